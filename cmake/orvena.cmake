@@ -1,0 +1,19 @@
+# Compile flags shared by every target of the system.
+#
+# Texts inside the system are Windows-1251 bytes: sources are UTF-8 and every
+# narrow literal is turned into CP1251 by the compiler.
+function(orvena_target target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wshadow -Wno-unused-parameter
+    -finput-charset=UTF-8 -fexec-charset=CP1251)
+endfunction()
+
+# A test program: GoogleTest, headless Qt, its tests registered with CTest.
+function(orvena_test target)
+  add_executable(${target} ${ARGN})
+  orvena_target(${target})
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main orvtestsupport)
+  gtest_discover_tests(${target}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

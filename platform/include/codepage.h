@@ -1,0 +1,20 @@
+// Code pages: the system's texts are Windows-1251 bytes; Unicode is met only
+// at the window layer and in tests, and exchange files may come in OEM 866.
+#pragma once
+#include <string>
+#include <string_view>
+
+// Windows-1251 bytes to UTF-8.
+std::string Cp1251ToUtf8(std::string_view text);
+// UTF-8 to Windows-1251; a character the code page lacks becomes `missing`.
+// Malformed UTF-8 bytes are taken one by one as `missing` too.
+std::string Utf8ToCp1251(std::string_view text, char missing = '?');
+// One Unicode code point of a Windows-1251 byte, and back (-1: not in 1251).
+char32_t Cp1251ToUnicode(unsigned char c);
+int UnicodeToCp1251(char32_t u);
+
+// OEM code page 866 to Windows-1251, byte for byte (the length never changes);
+// pseudo-graphics become the nearest plain character.
+std::string Cp866ToCp1251(std::string_view text);
+// The classic in-place form: src and dst may be the same buffer.
+void OemToAnsi(const char* src, char* dst);

@@ -1,0 +1,44 @@
+#include "modal.h"
+
+#include <cstdio>
+
+namespace {
+ModalAnswer& Backend() { static ModalAnswer b; return b; }
+ModalAnswer& Script() { static ModalAnswer s; return s; }
+std::string& AppName() { static std::string n = "Orvena"; return n; }
+}  // namespace
+
+void SetModalBackend(ModalAnswer backend) { Backend() = std::move(backend); }
+
+ModalAnswer SetModalScript(ModalAnswer script) {
+  ModalAnswer old = std::move(Script());
+  Script() = std::move(script);
+  return old;
+}
+
+int RunModal(ModalRequest& request) {
+  if (Script()) return Script()(request);
+  if (Backend()) return Backend()(request);
+  if (request.kind == ModalKind::MessageBox) {
+    std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+    switch (request.flags & MB_TYPEMASK) {
+      case MB_YESNO:
+      case MB_YESNOCANCEL: return IDYES;
+      default: return IDOK;
+    }
+  }
+  return IDCANCEL;
+}
+
+void SetApplicationName(const std::string& name) { AppName() = name; }
+const std::string& ApplicationName() { return AppName(); }
+
+int MessageBox(const void* owner, const char* text, const char* caption, unsigned type) {
+  ModalRequest r;
+  r.kind = ModalKind::MessageBox;
+  r.text = text ? text : "";
+  r.caption = caption ? caption : ApplicationName();
+  r.flags = type;
+  r.owner = owner;
+  return RunModal(r);
+}
