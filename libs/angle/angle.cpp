@@ -1,1 +1,192 @@
 #include "angle.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+#include <string>
+
+int TAngle::Mode = 5;
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr double TwoPi = 2.0 * std::numbers::pi;
+constexpr char DegreeSign = '\xB0';
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The little reader both classes share: a position in a NUL-terminated text.
+struct Reader {
+  const char* p;
+
+  void SkipBlanks() {
+    while (IsBlank(*p)) ++p;
+  }
+  bool AtEnd() const { return *p == '\0'; }
+
+  // A leading "-" or "+": -1 or +1.
+  int Sign() {
+    if (*p == '-' || *p == '+') return *p++ == '-' ? -1 : 1;
+    return 1;
+  }
+
+  // Digits with at most one decimal point ("." or ","), at least one digit.
+  // Sets `fraction` when the point was there.
+  bool Number(double& value, bool& fraction) {
+    std::string digits;
+    fraction = false;
+    bool anyDigit = false;
+    for (;; ++p) {
+      if (*p >= '0' && *p <= '9') {
+        digits.push_back(*p);
+        anyDigit = true;
+      } else if ((*p == '.' || *p == ',') && !fraction) {
+        digits.push_back('.');
+        fraction = true;
+      } else {
+        break;
+      }
+    }
+    if (!anyDigit) return false;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                   std::chars_format::fixed);
+    return r.ec == std::errc() && std::isfinite(value);
+  }
+};
+
+// One signed decimal number and nothing else but blanks.
+bool ReadDecimal(const char* text, double& out) {
+  if (!text) return false;
+  Reader r{text};
+  r.SkipBlanks();
+  const int sign = r.Sign();
+  double v = 0;
+  bool fraction = false;
+  if (!r.Number(v, fraction)) return false;
+  r.SkipBlanks();
+  if (!r.AtEnd()) return false;
+  out = sign * v;
+  return true;
+}
+
+// Degrees, minutes and seconds (see the header), in degrees.
+bool ReadSexagesimal(const char* text, double& out) {
+  if (!text) return false;
+  Reader r{text};
+  r.SkipBlanks();
+  const int sign = r.Sign();
+  double parts[3] = {0, 0, 0};
+  int next = 0;         // the part a number without a sign stands for
+  bool closed = false;  // a number with a fraction must be the last
+  for (;;) {
+    r.SkipBlanks();
+    if (r.AtEnd()) break;
+    double v = 0;
+    bool fraction = false;
+    if (closed || !r.Number(v, fraction)) return false;
+    r.SkipBlanks();
+    int part = next;
+    if (*r.p == DegreeSign || *r.p == '\'' || *r.p == '"') {
+      part = *r.p == DegreeSign ? 0 : *r.p == '\'' ? 1 : 2;
+      ++r.p;
+    }
+    if (part < next || part > 2) return false;
+    parts[part] = v;
+    next = part + 1;
+    closed = fraction;
+  }
+  if (next == 0) return false;  // no number at all
+  if (parts[1] >= 60 || parts[2] >= 60) return false;
+  out = sign * (parts[0] + parts[1] / 60 + parts[2] / 3600);
+  return true;
+}
+
+int CurrentMode() { return TAngle::Mode >= 1 && TAngle::Mode <= 5 ? TAngle::Mode : 5; }
+
+}  // namespace
+
+const char* TAngle::AsString() const {
+  static char text[64];
+  text[0] = '\0';
+  if (!IsSet(Value) || !std::isfinite(Value)) return text;
+
+  bool negative = Value < 0;
+  double m = std::fabs(Value);
+  if (m >= TwoPi) m = std::fmod(m, TwoPi);
+
+  // The angle as a whole number of the last digit shown; a full turn in the
+  // same count (none for radians, where no text equals one).
+  const int mode = CurrentMode();
+  double units = 0;
+  long long turn = 0;
+  switch (mode) {
+    case 1: units = m * 1e6; break;
+    case 2: units = m / Pi * 200 * 1e4; turn = 400LL * 10000; break;
+    case 3: units = m / Pi * 180 * 1e5; turn = 360LL * 100000; break;
+    case 4: units = m / Pi * 180 * 60 * 100; turn = 360LL * 60 * 100; break;
+    case 5: units = m / Pi * 180 * 3600 * 10; turn = 360LL * 3600 * 10; break;
+  }
+  long long count = std::llround(units);
+  if (turn && count >= turn) count = 0;
+  if (count == 0) negative = false;
+  const char* sign = negative ? "-" : "";
+
+  switch (mode) {
+    case 1:
+      std::snprintf(text, sizeof text, "%s%lld.%06lld", sign, count / 1000000, count % 1000000);
+      break;
+    case 2:
+      std::snprintf(text, sizeof text, "%s%lld.%04lld", sign, count / 10000, count % 10000);
+      break;
+    case 3:
+      std::snprintf(text, sizeof text, "%s%lld.%05lld", sign, count / 100000, count % 100000);
+      break;
+    case 4:
+      std::snprintf(text, sizeof text, "%s%lld%c%02lld.%02lld'", sign, count / 6000, DegreeSign,
+                    count % 6000 / 100, count % 100);
+      break;
+    case 5:
+      std::snprintf(text, sizeof text, "%s%lld%c%02lld'%02lld.%lld\"", sign, count / 36000,
+                    DegreeSign, count % 36000 / 600, count % 600 / 10, count % 10);
+      break;
+  }
+  return text;
+}
+
+int TAngle::SetFromString(const char* text) {
+  double v = 0;
+  switch (CurrentMode()) {
+    case 1:
+      if (!ReadDecimal(text, v)) return 0;
+      Value = v;
+      return 1;
+    case 2:
+      if (!ReadDecimal(text, v)) return 0;
+      Value = v / 200 * Pi;
+      return 1;
+    default:
+      if (!ReadSexagesimal(text, v)) return 0;
+      Value = v / 180 * Pi;
+      return 1;
+  }
+}
+
+const char* TLinear::AsString() const {
+  // Room for the largest double written out in full.
+  static char text[400];
+  text[0] = '\0';
+  if (!IsSet(Value) || !std::isfinite(Value)) return text;
+  const auto r = std::to_chars(text, text + sizeof text - 1, Value, std::chars_format::fixed, 2);
+  *r.ptr = '\0';
+  if (std::strcmp(text, "-0.00") == 0) std::memmove(text, text + 1, 5);
+  return text;
+}
+
+int TLinear::SetFromString(const char* text) {
+  double v = 0;
+  if (!ReadDecimal(text, v)) return 0;
+  Value = v;
+  return 1;
+}

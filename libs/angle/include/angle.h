@@ -1,2 +1,84 @@
+// Angle and length values: one double each, turned into text and back in the
+// angle format in force. Records embed them and copy them byte for byte.
+//
+// Texts are Windows-1251; the degree sign is the byte 0xB0.
+//
+// TAngle::AsString, by TAngle::Mode (negative angles with a leading "-"):
+//   1 radians                      1.234567       (6 decimals)
+//   2 grads                        123.4567       (4 decimals)
+//   3 decimal degrees              123.45678      (5 decimals)
+//   4 degrees and minutes          123°45.12'     (minutes to 2 decimals)
+//   5 degrees, minutes, seconds    123°45'06.7"   (seconds to 1 decimal)
+// An angle of a full turn or more is shown less whole turns (a turn angle of
+// 2.5π shows as π/2). The text is rounded to its last digit with the carry
+// done right (59.96" becomes the next minute); what rounds to a full turn
+// shows as 0 (359°59'59.96" is 0°00'00.0"), and what rounds to zero has no
+// sign. NoValue, and a value that is no finite number, show as "".
+//
+// TAngle::SetFromString reads the text in the unit of TAngle::Mode:
+//   modes 1 and 2: one decimal number;
+//   modes 3, 4, 5: degrees, minutes and seconds, each a number followed by
+//     its sign (° ' ") or by blanks: "123°45'06.7"", "123 45 06.7",
+//     "123°45.12'", "123 45.2", "45'30"" (signs name the part; a number
+//     without a sign is the part after the one before it). A lone number is
+//     decimal degrees: "123.4506" is 123.4506°, never 123°45'06". Only the
+//     last number may have a fraction; minutes and seconds are below 60.
+// In every mode: blanks around the text are ignored, a leading "-" or "+"
+// gives the sign, "," serves as the decimal point as well as ".", and no
+// exponent is read. The result is 1 when the text was read; 0 when it holds
+// no number or is malformed, and the value is then left as it was (so an
+// object built with NoValue stays NoValue for an empty cell).
+//
+// TLinear::AsString shows metres to 2 decimals ("123.45", "-0.50"); NoValue
+// shows "". TLinear::SetFromString reads one decimal number as above.
+//
+// AsString returns a buffer of the library: it stays valid until the next
+// AsString of the same class (any object), so a caller that needs two texts
+// copies the first. Nothing depends on the user's locale.
 #pragma once
+#include <type_traits>
+
 #include "novalue.h"
+
+class TAngle {
+ public:
+  // The angle format: 1 radians, 2 grads, 3 decimal degrees, 4 degrees and
+  // minutes, 5 degrees, minutes and seconds (the start value). Any other
+  // value is taken as 5.
+  static int Mode;
+
+  TAngle() = default;
+  TAngle(double radians) : Value(radians) {}
+  TAngle& operator=(double radians) {
+    Value = radians;
+    return *this;
+  }
+  operator double() const { return Value; }
+
+  const char* AsString() const;
+  int SetFromString(const char* text);
+
+ private:
+  double Value = NoValue;
+};
+
+class TLinear {
+ public:
+  TLinear() = default;
+  TLinear(double metres) : Value(metres) {}
+  TLinear& operator=(double metres) {
+    Value = metres;
+    return *this;
+  }
+  operator double() const { return Value; }
+
+  const char* AsString() const;
+  int SetFromString(const char* text);
+
+ private:
+  double Value = NoValue;
+};
+
+static_assert(sizeof(TAngle) == 8 && std::is_standard_layout_v<TAngle>);
+static_assert(sizeof(TLinear) == 8 && std::is_standard_layout_v<TLinear>);
+static_assert(std::is_trivially_copyable_v<TAngle> && std::is_trivially_copyable_v<TLinear>);

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "angle.h"
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr double TwoPi = 2 * Pi;
+
+double Deg(double d, double m = 0, double s = 0) { return (d + m / 60 + s / 3600) * Pi / 180; }
+
+// Each test starts in a known format and leaves the start value behind.
+class AngleText : public testing::Test {
+ protected:
+  void SetUp() override { saved_ = TAngle::Mode; }
+  void TearDown() override { TAngle::Mode = saved_; }
+  static std::string Show(int mode, double radians) {
+    TAngle::Mode = mode;
+    return TAngle(radians).AsString();
+  }
+
+ private:
+  int saved_ = 0;
+};
+
+// Half the last shown digit of each format, in radians.
+double HalfStep(int mode) {
+  switch (mode) {
+    case 1: return 0.5e-6;
+    case 2: return 0.5e-4 / 200 * Pi;
+    case 3: return Deg(0.5e-5);
+    case 4: return Deg(0, 0.5e-2);
+    default: return Deg(0, 0, 0.05);
+  }
+}
+
+}  // namespace
+
+TEST(AngleValue, HoldsOneDoubleAndStartsAsNoValue) {
+  TAngle a;
+  TLinear l;
+  EXPECT_EQ(static_cast<double>(a), NoValue);
+  EXPECT_EQ(static_cast<double>(l), NoValue);
+  a = 1.5;
+  l = -2.25;
+  EXPECT_EQ(static_cast<double>(a), 1.5);
+  EXPECT_EQ(static_cast<double>(l), -2.25);
+  a = NoValue;
+  EXPECT_EQ(static_cast<double>(a), NoValue);
+}
+
+TEST_F(AngleText, FormatsOfEachMode) {
+  struct Case { int mode; double value; const char* text; } cases[] = {
+      {1, 1.2345674, "1.234567"},
+      {1, -0.5, "-0.500000"},
+      {1, TwoPi - 1e-9, "6.283185"},
+      {2, Pi, "200.0000"},
+      {2, Deg(111.11106), "123.4567"},
+      {3, Deg(123.45678), "123.45678"},
+      {3, Deg(0.000001), "0.00000"},
+      {4, Deg(123, 45.12), "123\xB0" "45.12'"},
+      {4, Deg(5, 3.5), "5\xB0" "03.50'"},
+      {4, Deg(7, 59.996), "8\xB0" "00.00'"},  // the minute carries into the degree
+      {5, Deg(123, 45, 6.7), "123\xB0" "45'06.7\""},
+      {5, Pi / 2, "90\xB0" "00'00.0\""},
+      {5, Deg(10, 20, 59.96), "10\xB0" "21'00.0\""},     // 59.96" carries into the minute
+      {5, Deg(10, 59, 59.96), "11\xB0" "00'00.0\""},     // and on into the degree
+      {5, Deg(359, 59, 59.96), "0\xB0" "00'00.0\""},     // a full turn is a direction of 0
+      {5, -Deg(0, 30), "-0\xB0" "30'00.0\""},
+      {5, -1e-12, "0\xB0" "00'00.0\""},                 // rounds to zero: no sign
+      {5, TwoPi + Deg(12), "12\xB0" "00'00.0\""},       // beyond a turn: one turn less
+      {5, 2.5 * Pi, "90\xB0" "00'00.0\""},              // a turn angle near 3π
+      {5, -Deg(170), "-170\xB0" "00'00.0\""},           // a turn angle near −π
+      {2, TwoPi - 1e-9, "0.0000"},
+      {3, TwoPi, "0.00000"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Show(c.mode, c.value), c.text) << "mode " << c.mode << " value " << c.value;
+  }
+}
+
+TEST_F(AngleText, NoValueAndNonNumbersShowEmpty) {
+  for (int mode = 1; mode <= 5; ++mode) {
+    EXPECT_EQ(Show(mode, NoValue), "");
+    EXPECT_EQ(Show(mode, std::nan("")), "");
+    EXPECT_EQ(Show(mode, -INFINITY), "");
+  }
+  EXPECT_EQ(TLinear().AsString(), std::string());
+}
+
+TEST_F(AngleText, ModeOutOfRangeIsDegreesMinutesSeconds) {
+  EXPECT_EQ(Show(0, Pi), "180\xB0" "00'00.0\"");
+  EXPECT_EQ(Show(9, Pi), "180\xB0" "00'00.0\"");
+}
+
+TEST_F(AngleText, EveryTextReadsBack) {
+  const double values[] = {0,
+                           1e-9,
+                           Deg(0, 0, 0.04),
+                           Deg(0, 0, 0.06),
+                           1.0,
+                           Deg(123, 45, 6.7),
+                           Deg(10, 20, 59.96),
+                           Deg(89, 59, 59.95),
+                           Deg(359, 59, 59.94),
+                           Deg(359, 59, 59.96),
+                           TwoPi - 1e-9,
+                           std::nextafter(TwoPi, 0.0),
+                           TwoPi,
+                           -1e-9,
+                           -Deg(0, 0, 0.06),
+                           -Pi / 3,
+                           -Pi + 1e-7,
+                           Pi,
+                           2 * Pi + 0.5,
+                           3 * Pi - 1e-7,
+                           3 * Pi};
+  for (int mode = 1; mode <= 5; ++mode) {
+    for (double a : values) {
+      TAngle::Mode = mode;
+      const std::string text = TAngle(a).AsString();
+      TAngle back(NoValue);
+      ASSERT_EQ(back.SetFromString(text.c_str()), 1) << "mode " << mode << " [" << text << "]";
+      // Equal to the precision shown, a whole turn apart at most.
+      const double diff = std::remainder(static_cast<double>(back) - a, TwoPi);
+      EXPECT_LE(std::fabs(diff), HalfStep(mode) + 1e-12)
+          << "mode " << mode << " value " << a << " [" << text << "]";
+      // And the text read back shows the same text again.
+      EXPECT_EQ(back.AsString(), text) << "mode " << mode;
+    }
+  }
+}
+
+TEST_F(AngleText, TypedDegreeForms) {
+  struct Case { const char* text; double degrees; } cases[] = {
+      {"123\xB0" "45'06.7\"", 123 + 45 / 60.0 + 6.7 / 3600},
+      {"123 45 06.7", 123 + 45 / 60.0 + 6.7 / 3600},
+      {"  123  45  6,7  ", 123 + 45 / 60.0 + 6.7 / 3600},
+      {"123\xB0" "45.12'", 123 + 45.12 / 60},
+      {"123 45.5", 123 + 45.5 / 60},
+      {"123 \xB0 45 '", 123 + 45 / 60.0},
+      {"45'30\"", 45 / 60.0 + 30 / 3600.0},
+      {"30\"", 30 / 3600.0},
+      {"123.4506", 123.4506},  // a lone number is decimal degrees
+      {"123,5", 123.5},
+      {"123\xB0", 123},
+      {"-0 30", -0.5},
+      {"+12 00 00", 12},
+      {"400", 400},
+      {"0 59 59.99", 59 / 60.0 + 59.99 / 3600},
+  };
+  for (int mode = 3; mode <= 5; ++mode) {
+    TAngle::Mode = mode;
+    for (const auto& c : cases) {
+      TAngle a(NoValue);
+      ASSERT_EQ(a.SetFromString(c.text), 1) << "mode " << mode << " [" << c.text << "]";
+      EXPECT_NEAR(a, c.degrees * Pi / 180, 1e-13) << "[" << c.text << "]";
+    }
+  }
+}
+
+TEST_F(AngleText, TypedRadiansAndGrads) {
+  TAngle a;
+  TAngle::Mode = 1;
+  ASSERT_EQ(a.SetFromString(" -1,5 "), 1);
+  EXPECT_EQ(a, -1.5);
+  ASSERT_EQ(a.SetFromString(".25"), 1);
+  EXPECT_EQ(a, 0.25);
+  EXPECT_EQ(a.SetFromString("1 30"), 0);  // no sexagesimal forms here
+  TAngle::Mode = 2;
+  ASSERT_EQ(a.SetFromString("100"), 1);
+  EXPECT_DOUBLE_EQ(a, Pi / 2);
+  EXPECT_EQ(a.SetFromString("100\xB0"), 0);
+}
+
+TEST_F(AngleText, MalformedTextLeavesTheValue) {
+  const char* bad[] = {"",        "   ",        "abc",       "-",          "1e5",
+                       "1.2.3",   "--5",        "1 2 3 4",   "123 60",     "123 45 60",
+                       "123.5 30", "12'30\xB0", "123\xB0\xB0", "123 45 06.7\"x", "\xB0",
+                       "1,2,3",   "5 -30",      "12\"30'"};
+  for (int mode = 1; mode <= 5; ++mode) {
+    TAngle::Mode = mode;
+    for (const char* text : bad) {
+      TAngle a(NoValue);
+      EXPECT_EQ(a.SetFromString(text), 0) << "mode " << mode << " [" << text << "]";
+      EXPECT_EQ(static_cast<double>(a), NoValue);
+    }
+    TAngle a(1.25);
+    EXPECT_EQ(a.SetFromString(nullptr), 0);
+    EXPECT_EQ(static_cast<double>(a), 1.25);
+  }
+}
+
+TEST(Linear, Text) {
+  struct Case { double value; const char* text; } cases[] = {
+      {123.45, "123.45"},   {123.456, "123.46"},   {0, "0.00"},      {-0.5, "-0.50"},
+      {-0.001, "0.00"},     {6012345.678, "6012345.68"},             {0.999, "1.00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(std::string(TLinear(c.value).AsString()), c.text);
+  const std::string huge = TLinear(1e300).AsString();
+  EXPECT_EQ(huge.size(), 304u);
+  EXPECT_EQ(huge.substr(huge.size() - 3), ".00");
+}
+
+TEST(Linear, ParsingAndRoundTrip) {
+  struct Case { const char* text; double value; } good[] = {
+      {"123.45", 123.45}, {"123,45", 123.45}, {"  -7.5  ", -7.5}, {"+3", 3},
+      {".5", 0.5},        {"5.", 5},          {"\t12\t", 12},    {"007", 7},
+  };
+  for (const auto& c : good) {
+    TLinear l;
+    ASSERT_EQ(l.SetFromString(c.text), 1) << c.text;
+    EXPECT_EQ(static_cast<double>(l), c.value) << c.text;
+  }
+  const char* bad[] = {"", "  ", "abc", "1.2.3", "1e5", "12 34", "1,2,3", "-", "12м", "0x10"};
+  for (const char* text : bad) {
+    TLinear l(NoValue);
+    EXPECT_EQ(l.SetFromString(text), 0) << text;
+    EXPECT_EQ(static_cast<double>(l), NoValue) << text;
+  }
+  const double values[] = {0, 0.004, 0.005, -0.005, 1.125, -123.455, 6012345.675, 4e6 + 1e-7};
+  for (double v : values) {
+    const std::string text = TLinear(v).AsString();
+    TLinear back;
+    ASSERT_EQ(back.SetFromString(text.c_str()), 1) << text;
+    EXPECT_LE(std::fabs(back - v), 0.005 + 1e-9) << text;
+    EXPECT_EQ(back.AsString(), text);
+  }
+}
