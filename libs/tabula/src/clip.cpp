@@ -1,0 +1,141 @@
+// Clipboard texts and the deletion of selected rows.
+#include <algorithm>
+
+#include "modal.h"
+#include "vell.h"
+
+std::string TVellTable::CmCopy() const {
+  int c1, r1, c2, r2;
+  SelRect(c1, r1, c2, r2);
+  std::string text;
+  for (int r = r1; r <= r2; ++r) {
+    for (int c = c1; c <= c2; ++c) {
+      if (c > c1) text += '\t';
+      text += Cell(c, r);
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+bool TVellTable::CmCut(std::string& clipText) {
+  if (!SelActive) {
+    if (IsReadOnly(HPos)) return false;
+    SaveChangeCell(1, Cell(HPos, VPos), HPos, VPos);
+    SetCell(HPos, VPos, "");
+    NotifyCellChanged(HPos, VPos);
+    Modified = 1;
+    if (View) View->DrawCursor();
+    return false;
+  }
+  if (SelColFirst >= 0) {
+    SelColFirst = SelColLast = -1;
+    if (View) View->HeaderChanged();
+  }
+  clipText = CmCopy();
+  int c1, r1, c2, r2;
+  SelRect(c1, r1, c2, r2);
+  int n = 0;
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c) {
+      if (IsReadOnly(c)) continue;
+      SaveChangeCell(1, Cell(c, r), c, r);
+      ++n;
+      SetCell(c, r, "");
+      NotifyCellChanged(c, r);
+      Modified = 1;
+    }
+  SaveCount(1, n);
+  BringCursorIntoView();
+  SelActive = 0;
+  if (View) {
+    View->SelectionChanged();
+    View->RepaintFrom(r1);
+  }
+  return true;
+}
+
+void TVellTable::CmPaste(std::string_view clipText) {
+  ClearSelection();
+  int saved = RepaintOn;
+  RepaintOn = 0;
+  // Lines break at CR and at LF; empty lines count for nothing.
+  std::vector<std::string_view> lines;
+  size_t i = 0;
+  while (i < clipText.size()) {
+    size_t end = clipText.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) end = clipText.size();
+    if (end > i) lines.push_back(clipText.substr(i, end - i));
+    i = end + 1;
+  }
+  if (!lines.empty()) {
+    int count = 0;
+    int startCol = HPos, startRow = VPos;
+    for (size_t l = 0; l < lines.size(); ++l) {
+      int row = startRow + int(l);
+      if (row >= RowNum) {
+        if ((Info.Flags & TBL_NOINSERTROW) || row != RowNum || !AddLineToEnd()) continue;
+        SaveInsertLine(1, row);
+        ++count;
+        NotifyLineInserted(row);
+        Modified = 1;
+      }
+      std::string_view line = lines[l];
+      int col = startCol;
+      size_t from = 0;
+      for (;;) {
+        size_t tab = line.find('\t', from);
+        std::string_view field = line.substr(from, tab == std::string_view::npos ? line.npos : tab - from);
+        if (col < ColNum && !IsReadOnly(col)) {
+          SaveChangeCell(1, Cell(col, row), col, row);
+          ++count;
+          SetCell(col, row, field);
+          NotifyCellChanged(col, row);
+          Modified = 1;
+        }
+        if (tab == std::string_view::npos || ++col >= ColNum) break;
+        from = tab + 1;
+      }
+    }
+    SaveCount(1, count);
+  }
+  RepaintOn = saved;
+  if (View) View->RepaintAll();
+}
+
+void TVellTable::CmClear() {
+  if (SelColFirst >= 0) {
+    MessageBox(Owner, "Вы не можете удалять столбцы таблицы", nullptr, MB_OK);
+    return;
+  }
+  int c1, r1, c2, r2;
+  SelRect(c1, r1, c2, r2);
+  if (SelActive) {
+    SelActive = 0;
+    if (View) View->SelectionChanged();
+  }
+  bool refused = false;
+  if (c1 != 0 || c2 != ColNum - 1) {
+    MessageBox(Owner, "Для удаления Вы должны выделить всю строку", nullptr, MB_OK);
+    refused = true;
+  }
+  if (r2 - r1 + 1 >= RowNum) {
+    MessageBox(Owner, "Вы не можете удалить ВСЕ строки таблицы", nullptr, MB_OK);
+    refused = true;
+  }
+  if (refused) return;
+  int saved = RepaintOn;
+  RepaintOn = 0;
+  int n = 0;
+  for (int r = r1; r <= r2; ++r) {
+    std::vector<std::string> texts = RowTexts(r1);
+    if (!DeleteLine(r1)) break;
+    SaveDeleteLine(1, r1, &texts);
+    ++n;
+    NotifyLineDeleted(r1);
+    Modified = 1;
+  }
+  SaveCount(1, n);
+  RepaintOn = saved;
+  if (View) View->RepaintFrom(r1);
+}

@@ -1,0 +1,455 @@
+#include "vell.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "modal.h"
+
+void TTBTableInfo::DestroyTableInfo() {
+  ColWidth.clear();
+  ColFlags.clear();
+  ColTitle.clear();
+  ColX.clear();
+  ColOffset.clear();
+}
+
+TVellTable::TVellTable(TVellListener* listener, TVellView* view, const TTBTableInfo* info)
+    : Listener(listener), View(view) {
+  if (info) {
+    ReInitTable(info);
+  } else {
+    TTBTableInfo def;
+    def.ColNum = 1;
+    def.RowNum = 1;
+    def.ColTitle.push_back("Document");
+    def.ColFlags.push_back(0);
+    def.ColWidth.push_back(10);
+    ReInitTable(&def);
+  }
+}
+
+TVellTable::~TVellTable() { FreeTable(); }
+
+void TVellTable::FreeTable() {
+  Info.DestroyTableInfo();
+  if (Mem) Mem->Clear();
+  Mem.reset();
+}
+
+int TVellTable::ReInitTable(const TTBTableInfo* info) {
+  if (Editing) {
+    Editing = false;
+    if (View) View->EditClosed();
+  }
+  FreeTable();
+  ColNum = std::max(info->ColNum, 1);
+  RowNum = std::max(info->RowNum, 1);
+  Info.ColNum = ColNum;
+  Info.RowNum = RowNum;
+  Info.Flags = info->Flags;
+  Info.ColX.push_back(0);
+  Info.ColOffset.push_back(0);
+  uint32_t sum = 0;
+  for (int i = 0; i < ColNum; ++i) {
+    size_t k = size_t(i);
+    uint32_t width = k < info->ColWidth.size() ? info->ColWidth[k] : 10;
+    width = std::min<uint32_t>(width, TABULA_MAXCELL);
+    Info.ColTitle.push_back(k < info->ColTitle.size() ? info->ColTitle[k] : std::string());
+    Info.ColFlags.push_back(k < info->ColFlags.size() ? info->ColFlags[k] : 0);
+    Info.ColWidth.push_back(width);
+    sum += width + 1;
+    Info.ColX.push_back(sum);
+    Info.ColOffset.push_back(sum);
+  }
+  Info.Reserve = DefaultReserve;
+  // A first row count that needs more than the usual reservation gets a
+  // reservation that holds it.
+  size_t need = size_t(sum) * size_t(RowNum);
+  size_t reserve = DefaultReserve;
+  while (reserve < need) reserve *= 2;
+  Mem = std::make_unique<T32Memory>(reserve, need);
+  if (Mem->Used() != need) {
+    MessageBox(Owner, "Error", "ReInitTable", MB_OK);
+    RowNum = 1;
+    Mem = std::make_unique<T32Memory>(DefaultReserve, sum);
+  }
+  for (int r = 0; r < RowNum; ++r)
+    for (int c = 0; c < ColNum; ++c) SetCell(c, r, "");
+  Modified = 0;
+  // The layout changed: records of the old one would write into other rows.
+  ClearUndo();
+  HPos = std::min(HPos, ColNum - 1);
+  VPos = std::min(VPos, RowNum - 1);
+  PrevHPos = HPos;
+  PrevVPos = VPos;
+  SelActive = 0;
+  SelStartCol = SelEndCol = HPos;
+  SelStartRow = SelEndRow = VPos;
+  SelColFirst = SelColLast = -1;
+  Top = std::min(Top, RowNum - 1);
+  if (View) View->RepaintAll();
+  return 1;
+}
+
+void TVellTable::EnableColumn(int col, int enable) {
+  if (col < 0 || col >= ColNum) return;
+  if (enable)
+    Info.ColFlags[size_t(col)] &= ~uint32_t(COL_READONLY);
+  else
+    Info.ColFlags[size_t(col)] |= COL_READONLY;
+}
+
+const char* TVellTable::Cell(int col, int row) const {
+  if (col < 0 || col >= ColNum || row < 0 || row >= RowNum) return nullptr;
+  return Mem->AddressAt(size_t(row) * size_t(RowSize()) + Info.ColOffset[size_t(col)]);
+}
+
+void TVellTable::SetCell(int col, int row, std::string_view text) {
+  char* p = Mem->AddressAt(size_t(row) * size_t(RowSize()) + Info.ColOffset[size_t(col)]);
+  if (!p) return;
+  size_t n = std::min(text.size(), size_t(ColWidth(col)));
+  n = std::min(n, std::string_view(text.data(), n).find('\0'));
+  std::memcpy(p, text.data(), n);
+  p[n] = '\0';
+}
+
+int TVellTable::SetData(int col, int row, std::string_view text) {
+  if (col < 0 || col >= ColNum || row < 0 || row >= RowNum) return 0;
+  SetCell(col, row, text);
+  if (RepaintOn && View) {
+    ScrollToCursor();
+    View->DrawCell(col, row);
+  }
+  return 1;
+}
+
+std::vector<std::string> TVellTable::RowTexts(int row) const {
+  std::vector<std::string> texts;
+  for (int c = 0; c < ColNum; ++c) texts.emplace_back(Cell(c, row));
+  return texts;
+}
+
+// ---------------------------------------------------------------- rows
+
+int TVellTable::InsertSomeLine(int row, int count) {
+  if (row < 0 || row > RowNum || count < 1) return 0;
+  size_t size = size_t(RowSize());
+  if (!Mem->InsertMemory(size_t(row) * size, size * size_t(count))) {
+    MessageBox(Owner, "Error in InsertLine", nullptr, MB_OK);
+    return 0;
+  }
+  RowNum += count;
+  for (int r = row; r < row + count; ++r)
+    for (int c = 0; c < ColNum; ++c) SetCell(c, r, "");
+  if (RepaintOn && View) {
+    if (!ScrollToCursor()) View->RepaintFrom(row);
+    View->DrawCursor();
+  }
+  return 1;
+}
+
+int TVellTable::InsertLine(int row) { return InsertSomeLine(row, 1); }
+
+int TVellTable::AddLineToEnd() {
+  size_t size = size_t(RowSize());
+  if (!Mem->InsertMemory(size_t(RowNum) * size, size)) {
+    MessageBox(Owner, "Error in AddLineToEnd", nullptr, MB_OK);
+    return 0;
+  }
+  RowNum += 1;
+  for (int c = 0; c < ColNum; ++c) SetCell(c, RowNum - 1, "");
+  VPos = std::min(VPos + 1, RowNum - 1);
+  if (RepaintOn && View) {
+    ScrollToCursor();
+    View->RepaintFrom(VPos);
+    View->DrawCursor();
+  }
+  return 1;
+}
+
+int TVellTable::DeleteSomeLine(int first, int count) {
+  if (first < 0 || count < 1 || RowNum <= 1 || first + count > RowNum || count >= RowNum) return 0;
+  size_t size = size_t(RowSize());
+  if (!Mem->DeleteMemory(size_t(first) * size, size * size_t(count))) return 0;
+  RowNum -= count;
+  if (VPos >= RowNum) VPos = RowNum - 1;
+  if (SelActive) {
+    SelStartRow = std::min(SelStartRow, RowNum - 1);
+    SelEndRow = std::min(SelEndRow, RowNum - 1);
+  }
+  if (Top >= RowNum) Top = RowNum - 1;
+  if (RepaintOn && View) {
+    ScrollToCursor();
+    View->RepaintFrom(std::max(VPos - 1, 0));
+  }
+  return 1;
+}
+
+int TVellTable::DeleteLine(int row) { return DeleteSomeLine(row, 1); }
+
+void TVellTable::InsertCell(int col, int row) {
+  if (col < 0 || col >= ColNum || row < 0 || row >= RowNum || IsReadOnly(col)) return;
+  for (int i = RowNum - 2; i >= row; --i) SetCell(col, i + 1, Cell(col, i));
+  SetCell(col, row, "");
+  if (RepaintOn && View) {
+    ScrollToCursor();
+    View->RepaintFrom(row);
+  }
+}
+
+void TVellTable::DeleteCell(int col, int row) {
+  if (col < 0 || col >= ColNum || row < 0 || row >= RowNum || IsReadOnly(col)) return;
+  for (int i = row; i <= RowNum - 2; ++i) SetCell(col, i, Cell(col, i + 1));
+  SetCell(col, RowNum - 1, "");
+  if (RepaintOn && View) {
+    ScrollToCursor();
+    View->RepaintFrom(row);
+  }
+}
+
+int TVellTable::SetCurPos(int col, int row) {
+  if (col < 0 || col >= ColNum || row < 0 || row >= RowNum) return -1;
+  HPos = col;
+  VPos = row;
+  if (!CursorRowVisible()) ScrollTo(row);
+  if (View) View->DrawCursor();
+  return 0;
+}
+
+int TVellTable::SetRowNum(unsigned n) {
+  if (n == unsigned(RowNum)) return 1;
+  int result;
+  if (n > unsigned(RowNum)) {
+    if (n - unsigned(RowNum) > unsigned(INT32_MAX / 2)) return 0;
+    result = InsertSomeLine(RowNum, int(n - unsigned(RowNum)));
+  } else {
+    int m = std::max(int(n), 1);
+    result = DeleteSomeLine(m, RowNum - m);
+  }
+  // A changed row count makes the records of the old rows meaningless.
+  if (result == 1) ClearUndo();
+  return result;
+}
+
+// ---------------------------------------------------------------- view rows
+
+void TVellTable::SetPageRows(int rows) { Page = std::max(rows, 0); }
+
+void TVellTable::ScrollTo(int top) {
+  top = std::clamp(top, 0, std::max(RowNum - 1, 0));
+  if (top == Top) return;
+  Top = top;
+  if (View) View->Scrolled();
+}
+
+int TVellTable::ScrollToCursor() {
+  if (Page <= 0) return 0;
+  int c = VPos - Top;
+  if (c >= 0 && c <= Page - 1) return 0;
+  ScrollTo(c < 0 ? Top - 1 : Top + 1);
+  return 1;
+}
+
+bool TVellTable::CursorRowVisible() const { return VPos >= Top && VPos <= Top + Page + 1; }
+
+void TVellTable::BringCursorIntoView() {
+  if (!CursorRowVisible()) ScrollTo(VPos);
+}
+
+// ---------------------------------------------------------------- reports
+
+void TVellTable::NotifyCellChanged(int col, int row) {
+  if (Listener) Listener->CellChanged(col, row);
+}
+void TVellTable::NotifyLineInserted(int row) {
+  if (Listener) Listener->LineInserted(row);
+}
+void TVellTable::NotifyLineDeleted(int row) {
+  if (Listener) Listener->LineDeleted(row);
+}
+
+// ---------------------------------------------------------------- commands
+
+void TVellTable::CmInsertLine() {
+  if (Info.Flags & TBL_NOINSERTROW) return;
+  if (Editing) EndEdit();
+  ClearSelection();
+  int row = VPos;
+  if (!InsertLine(row)) return;
+  SaveInsertLine(1, row);
+  NotifyLineInserted(row);
+  Modified = 1;
+}
+
+void TVellTable::CmDeleteLine() {
+  if (Info.Flags & TBL_NOINSERTROW) return;
+  if (Editing) EndEdit();
+  if (RowNum < 2) return;
+  ClearSelection();
+  int row = VPos;
+  std::vector<std::string> texts = RowTexts(row);
+  if (!DeleteLine(row)) return;
+  SaveDeleteLine(1, row, &texts);
+  NotifyLineDeleted(row);
+  Modified = 1;
+}
+
+static void ShiftColumn(TVellTable& t, bool insert) {
+  if (t.IsEditing()) t.EndEdit();
+  if (t.IsReadOnly(t.HPos)) return;
+  t.ClearSelection();
+  int n = 0;
+  for (int i = t.VPos; i < t.GetLineNum(); ++i, ++n) t.SaveChangeCell(1, t.Cell(t.HPos, i), t.HPos, i);
+  if (n > 1) t.SaveCount(1, n);
+  if (insert)
+    t.InsertCell(t.HPos, t.VPos);
+  else
+    t.DeleteCell(t.HPos, t.VPos);
+  for (int i = t.VPos; i < t.GetLineNum(); ++i) t.NotifyCellChanged(t.HPos, i);
+  t.Modified = 1;
+}
+
+void TVellTable::CmInsertCell() { ShiftColumn(*this, true); }
+void TVellTable::CmDeleteCell() { ShiftColumn(*this, false); }
+
+// A number as typed: leading blanks, a sign, digits up to the first other
+// character; no digits give 0.
+static long ReadNumber(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+  long v = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && v < 100000000000L; ++i) v = v * 10 + (s[i] - '0');
+  return neg ? -v : v;
+}
+
+void TVellTable::CmEditAutoNumbers() {
+  if (IsReadOnly(0) || (Info.Flags & TBL_NOINSERTROW)) return;
+  if (Editing) EndEdit();
+  ClearSelection();
+  std::string first, last;
+  if (!View || !View->InputText("Автонумераця точек", "Введите начальный номер", first, 9)) return;
+  if (!View->InputText("Автонумераця точек", "Введите конечный номер", last, 9)) return;
+  long start = ReadNumber(first.substr(0, 9));
+  long end = ReadNumber(last.substr(0, 9));
+  if (std::labs(end - start) >= 100) {
+    MessageBox(Owner, "Разница д.б. меньше 100", nullptr, MB_OKCANCEL);
+    return;
+  }
+  int k = int(std::labs(end - start)) + 1;
+  bool saved = RepaintOn;
+  RepaintOn = 0;
+  size_t size = size_t(RowSize());
+  bool opened = Mem->InsertMemory(size_t(VPos) * size, size * size_t(k)) != 0;
+  RepaintOn = saved;
+  if (!opened) {
+    MessageBox(Owner, start <= end ? "Error in InsertMemory" : "Error2 In CmEditAutoNumbers", nullptr, MB_OK);
+    return;
+  }
+  RowNum += k;
+  for (int i = 0; i < k; ++i)
+    for (int c = 0; c < ColNum; ++c) SetCell(c, VPos + i, "");
+  long step = start <= end ? 1 : -1;
+  for (int i = 0; i < k; ++i) {
+    int row = VPos + i;
+    SaveInsertLine(1, row);
+    NotifyLineInserted(row);
+    Modified = 1;
+    SetCell(0, row, std::to_string(start + step * i));
+    SaveChangeCell(1, "", 0, row);
+    NotifyCellChanged(0, row);
+  }
+  SaveCount(1, 2 * k);
+  ScrollToCursor();
+  if (View) View->RepaintAll();
+}
+
+// ---------------------------------------------------------------- editing
+
+void TVellTable::BeginEdit(int col, int row) {
+  HPos = col;
+  VPos = row;
+  StartText = Cell(col, row);
+  Editing = true;
+  if (View) View->EditOpened();
+}
+
+bool TVellTable::EditChanged(std::string_view text) {
+  if (text.size() > size_t(ColWidth(HPos))) {
+    if (View) View->EditRefill();
+    return false;
+  }
+  SetCell(HPos, VPos, text);
+  return true;
+}
+
+bool TVellTable::IsModifyCurrentCell() const { return Editing && StartText != Cell(HPos, VPos); }
+
+void TVellTable::EndEdit() {
+  if (!Editing) return;
+  // Texts compare exactly: "abc" and "ABC" are different point numbers.
+  if (StartText != Cell(HPos, VPos)) {
+    SaveChangeCell(1, StartText, HPos, VPos);
+    NotifyCellChanged(HPos, VPos);
+    Modified = 1;
+  }
+  Editing = false;
+  if (View) View->EditClosed();
+}
+
+void TVellTable::CancelEdit() {
+  if (!Editing) return;
+  SetCell(HPos, VPos, StartText);
+  Editing = false;
+  if (View) {
+    View->EditClosed();
+    View->DrawCursor();
+  }
+}
+
+bool TVellTable::CharTyped(unsigned ch) {
+  if (MouseDown || HeaderCapture) return false;
+  ClearSelection();
+  if (ch == 1) {  // Ctrl+A
+    CmEditAutoNumbers();
+    return false;
+  }
+  if (ch < 32) return false;  // Tab, Enter and the other control characters
+  if (IsReadOnly(HPos)) {
+    if (Listener) Listener->ReadOnlyCell(HPos, VPos);
+    return false;
+  }
+  BeginEdit(HPos, VPos);
+  return true;
+}
+
+void TVellTable::StartEditKey() {
+  if (MouseDown || HeaderCapture) return;
+  ClearSelection();
+  if (IsReadOnly(HPos)) {
+    if (Listener) Listener->ReadOnlyCell(HPos, VPos);
+    return;
+  }
+  BeginEdit(HPos, VPos);
+}
+
+void TVellTable::DoubleClick(int col, int row) {
+  if (SelActive) {
+    SelActive = 0;
+    if (View) View->SelectionChanged();
+  }
+  if (Editing) EndEdit();
+  col = std::clamp(col, 0, ColNum - 1);
+  row = std::clamp(row, 0, RowNum - 1);
+  HPos = col;
+  VPos = row;
+  if (IsReadOnly(col)) {
+    if (Listener) Listener->ReadOnlyCell(col, row);
+    return;
+  }
+  ScrollToCursor();
+  if (View) View->DrawCursor();
+  BeginEdit(col, row);
+}

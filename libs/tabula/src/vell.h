@@ -1,0 +1,259 @@
+// The grid body without its window: the table, the cursor cell, the cell
+// edit, the selection, undo and redo, the row and cell commands, find and
+// replace and the clipboard texts. The window turns its calls to the
+// listener into the owner messages and its calls to the view into drawing.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "memory.h"
+#include "tabula.h"
+
+// Where the body reports the user's changes: the four owner messages.
+class TVellListener {
+ public:
+  virtual ~TVellListener() = default;
+  virtual void CellChanged(int col, int row) = 0;
+  virtual void LineInserted(int row) = 0;
+  virtual void LineDeleted(int row) = 0;
+  virtual void ReadOnlyCell(int col, int row) = 0;
+};
+
+// What the body asks of its window; a body without a window draws nothing.
+class TVellView {
+ public:
+  virtual ~TVellView() = default;
+  virtual void RepaintFrom(int row) {}       // rows from `row` to the bottom
+  virtual void RepaintAll() {}
+  virtual void DrawCell(int col, int row) {}
+  virtual void DrawCursor() {}
+  virtual void Scrolled() {}                 // the first visible row changed
+  virtual void SelectionChanged() {}         // the highlight must follow the fields
+  virtual void HeaderChanged() {}            // the header band changed
+  virtual void EditOpened() {}               // place the edit over the cursor cell
+  virtual void EditClosed() {}
+  virtual void EditRefill() {}               // the edit takes the cell text again
+  // The one-line input dialog; false when cancelled.
+  virtual bool InputText(const char* caption, const char* prompt, std::string& text, int maxLen) {
+    return false;
+  }
+};
+
+// Kept settings of the find dialog.
+struct TVellSearchDialogXfer {
+  char Text[255] = "";
+  int32_t Down = 1;
+  int32_t Up = 0;
+  int32_t WholeTable = 1;
+  int32_t InSelection = 0;
+  int32_t WholeCells = 0;
+};
+
+// Kept settings of the replace dialog.
+struct TVellReplaceDialogXfer {
+  char FindText[255] = "";
+  char NewText[255] = "";
+  int32_t WholeTable = 1;
+  int32_t InSelection = 0;
+  int32_t Down = 1;
+  int32_t Up = 0;
+  int32_t ReplaceAll = 1;
+  int32_t Confirm = 1;
+  int32_t WholeCells = 0;
+};
+
+// Replaces the first occurrence of `what` in `text`; 1, or -1 when `what` is
+// empty or not found.
+int ReplaceSubstring(std::string& text, std::string_view what, std::string_view with);
+
+// Keys the body answers.
+enum class TVellKey { Up, Down, Left, Right, Tab, Enter, Home, End, PageUp, PageDown, F2, Insert, Delete, Back };
+
+class TVellTable;
+
+class TVellUndoObject {
+ public:
+  explicit TVellUndoObject(TVellTable* table) : Window(table) {}
+  virtual ~TVellUndoObject() = default;
+  // `undo` 1 when run from the undo stack, 0 from the redo stack.
+  virtual int Execute(int undo) = 0;
+
+ protected:
+  TVellTable* Window;
+};
+
+class TVellTable {
+ public:
+  static constexpr int UndoLimit = 1000;
+  static constexpr int DefaultReserve = 102400;
+
+  TVellTable(TVellListener* listener, TVellView* view, const TTBTableInfo* info);
+  ~TVellTable();
+  TVellTable(const TVellTable&) = delete;
+  TVellTable& operator=(const TVellTable&) = delete;
+
+  // ---- the table
+  int ReInitTable(const TTBTableInfo* info);
+  int GetColNum() const { return ColNum; }
+  int GetLineNum() const { return RowNum; }
+  int ColWidth(int col) const { return int(Info.ColWidth[col]); }
+  unsigned ColFlags(int col) const { return Info.ColFlags[col]; }
+  const std::string& ColTitle(int col) const { return Info.ColTitle[col]; }
+  const std::vector<uint32_t>& ColX() const { return Info.ColX; }
+  int RowSize() const { return int(Info.ColOffset[ColNum]); }
+  int TableFlags() const { return Info.Flags; }
+  void SetTableFlags(int flags) { Info.Flags = flags; }
+  void EnableColumn(int col, int enable);
+  bool IsReadOnly(int col) const { return (Info.ColFlags[col] & COL_READONLY) != 0; }
+  const T32Memory* Memory() const { return Mem.get(); }
+
+  // The cell text, or null outside the table. Valid until the next change.
+  const char* Cell(int col, int row) const;
+  // Stores the first ColWidth characters; 0 outside the table. No report.
+  int SetData(int col, int row, std::string_view text);
+
+  // ---- core row and cell operations: no report, no undo
+  int InsertLine(int row);
+  int InsertSomeLine(int row, int count);
+  int AddLineToEnd();
+  int DeleteLine(int row);
+  int DeleteSomeLine(int first, int count);
+  void InsertCell(int col, int row);
+  void DeleteCell(int col, int row);
+  int SetCurPos(int col, int row);
+  int SetRowNum(unsigned n);
+
+  // ---- the user's commands
+  void CmInsertLine();
+  void CmDeleteLine();
+  void CmInsertCell();
+  void CmDeleteCell();
+  void CmEditAutoNumbers();
+  void CmUndo();
+  void CmRedo();
+  void CmFind(const TVellSearchDialogXfer& settings);  // after the dialog's OK
+  void CmFindNext();
+  void CmReplace(const TVellReplaceDialogXfer& settings);  // after the dialog's OK
+  std::string CmCopy() const;                // the clipboard text of the selection
+  // Cut: true and the clipboard text when a selection was shown; false when
+  // only the cursor cell was emptied and the clipboard stays as it is.
+  bool CmCut(std::string& clipText);
+  void CmPaste(std::string_view clipText);
+  void CmClear();
+
+  static TVellSearchDialogXfer LastSearch;
+  static TVellReplaceDialogXfer LastReplace;
+
+  // ---- editing in the cursor cell
+  bool IsEditing() const { return Editing; }
+  void BeginEdit(int col, int row);
+  // The edit's text changed; false when it is longer than the column (the
+  // edit is then refilled from the cell).
+  bool EditChanged(std::string_view text);
+  void EndEdit();
+  void CancelEdit();
+  bool IsModifyCurrentCell() const;
+  const std::string& EditStartText() const { return StartText; }
+  // A character typed on the body (not in the edit): true when an edit was
+  // begun and the character must go on to it.
+  bool CharTyped(unsigned ch);
+  // F2, or a double click on (col, row) when col >= 0.
+  void StartEditKey();
+  void DoubleClick(int col, int row);
+
+  // ---- keyboard
+  void KeyDown(TVellKey key, bool shift, bool ctrl);
+
+  // ---- the view's rows
+  int TopRow() const { return Top; }
+  int PageRows() const { return Page; }
+  void SetPageRows(int rows);          // rows that fit the client area
+  void ScrollTo(int top);
+  int ScrollToCursor();                // by one row at most; 1 when it scrolled
+  bool CursorRowVisible() const;       // first visible row to one page and one row below
+  void BringCursorIntoView();          // the cursor row on top when not visible
+
+  // ---- the cursor and the selection
+  int HPos = 0, VPos = 0;
+  int PrevHPos = 0, PrevVPos = 0;
+  int SelStartCol = 0, SelStartRow = 0, SelEndCol = 0, SelEndRow = 0;
+  int SelActive = 0;
+  int SelColFirst = -1, SelColLast = -1;  // the header's column band
+  int MouseDown = 0;
+  int HeaderCapture = 0;
+  int Modified = 0;
+  int RepaintOn = 1;
+  const void* Owner = nullptr;  // the window that message boxes belong to
+
+  void ClearSelection();
+  int SelectSomeCell(int col1, int row1, int col2, int row2);
+  void PressCell(int col, int row);     // left button down on a cell
+  void DragToCell(int col, int row);    // moved with the button held
+  void Release();
+  void HeaderPress(int col);            // left button on a column title
+  void HeaderDrag(int col);
+  void HeaderRelease();
+  // The normalised selection rectangle (the cursor cell when none is shown).
+  void SelRect(int& c1, int& r1, int& c2, int& r2) const;
+  bool InSelection(int col, int row) const;
+
+  // ---- undo records
+  void SaveChangeCell(int toUndo, std::string_view oldText, int col, int row);
+  void SaveInsertLine(int toUndo, int row);
+  void SaveDeleteLine(int toUndo, int row, const std::vector<std::string>* cells);
+  void SaveCount(int toUndo, int count);
+  void SaveChangeCellKeepRedo(std::string_view text, int col, int row);
+  void SaveInsertLineKeepRedo(int row);
+  void SaveDeleteLineKeepRedo(int row);
+  void SaveCountKeepRedo(int count);
+  void SaveDeleteLineKeepRedoTexts(int row, std::vector<std::string> texts);
+  void SaveDeleteLineToRedo(int row, std::vector<std::string> texts);
+  void RepaintAllIfOn() {
+    if (RepaintOn && View) View->RepaintAll();
+  }
+  size_t UndoCount() const { return UndoStack.size(); }
+  size_t RedoCount() const { return RedoStack.size(); }
+  std::deque<std::unique_ptr<TVellUndoObject>>& Stack(int undo) { return undo ? UndoStack : RedoStack; }
+  std::vector<std::string> RowTexts(int row) const;
+
+  // Reports, which the undo records send too.
+  void NotifyCellChanged(int col, int row);
+  void NotifyLineInserted(int row);
+  void NotifyLineDeleted(int row);
+
+ private:
+  void FreeTable();
+  void PushUndo(std::unique_ptr<TVellUndoObject> record, bool keepRedo);
+  void PushRedo(std::unique_ptr<TVellUndoObject> record);
+  void ClearUndo();
+  bool AppendRowByKey();
+  void ExtendSelection(TVellKey key);
+  void SetSelEnd(int col, int row);
+  void SetCell(int col, int row, std::string_view text);
+  void MoveCursor(int col, int row);
+  void AdjustOneRow();
+  // Find and replace.
+  bool Matches(int col, int row, std::string_view pattern, bool wholeCells) const;
+  void ScanOrder(bool down, bool inSel, int c1, int r1, int c2, int r2, bool corners, bool byColumn,
+                 std::vector<std::pair<int, int>>& order) const;
+  bool TakeSelection(int& c1, int& r1, int& c2, int& r2, unsigned icon);
+  void Search(const TVellSearchDialogXfer& s, bool findNext);
+  void ReplaceOne(int col, int row, const std::string& newText, int& counter, bool confirmed);
+
+  TVellListener* Listener;
+  TVellView* View;
+  TTBTableInfo Info;
+  int ColNum = 0;
+  int RowNum = 0;
+  std::unique_ptr<T32Memory> Mem;
+  std::deque<std::unique_ptr<TVellUndoObject>> UndoStack;  // newest first
+  std::deque<std::unique_ptr<TVellUndoObject>> RedoStack;
+  bool Editing = false;
+  std::string StartText;
+  int Top = 0;
+  int Page = 0;
+};

@@ -1,0 +1,43 @@
+// A grid body without a window: what it reports is logged as short lines
+// ("cell 1,2", "ins 3", "del 3", "ro 3,5"); the input dialog answers from a
+// queue (nullopt: Cancel).
+#pragma once
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vell.h"
+
+struct GridLog : TVellListener {
+  std::vector<std::string> events;
+  void CellChanged(int col, int row) override;
+  void LineInserted(int row) override;
+  void LineDeleted(int row) override;
+  void ReadOnlyCell(int col, int row) override;
+};
+
+struct GridInput : TVellView {
+  std::deque<std::optional<std::string>> answers;
+  std::vector<std::string> prompts;
+  bool InputText(const char* caption, const char* prompt, std::string& text, int maxLen) override;
+};
+
+TTBTableInfo Describe(std::vector<uint32_t> widths, int rows, std::vector<uint32_t> flags = {}, int tableFlags = 0);
+
+struct Grid {
+  explicit Grid(const TTBTableInfo& info) : t(&log, &input, &info) {}
+  // Rows of cells, separated by '|' between cells: {"a|b", "c|d"}; the table
+  // gets as many rows as given.
+  Grid(std::vector<uint32_t> widths, std::vector<std::string> rows, std::vector<uint32_t> flags = {},
+       int tableFlags = 0);
+  std::vector<std::string> Column(int col) const;
+  std::string Row(int row) const;  // cells joined by '|'
+  // Types characters on the body as the user does: the first opens the edit.
+  void Type(const std::string& chars);
+  std::vector<std::string> Take();  // the events so far, emptied
+
+  GridLog log;
+  GridInput input;
+  TVellTable t;
+};
