@@ -1,0 +1,275 @@
+#include "datatable.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "modal.h"
+#include "pstream.h"
+#include "trigon.h"
+
+namespace {
+
+// Unsigned byte order; a prefix sorts first.
+int Compare(const char* a, const char* b) { return std::strcmp(a, b); }
+
+bool Before(const TDataPoint& a, const TDataPoint& b) { return Compare(a.Name, b.Name) < 0; }
+
+// "%.2f" without the user's locale.
+std::string Fixed2(double v) {
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+  return std::string(buf, r.ptr);
+}
+
+std::string PadLeft(std::string s, size_t width) {
+  if (s.size() < width) s.insert(0, width - s.size(), ' ');
+  return s;
+}
+
+// Bytes of one stored point at the least: an empty text, two doubles, a word.
+constexpr size_t MinRecordBytes = 1 + 8 + 8 + 2;
+
+}  // namespace
+
+double RoundToCm(double v) {
+  double n = std::floor((v + 0.005) * 100);
+  // Far beyond centimetres the product overflows; such a value stays as it is.
+  return std::isfinite(n) ? n / 100 : v;
+}
+
+std::string DroppedPointsMessage(int dropped) {
+  return "База точек: отброшено точек с повторяющимися номерами - " + std::to_string(dropped);
+}
+
+TDataTable::TDataTable(TOvMDIClient* client) : Client(client) {
+  Placement.TypeId = GetTypeId();
+  if (block_.ReserveAndCommit(sizeof(TDataPoint) * MaxPoints)) {
+    Points = block_.As<TDataPoint>();
+    Capacity = MaxPoints;
+  }
+}
+
+TDataTable::~TDataTable() { block_.Release(); }
+
+int TDataTable::FindPoint(const char* name) const {
+  if (Count == 0 || !name) return -1;
+  int lo = 0, hi = Count - 1;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    int c = Compare(name, Points[mid].Name);
+    if (c == 0) return mid;
+    if (c > 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+      if (hi < 0) break;
+    }
+  }
+  if (lo == hi && Compare(name, Points[lo].Name) == 0) return lo;
+  return -1;
+}
+
+int TDataTable::FindInsertPos(const char* name) const {
+  if (Count == 0) return 0;
+  int lo = 0, hi = Count - 1;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    int c = Compare(name, Points[mid].Name);
+    if (c == 0) return -1;
+    if (c > 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+      if (hi < 0) break;
+    }
+  }
+  // lo never passes Count - 1 here.
+  int c = Compare(name, Points[lo].Name);
+  if (c == 0) return -1;
+  return c < 0 ? lo : lo + 1;
+}
+
+void TDataTable::SetRecord(int i, const char* name, double x, double y, int kind) {
+  TDataPoint& p = Points[i];
+  std::memset(p.Name, 0, sizeof p.Name);
+  std::strncpy(p.Name, name, sizeof p.Name - 1);
+  p.X = x;
+  p.Y = y;
+  p.Kind = kind;
+}
+
+void TDataTable::Grow(double x, double y) {
+  if (x > MaxX) MaxX = x;
+  if (y > MaxY) MaxY = y;
+  if (x < MinX) MinX = x;
+  if (y < MinY) MinY = y;
+}
+
+bool TDataTable::OnEdge(const TDataPoint& p) const {
+  return p.X == MinX || p.X == MaxX || p.Y == MinY || p.Y == MaxY;
+}
+
+int TDataTable::AddPoint(const char* name, double X, double Y, int kind) {
+  if (!name) return 0;
+  size_t len = strnlen(name, sizeof(TDataPoint::Name));
+  if (len == 0 || len >= sizeof(TDataPoint::Name)) return 0;
+  // An infinite or undefined coordinate never enters the base.
+  if (!std::isfinite(X) || !std::isfinite(Y)) return 0;
+  if (kind != pkSource) {
+    X = RoundToCm(X);
+    Y = RoundToCm(Y);
+  }
+  int i = FindPoint(name);
+  if (i < 0) {
+    if (Count >= Capacity) return 0;
+    int pos = FindInsertPos(name);
+    std::memmove(Points + pos + 1, Points + pos, sizeof(TDataPoint) * (Count - pos));
+    SetRecord(pos, name, X, Y, kind);
+    if (Count == 0) {
+      // An empty table (new, or emptied) takes its box from its first point.
+      MaxX = MinX = X;
+      MaxY = MinY = Y;
+    } else {
+      Grow(X, Y);
+    }
+    ++Count;
+    if (lines_) lines_->LineInserted(pos, LineText(pos));
+    return 1;
+  }
+  if (kind == pkUser) {
+    const TDataPoint& old = Points[i];
+    std::string text = std::string("Внимание, подтвердите изменение координат точки ") + old.Name +
+                       ",\r\nстарые координаты точки - X = " + Fixed2(old.X) + " Y = " + Fixed2(old.Y) +
+                       ",\r\nновые координаты - X = " + Fixed2(X) + " Y = " + Fixed2(Y);
+    if (MessageBox(Owner, text.c_str(), "Orvena", MB_YESNO) != IDYES) return 0;
+  }
+  bool edge = OnEdge(Points[i]);
+  SetRecord(i, name, X, Y, kind);
+  if (lines_) lines_->LineReplaced(i, LineText(i));
+  if (edge)
+    RecalcBounds();
+  else
+    Grow(X, Y);
+  return 1;
+}
+
+void TDataTable::RemoveAt(int i) {
+  if (lines_) lines_->LineDeleted(i);
+  bool edge = OnEdge(Points[i]);
+  std::memmove(Points + i, Points + i + 1, sizeof(TDataPoint) * (Count - i - 1));
+  --Count;
+  if (edge) RecalcBounds();
+}
+
+int TDataTable::DeletePoint(const char* name) {
+  int i = FindPoint(name);
+  if (i >= 0) RemoveAt(i);
+  return i;
+}
+
+int TDataTable::DeleteCalculated() {
+  int i = 0;
+  while (i < Count) {
+    int k = Points[i].Kind;
+    if (k == pkControl || k == pkCoordinated)
+      RemoveAt(i);
+    else
+      ++i;
+  }
+  return 1;
+}
+
+void TDataTable::RecalcBounds() {
+  if (Count == 0) {
+    MaxX = MaxY = MinX = MinY = 0;
+    return;
+  }
+  MaxX = MinX = Points[0].X;
+  MaxY = MinY = Points[0].Y;
+  for (int i = 1; i < Count; ++i) Grow(Points[i].X, Points[i].Y);
+}
+
+std::string TDataTable::LineText(int i, bool loaded) const {
+  const TDataPoint& p = Points[i];
+  return PadLeft(p.Name, loaded ? 15 : 20) + "\t\t" + PadLeft(Fixed2(p.X), 10) + "\t\t" +
+         PadLeft(Fixed2(p.Y), 10) + "\t\t" + PadLeft(std::to_string(p.Kind), 2);
+}
+
+int TDataTable::Write(opstream& os) {
+  Placement.TypeId = GetTypeId();
+  WriteWindowHead(os, Placement);
+  os.writeWord16(static_cast<uint16_t>(Count));
+  for (int i = 0; i < Count; ++i) {
+    const TDataPoint& p = Points[i];
+    os.fwriteString(p.Name);
+    os.writeDouble(p.X);
+    os.writeDouble(p.Y);
+    os.writeWord16(static_cast<uint16_t>(p.Kind));
+  }
+  return 0;
+}
+
+void TDataTable::Clear() {
+  Count = 0;
+  if (lines_) lines_->LinesCleared();
+}
+
+int TDataTable::Read(ipstream& is, int version) {
+  Repair = TBaseRepair{};
+  if (Count > 0) Clear();
+  if (!ReadWindowHead(is, Placement)) return -1;
+  int n = is.readShort();
+  if (!is.good()) return -1;
+  // A count beyond the block, below zero or beyond the bytes left is damage.
+  if (n < 0 || n > Capacity || static_cast<size_t>(n) * MinRecordBytes > is.remaining()) {
+    is.setFail();
+    return -1;
+  }
+  for (int k = 0; k < n; ++k) {
+    char name[sizeof(TDataPoint::Name)];
+    is.freadString(name, sizeof name);  // a longer stored number fails the stream
+    double x = is.readDouble();
+    double y = is.readDouble();
+    int kind = is.readShort();
+    if (!is.good()) {
+      Clear();
+      return -1;
+    }
+    SpacesNoPasaran(name);
+    if (version <= 8) {
+      AddPoint(name, x, y, kind);
+    } else if (name[0] != '\0') {
+      SetRecord(Count++, name, x, y, kind);
+    }
+  }
+  if (version >= 9) {
+    Repair9();
+    if (lines_)
+      for (int i = 0; i < Count; ++i) lines_->LineInserted(i, LineText(i, true));
+    RecalcBounds();
+  }
+  return 0;
+}
+
+// The binary search relies on the stored order: a broken order is sorted again
+// and of records with one number the first in file order stays.
+bool TDataTable::Repair9() {
+  bool sorted = true, unique = true;
+  for (int i = 1; i < Count; ++i) {
+    int c = Compare(Points[i - 1].Name, Points[i].Name);
+    if (c > 0) sorted = false;
+    if (c == 0) unique = false;
+  }
+  if (sorted && unique) return false;
+  if (!sorted) std::stable_sort(Points, Points + Count, Before);
+  TDataPoint* end = std::unique(Points, Points + Count, [](const TDataPoint& a, const TDataPoint& b) {
+    return Compare(a.Name, b.Name) == 0;
+  });
+  int kept = static_cast<int>(end - Points);
+  Repair.Resorted = !sorted;
+  Repair.Dropped = Count - kept;
+  Count = kept;
+  return true;
+}

@@ -1,0 +1,124 @@
+// The base of points: the one table of the open work that maps a point number
+// to plane coordinates and a kind. It is kept sorted by number (bytes compared
+// as unsigned values, so 1 < 10 < 2 < Latin < Cyrillic), looked up by binary
+// search, and holds at most 10000 points in one block obtained when it is made.
+//
+// The table knows nothing of windows. Its list window mirrors it line for line
+// through TDataTableLines: line i always shows record i.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "memblock.h"
+#include "novalue.h"
+#include "records.h"
+
+class opstream;
+class ipstream;
+class TOvMDIClient;
+
+// Kinds of points.
+enum : int {
+  pkSource = 0,       // given coordinates, never rounded
+  pkControl = 1,      // preliminary coordinates and the adjustment
+  pkCoordinated = 2,  // pickets and polar rays from a station
+  pkUser = 3,         // typed, imported or moved over from a calculation
+};
+
+// One point, a plain record: the block is moved with memmove.
+struct TDataPoint {
+  char Name[21];  // 1 to 20 characters and a zero
+  double X;       // north, metres
+  double Y;       // east, metres
+  int32_t Kind;
+};
+
+// The list window of the base: told of every change of the table's lines.
+class TDataTableLines {
+ public:
+  virtual ~TDataTableLines() = default;
+  virtual void LineInserted(int index, const std::string& line) = 0;
+  virtual void LineReplaced(int index, const std::string& line) = 0;
+  virtual void LineDeleted(int index) = 0;
+  virtual void LinesCleared() = 0;
+};
+
+// What reading a base repaired (files of version 9 and later keep their stored
+// order, which is checked). The work-file reader tells the user through the
+// message window; DroppedPointsMessage gives the line.
+struct TBaseRepair {
+  bool Resorted = false;  // the stored order was broken and has been sorted again
+  int Dropped = 0;        // later records with the number of an earlier one
+};
+
+class TDataTable {
+ public:
+  explicit TDataTable(TOvMDIClient* client = nullptr);
+  ~TDataTable();
+  TDataTable(const TDataTable&) = delete;
+  TDataTable& operator=(const TDataTable&) = delete;
+
+  // Index of the point with this number, or -1.
+  int FindPoint(const char* name) const;
+  // Index at which a point of this number keeps the order, or -1 when present.
+  int FindInsertPos(const char* name) const;
+  // Inserts or replaces a point; 1 when the table changed, else 0. Refused:
+  // an empty number or one longer than 20 characters, an infinite or undefined
+  // coordinate, a full table, and a replacement by a user point that the user
+  // declines.
+  int AddPoint(const char* name, double X, double Y, int kind);
+  // Removes the point of any kind; its former index, or -1.
+  int DeletePoint(const char* name);
+  // Removes every point of kind pkControl or pkCoordinated; returns 1.
+  int DeleteCalculated();
+  // The bounding box from all records; an empty table gives 0, 0, 0, 0.
+  void RecalcBounds();
+
+  // The record in the work file: the window head, the count and the points.
+  int Write(opstream& os);
+  // Reads the record after its type word. 0 on success; -1 when the record is
+  // damaged (a count outside 0..10000, a number longer than 20 characters, a
+  // truncated record): the stream is failed and the table left empty, so the
+  // work-file reader refuses the whole file.
+  int Read(ipstream& is, int version);
+  int GetTypeId() const { return 10; }
+
+  // The list line of record i: numbers padded to 20 places when a point is
+  // added or replaced, to 15 when the base is loaded from a work file.
+  std::string LineText(int index, bool loaded = false) const;
+  void SetLines(TDataTableLines* lines) { lines_ = lines; }
+
+  double MaxX = NoValue, MaxY = NoValue;
+  double MinX = HugeValue, MinY = HugeValue;
+  int Capacity = 0;  // 10000 once the block is there; 0 when it could not be had
+  int Count = 0;
+  TDataPoint* Points = nullptr;
+
+  TOvMDIClient* Client;
+  // The placement of the base's window as stored with the record; the window
+  // keeps it current.
+  TWindowHead Placement;
+  // What the last Read repaired.
+  TBaseRepair Repair;
+  // The window that owns the replacement question (null: none yet).
+  const void* Owner = nullptr;
+
+  static constexpr int MaxPoints = 10000;
+
+ private:
+  void Grow(double x, double y);
+  bool OnEdge(const TDataPoint& p) const;
+  void SetRecord(int i, const char* name, double x, double y, int kind);
+  void RemoveAt(int i);
+  void Clear();
+  bool Repair9();
+
+  TMemBlock block_;
+  TDataTableLines* lines_ = nullptr;
+};
+
+// The message-window line that says how many points a read dropped.
+std::string DroppedPointsMessage(int dropped);
+
+// The centimetre rounding of computed and user points: halves go up.
+double RoundToCm(double v);

@@ -1,0 +1,335 @@
+#include "datatable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pstream.h"
+#include "scripted.h"
+
+namespace {
+
+// The list window as a plain vector of lines.
+struct Lines : TDataTableLines {
+  std::vector<std::string> v;
+  void LineInserted(int i, const std::string& s) override { v.insert(v.begin() + i, s); }
+  void LineReplaced(int i, const std::string& s) override { v.at(i) = s; }
+  void LineDeleted(int i) override { v.erase(v.begin() + i); }
+  void LinesCleared() override { v.clear(); }
+};
+
+std::vector<std::string> Names(const TDataTable& t) {
+  std::vector<std::string> r;
+  for (int i = 0; i < t.Count; ++i) r.push_back(t.Points[i].Name);
+  return r;
+}
+
+std::vector<int> Kinds(const TDataTable& t) {
+  std::vector<int> r;
+  for (int i = 0; i < t.Count; ++i) r.push_back(t.Points[i].Kind);
+  return r;
+}
+
+// Lines and records agree, and every record is found where it stands.
+void ExpectConsistent(const TDataTable& t, const Lines& lines) {
+  ASSERT_EQ(static_cast<int>(lines.v.size()), t.Count);
+  for (int i = 0; i < t.Count; ++i) {
+    EXPECT_NE(lines.v[i].find(t.Points[i].Name), std::string::npos) << i;
+    EXPECT_EQ(t.FindPoint(t.Points[i].Name), i) << t.Points[i].Name;
+    if (i > 0) {
+      EXPECT_LT(std::strcmp(t.Points[i - 1].Name, t.Points[i].Name), 0) << i;
+    }
+  }
+}
+
+// A stored base record in the layout of the work file, written by hand.
+struct StoredPoint {
+  std::string name;
+  double x, y;
+  int kind;
+};
+
+std::string BaseRecord(int count, const std::vector<StoredPoint>& pts) {
+  opstream os;
+  for (int w : {10, 1, 2, 300, 200, 1, 0}) os.writeWord16(static_cast<uint16_t>(w));
+  os.writeWord16(static_cast<uint16_t>(count));
+  for (const auto& p : pts) {
+    os.writeString(p.name);
+    os.writeDouble(p.x);
+    os.writeDouble(p.y);
+    os.writeWord16(static_cast<uint16_t>(p.kind));
+  }
+  return os.data().substr(2);  // the reader starts after the type word
+}
+
+}  // namespace
+
+TEST(DataTable, EmptyAndSingleSearch) {
+  TDataTable t;
+  ASSERT_EQ(t.Capacity, 10000);
+  EXPECT_EQ(t.FindPoint("1"), -1);
+  EXPECT_EQ(t.FindInsertPos("1"), 0);
+  ASSERT_EQ(t.AddPoint("5", 1, 1, pkSource), 1);
+  EXPECT_EQ(t.FindInsertPos("4"), 0);
+  EXPECT_EQ(t.FindInsertPos("6"), 1);
+  EXPECT_EQ(t.FindInsertPos("5"), -1);
+  EXPECT_EQ(t.FindPoint("5"), 0);
+}
+
+TEST(DataTable, ByteOrderOfNumbers) {
+  TDataTable t;
+  Lines lines;
+  t.SetLines(&lines);
+  // Added out of order; Cyrillic letters are bytes above 127 in the code page.
+  for (const char* n : {"Пункт", "2", "A", "10", "1", "a", "Б1", "100"}) ASSERT_EQ(t.AddPoint(n, 1, 1, pkSource), 1);
+  EXPECT_EQ(Names(t), (std::vector<std::string>{"1", "10", "100", "2", "A", "a", "Б1", "Пункт"}));
+  ExpectConsistent(t, lines);
+  for (const char* n : {"0", "11", "3", "B", "Я", "Б"}) EXPECT_EQ(t.FindPoint(n), -1) << n;
+}
+
+TEST(DataTable, Rounding) {
+  struct Case {
+    int kind;
+    double in, out;
+  } cases[] = {
+      {pkSource, 12.3456, 12.3456}, {pkControl, 12.3456, 12.35},     {pkCoordinated, 0.004, 0},
+      {pkUser, -0.006, -0.01},      {pkControl, -0.004, 0},          {pkControl, 0.005, 0.01},
+      {pkUser, -0.005, 0},          {pkControl, 6543210.987, 6543210.99},
+      {pkControl, 1e307, 1e307},  // too large for centimetres: kept, not made infinite
+  };
+  for (const Case& c : cases) {
+    TDataTable t;
+    ASSERT_EQ(t.AddPoint("1", c.in, c.in, c.kind), 1);
+    EXPECT_EQ(t.Points[0].X, c.out) << c.kind << " " << c.in;
+    EXPECT_EQ(t.Points[0].Y, c.out) << c.kind << " " << c.in;
+  }
+}
+
+TEST(DataTable, NameLengthAndCapacity) {
+  TDataTable t;
+  EXPECT_EQ(t.AddPoint("", 1, 1, pkUser), 0);
+  EXPECT_EQ(t.AddPoint(nullptr, 1, 1, pkUser), 0);
+  EXPECT_EQ(t.AddPoint(std::string(21, '7').c_str(), 1, 1, pkUser), 0);
+  EXPECT_EQ(t.AddPoint("1", std::nan(""), 1, pkSource), 0);
+  EXPECT_EQ(t.AddPoint("1", 1, -HUGE_VAL, pkControl), 0);
+  EXPECT_EQ(t.Count, 0);
+  EXPECT_EQ(t.AddPoint(std::string(20, '7').c_str(), 1, 1, pkUser), 1);
+  EXPECT_STREQ(t.Points[0].Name, std::string(20, '7').c_str());
+
+  TDataTable full;
+  for (int i = 0; i < 10000; ++i) ASSERT_EQ(full.AddPoint(std::to_string(i).c_str(), i, i, pkSource), 1);
+  EXPECT_EQ(full.AddPoint("x", 1, 1, pkSource), 0);
+  EXPECT_EQ(full.Count, 10000);
+  EXPECT_EQ(full.AddPoint("17", 5, 5, pkControl), 1) << "a full base still replaces";
+}
+
+TEST(DataTable, UserReplacementAsks) {
+  TDataTable t;
+  Lines lines;
+  t.SetLines(&lines);
+  t.AddPoint("7", 100, 200, pkSource);
+  t.AddPoint("8", 300, 400, pkSource);
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDNO).Answer(ModalKind::MessageBox, IDYES);
+
+  EXPECT_EQ(t.AddPoint("7", 1.234, 2.345, pkUser), 0);
+  EXPECT_EQ(t.Points[0].X, 100);
+  EXPECT_EQ(t.Points[0].Kind, pkSource);
+  std::string before = lines.v[0];
+
+  EXPECT_EQ(t.AddPoint("7", 1.234, 2.345, pkUser), 1);
+  EXPECT_EQ(t.Points[0].X, 1.23);
+  EXPECT_EQ(t.Points[0].Y, 2.35);
+  EXPECT_EQ(t.Points[0].Kind, pkUser);
+  EXPECT_NE(lines.v[0], before);
+  EXPECT_EQ(lines.v[0], "                   7\t\t      1.23\t\t      2.35\t\t 3");
+  EXPECT_EQ(lines.v.size(), 2u);
+
+  ASSERT_EQ(user.Asked().size(), 2u);
+  const ModalRequest& q = user.Asked()[0];
+  EXPECT_EQ(q.caption, "Orvena");
+  EXPECT_EQ(q.flags, unsigned(MB_YESNO));
+  EXPECT_EQ(q.text,
+            "Внимание, подтвердите изменение координат точки 7,\r\n"
+            "старые координаты точки - X = 100.00 Y = 200.00,\r\n"
+            "новые координаты - X = 1.23 Y = 2.35");
+
+  // Computed kinds replace without a question (the answerer fails on any).
+  EXPECT_EQ(t.AddPoint("7", 5, 6, pkControl), 1);
+  EXPECT_EQ(t.Points[0].Kind, pkControl);
+}
+
+TEST(DataTable, BoundingBox) {
+  TDataTable t;
+  t.AddPoint("1", -50, -60, pkSource);  // a new table takes its first point, negative or not
+  EXPECT_EQ(t.MaxX, -50);
+  EXPECT_EQ(t.MinY, -60);
+  t.AddPoint("2", 10, 20, pkSource);
+  t.AddPoint("3", 0, 0, pkSource);
+  EXPECT_EQ(t.MaxX, 10);
+  EXPECT_EQ(t.MaxY, 20);
+  // Replacing the point on the edge shrinks the box; an inner one only grows it.
+  t.AddPoint("2", 5, 5, pkSource);
+  EXPECT_EQ(t.MaxX, 5);
+  EXPECT_EQ(t.MaxY, 5);
+  t.AddPoint("3", 1, 1, pkSource);
+  EXPECT_EQ(t.MinX, -50);
+  EXPECT_EQ(t.MaxX, 5);
+
+  for (const char* n : {"1", "2", "3"}) t.DeletePoint(n);
+  EXPECT_EQ(t.MaxX, 0);
+  EXPECT_EQ(t.MinY, 0);
+  t.AddPoint("9", 6000, 7000, pkSource);
+  EXPECT_EQ(t.MaxX, 6000);
+  EXPECT_EQ(t.MaxY, 7000);
+  EXPECT_EQ(t.MinX, 6000);
+  EXPECT_EQ(t.MinY, 7000);
+}
+
+TEST(DataTable, Deletion) {
+  TDataTable t;
+  Lines lines;
+  t.SetLines(&lines);
+  const char* names[] = {"1", "2", "3", "4", "5"};
+  int kinds[] = {pkSource, pkControl, pkCoordinated, pkUser, pkControl};
+  for (int i = 0; i < 5; ++i) t.AddPoint(names[i], i + 1, i + 1, kinds[i]);
+  EXPECT_EQ(t.DeletePoint("9"), -1);
+  EXPECT_EQ(t.DeleteCalculated(), 1);
+  EXPECT_EQ(Names(t), (std::vector<std::string>{"1", "4"}));
+  EXPECT_EQ(Kinds(t), (std::vector<int>{pkSource, pkUser}));
+  ExpectConsistent(t, lines);
+  EXPECT_EQ(t.MaxX, 4);
+  EXPECT_EQ(t.DeletePoint("1"), 0);  // any kind goes
+  EXPECT_EQ(Names(t), (std::vector<std::string>{"4"}));
+  ExpectConsistent(t, lines);
+}
+
+TEST(DataTableRecord, FullBaseRoundTripsByteForByte) {
+  TDataTable t;
+  t.Placement = {10, -20, -5, 640, 480, 1, fsMinimized};
+  for (int i = 0; i < 10000; ++i) {
+    std::string name = (i % 3 ? "Т" : "") + std::to_string(i * 7919 % 100000);
+    t.AddPoint(name.c_str(), 1e6 + i * 0.123, -i * 1.5, i % 4);
+  }
+  t.AddPoint("x", NoValue, 1, pkSource);
+  ASSERT_EQ(t.Count, 10000) << "the last one does not fit";
+  opstream first;
+  t.Write(first);
+
+  ipstream in(first.data().substr(2));
+  TDataTable back;
+  Lines lines;
+  back.SetLines(&lines);
+  ASSERT_EQ(back.Read(in, 11), 0);
+  EXPECT_EQ(in.remaining(), 0u);
+  EXPECT_FALSE(back.Repair.Resorted);
+  EXPECT_EQ(back.Repair.Dropped, 0);
+  EXPECT_EQ(back.Placement.X, -20);
+  EXPECT_EQ(back.Placement.State, fsMinimized);
+  opstream second;
+  back.Write(second);
+  EXPECT_EQ(first.data(), second.data());
+  ExpectConsistent(back, lines);
+  EXPECT_EQ(lines.v[0].find('\t'), 15u) << "loaded lines pad to 15";
+}
+
+TEST(DataTableRecord, Version9KeepsStoredValues) {
+  // Spaces leave the numbers; an all-space number is skipped; nothing is rounded.
+  std::string rec = BaseRecord(3, {{"1 5", 1.2345, 2, pkUser}, {"   ", 9, 9, pkUser}, {"2", -3, 4, pkControl}});
+  ipstream in(rec);
+  TDataTable t;
+  Lines lines;
+  t.SetLines(&lines);
+  ASSERT_EQ(t.Read(in, 9), 0);
+  EXPECT_EQ(Names(t), (std::vector<std::string>{"15", "2"}));
+  EXPECT_EQ(t.Points[0].X, 1.2345);
+  EXPECT_EQ(lines.v[0], "             15\t\t      1.23\t\t      2.00\t\t 3");
+  EXPECT_EQ(t.MinX, -3);
+  EXPECT_EQ(t.MaxX, 1.2345);
+}
+
+TEST(DataTableRecord, Version8GoesThroughAddPoint) {
+  std::string rec = BaseRecord(3, {{"2", 1.2345, 2, pkUser}, {"1", 5, 5, pkSource}, {"1 0", 7.777, 8, pkControl}});
+  for (int version : {8, 7}) {
+    ipstream in(rec);
+    TDataTable t;
+    ASSERT_EQ(t.Read(in, version), 0);
+    EXPECT_EQ(Names(t), (std::vector<std::string>{"1", "10", "2"}));
+    EXPECT_EQ(t.Points[2].X, 1.23);
+    EXPECT_EQ(t.Points[1].X, 7.78);
+  }
+}
+
+TEST(DataTableRecord, BrokenOrderAndDuplicatesRepaired) {
+  std::string rec = BaseRecord(6, {{"3", 3, 3, pkSource},
+                                   {"1", 1, 1, pkSource},
+                                   {"3", 33, 33, pkUser},
+                                   {"2", 2, 2, pkSource},
+                                   {"1", 11, 11, pkUser},
+                                   {"1", 111, 111, pkUser}});
+  ipstream in(rec);
+  TDataTable t;
+  Lines lines;
+  t.SetLines(&lines);
+  ASSERT_EQ(t.Read(in, 10), 0);
+  EXPECT_TRUE(t.Repair.Resorted);
+  EXPECT_EQ(t.Repair.Dropped, 3);
+  EXPECT_EQ(Names(t), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(t.Points[0].X, 1) << "the first in file order stays";
+  EXPECT_EQ(t.Points[2].X, 3);
+  ExpectConsistent(t, lines);
+  EXPECT_EQ(t.MaxX, 3);
+
+  ipstream dupOnly(BaseRecord(2, {{"1", 1, 1, 0}, {"1", 2, 2, 0}}));
+  ASSERT_EQ(t.Read(dupOnly, 11), 0);
+  EXPECT_FALSE(t.Repair.Resorted);
+  EXPECT_EQ(t.Repair.Dropped, 1);
+  ExpectConsistent(t, lines);
+}
+
+TEST(DataTableRecord, DamagedRecordsRefused) {
+  std::vector<StoredPoint> one = {{"1", 1, 1, 0}};
+  struct Case {
+    const char* what;
+    std::string rec;
+  } cases[] = {
+      {"12000 points", BaseRecord(12000, one)},
+      {"-5 points", BaseRecord(-5, one)},
+      {"count beyond the bytes", BaseRecord(500, one)},
+      {"21-character number", BaseRecord(1, {{std::string(21, '1'), 1, 1, 0}})},
+      {"long number with spaces", BaseRecord(1, {{std::string(15, '1') + "      ", 1, 1, 0}})},
+  };
+  for (const Case& c : cases) {
+    for (int version : {11, 9, 8}) {
+      ipstream in(c.rec);
+      TDataTable t;
+      Lines lines;
+      t.SetLines(&lines);
+      EXPECT_EQ(t.Read(in, version), -1) << c.what << " v" << version;
+      EXPECT_FALSE(in.good()) << c.what;
+      EXPECT_EQ(t.Count, 0) << c.what;
+      EXPECT_TRUE(lines.v.empty()) << c.what;
+    }
+  }
+}
+
+TEST(DataTableRecord, TruncatedAtEveryByte) {
+  std::string rec = BaseRecord(3, {{"1", 1, 1, 0}, {"Пункт 2", 2, 2, 3}, {"3", 3, 3, 1}});
+  {
+    ipstream whole(rec);
+    TDataTable t;
+    ASSERT_EQ(t.Read(whole, 11), 0);
+  }
+  for (size_t cut = 0; cut < rec.size(); ++cut) {
+    for (int version : {11, 8}) {
+      ipstream in(rec.substr(0, cut));
+      TDataTable t;
+      EXPECT_EQ(t.Read(in, version), -1) << cut;
+      EXPECT_FALSE(in.good()) << cut;
+      EXPECT_EQ(t.Count, 0) << cut;
+    }
+  }
+}
