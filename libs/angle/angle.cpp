@@ -110,10 +110,10 @@ int CurrentMode() { return TAngle::Mode >= 1 && TAngle::Mode <= 5 ? TAngle::Mode
 const char* TAngle::AsString() const {
   static char text[64];
   text[0] = '\0';
-  if (!IsSet(Value) || !std::isfinite(Value)) return text;
+  if (!IsSet(Value_) || !std::isfinite(Value_)) return text;
 
-  bool negative = Value < 0;
-  double m = std::fabs(Value);
+  bool negative = Value_ < 0;
+  double m = std::fabs(Value_);
   if (m >= TwoPi) m = std::fmod(m, TwoPi);
 
   // The angle as a whole number of the last digit shown; a full turn in the
@@ -160,15 +160,15 @@ int TAngle::SetFromString(const char* text) {
   switch (CurrentMode()) {
     case 1:
       if (!ReadDecimal(text, v)) return 0;
-      Value = v;
+      Value_ = v;
       return 1;
     case 2:
       if (!ReadDecimal(text, v)) return 0;
-      Value = v / 200 * Pi;
+      Value_ = v / 200 * Pi;
       return 1;
     default:
       if (!ReadSexagesimal(text, v)) return 0;
-      Value = v / 180 * Pi;
+      Value_ = v / 180 * Pi;
       return 1;
   }
 }
@@ -177,8 +177,8 @@ const char* TLinear::AsString() const {
   // Room for the largest double written out in full.
   static char text[400];
   text[0] = '\0';
-  if (!IsSet(Value) || !std::isfinite(Value)) return text;
-  const auto r = std::to_chars(text, text + sizeof text - 1, Value, std::chars_format::fixed, 2);
+  if (!IsSet(Value_) || !std::isfinite(Value_)) return text;
+  const auto r = std::to_chars(text, text + sizeof text - 1, Value_, std::chars_format::fixed, 2);
   *r.ptr = '\0';
   if (std::strcmp(text, "-0.00") == 0) std::memmove(text, text + 1, 5);
   return text;
@@ -187,6 +187,6 @@ const char* TLinear::AsString() const {
 int TLinear::SetFromString(const char* text) {
   double v = 0;
   if (!ReadDecimal(text, v)) return 0;
-  Value = v;
+  Value_ = v;
   return 1;
 }

@@ -51,6 +51,9 @@ TEST(AngleValue, HoldsOneDoubleAndStartsAsNoValue) {
   EXPECT_EQ(static_cast<double>(l), -2.25);
   a = NoValue;
   EXPECT_EQ(static_cast<double>(a), NoValue);
+  TAngle b = 0.25;  // records and callers build them straight from doubles
+  TLinear m = 3.0;
+  EXPECT_EQ(b + m, 3.25);
 }
 
 TEST_F(AngleText, FormatsOfEachMode) {

@@ -40,43 +40,43 @@
 
 #include "novalue.h"
 
-class TAngle {
+// One double and its conversions; the two value classes add their texts.
+template <class Derived>
+class TDoubleValue {
+ public:
+  TDoubleValue() = default;
+  TDoubleValue(double v) : Value_(v) {}
+  Derived& operator=(double v) {
+    Value_ = v;
+    return static_cast<Derived&>(*this);
+  }
+  operator double() const { return Value_; }
+
+ protected:
+  double Value_ = NoValue;
+};
+
+class TAngle : public TDoubleValue<TAngle> {
  public:
   // The angle format: 1 radians, 2 grads, 3 decimal degrees, 4 degrees and
   // minutes, 5 degrees, minutes and seconds (the start value). Any other
   // value is taken as 5.
   static int Mode;
 
-  TAngle() = default;
-  TAngle(double radians) : Value(radians) {}
-  TAngle& operator=(double radians) {
-    Value = radians;
-    return *this;
-  }
-  operator double() const { return Value; }
+  using TDoubleValue::TDoubleValue;  // from radians; NoValue when none given
+  using TDoubleValue::operator=;
 
   const char* AsString() const;
   int SetFromString(const char* text);
-
- private:
-  double Value = NoValue;
 };
 
-class TLinear {
+class TLinear : public TDoubleValue<TLinear> {
  public:
-  TLinear() = default;
-  TLinear(double metres) : Value(metres) {}
-  TLinear& operator=(double metres) {
-    Value = metres;
-    return *this;
-  }
-  operator double() const { return Value; }
+  using TDoubleValue::TDoubleValue;  // from metres; NoValue when none given
+  using TDoubleValue::operator=;
 
   const char* AsString() const;
   int SetFromString(const char* text);
-
- private:
-  double Value = NoValue;
 };
 
 static_assert(sizeof(TAngle) == 8 && std::is_standard_layout_v<TAngle>);
