@@ -15,9 +15,9 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// atol of a field of at most 14 bytes, with the 32-bit long of the original
-// platform: a value beyond it is held at the nearest end, so that every key
-// read can be asked for again through the int of GetValue.
+// atol of a field of at most 14 bytes. Keys and svalues are 32-bit numbers: a
+// value beyond that range is held at its nearest end, so that every key read
+// can be asked for again through the int of GetValue.
 long ReadLong(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && IsBlank(s[i])) ++i;
