@@ -1,0 +1,643 @@
+#include "adjustmath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "memblock.h"
+
+const char* const kMsgStopped = "Операция прервана пользователем.";
+const char* const kMsgDistorted = "Ошибка : Сеть искажена.Невозможно уравнять её.";
+const char* const kMsgNoMemory = "Ошибка : Не хватает памяти";
+const char* const kMsgDone = "Операция завершена.";
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  return text;
+}
+
+// The element (i, j), j <= i, of the packed lower triangle.
+inline double& Packed(double* packed, size_t i, size_t j) { return packed[i * (i + 1) / 2 + j]; }
+inline double Packed(const double* packed, size_t i, size_t j) {
+  return packed[i * (i + 1) / 2 + j];
+}
+
+double Dot(const double* a, const double* b, unsigned m) {
+  double sum = 0.0;
+  for (unsigned i = 0; i < m; ++i) sum += a[i] * b[i];
+  return sum;
+}
+
+// The length of a column, safe from overflow and underflow of the squares.
+double Length(const double* a, unsigned m) {
+  double scale = 0.0;
+  for (unsigned i = 0; i < m; ++i) scale = std::max(scale, std::fabs(a[i]));
+  if (scale == 0.0 || !std::isfinite(scale)) return scale;
+  double sum = 0.0;
+  for (unsigned i = 0; i < m; ++i) {
+    const double x = a[i] / scale;
+    sum += x * x;
+  }
+  return scale * std::sqrt(sum);
+}
+
+void Check(double value) {
+  if (!std::isfinite(value)) throw 0;
+}
+
+// The angle text with its sign in front: the angle type shows turns, not signs.
+std::string SignedAngleText(TAdjustMessages& messages, double radians) {
+  if (radians < 0) return "-" + messages.AngleText(-radians);
+  return messages.AngleText(radians);
+}
+
+}  // namespace
+
+// ---- Equation rows ---------------------------------------------------------
+
+double SetDistanceRow(double* design, unsigned m, unsigned row, const TEquationEnds& ends,
+                      double w) {
+  const double dx = ends.Xg - ends.Xh;
+  const double dy = ends.Yg - ends.Yh;
+  const double s0 = std::hypot(dx, dy);
+  Check(s0);
+  Check(w);
+  if (s0 == 0.0) throw 0;
+  const double c = dx / s0 * w;
+  const double s = dy / s0 * w;
+  if (ends.Ph >= 0) {
+    design[size_t(2 * ends.Ph) * m + row] += -c;
+    design[size_t(2 * ends.Ph + 1) * m + row] += -s;
+  }
+  if (ends.Pg >= 0) {
+    design[size_t(2 * ends.Pg) * m + row] += c;
+    design[size_t(2 * ends.Pg + 1) * m + row] += s;
+  }
+  return s0;
+}
+
+double SetDirectionRow(double* design, unsigned m, unsigned row, const TEquationEnds& ends,
+                       double w) {
+  const double dx = ends.Xg - ends.Xh;
+  const double dy = ends.Yg - ends.Yh;
+  const double s0 = std::hypot(dx, dy);
+  Check(s0);
+  Check(w);
+  if (s0 == 0.0) throw 0;
+  // sin α / S0 and cos α / S0, times the root weight.
+  const double sx = dy / (s0 * s0) * w;
+  const double cx = dx / (s0 * s0) * w;
+  Check(sx);
+  Check(cx);
+  if (ends.Ph >= 0) {
+    design[size_t(2 * ends.Ph) * m + row] += sx;
+    design[size_t(2 * ends.Ph + 1) * m + row] += -cx;
+  }
+  if (ends.Pg >= 0) {
+    design[size_t(2 * ends.Pg) * m + row] += -sx;
+    design[size_t(2 * ends.Pg + 1) * m + row] += cx;
+  }
+  double alpha = std::atan2(dy, dx);
+  if (alpha < 0) alpha += kTwoPi;
+  if (alpha >= kTwoPi) alpha -= kTwoPi;
+  return alpha;
+}
+
+// ---- Solution --------------------------------------------------------------
+
+int TransformEquations(unsigned m, unsigned u, unsigned k, double* design, double* packed,
+                       unsigned* blocks, TAdjustProgress& progress, TAdjustMessages& messages) {
+  try {
+    if (u < k || (u - k) % 2 != 0) throw 0;
+    const uint64_t total = uint64_t(u) * u;
+
+    // Orientations: every direction of a station has the coefficient -1, so
+    // the orthonormal column of orientation K is -1/sqrt(n_K) on its block.
+    uint64_t rows = 0;
+    for (unsigned K = 0; K < k; ++K) {
+      if (blocks[K] == 0) throw 0;
+      rows += blocks[K];
+      Packed(packed, K, K) = 1.0 / std::sqrt(double(blocks[K]));
+      progress.SetRect(uint64_t(K + 1) * (K + 1), total);
+      if (progress.StopTest()) {
+        messages.AddMessage(kMsgStopped);
+        return 0;
+      }
+    }
+    if (rows > m) throw 0;
+    if (k > 0) {
+      unsigned start = 0;
+      for (unsigned K = 0; K < k; ++K) {
+        const unsigned size = blocks[K];
+        blocks[K] = start;
+        start += size;
+      }
+      blocks[k] = start;
+    }
+
+    for (unsigned c = k; c < u; ++c) {
+      double* a = design + size_t(c - k) * m;
+      for (unsigned j = 0; j <= c; ++j) Packed(packed, c, j) = 0.0;
+      const double original = Length(a, m);
+      if (!(original > 0.0) || !std::isfinite(original)) throw 0;
+
+      // The orientations' share and then each earlier column's share is taken
+      // out of the column as reduced so far. When the column loses most of its
+      // length the reduction is made once more, which keeps the columns
+      // orthogonal to working precision in a weak network.
+      double before = original;
+      double after = original;
+      for (int pass = 0; pass < 2; ++pass) {
+        for (unsigned K = 0; K < k; ++K) {
+          const double tKK = Packed(packed, K, K);
+          double sum = 0.0;
+          for (unsigned i = blocks[K]; i < blocks[K + 1]; ++i) sum += a[i];
+          const double t = -tKK * sum;
+          Packed(packed, c, K) += t;
+          const double shift = t * tKK;
+          for (unsigned i = blocks[K]; i < blocks[K + 1]; ++i) a[i] += shift;
+        }
+        for (unsigned e = k; e < c; ++e) {
+          const double* q = design + size_t(e - k) * m;
+          const double r = Dot(a, q, m);
+          Packed(packed, c, e) += r;
+          for (unsigned i = 0; i < m; ++i) a[i] -= r * q[i];
+        }
+        after = Length(a, m);
+        if (after > 0.5 * before) break;
+        before = after;
+      }
+      // A column that is (up to rounding) a combination of the earlier ones:
+      // the equations leave the point free in some direction.
+      if (!(after > kDependentColumn * original) || !std::isfinite(after)) throw 0;
+
+      const double inv = 1.0 / after;
+      Packed(packed, c, c) = inv;
+      for (unsigned e = k; e < c; ++e) Packed(packed, c, e) *= inv;
+      for (unsigned i = 0; i < m; ++i) a[i] *= inv;
+
+      // Row c of the inverse factor, from the rows before it.
+      for (unsigned e = k; e < c; ++e) {
+        const double tce = Packed(packed, c, e);
+        for (unsigned f = k; f < e; ++f) Packed(packed, c, f) -= tce * Packed(packed, e, f);
+        Packed(packed, c, e) = -tce * Packed(packed, e, e);
+      }
+      for (unsigned e = k; e <= c; ++e) Check(Packed(packed, c, e));
+
+      progress.SetRect(uint64_t(c + 1) * (c + 1), total);
+      if (progress.StopTest()) {
+        messages.AddMessage(kMsgStopped);
+        return 0;
+      }
+    }
+    return 1;
+  } catch (...) {
+    messages.AddMessage(kMsgDistorted);
+    return 0;
+  }
+}
+
+int BuildResidualOperator(unsigned m, unsigned k, unsigned n, const double* design,
+                          const double* packed, const unsigned* blocks, const double* rootWeights,
+                          double* residualOperator, TAdjustProgress& progress) {
+  const unsigned columns = 2 * n;
+  const unsigned directions = k > 0 ? blocks[k] : 0;
+  const uint64_t total = uint64_t(m) * m;
+  unsigned K = 0;
+  for (unsigned i = 0; i < m; ++i) {
+    double* row = residualOperator + size_t(i) * m;
+    std::fill(row, row + i, 0.0);
+    double diagonal = 1.0;
+    for (unsigned e = 0; e < columns; ++e) {
+      const double* q = design + size_t(e) * m;
+      const double coef = q[i];
+      if (coef == 0.0) continue;
+      diagonal -= coef * coef;
+      for (unsigned j = 0; j < i; ++j) row[j] -= coef * q[j];
+    }
+    unsigned blockStart = i;
+    if (i < directions) {
+      while (K + 1 < k && i >= blocks[K + 1]) ++K;
+      const double tKK = Packed(packed, K, K);
+      const double share = tKK * tKK;
+      diagonal -= share;
+      blockStart = blocks[K];
+      for (unsigned j = blockStart; j < i; ++j) row[j] -= share;
+    }
+    const double wi = rootWeights[i];
+    for (unsigned j = 0; j < i; ++j) {
+      const double g = row[j];
+      const double wj = rootWeights[j];
+      const double lower = g * wj / wi;
+      const double upper = g * wi / wj;
+      Check(lower);
+      Check(upper);
+      residualOperator[size_t(j) * m + i] = lower;
+      row[j] = upper;
+    }
+    Check(diagonal);
+    row[i] = diagonal;
+    progress.SetRect(uint64_t(i + 1) * (i + 1), total);
+    progress.Pump();
+    if (progress.Stopped()) return 0;
+  }
+  return 1;
+}
+
+std::vector<double> ComputeCorrections(unsigned m, unsigned k, unsigned n, const double* design,
+                                       const double* packed, const double* rootWeights,
+                                       const double* freeTerms, TAdjustProgress& progress) {
+  const unsigned columns = 2 * n;
+  const unsigned u = k + columns;
+  // The weighted free terms projected on each orthonormal column.
+  std::vector<double> weighted(m);
+  for (unsigned i = 0; i < m; ++i) weighted[i] = rootWeights[i] * freeTerms[i];
+  std::vector<double> z(columns);
+  for (unsigned e = 0; e < columns; ++e) z[e] = Dot(design + size_t(e) * m, weighted.data(), m);
+
+  std::vector<double> corrections(columns);
+  for (unsigned p = 0; p < n; ++p) {
+    for (unsigned c = k + 2 * p; c < k + 2 * p + 2; ++c) {
+      double sum = 0.0;
+      for (unsigned e = c; e < u; ++e) sum += Packed(packed, e, c) * z[e - k];
+      const double d = -sum;
+      Check(d);
+      corrections[c - k] = d;
+    }
+    progress.SetRect(2ull * p, 2ull * n);
+    progress.Pump();
+  }
+  return corrections;
+}
+
+void ComputeResiduals(unsigned m, const double* residualOperator, const double* freeTerms,
+                      double* residuals, TAdjustProgress& progress) {
+  std::fill(residuals, residuals + m, 0.0);
+  for (unsigned a = 0; a < m; ++a) {
+    const double l = freeTerms[a];
+    const double* row = residualOperator + size_t(a) * m;
+    if (l != 0.0)
+      for (unsigned b = 0; b < m; ++b) residuals[b] += row[b] * l;
+    progress.SetRect(a, m);
+    progress.Pump();
+  }
+  for (unsigned b = 0; b < m; ++b) Check(residuals[b]);
+}
+
+// ---- Checks ----------------------------------------------------------------
+
+double ChiSquareBound(long long r) {
+  const double dr = double(r);
+  const double b = 0.2222 / dr;
+  const double f = 1.0 - b + 2.326 * std::sqrt(b);
+  return ((f * dr) * f) * f;
+}
+
+int ChiSquareTest(unsigned m, unsigned u, const double* rootWeights, const double* residuals,
+                  TAdjustProgress& progress, TAdjustMessages& messages) {
+  progress.SetText("Хи-квадрат контроль");
+  try {
+    const long long r = (long long)m - (long long)u;
+    if (r <= 0) throw 0;
+    double q = 0.0;
+    for (unsigned i = 0; i < m; ++i) {
+      const double x = rootWeights[i] * residuals[i];
+      q += x * x;
+    }
+    const double g = ChiSquareBound(r);
+    const double ratio = q / g;
+    Check(q);
+    Check(g);
+    Check(ratio);
+    if (q > g) {
+      messages.AddMessage(Format("Сеть содержит искажения K = %10.2f", ratio).c_str());
+      return -1;
+    }
+    messages.AddMessage(Format("Сеть не содержит искажений K = %10.2f", ratio).c_str());
+    return 1;
+  } catch (...) {
+    messages.AddMessage("Невозможно осуществить Хи-квадрат контроль.");
+    return 0;
+  }
+}
+
+double ResidualMultiplier(long long r) {
+  const double L = std::log(double(r) + 1.0);
+  return ((((0.00030117 * L - 0.0083285) * L + 0.0906) * L - 0.4968) * L + 1.6535) * L + 1.06;
+}
+
+int CheckResiduals(unsigned m, unsigned u, const double* residualOperator,
+                   const double* residuals, const double* rootWeights, const TMeasurements& rows,
+                   TAdjustProgress& progress, TAdjustMessages& messages) {
+  progress.SetText("Контроль значений поправок");
+  try {
+    const long long r = (long long)m - (long long)u;
+    // Fewer equations than unknowns: the residuals say nothing.
+    if (r < 0) throw 0;
+    const double multiplier = ResidualMultiplier(r);
+    for (unsigned i = 0; i < m; ++i) {
+      const double w = rootWeights[i];
+      if (w == 0.0) continue;
+      const double redundancy = residualOperator[size_t(i) * m + i];
+      if (!(redundancy > kNoRedundancy)) continue;
+      const double tolerance = multiplier * std::sqrt(redundancy / (w * w));
+      const double v = residuals[i];
+      Check(tolerance);
+      Check(v);
+      if (!(std::fabs(v) > tolerance)) continue;
+      const TMeasurementRow& row = rows[i];
+      const std::string station = messages.PointName(row.Station);
+      const std::string target = messages.PointName(row.Target);
+      if (rows.IsDirection(i)) {
+        const std::string residual = SignedAngleText(messages, v);
+        const std::string limit = messages.AngleText(tolerance);
+        messages.AddMeasurementMessage(
+            Format("Направление с %s на %s поправка : %s, допуск : %s", station.c_str(),
+                   target.c_str(), residual.c_str(), limit.c_str())
+                .c_str(),
+            row, 1);
+      } else {
+        messages.AddMeasurementMessage(
+            Format("Расстояние с %s на %s поправка : %.3f, допуск : %.3f", station.c_str(),
+                   target.c_str(), v, tolerance)
+                .c_str(),
+            row, 2);
+      }
+    }
+    return 1;
+  } catch (...) {
+    messages.AddMessage("Невозможно осуществить контроль значений поправок.");
+    return 0;
+  }
+}
+
+int FindBlunders(const double* residualOperator, const double* residuals,
+                 const TMeasurements& rows, TAdjustProgress& progress,
+                 TAdjustMessages& messages) {
+  progress.SetText("Поиск измерений");
+  try {
+    const unsigned m = rows.Count();
+    double meanY = 0.0;
+    for (unsigned j = 0; j < m; ++j) meanY += residuals[j];
+    meanY /= m ? m : 1;
+    double syy = 0.0;
+    for (unsigned j = 0; j < m; ++j) syy += (residuals[j] - meanY) * (residuals[j] - meanY);
+
+    for (unsigned i = 0; i < m; ++i) {
+      // Row i of the array is column i of R: how the residuals move with
+      // the free term of equation i.
+      const double* x = residualOperator + size_t(i) * m;
+      const double redundancy = x[i];
+      if (!(redundancy > kNoRedundancy)) {
+        messages.AddMessage("");
+        continue;
+      }
+      // Sums about the means (two passes), so that no difference of large
+      // sums can change the sign of a spread.
+      double meanX = 0.0;
+      for (unsigned j = 0; j < m; ++j) meanX += x[j];
+      meanX /= m;
+      double sxx = 0.0, sxy = 0.0;
+      for (unsigned j = 0; j < m; ++j) {
+        const double dx = x[j] - meanX;
+        sxx += dx * dx;
+        sxy += dx * (residuals[j] - meanY);
+      }
+      const double spread = std::sqrt(sxx * syy);
+      Check(spread);
+      if (!(spread > 0.0)) {
+        messages.AddMessage("");
+        continue;
+      }
+      const double c = sxy / spread;
+      Check(c);
+      if (!(std::fabs(c) > kBlunderCorrelation)) continue;
+      const double error = -residuals[i] / redundancy;
+      Check(error);
+      const TMeasurementRow& row = rows[i];
+      const std::string station = messages.PointName(row.Station);
+      const std::string target = messages.PointName(row.Target);
+      if (rows.IsDirection(i)) {
+        const std::string text = messages.AngleText(std::fabs(error));
+        messages.AddMeasurementMessage(
+            Format(error >= 0 ? "К/к: %.4f  направление с %s на %s ошибка %s"
+                              : "К/к: %.4f  направление с %s на %s ошибка -%s",
+                   c, station.c_str(), target.c_str(), text.c_str())
+                .c_str(),
+            row, 1);
+      } else {
+        messages.AddMeasurementMessage(
+            Format("К/к: %.4f  расстояние с %s на %s ошибка %.3f", c, station.c_str(),
+                   target.c_str(), error)
+                .c_str(),
+            row, 2);
+      }
+    }
+    return 1;
+  } catch (...) {
+    messages.AddMessage("Невозможно осуществить поиск измерений.");
+    return 0;
+  }
+}
+
+// ---- The run ---------------------------------------------------------------
+
+namespace {
+
+// count elements of `size` bytes, at least one, refused when the product
+// does not fit.
+bool ReserveElements(TMemBlock& block, uint64_t count, size_t size) {
+  uint64_t bytes = 0;
+  if (__builtin_mul_overflow(std::max<uint64_t>(count, 1), uint64_t(size), &bytes)) return false;
+  if (bytes > SIZE_MAX) return false;
+  return block.ReserveAndCommit(size_t(bytes));
+}
+
+bool AllFinite(const double* values, uint64_t count) {
+  for (uint64_t i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) return false;
+  return true;
+}
+
+// The equations as built must be usable: finite coefficients and free terms,
+// positive finite root weights, direction blocks of two or more rows that
+// together make up the D direction rows.
+bool EquationsSound(const TEquationSystem& s, unsigned D) {
+  for (unsigned i = 0; i < s.m; ++i)
+    if (!(s.RootWeights[i] > 0.0) || !std::isfinite(s.RootWeights[i])) return false;
+  if (!AllFinite(s.FreeTerms, s.m)) return false;
+  if (!AllFinite(s.Design, uint64_t(s.m) * 2 * s.n)) return false;
+  uint64_t rows = 0;
+  for (unsigned K = 0; K < s.k; ++K) {
+    if (s.Blocks[K] < 2) return false;
+    rows += s.Blocks[K];
+  }
+  return rows == D;
+}
+
+}  // namespace
+
+TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
+                             TAdjustSource& source, TAdjustProgress& progress,
+                             TAdjustMessages& messages, TAdjustStats* stats) {
+  TMemBlock design, freeTerms, rootWeights, blocks, packed, residualOperator, residualVector;
+  std::unique_ptr<TMeasurements> rows;
+  size_t peak = 0;
+  auto note = [&] {
+    const size_t held = design.Reserved() + freeTerms.Reserved() + rootWeights.Reserved() +
+                        blocks.Reserved() + packed.Reserved() + residualOperator.Reserved() +
+                        residualVector.Reserved();
+    peak = std::max(peak, held);
+    if (stats) stats->PeakBytes = peak;
+  };
+  auto fail = [&](const char* text) {
+    if (text) messages.AddMessage(text);
+    return TAdjustOutcome::Failed;
+  };
+  auto stopped = [&] {
+    messages.AddMessage(kMsgStopped);
+    return TAdjustOutcome::Stopped;
+  };
+
+  const uint64_t m64 = uint64_t(D) + S;
+  const uint64_t u64 = uint64_t(k) + 2ull * n;
+  if (m64 > 0xFFFFFFFFull || u64 > 0xFFFFFFFFull) return fail(kMsgNoMemory);
+  const unsigned m = unsigned(m64);
+  const unsigned u = unsigned(u64);
+  if (stats) {
+    *stats = TAdjustStats();
+    stats->Equations = m;
+    stats->Unknowns = u;
+  }
+
+  progress.SetText("Выделение памяти");
+  if (!ReserveElements(design, m64 * 2 * n, sizeof(double)) ||
+      !ReserveElements(freeTerms, m, sizeof(double)) ||
+      !ReserveElements(rootWeights, m, sizeof(double)) ||
+      !ReserveElements(blocks, uint64_t(k) + 1, sizeof(unsigned)))
+    return fail(kMsgNoMemory);
+  note();
+  if (progress.StopTest()) return stopped();
+
+  progress.SetText("Построение системы уравнений");
+  progress.ResetRect();
+  try {
+    rows = std::make_unique<TMeasurements>(D, S);
+  } catch (...) {
+    return fail(kMsgNoMemory);
+  }
+  TEquationSystem system;
+  system.m = m;
+  system.k = k;
+  system.n = n;
+  system.Design = design.As<double>();
+  system.RootWeights = rootWeights.As<double>();
+  system.FreeTerms = freeTerms.As<double>();
+  system.Blocks = blocks.As<unsigned>();
+  system.Rows = rows.get();
+  if (!source.BuildEquations(system)) return fail(nullptr);
+  if (!EquationsSound(system, D)) return fail(kMsgDistorted);
+  if (progress.StopTest()) return stopped();
+
+  if (!ReserveElements(packed, u64 * (u64 + 1) / 2, sizeof(double))) return fail(kMsgNoMemory);
+  note();
+  progress.SetText("Преобразование системы уравнений");
+  progress.ResetRect();
+  if (!TransformEquations(m, u, k, design.As<double>(), packed.As<double>(), blocks.As<unsigned>(),
+                          progress, messages))
+    return progress.Stopped() ? TAdjustOutcome::Stopped : TAdjustOutcome::Failed;
+
+  if (!ReserveElements(residualOperator, m64 * m64, sizeof(double))) return fail(kMsgNoMemory);
+  note();
+  if (progress.StopTest()) return stopped();
+
+  progress.SetText("Построение векторов ошибок");
+  progress.ResetRect();
+  try {
+    if (!BuildResidualOperator(m, k, n, design.As<double>(), packed.As<double>(),
+                               blocks.As<unsigned>(), rootWeights.As<double>(),
+                               residualOperator.As<double>(), progress))
+      return stopped();
+  } catch (...) {
+    return fail(kMsgDistorted);
+  }
+  if (progress.Stopped()) return stopped();
+
+  progress.SetText("Вычисление поправок в координаты");
+  progress.ResetRect();
+  std::vector<double> corrections;
+  try {
+    corrections = ComputeCorrections(m, k, n, design.As<double>(), packed.As<double>(),
+                                     rootWeights.As<double>(), freeTerms.As<double>(), progress);
+  } catch (const std::bad_alloc&) {
+    return fail(kMsgNoMemory);
+  } catch (...) {
+    return fail(kMsgDistorted);
+  }
+  // Every correction is known to be finite before the first one is applied.
+  for (unsigned p = 0; p < n; ++p) source.AddCorrection(p, corrections[2 * p], corrections[2 * p + 1]);
+  if (progress.Stopped()) return stopped();
+
+  design.Release();
+  packed.Release();
+  blocks.Release();
+  if (!ReserveElements(residualVector, m, sizeof(double))) return fail(kMsgNoMemory);
+  note();
+  if (progress.StopTest()) return stopped();
+
+  progress.SetText("Вычисление поправок в координаты");
+  progress.ResetRect();
+  try {
+    ComputeResiduals(m, residualOperator.As<double>(), freeTerms.As<double>(),
+                     residualVector.As<double>(), progress);
+  } catch (...) {
+    return fail(kMsgDistorted);
+  }
+  if (progress.Stopped()) return stopped();
+  freeTerms.Release();
+  messages.AddMessage(kMsgDone);
+  if (progress.StopTest()) return stopped();
+
+  messages.AddMessage("Общий контроль искажений сети...");
+  const int chi = ChiSquareTest(m, u, rootWeights.As<double>(), residualVector.As<double>(),
+                                progress, messages);
+  if (stats) stats->ChiSquare = chi;
+  if (chi == 1) {
+    messages.AddMessage(kMsgDone);
+    return TAdjustOutcome::NoDistortions;
+  }
+  if (progress.StopTest()) return stopped();
+
+  messages.AddMessage(kMsgDone);
+  messages.AddMessage("Поиск измерений с недопустимыми поправками...");
+  CheckResiduals(m, u, residualOperator.As<double>(), residualVector.As<double>(),
+                 rootWeights.As<double>(), *rows, progress, messages);
+  messages.AddMessage(kMsgDone);
+  rootWeights.Release();
+  if (progress.StopTest()) return stopped();
+
+  messages.AddMessage("Поиск наиболее вероятных ошибок в измерениях...");
+  FindBlunders(residualOperator.As<double>(), residualVector.As<double>(), *rows, progress,
+               messages);
+  messages.AddMessage(kMsgDone);
+  rows.reset();
+  residualVector.Release();
+  residualOperator.Release();
+  if (progress.StopTest()) return stopped();
+  return TAdjustOutcome::Distortions;
+}

@@ -1,0 +1,193 @@
+// The numerical steps of the network adjustment, apart from the field book:
+// the equation rows, the transformation of the scaled equations (orientation
+// elimination and Gram-Schmidt in place, leaving the inverse of the triangular
+// factor in a packed triangle), the residual operator, the coordinate
+// corrections, the residual vector, the chi-square test, the residual
+// tolerance control and the blunder search, and the run of these steps over
+// their working memory.
+//
+// Layouts (m equations: D directions first, then S distances; k orientation
+// unknowns; n points; u = k + 2n unknowns):
+// - design: m * 2n doubles, column by column; column c (unknown k + c) at c*m;
+//   columns 2p and 2p+1 are dX and dY of the point at list position p. The
+//   orientation columns are not stored: every direction row of station K has
+//   the scaled coefficient -1 for orientation K.
+// - packed: lower triangle of order u, row by row, (i, j) at i(i+1)/2 + j.
+// - blocks: k + 1 unsigned; n_K on entry to the transformation, the first row
+//   of each station's block (and D last) on exit.
+// - residual operator: m * m doubles, row by row; element (a, b) is R(b, a),
+//   where v = R l maps the free terms onto the residuals, so row i is the
+//   column i of R and the diagonal holds the redundancy numbers.
+//
+// Every step reports through TAdjustProgress (step text, progress pairs,
+// pumping, the stop flag) and TAdjustMessages (the message window).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "intlist.h"
+
+// Progress dialog, message pump and stop flag of a running computation.
+class TAdjustProgress {
+ public:
+  virtual ~TAdjustProgress() = default;
+  virtual void SetText(const char* text) {}
+  virtual void ResetRect() {}
+  virtual void SetRect(uint64_t done, uint64_t total) {}
+  // Handles every pending window message.
+  virtual void Pump() {}
+  // The stop flag, as the progress dialog left it.
+  virtual bool Stopped() { return false; }
+  // Pumps, then tells whether the user asked to stop.
+  bool StopTest() {
+    Pump();
+    return Stopped();
+  }
+};
+
+// The message window as the computation sees it.
+class TAdjustMessages {
+ public:
+  virtual ~TAdjustMessages() = default;
+  virtual void AddMessage(const char* text) = 0;
+  // A line about one measurement: its station and target, and the column of
+  // the station page to open (1 the direction, 2 the distance).
+  virtual void AddMeasurementMessage(const char* text, const TMeasurementRow& row, int column) {
+    AddMessage(text);
+  }
+  // The name of a point of the base of points.
+  virtual std::string PointName(int baseIndex) = 0;
+  // An angle (radians, not negative) as text in the current angle format.
+  virtual std::string AngleText(double radians) = 0;
+};
+
+// The message texts shared by the steps and their driver.
+extern const char* const kMsgStopped;      // "Операция прервана пользователем."
+extern const char* const kMsgDistorted;    // "Ошибка : Сеть искажена.Невозможно уравнять её."
+extern const char* const kMsgNoMemory;     // "Ошибка : Не хватает памяти"
+extern const char* const kMsgDone;         // "Операция завершена."
+
+// A column whose length after the reduction is at most this share of its
+// length as built is taken as dependent on the columns before it: the point
+// is not fixed by the equations (in one direction or at all).
+inline constexpr double kDependentColumn = 1e-10;
+// A redundancy number at or below this is taken as zero: the equation is not
+// controlled by the others and its residual says nothing.
+inline constexpr double kNoRedundancy = 1e-10;
+
+// ---- Equation rows ---------------------------------------------------------
+
+// The coordinates of the two ends of a measurement and, for a point to adjust,
+// its position in the point list (-1 for a fixed point).
+struct TEquationEnds {
+  double Xh, Yh;  // station
+  double Xg, Yg;  // target
+  int Ph = -1;    // list position of the station, -1 when fixed
+  int Pg = -1;    // list position of the target, -1 when fixed
+};
+
+// Writes the scaled coefficients of a distance equation into row `row` of the
+// design (w the root weight). Returns the computed distance S0. Throws 0 when
+// the two ends coincide or a value is not finite.
+double SetDistanceRow(double* design, unsigned m, unsigned row, const TEquationEnds& ends, double w);
+// The same for a direction equation; returns the computed direction angle in
+// [0, 2π). Throws 0 when the two ends coincide.
+double SetDirectionRow(double* design, unsigned m, unsigned row, const TEquationEnds& ends, double w);
+
+// ---- Solution --------------------------------------------------------------
+
+// Orientation elimination and Gram-Schmidt in place. 1 when done; 0 after
+// kMsgStopped (stop) or kMsgDistorted (a dependent column, a fault).
+int TransformEquations(unsigned m, unsigned u, unsigned k, double* design, double* packed,
+                       unsigned* blocks, TAdjustProgress& progress, TAdjustMessages& messages);
+
+// Builds the residual operator from the transformed design. 1 when done, 0
+// when stopped (no message: the caller reports the stop). Throws 0 on a
+// non-finite element.
+int BuildResidualOperator(unsigned m, unsigned k, unsigned n, const double* design,
+                          const double* packed, const unsigned* blocks, const double* rootWeights,
+                          double* residualOperator, TAdjustProgress& progress);
+
+// The corrections dX, dY of every point to adjust, 2n values in list order:
+// x = -U^-1 Q^T (w l). Throws 0 when a correction is not finite.
+std::vector<double> ComputeCorrections(unsigned m, unsigned k, unsigned n, const double* design,
+                                       const double* packed, const double* rootWeights,
+                                       const double* freeTerms, TAdjustProgress& progress);
+
+// v = R l. Throws 0 when a residual is not finite.
+void ComputeResiduals(unsigned m, const double* residualOperator, const double* freeTerms,
+                      double* residuals, TAdjustProgress& progress);
+
+// ---- Checks ----------------------------------------------------------------
+
+// The bound G of the chi-square test at 99 % for r degrees of freedom.
+double ChiSquareBound(long long r);
+// -1 the network contains distortions, 1 it does not, 0 the test cannot be
+// made (redundancy not positive, a fault); the message says which.
+int ChiSquareTest(unsigned m, unsigned u, const double* rootWeights, const double* residuals,
+                  TAdjustProgress& progress, TAdjustMessages& messages);
+
+// The tolerance multiplier of a residual for r degrees of freedom (r >= 0).
+double ResidualMultiplier(long long r);
+// Lists every measurement whose residual exceeds its tolerance in magnitude.
+// 1, or 0 after its failure message.
+int CheckResiduals(unsigned m, unsigned u, const double* residualOperator,
+                   const double* residuals, const double* rootWeights, const TMeasurements& rows,
+                   TAdjustProgress& progress, TAdjustMessages& messages);
+
+// The correlation limit above which the blunder search lists a measurement.
+inline constexpr double kBlunderCorrelation = 0.6;
+// Lists every measurement whose column of the residual operator correlates
+// with the residuals beyond the limit (either sign), with its estimated error.
+// 1, or 0 after its failure message.
+int FindBlunders(const double* residualOperator, const double* residuals,
+                 const TMeasurements& rows, TAdjustProgress& progress,
+                 TAdjustMessages& messages);
+
+// ---- The run ---------------------------------------------------------------
+
+// The working arrays of one run as the equations are built into them.
+struct TEquationSystem {
+  unsigned m = 0, k = 0, n = 0;  // equations, orientations, points
+  double* Design = nullptr;       // m * 2n, zero-filled
+  double* RootWeights = nullptr;  // m
+  double* FreeTerms = nullptr;    // m
+  unsigned* Blocks = nullptr;     // k + 1, zero-filled; n_K at K
+  TMeasurements* Rows = nullptr;  // D direction rows, S distance rows
+};
+
+// What the field book supplies to a run.
+class TAdjustSource {
+ public:
+  virtual ~TAdjustSource() = default;
+  // Fills the equations. 1, or 0 after its own failure message.
+  virtual int BuildEquations(const TEquationSystem& system) = 0;
+  // Adds the correction of the point at list position p to the base of points.
+  virtual void AddCorrection(unsigned p, double dX, double dY) = 0;
+};
+
+enum class TAdjustOutcome {
+  Failed,         // a failure was reported; nothing more runs
+  Stopped,        // the user stopped the run; reported
+  NoDistortions,  // the chi-square test passed
+  Distortions,    // the test found distortions or could not be made; the
+                  // checks have run and the points outside the adjustment are
+                  // to be recomputed
+};
+
+struct TAdjustStats {
+  size_t PeakBytes = 0;       // the most working memory held at once
+  int ChiSquare = 0;          // the chi-square test's answer
+  unsigned Equations = 0;     // m
+  unsigned Unknowns = 0;      // u
+};
+
+// The adjustment proper, from the reservation of its memory to the blunder
+// search: D direction and S distance equations, k orientation and 2n
+// coordinate unknowns. Every block of working memory is released as soon as
+// its last reader has run and on every way out.
+TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
+                             TAdjustSource& source, TAdjustProgress& progress,
+                             TAdjustMessages& messages, TAdjustStats* stats = nullptr);
