@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "grid_fixture.h"
+#include "scripted.h"
+
+using Events = std::vector<std::string>;
+
+TEST(Clipboard, CopyGivesTabsAndLineEnds) {
+  Grid g({4, 4, 4}, {"a|b|x", "c|d|y"});
+  g.t.SelectSomeCell(0, 0, 1, 1);
+  EXPECT_EQ(g.t.CmCopy(), "a\tb\r\nc\td\r\n");
+  EXPECT_EQ(g.t.SelActive, 1);
+  g.t.ClearSelection();
+  g.t.SetCurPos(2, 1);
+  EXPECT_EQ(g.t.CmCopy(), "y\r\n");
+  EXPECT_TRUE(g.Take().empty());
+
+  // Full cells of many rows: the text holds them all.
+  std::vector<std::string> rows(400, std::string(254, 'z') + "|" + std::string(254, 'q'));
+  Grid big({254, 254}, rows);
+  big.t.SelectSomeCell(0, 0, 1, 399);
+  EXPECT_EQ(big.t.CmCopy().size(), 400u * (254 * 2 + 3));
+}
+
+TEST(Clipboard, PastePastTheLastRowAppendsAndOneUndoRevertsIt) {
+  Grid g(Describe({4, 4, 4}, 6));
+  g.t.SetCurPos(1, 5);
+  g.t.CmPaste("x\ty\r\n\r\nz");
+  EXPECT_EQ(g.Row(5), "|x|y");
+  EXPECT_EQ(g.Row(6), "|z|");
+  EXPECT_EQ(g.Take(), (Events{"cell 1,5", "cell 2,5", "ins 6", "cell 1,6"}));
+  EXPECT_EQ(g.t.HPos, 1);
+  EXPECT_EQ(g.t.VPos, 6);
+  g.t.CmUndo();
+  EXPECT_EQ(g.t.GetLineNum(), 6);
+  EXPECT_EQ(g.Row(5), "||");
+  EXPECT_EQ(g.Take(), (Events{"cell 1,6", "del 6", "cell 2,5", "cell 1,5"}));
+}
+
+TEST(Clipboard, PasteFields) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> flags;
+    int tableFlags;
+    const char* text;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"cut to the column", {}, 0, "abcdef", {"abcd|2|3", "4|5|6"}},
+      {"empty fields empty cells", {}, 0, "a\t\tb", {"a||b", "4|5|6"}},
+      {"a trailing tab empties the next", {}, 0, "a\t", {"a||3", "4|5|6"}},
+      {"read-only column loses its field", {0, COL_READONLY}, 0, "a\tb\tc", {"a|2|c", "4|5|6"}},
+      {"fields past the last column dropped", {}, 0, "a\tb\tc\td", {"a|b|c", "4|5|6"}},
+      {"rows refused", {}, TBL_NOINSERTROW, "a\r\nb\r\nc", {"a|2|3", "b|5|6"}},
+      {"nothing but line ends", {}, 0, "\r\n\r\n", {"1|2|3", "4|5|6"}},
+      {"long lines", {}, 0, "0123456789012345678901234567890123456789\r\nx", {"0123|2|3", "x|5|6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid g({4, 4, 4}, {"1|2|3", "4|5|6"}, c.flags, c.tableFlags);
+    g.t.CmPaste(c.text);
+    ASSERT_EQ(g.t.GetLineNum(), int(c.rows.size()));
+    for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(g.Row(int(r)), c.rows[r]);
+  }
+}
+
+TEST(Clipboard, CutEmptiesEditableCellsAndOneUndoRestores) {
+  Grid g({4, 4, 4}, {"a|b|x", "c|d|y"}, {0, COL_READONLY});
+  g.t.SelectSomeCell(0, 0, 1, 1);
+  std::string text;
+  EXPECT_TRUE(g.t.CmCut(text));
+  EXPECT_EQ(text, "a\tb\r\nc\td\r\n");
+  EXPECT_EQ(g.Row(0), "|b|x");
+  EXPECT_EQ(g.Take(), (Events{"cell 0,0", "cell 0,1"}));
+  EXPECT_EQ(g.t.SelActive, 0);
+  g.t.CmUndo();
+  EXPECT_EQ(g.Row(0), "a|b|x");
+  EXPECT_EQ(g.Row(1), "c|d|y");
+
+  // Cut, then paste at the block's corner, gives the block back.
+  g.t.SelectSomeCell(0, 0, 0, 1);
+  g.t.CmCut(text);
+  g.t.SetCurPos(0, 0);
+  g.t.CmPaste(text);
+  EXPECT_EQ(g.Row(0), "a|b|x");
+
+  // Without a selection only the cursor cell is emptied.
+  g.t.SetCurPos(2, 1);
+  EXPECT_FALSE(g.t.CmCut(text));
+  EXPECT_EQ(g.Row(1), "c|d|");
+}
+
+TEST(Clipboard, DeleteSelectedRows) {
+  std::vector<std::string> ten;
+  for (int i = 0; i < 10; ++i) ten.push_back(std::to_string(i) + "|" + std::to_string(i));
+  Grid g({4, 4}, ten, {}, TBL_NOINSERTROW);  // deleting selected rows ignores the flag
+  g.t.SelectSomeCell(0, 2, 1, 3);
+  g.t.CmClear();
+  EXPECT_EQ(g.Take(), (Events{"del 2", "del 2"}));
+  EXPECT_EQ(g.t.GetLineNum(), 8);
+  EXPECT_EQ(g.Row(2), "4|4");
+  g.t.CmUndo();
+  EXPECT_EQ(g.t.GetLineNum(), 10);
+  EXPECT_EQ(g.Row(2), "2|2");
+  EXPECT_EQ(g.Row(3), "3|3");
+
+  struct Case {
+    const char* name;
+    int c1, r1, c2, r2;
+    bool header;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"every row", 0, 0, 1, 9, false, {"Вы не можете удалить ВСЕ строки таблицы"}},
+      {"part of a row", 0, 1, 0, 1, false, {"Для удаления Вы должны выделить всю строку"}},
+      {"a column over all rows", 1, 0, 1, 9, false,
+       {"Для удаления Вы должны выделить всю строку", "Вы не можете удалить ВСЕ строки таблицы"}},
+      {"a header band", 1, 0, 1, 0, true, {"Вы не можете удалять столбцы таблицы"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid h({4, 4}, ten);
+    if (c.header)
+      h.t.HeaderPress(c.c1);
+    else
+      h.t.SelectSomeCell(c.c1, c.r1, c.c2, c.r2);
+    ScriptedAnswerer user;
+    for (size_t i = 0; i < c.boxes.size(); ++i) user.Answer(ModalKind::MessageBox, IDOK);
+    h.t.CmClear();
+    ASSERT_EQ(user.Asked().size(), c.boxes.size());
+    for (size_t i = 0; i < c.boxes.size(); ++i) EXPECT_EQ(user.Asked()[i].text, c.boxes[i]);
+    EXPECT_EQ(h.t.GetLineNum(), 10);
+    EXPECT_TRUE(h.Take().empty());
+  }
+}

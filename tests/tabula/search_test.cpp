@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "grid_fixture.h"
+#include "scripted.h"
+
+using Events = std::vector<std::string>;
+
+static TVellReplaceDialogXfer Replace(const char* find, const char* with, bool whole = false, bool confirm = false,
+                                      bool all = true) {
+  TVellReplaceDialogXfer x;
+  std::strcpy(x.FindText, find);
+  std::strcpy(x.NewText, with);
+  x.WholeCells = whole;
+  x.Confirm = confirm;
+  x.ReplaceAll = all;
+  return x;
+}
+
+static TVellSearchDialogXfer Find(const char* text, bool whole = false, bool down = true) {
+  TVellSearchDialogXfer x;
+  std::strcpy(x.Text, text);
+  x.WholeCells = whole;
+  x.Down = down;
+  x.Up = !down;
+  return x;
+}
+
+TEST(Replace, AllInOneCellAndOneUndo) {
+  Grid g({10, 10}, {"start|", "a-a-a|x"});
+  g.t.CmReplace(Replace("a", "b"));
+  EXPECT_EQ(g.Row(1), "b-b-b|x");
+  EXPECT_EQ(g.Take(), (Events{"cell 0,1", "cell 0,1", "cell 0,1"}));
+  EXPECT_EQ(g.t.Modified, 1);
+  g.t.CmUndo();
+  EXPECT_EQ(g.Row(1), "a-a-a|x");
+}
+
+TEST(Replace, EveryScanEnds) {
+  struct Case {
+    const char* cell;
+    const char* find;
+    const char* with;
+    const char* result;
+  } cases[] = {
+      {"a-a", "a", "ab", "ab-ab"},        // the new text holds the find text
+      {"a", "a", "aa", "aa"},
+      {"aaaa", "aa", "a", "a"},            // ends by itself: every occurrence in turn
+      {"abc", "b", "xxxxx", "axxxx"},      // cut to the column
+      {"ab", "ab", "aab", "aaaaa"},        // grows until the cut removes the match
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell + std::string(" ") + c.find + "->" + c.with);
+    Grid g({5}, {"", c.cell});
+    g.t.CmReplace(Replace(c.find, c.with));
+    EXPECT_STREQ(g.t.Cell(0, 1), c.result);
+  }
+}
+
+TEST(Replace, EmptyFindText) {
+  Grid g({5, 5}, {"", "x|", "|y"});
+  {
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    g.t.CmReplace(Replace("", "z"));
+    EXPECT_EQ(user.Asked().at(0).text, "Не задан текст для замены.");
+    EXPECT_TRUE(g.Take().empty());
+  }
+  // Whole cells: exactly the empty cells after the cursor get the new text.
+  g.t.CmReplace(Replace("", "z", true));
+  EXPECT_EQ(g.Row(0), "|z");
+  EXPECT_EQ(g.Row(1), "x|z");
+  EXPECT_EQ(g.Row(2), "z|y");
+}
+
+TEST(Replace, ConfirmReadOnlyAndNothingFound) {
+  {
+    Grid g({5}, {"", "a", "a"});
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDNO).Answer(ModalKind::MessageBox, IDNO);
+    g.t.CmReplace(Replace("a", "b", false, true));
+    EXPECT_EQ(user.Asked().size(), 2u);  // no "not found" after No to every question
+    EXPECT_EQ(user.Asked()[0].text, "Заменить 'a' на 'b'");
+    EXPECT_EQ(g.Column(0), (Events{"", "a", "a"}));
+  }
+  {
+    Grid g({5, 5}, {"", "a|a", "a|a"}, {COL_READONLY});
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDYES).Answer(ModalKind::MessageBox, IDCANCEL);
+    g.t.CmReplace(Replace("a", "b", false, true));
+    EXPECT_EQ(g.Row(1), "a|b");  // read-only column untouched
+    EXPECT_EQ(g.Row(2), "a|a");  // Cancel ended the command
+    g.t.CmUndo();
+    EXPECT_EQ(g.Row(1), "a|a");
+  }
+  {
+    Grid g({5, 5}, {"", "a|", "a|"}, {COL_READONLY});
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    g.t.CmReplace(Replace("a", "b", false, false, false));
+    EXPECT_EQ(user.Asked().at(0).text, "Техт не найден.");
+    EXPECT_TRUE(g.Take().empty());
+    EXPECT_EQ(g.t.UndoCount(), 0u);
+  }
+}
+
+TEST(Find, CaseRulesAndTheMessage) {
+  struct Case {
+    const char* cell;
+    const char* find;
+    bool whole;
+    bool found;
+  } cases[] = {
+      {"AB", "ab", false, false}, {"AB", "ab", true, true},  {"ab ", "ab", true, false},
+      {"xab", "ab", true, false}, {"xab", "ab", false, true}, {"ПТ", "пт", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cell) + (c.whole ? " whole" : " part"));
+    Grid g({5}, {"", c.cell});
+    ScriptedAnswerer user;
+    if (!c.found) user.Answer(ModalKind::MessageBox, IDOK);
+    g.t.CmFind(Find(c.find, c.whole));
+    EXPECT_EQ(g.t.VPos, c.found ? 1 : 0);
+    if (!c.found) {
+      EXPECT_EQ(user.Asked().at(0).text, "Техт не найден.");
+      EXPECT_EQ(user.Asked()[0].caption, "Orvena");
+    }
+  }
+}
+
+TEST(Find, DirectionSelectionAndFindNext) {
+  Grid g({5, 5}, {"k|a", "a|b", "x|k"});
+  g.t.CmFind(Find("a"));
+  EXPECT_EQ((std::pair{g.t.HPos, g.t.VPos}), (std::pair{1, 0}));
+  g.t.CmFindNext();
+  EXPECT_EQ((std::pair{g.t.HPos, g.t.VPos}), (std::pair{0, 1}));
+  g.t.SetCurPos(1, 2);
+  g.t.CmFind(Find("k", false, false));
+  EXPECT_EQ((std::pair{g.t.HPos, g.t.VPos}), (std::pair{0, 0}));
+
+  // In a selection the start corner is not examined.
+  TVellSearchDialogXfer sel = Find("k");
+  sel.InSelection = 1;
+  sel.WholeTable = 0;
+  g.t.SelectSomeCell(0, 0, 1, 2);
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK);
+  g.t.CmFind(sel);
+  EXPECT_EQ((std::pair{g.t.HPos, g.t.VPos}), (std::pair{1, 2}));
+  EXPECT_EQ(g.t.SelActive, 0);
+  g.t.CmFindNext();  // the selection is gone
+  EXPECT_EQ(user.Asked().at(0).text, "Ошибка! Несогласованность действий пользователя и опций поиска.");
+}
