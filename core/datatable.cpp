@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 
 #include "modal.h"
 #include "pstream.h"
@@ -26,6 +27,17 @@ std::string Fixed2(double v) {
 std::string PadLeft(std::string s, size_t width) {
   if (s.size() < width) s.insert(0, width - s.size(), ' ');
   return s;
+}
+
+// The C library's atof without the user's locale: leading blanks, a sign, the
+// longest number that follows; 0 when none.
+double AtoF(const char* s) {
+  while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r' || *s == '\f' || *s == '\v') ++s;
+  if (*s == '+') ++s;
+  double v = 0;
+  const char* end = s + std::strlen(s);
+  if (std::from_chars(s, end, v, std::chars_format::general).ec != std::errc()) return 0;
+  return v;
 }
 
 // Bytes of one stored point at the least: an empty text, two doubles, a word.
@@ -189,6 +201,60 @@ void TDataTable::RecalcBounds() {
   MaxX = MinX = Points[0].X;
   MaxY = MinY = Points[0].Y;
   for (int i = 1; i < Count; ++i) Grow(Points[i].X, Points[i].Y);
+}
+
+int TDataTable::RunCoordinateEntry(TCoordinateEnterXfer& xfer) {
+  ModalRequest r;
+  r.kind = ModalKind::Dialog;
+  r.resId = 10048;
+  r.object = &xfer;
+  r.owner = Owner;
+  return RunModal(r);
+}
+
+int TDataTable::RunDeleteInput(char* buffer, int size) {
+  ModalRequest r;
+  r.kind = ModalKind::InputDialog;
+  r.caption = "База";
+  r.text = "Введите номер удаляемой точки";
+  r.object = buffer;
+  r.owner = Owner;
+  return RunModal(r);
+}
+
+void TDataTable::CmAddPoint() {
+  TCoordinateEnterXfer xfer{};
+  if (RunCoordinateEntry(xfer) != IDOK) return;
+  // Whatever the dialog left, each field ends inside its room.
+  xfer.Number[sizeof xfer.Number - 1] = '\0';
+  xfer.X[sizeof xfer.X - 1] = '\0';
+  xfer.Y[sizeof xfer.Y - 1] = '\0';
+  double x = AtoF(xfer.X);
+  double y = AtoF(xfer.Y);
+  if (x == 0 || y == 0) {
+    MessageBox(Owner, "Неверный ввод", nullptr, MB_OK);
+    return;
+  }
+  SpacesNoPasaran(xfer.Number);
+  AddPoint(xfer.Number, x, y, pkUser);
+}
+
+void TDataTable::CmDeletePoint(int selected) {
+  char number[256] = "";
+  if (selected >= 0 && selected < Count) std::memcpy(number, Points[selected].Name, sizeof Points[selected].Name);
+  if (RunDeleteInput(number, sizeof number) != IDOK) return;
+  number[sizeof number - 1] = '\0';
+  SpacesNoPasaran(number);
+  int i = FindPoint(number);
+  for (int k = 0; i < 0 && k < Count; ++k)
+    if (std::strcmp(Points[k].Name, number) == 0) i = k;
+  if (i < 0) {
+    MessageBox(Owner, "Такого пункта нет", "", MB_OK);
+  } else if (Points[i].Kind == pkSource) {
+    MessageBox(Owner, "Вы не можете удалить исходный пункт", "", MB_OK);
+  } else {
+    RemoveAt(i);
+  }
 }
 
 std::string TDataTable::LineText(int i, bool loaded) const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+
 #include "memblock.h"
 #include "novalue.h"
 #include "records.h"
@@ -46,6 +47,13 @@ class TDataTableLines {
 // What reading a base repaired (files of version 9 and later keep their stored
 // order, which is checked). The work-file reader tells the user through the
 // message window; DroppedPointsMessage gives the line.
+// The transfer record of the coordinate-entry dialog (template 10048).
+struct TCoordinateEnterXfer {
+  char Number[21];
+  char X[11];
+  char Y[12];
+};
+
 struct TBaseRepair {
   bool Resorted = false;  // the stored order was broken and has been sorted again
   int Dropped = 0;        // later records with the number of an earlier one
@@ -54,7 +62,7 @@ struct TBaseRepair {
 class TDataTable {
  public:
   explicit TDataTable(TOvMDIClient* client = nullptr);
-  ~TDataTable();
+  virtual ~TDataTable();
   TDataTable(const TDataTable&) = delete;
   TDataTable& operator=(const TDataTable&) = delete;
 
@@ -83,6 +91,11 @@ class TDataTable {
   int Read(ipstream& is, int version);
   int GetTypeId() const { return 10; }
 
+  // The window's commands "Добавить точку..." and "Удалить точку...": the
+  // typed number loses its spaces; `selected` is the selected line or -1.
+  void CmAddPoint();
+  void CmDeletePoint(int selected);
+
   // The list line of record i: numbers padded to 20 places when a point is
   // added or replaced, to 15 when the base is loaded from a work file.
   std::string LineText(int index, bool loaded = false) const;
@@ -104,6 +117,12 @@ class TDataTable {
   const void* Owner = nullptr;
 
   static constexpr int MaxPoints = 10000;
+
+ protected:
+  // The waits of the commands; the window puts its dialogs here. Each returns
+  // the button that ended it (IDOK 1 on "OK").
+  virtual int RunCoordinateEntry(TCoordinateEnterXfer& xfer);
+  virtual int RunDeleteInput(char* buffer, int size);
 
  private:
   void Grow(double x, double y);

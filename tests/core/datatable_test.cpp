@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -332,4 +333,82 @@ TEST(DataTableRecord, TruncatedAtEveryByte) {
       EXPECT_EQ(t.Count, 0) << cut;
     }
   }
+}
+
+namespace {
+
+// The user fills the coordinate-entry dialog and presses OK.
+ModalAnswer Types(const char* number, const char* x, const char* y) {
+  return [=](ModalRequest& r) {
+    EXPECT_EQ(r.resId, 10048);
+    auto* xfer = static_cast<TCoordinateEnterXfer*>(r.object);
+    EXPECT_STREQ(xfer->Number, "");
+    // A long text fills its whole field, without a zero.
+    auto fill = [](char* field, size_t room, const char* text) {
+      std::memcpy(field, text, std::min(room, std::strlen(text) + 1));
+    };
+    fill(xfer->Number, sizeof xfer->Number, number);
+    fill(xfer->X, sizeof xfer->X, x);
+    fill(xfer->Y, sizeof xfer->Y, y);
+    return IDOK;
+  };
+}
+
+}  // namespace
+
+TEST(DataTableCommands, AddPointByHand) {
+  TDataTable t;
+  ScriptedAnswerer user;
+  for (const char* bad : {"0", "abc", ""}) {
+    user.Answer(ModalKind::Dialog, Types("5", bad, "10")).Answer(ModalKind::MessageBox, IDOK);
+    t.CmAddPoint();
+  }
+  user.Answer(ModalKind::Dialog, IDCANCEL);
+  t.CmAddPoint();
+  EXPECT_EQ(t.Count, 0);
+  user.Answer(ModalKind::Dialog, Types(" 1 5", " 100.456", "-7e1xyz"));
+  t.CmAddPoint();
+  user.Answer(ModalKind::Dialog, Types("123456789012345678901234", "1", "1"));
+  t.CmAddPoint();  // the field holds 20 characters and keeps them
+  ASSERT_EQ(t.Count, 2);
+  EXPECT_STREQ(t.Points[0].Name, "12345678901234567890");
+  EXPECT_STREQ(t.Points[1].Name, "15");
+  EXPECT_EQ(t.Points[1].X, 100.46);
+  EXPECT_EQ(t.Points[1].Y, -70);
+  EXPECT_EQ(t.Points[1].Kind, pkUser);
+  ASSERT_EQ(user.Asked().size(), 9u);
+  EXPECT_EQ(user.Asked()[1].text, "Неверный ввод");
+  EXPECT_EQ(user.Asked()[1].caption, "Orvena");
+}
+
+TEST(DataTableCommands, DeletePointByHand) {
+  TDataTable t;
+  Lines lines;
+  t.SetLines(&lines);
+  t.AddPoint("1", 1, 1, pkSource);
+  t.AddPoint("15", 2, 2, pkUser);
+  ScriptedAnswerer user;
+  auto typed = [](const char* text) {
+    return [=](ModalRequest& r) {
+      std::strcpy(static_cast<char*>(r.object), text);
+      return IDOK;
+    };
+  };
+  user.Answer(ModalKind::InputDialog, typed("9")).Answer(ModalKind::MessageBox, IDOK);
+  t.CmDeletePoint(-1);
+  user.Answer(ModalKind::InputDialog, IDOK).Answer(ModalKind::MessageBox, IDOK);
+  t.CmDeletePoint(0);  // the selected source point
+  user.Answer(ModalKind::InputDialog, typed(" 1 5 "));
+  t.CmDeletePoint(-1);
+  EXPECT_EQ(Names(t), (std::vector<std::string>{"1"}));
+  ExpectConsistent(t, lines);
+
+  const auto& asked = user.Asked();
+  ASSERT_EQ(asked.size(), 5u);
+  EXPECT_EQ(asked[0].caption, "База");
+  EXPECT_EQ(asked[0].text, "Введите номер удаляемой точки");
+  EXPECT_EQ(asked[1].text, "Такого пункта нет");
+  EXPECT_EQ(asked[1].caption, "");
+  EXPECT_EQ(asked[3].text, "Вы не можете удалить исходный пункт");
+  EXPECT_EQ(asked[3].caption, "");
 }
