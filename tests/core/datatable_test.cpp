@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,33 @@ TEST(DataTable, ByteOrderOfNumbers) {
   EXPECT_EQ(Names(t), (std::vector<std::string>{"1", "10", "100", "2", "A", "a", "Б1", "Пункт"}));
   ExpectConsistent(t, lines);
   for (const char* n : {"0", "11", "3", "B", "Я", "Б"}) EXPECT_EQ(t.FindPoint(n), -1) << n;
+}
+
+TEST(DataTable, SearchNeverMisses) {
+  // Numbers that are prefixes of each other, in shuffled order, half deleted again.
+  std::vector<std::string> names;
+  for (int i = 0; i < 600; ++i) names.push_back(std::to_string(i % 200) + std::string(i / 200, 'a'));
+  std::mt19937 rng(7);
+  std::shuffle(names.begin(), names.end(), rng);
+  TDataTable t;
+  Lines lines;
+  t.SetLines(&lines);
+  for (const auto& n : names) ASSERT_EQ(t.AddPoint(n.c_str(), 1, 1, pkUser), 1);
+  for (size_t i = 0; i < names.size(); i += 2) ASSERT_GE(t.DeletePoint(names[i].c_str()), 0);
+  ExpectConsistent(t, lines);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const char* n = names[i].c_str();
+    if (i % 2) continue;
+    EXPECT_EQ(t.FindPoint(n), -1) << n;
+    int pos = t.FindInsertPos(n);
+    ASSERT_GE(pos, 0) << n;
+    if (pos > 0) {
+      EXPECT_LT(std::strcmp(t.Points[pos - 1].Name, n), 0) << n;
+    }
+    if (pos < t.Count) {
+      EXPECT_GT(std::strcmp(t.Points[pos].Name, n), 0) << n;
+    }
+  }
 }
 
 TEST(DataTable, Rounding) {
