@@ -53,7 +53,7 @@ int TMessageLog::AddMessage(const char* text, TAbstractMessageResponse* response
   responses_.push_back(std::move(owned));
   if (lines_) {
     lines_->LineAdded(Count() - 1, texts_.back());
-    lines_->Activate();
+    lines_->BringForward();
   }
   return 0;
 }

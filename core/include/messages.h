@@ -102,7 +102,7 @@ class TMessageLines {
   virtual ~TMessageLines() = default;
   virtual void LineAdded(int index, const std::string& text) = 0;
   virtual void LinesCleared() = 0;
-  virtual void Activate() = 0;
+  virtual void BringForward() = 0;
 };
 
 // The log's data: lines and their responses, entry i belonging to line i.

@@ -40,7 +40,7 @@ struct Window : TMessageLines {
   int activated = 0;
   void LineAdded(int i, const std::string& t) override { lines.insert(lines.begin() + i, t); }
   void LinesCleared() override { lines.clear(); }
-  void Activate() override { ++activated; }
+  void BringForward() override { ++activated; }
 };
 
 }  // namespace
