@@ -58,6 +58,18 @@ TEST(Edit, TooLongAndCancel) {
   EXPECT_EQ(g.t.Modified, 0);
 }
 
+TEST(Edit, WhichCharactersOpenTheEdit) {
+  struct Case {
+    unsigned ch;
+    bool opens;
+  } cases[] = {{'x', true}, {8, true}, {27, true}, {9, false}, {13, false}, {2, false}};
+  for (const Case& c : cases) {
+    Grid g({5}, {"ab"});
+    EXPECT_EQ(g.t.CharTyped(c.ch), c.opens) << c.ch;
+    EXPECT_EQ(g.t.IsEditing(), c.opens) << c.ch;
+  }
+}
+
 TEST(Edit, ReadOnlyCellsReportTheAttempt) {
   Grid g({5, 5, 5, 5}, std::vector<std::string>(301, "|||"), {0, 0, 0, COL_READONLY});
   g.t.SetCurPos(3, 5);

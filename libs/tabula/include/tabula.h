@@ -26,12 +26,19 @@ enum : unsigned {
 // The most characters a cell holds.
 constexpr int TABULA_MAXCELL = 254;
 
-// Messages to the grid's owner window (WM_USER + n).
+// Messages to the grid's owner window (WM_USER + n). The window layer names
+// them too; a file that sees the layer takes its names.
+#if __has_include("wintypes.h")
+#include "wintypes.h"
+#else
 enum : unsigned {
   WM_GRIDCELLCHANGED = 0x400 + 103,
   WM_GRIDLINEINSERTED = 0x400 + 104,
   WM_GRIDLINEDELETED = 0x400 + 105,
   WM_GRIDREADONLYCELL = 0x400 + 106,
+};
+#endif
+enum : unsigned {
   WM_GRIDINVERTSELECTION = 0x400 + 200,  // the grid's own, never sent to the owner
 };
 

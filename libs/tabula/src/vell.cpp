@@ -416,7 +416,9 @@ bool TVellTable::CharTyped(unsigned ch) {
     CmEditAutoNumbers();
     return false;
   }
-  if (ch < 32) return false;  // Tab, Enter and the other control characters
+  // Backspace and Esc go on to the edit like letters; Tab and Enter are keys,
+  // and the other control characters do nothing.
+  if (ch < 32 && ch != 8 && ch != 27) return false;
   if (IsReadOnly(HPos)) {
     if (Listener) Listener->ReadOnlyCell(HPos, VPos);
     return false;
