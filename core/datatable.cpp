@@ -266,6 +266,10 @@ std::string TDataTable::LineText(int i, bool loaded) const {
 int TDataTable::Write(opstream& os) {
   Placement.TypeId = GetTypeId();
   WriteWindowHead(os, Placement);
+  return WritePoints(os);
+}
+
+int TDataTable::WritePoints(opstream& os) {
   os.writeWord16(static_cast<uint16_t>(Count));
   for (int i = 0; i < Count; ++i) {
     const TDataPoint& p = Points[i];
@@ -283,9 +287,16 @@ void TDataTable::Clear() {
 }
 
 int TDataTable::Read(ipstream& is, int version) {
+  if (!ReadWindowHead(is, Placement)) {
+    if (Count > 0) Clear();
+    return -1;
+  }
+  return ReadPoints(is, version);
+}
+
+int TDataTable::ReadPoints(ipstream& is, int version) {
   Repair = TBaseRepair{};
   if (Count > 0) Clear();
-  if (!ReadWindowHead(is, Placement)) return -1;
   int n = is.readShort();
   if (!is.good()) return -1;
   // A count beyond the block, below zero or beyond the bytes left is damage.

@@ -90,6 +90,9 @@ class TDataTable {
   // work-file reader refuses the whole file.
   int Read(ipstream& is, int version);
   int GetTypeId() const { return 10; }
+  // The same without the window head, for a window that writes its own head.
+  int WritePoints(opstream& os);
+  int ReadPoints(ipstream& is, int version);
 
   // The window's commands "Добавить точку..." and "Удалить точку...": the
   // typed number loses its spaces; `selected` is the selected line or -1.
