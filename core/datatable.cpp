@@ -203,28 +203,41 @@ void TDataTable::RecalcBounds() {
   for (int i = 1; i < Count; ++i) Grow(Points[i].X, Points[i].Y);
 }
 
-int TDataTable::RunCoordinateEntry(TCoordinateEnterXfer& xfer) {
+namespace {
+
+int PlainCoordinateEntry(const void* owner, TCoordinateEnterXfer& xfer) {
   ModalRequest r;
   r.kind = ModalKind::Dialog;
   r.resId = 10048;
   r.object = &xfer;
-  r.owner = Owner;
+  r.owner = owner;
   return RunModal(r);
 }
 
-int TDataTable::RunDeleteInput(char* buffer, int size) {
+int PlainDeleteInput(const void* owner, char* buffer) {
   ModalRequest r;
   r.kind = ModalKind::InputDialog;
   r.caption = "База";
   r.text = "Введите номер удаляемой точки";
   r.object = buffer;
-  r.owner = Owner;
+  r.owner = owner;
   return RunModal(r);
+}
+
+}  // namespace
+
+int TDataTableLines::RunCoordinateEntry(const void* owner, TCoordinateEnterXfer& xfer) {
+  return PlainCoordinateEntry(owner, xfer);
+}
+
+int TDataTableLines::RunDeleteInput(const void* owner, char* buffer, int size) {
+  return PlainDeleteInput(owner, buffer);
 }
 
 void TDataTable::CmAddPoint() {
   TCoordinateEnterXfer xfer{};
-  if (RunCoordinateEntry(xfer) != IDOK) return;
+  int answer = lines_ ? lines_->RunCoordinateEntry(Owner, xfer) : PlainCoordinateEntry(Owner, xfer);
+  if (answer != IDOK) return;
   // Whatever the dialog left, each field ends inside its room.
   xfer.Number[sizeof xfer.Number - 1] = '\0';
   xfer.X[sizeof xfer.X - 1] = '\0';
@@ -242,7 +255,8 @@ void TDataTable::CmAddPoint() {
 void TDataTable::CmDeletePoint(int selected) {
   char number[256] = "";
   if (selected >= 0 && selected < Count) std::memcpy(number, Points[selected].Name, sizeof Points[selected].Name);
-  if (RunDeleteInput(number, sizeof number) != IDOK) return;
+  int answer = lines_ ? lines_->RunDeleteInput(Owner, number, sizeof number) : PlainDeleteInput(Owner, number);
+  if (answer != IDOK) return;
   number[sizeof number - 1] = '\0';
   SpacesNoPasaran(number);
   int i = FindPoint(number);

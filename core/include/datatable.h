@@ -34,7 +34,12 @@ struct TDataPoint {
   int32_t Kind;
 };
 
-// The list window of the base: told of every change of the table's lines.
+struct TCoordinateEnterXfer;
+
+// The list window of the base: told of every change of the table's lines, and
+// the runner of the dialogs of its commands. Each dialog returns the button
+// that ended it (IDOK 1 on "OK"); without a window of its own it goes
+// straight to the modal entry point with the buffer as its object.
 class TDataTableLines {
  public:
   virtual ~TDataTableLines() = default;
@@ -42,6 +47,10 @@ class TDataTableLines {
   virtual void LineReplaced(int index, const std::string& line) = 0;
   virtual void LineDeleted(int index) = 0;
   virtual void LinesCleared() = 0;
+  // The coordinate-entry dialog (template 10048).
+  virtual int RunCoordinateEntry(const void* owner, TCoordinateEnterXfer& xfer);
+  // The input dialog of the number to delete; `buffer` holds `size` bytes.
+  virtual int RunDeleteInput(const void* owner, char* buffer, int size);
 };
 
 // What reading a base repaired (files of version 9 and later keep their stored
@@ -62,7 +71,7 @@ struct TBaseRepair {
 class TDataTable {
  public:
   explicit TDataTable(TOvMDIClient* client = nullptr);
-  virtual ~TDataTable();
+  ~TDataTable();
   TDataTable(const TDataTable&) = delete;
   TDataTable& operator=(const TDataTable&) = delete;
 
@@ -120,12 +129,6 @@ class TDataTable {
   const void* Owner = nullptr;
 
   static constexpr int MaxPoints = 10000;
-
- protected:
-  // The waits of the commands; the window puts its dialogs here. Each returns
-  // the button that ended it (IDOK 1 on "OK").
-  virtual int RunCoordinateEntry(TCoordinateEnterXfer& xfer);
-  virtual int RunDeleteInput(char* buffer, int size);
 
  private:
   void Grow(double x, double y);
