@@ -1,0 +1,56 @@
+// Records of the work file that own no window, and growable lists of them
+// that store themselves.
+//
+// A reader that finds a value outside what its record allows fails the
+// stream (ipstream::setFail); the work-file reader then refuses the whole
+// file. Nothing is read past the end: the stream itself fails there.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "pstream.h"
+
+class TSaveable {
+ public:
+  virtual ~TSaveable();
+  virtual void Read(ipstream& stream, int version);
+  virtual void Write(opstream& stream);
+};
+
+// A list of records, each owned by the list. Write: a word32 count, then the
+// items in order. Read: appends the items it reads after those already there;
+// when the stream fails on the way, the items it appended are removed again.
+template <class T>
+class TISaveableArray : public TSaveable {
+ public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  T* operator[](int index) const { return items_.at(static_cast<size_t>(index)).get(); }
+  // Takes ownership.
+  void Add(T* item) { items_.emplace_back(item); }
+  void Flush() { items_.clear(); }
+
+  void Write(opstream& stream) override {
+    stream.writeWord32(static_cast<uint32_t>(items_.size()));
+    for (auto& item : items_) item->Write(stream);
+  }
+
+  void Read(ipstream& stream, int version) override {
+    uint32_t count = stream.readWord32();
+    // Every record takes at least one byte, so a count beyond the bytes left
+    // cannot be right.
+    if (!stream.good() || count > stream.remaining()) {
+      stream.setFail();
+      return;
+    }
+    size_t before = items_.size();
+    for (uint32_t i = 0; i < count && stream.good(); ++i) {
+      items_.push_back(std::make_unique<T>());
+      items_.back()->Read(stream, version);
+    }
+    if (!stream.good()) items_.resize(before);
+  }
+
+ private:
+  std::vector<std::unique_ptr<T>> items_;
+};

@@ -1,0 +1,102 @@
+// The work file ".jrn": one work (title data, tolerances and angle unit, base
+// of points, field book, registers of land users, land objects, plan, message
+// window) in one binary stream that begins with the version word.
+//
+// The records of the parts are written and read by their owners; this frame
+// fixes their order, the blocks it writes itself and the paths of the older
+// versions. A part joins the file by setting its slot in TWorkParts.
+//
+// Saving never loses the last good copy: the work is written beside the file
+// under a temporary name and flushed to the disk; only then does the previous
+// file become the backup and the new one take its name.
+//
+// Reading trusts nothing: a file that breaks a bound of any record, or ends
+// early, is refused as a whole with a message naming it. Everything is read
+// into parts that the caller makes fresh for the purpose; the title data, the
+// tolerances and the angle unit are taken over only when the whole file was
+// read, so a refused file changes nothing of the program.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "pstream.h"
+#include "saveable.h"
+#include "workinfo.h"
+
+class TJurnalConfiguration;
+
+inline constexpr int WorkFileVersion = 11;
+
+// The land objects of a work, each with its own record (beginning with its
+// type word when written; read after it).
+class TWorkObjects {
+ public:
+  virtual ~TWorkObjects();
+  virtual int Count() const = 0;
+  virtual TSaveable* At(int index) = 0;
+  // Reading: a new empty land object at `index` (the count so far), kept by
+  // the list, whose record is read next.
+  virtual TSaveable* Append(int index) = 0;
+};
+
+// The parts of a work in file order. The window records write their type
+// word themselves and are read after it (the frame reads it and drops it).
+// Every slot must be set, both for writing and for reading.
+struct TWorkParts {
+  TSaveable* Base = nullptr;              // base of points (type 10)
+  TSaveable* Jurnal = nullptr;            // field book (type 9)
+  TSaveable* PhisicalSubjects = nullptr;  // natural persons, a TISaveableArray
+  TSaveable* UridicalSubjects = nullptr;  // legal persons, a TISaveableArray
+  TWorkObjects* Objects = nullptr;        // land objects (each type 8)
+  TSaveable* Plan = nullptr;              // plan window (type 12)
+  TSaveable* Messages = nullptr;          // message window head (type 13)
+};
+
+// What the frame needs of the program besides the parts.
+struct TWorkFileHost {
+  const void* Owner = nullptr;             // the window that owns the message boxes
+  TJurnalConfiguration* Config = nullptr;  // tolerances, angle unit, LoadVersion
+  TWorkInfo* Info = nullptr;               // the title data
+  // Called between the records of a long read, so that the windows stay
+  // painted. The caller keeps every command off the work while it is read.
+  std::function<void()> Pump;
+};
+
+// The backup's name: the last four characters (the extension with its dot)
+// replaced by ".old". A file that is its own backup (a work opened from its
+// ".old") keeps one under its name with ".old" appended.
+std::string BackupName(const std::string& path);
+// The order code of a work: its file's base name without the extension.
+std::string OrderCodeOf(const std::string& path);
+// The main window's caption for the open work.
+std::string WorkCaption(const TWorkInfo& info);
+
+// Writes the work to `path`. On a failure a message naming the file says what
+// went wrong; the previous file is then as it was. True when saved.
+bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHost& host);
+
+enum class TWorkReadResult {
+  Opened,      // read; the work is the caller's to show
+  NotOpened,   // the file could not be opened (box "Не могу открыть файл")
+  Refused,     // damaged, truncated or of a newer version (a message said so)
+};
+
+struct TWorkReadInfo {
+  int Version = 0;
+  // A work of version 7 and below: its old title block was completed and the
+  // box about an old work shown; the caller runs the title wizard next.
+  bool OldTitle = false;
+};
+
+// Reads `path` into `parts`, which the caller made fresh and empty. On
+// Opened the title data, tolerances and angle unit are the work's and the
+// angle library follows the unit; otherwise nothing outside `parts` has
+// changed and the caller throws the parts away. For version 7 and below the
+// caller sets the order code of the title data from the file name first.
+TWorkReadResult ReadWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHost& host,
+                             TWorkReadInfo* info = nullptr);
+
+// The contractor and administrator that complete the title data of works of
+// version 7 and below.
+extern const char* OldWorkFirm;
+extern const char* OldWorkAdministrator;

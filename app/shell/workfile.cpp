@@ -1,0 +1,317 @@
+#include "workfile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "angle.h"
+#include "codepage.h"
+#include "config.h"
+#include "modal.h"
+
+const char* OldWorkFirm = "";
+const char* OldWorkAdministrator = "";
+
+TWorkObjects::~TWorkObjects() = default;
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Paths are the file system's bytes; messages show them in the system's code page.
+std::string ShownName(const std::string& path) { return Utf8ToCp1251(path); }
+
+void ShowError(const TWorkFileHost& host, const std::string& text) {
+  MessageBox(host.Owner, text.c_str(), nullptr, MB_OK | MB_ICONSTOP);
+}
+
+std::string Format(const char* format, const std::string& name, const std::string& detail = std::string()) {
+  std::string text;
+  for (const char* p = format; *p; ++p) {
+    if (p[0] == '%' && p[1] == 'f') {
+      text += name;
+      ++p;
+    } else if (p[0] == '%' && p[1] == 'd') {
+      text += detail;
+      ++p;
+    } else {
+      text += *p;
+    }
+  }
+  return text;
+}
+
+void DropTypeWord(ipstream& is) { is.readWord16(); }
+
+// The version-10 settings block: everything but the angle unit is skipped.
+void SkipFontRecord(ipstream& is) {
+  if (is.readWord16() == 0) return;
+  char skip[32];
+  is.readBytes(skip, 20);  // height, width, escapement, orientation, weight
+  is.readBytes(skip, 8);   // italic ... pitch and family
+  is.readString(31);       // face
+  is.readBytes(skip, 3);
+}
+
+void SkipWords(ipstream& is, int count) {
+  for (int i = 0; i < count && is.good(); ++i) is.readWord32();
+}
+
+int ReadOldSettings(ipstream& is) {
+  char skip[16];
+  is.readBytes(skip, 15);
+  for (int i = 0; i < 4; ++i) SkipFontRecord(is);
+  SkipWords(is, 18);
+  is.readString(255);
+  SkipWords(is, 35);
+  for (int i = 0; i < 6; ++i) is.readString(25);
+  SkipWords(is, 10);
+  is.readString(255);
+  is.readString(255);
+  if (is.readWord16() != 0) is.readString(31);
+  SkipFontRecord(is);
+  return is.readLong();
+}
+
+void ReadOldTitle(ipstream& is, TWorkInfo& w) {
+  is.freadString(w.CustomerName, sizeof w.CustomerName);
+  is.freadString(w.CustomerAddress, sizeof w.CustomerAddress);
+  is.freadString(w.Notes, sizeof w.Notes);
+  is.freadString(w.FieldWorker, sizeof w.FieldWorker);
+  is.freadString(w.Operator, sizeof w.Operator);
+  is.freadString(w.Teodolit, sizeof w.Teodolit);
+  is.freadString(w.Dalnomer, sizeof w.Dalnomer);
+  is.freadString(w.Checker, sizeof w.Checker);
+  is.freadString(w.RegDate, sizeof w.RegDate);
+  if (!is.good()) return;
+  // The fields that the old block lacked.
+  CopyField(w.BoundaryCode, w.OrderCode);
+  CopyField(w.Firm, OldWorkFirm);
+  CopyField(w.CustomerShortName, std::strlen(w.CustomerName) <= 48 ? w.CustomerName : "");
+  CopyField(w.CustomerShortAddress, std::strlen(w.CustomerAddress) <= 48 ? w.CustomerAddress : "");
+  w.CustomerKind = 1;
+  CopyField(w.Administrator, OldWorkAdministrator);
+}
+
+bool PartsComplete(const TWorkParts& p) {
+  return p.Base && p.Jurnal && p.PhisicalSubjects && p.UridicalSubjects && p.Objects && p.Plan && p.Messages;
+}
+
+const char* const MsgSaveFailed =
+    "Не удалось сохранить работу в файл %f:\r\n%d\r\nРабота осталась открытой, прежний файл не изменён.";
+const char* const MsgDamaged =
+    "Файл %f повреждён или не является файлом работы.\r\nРабота не открыта.";
+const char* const MsgNewer =
+    "Файл %f записан более новой версией программы (версия файла %d).\r\nРабота не открыта.";
+const char* const MsgOldWork =
+    "Вы открыли старую работу! Проверьте адреса, названия, характеристики объектов!\r\n\t  От того как они "
+    "будут заполнены, будет зависеть содержание документов!\t  После проверки и заполнения, пожалуйста "
+    "сохраните работу!";
+
+}  // namespace
+
+std::string BackupName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t nameLen = path.size() - nameStart;
+  std::string backup;
+  if (nameLen > 4 && path[path.size() - 4] == '.')
+    backup = path.substr(0, path.size() - 4) + ".old";
+  else
+    backup = path + ".old";
+  if (backup == path) backup = path + ".old";
+  return backup;
+}
+
+std::string OrderCodeOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+std::string WorkCaption(const TWorkInfo& info) {
+  return std::string("Orvena - ") + std::string(info.OrderCode, strnlen(info.OrderCode, sizeof info.OrderCode));
+}
+
+bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHost& host) {
+  const std::string name = ShownName(path);
+  if (!PartsComplete(parts) || !host.Config || !host.Info) {
+    ShowError(host, Format(MsgSaveFailed, name, "не все части работы готовы к записи."));
+    return false;
+  }
+  int objects = parts.Objects->Count();
+  if (objects < 0 || objects > 0xFFFF) {
+    ShowError(host, Format(MsgSaveFailed, name, "слишком много объектов (не более 65535)."));
+    return false;
+  }
+
+  const std::string temp = path + ".tmp";
+  {
+    ofpstream os(temp);
+    os.writeWord16(WorkFileVersion);
+    host.Info->Write(os);
+    const TDopErrorsDialogXfer& t = *host.Config->Tolerances;
+    for (const char* text : {t.TeodolitError, t.DalnomerErrorA, t.DalnomerErrorB, t.LineErrorAbsolute,
+                             t.LineErrorRelative, t.PredvXYError})
+      os.writeString(std::string_view(text, strnlen(text, 24)));
+    os.writeWord32(static_cast<uint32_t>(host.Config->AngleUnit));
+    parts.Base->Write(os);
+    parts.Jurnal->Write(os);
+    parts.PhisicalSubjects->Write(os);
+    parts.UridicalSubjects->Write(os);
+    os.writeWord16(static_cast<uint16_t>(objects));
+    for (int i = 0; i < objects; ++i) parts.Objects->At(i)->Write(os);
+    parts.Plan->Write(os);
+    parts.Messages->Write(os);
+    if (!os.close()) {
+      std::string why = os.error().empty() ? std::string("ошибка записи.") : ShownName(os.error());
+      ::unlink(temp.c_str());
+      ShowError(host, Format(MsgSaveFailed, name, why));
+      return false;
+    }
+  }
+
+  // The new file is complete on the disk; the previous one becomes the backup.
+  const std::string backup = BackupName(path);
+  bool hadOld = Exists(path);
+  if (hadOld) {
+    if (::rename(path.c_str(), backup.c_str()) != 0) {
+      std::string why = ShownName(std::strerror(errno));
+      ::unlink(temp.c_str());
+      ShowError(host, Format(MsgSaveFailed, name, "не удалось сохранить прежний файл как " + ShownName(backup) +
+                                                      ": " + why));
+      return false;
+    }
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    std::string why = ShownName(std::strerror(errno));
+    if (hadOld) ::rename(backup.c_str(), path.c_str());
+    ::unlink(temp.c_str());
+    ShowError(host, Format(MsgSaveFailed, name, why));
+    return false;
+  }
+  return true;
+}
+
+TWorkReadResult ReadWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHost& host,
+                             TWorkReadInfo* info) {
+  const std::string name = ShownName(path);
+  ifpstream is(path);
+  if (!is.opened()) {
+    MessageBox(host.Owner, name.c_str(), "Не могу открыть файл", MB_OK);
+    return TWorkReadResult::NotOpened;
+  }
+  if (!PartsComplete(parts) || !host.Config || !host.Info) {
+    ShowError(host, Format(MsgDamaged, name));
+    return TWorkReadResult::Refused;
+  }
+  auto pump = [&] {
+    if (host.Pump) host.Pump();
+  };
+  TJurnalConfiguration& cfg = *host.Config;
+  const int oldLoadVersion = cfg.LoadVersion;
+
+  int version = is.readShort();
+  if (!is.good()) {
+    ShowError(host, Format(MsgDamaged, name));
+    return TWorkReadResult::Refused;
+  }
+  if (version > WorkFileVersion) {
+    ShowError(host, Format(MsgNewer, name, std::to_string(version)));
+    return TWorkReadResult::Refused;
+  }
+  cfg.LoadVersion = version;
+
+  // The blocks of the frame are read into copies, taken over at the end.
+  TWorkInfo title = *host.Info;
+  TDopErrorsDialogXfer tolerances = *cfg.Tolerances;
+  int angleUnit = cfg.AngleUnit;
+  bool takeTolerances = false, takeUnit = false;
+
+  if (version <= 7) {
+    ReadOldTitle(is, title);
+  } else {
+    title.Read(is);
+  }
+  if (version == 10) {
+    angleUnit = ReadOldSettings(is);
+    takeUnit = true;
+  } else if (version >= 11) {
+    is.freadString(tolerances.TeodolitError, 25);
+    is.freadString(tolerances.DalnomerErrorA, 25);
+    is.freadString(tolerances.DalnomerErrorB, 25);
+    is.freadString(tolerances.LineErrorAbsolute, 25);
+    is.freadString(tolerances.LineErrorRelative, 25);
+    is.freadString(tolerances.PredvXYError, 25);
+    angleUnit = is.readLong();
+    takeTolerances = takeUnit = true;
+  }
+  if (takeUnit && (angleUnit < 1 || angleUnit > 5)) is.setFail();
+
+  if (is.good()) {
+    DropTypeWord(is);
+    parts.Base->Read(is, version);
+  }
+  if (is.good()) {
+    DropTypeWord(is);
+    parts.Jurnal->Read(is, version);
+  }
+  if (is.good() && version >= 11) {
+    parts.PhisicalSubjects->Read(is, version);
+    if (is.good()) parts.UridicalSubjects->Read(is, version);
+  }
+  if (is.good()) {
+    int count = is.readWord16();
+    // Every object begins with its type word.
+    if (static_cast<size_t>(count) * 2 > is.remaining()) is.setFail();
+    for (int i = 0; i < count && is.good(); ++i) {
+      DropTypeWord(is);
+      parts.Objects->Append(i)->Read(is, version);
+    }
+  }
+  if (is.good()) {
+    pump();
+    DropTypeWord(is);
+    pump();
+    parts.Plan->Read(is, version);
+    pump();
+  }
+  if (is.good()) {
+    DropTypeWord(is);
+    parts.Messages->Read(is, version);
+  }
+  if (!is.good()) {
+    cfg.LoadVersion = oldLoadVersion;
+    ShowError(host, Format(MsgDamaged, name));
+    return TWorkReadResult::Refused;
+  }
+
+  *host.Info = title;
+  if (takeTolerances) {
+    TDopErrorsDialogXfer& t = *cfg.Tolerances;
+    CopyField(t.TeodolitError, tolerances.TeodolitError);
+    CopyField(t.DalnomerErrorA, tolerances.DalnomerErrorA);
+    CopyField(t.DalnomerErrorB, tolerances.DalnomerErrorB);
+    CopyField(t.LineErrorAbsolute, tolerances.LineErrorAbsolute);
+    CopyField(t.LineErrorRelative, tolerances.LineErrorRelative);
+    CopyField(t.PredvXYError, tolerances.PredvXYError);
+  }
+  if (takeUnit) {
+    cfg.AngleUnit = angleUnit;
+    TAngle::Mode = angleUnit;
+  }
+  if (info) {
+    info->Version = version;
+    info->OldTitle = version <= 7;
+  }
+  if (version <= 7) MessageBox(host.Owner, MsgOldWork, nullptr, MB_OK);
+  return TWorkReadResult::Opened;
+}

@@ -1,0 +1,535 @@
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "angle.h"
+#include "config.h"
+#include "novalue.h"
+#include "scripted.h"
+#include "shelltest.h"
+#include "workfile.h"
+
+namespace {
+
+// Stand-ins for the records of the parts, in the layouts their owners give
+// them: a window head of seven words, then the window's own data.
+struct TestWindow : TSaveable {
+  explicit TestWindow(int type) : Type(type) {}
+  int Type;
+  int Head[6] = {0, 0, 0, 0, 1, 0};
+  void Write(opstream& os) override {
+    os.writeWord16(static_cast<uint16_t>(Type));
+    for (int v : Head) os.writeWord16(static_cast<uint16_t>(v));
+  }
+  void Read(ipstream& is, int) override {
+    for (int& v : Head) v = is.readShort();
+  }
+};
+
+struct TestPoint {
+  char Name[21] = {};
+  double X = 0, Y = 0;
+  int Kind = 0;
+};
+
+struct TestBase : TestWindow {
+  TestBase() : TestWindow(10) {}
+  std::vector<TestPoint> Points;
+  void Write(opstream& os) override {
+    TestWindow::Write(os);
+    os.writeWord16(static_cast<uint16_t>(Points.size()));
+    for (const TestPoint& p : Points) {
+      os.fwriteString(p.Name);
+      os.writeDouble(p.X);
+      os.writeDouble(p.Y);
+      os.writeWord16(static_cast<uint16_t>(p.Kind));
+    }
+  }
+  void Read(ipstream& is, int version) override {
+    TestWindow::Read(is, version);
+    int count = is.readShort();
+    if (count < 0 || count > 10000) return is.setFail();
+    for (int i = 0; i < count && is.good(); ++i) {
+      TestPoint p;
+      is.freadString(p.Name, sizeof p.Name);
+      p.X = is.readDouble();
+      p.Y = is.readDouble();
+      p.Kind = is.readShort();
+      if (p.Kind < 0 || p.Kind > 3) is.setFail();
+      Points.push_back(p);
+    }
+  }
+};
+
+struct TestPlan : TestWindow {
+  TestPlan() : TestWindow(12) {}
+  double OffsetX = 0, OffsetY = 0, Scale = 1;
+  void Write(opstream& os) override {
+    TestWindow::Write(os);
+    os.writeDouble(OffsetX);
+    os.writeDouble(OffsetY);
+    os.writeDouble(Scale);
+  }
+  void Read(ipstream& is, int version) override {
+    TestWindow::Read(is, version);
+    OffsetX = is.readDouble();
+    OffsetY = is.readDouble();
+    Scale = is.readDouble();
+  }
+};
+
+struct TestPerson : TSaveable {
+  char Name[101] = {};
+  int Document = -1;
+  void Write(opstream& os) override {
+    os.fwriteString(Name);
+    os.writeWord32(static_cast<uint32_t>(Document));
+  }
+  void Read(ipstream& is, int) override {
+    is.freadString(Name, sizeof Name);
+    Document = is.readLong();
+  }
+};
+
+struct TestObject : TSaveable {
+  char Address[255] = {};
+  double Area = NoValue;
+  void Write(opstream& os) override {
+    os.writeWord16(8);
+    os.fwriteString(Address);
+    os.writeDouble(Area);
+  }
+  void Read(ipstream& is, int) override {
+    is.freadString(Address, sizeof Address);
+    Area = is.readDouble();
+  }
+};
+
+struct TestObjects : TWorkObjects {
+  std::vector<std::unique_ptr<TestObject>> Items;
+  int Count() const override { return static_cast<int>(Items.size()); }
+  TSaveable* At(int i) override { return Items[i].get(); }
+  TSaveable* Append(int) override { return Items.emplace_back(std::make_unique<TestObject>()).get(); }
+};
+
+struct TestWork {
+  TestBase Base;
+  TestWindow Jurnal{9};
+  TISaveableArray<TestPerson> Phisical, Uridical;
+  TestObjects Objects;
+  TestPlan Plan;
+  TestWindow Messages{13};
+  TWorkParts Parts() {
+    return TWorkParts{&Base, &Jurnal, &Phisical, &Uridical, &Objects, &Plan, &Messages};
+  }
+};
+
+constexpr int fsMinimizedForTest = 1;  // the frame state of a window head
+
+// A work that reaches the bounds: Cyrillic texts, fields at their longest,
+// unset doubles, frames left of and above the client area.
+void FillFixture(TestWork& w, TWorkInfo& info) {
+  info = TWorkInfo();
+  std::memset(info.Firm, 'Ж', 24);
+  std::strcpy(info.OrderCode, "Заказ-2026/17");
+  std::strcpy(info.BoundaryCode, "77:01:0001");
+  std::strcpy(info.RegDate, "14.12.2026");
+  std::memset(info.Notes, 'я', 254);
+  std::strcpy(info.CustomerName, "ООО «Северная межа»");
+  std::strcpy(info.CustomerShortAddress, "г. Тверь");
+  info.CustomerKind = 2;
+  std::memset(info.Administrator, 'Щ', 54);
+  std::strcpy(info.Dalnomer, "СТ-5");
+
+  w.Base.Head[0] = -40;
+  w.Base.Head[1] = -7;
+  w.Base.Head[5] = fsMinimizedForTest;
+  TestPoint p;
+  std::memset(p.Name, 'Ё', 20);
+  p.X = 6123456.789;
+  p.Y = NoValue;
+  w.Base.Points.push_back(p);
+  std::strcpy(p.Name, "ПП-1");
+  p.X = -0.0;
+  p.Y = 1e-300;
+  p.Kind = 3;
+  w.Base.Points.push_back(p);
+  w.Jurnal.Head[0] = -1;
+  auto* person = new TestPerson;
+  std::strcpy(person->Name, "Иванов Иван Иванович");
+  w.Phisical.Add(person);
+  w.Uridical.Add(new TestPerson);
+  for (const char* address : {"ул. Ленина, 1", ""}) {
+    auto& o = w.Objects.Items.emplace_back(std::make_unique<TestObject>());
+    std::strcpy(o->Address, address);
+  }
+  w.Plan.OffsetX = NoValue;
+  w.Plan.Scale = 500;
+  w.Messages.Head[2] = 32767;
+}
+
+class WorkFile : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    cfg_.LoadFromIni();
+    host_.Config = &cfg_;
+    host_.Info = &info_;
+    host_.Pump = [this] { ++pumps_; };
+  }
+
+  // Saves the work; true when it went well.
+  bool Save(TestWork& w, const std::string& path) {
+    TWorkParts parts = w.Parts();
+    return SaveWorkFile(path, parts, host_);
+  }
+  TWorkReadResult Read(TestWork& w, const std::string& path, TWorkReadInfo* ri = nullptr) {
+    TWorkParts parts = w.Parts();
+    return ReadWorkFile(path, parts, host_, ri);
+  }
+
+  ScriptedAnswerer noWaits_;  // a box that no test expects fails it
+  TJurnalConfiguration cfg_;
+  TWorkInfo info_;
+  TWorkFileHost host_;
+  int pumps_ = 0;
+};
+
+TEST_F(WorkFile, Version11WriteReadWriteIsByteIdentical) {
+  TestWork a;
+  FillFixture(a, info_);
+  std::strcpy(cfg_.Tolerances->TeodolitError, "0.0000484813681109");  // 24 characters
+  std::strcpy(cfg_.Tolerances->LineErrorRelative, "3000");
+  cfg_.AngleUnit = 4;
+  ASSERT_TRUE(Save(a, Path("a.jrn")));
+  TWorkInfo written = info_;
+
+  // Another program state, then the file read back.
+  info_.Reset();
+  cfg_.LoadFromIni();
+  TAngle::Mode = 1;
+  TestWork b;
+  TWorkReadInfo ri;
+  ASSERT_EQ(Read(b, Path("a.jrn"), &ri), TWorkReadResult::Opened);
+  EXPECT_EQ(ri.Version, 11);
+  EXPECT_FALSE(ri.OldTitle);
+  EXPECT_EQ(cfg_.LoadVersion, 11);
+  EXPECT_EQ(std::memcmp(&info_, &written, sizeof info_), 0);
+  EXPECT_STREQ(cfg_.Tolerances->TeodolitError, "0.0000484813681109");
+  EXPECT_STREQ(cfg_.Tolerances->LineErrorRelative, "3000");
+  EXPECT_EQ(cfg_.AngleUnit, 4);
+  EXPECT_EQ(TAngle::Mode, 4);
+  ASSERT_EQ(b.Base.Points.size(), 2u);
+  EXPECT_EQ(b.Base.Points[0].Y, NoValue);
+  EXPECT_EQ(b.Base.Head[0], -40);
+  EXPECT_EQ(b.Objects.Count(), 2);
+  EXPECT_STREQ(b.Phisical[0]->Name, "Иванов Иван Иванович");
+  EXPECT_GT(pumps_, 0);
+
+  ASSERT_TRUE(Save(b, Path("b.jrn")));
+  std::string first = ReadAll(Path("a.jrn")), second = ReadAll(Path("b.jrn"));
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first.substr(0, 2), std::string("\x0B\x00", 2));  // the version word opens the file
+}
+
+TEST_F(WorkFile, EmptyWorkHasZeroObjectsAndEmptyRegisters) {
+  TestWork a, b;
+  info_.Reset();
+  ASSERT_TRUE(Save(a, Path("e.jrn")));
+  ASSERT_EQ(Read(b, Path("e.jrn")), TWorkReadResult::Opened);
+  EXPECT_EQ(b.Objects.Count(), 0);
+  EXPECT_EQ(b.Phisical.Count(), 0);
+}
+
+TEST_F(WorkFile, ATruncatedFileIsRefusedAndChangesNothing) {
+  TestWork a;
+  FillFixture(a, info_);
+  ASSERT_TRUE(Save(a, Path("t.jrn")));
+  const std::string full = ReadAll(Path("t.jrn"));
+
+  info_.Reset();
+  std::strcpy(info_.OrderCode, "прежняя");
+  const TWorkInfo before = info_;
+  cfg_.LoadVersion = 42;
+  std::vector<size_t> cuts;
+  for (size_t n = 0; n < full.size(); n += 10) cuts.push_back(n);
+  cuts.push_back(full.size() - 1);
+  for (size_t n : cuts) {
+    WriteAll(Path("cut.jrn"), full.substr(0, n));
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    TestWork b;
+    ASSERT_EQ(Read(b, Path("cut.jrn")), TWorkReadResult::Refused) << "cut at " << n;
+    ASSERT_EQ(user.Asked().size(), 1u);
+    EXPECT_NE(user.Asked()[0].text.find(Path("cut.jrn")), std::string::npos);
+    EXPECT_EQ(std::memcmp(&info_, &before, sizeof info_), 0) << "cut at " << n;
+    EXPECT_EQ(cfg_.LoadVersion, 42);
+    EXPECT_STREQ(cfg_.Tolerances->TeodolitError, "0.00003427632667");
+  }
+}
+
+// Damaged files: a value beyond what its record allows refuses the file.
+TEST_F(WorkFile, BoundsOfTheFrameRefuseTheFile) {
+  TestWork a;
+  FillFixture(a, info_);
+  ASSERT_TRUE(Save(a, Path("d.jrn")));
+  const std::string good = ReadAll(Path("d.jrn"));
+  // Offsets in the layout: after the version word comes the firm (a one-byte
+  // length and 24 bytes).
+  opstream head;
+  head.writeWord16(11);
+  info_.Write(head);
+  const size_t afterTitle = head.size();
+  const size_t unitAt = afterTitle + (1 + 16) + (1 + 4) + (1 + 8) + (1 + 3) + (1 + 4) + (1 + 3);
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::vector<Case> cases;
+  {
+    std::string b = good;
+    b[2] = 25;  // a firm of 25 characters in a 25-byte field
+    b.insert(3, "Ж");
+    cases.push_back({"firm longer than its field", b});
+  }
+  {
+    std::string b = good;
+    b[unitAt] = 9;
+    cases.push_back({"angle unit 9", b});
+  }
+  {
+    std::string b = good;
+    b[unitAt] = 0;
+    cases.push_back({"angle unit 0", b});
+  }
+  {
+    std::string b = good;
+    b[unitAt + 4 + 14] = '\xFF';  // the base's point count: -1
+    b[unitAt + 4 + 15] = '\xFF';
+    cases.push_back({"negative number of points", b});
+  }
+  {
+    std::string b = good;
+    b[0] = 12;
+    cases.push_back({"newer version", b});
+  }
+  for (const Case& c : cases) {
+    WriteAll(Path("bad.jrn"), c.bytes);
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    TestWork b;
+    EXPECT_EQ(Read(b, Path("bad.jrn")), TWorkReadResult::Refused) << c.what;
+    ASSERT_EQ(user.Asked().size(), 1u) << c.what;
+    EXPECT_NE(user.Asked()[0].text.find(Path("bad.jrn")), std::string::npos) << c.what;
+  }
+}
+
+TEST_F(WorkFile, ANewerVersionIsRefusedInItsOwnWords) {
+  WriteAll(Path("n.jrn"), std::string("\x0C\x00", 2) + std::string(4000, '\0'));
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK);
+  TestWork b;
+  EXPECT_EQ(Read(b, Path("n.jrn")), TWorkReadResult::Refused);
+  ASSERT_EQ(user.Asked().size(), 1u);
+  EXPECT_NE(user.Asked()[0].text.find("более новой версией"), std::string::npos);
+  EXPECT_NE(user.Asked()[0].text.find("12"), std::string::npos);
+}
+
+TEST_F(WorkFile, AMissingFileGivesTheOpenBox) {
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK);
+  TestWork b;
+  EXPECT_EQ(Read(b, Path("none.jrn")), TWorkReadResult::NotOpened);
+  ASSERT_EQ(user.Asked().size(), 1u);
+  EXPECT_EQ(user.Asked()[0].caption, "Не могу открыть файл");
+  EXPECT_EQ(user.Asked()[0].text, Path("none.jrn"));
+}
+
+// Older layouts, written as those versions wrote them.
+void WriteFontRecord(opstream& os, bool present) {
+  os.writeWord16(present ? 1 : 0);
+  if (!present) return;
+  for (int i = 0; i < 5; ++i) os.writeWord32(static_cast<uint32_t>(i == 0 ? -12 : 0));
+  for (int i = 0; i < 8; ++i) os.writeByte(static_cast<uint8_t>(i == 3 ? 204 : 0));
+  os.writeString("Arial Cyr");
+  os.writeByte(1);
+  os.writeByte(2);
+  os.writeByte(3);
+}
+
+std::string WriteOldVersion(int version, TestWork& w, const TWorkInfo& info, int angleUnit) {
+  opstream os;
+  os.writeWord16(static_cast<uint16_t>(version));
+  if (version <= 7) {
+    for (const char* t : {info.CustomerName, info.CustomerAddress, info.Notes, info.FieldWorker, info.Operator,
+                          info.Teodolit, info.Dalnomer, info.Checker, info.RegDate})
+      os.fwriteString(t);
+  } else {
+    info.Write(os);
+  }
+  if (version == 10) {
+    for (int i = 0; i < 15; ++i) os.writeByte(0xA5);
+    for (bool present : {true, false, true, true}) WriteFontRecord(os, present);
+    for (int i = 0; i < 18; ++i) os.writeWord32(7);
+    os.writeString("c:\\orvena\\");
+    for (int i = 0; i < 35; ++i) os.writeWord32(1);
+    for (int i = 0; i < 6; ++i) os.writeString("0.999");  // old tolerances, dropped
+    for (int i = 0; i < 10; ++i) os.writeWord32(0);
+    os.writeString("");
+    os.writeString("принтер");
+    os.writeWord16(1);
+    os.writeString("Courier");
+    WriteFontRecord(os, true);
+    os.writeWord32(static_cast<uint32_t>(angleUnit));
+  }
+  w.Base.Write(os);
+  w.Jurnal.Write(os);
+  os.writeWord16(static_cast<uint16_t>(w.Objects.Count()));
+  for (int i = 0; i < w.Objects.Count(); ++i) w.Objects.At(i)->Write(os);
+  w.Plan.Write(os);
+  w.Messages.Write(os);
+  return os.data();
+}
+
+TEST_F(WorkFile, OlderVersionsReadAsTheyWereWritten) {
+  struct Case {
+    int version;
+    bool tolerancesKept;
+    int unitAfter;  // the angle unit after reading (the INI's is 1)
+  } cases[] = {{10, true, 3}, {9, true, 1}, {8, true, 1}};
+  for (const Case& c : cases) {
+    TestWork a;
+    TWorkInfo info;
+    FillFixture(a, info);
+    WriteAll(Path("old.jrn"), WriteOldVersion(c.version, a, info, 3));
+    cfg_.LoadFromIni();
+    cfg_.AngleUnit = 1;
+    TAngle::Mode = 2;
+    info_.Reset();
+    TestWork b;
+    TWorkReadInfo ri;
+    ASSERT_EQ(Read(b, Path("old.jrn"), &ri), TWorkReadResult::Opened) << c.version;
+    EXPECT_EQ(ri.Version, c.version);
+    EXPECT_EQ(std::memcmp(&info_, &info, sizeof info), 0) << c.version;
+    EXPECT_STREQ(cfg_.Tolerances->TeodolitError, "0.00003427632667") << c.version;
+    EXPECT_EQ(cfg_.AngleUnit, c.unitAfter) << c.version;
+    EXPECT_EQ(TAngle::Mode, c.version == 10 ? 3 : 2) << c.version;
+    EXPECT_EQ(b.Phisical.Count(), 0);
+    EXPECT_EQ(b.Base.Points.size(), 2u);
+    EXPECT_EQ(b.Objects.Count(), 2);
+    EXPECT_EQ(b.Plan.Scale, 500);
+  }
+}
+
+TEST_F(WorkFile, Version7CompletesItsTitleAndAsksForTheWizard) {
+  for (size_t nameLength : {48u, 49u}) {
+    TestWork a;
+    TWorkInfo old;
+    std::memset(old.CustomerName, 'Ф', nameLength);
+    std::strcpy(old.CustomerAddress, "д. Берёзовка");
+    std::strcpy(old.FieldWorker, "Сидоров");
+    std::strcpy(old.Dalnomer, "СТ-5");
+    std::strcpy(old.RegDate, "01.02.1999");
+    WriteAll(Path("w7.jrn"), WriteOldVersion(7, a, old, 0));
+
+    info_.Reset();
+    std::strcpy(info_.OrderCode, OrderCodeOf(Path("w7.jrn")).c_str());
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    TestWork b;
+    TWorkReadInfo ri;
+    ASSERT_EQ(Read(b, Path("w7.jrn"), &ri), TWorkReadResult::Opened);
+    EXPECT_TRUE(ri.OldTitle);
+    ASSERT_EQ(user.Asked().size(), 1u);
+    EXPECT_EQ(user.Asked()[0].text.rfind("Вы открыли старую работу!", 0), 0u);
+    EXPECT_STREQ(info_.BoundaryCode, "w7");
+    EXPECT_STREQ(info_.FieldWorker, "Сидоров");
+    EXPECT_STREQ(info_.Dalnomer, "СТ-5");
+    EXPECT_STREQ(info_.RegDate, "01.02.1999");
+    EXPECT_EQ(info_.CustomerKind, 1);
+    EXPECT_STREQ(info_.CustomerShortAddress, "д. Берёзовка");
+    EXPECT_EQ(std::strlen(info_.CustomerShortName), nameLength == 48 ? 48u : 0u);
+    EXPECT_EQ(cfg_.AngleUnit, 1);
+  }
+}
+
+TEST_F(WorkFile, TwoSavesLeaveTheFirstInTheBackup) {
+  TestWork w;
+  info_.Reset();
+  std::strcpy(info_.Notes, "первая");
+  ASSERT_TRUE(Save(w, Path("X.jrn")));
+  const std::string first = ReadAll(Path("X.jrn"));
+  std::strcpy(info_.Notes, "вторая");
+  ASSERT_TRUE(Save(w, Path("X.jrn")));
+  EXPECT_EQ(ReadAll(Path("X.old")), first);
+  EXPECT_NE(ReadAll(Path("X.jrn")), first);
+  EXPECT_NE(ReadAll(Path("X.jrn")).find("вторая"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Path("X.jrn.tmp")));
+
+  // A work opened from its backup still keeps one.
+  std::strcpy(info_.Notes, "третья");
+  ASSERT_TRUE(Save(w, Path("X.old")));
+  EXPECT_EQ(ReadAll(Path("X.old.old")), first);
+}
+
+TEST_F(WorkFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
+  TestWork w;
+  info_.Reset();
+  ASSERT_TRUE(Save(w, Path("K.jrn")));
+  const std::string old = ReadAll(Path("K.jrn"));
+
+  {  // no room: the file may not grow past a few bytes
+    for (int i = 0; i < 200; ++i) w.Base.Points.emplace_back();
+    struct rlimit saved, tiny;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    tiny = saved;
+    tiny.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    bool saved_ok = Save(w, Path("K.jrn"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(saved_ok);
+    ASSERT_EQ(user.Asked().size(), 1u);
+    EXPECT_NE(user.Asked()[0].text.find(Path("K.jrn")), std::string::npos);
+    EXPECT_EQ(ReadAll(Path("K.jrn")), old);
+    EXPECT_FALSE(std::filesystem::exists(Path("K.old")));
+    EXPECT_FALSE(std::filesystem::exists(Path("K.jrn.tmp")));
+  }
+  {  // a folder that is not there
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    EXPECT_FALSE(Save(w, Path("no-such-folder/K.jrn")));
+    ASSERT_EQ(user.Asked().size(), 1u);
+    EXPECT_NE(user.Asked()[0].text.find("no-such-folder/K.jrn"), std::string::npos);
+  }
+}
+
+TEST_F(WorkFile, NamesOfAWork) {
+  struct Case {
+    const char* path;
+    const char* backup;
+    const char* order;
+  } cases[] = {
+      {"/w/Заказ.jrn", "/w/Заказ.old", "Заказ"},
+      {"/w/X.old", "/w/X.old.old", "X"},
+      {"/w.d/noext", "/w.d/noext.old", "noext"},
+      {"a.b.jrn", "a.b.old", "a.b"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BackupName(c.path), c.backup) << c.path;
+    EXPECT_EQ(OrderCodeOf(c.path), c.order) << c.path;
+  }
+  TWorkInfo w;
+  std::strcpy(w.OrderCode, "Заказ");
+  EXPECT_EQ(WorkCaption(w), "Orvena - Заказ");
+}
+
+}  // namespace
