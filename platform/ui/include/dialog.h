@@ -145,7 +145,7 @@ class TListBox : public TControl {
   void SetHorizontalExtent(int pixels);
   bool IsMultiple() const { return (Attr.Style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
   uint Transfer(void* buffer, TTransferDirection direction) override;
- private:
+ protected:
   std::vector<std::string> strings_;
   std::vector<uint32> data_;
   std::vector<int> tabStops_;
@@ -185,6 +185,7 @@ class TComboBox : public TListBox {
   uint textLimit_;
   std::string text_;
   friend struct TWindowImpl;
+  friend class TListBox;
 };
 
 struct TDialogImpl;

@@ -17,8 +17,8 @@ class TMenu {
   TMenu();
   explicit TMenu(TResId resId);  // from the menu resources
   virtual ~TMenu();
-  TMenu(const TMenu&) = delete;
-  TMenu& operator=(const TMenu&) = delete;
+  TMenu(const TMenu&) = default;  // shares the popups
+  TMenu& operator=(const TMenu&) = default;
 
   struct Item {
     std::string Text;

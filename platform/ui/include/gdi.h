@@ -56,6 +56,7 @@ class TPen {
 
 class TBrush {
  public:
+  TBrush() : color_(0xFFFFFF) {}
   TBrush(TColor color);
   TBrush(TColor color, int hatch);
   TColor GetColor() const { return color_; }

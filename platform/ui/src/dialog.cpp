@@ -1,0 +1,885 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstring>
+
+#include "dialog.h"
+#include "resource.h"
+#include "uiprivate.h"
+
+QWidget* MakeFrameNative(TWindow* w, QWidget* parent);
+bool RunHelpViewer(ModalRequest& r);
+
+static QString NoAmp(const std::string& s) {
+  QString q = Q(s);
+  QString r;
+  for (int i = 0; i < q.size(); ++i) {
+    if (q[i] == '&') { if (i + 1 < q.size() && q[i + 1] == '&') { r += '&'; ++i; } continue; }
+    r += q[i];
+  }
+  return r;
+}
+
+template <class T>
+static uint Pad(void* buffer) {
+  return uint((alignof(T) - (reinterpret_cast<std::uintptr_t>(buffer) % alignof(T))) % alignof(T));
+}
+
+// ------------------------------------------------------------ controls
+
+TControl::TControl(TWindow* parent, int id, const char* title, int x, int y, int w, int h, TModule* module)
+    : TWindow(parent, title, module, Kind::Control) {
+  Attr.Id = id; Attr.X = x; Attr.Y = y; Attr.W = w; Attr.H = h;
+  Attr.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+}
+TControl::TControl(TWindow* parent, int resourceId, TModule* module) : TWindow(parent, nullptr, module, Kind::Control) {
+  Attr.Id = resourceId;
+  fromResource_ = true;
+}
+TControl::~TControl() = default;
+
+TStatic::TStatic(TWindow* p, int id, const char* t, int x, int y, int w, int h, uint, TModule* m) : TControl(p, id, t, x, y, w, h, m) { DisableTransfer(); }
+TStatic::TStatic(TWindow* p, int id, uint, TModule* m) : TControl(p, id, m) { DisableTransfer(); }
+void TStatic::SetText(const char* t) {
+  title_ = t ? t : "";
+  if (IsWindow())
+    if (auto* l = qobject_cast<QLabel*>(GetImpl()->widget.data())) l->setText(NoAmp(title_));
+}
+int TStatic::GetText(char* buf, int size) const { return GetWindowText(buf, size); }
+
+TButton::TButton(TWindow* p, int id, const char* t, int x, int y, int w, int h, bool, TModule* m) : TControl(p, id, t, x, y, w, h, m) {}
+TButton::TButton(TWindow* p, int id, TModule* m) : TControl(p, id, m) {}
+void TButton::Click() {
+  if (auto* d = dynamic_cast<TDialog*>(GetParent())) d->PressButton(GetId());
+  else if (GetParent()) GetParent()->EvChildNotify(GetId(), BN_CLICKED, this);
+}
+
+TGroupBox::TGroupBox(TWindow* p, int id, const char* t, int x, int y, int w, int h, TModule* m) : TControl(p, id, t, x, y, w, h, m) {}
+TGroupBox::TGroupBox(TWindow* p, int id, TModule* m) : TControl(p, id, m) {}
+
+TCheckBox::TCheckBox(TWindow* p, int id, const char* t, int x, int y, int w, int h, TGroupBox*, TModule* m) : TControl(p, id, t, x, y, w, h, m) { EnableTransfer(); }
+TCheckBox::TCheckBox(TWindow* p, int id, TGroupBox*, TModule* m) : TControl(p, id, m) { EnableTransfer(); }
+uint TCheckBox::GetCheck() const { return state_; }
+void TCheckBox::SetCheck(uint s) {
+  state_ = s;
+  if (IsWindow())
+    if (auto* b = qobject_cast<QAbstractButton*>(GetImpl()->widget.data())) { QSignalBlocker bl(b); b->setChecked(s == BF_CHECKED); }
+}
+uint TCheckBox::Transfer(void* buffer, TTransferDirection dir) {
+  uint pad = Pad<uint32>(buffer);
+  auto* p = reinterpret_cast<uint32*>(static_cast<char*>(buffer) + pad);
+  if (dir == tdSetData) SetCheck(*p ? BF_CHECKED : BF_UNCHECKED);
+  else if (dir == tdGetData) *p = GetCheck() == BF_CHECKED ? 1 : 0;
+  return pad + sizeof(uint32);
+}
+void TCheckBox::Click() {
+  Toggle();
+  if (GetParent()) GetParent()->EvChildNotify(GetId(), BN_CLICKED, this);
+}
+
+TRadioButton::TRadioButton(TWindow* p, int id, const char* t, int x, int y, int w, int h, TGroupBox* g, TModule* m) : TCheckBox(p, id, t, x, y, w, h, g, m) {}
+TRadioButton::TRadioButton(TWindow* p, int id, TGroupBox* g, TModule* m) : TCheckBox(p, id, g, m) {}
+void TRadioButton::Click() {
+  // Clears the other buttons of its run: the run starts at a control with
+  // WS_GROUP (or the first control) and ends before the next one.
+  TWindow* parent = GetParent();
+  if (parent) {
+    const auto& kids = parent->Children();
+    auto me = std::find(kids.begin(), kids.end(), this);
+    auto start = me;
+    while (start != kids.begin() && !((*start)->Attr.Style & WS_GROUP)) --start;
+    for (auto it = start; it != kids.end(); ++it) {
+      if (it != start && ((*it)->Attr.Style & WS_GROUP)) break;
+      if (auto* r = dynamic_cast<TRadioButton*>(*it); r && r != this) r->SetCheck(BF_UNCHECKED);
+    }
+  }
+  SetCheck(BF_CHECKED);
+  if (parent) parent->EvChildNotify(GetId(), BN_CLICKED, this);
+}
+
+TEdit::TEdit(TWindow* p, int id, const char* t, int x, int y, int w, int h, uint limit, bool multi, TModule* m)
+    : TStatic(p, id, t, x, y, w, h, limit, m), textLimit_(limit) {
+  if (multi) Attr.Style |= ES_MULTILINE;
+  EnableTransfer();
+}
+TEdit::TEdit(TWindow* p, int id, uint limit, TModule* m) : TStatic(p, id, limit, m), textLimit_(limit) { EnableTransfer(); }
+void TEdit::SetText(const char* t) {
+  std::string s = t ? t : "";
+  if (textLimit_ > 0 && s.size() > textLimit_ - 1) s.resize(textLimit_ - 1);
+  title_ = s;
+  if (IsWindow()) {
+    QWidget* w = GetImpl()->widget;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(Q(s));
+    else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) pe->setPlainText(Q(s));
+  } else if (GetParent()) {
+    GetParent()->EvChildNotify(GetId(), EN_CHANGE, this);
+  }
+}
+int TEdit::GetText(char* buf, int size) const { return GetWindowText(buf, size); }
+std::string TEdit::GetText() const { return title_; }
+void TEdit::SetSelection(int s, int e) {
+  if (IsWindow())
+    if (auto* l = qobject_cast<QLineEdit*>(GetImpl()->widget.data())) l->setSelection(s, e - s);
+}
+void TEdit::GetSelection(int& s, int& e) const {
+  s = e = 0;
+  if (IsWindow())
+    if (auto* l = qobject_cast<QLineEdit*>(GetImpl()->widget.data())) {
+      s = l->selectionStart();
+      e = s < 0 ? (s = l->cursorPosition()) : s + int(l->selectedText().size());
+    }
+}
+void TEdit::SetReadOnly(bool ro) {
+  if (ro) Attr.Style |= ES_READONLY; else Attr.Style &= ~ES_READONLY;
+  if (IsWindow()) {
+    if (auto* l = qobject_cast<QLineEdit*>(GetImpl()->widget.data())) l->setReadOnly(ro);
+    if (auto* l = qobject_cast<QPlainTextEdit*>(GetImpl()->widget.data())) l->setReadOnly(ro);
+  }
+}
+bool TEdit::IsModified() const {
+  if (IsWindow())
+    if (auto* l = qobject_cast<QLineEdit*>(GetImpl()->widget.data())) return l->isModified();
+  return false;
+}
+uint TEdit::Transfer(void* buffer, TTransferDirection dir) {
+  auto* p = static_cast<char*>(buffer);
+  uint n = textLimit_ ? textLimit_ : 1;
+  if (dir == tdSetData) {
+    std::string s(p, strnlen(p, n));
+    SetText(s.c_str());
+  } else if (dir == tdGetData) {
+    std::string s = title_;
+    if (s.size() > n - 1) s.resize(n - 1);
+    std::memcpy(p, s.c_str(), s.size() + 1);
+  }
+  return n;
+}
+
+void TListBoxData::AddString(const char* s, bool sel) {
+  Strings.push_back(s ? s : "");
+  if (sel) SelIndices.push_back(int(Strings.size()) - 1);
+}
+void TListBoxData::AddStringItem(const char* s, uint32 d, bool sel) { AddString(s, sel); ItemDatas.push_back(d); }
+void TListBoxData::Select(int i) { if (i >= 0 && i < int(Strings.size())) SelIndices.push_back(i); }
+void TListBoxData::SelectString(const char* s) {
+  for (size_t i = 0; i < Strings.size(); ++i)
+    if (Strings[i] == (s ? s : "")) { Select(int(i)); return; }
+}
+std::string TListBoxData::GetSelString(int i) const {
+  if (i < 0 || i >= int(SelIndices.size())) return {};
+  int k = SelIndices[size_t(i)];
+  return k >= 0 && k < int(Strings.size()) ? Strings[size_t(k)] : std::string();
+}
+
+void TComboBoxData::AddString(const char* s, bool sel) {
+  Strings.push_back(s ? s : "");
+  if (sel) Select(int(Strings.size()) - 1);
+}
+void TComboBoxData::AddStringItem(const char* s, uint32 d, bool sel) { AddString(s, sel); ItemDatas.push_back(d); }
+void TComboBoxData::Select(int i) {
+  if (i < 0 || i >= int(Strings.size())) { SelIndex = -1; Selection.clear(); return; }
+  SelIndex = i;
+  Selection = Strings[size_t(i)];
+}
+void TComboBoxData::SelectString(const char* s) {
+  for (size_t i = 0; i < Strings.size(); ++i)
+    if (Strings[i] == (s ? s : "")) { Select(int(i)); return; }
+  SelIndex = -1;
+  Selection = s ? s : "";
+}
+
+static QListWidget* LW(const TListBox* b) { return b->GetImpl() ? qobject_cast<QListWidget*>(b->GetImpl()->widget.data()) : nullptr; }
+static QComboBox* CB(const TListBox* b) { return b->GetImpl() ? qobject_cast<QComboBox*>(b->GetImpl()->widget.data()) : nullptr; }
+
+TListBox::TListBox(TWindow* p, int id, int x, int y, int w, int h, TModule* m) : TControl(p, id, nullptr, x, y, w, h, m) {
+  Attr.Style |= LBS_NOTIFY | WS_VSCROLL | WS_BORDER;
+  EnableTransfer();
+}
+TListBox::TListBox(TWindow* p, int id, TModule* m) : TControl(p, id, m) { EnableTransfer(); }
+
+static QString ListText(const std::string& s) {
+  QString q = Q(s);
+  q.replace('\t', "    ");
+  return q;
+}
+int TListBox::AddString(const char* s) {
+  std::string str = s ? s : "";
+  int at = int(strings_.size());
+  if (Attr.Style & ((dynamic_cast<TComboBox*>(this) ? CBS_SORT : LBS_SORT))) {
+    at = 0;
+    while (at < int(strings_.size()) && strings_[size_t(at)] <= str) ++at;
+  }
+  return InsertString(str.c_str(), at);
+}
+int TListBox::InsertString(const char* s, int index) {
+  if (index < 0 || index > int(strings_.size())) index = int(strings_.size());
+  strings_.insert(strings_.begin() + index, s ? s : "");
+  data_.insert(data_.begin() + index, 0);
+  if (auto* l = LW(this)) { QSignalBlocker b(l); l->insertItem(index, ListText(strings_[size_t(index)])); }
+  if (auto* c = CB(this)) { QSignalBlocker b(c); c->insertItem(index, Q(strings_[size_t(index)])); if (c->isEditable()) c->setEditText(Q(static_cast<TComboBox*>(this)->text_)); }
+  return index;
+}
+int TListBox::DeleteString(int index) {
+  if (index < 0 || index >= int(strings_.size())) return -1;
+  strings_.erase(strings_.begin() + index);
+  data_.erase(data_.begin() + index);
+  if (auto* l = LW(this)) { QSignalBlocker b(l); delete l->takeItem(index); }
+  if (auto* c = CB(this)) { QSignalBlocker b(c); c->removeItem(index); }
+  return int(strings_.size());
+}
+void TListBox::ClearList() {
+  strings_.clear();
+  data_.clear();
+  if (auto* l = LW(this)) { QSignalBlocker b(l); l->clear(); }
+  if (auto* c = CB(this)) { QSignalBlocker b(c); c->clear(); }
+}
+int TListBox::GetCount() const { return int(strings_.size()); }
+int TListBox::GetString(char* buf, int index) const {
+  if (index < 0 || index >= int(strings_.size())) return -1;
+  std::strcpy(buf, strings_[size_t(index)].c_str());
+  return int(strings_[size_t(index)].size());
+}
+std::string TListBox::GetString(int index) const {
+  return index >= 0 && index < int(strings_.size()) ? strings_[size_t(index)] : std::string();
+}
+int TListBox::GetStringLen(int index) const {
+  return index >= 0 && index < int(strings_.size()) ? int(strings_[size_t(index)].size()) : -1;
+}
+int TListBox::FindExactString(const char* s, int start) const {
+  std::string str = s ? s : "";
+  for (int i = std::max(0, start + 1); i < int(strings_.size()); ++i)
+    if (strings_[size_t(i)] == str) return i;
+  return -1;
+}
+int TListBox::GetSelIndex() const {
+  if (auto* l = LW(this)) {
+    if (IsMultiple()) return l->currentRow();
+    auto sel = l->selectedItems();
+    return sel.isEmpty() ? -1 : l->row(sel.first());
+  }
+  if (auto* c = CB(this)) return c->currentIndex();
+  return -1;
+}
+int TListBox::SetSelIndex(int index) {
+  if (auto* l = LW(this)) {
+    QSignalBlocker b(l);
+    l->clearSelection();
+    if (index >= 0 && index < l->count()) { l->setCurrentRow(index); l->item(index)->setSelected(true); return index; }
+    l->setCurrentRow(-1);
+    return index < 0 ? 0 : -1;
+  }
+  if (auto* c = CB(this)) {
+    QSignalBlocker b(c);
+    c->setCurrentIndex(index);
+    if (index >= 0 && index < int(strings_.size())) static_cast<TComboBox*>(this)->text_ = strings_[size_t(index)];
+    return index;
+  }
+  return -1;
+}
+int TListBox::GetSelCount() const { return int(GetSelIndexes().size()); }
+std::vector<int> TListBox::GetSelIndexes() const {
+  std::vector<int> r;
+  if (auto* l = LW(this)) {
+    for (int i = 0; i < l->count(); ++i)
+      if (l->item(i)->isSelected()) r.push_back(i);
+  } else if (int s = GetSelIndex(); s >= 0) r.push_back(s);
+  return r;
+}
+int TListBox::SetSel(int index, bool select) {
+  if (auto* l = LW(this)) {
+    QSignalBlocker b(l);
+    if (index == -1) { for (int i = 0; i < l->count(); ++i) l->item(i)->setSelected(select); return 0; }
+    if (index < 0 || index >= l->count()) return -1;
+    l->item(index)->setSelected(select);
+    return 0;
+  }
+  return -1;
+}
+uint32 TListBox::GetItemData(int index) const { return index >= 0 && index < int(data_.size()) ? data_[size_t(index)] : 0; }
+int TListBox::SetItemData(int index, uint32 d) {
+  if (index < 0 || index >= int(data_.size())) return -1;
+  data_[size_t(index)] = d;
+  return 0;
+}
+int TListBox::GetTopIndex() const {
+  if (auto* l = LW(this)) { auto* it = l->itemAt(2, 2); return it ? l->row(it) : 0; }
+  return 0;
+}
+int TListBox::SetTopIndex(int index) {
+  if (auto* l = LW(this); l && index >= 0 && index < l->count()) l->scrollToItem(l->item(index), QAbstractItemView::PositionAtTop);
+  return 0;
+}
+void TListBox::SetTabStops(const std::vector<int>& t) { tabStops_ = t; }
+void TListBox::SetHorizontalExtent(int px) {
+  horizontalExtent_ = px;
+  if (auto* l = LW(this)) l->setHorizontalScrollBarPolicy(px > l->width() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+}
+uint TListBox::Transfer(void* buffer, TTransferDirection dir) {
+  uint pad = Pad<TListBoxData>(buffer);
+  auto* d = reinterpret_cast<TListBoxData*>(static_cast<char*>(buffer) + pad);
+  if (dir == tdSetData) {
+    ClearList();
+    for (size_t i = 0; i < d->Strings.size(); ++i) {
+      AddString(d->Strings[i].c_str());
+      if (i < d->ItemDatas.size()) SetItemData(FindExactString(d->Strings[i].c_str()), d->ItemDatas[i]);
+    }
+    if (IsMultiple()) { SetSel(-1, false); for (int s : d->SelIndices) SetSel(s, true); }
+    else SetSelIndex(d->SelIndices.empty() ? -1 : d->SelIndices.front());
+  } else if (dir == tdGetData) {
+    d->Strings = strings_;
+    d->ItemDatas = data_;
+    d->SelIndices = GetSelIndexes();
+  }
+  return pad + sizeof(TListBoxData);
+}
+
+TComboBox::TComboBox(TWindow* p, int id, int x, int y, int w, int h, uint32 style, uint limit, TModule* m)
+    : TListBox(p, id, x, y, w, h, m), textLimit_(limit) {
+  Attr.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | style;
+}
+TComboBox::TComboBox(TWindow* p, int id, uint limit, TModule* m) : TListBox(p, id, m), textLimit_(limit) {}
+int TComboBox::SetSelString(const char* s, int start) {
+  int i = FindExactString(s, start);
+  SetSelIndex(i);
+  if (i < 0 && IsEditable()) SetText(s);
+  return i;
+}
+int TComboBox::GetText(char* buf, int size) const {
+  if (!buf || size <= 0) return 0;
+  std::string t = GetText();
+  std::strncpy(buf, t.c_str(), size_t(size - 1));
+  buf[size - 1] = 0;
+  return int(std::strlen(buf));
+}
+std::string TComboBox::GetText() const {
+  if (auto* c = CB(this)) {
+    if (c->isEditable()) return A(c->currentText());
+    int i = c->currentIndex();
+    return i >= 0 && i < GetCount() ? GetString(i) : std::string();
+  }
+  return text_;
+}
+void TComboBox::SetText(const char* s) {
+  text_ = s ? s : "";
+  if (auto* c = CB(this)) {
+    QSignalBlocker b(c);
+    if (c->isEditable()) c->setEditText(Q(text_));
+    else c->setCurrentIndex(FindExactString(text_.c_str()));
+  }
+}
+uint TComboBox::Transfer(void* buffer, TTransferDirection dir) {
+  uint pad = Pad<TComboBoxData>(buffer);
+  auto* d = reinterpret_cast<TComboBoxData*>(static_cast<char*>(buffer) + pad);
+  if (dir == tdSetData) {
+    ClearList();
+    for (size_t i = 0; i < d->Strings.size(); ++i) {
+      int at = AddString(d->Strings[i].c_str());
+      if (i < d->ItemDatas.size()) SetItemData(at, d->ItemDatas[i]);
+    }
+    int sel = d->SelIndex >= 0 && d->SelIndex < int(d->Strings.size()) ? FindExactString(d->Strings[size_t(d->SelIndex)].c_str()) : FindExactString(d->Selection.c_str());
+    SetSelIndex(sel);
+    if (sel < 0 && IsEditable()) SetText(d->Selection.c_str());
+  } else if (dir == tdGetData) {
+    d->Strings = strings_;
+    d->ItemDatas = data_;
+    d->Selection = GetText();
+    d->SelIndex = CB(this) && !IsEditable() ? CB(this)->currentIndex() : FindExactString(d->Selection.c_str());
+  }
+  return pad + sizeof(TComboBoxData);
+}
+
+// ------------------------------------------------------------ native controls
+
+static void NotifyParent(TWindow* ctl, uint code) {
+  if (TWindow* p = ctl->GetParent()) p->EvChildNotify(ctl->GetId(), code, ctl);
+}
+
+static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
+  QWidget* q = nullptr;
+  if (auto* c = dynamic_cast<TComboBox*>(w)) {
+    auto* cb = new QComboBox(parent);
+    cb->setEditable(c->IsEditable());
+    for (int i = 0; i < c->GetCount(); ++i) cb->addItem(Q(c->GetString(i)));
+    cb->setCurrentIndex(-1);
+    QObject::connect(cb, &QComboBox::activated, cb, [c](int) { NotifyParent(c, CBN_SELCHANGE); });
+    QObject::connect(cb, &QComboBox::editTextChanged, cb, [c](const QString&) { NotifyParent(c, CBN_EDITCHANGE); });
+    q = cb;
+  } else if (auto* l = dynamic_cast<TListBox*>(w)) {
+    auto* lw = new QListWidget(parent);
+    if (l->Attr.Style & LBS_EXTENDEDSEL) lw->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    else if (l->Attr.Style & LBS_MULTIPLESEL) lw->setSelectionMode(QAbstractItemView::MultiSelection);
+    else lw->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int i = 0; i < l->GetCount(); ++i) lw->addItem(ListText(l->GetString(i)));
+    QObject::connect(lw, &QListWidget::itemSelectionChanged, lw, [l] { NotifyParent(l, LBN_SELCHANGE); });
+    QObject::connect(lw, &QListWidget::itemDoubleClicked, lw, [l](QListWidgetItem*) { NotifyParent(l, LBN_DBLCLK); });
+    q = lw;
+  } else if (auto* r = dynamic_cast<TRadioButton*>(w)) {
+    auto* rb = new QRadioButton(Q(r->GetCaption()), parent);
+    rb->setAutoExclusive(false);
+    rb->setChecked(r->GetCheck() == BF_CHECKED);
+    QObject::connect(rb, &QAbstractButton::clicked, rb, [r] { r->Click(); });
+    q = rb;
+  } else if (auto* c2 = dynamic_cast<TCheckBox*>(w)) {
+    auto* cb = new QCheckBox(Q(c2->GetCaption()), parent);
+    cb->setChecked(c2->GetCheck() == BF_CHECKED);
+    QObject::connect(cb, &QAbstractButton::clicked, cb, [c2] { c2->Click(); });
+    q = cb;
+  } else if (auto* e = dynamic_cast<TEdit*>(w)) {
+    std::string text = e->GetCaption();
+    if (e->Attr.Style & ES_MULTILINE) {
+      auto* pe = new QPlainTextEdit(parent);
+      pe->setPlainText(Q(text));
+      pe->setReadOnly(e->Attr.Style & ES_READONLY);
+      QObject::connect(pe, &QPlainTextEdit::textChanged, pe, [e, pe] {
+        std::string s = A(pe->toPlainText());
+        e->SetCaption(s.c_str());
+        NotifyParent(e, EN_CHANGE);
+      });
+      q = pe;
+    } else {
+      auto* le = new QLineEdit(parent);
+      if (e->GetTextLimit() > 1) le->setMaxLength(int(e->GetTextLimit()) - 1);
+      le->setText(Q(text));
+      le->setReadOnly(e->Attr.Style & ES_READONLY);
+      if (e->Attr.Style & ES_RIGHT) le->setAlignment(Qt::AlignRight);
+      QObject::connect(le, &QLineEdit::textChanged, le, [e](const QString& t) {
+        std::string s = A(t);
+        // keep the text without echoing it back into the widget
+        e->TWindow::SetCaption(s.c_str());
+        NotifyParent(e, EN_CHANGE);
+      });
+      q = le;
+    }
+  } else if (auto* s = dynamic_cast<TStatic*>(w)) {
+    auto* lb = new QLabel(NoAmp(s->GetCaption()), parent);
+    if (s->Attr.Style & SS_CENTER) lb->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    if (s->Attr.Style & SS_RIGHT) lb->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    lb->setWordWrap(true);
+    q = lb;
+  } else if (auto* g = dynamic_cast<TGroupBox*>(w)) {
+    q = new QGroupBox(NoAmp(g->GetCaption()), parent);
+  } else if (auto* b = dynamic_cast<TButton*>(w)) {
+    auto* pb = new QPushButton(Q(b->GetCaption()), parent);
+    pb->setAutoDefault(false);
+    if (b->Attr.Style & BS_DEFPUSHBUTTON) pb->setDefault(true);
+    QObject::connect(pb, &QAbstractButton::clicked, pb, [b] { b->Click(); });
+    q = pb;
+  }
+  return q;
+}
+
+QWidget* MakeNativeWidget(TWindow* w, QWidget* parent) {
+  if (QWidget* f = MakeFrameNative(w, parent)) return f;
+  if (dynamic_cast<TControl*>(w)) return MakeControlNative(w, parent);
+  return nullptr;
+}
+
+// ------------------------------------------------------------ dialogs
+
+class TDialogWidget : public QDialog {
+ public:
+  TDialogWidget(TDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
+  TDialog* owner_;
+  void reject() override { owner_->PressButton(IDCANCEL); }
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    owner_->SendMessage(WM_CLOSE);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Escape) { owner_->PressButton(IDCANCEL); return; }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+      for (TWindow* c : owner_->Children())
+        if (dynamic_cast<TButton*>(c) && (c->Attr.Style & BS_DEFPUSHBUTTON) && c->IsWindowEnabled()) { owner_->PressButton(c->GetId()); return; }
+      return;
+    }
+    QDialog::keyPressEvent(e);
+  }
+};
+
+TDialog::TDialog(TWindow* parent, TResId resId, TModule* module)
+    : TWindow(parent, nullptr, module, Kind::Dialog), resId_(resId) {
+  Attr.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  Command(IDOK, [this] { CmOk(); });
+  Command(IDCANCEL, [this] { CmCancel(); });
+}
+TDialog::~TDialog() { Destroy(); }
+
+TWindow* TDialog::Control(int id) const { return ChildWithId(id); }
+
+bool TDialog::Build() {
+  if (IsWindow()) return true;
+  EnsureLayerInstalled();
+  const TDlgTemplate* t = FindDialog(resId_);
+  QWidget* pw = GetParent() && GetParent()->IsWindow() ? GetParent()->GetImpl()->widget->window() : nullptr;
+  auto* d = new TDialogWidget(this, pw);
+  GetImpl()->widget = d;
+  d->setProperty("orvwin", QVariant::fromValue<void*>(this));
+  QFont f("Liberation Sans");
+  f.setPixelSize(12);
+  d->setFont(f);
+  QFontMetricsF m(f);
+  double bx = m.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0 / 4.0;
+  double by = m.height() / 8.0;
+  auto px = [&](int v, double b) { return int(std::lround(v * b)); };
+  if (t) {
+    if (title_.empty() && t->Caption) title_ = t->Caption;
+    d->setFixedSize(px(t->W, bx), px(t->H, by));
+    for (const TDlgItem& it : t->Items) {
+      TWindow* ctl = ChildWithId(it.Id);
+      if (!ctl || it.Id == -1 || it.Id == 0xFFFF) {
+        switch (it.Kind) {
+          case TCtlKind::Edit: ctl = new TEdit(this, it.Id, 256); break;
+          case TCtlKind::Button: case TCtlKind::DefButton: ctl = new TButton(this, it.Id); break;
+          case TCtlKind::CheckBox: ctl = new TCheckBox(this, it.Id); break;
+          case TCtlKind::RadioButton: ctl = new TRadioButton(this, it.Id); break;
+          case TCtlKind::GroupBox: ctl = new TGroupBox(this, it.Id); break;
+          case TCtlKind::ListBox: ctl = new TListBox(this, it.Id); break;
+          case TCtlKind::ComboBox: ctl = new TComboBox(this, it.Id); break;
+          default: ctl = new TStatic(this, it.Id); break;
+        }
+        ctl->DisableTransfer();
+      }
+      ctl->Attr.Style |= it.Style;
+      if (it.Kind == TCtlKind::DefButton) ctl->Attr.Style |= BS_DEFPUSHBUTTON;
+      if (it.Kind == TCtlKind::ComboBox && !(ctl->Attr.Style & 0x3)) ctl->Attr.Style |= CBS_DROPDOWNLIST;
+      if (ctl->GetCaption().empty() && it.Text) ctl->SetCaption(it.Text);
+      QWidget* q = MakeControlNative(ctl, d);
+      if (!q) continue;
+      ctl->GetImpl()->widget = q;
+      q->setProperty("orvwin", QVariant::fromValue<void*>(ctl));
+      q->setGeometry(px(it.X, bx), px(it.Y, by), px(it.W, bx), px(it.H, by));
+      if (it.Style & WS_DISABLED) q->setEnabled(false);
+      q->show();
+    }
+  }
+  // Controls the program made with coordinates of their own.
+  for (TWindow* c : Children()) {
+    if (c->IsWindow()) continue;
+    QWidget* q = MakeControlNative(c, d);
+    if (!q) continue;
+    c->GetImpl()->widget = q;
+    q->setProperty("orvwin", QVariant::fromValue<void*>(c));
+    if (c->Attr.W > 0) q->setGeometry(c->Attr.X, c->Attr.Y, c->Attr.W, c->Attr.H);
+    q->show();
+  }
+  d->setWindowTitle(Q(title_));
+  return true;
+}
+
+void TDialog::SetupWindow() {
+  TWindow::SetupWindow();
+  TransferData(tdSetData);
+}
+
+int TDialog::Execute() {
+  if (!Build()) return -1;
+  ended_ = false;
+  result_ = IDCANCEL;
+  running_ = true;
+  SetupWindow();
+  ModalRequest r;
+  r.kind = RequestKind();
+  r.resId = resId_;
+  r.caption = title_;
+  r.object = this;
+  r.owner = GetParent();
+  for (int guard = 0; !ended_ && guard < 1000; ++guard) {
+    int a = RunModal(r);
+    if (ended_ || !IsWindow()) break;
+    PressButton(a);
+    if (!ended_ && a == IDCANCEL) EndDialog(IDCANCEL);
+  }
+  running_ = false;
+  int res = result_;
+  Destroy();
+  return res;
+}
+
+bool TDialog::Create() {
+  if (!Build()) return false;
+  SetupWindow();
+  GetImpl()->widget->show();
+  return true;
+}
+
+void TDialog::EndDialog(int ret) {
+  ended_ = true;
+  result_ = ret;
+  if (!IsWindow()) return;
+  auto* d = static_cast<QDialog*>(GetImpl()->widget.data());
+  if (running_) { if (d->isVisible()) d->done(ret); }
+  else Destroy();
+}
+
+void TDialog::CloseWindow(int ret) {
+  if (ret == IDOK || ret != IDCANCEL) {
+    if (!CanClose()) return;
+    TransferData(tdGetData);
+  }
+  EndDialog(ret);
+}
+
+void TDialog::PressButton(int id) {
+  if (TWindow* c = ChildWithId(id); c && c->IsWindow() && !c->IsWindowEnabled()) return;
+  EvCommand(id);
+}
+
+void TDialog::CmOk() {
+  if (!CanClose()) return;
+  TransferData(tdGetData);
+  EndDialog(IDOK);
+}
+void TDialog::CmCancel() { EndDialog(IDCANCEL); }
+void TDialog::EvClose() { PressButton(IDCANCEL); }
+
+// The input dialog: prompt 4091, input 4090.
+enum { IdInput = 4090, IdPrompt = 4091 };
+TInputDialog::TInputDialog(TWindow* parent, const char* title, const char* prompt, char* buffer, int size, TModule* module)
+    : TDialog(parent, 32514, module), prompt_(prompt ? prompt : ""), buffer_(buffer), size_(size) {
+  SetCaption(title);
+  new TStatic(this, IdPrompt);
+  auto* e = new TEdit(this, IdInput, uint(std::max(1, size)));
+  e->DisableTransfer();
+  if (!FindDialog(32514))
+    RegisterDialog({32514, "", 0, 0, 200, 62, {
+      {TCtlKind::Static, IdPrompt, "", 6, 6, 188, 10},
+      {TCtlKind::Edit, IdInput, "", 6, 18, 188, 12},
+      {TCtlKind::DefButton, IDOK, "OK", 86, 40, 50, 14},
+      {TCtlKind::Button, IDCANCEL, "Отмена", 144, 40, 50, 14}}});
+}
+void TInputDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  if (auto* s = ControlAs<TStatic>(IdPrompt)) s->SetText(prompt_.c_str());
+  if (auto* e = ControlAs<TEdit>(IdInput)) e->SetText(buffer_ ? buffer_ : "");
+}
+void TInputDialog::CmOk() {
+  if (!CanClose()) return;
+  if (auto* e = ControlAs<TEdit>(IdInput); e && buffer_ && size_ > 0) {
+    std::string s = e->GetText();
+    if (int(s.size()) > size_ - 1) s.resize(size_t(size_ - 1));
+    std::memcpy(buffer_, s.c_str(), s.size() + 1);
+  }
+  EndDialog(IDOK);
+}
+int TInputDialog::Execute() { return TDialog::Execute(); }
+
+// ------------------------------------------------------------ common dialogs
+
+TOpenSaveData::TOpenSaveData(uint32 flags, const char* filter, const char* dir, const char* ext)
+    : Flags(flags), Filter(filter ? filter : ""), InitialDir(dir ? dir : ""), DefExt(ext ? ext : "") {}
+
+TOpenSaveDialog::TOpenSaveDialog(TWindow* parent, TOpenSaveData& data, const char* title, bool save)
+    : parent_(parent), data_(data), title_(title ? title : ""), save_(save) {}
+int TOpenSaveDialog::Execute() {
+  ModalRequest r;
+  r.kind = save_ ? ModalKind::FileSave : ModalKind::FileOpen;
+  r.caption = title_;
+  r.text = data_.Filter;
+  r.flags = data_.Flags;
+  r.object = &data_;
+  r.owner = parent_;
+  return RunModal(r) == IDOK ? IDOK : IDCANCEL;
+}
+
+bool TPrintData::GetDefaultPrinter() {
+  QPrinterInfo def = QPrinterInfo::defaultPrinter();
+  if (def.isNull()) { Device.clear(); Driver.clear(); Output.clear(); return false; }
+  Device = A(def.printerName());
+  return true;
+}
+TPrintDialog::TPrintDialog(TWindow* parent, TPrintData& data, bool setup) : parent_(parent), data_(data), setup_(setup) {}
+int TPrintDialog::Execute() {
+  ModalRequest r;
+  r.kind = setup_ ? ModalKind::PrintSetup : ModalKind::Print;
+  r.object = &data_;
+  r.owner = parent_;
+  r.text = data_.Device;
+  return RunModal(r) == IDOK ? IDOK : IDCANCEL;
+}
+
+TColor* TChooseColorDialog::RunCustomColors() {
+  static TColor c[16] = {TColor::White, TColor::White, TColor::White, TColor::White, TColor::White, TColor::White, TColor::White, TColor::White,
+                         TColor::White, TColor::White, TColor::White, TColor::White, TColor::White, TColor::White, TColor::White, TColor::White};
+  return c;
+}
+TChooseColorDialog::TChooseColorDialog(TWindow* p, TChooseColorData& d) : parent_(p), data_(d) {
+  if (!data_.CustColors) data_.CustColors = RunCustomColors();
+}
+int TChooseColorDialog::Execute() {
+  ModalRequest r;
+  r.kind = ModalKind::Color;
+  r.object = &data_;
+  r.owner = parent_;
+  return RunModal(r) == IDOK ? IDOK : IDCANCEL;
+}
+TChooseFontDialog::TChooseFontDialog(TWindow* p, TChooseFontData& d) : parent_(p), data_(d) {}
+int TChooseFontDialog::Execute() {
+  ModalRequest r;
+  r.kind = ModalKind::Font;
+  r.object = &data_;
+  r.owner = parent_;
+  r.text = data_.LogFont.lfFaceName;
+  return RunModal(r) == IDOK ? IDOK : IDCANCEL;
+}
+
+// ------------------------------------------------------------ the real windows behind RunModal
+
+static QWidget* OwnerWidget(const void* owner) {
+  auto* w = static_cast<TWindow*>(const_cast<void*>(owner));
+  if (w && w->IsWindow()) return w->GetImpl()->widget->window();
+  return QApplication::activeWindow();
+}
+
+// "Text|*.a|Other|*.b|" -> "Text (*.a);;Other (*.b)"
+static QString QtFilter(const std::string& f) {
+  QStringList parts = Q(f).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty() && parts[i + 1].isEmpty()) continue;
+    QString pat = parts[i + 1];
+    pat.replace(';', ' ');
+    out << QString("%1 (%2)").arg(parts[i].trimmed(), pat);
+  }
+  return out.join(";;");
+}
+
+int RunQtMessageBox(ModalRequest& r) {
+  QMessageBox box(OwnerWidget(r.owner));
+  box.setWindowTitle(Q(r.caption));
+  QString text = Q(r.text);
+  text.remove('\r');
+  box.setText(text);
+  switch (r.flags & MB_ICONMASK) {
+    case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  std::vector<std::pair<QAbstractButton*, int>> map;
+  auto add = [&](const char* cp, QMessageBox::ButtonRole role, int id) { map.push_back({box.addButton(Q(cp), role), id}); };
+  uint type = r.flags & MB_TYPEMASK;
+  switch (type) {
+    case MB_OKCANCEL: add("OK", QMessageBox::AcceptRole, IDOK); add("Отмена", QMessageBox::RejectRole, IDCANCEL); break;
+    case MB_YESNO: add("Да", QMessageBox::YesRole, IDYES); add("Нет", QMessageBox::NoRole, IDNO); break;
+    case MB_YESNOCANCEL: add("Да", QMessageBox::YesRole, IDYES); add("Нет", QMessageBox::NoRole, IDNO); add("Отмена", QMessageBox::RejectRole, IDCANCEL); break;
+    default: add("OK", QMessageBox::AcceptRole, IDOK); break;
+  }
+  box.setDefaultButton(static_cast<QPushButton*>(map.front().first));
+  // Esc: Cancel where there is one, OK on a lone OK; a Yes/No box ignores it.
+  struct EscFilter : QObject {
+    bool yesNo;
+    explicit EscFilter(bool yn) : yesNo(yn) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (yesNo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) return true;
+      if (yesNo && e->type() == QEvent::Close) { e->ignore(); return true; }
+      return false;
+    }
+  } filter(type == MB_YESNO);
+  box.installEventFilter(&filter);
+  if (type == MB_YESNO) box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+  else if (type == MB_OK) box.setEscapeButton(map.front().first);
+  else box.setEscapeButton(map.back().first);
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  for (auto& [b, id] : map)
+    if (b == clicked) return id;
+  return type == MB_OK ? IDOK : IDCANCEL;
+}
+
+int QtModalBackend(ModalRequest& r) {
+  switch (r.kind) {
+    case ModalKind::MessageBox: return RunQtMessageBox(r);
+    case ModalKind::Dialog:
+    case ModalKind::InputDialog: {
+      auto* dlg = static_cast<TDialog*>(r.object);
+      if (!dlg || !dlg->IsWindow()) return IDCANCEL;
+      auto* d = static_cast<QDialog*>(dlg->GetImpl()->widget.data());
+      d->exec();
+      return dlg->Result();
+    }
+    case ModalKind::FileOpen:
+    case ModalKind::FileSave: {
+      auto* data = static_cast<TOpenSaveData*>(r.object);
+      QFileDialog fd(OwnerWidget(r.owner), Q(r.caption));
+      fd.setNameFilter(QtFilter(data->Filter));
+      fd.setAcceptMode(r.kind == ModalKind::FileSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+      if (r.kind == ModalKind::FileOpen) fd.setFileMode((data->Flags & TOpenSaveData::FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+      if (!(data->Flags & TOpenSaveData::OverwritePrompt)) fd.setOption(QFileDialog::DontConfirmOverwrite);
+      if (!data->InitialDir.empty()) fd.setDirectory(Q(data->InitialDir));
+      if (!data->FileName.empty()) fd.selectFile(Q(data->FileName));
+      if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return IDCANCEL;
+      data->FileName = A(fd.selectedFiles().first());
+      return IDOK;
+    }
+    case ModalKind::Print:
+    case ModalKind::PrintSetup: {
+      auto* data = static_cast<TPrintData*>(r.object);
+      if (!HavePrinter()) {
+        ModalRequest m;
+        m.kind = ModalKind::MessageBox;
+        m.caption = ApplicationName();
+        m.text = "Принтер в системе не установлен: документы печатаются в файлы PDF.";
+        m.flags = MB_OK | MB_ICONINFORMATION;
+        m.owner = r.owner;
+        RunQtMessageBox(m);
+        return IDOK;
+      }
+      QPrinter printer(QPrinterInfo::printerInfo(Q(data->Device)));
+      QPrintDialog pd(&printer, OwnerWidget(r.owner));
+      if (pd.exec() != QDialog::Accepted) return IDCANCEL;
+      data->Device = A(printer.printerName());
+      data->Copies = printer.copyCount();
+      data->Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+      return IDOK;
+    }
+    case ModalKind::Color: {
+      auto* data = static_cast<TChooseColorData*>(r.object);
+      for (int i = 0; i < 16 && data->CustColors; ++i) QColorDialog::setCustomColor(i, QC(data->CustColors[i]));
+      QColor c = QColorDialog::getColor(QC(data->Color), OwnerWidget(r.owner));
+      for (int i = 0; i < 16 && data->CustColors; ++i) {
+        QColor k = QColorDialog::customColor(i);
+        data->CustColors[i] = TColor(k.red(), k.green(), k.blue());
+      }
+      if (!c.isValid()) return IDCANCEL;
+      data->Color = TColor(c.red(), c.green(), c.blue());
+      return IDOK;
+    }
+    case ModalKind::Font: {
+      auto* data = static_cast<TChooseFontData*>(r.object);
+      bool ok = false;
+      QFont f = QFontDialog::getFont(&ok, FontFromLogFont(data->LogFont, 1.0), OwnerWidget(r.owner));
+      if (!ok) return IDCANCEL;
+      std::string face = A(f.family());
+      std::memset(data->LogFont.lfFaceName, 0, LF_FACESIZE);
+      std::strncpy(data->LogFont.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+      int px = f.pixelSize() > 0 ? f.pixelSize() : int(std::lround(f.pointSizeF() * 96 / 72));
+      data->LogFont.lfHeight = -px;
+      data->LogFont.lfWeight = f.weight();
+      data->LogFont.lfItalic = f.italic();
+      data->LogFont.lfUnderline = f.underline();
+      data->PointSize = int(std::lround(f.pointSizeF() * 10));
+      return IDOK;
+    }
+    case ModalKind::Help:
+      return RunHelpViewer(r) ? IDOK : IDCANCEL;
+  }
+  return IDCANCEL;
+}

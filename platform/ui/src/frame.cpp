@@ -1,0 +1,650 @@
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVariant>
+#include <cstring>
+
+#include "frame.h"
+#include "resource.h"
+#include "uiprivate.h"
+
+// ------------------------------------------------------------ menus
+
+static void FillFromTemplate(TMenu& m, const std::vector<TMenuItemTemplate>& items);
+
+TMenu::TMenu() = default;
+TMenu::TMenu(TResId id) {
+  if (const TMenuTemplate* t = FindMenu(id)) FillFromTemplate(*this, t->Items);
+}
+TMenu::~TMenu() = default;
+
+static void FillFromTemplate(TMenu& m, const std::vector<TMenuItemTemplate>& items) {
+  for (const auto& it : items) {
+    if (!it.Text) m.AppendMenu(MF_SEPARATOR);
+    else if (!it.Popup.empty() || it.Id == -1) {
+      auto p = std::make_shared<TPopupMenu>();
+      FillFromTemplate(*p, it.Popup);
+      m.AppendPopup(p, it.Text);
+    } else m.AppendMenu(MF_STRING, it.Id, it.Text);
+  }
+}
+
+static unsigned g_menuVersion = 0;
+unsigned TMenu::Version() const { return version_; }
+bool TMenu::AppendMenu(uint flags, int id, const char* text) {
+  items_.push_back({text ? text : "", (flags & MF_SEPARATOR) ? 0 : id, flags, nullptr});
+  version_ = ++g_menuVersion;
+  return true;
+}
+bool TMenu::AppendPopup(std::shared_ptr<TPopupMenu> popup, const char* text) {
+  items_.push_back({text ? text : "", 0, MF_POPUP, std::move(popup)});
+  version_ = ++g_menuVersion;
+  return true;
+}
+bool TMenu::InsertMenu(int pos, uint flags, int id, const char* text) {
+  if (pos < 0 || pos > int(items_.size())) pos = int(items_.size());
+  items_.insert(items_.begin() + pos, Item{text ? text : "", (flags & MF_SEPARATOR) ? 0 : id, flags, nullptr});
+  version_ = ++g_menuVersion;
+  return true;
+}
+bool TMenu::DeleteMenu(int idOrPos, uint flags) {
+  if (flags & MF_BYPOSITION) {
+    if (idOrPos < 0 || idOrPos >= int(items_.size())) return false;
+    items_.erase(items_.begin() + idOrPos);
+    version_ = ++g_menuVersion;
+    return true;
+  }
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].Id == idOrPos && !(items_[i].Flags & MF_POPUP)) {
+      items_.erase(items_.begin() + long(i));
+      version_ = ++g_menuVersion;
+      return true;
+    }
+    if (items_[i].Popup && items_[i].Popup->DeleteMenu(idOrPos, flags)) return true;
+  }
+  return false;
+}
+TMenu::Item* TMenu::FindItem(int id) {
+  for (auto& it : items_) {
+    if (it.Id == id && !(it.Flags & (MF_POPUP | MF_SEPARATOR))) return &it;
+    if (it.Popup)
+      if (Item* f = it.Popup->FindItem(id)) return f;
+  }
+  return nullptr;
+}
+bool TMenu::ModifyMenu(int id, uint flags, int newId, const char* text) {
+  Item* it = FindItem(id);
+  if (!it) return false;
+  it->Id = newId;
+  it->Flags = flags;
+  it->Text = text ? text : "";
+  version_ = ++g_menuVersion;
+  return true;
+}
+bool TMenu::EnableMenuItem(int id, uint flags) {
+  Item* it = FindItem(id);
+  if (!it) return false;
+  it->Flags = (it->Flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+  return true;
+}
+bool TMenu::CheckMenuItem(int id, uint flags) {
+  Item* it = FindItem(id);
+  if (!it) return false;
+  it->Flags = (it->Flags & ~MF_CHECKED) | (flags & MF_CHECKED);
+  return true;
+}
+int TMenu::GetMenuState(int id) const {
+  Item* it = const_cast<TMenu*>(this)->FindItem(id);
+  return it ? int(it->Flags) : -1;
+}
+int TMenu::GetMenuString(int id, char* buf, int size) const {
+  Item* it = const_cast<TMenu*>(this)->FindItem(id);
+  if (!it || !buf || size <= 0) return 0;
+  std::strncpy(buf, it->Text.c_str(), size_t(size - 1));
+  buf[size - 1] = 0;
+  return int(std::strlen(buf));
+}
+int TMenu::GetMenuItemID(int pos) const {
+  if (pos < 0 || pos >= int(items_.size())) return -1;
+  return (items_[pos].Flags & MF_POPUP) ? -1 : items_[pos].Id;
+}
+std::shared_ptr<TPopupMenu> TMenu::GetSubMenu(int pos) const {
+  if (pos < 0 || pos >= int(items_.size())) return nullptr;
+  return items_[pos].Popup;
+}
+
+TMenuDescr::TMenuDescr() = default;
+TMenuDescr::TMenuDescr(TResId id, int fg, int eg, int cg, int og, int wg, int hg) : TMenu(id) {
+  groups_[0] = fg; groups_[1] = eg; groups_[2] = cg; groups_[3] = og; groups_[4] = wg; groups_[5] = hg;
+}
+std::shared_ptr<TMenu> TMenuDescr::Merge(const TMenuDescr* child) const {
+  auto m = std::make_shared<TMenu>();
+  int mine = 0, theirs = 0;
+  for (int g = 0; g < NumGroups; ++g) {
+    bool useChild = child && child->groups_[g] > 0;
+    if (useChild) {
+      for (int k = 0; k < child->groups_[g] && theirs + k < int(child->items_.size()); ++k)
+        m->items_.push_back(child->items_[size_t(theirs + k)]);
+    } else {
+      for (int k = 0; k < groups_[g] && mine + k < int(items_.size()); ++k) m->items_.push_back(items_[size_t(mine + k)]);
+    }
+    mine += groups_[g];
+    if (child) theirs += child->groups_[g];
+  }
+  m->version_ = ++g_menuVersion;
+  return m;
+}
+
+// ------------------------------------------------------------ the Qt side of menus
+
+static TDecoratedMDIFrame* MainFrame() {
+  TApplication* app = TApplication::Current();
+  return app ? dynamic_cast<TDecoratedMDIFrame*>(app->GetMainWindow()) : nullptr;
+}
+
+// Where a command of the main menu, a button or a key starts its road.
+static TWindow* RouteStart(TFrameWindow* frame) {
+  if (!frame) return nullptr;
+  TWindow* focus = TWindow::GetFocus();
+  if (focus && frame->IsWindow()) {
+    for (TWindow* w = focus; w; w = w->GetParent())
+      if (w == frame) return focus;
+  }
+  if (auto* mdi = dynamic_cast<TDecoratedMDIFrame*>(frame)) {
+    if (TMDIClient* c = mdi->GetMDIClient()) {
+      if (TMDIChild* ch = c->GetActiveMDIChild()) return ch->GetClientWindow() ? ch->GetClientWindow() : ch;
+      return c;
+    }
+  }
+  return frame;
+}
+
+static std::map<const TPopupMenu*, QMenu*>& NativeMenus() {
+  static std::map<const TPopupMenu*, QMenu*> m;
+  return m;
+}
+
+static void FillQMenu(QMenu* qm, TPopupMenu* pm, TWindow* routeOwner);
+
+void* TPopupMenu::Native() const {
+  auto& nm = NativeMenus();
+  auto it = nm.find(this);
+  if (it != nm.end()) return it->second;
+  auto* qm = new QMenu();
+  nm[this] = qm;
+  auto* self = const_cast<TPopupMenu*>(this);
+  QObject::connect(qm, &QMenu::aboutToShow, qm, [qm, self] { FillQMenu(qm, self, nullptr); });
+  FillQMenu(qm, self, nullptr);
+  return qm;
+}
+
+static void FillQMenu(QMenu* qm, TPopupMenu* pm, TWindow* routeOwner) {
+  qm->clear();
+  TDecoratedMDIFrame* frame = MainFrame();
+  TWindow* start = routeOwner ? routeOwner : RouteStart(frame);
+  for (int i = 0; i < pm->GetMenuItemCount(); ++i) {
+    const TMenu::Item& it = pm->GetItem(i);
+    if (it.Flags & MF_SEPARATOR) { qm->addSeparator(); continue; }
+    if (it.Popup) {
+      QMenu* sub = static_cast<QMenu*>(it.Popup->Native());
+      sub->setTitle(MenuText(it.Text.c_str()));
+      qm->addMenu(sub);
+      continue;
+    }
+    QString text = MenuText(it.Text.c_str());
+    QAction* a = qm->addAction(text);
+    int id = it.Id;
+    bool enabled = !(it.Flags & (MF_GRAYED | MF_DISABLED));
+    if (start) {
+      TCommandEnabler ce(id);
+      start->RouteCommandEnable(ce);
+      enabled = ce.IsEnabled();
+      if (ce.GetCheck() >= 0) { a->setCheckable(true); a->setChecked(ce.GetCheck() == 1); }
+      if (ce.HasText()) a->setText(MenuText(ce.GetText().c_str()));
+    }
+    if (it.Flags & MF_CHECKED) { a->setCheckable(true); a->setChecked(true); }
+    a->setEnabled(enabled);
+    QObject::connect(a, &QAction::hovered, a, [id] {
+      if (TDecoratedMDIFrame* f = MainFrame())
+        if (TStatusBar* sb = f->GetStatusBar()) { const char* h = FindString(id); sb->SetText(h ? h : ""); }
+    });
+    QPointer<QWidget> guard;
+    QObject::connect(a, &QAction::triggered, a, [id, routeOwner] {
+      TWindow* s = routeOwner ? routeOwner : RouteStart(MainFrame());
+      if (s) s->RouteCommand(id);
+    });
+  }
+}
+
+int TPopupMenu::TrackPopupMenu(uint, TPoint screen, int, TWindow& owner, const TRect*) {
+  QMenu qm;
+  FillQMenu(&qm, this, &owner);
+  // The chosen action already routed its command to the owner.
+  qm.exec(QPoint(screen.x, screen.y));
+  return 0;
+}
+
+// ------------------------------------------------------------ frames
+
+class TMainWindowWidget : public QMainWindow {
+ public:
+  explicit TMainWindowWidget(TWindow* owner) : owner_(owner) {}
+  TWindow* owner_;
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    owner_->SendMessage(WM_CLOSE);
+  }
+};
+
+class TSubWindow : public QMdiSubWindow {
+ public:
+  explicit TSubWindow(TWindow* owner) : owner_(owner) { setAttribute(Qt::WA_DeleteOnClose, false); }
+  TWindow* owner_;
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    if (owner_ && owner_->IsWindow()) owner_->SendMessage(WM_CLOSE);
+  }
+  void moveEvent(QMoveEvent* e) override {
+    QMdiSubWindow::moveEvent(e);
+    Keep();
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QMdiSubWindow::resizeEvent(e);
+    Keep();
+  }
+  void Keep() {
+    if (!owner_ || isMinimized() || isMaximized() || !isVisible()) return;
+    QRect g = geometry();
+    owner_->Attr.X = g.x(); owner_->Attr.Y = g.y(); owner_->Attr.W = g.width(); owner_->Attr.H = g.height();
+  }
+};
+
+TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow* clientWnd, bool, TModule* module)
+    : TFrameWindow(parent, title, clientWnd, module, Kind::Frame) {}
+TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow* clientWnd, TModule* module, Kind kind)
+    : TWindow(parent, title, module, kind) {
+  Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+  if (clientWnd) SetClientWindow(clientWnd);
+}
+TFrameWindow::~TFrameWindow() = default;
+TWindow* TFrameWindow::SetClientWindow(TWindow* c) {
+  TWindow* old = client_;
+  client_ = c;
+  if (c) c->SetParent(this);
+  return old;
+}
+bool TFrameWindow::AssignMenu(TResId id) {
+  Attr.Menu = id;
+  if (!menuDescr_) menuDescr_ = std::make_unique<TMenuDescr>(id, 0, 0, 0, 0, 0, 0);
+  if (auto* d = dynamic_cast<TDecoratedMDIFrame*>(this)) d->MergeChildMenu(d->GetMDIClient() ? d->GetMDIClient()->GetActiveMDIChild() : nullptr);
+  return true;
+}
+void TFrameWindow::SetMenuDescr(const TMenuDescr& descr) {
+  menuDescr_ = std::make_unique<TMenuDescr>(descr);
+  if (auto* d = dynamic_cast<TDecoratedMDIFrame*>(this)) d->MergeChildMenu(d->GetMDIClient() ? d->GetMDIClient()->GetActiveMDIChild() : nullptr);
+  else if (auto* ch = dynamic_cast<TMDIChild*>(this)) {
+    if (TDecoratedMDIFrame* f = MainFrame())
+      if (f->GetMDIClient() && f->GetMDIClient()->GetActiveMDIChild() == ch) f->MergeChildMenu(ch);
+  }
+}
+void TFrameWindow::SetIcon(TModule*, TResId iconId) {
+  if (!IsWindow()) return;
+  TBitmap b(iconId);
+  if (!b.IsNull()) GetImpl()->widget->setWindowIcon(QIcon(QPixmap::fromImage(b.GetImpl()->image)));
+}
+void TFrameWindow::DrawMenuBar() {
+  if (auto* d = dynamic_cast<TDecoratedMDIFrame*>(this)) d->MergeChildMenu(d->GetMDIClient() ? d->GetMDIClient()->GetActiveMDIChild() : nullptr);
+}
+
+// ------------------------------------------------------------ MDI
+
+TMDIClient::TMDIClient(TModule* module) : TWindow(nullptr, nullptr, module, Kind::MDIClient) {}
+TMDIClient::~TMDIClient() = default;
+TMDIChild* TMDIClient::GetActiveMDIChild() const {
+  if (active_ && active_->IsWindow()) return active_;
+  return nullptr;
+}
+std::vector<TMDIChild*> TMDIClient::GetChildren() const {
+  std::vector<TMDIChild*> r;
+  for (TWindow* c : Children())
+    if (auto* m = dynamic_cast<TMDIChild*>(c)) r.push_back(m);
+  return r;
+}
+static QMdiArea* AreaOf(const TMDIClient* c) { return c->GetImpl() ? qobject_cast<QMdiArea*>(c->GetImpl()->widget.data()) : nullptr; }
+void TMDIClient::CascadeChildren() { if (auto* a = AreaOf(this)) a->cascadeSubWindows(); }
+void TMDIClient::TileChildren(bool) { if (auto* a = AreaOf(this)) a->tileSubWindows(); }
+void TMDIClient::ArrangeIcons() {
+  auto* a = AreaOf(this);
+  if (!a) return;
+  int x = 0;
+  for (QMdiSubWindow* s : a->subWindowList())
+    if (s->isMinimized()) { s->move(x, a->height() - s->height()); x += s->width(); }
+}
+bool TMDIClient::CloseChildren() {
+  for (TMDIChild* c : GetChildren())
+    if (c->IsWindow() && !c->CanClose()) return false;
+  for (TMDIChild* c : GetChildren()) c->Destroy();
+  return true;
+}
+TFrameWindow* TMDIClient::GetFrame() const { return dynamic_cast<TFrameWindow*>(GetParent()); }
+TResult TMDIClient::WindowProc(uint msg, TParam1 wp, TParam2 lp) {
+  if (msg == WM_MDIACTIVATE) {
+    if (auto* ch = dynamic_cast<TMDIChild*>(reinterpret_cast<TWindow*>(wp))) ch->Activate();
+    return 0;
+  }
+  if (msg == WM_MDIGETACTIVE) return TResult(GetActiveMDIChild());
+  if (msg == WM_MDICASCADE) { CascadeChildren(); return 0; }
+  if (msg == WM_MDITILE) { TileChildren(); return 0; }
+  if (msg == WM_MDIICONARRANGE) { ArrangeIcons(); return 0; }
+  return TWindow::WindowProc(msg, wp, lp);
+}
+
+TMDIChild::TMDIChild(TMDIClient& parent, const char* title, TWindow* clientWnd, bool, TModule* module)
+    : TFrameWindow(&parent, title, nullptr, module, Kind::MDIChild) {
+  Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+  if (!clientWnd) clientWnd = new TWindow(nullptr);
+  SetClientWindow(clientWnd);
+}
+TMDIChild::~TMDIChild() {
+  if (TMDIClient* c = dynamic_cast<TMDIClient*>(GetParent())) {
+    if (c->active_ == this) {
+      c->active_ = nullptr;
+      if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(c->GetParent())) f->MergeChildMenu(nullptr);
+    }
+  }
+  Destroy();
+}
+void TMDIChild::Activate() {
+  if (!IsWindow()) return;
+  auto* sub = qobject_cast<QMdiSubWindow*>(GetImpl()->widget.data());
+  TMDIClient* c = GetMDIClient();
+  if (sub && c) {
+    if (!sub->isVisible()) sub->show();
+    if (auto* a = AreaOf(c)) a->setActiveSubWindow(sub);
+    if (c->active_ != this) {
+      c->active_ = this;
+      if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(c->GetParent())) f->MergeChildMenu(this);
+    }
+  }
+}
+void TMDIChild::Minimize() { if (IsWindow()) GetImpl()->widget->showMinimized(); }
+void TMDIChild::Maximize() { if (IsWindow()) GetImpl()->widget->showMaximized(); }
+void TMDIChild::Restore() { if (IsWindow()) GetImpl()->widget->showNormal(); }
+void TMDIChild::EvClose() {
+  TMDIClient* c = GetMDIClient();
+  if (!CanClose()) return;
+  Destroy();
+  if (c && c->active_ == this) {
+    c->active_ = nullptr;
+    if (auto* a = AreaOf(c)) {
+      if (QMdiSubWindow* s = a->currentSubWindow())
+        if (auto* ch = dynamic_cast<TMDIChild*>(TWindow::FromNative(s))) { ch->Activate(); return; }
+    }
+    if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(c->GetParent())) f->MergeChildMenu(nullptr);
+  }
+}
+
+// ------------------------------------------------------------ gadgets and bars
+
+TButtonGadget::TButtonGadget(TResId bitmapId, int commandId, TType type, bool enabled, TState state, bool)
+    : TGadget(commandId), bitmap_(bitmapId), type_(type), enabled_(enabled), state_(state) {}
+TButtonGadget::~TButtonGadget() = default;
+TButtonGadget::TState TButtonGadget::GetButtonState() const {
+  if (auto* a = static_cast<QAction*>(native_)) return a->isChecked() ? Down : Up;
+  return state_;
+}
+void TButtonGadget::SetButtonState(TState s) {
+  state_ = s;
+  if (auto* a = static_cast<QAction*>(native_)) {
+    if (!a->isCheckable()) return;
+    if (QActionGroup* g = a->actionGroup(); g && s == Up) {
+      g->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+      a->setChecked(false);
+    } else a->setChecked(s == Down);
+  }
+}
+bool TButtonGadget::IsEnabled() const {
+  if (auto* a = static_cast<QAction*>(native_)) return a->isEnabled();
+  return enabled_;
+}
+void TButtonGadget::SetEnabled(bool e) {
+  enabled_ = e;
+  if (auto* a = static_cast<QAction*>(native_)) a->setEnabled(e);
+}
+TTextGadget::TTextGadget(int id, TBorderStyle, int, const char* text) : TGadget(id), text_(text ? text : "") {}
+void TTextGadget::SetText(const char* t) {
+  text_ = t ? t : "";
+  if (auto* l = static_cast<QLabel*>(native_)) l->setText(Q(text_));
+}
+
+TGadgetWindow::TGadgetWindow(TWindow* parent, TFont* font, TModule* module)
+    : TWindow(parent, nullptr, module, Kind::Bar) {
+  if (font) gadgetFont_.reset(font);
+}
+TGadgetWindow::~TGadgetWindow() = default;
+void TGadgetWindow::Insert(TGadget& g) { gadgets_.emplace_back(&g); }
+TGadget* TGadgetWindow::GadgetWithId(int id) const {
+  for (auto& g : gadgets_)
+    if (g->GetId() == id && !dynamic_cast<TSeparatorGadget*>(g.get())) return g.get();
+  return nullptr;
+}
+void TGadgetWindow::IdleAction() {
+  TWindow* start = RouteStart(MainFrame());
+  if (!start) return;
+  for (auto& g : gadgets_) {
+    auto* b = dynamic_cast<TButtonGadget*>(g.get());
+    if (!b || b->GetType() != TButtonGadget::Command) continue;
+    TCommandEnabler ce(b->GetId());
+    start->RouteCommandEnable(ce);
+    b->SetEnabled(ce.IsEnabled());
+  }
+}
+TControlBar::TControlBar(TWindow* parent, TTileDirection, TFont* font, TModule* module)
+    : TGadgetWindow(parent, font, module) {}
+TStatusBar::TStatusBar(TWindow* parent, TGadget::TBorderStyle, uint modes, TFont* font, TModule* module)
+    : TGadgetWindow(parent, font, module), modes_(modes) {}
+void TStatusBar::SetText(const char* t) {
+  text_ = t ? t : "";
+  if (IsWindow())
+    if (auto* sb = qobject_cast<QStatusBar*>(GetImpl()->widget.data())) {
+      if (auto* l = sb->findChild<QLabel*>("message")) l->setText(Q(text_));
+    }
+}
+std::string TStatusBar::GetText() const { return text_; }
+
+// ------------------------------------------------------------ the decorated frame
+
+TDecoratedMDIFrame::TDecoratedMDIFrame(const char* title, TResId menuResId, TMDIClient& client, bool track, TModule* module)
+    : TFrameWindow(nullptr, title, nullptr, module, Kind::DecoratedMDIFrame), trackMenu_(track) {
+  SetClientWindow(&client);
+  if (menuResId) {
+    Attr.Menu = menuResId;
+    menuDescr_ = std::make_unique<TMenuDescr>(menuResId, 1, 0, 0, 0, 0, 0);
+    // Without a descriptor every popup belongs to the frame.
+    menuDescr_ = std::make_unique<TMenuDescr>(menuResId, menuDescr_->GetMenuItemCount(), 0, 0, 0, 0, 0);
+  }
+  Command(CM_EXIT, [this] { SendMessage(WM_CLOSE); });
+  Command(CM_CASCADECHILDREN, [this] { GetMDIClient()->CascadeChildren(); });
+  Command(CM_TILECHILDREN, [this] { GetMDIClient()->TileChildren(); });
+  Command(CM_TILECHILDRENHORIZ, [this] { GetMDIClient()->TileChildren(true); });
+  Command(CM_ARRANGEICONS, [this] { GetMDIClient()->ArrangeIcons(); });
+}
+TDecoratedMDIFrame::~TDecoratedMDIFrame() { Destroy(); }
+
+void TDecoratedMDIFrame::Insert(TWindow& decoration, TLocation) {
+  decoration.SetParent(this);
+  if (auto* sb = dynamic_cast<TStatusBar*>(&decoration)) status_ = sb;
+  if (auto* cb = dynamic_cast<TControlBar*>(&decoration)) control_ = cb;
+}
+
+static void BuildMenuBar(QMenuBar* bar, const TMenu& m) {
+  bar->clear();
+  for (int i = 0; i < m.GetMenuItemCount(); ++i) {
+    const TMenu::Item& it = m.GetItem(i);
+    if (it.Popup) {
+      auto* qm = static_cast<QMenu*>(it.Popup->Native());
+      qm->setTitle(MenuText(it.Text.c_str()));
+      bar->addMenu(qm);
+    } else if (!(it.Flags & MF_SEPARATOR)) {
+      int id = it.Id;
+      QAction* a = bar->addAction(MenuText(it.Text.c_str()));
+      QObject::connect(a, &QAction::triggered, a, [id] {
+        if (TWindow* s = RouteStart(MainFrame())) s->RouteCommand(id);
+      });
+    }
+  }
+}
+
+void TDecoratedMDIFrame::MergeChildMenu(TMDIChild* child) {
+  if (!menuDescr_) return;
+  merged_ = menuDescr_->Merge(child ? child->GetMenuDescr() : nullptr);
+  if (IsWindow())
+    if (auto* mw = qobject_cast<QMainWindow*>(GetImpl()->widget.data())) BuildMenuBar(mw->menuBar(), *merged_);
+}
+
+void TDecoratedMDIFrame::UpdateCommandStates() {
+  if (control_) control_->IdleAction();
+}
+
+bool TDecoratedMDIFrame::TranslateAccelerator(uint vk, uint mods) {
+  const TAccelTable* t = FindAccelerators(Attr.AccelTable);
+  if (!t) return false;
+  for (const auto& e : t->Entries) {
+    if (e.Key == vk && (e.Flags & (FSHIFT | FCONTROL | FALT)) == (mods & (FSHIFT | FCONTROL | FALT))) {
+      TWindow* s = RouteStart(this);
+      TCommandEnabler ce(e.Command);
+      if (s) s->RouteCommandEnable(ce);
+      if (s && ce.IsEnabled()) s->RouteCommand(e.Command);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ------------------------------------------------------------ native widgets of frames and bars
+
+static QPixmap ButtonPixmap(int id) {
+  TBitmap b(id);
+  if (b.IsNull()) {
+    QPixmap p(20, 20);
+    p.fill(Qt::lightGray);
+    return p;
+  }
+  return QPixmap::fromImage(b.GetImpl()->image);
+}
+
+QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
+  if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(w)) {
+    auto* mw = new TMainWindowWidget(f);
+    mw->resize(f->Attr.W > 0 ? f->Attr.W : 1024, f->Attr.H > 0 ? f->Attr.H : 720);
+    return mw;
+  }
+  if (auto* c = dynamic_cast<TMDIClient*>(w)) {
+    auto* area = new QMdiArea(parent);
+    area->setBackground(QColor(128, 128, 128));
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [c](QMdiSubWindow* s) {
+      if (!s) return;
+      if (auto* ch = dynamic_cast<TMDIChild*>(TWindow::FromNative(s))) {
+        if (c->GetActiveMDIChild() != ch) ch->Activate();
+      }
+    });
+    if (auto* mw = qobject_cast<QMainWindow*>(parent)) mw->setCentralWidget(area);
+    return area;
+  }
+  if (auto* ch = dynamic_cast<TMDIChild*>(w)) {
+    auto* client = dynamic_cast<TMDIClient*>(ch->GetParent());
+    QMdiArea* area = client ? AreaOf(client) : nullptr;
+    auto* sub = new TSubWindow(ch);
+    sub->setWindowTitle(Q(ch->GetCaption()));
+    if (area) area->addSubWindow(sub);
+    if (ch->Attr.W > 0 && ch->Attr.H > 0) sub->setGeometry(ch->Attr.X, ch->Attr.Y, ch->Attr.W, ch->Attr.H);
+    else sub->resize(400, 300);
+    ch->GetImpl()->container = sub;
+    // The client window's widget becomes the frame's inside when it is made.
+    QObject::connect(sub, &QObject::destroyed, sub, [] {});
+    return sub;
+  }
+  if (auto* sb = dynamic_cast<TStatusBar*>(w)) {
+    auto* mw = qobject_cast<QMainWindow*>(parent ? parent->window() : nullptr);
+    auto* bar = new QStatusBar(parent);
+    auto* msg = new QLabel(bar);
+    msg->setObjectName("message");
+    msg->setText(Q(sb->GetText()));
+    bar->addWidget(msg, 1);
+    for (uint mode : {uint(TStatusBar::CapsLock), uint(TStatusBar::NumLock)}) {
+      if (!(sb->ModeIndicators() & mode)) continue;
+      auto* l = new QLabel(mode == TStatusBar::CapsLock ? "CAPS" : "NUM", bar);
+      l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      l->setEnabled(false);
+      bar->addPermanentWidget(l);
+    }
+    QFont f = bar->font();
+    f.setPointSize(10);
+    bar->setFont(f);
+    if (mw) mw->setStatusBar(bar);
+    return bar;
+  }
+  if (auto* cb = dynamic_cast<TControlBar*>(w)) {
+    auto* mw = qobject_cast<QMainWindow*>(parent ? parent->window() : nullptr);
+    auto* tb = new QToolBar(parent);
+    tb->setMovable(false);
+    tb->setIconSize(QSize(20, 20));
+    QActionGroup* group = nullptr;
+    for (auto& g : cb->Gadgets()) {
+      if (auto* sep = dynamic_cast<TSeparatorGadget*>(g.get())) {
+        auto* spacer = new QWidget(tb);
+        spacer->setFixedWidth(sep->Size());
+        tb->addWidget(spacer);
+        group = nullptr;
+        continue;
+      }
+      auto* b = dynamic_cast<TButtonGadget*>(g.get());
+      if (!b) continue;
+      int id = b->GetId();
+      QAction* a = tb->addAction(QIcon(ButtonPixmap(b->BitmapId())), QString());
+      const char* hint = FindString(id);
+      a->setToolTip(Q(hint ? hint : ""));
+      a->setEnabled(b->IsEnabled());
+      if (b->GetType() == TButtonGadget::Exclusive) {
+        a->setCheckable(true);
+        a->setEnabled(true);
+        if (!group) { group = new QActionGroup(tb); group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional); }
+        group->addAction(a);
+      }
+      b->SetNative(a);
+      QObject::connect(a, &QAction::hovered, a, [id] {
+        if (TDecoratedMDIFrame* f = MainFrame())
+          if (TStatusBar* s = f->GetStatusBar()) { const char* h = FindString(id); s->SetText(h ? h : ""); }
+      });
+      QObject::connect(a, &QAction::triggered, a, [id] {
+        if (TWindow* s = RouteStart(MainFrame())) s->RouteCommand(id);
+      });
+    }
+    if (mw) mw->addToolBar(Qt::TopToolBarArea, tb);
+    // Idle time: the command buttons follow their enablers.
+    auto* t = new QTimer(tb);
+    QObject::connect(t, &QTimer::timeout, tb, [cb] { cb->IdleAction(); });
+    t->start(250);
+    return tb;
+  }
+  return nullptr;
+}
+
+// After a frame's widget exists: the menu of a decorated frame, the client of an MDI child.
+void FinishFrameNative(TWindow* w) {
+  if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(w)) {
+    f->MergeChildMenu(f->GetMDIClient() ? f->GetMDIClient()->GetActiveMDIChild() : nullptr);
+  }
+}

@@ -1,0 +1,114 @@
+// Inside of the window layer: where our objects meet Qt.
+#pragma once
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QRegion>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "codepage.h"
+#include "gdi.h"
+#include "window.h"
+
+inline QString Q(const char* cp1251, int len = -1) {
+  if (!cp1251) return {};
+  std::string_view v = len < 0 ? std::string_view(cp1251) : std::string_view(cp1251, size_t(len));
+  return QString::fromStdString(Cp1251ToUtf8(v));
+}
+inline QString Q(const std::string& s) { return QString::fromStdString(Cp1251ToUtf8(s)); }
+inline std::string A(const QString& s) { return Utf8ToCp1251(s.toStdString()); }
+inline QColor QC(TColor c) { return QColor(c.Red(), c.Green(), c.Blue()); }
+// Menu and button texts: "&" marks the mnemonic in both worlds; "\t" the keys.
+QString MenuText(const char* cp1251);
+
+struct TBitmap::Impl {
+  QImage image;
+};
+
+// The state of a device context.
+struct TDC::Impl {
+  // Where it draws: an image (window surface, memory bitmap, metrics) or a
+  // painter kept open for a print job.
+  QImage* image = nullptr;
+  QImage ownImage;
+  QPainter* painter = nullptr;  // persistent (print jobs)
+  std::function<void()> afterDraw;  // a window surface asks for an update
+  double dpiX = 96, dpiY = 96;
+  int mapMode = MM_TEXT;
+  TPoint windowOrg, viewportOrg;
+  LOGPEN pen{PS_SOLID, 0, 0};
+  LOGPEN origPen{PS_SOLID, 0, 0};
+  TBrush brush{TColor(255, 255, 255)};
+  LOGFONT font;
+  TColor textColor{0, 0, 0};
+  TColor bkColor{255, 255, 255};
+  int bkMode = OPAQUE;
+  uint textAlign = TA_LEFT | TA_TOP;
+  int rop2 = R2_COPYPEN;
+  TPoint pos;
+  bool hasClip = false;
+  QRect clip;  // device
+  QRect baseClip;  // paint region (device)
+  bool hasBaseClip = false;
+  struct Saved {
+    int mapMode; TPoint wo, vo; LOGPEN pen; TBrush brush; LOGFONT font; TColor tc, bc; int bkMode; uint align; int rop2; bool hasClip; QRect clip;
+  };
+  std::vector<Saved> saved;
+  // print jobs
+  bool isPrinter = false;
+  std::string docName;
+  bool inDoc = false;
+  int pages = 0;
+  std::unique_ptr<QPaintDevice> printDevice;
+  std::string printFile;
+  bool realPrinter = false;
+  std::string printerName;
+  QSize pageSize;  // printable area in device pixels
+
+  double ScaleX() const;
+  double ScaleY() const;  // signed: negative when y goes up
+  QPointF ToDev(int x, int y) const;
+  double LenX(int v) const { return std::abs(v * ScaleX()); }
+  double LenY(int v) const { return std::abs(v * ScaleY()); }
+  QFont MakeFont() const;
+  QPen MakePen() const;
+  QBrush MakeBrush() const;
+  // Runs f with a painter set up for drawing; false when nothing can be drawn.
+  bool Draw(const std::function<void(QPainter&)>& f, bool withPen = true, bool withBrush = true);
+};
+
+QFont FontFromLogFont(const LOGFONT& lf, double pixelScale);
+
+class TSurfaceWidget;
+
+struct TWindowImpl {
+  TWindow* owner = nullptr;
+  QPointer<QWidget> widget;    // the window's own widget
+  QPointer<QWidget> container; // where its children's widgets go
+  QImage surface;              // the retained picture of a painted window
+  QRegion dirty;
+  bool erase = true;
+  bool wantDblClk = false;
+  bool redraw = true;
+  TColor background{255, 255, 255};
+  int scrollMin[2] = {0, 0}, scrollMax[2] = {0, 0}, scrollPos[2] = {0, 0}, scrollPage[2] = {0, 0};
+  std::map<uint, QTimer*> timers;
+  bool destroying = false;
+
+  void EnsureSurface();
+  void PaintDirty();  // runs the owner's Paint over the dirty region
+  static QWidget* ContainerOf(TWindow* w);
+};
+
+// The real windows behind RunModal.
+int QtModalBackend(ModalRequest& r);
+// Installs the Qt application pieces once (backend, accelerator filter).
+void EnsureLayerInstalled();
+// Message box: the Qt box for a request, and the key mapping of its buttons.
+int RunQtMessageBox(ModalRequest& r);

@@ -1,0 +1,939 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVariant>
+#include <cstring>
+
+#include "dialog.h"
+#include "frame.h"
+#include "resource.h"
+#include "uiprivate.h"
+
+// ------------------------------------------------------------ tables
+
+bool TEventHandler::EvCommand(int id) {
+  auto it = commands_.find(id);
+  if (it == commands_.end()) return false;
+  auto fn = it->second;  // the handler may replace its own entry
+  fn();
+  return true;
+}
+
+bool TEventHandler::EvCommandEnable(TCommandEnabler& ce) {
+  auto e = enablers_.find(ce.GetId());
+  if (e != enablers_.end()) {
+    auto fn = e->second;
+    fn(ce);
+    ce.MarkHandled();
+    return true;
+  }
+  if (commands_.count(ce.GetId())) {
+    ce.Enable(true);
+    return true;
+  }
+  return false;
+}
+
+const TEventHandler::MessageFn* TEventHandler::FindMessage(uint msg) const {
+  auto it = messages_.find(msg);
+  return it == messages_.end() ? nullptr : &it->second;
+}
+
+// ------------------------------------------------------------ module
+
+TModule::TModule(const char* name) : name_(name ? name : "") {}
+TModule::~TModule() = default;
+int TModule::LoadString(int id, char* buf, int size) const {
+  if (!buf || size <= 0) return 0;
+  const char* s = FindString(id);
+  if (!s) { buf[0] = 0; return 0; }
+  std::strncpy(buf, s, size_t(size - 1));
+  buf[size - 1] = 0;
+  return int(std::strlen(buf));
+}
+std::string TModule::LoadString(int id) const {
+  const char* s = FindString(id);
+  return s ? s : "";
+}
+
+QString MenuText(const char* cp1251) { return Q(cp1251); }
+
+// ------------------------------------------------------------ key codes
+
+static uint VirtualKey(const QKeyEvent* e) {
+  int k = e->key();
+  bool pad = e->modifiers() & Qt::KeypadModifier;
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return VK_F1 + uint(k - Qt::Key_F1);
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return uint(k);
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return pad ? VK_NUMPAD0 + uint(k - Qt::Key_0) : uint(k);
+  switch (k) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Plus: return pad ? uint(VK_ADD) : 0xBBu;
+    case Qt::Key_Minus: return pad ? uint(VK_SUBTRACT) : 0xBDu;
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Slash: return pad ? uint(VK_DIVIDE) : 0xBFu;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    default: return 0;
+  }
+}
+
+static uint8 KeyModifiers(Qt::KeyboardModifiers m) {
+  uint8 f = 0;
+  if (m & Qt::ShiftModifier) f |= FSHIFT;
+  if (m & Qt::ControlModifier) f |= FCONTROL;
+  if (m & Qt::AltModifier) f |= FALT;
+  return f;
+}
+
+short GetKeyState(int vk) {
+  Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+  switch (vk) {
+    case VK_SHIFT: return (m & Qt::ShiftModifier) ? short(0x8000) : short(0);
+    case VK_CONTROL: return (m & Qt::ControlModifier) ? short(0x8000) : short(0);
+    case VK_MENU: return (m & Qt::AltModifier) ? short(0x8000) : short(0);
+    default: return 0;
+  }
+}
+
+static uint MouseKeys(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
+  uint k = 0;
+  if (b & Qt::LeftButton) k |= MK_LBUTTON;
+  if (b & Qt::RightButton) k |= MK_RBUTTON;
+  if (b & Qt::MiddleButton) k |= MK_MBUTTON;
+  if (m & Qt::ShiftModifier) k |= MK_SHIFT;
+  if (m & Qt::ControlModifier) k |= MK_CONTROL;
+  return k;
+}
+
+// ------------------------------------------------------------ the painted surface
+
+class TSurfaceWidget : public QWidget {
+ public:
+  TSurfaceWidget(TWindow* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+  }
+  TWindow* owner_;
+
+ protected:
+  TWindowImpl* I() const { return owner_ ? owner_->GetImpl() : nullptr; }
+  void paintEvent(QPaintEvent*) override {
+    if (!I()) return;
+    I()->PaintDirty();
+    QPainter p(this);
+    p.drawImage(0, 0, I()->surface);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    if (!I()) return;
+    I()->EnsureSurface();
+    I()->dirty = QRegion(rect());
+    I()->erase = true;
+    if (!I()->widget || I()->widget == this)
+      owner_->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(e->size().width(), e->size().height()));
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    uint vk = VirtualKey(e);
+    bool alt = e->modifiers() & Qt::AltModifier;
+    if (vk) owner_->SendMessage(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 1);
+    if (!owner_->GetImpl()) return;  // the window went away
+    int ch = -1;
+    bool ctrl = e->modifiers() & Qt::ControlModifier;
+    if (ctrl && !alt && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) ch = e->key() - Qt::Key_A + 1;
+    else if (vk == VK_RETURN) ch = 13;
+    else if (vk == VK_TAB) ch = 9;
+    else if (vk == VK_ESCAPE) ch = 27;
+    else if (vk == VK_BACK) ch = 8;
+    else if (!alt && !e->text().isEmpty() && e->text()[0].isPrint()) {
+      std::string b = A(e->text().left(1));
+      if (!b.empty()) ch = static_cast<unsigned char>(b[0]);
+    }
+    if (ch >= 0) owner_->SendMessage(alt ? WM_SYSCHAR : WM_CHAR, uint(ch), 1);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    if (uint vk = VirtualKey(e)) owner_->SendMessage(WM_KEYUP, vk, 1);
+  }
+  void Mouse(uint msg, QMouseEvent* e) {
+    QPoint p = e->position().toPoint();
+    owner_->SendMessage(msg, MouseKeys(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONDOWN, e);
+    else if (e->button() == Qt::RightButton) Mouse(WM_RBUTTONDOWN, e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONUP, e);
+    else if (e->button() == Qt::RightButton) Mouse(WM_RBUTTONUP, e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton) return;
+    Mouse(I() && I()->wantDblClk ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { Mouse(WM_MOUSEMOVE, e); }
+  void focusInEvent(QFocusEvent*) override { owner_->SendMessage(WM_SETFOCUS, 0, 0); }
+  void focusOutEvent(QFocusEvent*) override { owner_->SendMessage(WM_KILLFOCUS, 0, 0); }
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    owner_->SendMessage(WM_CLOSE);
+  }
+  bool focusNextPrevChild(bool) override { return false; }  // Tab is a key for our windows
+};
+
+// A window with its own scroll bars: the surface sits beside them.
+class TScrolledBox : public QWidget {
+ public:
+  TScrolledBox(TWindow* owner, QWidget* parent, bool h, bool v) : QWidget(parent) {
+    auto* g = new QGridLayout(this);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setSpacing(0);
+    surface = new TSurfaceWidget(owner, this);
+    g->addWidget(surface, 0, 0);
+    for (int bar = 0; bar < 2; ++bar) {
+      if (!(bar == 0 ? h : v)) continue;
+      auto* sb = new QScrollBar(bar == 0 ? Qt::Horizontal : Qt::Vertical, this);
+      (bar == 0 ? hbar : vbar) = sb;
+      g->addWidget(sb, bar == 0 ? 1 : 0, bar == 0 ? 0 : 1);
+      uint msg = bar == 0 ? WM_HSCROLL : WM_VSCROLL;
+      QObject::connect(sb, &QAbstractSlider::actionTriggered, sb, [owner, sb, msg](int action) {
+        uint code = SB_ENDSCROLL;
+        switch (action) {
+          case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+          case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+          case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+          case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+          case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+          case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+          case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+          default: return;
+        }
+        int pos = sb->sliderPosition();
+        int keep = sb->value();
+        owner->SendMessage(msg, MAKELPARAM(int(code), pos), 0);
+        // The window decides where the bar stands (SetScrollPos).
+        if (code != SB_THUMBTRACK) sb->setSliderPosition(owner->GetScrollPos(msg == WM_HSCROLL ? SB_HORZ : SB_VERT));
+        (void)keep;
+      });
+      QObject::connect(sb, &QAbstractSlider::sliderReleased, sb, [owner, sb, msg] {
+        owner->SendMessage(msg, MAKELPARAM(SB_THUMBPOSITION, sb->sliderPosition()), 0);
+      });
+    }
+  }
+  TSurfaceWidget* surface;
+  QScrollBar* hbar = nullptr;
+  QScrollBar* vbar = nullptr;
+};
+
+static QWidget* SurfaceOf(TWindowImpl* i) {
+  if (!i || !i->widget) return nullptr;
+  if (auto* box = dynamic_cast<TScrolledBox*>(i->widget.data())) return box->surface;
+  return i->widget;
+}
+
+void TWindowImpl::EnsureSurface() {
+  QWidget* s = SurfaceOf(this);
+  QSize want = s ? s->size() : QSize(1, 1);
+  if (want.isEmpty()) want = QSize(1, 1);
+  if (surface.size() == want) return;
+  QImage n(want, QImage::Format_RGB32);
+  n.fill(QC(background));
+  if (!surface.isNull()) {
+    QPainter p(&n);
+    p.drawImage(0, 0, surface);
+  }
+  surface = n;
+}
+
+void TWindowImpl::PaintDirty() {
+  if (dirty.isEmpty() || !redraw) return;
+  EnsureSurface();
+  QRect b = dirty.boundingRect();
+  bool er = erase;
+  dirty = QRegion();
+  erase = false;
+  TPaintDC dc(*owner);
+  dc.GetImpl()->baseClip = b;
+  dc.GetImpl()->hasBaseClip = true;
+  if (er) {
+    QPainter p(&surface);
+    p.fillRect(b, QC(background));
+  }
+  TRect r(b.left(), b.top(), b.right() + 1, b.bottom() + 1);
+  if (owner->Scroller) owner->Scroller->BeginView(dc, r);
+  owner->Paint(dc, er, r);
+}
+
+QWidget* TWindowImpl::ContainerOf(TWindow* w) {
+  if (!w || !w->GetImpl()) return nullptr;
+  TWindowImpl* i = w->GetImpl();
+  if (i->container) return i->container;
+  if (auto* s = SurfaceOf(i)) return s;
+  return i->widget;
+}
+
+// ------------------------------------------------------------ TWindow
+
+TWindow::TWindow(TWindow* parent, const char* title, TModule* module)
+    : TWindow(parent, title, module, Kind::Plain) {}
+
+TWindow::TWindow(TWindow* parent, const char* title, TModule* module, Kind kind)
+    : kind_(kind), title_(title ? title : ""), parent_(nullptr), module_(module),
+      impl_(std::make_unique<TWindowImpl>()) {
+  impl_->owner = this;
+  SetParent(parent);
+}
+
+TWindow::~TWindow() {
+  if (parent_) {
+    auto& c = parent_->children_;
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    parent_ = nullptr;
+  }
+  for (auto& [id, t] : impl_->timers) delete t;
+  impl_->timers.clear();
+  // Children objects go with their parent.
+  while (!children_.empty()) delete children_.back();
+  if (impl_->widget) {
+    impl_->widget->setProperty("orvwin", QVariant());
+    QWidget* w = impl_->widget;
+    impl_->widget = nullptr;
+    delete w;
+  }
+  delete Scroller;
+}
+
+void TWindow::SetParent(TWindow* parent) {
+  if (parent_ == parent) return;
+  if (parent_) {
+    auto& c = parent_->children_;
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (impl_->widget && parent_ && kind_ != Kind::MDIChild && kind_ != Kind::Dialog && kind_ != Kind::DecoratedMDIFrame) {
+    if (QWidget* c = TWindowImpl::ContainerOf(parent_)) impl_->widget->setParent(c);
+  }
+}
+
+TWindow* TWindow::ChildWithId(int id) const {
+  for (TWindow* c : children_)
+    if (c->Attr.Id == id) return c;
+  return nullptr;
+}
+
+TApplication* TWindow::GetApplication() const { return TApplication::Current(); }
+
+bool TWindow::IsWindow() const { return impl_ && impl_->widget; }
+
+TWindow* TWindow::FromNative(void* widget) {
+  for (auto* w = static_cast<QWidget*>(widget); w; w = w->parentWidget()) {
+    QVariant v = w->property("orvwin");
+    if (v.isValid()) return static_cast<TWindow*>(v.value<void*>());
+  }
+  return nullptr;
+}
+
+QWidget* MakeNativeWidget(TWindow* w, QWidget* parent);  // controls, frames: frame.cpp / dialog.cpp
+void FinishFrameNative(TWindow* w);
+int QtModalBackend(ModalRequest& r);
+
+bool TWindow::Create() {
+  if (IsWindow()) return true;
+  EnsureLayerInstalled();
+  QWidget* pw = parent_ ? TWindowImpl::ContainerOf(parent_) : nullptr;
+  QWidget* w = MakeNativeWidget(this, pw);
+  if (!w) {
+    bool h = Attr.Style & WS_HSCROLL, v = Attr.Style & WS_VSCROLL;
+    if (h || v) w = new TScrolledBox(this, pw, h, v);
+    else w = new TSurfaceWidget(this, pw);
+    if (!pw) {
+      // A top-level window of its own (a popup like the splash).
+      if (Attr.Style & WS_POPUP) w->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+      if (Attr.ExStyle & WS_EX_TOPMOST) w->setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
+  }
+  impl_->widget = w;
+  w->setProperty("orvwin", QVariant::fromValue<void*>(this));
+  if (!title_.empty()) w->setWindowTitle(Q(title_));
+  if (font_) w->setFont(FontFromLogFont(font_->GetObject(), 1.0));
+  if (Attr.W > 0 && Attr.H > 0 && kind_ != Kind::MDIChild) w->setGeometry(Attr.X, Attr.Y, Attr.W, Attr.H);
+  if (Attr.Style & WS_DISABLED) w->setEnabled(false);
+  impl_->EnsureSurface();
+  impl_->dirty = QRegion(0, 0, impl_->surface.width(), impl_->surface.height());
+  impl_->erase = true;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(pw); sub && parent_ && parent_->kind_ == Kind::MDIChild) sub->setWidget(w);
+  SetupWindow();
+  if (!IsWindow()) return false;
+  FinishFrameNative(this);
+  if (kind_ == Kind::MDIChild) {
+    if (Attr.Style & WS_VISIBLE) { w->show(); static_cast<TMDIChild*>(this)->Activate(); }
+  } else if ((Attr.Style & WS_VISIBLE) && kind_ != Kind::Dialog) {
+    w->show();
+  }
+  return true;
+}
+
+void TWindow::SetupWindow() {
+  // Children not yet on the screen are made now, in their order.
+  auto kids = children_;
+  for (TWindow* c : kids)
+    if (!c->IsWindow() && kind_ != Kind::Dialog) c->Create();
+}
+
+void TWindow::CleanupWindow() {}
+
+void TWindow::Destroy(int) {
+  if (!IsWindow() || impl_->destroying) return;
+  impl_->destroying = true;
+  for (TWindow* c : children_) c->CleanupWindow();
+  CleanupWindow();
+  if (GetCapture() == this) ReleaseCapture();
+  QWidget* w = impl_->widget;
+  impl_->widget = nullptr;
+  impl_->container = nullptr;
+  w->setProperty("orvwin", QVariant());
+  // Children's widgets die with ours; forget them first.
+  std::function<void(TWindow*)> forget = [&](TWindow* t) {
+    for (TWindow* c : t->children_) {
+      if (c->impl_->widget) c->impl_->widget->setProperty("orvwin", QVariant());
+      c->impl_->widget = nullptr;
+      c->impl_->container = nullptr;
+      forget(c);
+    }
+  };
+  forget(this);
+  SendMessage(WM_DESTROY);
+  w->hide();
+  w->deleteLater();
+  impl_->surface = QImage();
+  impl_->destroying = false;
+}
+
+bool TWindow::CanClose() {
+  for (TWindow* c : children_)
+    if (c->IsWindow() && !c->CanClose()) return false;
+  return true;
+}
+
+void TWindow::CloseWindow(int retVal) {
+  if (CanClose()) Destroy(retVal);
+}
+
+void TWindow::TransferData(TTransferDirection dir) {
+  if (!transferBuffer_) return;
+  auto* p = static_cast<char*>(transferBuffer_);
+  for (TWindow* c : children_) {
+    if (!c->IsTransferEnabled()) continue;
+    p += c->Transfer(p, dir);
+  }
+}
+
+void TWindow::PostMessage(uint msg, TParam1 wp, TParam2 lp) {
+  QPointer<QWidget> guard = impl_->widget;
+  TWindow* self = this;
+  QTimer::singleShot(0, QCoreApplication::instance(), [guard, self, msg, wp, lp] {
+    if (guard) self->SendMessage(msg, wp, lp);
+  });
+}
+
+TResult TWindow::WindowProc(uint msg, TParam1 wp, TParam2 lp) {
+  if (const MessageFn* fn = FindMessage(msg)) {
+    auto f = *fn;
+    return f(wp, lp);
+  }
+  return DefWindowProc(msg, wp, lp);
+}
+
+static TPoint PointOf(TParam2 lp) { return {short(LOWORD(lp)), short(HIWORD(lp))}; }
+
+TResult TWindow::DefWindowProc(uint msg, TParam1 wp, TParam2 lp) {
+  switch (msg) {
+    case WM_COMMAND: {
+      int id = int(wp & 0xFFFF);
+      uint code = uint((wp >> 16) & 0xFFFF);
+      HWND ctl = reinterpret_cast<HWND>(lp);
+      if (ctl && ctl != this) EvChildNotify(id, code, ctl);
+      else RouteCommand(id);
+      return 0;
+    }
+    case WM_PAINT:
+      if (IsWindow()) {
+        if (impl_->dirty.isEmpty()) Invalidate(true);
+        UpdateWindow();
+      }
+      return 0;
+    case WM_CLOSE: EvClose(); return 0;
+    case WM_DESTROY: EvDestroy(); return 0;
+    case WM_SIZE: EvSize(uint(wp), TSize(LOWORD(lp), HIWORD(lp))); return 0;
+    case WM_MOVE: EvMove(PointOf(lp)); return 0;
+    case WM_SETFOCUS: EvSetFocus(reinterpret_cast<HWND>(wp)); return 0;
+    case WM_KILLFOCUS: EvKillFocus(reinterpret_cast<HWND>(wp)); return 0;
+    case WM_KEYDOWN: EvKeyDown(uint(wp), uint(lp & 0xFFFF), uint(lp >> 16)); return 0;
+    case WM_KEYUP: EvKeyUp(uint(wp), uint(lp & 0xFFFF), uint(lp >> 16)); return 0;
+    case WM_SYSKEYDOWN: EvSysKeyDown(uint(wp), uint(lp & 0xFFFF), uint(lp >> 16)); return 0;
+    case WM_CHAR: EvChar(uint(wp), uint(lp & 0xFFFF), uint(lp >> 16)); return 0;
+    case WM_LBUTTONDOWN: EvLButtonDown(uint(wp), PointOf(lp)); return 0;
+    case WM_LBUTTONUP: EvLButtonUp(uint(wp), PointOf(lp)); return 0;
+    case WM_LBUTTONDBLCLK: EvLButtonDblClk(uint(wp), PointOf(lp)); return 0;
+    case WM_RBUTTONDOWN: EvRButtonDown(uint(wp), PointOf(lp)); return 0;
+    case WM_RBUTTONUP: EvRButtonUp(uint(wp), PointOf(lp)); return 0;
+    case WM_MOUSEMOVE: EvMouseMove(uint(wp), PointOf(lp)); return 0;
+    case WM_HSCROLL: EvHScroll(LOWORD(TParam2(wp)), short(HIWORD(TParam2(wp))), reinterpret_cast<HWND>(lp)); return 0;
+    case WM_VSCROLL: EvVScroll(LOWORD(TParam2(wp)), short(HIWORD(TParam2(wp))), reinterpret_cast<HWND>(lp)); return 0;
+    case WM_SETFONT: EvSetFont(wp, lp != 0); return 0;
+    case WM_GETFONT: return TResult(font_ ? font_->GetHandle() : 0);
+    case WM_TIMER: EvTimer(uint(wp)); return 0;
+    default: return 0;
+  }
+}
+
+bool TWindow::RouteCommand(int id) {
+  for (TWindow* w = this; w; w = w->parent_)
+    if (w->EvCommand(id)) return true;
+  if (TApplication* app = TApplication::Current()) return app->EvCommand(id);
+  return false;
+}
+
+void TWindow::RouteCommandEnable(TCommandEnabler& ce) {
+  for (TWindow* w = this; w; w = w->parent_)
+    if (w->EvCommandEnable(ce)) return;
+  if (TApplication* app = TApplication::Current())
+    if (app->EvCommandEnable(ce)) return;
+  ce.Enable(false);
+}
+
+void TWindow::Paint(TDC&, bool, TRect&) {}
+void TWindow::EvSize(uint, const TSize&) {
+  if (Scroller) Scroller->SetRange(Scroller->XRange, Scroller->YRange);
+}
+void TWindow::EvMove(const TPoint&) {}
+void TWindow::EvSetFocus(HWND) {}
+void TWindow::EvKillFocus(HWND) {}
+void TWindow::EvClose() { CloseWindow(); }
+void TWindow::EvDestroy() {}
+void TWindow::EvKeyDown(uint, uint, uint) {}
+void TWindow::EvKeyUp(uint, uint, uint) {}
+void TWindow::EvSysKeyDown(uint, uint, uint) {}
+void TWindow::EvChar(uint, uint, uint) {}
+void TWindow::EvLButtonDown(uint, const TPoint&) {}
+void TWindow::EvLButtonUp(uint, const TPoint&) {}
+void TWindow::EvLButtonDblClk(uint, const TPoint&) {}
+void TWindow::EvRButtonDown(uint, const TPoint&) {}
+void TWindow::EvRButtonUp(uint, const TPoint&) {}
+void TWindow::EvMouseMove(uint, const TPoint&) {}
+void TWindow::EvHScroll(uint code, uint pos, HWND) { if (Scroller) Scroller->HScroll(code, int(short(pos))); }
+void TWindow::EvVScroll(uint code, uint pos, HWND) { if (Scroller) Scroller->VScroll(code, int(short(pos))); }
+void TWindow::EvSetFont(TParam1 font, bool redraw) {
+  font_ = TFont::FromHandle(font);
+  if (IsWindow() && font_) impl_->widget->setFont(FontFromLogFont(font_->GetObject(), 1.0));
+  if (redraw) Invalidate();
+}
+void TWindow::EvTimer(uint) {}
+void TWindow::EvChildNotify(int id, uint code, HWND) {
+  auto it = notify_.find({id, code});
+  if (it != notify_.end()) { auto fn = it->second; fn(); return; }
+  if (code == BN_CLICKED) RouteCommand(id);
+}
+void TWindow::Notify(int ctlId, uint code, std::function<void()> fn) { notify_[{ctlId, code}] = std::move(fn); }
+void TWindow::WantDoubleClicks(bool want) { impl_->wantDblClk = want; }
+
+void TWindow::SetCaption(const char* title) {
+  title_ = title ? title : "";
+  if (IsWindow()) {
+    impl_->widget->setWindowTitle(Q(title_));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(impl_->widget.data())) sub->setWindowTitle(Q(title_));
+  }
+}
+void TWindow::SetWindowText(const char* text) { SetCaption(text); }
+int TWindow::GetWindowText(char* buf, int size) const {
+  if (!buf || size <= 0) return 0;
+  std::string t = title_;
+  std::strncpy(buf, t.c_str(), size_t(size - 1));
+  buf[size - 1] = 0;
+  return int(std::strlen(buf));
+}
+int TWindow::GetWindowTextLength() const { return int(title_.size()); }
+
+TRect TWindow::GetClientRect() const {
+  QWidget* s = SurfaceOf(impl_.get());
+  if (!s) return {};
+  return {0, 0, s->width(), s->height()};
+}
+TRect TWindow::GetWindowRect() const {
+  if (!IsWindow()) return {Attr.X, Attr.Y, Attr.X + Attr.W, Attr.Y + Attr.H};
+  QRect g = impl_->widget->geometry();
+  return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+void TWindow::MoveWindow(int x, int y, int w, int h, bool) {
+  Attr.X = x; Attr.Y = y; Attr.W = w; Attr.H = h;
+  if (IsWindow()) impl_->widget->setGeometry(x, y, w, h);
+}
+bool TWindow::ShowWindow(int cmd) {
+  if (!IsWindow()) return false;
+  bool was = impl_->widget->isVisible();
+  QWidget* w = impl_->widget;
+  switch (cmd) {
+    case SW_HIDE: w->hide(); break;
+    case SW_SHOWMINIMIZED: case SW_MINIMIZE: case SW_SHOWMINNOACTIVE: w->showMinimized(); break;
+    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    case SW_RESTORE: case SW_SHOWNORMAL: w->showNormal(); break;
+    default: w->show(); break;
+  }
+  return was;
+}
+bool TWindow::IsWindowVisible() const { return IsWindow() && impl_->widget->isVisible(); }
+bool TWindow::IsIconic() const { return IsWindow() && impl_->widget->isMinimized(); }
+bool TWindow::IsZoomed() const { return IsWindow() && impl_->widget->isMaximized(); }
+bool TWindow::EnableWindow(bool enable) {
+  if (!IsWindow()) return false;
+  bool was = !impl_->widget->isEnabled();
+  impl_->widget->setEnabled(enable);
+  return was;
+}
+bool TWindow::IsWindowEnabled() const { return IsWindow() && impl_->widget->isEnabled(); }
+void TWindow::SetFocus() {
+  if (QWidget* s = SurfaceOf(impl_.get())) s->setFocus(Qt::OtherFocusReason);
+}
+TWindow* TWindow::GetFocus() { return FromNative(QApplication::focusWidget()); }
+static TWindow* g_capture = nullptr;
+void TWindow::SetCapture() {
+  if (QWidget* s = SurfaceOf(impl_.get())) { s->grabMouse(); g_capture = this; }
+}
+void TWindow::ReleaseCapture() {
+  if (QWidget* g = QWidget::mouseGrabber()) g->releaseMouse();
+  g_capture = nullptr;
+}
+TWindow* TWindow::GetCapture() { return g_capture; }
+void TWindow::BringWindowToTop() { if (IsWindow()) impl_->widget->raise(); }
+void TWindow::SetWindowFont(const TFont& font, bool redraw) { SendMessage(WM_SETFONT, font.GetHandle(), redraw); }
+TPoint TWindow::ScreenToClient(TPoint p) const {
+  QWidget* s = SurfaceOf(impl_.get());
+  if (!s) return p;
+  QPoint q = s->mapFromGlobal(QPoint(p.x, p.y));
+  return {q.x(), q.y()};
+}
+TPoint TWindow::ClientToScreen(TPoint p) const {
+  QWidget* s = SurfaceOf(impl_.get());
+  if (!s) return p;
+  QPoint q = s->mapToGlobal(QPoint(p.x, p.y));
+  return {q.x(), q.y()};
+}
+void TWindow::SetBkgndColor(TColor c) { impl_->background = c; }
+void TWindow::SetCursor(int kind) {
+  QWidget* s = SurfaceOf(impl_.get());
+  if (!s) return;
+  switch (kind) {
+    case CrossCursor: s->setCursor(Qt::CrossCursor); break;
+    case WaitCursor: s->setCursor(Qt::WaitCursor); break;
+    case IBeamCursor: s->setCursor(Qt::IBeamCursor); break;
+    case SizeAllCursor: s->setCursor(Qt::SizeAllCursor); break;
+    case ArrowCursor: s->setCursor(Qt::ArrowCursor); break;
+    default: s->setCursor(Qt::CrossCursor); break;  // the program's own cursors
+  }
+}
+
+void TWindow::Invalidate(bool erase) {
+  if (!IsWindow()) return;
+  impl_->EnsureSurface();
+  impl_->dirty = QRegion(0, 0, impl_->surface.width(), impl_->surface.height());
+  impl_->erase = impl_->erase || erase;
+  if (QWidget* s = SurfaceOf(impl_.get())) s->update();
+}
+void TWindow::InvalidateRect(const TRect& r, bool erase) {
+  if (!IsWindow()) return;
+  TRect n = r.Normalized();
+  impl_->dirty += QRect(n.left, n.top, n.Width(), n.Height());
+  impl_->erase = impl_->erase || erase;
+  if (QWidget* s = SurfaceOf(impl_.get())) s->update();
+}
+void TWindow::Validate() { impl_->dirty = QRegion(); }
+void TWindow::UpdateWindow() {
+  if (!IsWindow()) return;
+  impl_->PaintDirty();
+  if (QWidget* s = SurfaceOf(impl_.get())) s->repaint();
+}
+void TWindow::SetRedraw(bool redraw) {
+  impl_->redraw = redraw;
+  if (redraw) Invalidate();
+}
+void TWindow::ScrollWindow(int dx, int dy, const TRect* scroll, const TRect* clip) {
+  if (!IsWindow()) return;
+  impl_->EnsureSurface();
+  QRect area = scroll ? QRect(scroll->left, scroll->top, scroll->Width(), scroll->Height()) : impl_->surface.rect();
+  if (clip) area = area.intersected(QRect(clip->left, clip->top, clip->Width(), clip->Height()));
+  QImage part = impl_->surface.copy(area);
+  QRect moved = area.translated(dx, dy).intersected(area);
+  {
+    QPainter p(&impl_->surface);
+    p.setClipRect(area);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(area.topLeft() + QPoint(dx, dy), part);
+  }
+  impl_->dirty = impl_->dirty.translated(dx, dy);
+  impl_->dirty += QRegion(area).subtracted(QRegion(moved));
+  impl_->erase = true;
+  if (QWidget* s = SurfaceOf(impl_.get())) s->update();
+}
+
+static QScrollBar* BarOf(TWindowImpl* i, int bar) {
+  if (!i->widget) return nullptr;
+  auto* box = dynamic_cast<TScrolledBox*>(i->widget.data());
+  return box ? (bar == SB_HORZ ? box->hbar : box->vbar) : nullptr;
+}
+void TWindow::SetScrollRange(int bar, int minPos, int maxPos, bool) {
+  impl_->scrollMin[bar & 1] = minPos;
+  impl_->scrollMax[bar & 1] = maxPos;
+  if (auto* sb = BarOf(impl_.get(), bar)) {
+    QSignalBlocker b(sb);
+    sb->setRange(minPos, maxPos);
+  }
+}
+void TWindow::GetScrollRange(int bar, int& minPos, int& maxPos) const {
+  minPos = impl_->scrollMin[bar & 1];
+  maxPos = impl_->scrollMax[bar & 1];
+}
+int TWindow::SetScrollPos(int bar, int pos, bool) {
+  int old = impl_->scrollPos[bar & 1];
+  pos = std::clamp(pos, impl_->scrollMin[bar & 1], std::max(impl_->scrollMin[bar & 1], impl_->scrollMax[bar & 1]));
+  impl_->scrollPos[bar & 1] = pos;
+  if (auto* sb = BarOf(impl_.get(), bar)) {
+    QSignalBlocker b(sb);
+    sb->setValue(pos);
+  }
+  return old;
+}
+int TWindow::GetScrollPos(int bar) const { return impl_->scrollPos[bar & 1]; }
+void TWindow::SetScrollPage(int bar, int page) {
+  impl_->scrollPage[bar & 1] = page;
+  if (auto* sb = BarOf(impl_.get(), bar)) sb->setPageStep(std::max(1, page));
+}
+
+bool TWindow::SetTimer(uint id, uint ms) {
+  KillTimer(id);
+  auto* t = new QTimer();
+  t->setInterval(int(ms));
+  TWindow* self = this;
+  QObject::connect(t, &QTimer::timeout, t, [self, id] { self->SendMessage(WM_TIMER, id, 0); });
+  t->start();
+  impl_->timers[id] = t;
+  return true;
+}
+bool TWindow::KillTimer(uint id) {
+  auto it = impl_->timers.find(id);
+  if (it == impl_->timers.end()) return false;
+  delete it->second;
+  impl_->timers.erase(it);
+  return true;
+}
+
+int TWindow::MessageBox(const char* text, const char* caption, uint type) {
+  return ::MessageBox(this, text, caption, type);
+}
+
+// ------------------------------------------------------------ contexts of windows
+
+static void BindToWindow(TDC::Impl& i, TWindow& w) {
+  TWindowImpl* wi = w.GetImpl();
+  if (!wi || !wi->widget) return;
+  wi->EnsureSurface();
+  i.image = &wi->surface;
+  if (const TFont* f = w.GetWindowFont()) i.font = f->GetObject();
+}
+
+TClientDC::TClientDC(TWindow& window) : window_(window) {
+  BindToWindow(*impl_, window);
+  QPointer<QWidget> s = SurfaceOf(window.GetImpl());
+  impl_->afterDraw = [s] { if (s) s->update(); };
+}
+TClientDC::~TClientDC() = default;
+TPaintDC::TPaintDC(TWindow& window) { BindToWindow(*impl_, window); }
+TPaintDC::~TPaintDC() = default;
+
+// ------------------------------------------------------------ scroller
+
+TScroller::TScroller(TWindow* window, int xUnit, int yUnit, long xRange, long yRange)
+    : Window(window), XUnit(xUnit), YUnit(yUnit), XRange(xRange), YRange(yRange) {}
+void TScroller::SetUnits(int x, int y) { XUnit = x; YUnit = y; }
+void TScroller::SetRange(long x, long y) {
+  XRange = x; YRange = y;
+  if (Window) {
+    Window->SetScrollRange(SB_HORZ, 0, int(XRange));
+    Window->SetScrollRange(SB_VERT, 0, int(YRange));
+  }
+  ScrollTo(XPos, YPos);
+}
+void TScroller::ScrollTo(long x, long y) {
+  x = std::clamp(x, 0L, std::max(0L, XRange));
+  y = std::clamp(y, 0L, std::max(0L, YRange));
+  if (x == XPos && y == YPos) return;
+  long dx = x - XPos, dy = y - YPos;
+  XPos = x; YPos = y;
+  if (Window) {
+    Window->SetScrollPos(SB_HORZ, int(XPos));
+    Window->SetScrollPos(SB_VERT, int(YPos));
+    Window->ScrollWindow(int(-dx * XUnit), int(-dy * YUnit));
+  }
+}
+static long ScrollStep(uint code, long pos, int thumb, int line, int page, long range) {
+  switch (code) {
+    case SB_LINEUP: return pos - line;
+    case SB_LINEDOWN: return pos + line;
+    case SB_PAGEUP: return pos - page;
+    case SB_PAGEDOWN: return pos + page;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return range;
+    case SB_THUMBPOSITION: case SB_THUMBTRACK: return thumb;
+    default: return pos;
+  }
+}
+void TScroller::HScroll(uint code, int thumb) { ScrollTo(ScrollStep(code, XPos, thumb, XLine, XPage, XRange), YPos); }
+void TScroller::VScroll(uint code, int thumb) { ScrollTo(XPos, ScrollStep(code, YPos, thumb, YLine, YPage, YRange)); }
+void TScroller::BeginView(TDC& dc, TRect& rect) const {
+  TPoint o(int(XPos * XUnit), int(YPos * YUnit));
+  dc.SetWindowOrg(o);
+  rect.Offset(o.x, o.y);
+}
+
+// ------------------------------------------------------------ application
+
+struct TAppImpl {
+  std::unique_ptr<QApplication> qapp;
+  int argc = 1;
+  char* argv[2] = {const_cast<char*>("orvena"), nullptr};
+};
+
+static TApplication* g_app = nullptr;
+
+TApplication::TApplication(const char* name, int ac, char** av)
+    : TModule(name), argc(ac), argv(av), impl_(std::make_unique<TAppImpl>()) {
+  g_app = this;
+  SetApplicationName(name ? name : "");
+}
+TApplication::~TApplication() {
+  if (g_app == this) g_app = nullptr;
+}
+TApplication* TApplication::Current() { return g_app; }
+void TApplication::InitMainWindow() {}
+void TApplication::InitInstance() {
+  if (mainWindow_) {
+    mainWindow_->Create();
+    mainWindow_->ShowWindow(nCmdShow);
+  }
+}
+bool TApplication::CanClose() { return true; }
+void TApplication::SetMainWindow(TFrameWindow* w) { mainWindow_ = w; }
+int TApplication::Run() {
+  if (!QApplication::instance()) {
+    if (argc > 0 && argv) impl_->qapp = std::make_unique<QApplication>(argc, argv);
+    else impl_->qapp = std::make_unique<QApplication>(impl_->argc, impl_->argv);
+  }
+  EnsureLayerInstalled();
+  InitMainWindow();
+  InitInstance();
+  if (!mainWindow_ || !mainWindow_->IsWindow()) return 0;
+  return QApplication::exec();
+}
+bool TApplication::PumpWaitingMessages() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  return true;
+}
+void TApplication::Quit(int code) { QCoreApplication::exit(code); }
+
+// ------------------------------------------------------------ help
+
+static std::vector<THelpCall>& Calls() { static std::vector<THelpCall> c; return c; }
+static HelpViewer& Viewer() { static HelpViewer v; return v; }
+const std::vector<THelpCall>& HelpCalls() { return Calls(); }
+void SetHelpViewer(HelpViewer viewer) { Viewer() = std::move(viewer); }
+bool WinHelp(TWindow* owner, const char* file, uint command, unsigned long data) {
+  Calls().push_back({file ? file : "", command, data});
+  if (command == HELP_QUIT) return true;
+  ModalRequest r;
+  r.kind = ModalKind::Help;
+  r.text = file ? file : "";
+  r.resId = command == HELP_CONTEXT ? int(data) : 0;
+  r.flags = command;
+  r.owner = owner;
+  return RunModal(r) == IDOK;
+}
+bool RunHelpViewer(ModalRequest& r) {
+  if (!Viewer()) return false;
+  return Viewer()(static_cast<TWindow*>(const_cast<void*>(r.owner)), r.text.c_str(), r.flags, (unsigned long)r.resId);
+}
+
+// ------------------------------------------------------------ clipboard
+
+static bool g_private = false;
+static std::string& PrivateClip() { static std::string s; return s; }
+static bool& PrivateHas() { static bool b = false; return b; }
+void SetPrivateClipboard(bool priv) { g_private = priv; PrivateClip().clear(); PrivateHas() = false; }
+bool ClipboardSetText(const char* text) {
+  if (g_private || !QGuiApplication::clipboard()) { PrivateClip() = text ? text : ""; PrivateHas() = true; return true; }
+  QGuiApplication::clipboard()->setText(Q(text ? text : ""));
+  return true;
+}
+bool ClipboardHasText() {
+  if (g_private || !QGuiApplication::clipboard()) return PrivateHas();
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  return m && m->hasText();
+}
+std::string ClipboardGetText() {
+  if (g_private || !QGuiApplication::clipboard()) return PrivateClip();
+  return A(QGuiApplication::clipboard()->text());
+}
+
+// ------------------------------------------------------------ installation
+
+namespace {
+class TAccelFilter : public QObject {
+ public:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress || !obj->isWidgetType()) return false;
+    if (QApplication::activeModalWidget()) return false;
+    TApplication* app = TApplication::Current();
+    auto* frame = app ? dynamic_cast<TDecoratedMDIFrame*>(app->GetMainWindow()) : nullptr;
+    if (!frame || !frame->IsWindow()) return false;
+    auto* w = static_cast<QWidget*>(obj);
+    if (w->window() != frame->GetImpl()->widget) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != w) return false;  // seen once, at the first receiver
+    auto* k = static_cast<QKeyEvent*>(e);
+    uint vk = VirtualKey(k);
+    if (!vk) return false;
+    return frame->TranslateAccelerator(vk, KeyModifiers(k->modifiers()));
+  }
+};
+}  // namespace
+
+void FinishFrameNative(TWindow* w);
+
+void EnsureLayerInstalled() {
+  static bool done = false;
+  if (done || !QApplication::instance()) return;
+  done = true;
+  SetModalBackend(QtModalBackend);
+  qApp->installEventFilter(new TAccelFilter());
+}
