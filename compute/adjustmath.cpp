@@ -37,10 +37,23 @@ inline double Packed(const double* packed, size_t i, size_t j) {
   return packed[i * (i + 1) / 2 + j];
 }
 
-double Dot(const double* a, const double* b, unsigned m) {
-  double sum = 0.0;
-  for (unsigned i = 0; i < m; ++i) sum += a[i] * b[i];
-  return sum;
+// Four running sums, so that the products do not wait on one another.
+double Dot(const double* __restrict a, const double* __restrict b, unsigned m) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  unsigned i = 0;
+  for (; i + 4 <= m; i += 4) {
+    s0 += a[i] * b[i];
+    s1 += a[i + 1] * b[i + 1];
+    s2 += a[i + 2] * b[i + 2];
+    s3 += a[i + 3] * b[i + 3];
+  }
+  for (; i < m; ++i) s0 += a[i] * b[i];
+  return (s0 + s1) + (s2 + s3);
+}
+
+// y = y - r x over m elements of two distinct arrays.
+void SubtractScaled(double* __restrict y, const double* __restrict x, double r, unsigned m) {
+  for (unsigned i = 0; i < m; ++i) y[i] -= r * x[i];
 }
 
 // The length of a column, safe from overflow and underflow of the squares.
@@ -150,59 +163,86 @@ int TransformEquations(unsigned m, unsigned u, unsigned k, double* design, doubl
       blocks[k] = start;
     }
 
-    for (unsigned c = k; c < u; ++c) {
-      double* a = design + size_t(c - k) * m;
-      for (unsigned j = 0; j <= c; ++j) Packed(packed, c, j) = 0.0;
-      const double original = Length(a, m);
-      if (!(original > 0.0) || !std::isfinite(original)) throw 0;
+    // The orientations' share of a column: every direction block loses its mean.
+    auto takeOrientations = [&](unsigned c, double* a) {
+      for (unsigned K = 0; K < k; ++K) {
+        const double tKK = Packed(packed, K, K);
+        double sum = 0.0;
+        for (unsigned i = blocks[K]; i < blocks[K + 1]; ++i) sum += a[i];
+        const double t = -tKK * sum;
+        Packed(packed, c, K) += t;
+        const double shift = t * tKK;
+        for (unsigned i = blocks[K]; i < blocks[K + 1]; ++i) a[i] += shift;
+      }
+    };
+    // The share of the final column e, taken out of the column as reduced so
+    // far (modified Gram-Schmidt).
+    auto takeColumn = [&](unsigned c, double* a, unsigned e) {
+      const double* q = design + size_t(e - k) * m;
+      const double r = Dot(a, q, m);
+      Packed(packed, c, e) += r;
+      SubtractScaled(a, q, r, m);
+    };
 
-      // The orientations' share and then each earlier column's share is taken
-      // out of the column as reduced so far. When the column loses most of its
-      // length the reduction is made once more, which keeps the columns
-      // orthogonal to working precision in a weak network.
-      double before = original;
-      double after = original;
-      for (int pass = 0; pass < 2; ++pass) {
-        for (unsigned K = 0; K < k; ++K) {
-          const double tKK = Packed(packed, K, K);
-          double sum = 0.0;
-          for (unsigned i = blocks[K]; i < blocks[K + 1]; ++i) sum += a[i];
-          const double t = -tKK * sum;
-          Packed(packed, c, K) += t;
-          const double shift = t * tKK;
-          for (unsigned i = blocks[K]; i < blocks[K + 1]; ++i) a[i] += shift;
-        }
-        for (unsigned e = k; e < c; ++e) {
-          const double* q = design + size_t(e - k) * m;
+    // The columns go in panels: every final column before a panel is read
+    // once for the whole panel, then the panel's columns are finished one by
+    // one. Each column sees the same reductions in the same order as alone.
+    constexpr unsigned kPanel = 16;
+    std::vector<double> originals(kPanel);
+    for (unsigned c0 = k; c0 < u; c0 += kPanel) {
+      const unsigned c1 = std::min(u, c0 + kPanel);
+      for (unsigned c = c0; c < c1; ++c) {
+        double* a = design + size_t(c - k) * m;
+        for (unsigned j = 0; j <= c; ++j) Packed(packed, c, j) = 0.0;
+        const double original = Length(a, m);
+        if (!(original > 0.0) || !std::isfinite(original)) throw 0;
+        originals[c - c0] = original;
+        takeOrientations(c, a);
+      }
+      for (unsigned e = k; e < c0; ++e) {
+        const double* q = design + size_t(e - k) * m;
+        for (unsigned c = c0; c < c1; ++c) {
+          double* a = design + size_t(c - k) * m;
           const double r = Dot(a, q, m);
           Packed(packed, c, e) += r;
-          for (unsigned i = 0; i < m; ++i) a[i] -= r * q[i];
+          SubtractScaled(a, q, r, m);
         }
-        after = Length(a, m);
-        if (after > 0.5 * before) break;
-        before = after;
       }
-      // A column that is (up to rounding) a combination of the earlier ones:
-      // the equations leave the point free in some direction.
-      if (!(after > kDependentColumn * original) || !std::isfinite(after)) throw 0;
 
-      const double inv = 1.0 / after;
-      Packed(packed, c, c) = inv;
-      for (unsigned e = k; e < c; ++e) Packed(packed, c, e) *= inv;
-      for (unsigned i = 0; i < m; ++i) a[i] *= inv;
+      for (unsigned c = c0; c < c1; ++c) {
+        double* a = design + size_t(c - k) * m;
+        for (unsigned e = c0; e < c; ++e) takeColumn(c, a, e);
+        const double original = originals[c - c0];
+        double after = Length(a, m);
+        // A column that lost nearly all its length is reduced once more: the
+        // rounding of the first reduction is then no longer negligible.
+        if (after < 0.01 * original) {
+          takeOrientations(c, a);
+          for (unsigned e = k; e < c; ++e) takeColumn(c, a, e);
+          after = Length(a, m);
+        }
+        // A column that is (up to rounding) a combination of the earlier ones:
+        // the equations leave the point free in some direction.
+        if (!(after > kDependentColumn * original) || !std::isfinite(after)) throw 0;
 
-      // Row c of the inverse factor, from the rows before it.
-      for (unsigned e = k; e < c; ++e) {
-        const double tce = Packed(packed, c, e);
-        for (unsigned f = k; f < e; ++f) Packed(packed, c, f) -= tce * Packed(packed, e, f);
-        Packed(packed, c, e) = -tce * Packed(packed, e, e);
-      }
-      for (unsigned e = k; e <= c; ++e) Check(Packed(packed, c, e));
+        const double inv = 1.0 / after;
+        Packed(packed, c, c) = inv;
+        for (unsigned e = k; e < c; ++e) Packed(packed, c, e) *= inv;
+        for (unsigned i = 0; i < m; ++i) a[i] *= inv;
 
-      progress.SetRect(uint64_t(c + 1) * (c + 1), total);
-      if (progress.StopTest()) {
-        messages.AddMessage(kMsgStopped);
-        return 0;
+        // Row c of the inverse factor, from the rows before it.
+        for (unsigned e = k; e < c; ++e) {
+          const double tce = Packed(packed, c, e);
+          for (unsigned f = k; f < e; ++f) Packed(packed, c, f) -= tce * Packed(packed, e, f);
+          Packed(packed, c, e) = -tce * Packed(packed, e, e);
+        }
+        for (unsigned e = k; e <= c; ++e) Check(Packed(packed, c, e));
+
+        progress.SetRect(uint64_t(c + 1) * (c + 1), total);
+        if (progress.StopTest()) {
+          messages.AddMessage(kMsgStopped);
+          return 0;
+        }
       }
     }
     return 1;
@@ -218,41 +258,57 @@ int BuildResidualOperator(unsigned m, unsigned k, unsigned n, const double* desi
   const unsigned columns = 2 * n;
   const unsigned directions = k > 0 ? blocks[k] : 0;
   const uint64_t total = uint64_t(m) * m;
+  // Rows go in tiles, so that each column of the design is read once per
+  // tile rather than once per row.
+  constexpr unsigned kTile = 16;
+  double diagonal[kTile];
   unsigned K = 0;
-  for (unsigned i = 0; i < m; ++i) {
-    double* row = residualOperator + size_t(i) * m;
-    std::fill(row, row + i, 0.0);
-    double diagonal = 1.0;
+  for (unsigned i0 = 0; i0 < m; i0 += kTile) {
+    const unsigned i1 = std::min(m, i0 + kTile);
+    for (unsigned i = i0; i < i1; ++i) {
+      std::fill(residualOperator + size_t(i) * m, residualOperator + size_t(i) * m + i, 0.0);
+      diagonal[i - i0] = 1.0;
+    }
+    // g(i, j) = -(sum over the coordinate columns of q[i] q[j]), j < i.
     for (unsigned e = 0; e < columns; ++e) {
       const double* q = design + size_t(e) * m;
-      const double coef = q[i];
-      if (coef == 0.0) continue;
-      diagonal -= coef * coef;
-      for (unsigned j = 0; j < i; ++j) row[j] -= coef * q[j];
+      for (unsigned i = i0; i < i1; ++i) {
+        const double coef = q[i];
+        if (coef == 0.0) continue;
+        diagonal[i - i0] -= coef * coef;
+        double* row = residualOperator + size_t(i) * m;
+        SubtractScaled(row, q, coef, i);
+      }
     }
-    unsigned blockStart = i;
-    if (i < directions) {
-      while (K + 1 < k && i >= blocks[K + 1]) ++K;
-      const double tKK = Packed(packed, K, K);
-      const double share = tKK * tKK;
-      diagonal -= share;
-      blockStart = blocks[K];
-      for (unsigned j = blockStart; j < i; ++j) row[j] -= share;
+    for (unsigned i = i0; i < i1; ++i) {
+      double* row = residualOperator + size_t(i) * m;
+      // The orientation's share within the station's block.
+      if (i < directions) {
+        while (K + 1 < k && i >= blocks[K + 1]) ++K;
+        const double tKK = Packed(packed, K, K);
+        const double share = tKK * tKK;
+        diagonal[i - i0] -= share;
+        for (unsigned j = blocks[K]; j < i; ++j) row[j] -= share;
+      }
+      Check(diagonal[i - i0]);
     }
-    const double wi = rootWeights[i];
-    for (unsigned j = 0; j < i; ++j) {
-      const double g = row[j];
+    // Back to the units of the equations: element (i, j) = g w_i / w_j for
+    // j < i, and its mirror (j, i) = g w_j / w_i.
+    for (unsigned j = 0; j < i1; ++j) {
       const double wj = rootWeights[j];
-      const double lower = g * wj / wi;
-      const double upper = g * wi / wj;
-      Check(lower);
-      Check(upper);
-      residualOperator[size_t(j) * m + i] = lower;
-      row[j] = upper;
+      double* mirror = residualOperator + size_t(j) * m;
+      for (unsigned i = std::max(i0, j + 1); i < i1; ++i) {
+        const double wi = rootWeights[i];
+        double& lower = residualOperator[size_t(i) * m + j];
+        const double g = lower;
+        mirror[i] = g * wj / wi;
+        lower = g * wi / wj;
+        Check(mirror[i]);
+        Check(lower);
+      }
     }
-    Check(diagonal);
-    row[i] = diagonal;
-    progress.SetRect(uint64_t(i + 1) * (i + 1), total);
+    for (unsigned i = i0; i < i1; ++i) residualOperator[size_t(i) * m + i] = diagonal[i - i0];
+    progress.SetRect(uint64_t(i1) * i1, total);
     progress.Pump();
     if (progress.Stopped()) return 0;
   }

@@ -498,7 +498,7 @@ TEST(BlunderSearch, LargeOffsetsDoNotCancel) {
   EXPECT_EQ(log.Listed[0].Text, "К/к: 1.0000  расстояние с 0 на 1 ошибка -0.000");
 }
 
-TEST(Run, PassesWithExactOrNoisyObservations) {
+TEST(AdjustRun, PassesWithExactOrNoisyObservations) {
   for (bool noisy : {false, true}) {
     SCOPED_TRACE(noisy ? "noisy" : "exact");
     Network net = Mixed();
@@ -524,7 +524,7 @@ TEST(Run, PassesWithExactOrNoisyObservations) {
   }
 }
 
-TEST(Run, DistortionsRunTheChecks) {
+TEST(AdjustRun, DistortionsRunTheChecks) {
   Network net = Mixed();
   net.Row(0, 1).Distance += 0.10;
   Log log(&net);
@@ -543,7 +543,7 @@ TEST(Run, DistortionsRunTheChecks) {
   EXPECT_FALSE(log.Listed.empty());
 }
 
-TEST(Run, StopIsReportedOnce) {
+TEST(AdjustRun, StopIsReportedOnce) {
   const struct {
     const char* step;
     bool corrected;
@@ -570,7 +570,7 @@ TEST(Run, StopIsReportedOnce) {
   }
 }
 
-TEST(Run, RefusedMemoryEndsTheRun) {
+TEST(AdjustRun, RefusedMemoryEndsTheRun) {
   // The middle cap refuses only the residual operator, the largest block;
   // the smallest refuses the first block.
   for (size_t cap : {size_t(2048), size_t(1)}) {
