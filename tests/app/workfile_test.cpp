@@ -128,7 +128,14 @@ struct TestWork {
   }
 };
 
-constexpr int fsMinimizedForTest = 1;  // the frame state of a window head
+constexpr int fsMinimizedForTest = 1;
+
+// The title data's fields as the file holds them.
+std::string Fields(const TWorkInfo& w) {
+  opstream os;
+  w.Write(os);
+  return os.data();
+}  // the frame state of a window head
 
 // A work that reaches the bounds: Cyrillic texts, fields at their longest,
 // unset doubles, frames left of and above the client area.
@@ -218,7 +225,7 @@ TEST_F(WorkFile, Version11WriteReadWriteIsByteIdentical) {
   EXPECT_EQ(ri.Version, 11);
   EXPECT_FALSE(ri.OldTitle);
   EXPECT_EQ(cfg_.LoadVersion, 11);
-  EXPECT_EQ(std::memcmp(&info_, &written, sizeof info_), 0);
+  EXPECT_EQ(Fields(info_), Fields(written));
   EXPECT_STREQ(cfg_.Tolerances->TeodolitError, "0.0000484813681109");
   EXPECT_STREQ(cfg_.Tolerances->LineErrorRelative, "3000");
   EXPECT_EQ(cfg_.AngleUnit, 4);
@@ -266,7 +273,7 @@ TEST_F(WorkFile, ATruncatedFileIsRefusedAndChangesNothing) {
     ASSERT_EQ(Read(b, Path("cut.jrn")), TWorkReadResult::Refused) << "cut at " << n;
     ASSERT_EQ(user.Asked().size(), 1u);
     EXPECT_NE(user.Asked()[0].text.find(Path("cut.jrn")), std::string::npos);
-    EXPECT_EQ(std::memcmp(&info_, &before, sizeof info_), 0) << "cut at " << n;
+    EXPECT_EQ(Fields(info_), Fields(before)) << "cut at " << n;
     EXPECT_EQ(cfg_.LoadVersion, 42);
     EXPECT_STREQ(cfg_.Tolerances->TeodolitError, "0.00003427632667");
   }
@@ -415,7 +422,7 @@ TEST_F(WorkFile, OlderVersionsReadAsTheyWereWritten) {
     TWorkReadInfo ri;
     ASSERT_EQ(Read(b, Path("old.jrn"), &ri), TWorkReadResult::Opened) << c.version;
     EXPECT_EQ(ri.Version, c.version);
-    EXPECT_EQ(std::memcmp(&info_, &info, sizeof info), 0) << c.version;
+    EXPECT_EQ(Fields(info_), Fields(info)) << c.version;
     EXPECT_STREQ(cfg_.Tolerances->TeodolitError, "0.00003427632667") << c.version;
     EXPECT_EQ(cfg_.AngleUnit, c.unitAfter) << c.version;
     EXPECT_EQ(TAngle::Mode, c.version == 10 ? 3 : 2) << c.version;
