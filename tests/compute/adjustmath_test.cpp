@@ -422,6 +422,35 @@ TEST(ResidualControl, Multipliers) {
   for (const auto& t : table) EXPECT_NEAR(ResidualMultiplier(t.r), t.k, 0.00005) << t.r;
 }
 
+TEST(ResidualControl, ListsResidualsBeyondToleranceOfEitherSign) {
+  // Three equations, one unknown: r = 2. Directions 0 and 1 and distance 2,
+  // each with redundancy 0.25, so the tolerance is k(2) * sigma / 2.
+  const double k2 = ResidualMultiplier(2);
+  const double sigma[] = {10 * kSecond, 10 * kSecond, 0.02};
+  const double w[] = {1 / sigma[0], 1 / sigma[1], 1 / sigma[2]};
+  double R[9] = {};
+  for (int i = 0; i < 3; ++i) R[4 * i] = 0.25;
+  const double v[] = {-0.6 * k2 * sigma[0], 0.4 * k2 * sigma[1], -0.6 * k2 * sigma[2]};
+  TMeasurements rows(2, 1);
+  for (unsigned i = 0; i < 3; ++i) rows[i] = {int(i), int(i) + 1};
+  Log log;
+  TAdjustProgress progress;
+  ASSERT_EQ(CheckResiduals(3, 1, R, v, w, rows, progress, log), 1);
+  ASSERT_EQ(log.Listed.size(), 2u);
+  EXPECT_EQ(log.Listed[0].Column, 1);
+  EXPECT_EQ(log.Listed[0].Text.rfind("Направление с 0 на 1 поправка : -", 0), 0u) << log.Listed[0].Text;
+  EXPECT_EQ(log.Listed[1].Column, 2);
+  char line[128];
+  std::snprintf(line, sizeof line, "Расстояние с 2 на 3 поправка : %.3f, допуск : %.3f", v[2], k2 * sigma[2] / 2);
+  EXPECT_EQ(log.Listed[1].Text, line);
+
+  // A redundancy of zero (up to rounding) leaves nothing to compare.
+  R[0] = 1e-17;
+  Log quiet;
+  ASSERT_EQ(CheckResiduals(3, 1, R, v, w, rows, progress, quiet), 1);
+  EXPECT_EQ(quiet.Listed.size(), 1u);
+}
+
 // The estimated error printed after "ошибка" (seconds for a direction).
 double ListedError(const std::string& text) {
   const std::string word = "ошибка ";
