@@ -34,7 +34,7 @@ struct TDlgTemplate {
 struct TMenuItemTemplate {
   const char* Text;  // null: a separator
   int Id = 0;
-  std::vector<TMenuItemTemplate> Popup;
+  std::vector<TMenuItemTemplate> Popup = {};
 };
 struct TMenuTemplate {
   int Id;

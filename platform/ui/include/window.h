@@ -322,6 +322,10 @@ class TApplication : public TModule, public TEventHandler {
   std::unique_ptr<struct TAppImpl> impl_;
 };
 
+// Puts the real windows behind RunModal (done by the first window made;
+// a program or test may call it earlier). Needs the Qt application.
+void InstallWindowLayer();
+
 // Help: no viewer for the old help files exists here. Every call is recorded;
 // the program installs a viewer (SetHelpViewer) that answers it. Returns true
 // when a viewer took the call.

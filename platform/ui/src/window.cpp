@@ -937,3 +937,5 @@ void EnsureLayerInstalled() {
   SetModalBackend(QtModalBackend);
   qApp->installEventFilter(new TAccelFilter());
 }
+
+void InstallWindowLayer() { EnsureLayerInstalled(); }
