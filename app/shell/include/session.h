@@ -1,0 +1,75 @@
+// The open work's life: New, Open (also from a recent-files entry or the
+// command line), Save, Close and the question at exit. The MDI client runs
+// the file dialogs and owns the windows; it hands this class the chosen path
+// and does what TWorkWindows asks of it. Paths are the file system's (UTF-8)
+// bytes; the recent-files list and the captions hold them in Windows-1251.
+#pragma once
+#include <string>
+
+#include "recent.h"
+#include "workfile.h"
+
+// What the client does with the windows and lists of a work.
+class TWorkWindows {
+ public:
+  virtual ~TWorkWindows();
+  // Reading: fresh, empty, not yet shown records of every part.
+  virtual TWorkParts FreshParts() = 0;
+  // The parts just read become the open work (their windows are shown), or
+  // are thrown away when the file was refused.
+  virtual void AdoptParts() = 0;
+  virtual void DiscardParts() = 0;
+  // The open work's parts, for writing.
+  virtual TWorkParts OpenParts() = 0;
+  // New: the work's empty windows, in the standard layout.
+  virtual void CreateWork() = 0;
+  // Deletes the windows, the land objects and empties the registers.
+  virtual void DestroyWork() = 0;
+  virtual void SetCaption(const std::string& caption) = 0;
+  // The main window takes no commands while a work is read.
+  virtual void EnableMainWindow(bool enable) = 0;
+  // Handles the window messages waiting (between records of a long read).
+  virtual void PumpMessages() = 0;
+  // The four-page title wizard over WorkInfo; false when a page was cancelled.
+  virtual bool RunTitleWizard() = 0;
+  // One entry of the recent files at the end of the File menu.
+  virtual void SetRecentEntry(int command, const std::string& text) = 0;
+};
+
+class TWorkSession {
+ public:
+  TWorkSession(TWorkWindows& windows, TJurnalConfiguration& config, TWorkInfo& info, const void* owner);
+
+  bool IsOpen() const { return open_; }
+  const std::string& FileName() const { return fileName_; }
+  TRecentFiles& Recent() { return recent_; }
+
+  // New with the path chosen in the file dialog. True when the work was made.
+  bool New(const std::string& path);
+  // Open with the chosen path (also a recent entry and the command line).
+  bool Open(const std::string& path);
+  // A recent-files entry by its menu command.
+  bool OpenRecent(int command);
+  bool Save();
+  // Asks whether to save; Cancel keeps the work, and so does a failed save.
+  // True when the work was closed.
+  bool Close();
+  // The main window is closing: false keeps the program running.
+  bool CanClose();
+  // Reloads the recent files and hands them to the menu.
+  void RefreshRecentMenu();
+
+ private:
+  TWorkFileHost Host();
+  // 0 Cancel, 1 saved or not wanted.
+  int AskToSave();
+  void CloseWork();
+
+  TWorkWindows& windows_;
+  TJurnalConfiguration& config_;
+  TWorkInfo& info_;
+  const void* owner_;
+  TRecentFiles recent_;
+  std::string fileName_;
+  bool open_ = false;
+};

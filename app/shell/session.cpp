@@ -1,0 +1,119 @@
+#include "session.h"
+
+#include <sys/stat.h>
+
+#include "codepage.h"
+#include "modal.h"
+
+TWorkWindows::~TWorkWindows() = default;
+
+namespace {
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+}  // namespace
+
+TWorkSession::TWorkSession(TWorkWindows& windows, TJurnalConfiguration& config, TWorkInfo& info, const void* owner)
+    : windows_(windows), config_(config), info_(info), owner_(owner) {}
+
+TWorkFileHost TWorkSession::Host() {
+  TWorkFileHost host;
+  host.Owner = owner_;
+  host.Config = &config_;
+  host.Info = &info_;
+  host.Pump = [this] { windows_.PumpMessages(); };
+  return host;
+}
+
+bool TWorkSession::New(const std::string& path) {
+  if (open_) return false;
+  if (FileExists(path)) {
+    std::string code = Utf8ToCp1251(OrderCodeOf(path));
+    MessageBox(owner_, code.c_str(), "Журнал с такм шифром уже существует", MB_OK);
+    return false;
+  }
+  info_.Reset();
+  // The order code starts as the file's name; the first page may change it.
+  CopyField(info_.OrderCode, Utf8ToCp1251(OrderCodeOf(path)).c_str());
+  if (!windows_.RunTitleWizard()) return false;
+  fileName_ = path;
+  windows_.CreateWork();
+  open_ = true;
+  windows_.SetCaption(WorkCaption(info_));
+  recent_.Add(Utf8ToCp1251(path).c_str());
+  return true;
+}
+
+bool TWorkSession::Open(const std::string& path) {
+  if (open_) return false;
+  info_.Reset();
+  std::string code = Utf8ToCp1251(OrderCodeOf(path));
+  CopyField(info_.OrderCode, code.c_str());
+  if (!FileExists(path)) {
+    MessageBox(owner_, info_.OrderCode, "Журнала с таким именем нет", MB_OK);
+    return false;
+  }
+  TWorkParts parts = windows_.FreshParts();
+  TWorkReadInfo read;
+  windows_.EnableMainWindow(false);
+  TWorkReadResult result = ReadWorkFile(path, parts, Host(), &read);
+  windows_.EnableMainWindow(true);
+  recent_.Add(Utf8ToCp1251(path).c_str());
+  if (result != TWorkReadResult::Opened) {
+    windows_.DiscardParts();
+    return false;
+  }
+  fileName_ = path;
+  windows_.AdoptParts();
+  open_ = true;
+  // An old work's title data are checked at once.
+  if (read.OldTitle) windows_.RunTitleWizard();
+  windows_.SetCaption(WorkCaption(info_));
+  return true;
+}
+
+bool TWorkSession::OpenRecent(int command) {
+  int index = RecentFileIndex(command);
+  if (index < 0 || open_) return false;
+  recent_.Load();
+  return Open(Cp1251ToUtf8(recent_[index]));
+}
+
+bool TWorkSession::Save() {
+  if (!open_) return false;
+  TWorkParts parts = windows_.OpenParts();
+  return SaveWorkFile(fileName_, parts, Host());
+}
+
+int TWorkSession::AskToSave() {
+  int answer = MessageBox(owner_, "Хотите сохранить изменения ?", "Журнал был изменен", MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDYES) return Save() ? 1 : 0;
+  return answer == IDNO ? 1 : 0;
+}
+
+bool TWorkSession::Close() {
+  if (!open_) return false;
+  if (!AskToSave()) return false;
+  CloseWork();
+  windows_.SetCaption("Orvena");
+  fileName_.clear();
+  RefreshRecentMenu();
+  return true;
+}
+
+bool TWorkSession::CanClose() {
+  if (!open_) return true;
+  if (!AskToSave()) return false;
+  CloseWork();
+  return true;
+}
+
+void TWorkSession::CloseWork() {
+  windows_.DestroyWork();
+  open_ = false;
+}
+
+void TWorkSession::RefreshRecentMenu() {
+  ::RefreshRecentMenu(recent_, [this](int command, const std::string& text) { windows_.SetRecentEntry(command, text); });
+}

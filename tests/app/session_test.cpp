@@ -1,0 +1,141 @@
+#include "config.h"
+#include "scripted.h"
+#include "session.h"
+#include "shelltest.h"
+#include "workparts.h"
+
+namespace {
+
+// The client's side, recording what it was asked to do.
+struct FakeWindows : TWorkWindows {
+  std::unique_ptr<TestWork> Open, Fresh;
+  std::vector<std::string> Calls;
+  std::vector<std::pair<int, std::string>> Menu;
+  std::string Caption = "Orvena";
+  bool Enabled = true, WizardOk = true, EnabledWhileReading = true;
+
+  TWorkParts FreshParts() override {
+    Fresh = std::make_unique<TestWork>();
+    return Fresh->Parts();
+  }
+  void AdoptParts() override {
+    Open = std::move(Fresh);
+    Calls.push_back("adopt");
+  }
+  void DiscardParts() override {
+    Fresh.reset();
+    Calls.push_back("discard");
+  }
+  TWorkParts OpenParts() override { return Open->Parts(); }
+  void CreateWork() override {
+    Open = std::make_unique<TestWork>();
+    Calls.push_back("create");
+  }
+  void DestroyWork() override {
+    Open.reset();
+    Calls.push_back("destroy");
+  }
+  void SetCaption(const std::string& c) override { Caption = c; }
+  void EnableMainWindow(bool e) override { Enabled = e; }
+  void PumpMessages() override { EnabledWhileReading = EnabledWhileReading && Enabled; }
+  bool RunTitleWizard() override {
+    Calls.push_back("wizard");
+    return WizardOk;
+  }
+  void SetRecentEntry(int command, const std::string& text) override {
+    if (Menu.size() == 5) Menu.clear();
+    Menu.emplace_back(command, text);
+  }
+};
+
+class Session : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    cfg_.LoadFromIni();
+  }
+  ScriptedAnswerer user_;
+  TJurnalConfiguration cfg_;
+  TWorkInfo info_;
+  FakeWindows win_;
+  TWorkSession session_{win_, cfg_, info_, nullptr};
+};
+
+TEST_F(Session, CloseAnsweredCancelNoAndYes) {
+  ASSERT_TRUE(session_.New(Path("Z.jrn")));
+  EXPECT_EQ(win_.Calls, (std::vector<std::string>{"wizard", "create"}));
+  EXPECT_EQ(win_.Caption, "Orvena - Z");
+
+  user_.Answer(ModalKind::MessageBox, IDCANCEL);
+  EXPECT_FALSE(session_.Close());
+  EXPECT_TRUE(session_.IsOpen());
+  EXPECT_EQ(user_.Asked()[0].text, "Хотите сохранить изменения ?");
+  EXPECT_EQ(user_.Asked()[0].caption, "Журнал был изменен");
+  EXPECT_EQ(user_.Asked()[0].flags, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
+
+  user_.Answer(ModalKind::MessageBox, IDNO);
+  EXPECT_TRUE(session_.Close());
+  EXPECT_FALSE(session_.IsOpen());
+  EXPECT_FALSE(std::filesystem::exists(Path("Z.jrn")));  // No writes nothing
+  EXPECT_EQ(win_.Caption, "Orvena");
+
+  user_.Answer(ModalKind::MessageBox, IDOK);
+  EXPECT_FALSE(session_.Open(Path("Z.jrn")));  // nothing was ever saved
+  EXPECT_EQ(user_.Asked().back().caption, "Журнала с таким именем нет");
+}
+
+TEST_F(Session, YesSavesThenClosesAndAFailedSaveKeepsTheWork) {
+  ASSERT_TRUE(session_.New(Path("Y.jrn")));
+  user_.Answer(ModalKind::MessageBox, IDYES);
+  EXPECT_TRUE(session_.Close());
+  EXPECT_TRUE(std::filesystem::exists(Path("Y.jrn")));
+
+  // Reopened, then its folder made unusable: the save fails, the work stays.
+  win_.Calls.clear();
+  ASSERT_TRUE(session_.Open(Path("Y.jrn")));
+  EXPECT_EQ(win_.Calls, (std::vector<std::string>{"adopt"}));
+  EXPECT_EQ(win_.Caption, "Orvena - Y");
+  EXPECT_FALSE(win_.EnabledWhileReading);  // disabled while the file was read
+  EXPECT_TRUE(win_.Enabled);
+  std::filesystem::rename(dir_, dir_.string() + "-moved");
+  user_.Answer(ModalKind::MessageBox, IDYES).Answer(ModalKind::MessageBox, IDOK);
+  EXPECT_FALSE(session_.CanClose());
+  std::filesystem::rename(dir_.string() + "-moved", dir_);
+  EXPECT_TRUE(session_.IsOpen());
+  EXPECT_EQ(user_.Asked().size(), 3u);
+}
+
+TEST_F(Session, ARefusedFileOpensNothingButIsRemembered) {
+  WriteAll(Path("bad.jrn"), "\x0B");
+  user_.Answer(ModalKind::MessageBox, IDOK);
+  EXPECT_FALSE(session_.Open(Path("bad.jrn")));
+  EXPECT_EQ(win_.Calls, (std::vector<std::string>{"discard"}));
+  EXPECT_FALSE(session_.IsOpen());
+  session_.Recent().Load();
+  EXPECT_EQ(session_.Recent()[0], Path("bad.jrn"));
+}
+
+TEST_F(Session, NewRefusesAnExistingFileAndACancelledWizardMakesNothing) {
+  WriteAll(Path("Existing.jrn"), "x");
+  user_.Answer(ModalKind::MessageBox, IDOK);
+  EXPECT_FALSE(session_.New(Path("Existing.jrn")));
+  EXPECT_EQ(user_.Asked()[0].text, "Existing");
+  win_.WizardOk = false;
+  EXPECT_FALSE(session_.New(Path("Fresh.jrn")));
+  EXPECT_EQ(win_.Calls, (std::vector<std::string>{"wizard"}));
+  EXPECT_FALSE(session_.IsOpen());
+}
+
+TEST_F(Session, AfterThreeClosesTheMenuStillHasFiveEntries) {
+  for (const char* name : {"a.jrn", "b.jrn", "c.jrn"}) {
+    ASSERT_TRUE(session_.New(Path(name)));
+    user_.Answer(ModalKind::MessageBox, IDNO);
+    ASSERT_TRUE(session_.Close());
+  }
+  ASSERT_EQ(win_.Menu.size(), 5u);
+  EXPECT_EQ(win_.Menu[0], (std::pair<int, std::string>{176, Path("c.jrn")}));
+  EXPECT_EQ(win_.Menu[2], (std::pair<int, std::string>{179, Path("a.jrn")}));
+  EXPECT_EQ(win_.Menu[4], (std::pair<int, std::string>{177, ""}));
+}
+
+}  // namespace
