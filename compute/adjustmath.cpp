@@ -515,12 +515,15 @@ int FindBlunders(const double* residualOperator, const double* residuals,
 
 namespace {
 
-// count elements of `size` bytes, at least one, refused when the product
-// does not fit.
+// count elements of `size` bytes, at least one. Refused when the product
+// does not fit, or when it would take the blocks of the program together past
+// the cap of one block: the run's largest blocks are held at the same time,
+// and none of them may push the machine into exhausting its memory.
 bool ReserveElements(TMemBlock& block, uint64_t count, size_t size) {
   uint64_t bytes = 0;
   if (__builtin_mul_overflow(std::max<uint64_t>(count, 1), uint64_t(size), &bytes)) return false;
   if (bytes > SIZE_MAX) return false;
+  if (bytes > TMemBlock::Cap() || TMemBlock::TotalReserved() > TMemBlock::Cap() - bytes) return false;
   return block.ReserveAndCommit(size_t(bytes));
 }
 
@@ -606,7 +609,13 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   system.FreeTerms = freeTerms.As<double>();
   system.Blocks = blocks.As<unsigned>();
   system.Rows = rows.get();
-  if (!source.BuildEquations(system)) return fail(nullptr);
+  try {
+    if (!source.BuildEquations(system)) return fail(nullptr);
+  } catch (const std::bad_alloc&) {
+    return fail(kMsgNoMemory);
+  } catch (...) {
+    return fail(kMsgDistorted);
+  }
   if (!EquationsSound(system, D)) return fail(kMsgDistorted);
   if (progress.StopTest()) return stopped();
 
@@ -646,7 +655,11 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
     return fail(kMsgDistorted);
   }
   // Every correction is known to be finite before the first one is applied.
-  for (unsigned p = 0; p < n; ++p) source.AddCorrection(p, corrections[2 * p], corrections[2 * p + 1]);
+  try {
+    for (unsigned p = 0; p < n; ++p) source.AddCorrection(p, corrections[2 * p], corrections[2 * p + 1]);
+  } catch (...) {
+    return fail(kMsgDistorted);
+  }
   if (progress.Stopped()) return stopped();
 
   design.Release();

@@ -187,7 +187,10 @@ struct TAdjustStats {
 // The adjustment proper, from the reservation of its memory to the blunder
 // search: D direction and S distance equations, k orientation and 2n
 // coordinate unknowns. Every block of working memory is released as soon as
-// its last reader has run and on every way out.
+// its last reader has run and on every way out; a reservation that would take
+// the blocks held together past TMemBlock::Cap() is refused, and the run ends
+// with kMsgNoMemory. The peak is the design matrix, the packed triangle and
+// the residual operator with the small arrays.
 TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
                              TAdjustSource& source, TAdjustProgress& progress,
                              TAdjustMessages& messages, TAdjustStats* stats = nullptr);

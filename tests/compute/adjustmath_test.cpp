@@ -600,14 +600,17 @@ TEST(AdjustRun, StopIsReportedOnce) {
 }
 
 TEST(AdjustRun, RefusedMemoryEndsTheRun) {
-  // The middle cap refuses only the residual operator, the largest block;
-  // the smallest refuses the first block.
-  for (size_t cap : {size_t(2048), size_t(1)}) {
+  // The cap bounds the blocks held together. The middle cap leaves room for
+  // everything but the residual operator, reserved last of the largest; the
+  // smallest cap refuses the first block.
+  const size_t page = TMemBlock::PageSize();
+  auto pages = [&](size_t bytes) { return (bytes + page - 1) / page * page; };
+  Network probe = Mixed();
+  const size_t m = probe.D + probe.S, u = probe.k + 2 * probe.n;
+  const size_t before = pages(m * 2 * probe.n * 8) + 2 * pages(m * 8) + pages((probe.k + 1) * 4) + pages(u * (u + 1) / 2 * 8);
+  for (size_t cap : {before + m * m * 4, size_t(1)}) {
     SCOPED_TRACE(cap);
     Network net = Mixed();
-    const size_t m = net.D + net.S, u = net.k + 2 * net.n;
-    ASSERT_GT(m * m * 8, 2048u);
-    ASSERT_LE(std::max(m * 2 * net.n, u * (u + 1) / 2) * 8, 2048u);
     TMemBlock::SetCapForTests(cap);
     Log log(&net);
     StopIn progress;
