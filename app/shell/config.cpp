@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "angle.h"
+#include "codepage.h"
+#include "modal.h"
 #include "profile.h"
 
 TJurnalConfiguration* JurnalConfig = nullptr;
@@ -293,4 +295,14 @@ void ApplyPrintFont(TJurnalConfiguration& cfg, const LOGFONT& chosen) {
 
 void ApplyBasicFileName(TJurnalConfiguration& cfg, const char* text) {
   CopyField(cfg.BasicFileName, sizeof cfg.BasicFileName, text);
+}
+
+bool SaveSettingsAsDefault(const void* owner, const TJurnalConfiguration& cfg) {
+  if (MessageBox(owner, "Вы хотите сохранить конфирурацию системы, как конфигурацию по умолчанию ?", "orvena",
+                 MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  if (cfg.SaveToIni()) return true;
+  std::string text = "Не удалось записать настройки в файл " + Utf8ToCp1251(ProfilePath(IniFileName)) + ".";
+  MessageBox(owner, text.c_str(), nullptr, MB_OK | MB_ICONSTOP);
+  return false;
 }

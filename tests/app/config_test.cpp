@@ -2,6 +2,7 @@
 
 #include "angle.h"
 #include "config.h"
+#include "scripted.h"
 #include "shelltest.h"
 
 namespace {
@@ -84,6 +85,20 @@ TEST_F(Config, SaveWritesItsThreeSectionsInTheirTextForms) {
   std::vector<std::string> names;
   for (const char* p = sections; *p; p += std::strlen(p) + 1) names.push_back(p);
   EXPECT_EQ(names, (std::vector<std::string>{"files", "config", "windowcolors", "windowfonts"}));
+}
+
+TEST_F(Config, SaveAsDefaultAsksFirst) {
+  TJurnalConfiguration cfg;
+  cfg.LoadFromIni();
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDNO);
+  EXPECT_FALSE(SaveSettingsAsDefault(nullptr, cfg));
+  EXPECT_FALSE(std::filesystem::exists(IniPath()));
+  EXPECT_EQ(user.Asked()[0].caption, "orvena");
+  EXPECT_EQ(user.Asked()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+  user.Answer(ModalKind::MessageBox, IDYES);
+  EXPECT_TRUE(SaveSettingsAsDefault(nullptr, cfg));
+  EXPECT_TRUE(std::filesystem::exists(IniPath()));
 }
 
 TEST_F(Config, ChangedValuesSurviveSaveAndReload) {

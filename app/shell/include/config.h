@@ -98,5 +98,9 @@ void ApplyAngleFormat(TJurnalConfiguration& cfg, const TKTXUnitsDialogXfer& xfer
 // that face only: height 50, width 25, weight 400, upright, default charset.
 void ApplyWindowFont(TJurnalConfiguration& cfg, const LOGFONT& chosen);
 void ApplyPrintFont(TJurnalConfiguration& cfg, const LOGFONT& chosen);
+// Save as default: asks, and on Yes writes the INI file; a write that fails
+// is reported. True when the file was written.
+bool SaveSettingsAsDefault(const void* owner, const TJurnalConfiguration& cfg);
+
 // The reference-points file typed in the input dialog (cut to its field).
 void ApplyBasicFileName(TJurnalConfiguration& cfg, const char* text);

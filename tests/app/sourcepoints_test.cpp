@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "sourcepoints.h"
+
+namespace {
+
+TEST(SourceRows, FormatAndReadBack) {
+  std::string row = FormatSourceRow("ПП-12", 6123456.78949, -25.0004);
+  EXPECT_EQ(row, "ПП-12          \t6123456.789\t   -25.000");
+  std::string name;
+  double x = 0, y = 0;
+  ASSERT_TRUE(ParseSourceRow(row, name, x, y));
+  EXPECT_EQ(name, "ПП-12");
+  EXPECT_DOUBLE_EQ(x, 6123456.789);
+  EXPECT_DOUBLE_EQ(y, -25.0);
+}
+
+TEST(SourceRows, RowsOfAnotherFormAreRefused) {
+  const char* bad[] = {
+      "",                                    // nothing
+      "12\t100.0",                           // no Y
+      "12\t100.0\t200.0\t5",                 // a fourth field
+      "123456789012345678901\t1\t2",         // a number of 21 characters
+      "12\t1,5\t2",                          // not a number
+      "12\tnan\t2",                          // no finite number
+      "12\t1e999\t2",                        // out of range
+  };
+  for (const char* row : bad) {
+    std::string name = "kept";
+    double x = 7, y = 8;
+    EXPECT_FALSE(ParseSourceRow(row, name, x, y)) << row;
+    EXPECT_EQ(name, "kept");
+    EXPECT_EQ(x, 7);
+  }
+  std::string name;
+  double x, y;
+  EXPECT_TRUE(ParseSourceRow("  12345678901234567890 \t 1 2  ", name, x, y));
+}
+
+}  // namespace
