@@ -1,0 +1,56 @@
+// Dialog classes shared by the program. Each is built with its parent, its
+// template number and a module (null: the program's resources); the caller
+// attaches a transfer buffer where the dialog has one, runs it and deletes it.
+#pragma once
+#include "dialog.h"
+
+// The progress of a long computation (template 10015 "Процесс"): the name of
+// the current step, its progress, and "Стоп". Run modeless. "Стоп" (and the
+// close box, and Esc) set the referenced flag to 1 and never clear it; the
+// window stays until its owner deletes it.
+class TCalcDialog : public TDialog {
+ public:
+  TCalcDialog(TWindow* parent, int& stopFlag, TResId resId = 10015, TModule* module = nullptr);
+  ~TCalcDialog() override;
+  // The name of the current step (static 4101).
+  void SetText(const char* text);
+  // The progress of the current step, done of total.
+  void SetRect(int done, int total);
+  // A new step: nothing done yet.
+  void ResetRect();
+  // What the progress line shows now.
+  std::string ProgressText() const;
+  void SetupWindow() override;
+
+ private:
+  void Stop();
+  int& stop_;
+  TStatic* text_;
+  TStatic* progress_;
+  std::string stepText_;
+  std::string progressText_;
+};
+
+// The about box (template 22000); no transfer buffer, the result is ignored.
+class OrvenaAboutDlg : public TDialog {
+ public:
+  OrvenaAboutDlg(TWindow* parent, TResId resId = 22000, TModule* module = nullptr);
+  void SetupWindow() override;
+};
+
+// The tolerances (template 10012). Transfer buffer: the settings'
+// TDopErrorsDialogXfer: six char[25] texts with the angular choice (a combo
+// box data record the dialog fills itself) after the third.
+class TDopErrorsDialog : public TDialog {
+ public:
+  TDopErrorsDialog(TWindow* parent, TResId resId = 10012, TModule* module = nullptr);
+  void SetupWindow() override;
+  static constexpr int TextSize = 25;
+};
+
+// The angle format (template 10046): one combo box data record with the five
+// unit texts and the current selection.
+class TKTXUnitsDialog : public TDialog {
+ public:
+  TKTXUnitsDialog(TWindow* parent, TResId resId = 10046, TModule* module = nullptr);
+};
