@@ -1,0 +1,101 @@
+// A theodolite traverse of the field book: the ordered point numbers (the
+// back-sight, the start point, the stations, the end point and the forward
+// orientation point; a hanging traverse ends with its last station) and the
+// results of its last check computation. The measurements stay on the station
+// pages.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "windowsshell.h"
+
+class TFieldBook;
+
+// One result row of the computation; fields the computation does not reach
+// for a row are 0.
+struct THodPoint {
+  double X = 0;
+  double Y = 0;
+  double Angle = 0;     // measured angle at a station
+  double DirAngle = 0;  // direction angle of the leg from this point
+  double Distance = 0;  // measured distance to the next point
+};
+
+// The characteristics dialog's record (template 10045), each text at most 24
+// characters.
+struct THodInfoDialogXfer {
+  char Angles[25];
+  char AngleMisclosure[25];
+  char AngleTolerance[25];
+  char Length[25];
+  char Fx[25];
+  char Fy[25];
+  char Absolute[25];
+  char Relative[25];
+  uint16_t Hanging;
+};
+
+class THod : public TWindowsShell {
+ public:
+  // The traverse appends its line to the traverse list; the caller appends
+  // it to the field book's traverses. With `show` its window opens at once.
+  THod(TOvMDIClient* client, int index, TFieldBook* jurnal, int show);
+  ~THod() override;
+
+  int Show() override;  // 1
+  int Hide() override;
+  // The record after its type word: head, point numbers and, from version
+  // 11, the hanging flag; version 9 and below a counted block of numbers
+  // separated by line breaks and the flag of the last computation. -1 when
+  // the record is damaged: the stream is failed then.
+  int Read(ipstream& is, int version) override;
+  int Write(opstream& os) override;
+  int UpdateFromWindow() override;
+  // The placement restored, the grid refilled and the traverse computed.
+  int RefreshWindow() override;
+  int GetTypeId() override { return 11; }
+
+  // The check computation against the base of points and the station pages,
+  // with the tolerance tests. 1 when it ran to its end, 0 after a failure
+  // (shown on the status bar, the grid cursor on the cell).
+  int Compute();
+  // Renumbers the traverse one place down (an earlier one was deleted).
+  int ShiftDown();
+
+  // The data side of the grid window: a typed number loses its spaces and is
+  // returned for the cell.
+  std::string StorePoint(int row, const char* text);
+  void InsertRow(int row);
+  void DeleteRow(int row);
+  // "Удалить...": deletes the traverse after the question (it is gone when
+  // this returns 1).
+  int CmDelete();
+  // The characteristics dialog: its record from the last computation, and
+  // the hanging flag taken back on OK.
+  void FillInfo(THodInfoDialogXfer& xfer) const;
+  int CmInfo();
+  // Frames the traverse on the plan when all its points are in the base.
+  void CmShowOnPlan();
+
+  std::string Caption() const;
+
+  int Computed = 0;
+  TFieldBook* Jurnal;
+  double Fx = 0;
+  double Fy = 0;
+  double AngleMisclosure = 0;  // degrees plus minutes / 100, never positive
+  double Length = 0;
+  int Hanging = 0;
+  std::vector<std::string> Points;
+  std::vector<THodPoint> Results;
+
+ private:
+  int Fail(const std::string& text, int column, int row);
+};
+
+// The line and caption text of a traverse with this index.
+std::string HodLine(int index);
+// An angle in radians in the degrees-and-minutes form: whole degrees plus
+// minutes divided by 100 (0°05.4′ is 0.054), of the magnitude.
+double DegreesMinutes(double radians);

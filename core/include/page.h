@@ -1,0 +1,90 @@
+// A station page of the field book: one set-up of the instrument, the number
+// of the station point and, in row order, the observations taken from it
+// (target number, measured direction, measured distance; either measurement
+// may be missing). Row i of the page's grid window shows observation i.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "angle.h"
+#include "windowsshell.h"
+
+class TFieldBook;
+class TIntList;
+
+// One observation: a plain record, copied by value.
+struct TJournalPagePoint {
+  char Name[21] = {};  // target number, 0 to 20 characters
+  TAngle Direction;    // radians; NoValue when not observed
+  TLinear Distance;    // metres; NoValue when not observed, never <= 0
+
+  void SetName(const char* text);  // cut to 20 characters
+};
+
+class TPage : public TWindowsShell {
+ public:
+  // `index` is the position the page takes in the field book's pages; the
+  // caller appends it there right after. The page appends its line to the
+  // station list and, with `show`, opens its window at once.
+  TPage(TOvMDIClient* client, int index, TFieldBook* jurnal, int show, const char* station);
+  ~TPage() override;
+
+  int Show() override;
+  int Hide() override;
+  // The record: head, station number, reserved word, observations (versions
+  // 10 and up), or head and four counted blocks (older versions, whose
+  // observations the field book reads from its own old block). Reading
+  // renames the page's line, takes the station's coordinates from the base
+  // and opens the window when the record says so. -1 when the record is
+  // damaged: the stream is failed then.
+  int Read(ipstream& is, int version) override;
+  int Write(opstream& os) override;
+  // The placement, and the cell being edited stored into the page.
+  int UpdateFromWindow() override;
+  // The placement restored and the grid refilled.
+  int RefreshWindow() override;
+  int GetTypeId() override { return 3; }
+  // Pickets by the polar method: 1 when computed, 0 otherwise (with a
+  // message in the log where something is wrong).
+  virtual int ComputePickets();
+
+  // What the adjustment reads of the page.
+  double DistanceWeight(int i) const;
+  double DirectionWeight(int i) const;
+  double DirectionFreeTerm(int i, TIntList* adjusted) const;
+
+  // The data side of the grid window. A typed cell is stored into the page
+  // and the text the cell shows afterwards is returned (a name without its
+  // spaces, a value in the current format).
+  std::string StoreCell(int column, int row, const char* text);
+  void InsertRow(int row);
+  void DeleteRow(int row);
+  // "Изменить номер...": the input dialog, then Rename. 1 when renamed.
+  int CmRename();
+  // A new station number (spaces removed). Refused with the message box
+  // "Такая точка уже существует" when another page bears it: 0.
+  int Rename(const char* text);
+  // "Добавить шифр": the work's boundary code appended to the number of the
+  // grid's current row (or of `row`).
+  void CmAddCode();
+  void AddCode(int row);
+  // "Удалить...": deletes the page after the question (the page is gone
+  // when this returns 1).
+  int CmDelete();
+  // Shows the station on the plan when it is in the base.
+  void CmShowOnPlan();
+
+  std::string Caption() const;
+
+  std::string StationName;
+  int Reserved = 0;
+  std::vector<TJournalPagePoint> Points;
+  double StationX = NoValue, StationY = NoValue;
+  TFieldBook* Jurnal;
+
+ private:
+  void FillComputedColumns(bool stationKnown);
+};
+
+// The line and caption text of a station page.
+std::string PageLine(const char* station);

@@ -1,0 +1,364 @@
+#include "page.h"
+
+#include <cmath>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+
+#include "datatable.h"
+#include "fieldbook.h"
+#include "intlist.h"
+#include "modal.h"
+#include "pstream.h"
+#include "trigon.h"
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// The shortest record of an observation: an empty name and two doubles.
+constexpr size_t MinObservationBytes = 1 + 8 + 8;
+// Station numbers are read with this limit, as the work file always had it.
+constexpr size_t StationNameLimit = 100;
+
+std::string Cut20(const char* text) {
+  return std::string(text, strnlen(text, 20));
+}
+
+std::string Formatted(const char* format, const char* value) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, format, value);
+  return buf;
+}
+
+const TDataPoint* Lookup(const TDataTable* base, const char* name, int* index = nullptr) {
+  int i = base ? base->FindPoint(name) : -1;
+  if (index) *index = i;
+  return i >= 0 ? &base->Points[i] : nullptr;
+}
+
+bool IsKnown(const TDataPoint* p) { return p && (p->Kind == pkSource || p->Kind == pkControl); }
+
+}  // namespace
+
+void TJournalPagePoint::SetName(const char* text) {
+  size_t n = strnlen(text, sizeof Name - 1);
+  std::memcpy(Name, text, n);
+  Name[n] = 0;
+}
+
+std::string PageLine(const char* station) { return std::string("Точка стояния - ") + station; }
+
+TPage::TPage(TOvMDIClient* client, int index, TFieldBook* jurnal, int show, const char* station)
+    : TWindowsShell(client, index), StationName(station ? station : ""), Jurnal(jurnal) {
+  Points.reserve(11);
+  IsOpen = show;
+  Jurnal->AppendStationLine(PageLine(StationName.c_str()));
+  if (show && Maker) Window = Maker->MakeWindow(*this, Caption().c_str());
+}
+
+TPage::~TPage() = default;
+
+std::string TPage::Caption() const { return PageLine(StationName.c_str()); }
+
+int TPage::Show() {
+  OpenWindow(Caption().c_str());
+  return 0;
+}
+
+int TPage::Hide() {
+  CloseWindow();
+  return 0;
+}
+
+int TPage::UpdateFromWindow() {
+  if (!Window) return 0;
+  TWindowsShell::UpdateFromWindow();
+  Window->CommitEdit();
+  return 0;
+}
+
+int TPage::RefreshWindow() {
+  if (!Window) return 0;
+  TWindowsShell::RefreshWindow();
+  const TDataPoint* s = Lookup(Jurnal->Base, StationName.c_str());
+  if (s) {
+    StationX = s->X;
+    StationY = s->Y;
+  }
+  Window->DisableRepaint();
+  Window->SetRowNum(static_cast<int>(Points.size()));
+  for (size_t i = 0; i < Points.size(); ++i) {
+    const TJournalPagePoint& p = Points[i];
+    int row = static_cast<int>(i);
+    Window->SetData(0, row, p.Name);
+    Window->SetData(1, row, p.Direction.AsString());
+    Window->SetData(2, row, p.Distance.AsString());
+  }
+  Window->EnableRepaint();
+  FillComputedColumns(s != nullptr);
+  return 0;
+}
+
+// Columns 3 to 5: the direction angle from the station (when it is known)
+// and the coordinates of every target that is in the base.
+void TPage::FillComputedColumns(bool stationKnown) {
+  if (!Window) return;
+  Window->DisableRepaint();
+  for (size_t i = 0; i < Points.size(); ++i) {
+    int row = static_cast<int>(i);
+    const TDataPoint* t = Lookup(Jurnal->Base, Points[i].Name);
+    if (t) {
+      Window->SetData(3, row, stationKnown ? TAngle(DirUgol(StationX, StationY, t->X, t->Y)).AsString() : "");
+      Window->SetData(4, row, TLinear(t->X).AsString());
+      Window->SetData(5, row, TLinear(t->Y).AsString());
+    } else {
+      Window->SetData(3, row, "");
+      Window->SetData(4, row, "");
+      Window->SetData(5, row, "");
+    }
+  }
+  Window->EnableRepaint();
+}
+
+int TPage::Write(opstream& os) {
+  TWindowsShell::Write(os);
+  os.fwriteString(StationName.c_str());
+  os.writeWord32(static_cast<uint32_t>(Reserved));
+  os.writeWord32(static_cast<uint32_t>(Points.size()));
+  for (const TJournalPagePoint& p : Points) {
+    os.fwriteString(p.Name);
+    os.writeDouble(p.Direction);
+    os.writeDouble(p.Distance);
+  }
+  return 0;
+}
+
+int TPage::Read(ipstream& is, int version) {
+  if (TWindowsShell::Read(is, version) < 0) return -1;
+  std::string name;
+  std::vector<TJournalPagePoint> read;
+  if (version >= 10) {
+    name = is.readString(StationNameLimit);
+    int32_t reserved = is.readLong();
+    uint32_t n = is.readWord32();
+    if (!is.good()) return -1;
+    if (n > is.remaining() / MinObservationBytes) {
+      is.setFail();
+      return -1;
+    }
+    read.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+      TJournalPagePoint p;
+      is.freadString(p.Name, sizeof p.Name);
+      double direction = is.readDouble();
+      double distance = is.readDouble();
+      if (!is.good()) return -1;
+      p.Direction = direction;
+      p.Distance = distance > 0 ? distance : NoValue;
+      read.push_back(p);
+    }
+    Reserved = reserved;
+  } else {
+    // Four counted blocks; the station number is the first one's bytes up
+    // to its first zero, the others are dropped.
+    for (int b = 0; b < 4; ++b) {
+      int16_t len = is.readShort();
+      if (!is.good()) return -1;
+      if (len < 0 || static_cast<size_t>(len) > is.remaining()) {
+        is.setFail();
+        return -1;
+      }
+      std::string block(static_cast<size_t>(len), '\0');
+      if (!is.readBytes(block.data(), block.size())) return -1;
+      if (b == 0) {
+        name.assign(block.c_str());
+        if (name.size() > StationNameLimit) {
+          is.setFail();
+          return -1;
+        }
+      }
+    }
+  }
+  StationName = name;
+  Jurnal->ReplaceStationLine(Index, PageLine(StationName.c_str()));
+  Points.insert(Points.end(), read.begin(), read.end());
+  if (const TDataPoint* s = Lookup(Jurnal->Base, StationName.c_str())) {
+    StationX = s->X;
+    StationY = s->Y;
+  }
+  if (IsOpen) Show();
+  return 0;
+}
+
+double TPage::DistanceWeight(int i) const {
+  return 1.0 / (Points[i].Distance * Jurnal->DalnomerErrorB + Jurnal->DalnomerErrorA);
+}
+
+double TPage::DirectionWeight(int) const { return 1.0 / Jurnal->TeodolitError; }
+
+double TPage::DirectionFreeTerm(int i, TIntList* adjusted) const {
+  const TDataTable* base = Jurnal->Base;
+  const TDataPoint* s = Lookup(base, StationName.c_str());
+  if (!s || i < 0 || i >= static_cast<int>(Points.size())) return 0;
+  auto term = [&](const TJournalPagePoint& p, const TDataPoint& t) {
+    return PositiveAngle(std::atan2(t.Y - s->Y, t.X - s->X) - p.Direction);
+  };
+  const TJournalPagePoint* ref = nullptr;
+  const TDataPoint* refTarget = nullptr;
+  for (const TJournalPagePoint& p : Points) {
+    if (!IsSet(p.Direction)) continue;
+    int index;
+    const TDataPoint* t = Lookup(base, p.Name, &index);
+    if (t && (t->Kind == pkSource || (t->Kind == pkControl && adjusted && adjusted->Contains(index)))) {
+      ref = &p;
+      refTarget = t;
+      break;
+    }
+  }
+  // Without a reference the station has no orientation in the adjustment,
+  // which then never asks; 0 keeps such a term harmless.
+  if (!ref) return 0;
+  const TDataPoint* t = Lookup(base, Points[i].Name);
+  if (!t) return 0;
+  return AngleInMinusPIPI(term(Points[i], *t) - term(*ref, *refTarget));
+}
+
+int TPage::ComputePickets() {
+  UpdateFromWindow();
+  TDataTable* base = Jurnal->Base;
+  const char* station = StationName.c_str();
+  const TDataPoint* s = Lookup(base, station);
+  if (!s) {
+    Jurnal->Message(Formatted("Подсчет пикетов на точке стояния %s невозможен: не определены координаты точки стояния",
+                              station),
+                    new TJournalMessageResponse(Jurnal, TJournalMessageResponse::Station, Index));
+    return 0;
+  }
+  const double xs = s->X, ys = s->Y;
+  StationX = xs;
+  StationY = ys;
+
+  int pickets = 0;
+  for (size_t i = 0; i < Points.size(); ++i) {
+    if (!Points[i].Name[0]) {
+      Jurnal->Message(Formatted("Недопустимое название на точке стояния %s", station),
+                      new TPageMessageResponse(this, static_cast<int>(i), 0));
+      return 0;
+    }
+    if (!IsKnown(Lookup(base, Points[i].Name))) ++pickets;
+  }
+  if (!pickets) return 0;
+
+  double omega = 0;
+  bool oriented = false;
+  for (const TJournalPagePoint& p : Points) {
+    const TDataPoint* t = Lookup(base, p.Name);
+    if (IsKnown(t) && IsSet(p.Direction)) {
+      omega = DirUgol(t->X, t->Y, xs, ys) + Pi - p.Direction;
+      oriented = true;
+      break;
+    }
+  }
+  if (!oriented) {
+    Jurnal->Message(Formatted("Подсчет пикетов на точке стояния %s невозможен: нет ориентирного направления", station),
+                    new TJournalMessageResponse(Jurnal, TJournalMessageResponse::Station, Index));
+    return 0;
+  }
+
+  for (const TJournalPagePoint& p : Points) {
+    if (IsKnown(Lookup(base, p.Name)) || !IsSet(p.Direction) || !IsSet(p.Distance)) continue;
+    double a = p.Direction + omega;
+    base->AddPoint(p.Name, xs + p.Distance * std::cos(a), ys + p.Distance * std::sin(a), pkCoordinated);
+  }
+  FillComputedColumns(true);
+  return 1;
+}
+
+std::string TPage::StoreCell(int column, int row, const char* text) {
+  if (row < 0 || row >= static_cast<int>(Points.size()) || !text) return text ? text : "";
+  TJournalPagePoint& p = Points[row];
+  switch (column) {
+    case 0: {
+      std::string name = Cut20(text);
+      SpacesNoPasaran(name.data());
+      p.SetName(name.c_str());
+      return p.Name;
+    }
+    case 1: {
+      // A fresh value, so that a cleared cell leaves no direction.
+      TAngle a;
+      a.SetFromString(text);
+      p.Direction = a;
+      return p.Direction.AsString();
+    }
+    case 2: {
+      TLinear d;
+      d.SetFromString(text);
+      p.Distance = d > 0 ? static_cast<double>(d) : NoValue;
+      return p.Distance.AsString();
+    }
+    default:
+      return text;
+  }
+}
+
+void TPage::InsertRow(int row) {
+  if (row < 0) row = 0;
+  if (row > static_cast<int>(Points.size())) row = static_cast<int>(Points.size());
+  Points.insert(Points.begin() + row, TJournalPagePoint());
+}
+
+void TPage::DeleteRow(int row) {
+  if (row >= 0 && row < static_cast<int>(Points.size())) Points.erase(Points.begin() + row);
+}
+
+int TPage::CmRename() {
+  char buffer[21];
+  size_t n = std::min(StationName.size(), sizeof buffer - 1);
+  std::memcpy(buffer, StationName.data(), n);
+  buffer[n] = 0;
+  if (Jurnal->Host->InputText(Window, "Точка стояния", "Введите номер точки стояния", buffer, sizeof buffer) != IDOK)
+    return 0;
+  buffer[sizeof buffer - 1] = 0;
+  return Rename(buffer);
+}
+
+int TPage::Rename(const char* text) {
+  std::string name = Cut20(text);
+  SpacesNoPasaran(name.data());
+  name.resize(std::strlen(name.c_str()));
+  for (TPage* other : Jurnal->Pages) {
+    if (other != this && other->StationName == name) {
+      MessageBox(Window, "Такая точка уже существует", "", MB_OK);
+      return 0;
+    }
+  }
+  StationName = name;
+  if (Window) Window->SetCaption(Caption().c_str());
+  Jurnal->ReplaceStationLine(Index, Caption());
+  return 1;
+}
+
+void TPage::CmAddCode() { AddCode(Window ? Window->CurrentRow() : 0); }
+
+void TPage::AddCode(int row) {
+  if (row < 0 || row >= static_cast<int>(Points.size())) return;
+  std::string text = std::string(Points[row].Name) + "/" + Jurnal->Host->BoundaryCode();
+  text = Cut20(text.c_str());
+  if (Window) Window->SetData(0, row, text.c_str());
+  Points[row].SetName(text.c_str());
+}
+
+int TPage::CmDelete() {
+  if (MessageBox(Window, "Вы дйествительно хотите удалить это окно", Caption().c_str(), MB_YESNO | MB_ICONQUESTION) !=
+      IDYES)
+    return 0;
+  Jurnal->DeletePage(Index);
+  return 1;
+}
+
+void TPage::CmShowOnPlan() {
+  if (const TDataPoint* s = Lookup(Jurnal->Base, StationName.c_str()))
+    Jurnal->Host->ZoomPlan(s->X + 10, s->Y - 10, s->X - 10, s->Y + 10);
+}
