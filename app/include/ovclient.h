@@ -1,0 +1,105 @@
+// The MDI client of the main window: the holder of the one open work, of the
+// printer set-up and of the file dialogs' record; it answers New, Open, Save,
+// Close, the recent files, the settings commands and the printer set-up, and
+// offers SetStatusText and ShowError to the whole program.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dialog.h"
+#include "frame.h"
+#include "session.h"
+
+class TMessageLog;
+
+// The parts and windows of a work: made fresh for reading, adopted or thrown
+// away, written, created by New, destroyed on Close. The client has one only
+// once every part of a work has a window to show it in; until then New and
+// Open are not offered.
+class TWorkKit {
+ public:
+  virtual ~TWorkKit();
+  virtual TWorkParts FreshParts() = 0;
+  virtual void AdoptParts() = 0;
+  virtual void DiscardParts() = 0;
+  virtual TWorkParts OpenParts() = 0;
+  virtual void CreateWork() = 0;
+  virtual void DestroyWork() = 0;
+  // The four title pages over WorkInfo; false when a page was cancelled.
+  virtual bool RunTitleWizard() = 0;
+};
+
+class TOvMDIClient : public TMDIClient, public TWorkWindows {
+ public:
+  // Creates the settings with their defaults and the program directory, and
+  // shows the splash (when the application has one) for more than one and
+  // at most two seconds of the whole-second clock.
+  TOvMDIClient();
+  ~TOvMDIClient() override;
+
+  void SetupWindow() override;
+  // The main window is closing: the save question while a work is open.
+  bool CanClose() override;
+
+  // The text area of the main window's status bar.
+  void SetStatusText(const char* text);
+  // An error box (caption "orvena", stop icon), also a line of the message
+  // log when there is one. Returns 1.
+  int ShowError(const char* text);
+
+  void CmNew();
+  void CmOpen();
+  void CmSave();
+  void CmClose();
+  void CmPrinterSetup();
+
+  bool IsWorkOpen() const { return session_.IsOpen(); }
+  TWorkSession& Session() { return session_; }
+  // Installs the parts and windows of a work (owned).
+  void SetWorkKit(std::unique_ptr<TWorkKit> kit) { kit_ = std::move(kit); }
+  TWorkKit* Kit() const { return kit_.get(); }
+
+  // The program is about to end on an unknown error: the open work is
+  // written beside its file under a name of its own (never over the work
+  // file or its backup). Returns that file's path, or "" when no work is
+  // open or the copy failed.
+  std::string WriteRecoveryCopy();
+
+  TOpenSaveData FileData;
+  TPrintData PrintData;
+  // The work file's path (the file system's bytes); "" while none is open.
+  const std::string& FileName() const { return session_.FileName(); }
+  // The message log of the open work, when there is one.
+  TMessageLog* Messages = nullptr;
+
+  // The whole-second clock of the splash wait, and its pause between readings.
+  static std::function<long()> Clock;
+  static std::function<void()> Nap;
+
+  // TWorkWindows
+  TWorkParts FreshParts() override;
+  void AdoptParts() override;
+  void DiscardParts() override;
+  TWorkParts OpenParts() override;
+  void CreateWork() override;
+  void DestroyWork() override;
+  void SetCaption(const std::string& caption) override;
+  void EnableMainWindow(bool enable) override;
+  void PumpMessages() override;
+  bool RunTitleWizard() override;
+  void SetRecentEntry(int command, const std::string& text) override;
+
+ private:
+  void ShowSplash();
+  void CeNoWorkOpen(TCommandEnabler& ce);
+  void CeWorkOpen(TCommandEnabler& ce);
+  void CmTolerances();
+  void CmAngleFormat();
+  void CmBaseFileName();
+  void CmWindowFont();
+  void CmPrintFont();
+
+  std::unique_ptr<TWorkKit> kit_;
+  TWorkSession session_;
+};

@@ -1,0 +1,259 @@
+#include "ovclient.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "codepage.h"
+#include "config.h"
+#include "cwindow.h"
+#include "messages.h"
+#include "ovapp.h"
+#include "ovdialogs.h"
+#include "recent.h"
+#include "workinfo.h"
+
+TWorkKit::~TWorkKit() = default;
+
+std::function<long()> TOvMDIClient::Clock = [] { return long(std::time(nullptr)); };
+std::function<void()> TOvMDIClient::Nap = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+
+namespace {
+
+const char* OpenFilter = "Журналы (*.jrn)|*.jrn|Все файлы (*.*)|*.*|Резервные |*.old|";
+const char* NewFilter = "Журналы (*.jrn)|*.jrn|Все файлы (*.*)|*.*|Старые |*.old|";
+
+TJurnalConfiguration& CreateConfig() {
+  delete JurnalConfig;
+  JurnalConfig = new TJurnalConfiguration;
+  CopyField(JurnalConfig->ClassifierDir, StartPath);
+  return *JurnalConfig;
+}
+
+TMDIClient* ClientWindowOf(TOvMDIClient* client) { return client; }
+
+}  // namespace
+
+TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_cast<TWindow*>(this)) {
+  TCWindow::MDIClientOf = ClientWindowOf;
+  TOvMDIChild::DesktopFont = [] { return JurnalConfig ? JurnalConfig->DesktopFont.get() : nullptr; };
+
+  Command(24331, [this] { CmNew(); });
+  Command(24332, [this] { CmOpen(); });
+  Command(24333, [this] { CmSave(); });
+  Command(24339, [this] { CmClose(); });
+  Enabler(24331, [this](TCommandEnabler& ce) { CeNoWorkOpen(ce); });
+  Enabler(24332, [this](TCommandEnabler& ce) { CeNoWorkOpen(ce); });
+  Enabler(24333, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
+  Enabler(24339, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
+  for (int command : RecentFileCommands) {
+    Command(command, [this, command] {
+      IfWindowsClosable = 0;
+      session_.OpenRecent(command);
+    });
+    Enabler(command, [this](TCommandEnabler& ce) { CeNoWorkOpen(ce); });
+  }
+  Command(187, [this] { session_.RefreshRecentMenu(); });
+  Command(118, [this] { CmPrinterSetup(); });
+  Command(24364, [this] { ArrangeIcons(); });
+  Command(146, [this] { CmTolerances(); });
+  Command(147, [this] { CmAngleFormat(); });
+  Command(148, [this] { SaveSettingsAsDefault(static_cast<TWindow*>(this), *JurnalConfig); });
+  Command(186, [this] { CmBaseFileName(); });
+  Command(203, [this] { CmWindowFont(); });
+  Command(183, [this] { CmPrintFont(); });
+
+  auto* app = dynamic_cast<TOvApp*>(TApplication::Current());
+  if (app && app->Logo) ShowSplash();
+}
+
+TOvMDIClient::~TOvMDIClient() {
+  delete JurnalConfig;
+  JurnalConfig = nullptr;
+}
+
+void TOvMDIClient::ShowSplash() {
+  auto* app = dynamic_cast<TOvApp*>(TApplication::Current());
+  TLogoWindows* logo = app->Logo;
+  logo->SendMessage(WM_PAINT);
+  logo->UpdateWindow();
+  // No window message is handled while the splash shows.
+  long start = Clock();
+  while (Clock() <= start + 1) Nap();
+  logo->SendMessage(WM_CLOSE);
+}
+
+void TOvMDIClient::SetupWindow() {
+  TMDIClient::SetupWindow();
+  FileData.Flags = TOpenSaveData::FileMustExist | TOpenSaveData::HideReadOnly | TOpenSaveData::OverwritePrompt;
+  FileData.SetFilter(OpenFilter);
+  JurnalConfig->LoadFromIni();
+  PrintData.Copies = 1;
+  PrintData.Flags = TPrintData::NoPageNums | TPrintData::NoSelection;
+  PrintData.GetDefaultPrinter();
+}
+
+bool TOvMDIClient::CanClose() {
+  if (!session_.CanClose()) return false;
+  return TMDIClient::CanClose();
+}
+
+void TOvMDIClient::CeNoWorkOpen(TCommandEnabler& ce) { ce.Enable(!session_.IsOpen() && kit_); }
+void TOvMDIClient::CeWorkOpen(TCommandEnabler& ce) { ce.Enable(session_.IsOpen()); }
+
+void TOvMDIClient::SetStatusText(const char* text) {
+  if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(GetFrame()))
+    if (TStatusBar* sb = f->GetStatusBar()) sb->SetText(text);
+}
+
+int TOvMDIClient::ShowError(const char* text) {
+  MessageBox(text, "orvena", MB_OK | MB_ICONSTOP);
+  if (Messages) Messages->AddMessage(text);
+  return 1;
+}
+
+void TOvMDIClient::CmNew() {
+  if (session_.IsOpen() || !kit_) return;
+  FileData.Flags = TOpenSaveData::HideReadOnly | TOpenSaveData::OverwritePrompt;
+  FileData.SetFilter(NewFilter);
+  FileData.FileName.clear();
+  if (TFileOpenDialog(this, FileData).Execute() != IDOK) return;
+  if (session_.New(Cp1251ToUtf8(FileData.FileName))) {
+    RouteCommand(157);
+    IfWindowsClosable = 0;
+  }
+}
+
+void TOvMDIClient::CmOpen() {
+  if (session_.IsOpen() || !kit_) return;
+  FileData.FileName.clear();
+  FileData.SetFilter(OpenFilter);
+  if (TFileOpenDialog(this, FileData).Execute() != IDOK) return;
+  IfWindowsClosable = 0;
+  session_.Open(Cp1251ToUtf8(FileData.FileName));
+}
+
+void TOvMDIClient::CmSave() { session_.Save(); }
+
+void TOvMDIClient::CmClose() { session_.Close(); }
+
+void TOvMDIClient::CmPrinterSetup() {
+  PrintData.Flags = TPrintData::PrintSetup | TPrintData::NoPageNums | TPrintData::NoSelection;
+  TPrintDialog(this, PrintData, true).Execute();
+}
+
+void TOvMDIClient::CmTolerances() {
+  TDopErrorsDialog dlg(this);
+  dlg.SetTransferBuffer(JurnalConfig->Tolerances.get());
+  dlg.Execute();
+}
+
+void TOvMDIClient::CmAngleFormat() {
+  TKTXUnitsDialogXfer xfer = MakeAngleFormatXfer(JurnalConfig->AngleUnit);
+  TKTXUnitsDialog dlg(this);
+  dlg.SetTransferBuffer(&xfer);
+  bool ok = dlg.Execute() == IDOK;
+  ApplyAngleFormat(*JurnalConfig, xfer, ok);
+}
+
+void TOvMDIClient::CmBaseFileName() {
+  char buf[255];
+  CopyField(buf, JurnalConfig->BasicFileName);
+  TInputDialog dlg(this, "orvena", "Введите имя и полный путь файла", buf, sizeof buf);
+  if (dlg.Execute() == IDOK) ApplyBasicFileName(*JurnalConfig, buf);
+}
+
+void TOvMDIClient::CmWindowFont() {
+  TChooseFontData data;
+  data.Flags = TChooseFontData::Effects | TChooseFontData::ScreenFonts;
+  if (JurnalConfig->DesktopFont) {
+    data.Flags |= TChooseFontData::InitToLogFontStruct;
+    data.LogFont = JurnalConfig->DesktopFont->GetObject();
+  }
+  if (JurnalConfig->DesktopTextColor) data.Color = *JurnalConfig->DesktopTextColor;
+  if (TChooseFontDialog(this, data).Execute() != IDOK) return;
+  ApplyWindowFont(*JurnalConfig, data.LogFont);
+  // The content windows take the new font.
+  for (TMDIChild* child : GetChildren())
+    if (TWindow* w = child->GetClientWindow()) w->SendMessage(WM_SETFONT, JurnalConfig->DesktopFont->GetHandle(), 1);
+}
+
+void TOvMDIClient::CmPrintFont() {
+  TChooseFontData data;
+  data.Flags = TChooseFontData::Effects | TChooseFontData::PrinterFonts;
+  if (JurnalConfig->PrintFont) {
+    data.Flags |= TChooseFontData::InitToLogFontStruct;
+    data.LogFont = JurnalConfig->PrintFont->GetObject();
+  }
+  if (TChooseFontDialog(this, data).Execute() == IDOK) ApplyPrintFont(*JurnalConfig, data.LogFont);
+}
+
+// ------------------------------------------------------------ the open work
+
+TWorkParts TOvMDIClient::FreshParts() { return kit_->FreshParts(); }
+void TOvMDIClient::AdoptParts() { kit_->AdoptParts(); }
+void TOvMDIClient::DiscardParts() { kit_->DiscardParts(); }
+TWorkParts TOvMDIClient::OpenParts() { return kit_->OpenParts(); }
+void TOvMDIClient::CreateWork() { kit_->CreateWork(); }
+void TOvMDIClient::DestroyWork() {
+  IfWindowsClosable = 1;
+  kit_->DestroyWork();
+  Messages = nullptr;
+}
+bool TOvMDIClient::RunTitleWizard() { return kit_ && kit_->RunTitleWizard(); }
+
+void TOvMDIClient::SetCaption(const std::string& caption) {
+  if (TFrameWindow* f = GetFrame()) f->SetCaption(caption.c_str());
+}
+
+void TOvMDIClient::EnableMainWindow(bool enable) {
+  if (TFrameWindow* f = GetFrame()) f->EnableWindow(enable);
+}
+
+void TOvMDIClient::PumpMessages() { TApplication::PumpWaitingMessages(); }
+
+void TOvMDIClient::SetRecentEntry(int command, const std::string& text) {
+  TFrameWindow* f = GetFrame();
+  TMenu* menu = f ? f->GetMenu() : nullptr;
+  std::shared_ptr<TPopupMenu> file = menu ? menu->GetSubMenu(0) : nullptr;
+  if (!file) return;
+  if (file->FindItem(command)) {
+    if (text.empty()) file->DeleteMenu(command, MF_BYCOMMAND);
+    else file->ModifyMenu(command, MF_STRING, command, text.c_str());
+  } else if (!text.empty()) {
+    bool any = false;
+    for (int c : RecentFileCommands) any = any || file->FindItem(c);
+    if (!any) file->AppendMenu(MF_SEPARATOR);
+    file->AppendMenu(MF_STRING, command, text.c_str());
+  }
+  f->DrawMenuBar();
+}
+
+// ------------------------------------------------------------ recovery
+
+std::string TOvMDIClient::WriteRecoveryCopy() {
+  if (!session_.IsOpen() || !kit_) return "";
+  namespace fs = std::filesystem;
+  fs::path work(session_.FileName());
+  fs::path dir = work.parent_path();
+  std::string stem = work.stem().string();
+  // A name of its own: neither the work file nor its backup, nor an earlier copy.
+  fs::path copy;
+  for (int n = 1; n < 1000; ++n) {
+    std::string name = stem + (n == 1 ? std::string("-recovered") : "-recovered-" + std::to_string(n)) + ".jrn";
+    fs::path candidate = dir / name;
+    std::error_code ec;
+    if (!fs::exists(candidate, ec) && !fs::exists(BackupName(candidate.string()), ec)) {
+      copy = candidate;
+      break;
+    }
+  }
+  if (copy.empty()) return "";
+  TWorkParts parts = kit_->OpenParts();
+  TWorkFileHost host;
+  host.Owner = static_cast<TWindow*>(this);
+  host.Config = JurnalConfig;
+  host.Info = &WorkInfo;
+  return SaveWorkFile(copy.string(), parts, host) ? copy.string() : "";
+}

@@ -1,0 +1,5 @@
+// The size of the screen the program runs on, in pixels.
+#pragma once
+#include "wintypes.h"
+
+TSize ScreenSize();
