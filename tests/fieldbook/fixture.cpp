@@ -34,6 +34,7 @@ void FakeWindows::Forget(FakeWindow* w) { open.erase(std::remove(open.begin(), o
 
 int FakeHost::CalcPredvXY(TFieldBook& book) {
   ++predv;
+  if (onPredv) onPredv(book);
   return 1;
 }
 

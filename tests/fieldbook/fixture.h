@@ -2,6 +2,7 @@
 // what the book asked of the program, and content windows that stand in for
 // the real grid windows.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,6 +68,8 @@ struct FakeHost : TFieldBookHost {
   std::string absolute = "0.2", relative = "2000", code = "K7";
   std::vector<std::string> status;
   int hideHods = 0, predv = 0, objects = 0;
+  // Runs in place of the preliminary coordinates.
+  std::function<void(TFieldBook&)> onPredv;
   std::vector<double> zoom;
   std::string LineErrorAbsolute() override { return absolute; }
   std::string LineErrorRelative() override { return relative; }

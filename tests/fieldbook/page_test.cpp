@@ -265,4 +265,40 @@ TEST(Adjustment, WeightsAndFreeTerms) {
   EXPECT_EQ(lost->DirectionFreeTerm(0, &none), 0);
 }
 
+TEST(Recompute, PreliminaryCoordinatesUseTheEditedCellsThenPickets) {
+  FakeWindows windows;
+  Book b;
+  b.Point("ST", 100, 200);
+  b.Point("K", 150, 200);
+  TPage* page = b.Page("ST", {{"K", 0, NoValue}, {"P", NoValue, 30}});
+  page->Show();
+  TAngle::Mode = 1;
+  FakeWindow* w = windows.open.at(0);
+  w->editing = true, w->editColumn = 1, w->editRow = 1, w->editText = "1.5707963";
+  b.log.AddMessage("old");
+  double seen = 0;
+  b.host.onPredv = [&](TFieldBook& book) { seen = book.Pages[0]->Points[1].Direction; };
+  b.book.CmPredvXY();
+  TAngle::Mode = 5;
+  EXPECT_EQ(b.host.predv, 1);
+  EXPECT_DOUBLE_EQ(seen, 1.5707963);
+  EXPECT_TRUE(b.Messages().empty());
+  int i = b.base.FindPoint("P");
+  ASSERT_GE(i, 0);
+  EXPECT_NEAR(b.base.Points[i].Y, 230, 1e-9);
+
+  b.log.AddMessage("kept");
+  b.base.DeletePoint("P");
+  b.book.CmRecompute();
+  EXPECT_EQ(b.Messages(), std::vector<std::string>{"kept"});
+  EXPECT_GE(b.base.FindPoint("P"), 0);
+  EXPECT_EQ(b.host.objects, 1);
+
+  Book empty;
+  empty.book.CmPredvXY();
+  empty.book.CmRecompute();
+  EXPECT_EQ(empty.host.predv, 1);
+  EXPECT_EQ(empty.host.objects, 1);
+}
+
 }  // namespace
