@@ -1,0 +1,417 @@
+// The program's start, its main window, the open work's close question, the
+// content windows' frames and the outermost guard, offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+
+#include "codepage.h"
+#include "config.h"
+#include "cwindow.h"
+#include "orvresources.h"
+#include "ovapp.h"
+#include "ovclient.h"
+#include "ovdialogs.h"
+#include "pstream.h"
+#include "resource.h"
+#include "scripted.h"
+#include "shelltest.h"
+#include "workparts.h"
+
+namespace {
+
+class QtEnv : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "program_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+};
+const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
+
+// A whole-second clock that moves on one second every `step` readings.
+struct SteppingClock {
+  long start = 1000;
+  int reads = 0;
+  int step = 3;
+  long operator()() { return start + (reads++) / step; }
+};
+
+QMainWindow* MainWidget() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible()) return m;
+  return nullptr;
+}
+
+// The parts of a work held in memory: the stand-in records of the shell's tests.
+class TestKit : public TWorkKit {
+ public:
+  TWorkParts FreshParts() override {
+    fresh = std::make_unique<TestWork>();
+    return fresh->Parts();
+  }
+  void AdoptParts() override { work = std::move(fresh); }
+  void DiscardParts() override { fresh.reset(); }
+  TWorkParts OpenParts() override { return work->Parts(); }
+  void CreateWork() override { work = std::make_unique<TestWork>(); }
+  void DestroyWork() override {
+    work.reset();
+    ++destroyed;
+  }
+  bool RunTitleWizard() override { return true; }
+  std::unique_ptr<TestWork> fresh, work;
+  int destroyed = 0;
+};
+
+class StartUp : public ShellTest {};
+
+TEST_F(StartUp, SplashThenMainWindowWithMenuBarsAndHints) {
+  SteppingClock clock;
+  TOvMDIClient::Clock = [&clock] { return clock(); };
+  TOvMDIClient::Nap = [] {};
+  char exe[] = "/somewhere/else/orvena";
+  char work[] = "";
+  char* argv[] = {exe, nullptr, work};
+  {
+    TOvApp app(1, argv);
+    // The directory is the running executable's, not what argument 0 says.
+    std::string dir = ProgramDirectory(nullptr);
+    EXPECT_EQ(StartPath, dir);
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_EQ(CmdLineWork, std::string());
+
+    app.InitMainWindow();
+    // The wait ended at the first reading more than one second past the start.
+    EXPECT_EQ(clock.reads, 2 * clock.step + 1);
+    EXPECT_FALSE(app.Logo->IsWindow());
+    app.InitInstance();
+
+    TDecoratedMDIFrame* frame = app.Frame;
+    EXPECT_EQ(frame->GetCaption(), "Orvena");
+    auto menu = frame->GetMergedMenu();
+    ASSERT_TRUE(menu);
+    std::vector<std::string> popups;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) popups.push_back(menu->GetItem(i).Text);
+    EXPECT_EQ(popups, (std::vector<std::string>{"&Файл", "&Правка", "&Просмотр", "Опции", "&Считать", "&Окно",
+                                                 "&Справка"}));
+    EXPECT_EQ(app.StatusBar->ModeIndicators(), unsigned(TStatusBar::CapsLock | TStatusBar::NumLock));
+    int buttons = 0;
+    for (auto& g : app.ControlBar->Gadgets()) buttons += dynamic_cast<TButtonGadget*>(g.get()) != nullptr;
+    EXPECT_EQ(buttons, 23);
+
+    // Without the work's windows New and Open are not offered; Save and Close
+    // need an open work; the printer set-up is always there.
+    frame->UpdateCommandStates();
+    for (int id : {24331, 24332, 24333, 24339}) {
+      TCommandEnabler ce(id);
+      app.Client->RouteCommandEnable(ce);
+      EXPECT_FALSE(ce.IsEnabled()) << id;
+    }
+    TCommandEnabler setup(118);
+    app.Client->RouteCommandEnable(setup);
+    EXPECT_TRUE(setup.IsEnabled());
+
+    // The hint of a button comes from the string table.
+    EXPECT_STREQ(FindString(24331), "Создать новый файл");
+    app.StatusBar->SetText(FindString(24331));
+
+    QApplication::processEvents();
+    QMainWindow* mw = MainWidget();
+    ASSERT_NE(mw, nullptr);
+    mw->resize(1000, 600);
+    QApplication::processEvents();
+    std::string shot = std::filesystem::current_path().string() + "/main_window.png";
+    EXPECT_TRUE(mw->grab().save(QString::fromStdString(shot)));
+  }
+  TOvMDIClient::Clock = [] { return long(std::time(nullptr)); };
+}
+
+TEST_F(StartUp, OnlyTheFirstArgumentIsTheWork) {
+  char exe[] = "orvena", a[] = "a.jrn", b[] = "b.jrn", q[] = "--quit-after-ms", n[] = "250";
+  char* argv[] = {exe, q, n, a, b, nullptr};
+  TOvApp app(5, argv);
+  EXPECT_STREQ(CmdLineWork, "a.jrn");
+  EXPECT_EQ(app.QuitAfterMs, 250);
+}
+
+// The client in a main frame of its own, with a work that can be opened.
+class Client : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterProgramResources();
+    app = std::make_unique<TApplication>("Orvena");
+    client = new TOvMDIClient;
+    kit = new TestKit;
+    client->SetWorkKit(std::unique_ptr<TWorkKit>(kit));
+    frame = new TDecoratedMDIFrame("Orvena", IDM_MAIN, *client);
+    frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));
+    app->SetMainWindow(frame);
+    frame->Create();
+    workFile = Path("AB123.jrn");
+    TestWork saved;
+    saved.Base.Points.push_back(TestPoint{"1", 10, 20, 0});
+    TWorkParts parts = saved.Parts();
+    TWorkFileHost host;
+    host.Config = JurnalConfig;
+    host.Info = &WorkInfo;
+    ASSERT_TRUE(SaveWorkFile(workFile, parts, host));
+    original = ReadAll(workFile);
+  }
+  void TearDown() override {
+    delete frame;
+    app.reset();
+    ShellTest::TearDown();
+  }
+  void OpenWork() {
+    user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
+      static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(workFile);
+      return int(IDOK);
+    });
+    size_t before = user.Asked().size();
+    client->RouteCommand(24332);
+    for (size_t i = before; i < user.Asked().size(); ++i)
+      if (user.Asked()[i].kind == ModalKind::MessageBox)
+        ADD_FAILURE() << Cp1251ToUtf8(user.Asked()[i].caption) << ": " << Cp1251ToUtf8(user.Asked()[i].text);
+    ASSERT_TRUE(client->IsWorkOpen());
+  }
+  ScriptedAnswerer user;
+  std::unique_ptr<TApplication> app;
+  TOvMDIClient* client = nullptr;
+  TestKit* kit = nullptr;
+  TDecoratedMDIFrame* frame = nullptr;
+  std::string workFile, original;
+};
+
+TEST_F(Client, CloseAsksAndEachAnswerDoesItsPart) {
+  struct Case {
+    int answer;
+    bool stillOpen;
+    bool written;
+  } cases[] = {{IDCANCEL, true, false}, {IDNO, false, false}, {IDYES, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::filesystem::remove(BackupName(workFile));
+    std::ofstream(workFile, std::ios::binary | std::ios::trunc) << original;
+    if (!client->IsWorkOpen()) OpenWork();
+    kit->work->Base.Points.push_back(TestPoint{"2", 1, 2, 3});
+    size_t asked = user.Asked().size();
+    user.Answer(ModalKind::MessageBox, c.answer);
+    client->RouteCommand(24339);
+    ASSERT_EQ(user.Asked().size(), asked + 1);
+    const ModalRequest& q = user.Asked().back();
+    EXPECT_EQ(q.text, "Хотите сохранить изменения ?");
+    EXPECT_EQ(q.caption, "Журнал был изменен");
+    EXPECT_EQ(q.flags & MB_TYPEMASK, unsigned(MB_YESNOCANCEL));
+    EXPECT_EQ(client->IsWorkOpen(), c.stillOpen);
+    EXPECT_EQ(ReadAll(workFile) != original, c.written);
+    EXPECT_EQ(std::filesystem::exists(BackupName(workFile)), c.written);
+    EXPECT_EQ(frame->GetCaption() == "Orvena", !c.stillOpen);
+  }
+}
+
+TEST_F(Client, LeavingWithAWorkOpenAsksAndCancelKeepsTheProgram) {
+  OpenWork();
+  user.Answer(ModalKind::MessageBox, IDCANCEL);
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(frame->IsWindow());
+  EXPECT_TRUE(client->IsWorkOpen());
+  user.Answer(ModalKind::MessageBox, IDNO);
+  EXPECT_TRUE(frame->CanClose());
+  EXPECT_FALSE(client->IsWorkOpen());
+  EXPECT_EQ(ReadAll(workFile), original);
+}
+
+TEST_F(Client, NewAndOpenOnlyWhileNoWorkIsOpen) {
+  auto enabled = [this](int id) {
+    TCommandEnabler ce(id);
+    client->RouteCommandEnable(ce);
+    return ce.IsEnabled();
+  };
+  EXPECT_TRUE(enabled(24331));
+  EXPECT_TRUE(enabled(24332));
+  EXPECT_FALSE(enabled(24333));
+  OpenWork();
+  EXPECT_FALSE(enabled(24331));
+  EXPECT_FALSE(enabled(24332));
+  EXPECT_TRUE(enabled(24333));
+  EXPECT_TRUE(enabled(24339));
+}
+
+TEST_F(Client, RecoveryCopyLiesBesideTheWorkUnderANameOfItsOwn) {
+  EXPECT_EQ(client->WriteRecoveryCopy(), "");
+  OpenWork();
+  // A previous save left a backup; neither it nor the work may be touched.
+  std::ofstream(BackupName(workFile), std::ios::binary) << "backup";
+  std::ofstream(Path("AB123-recovered.jrn"), std::ios::binary) << "earlier copy";
+  kit->work->Base.Points.push_back(TestPoint{"7", 5, 6, 3});
+  std::string copy = client->WriteRecoveryCopy();
+  EXPECT_EQ(copy, Path("AB123-recovered-2.jrn"));
+  EXPECT_EQ(ReadAll(workFile), original);
+  EXPECT_EQ(ReadAll(BackupName(workFile)), "backup");
+  EXPECT_EQ(ReadAll(Path("AB123-recovered.jrn")), "earlier copy");
+  // The copy reads back as the work with its unsaved change.
+  TestWork back;
+  TWorkParts parts = back.Parts();
+  TWorkFileHost host;
+  host.Config = JurnalConfig;
+  host.Info = &WorkInfo;
+  ASSERT_EQ(ReadWorkFile(copy, parts, host), TWorkReadResult::Opened);
+  ASSERT_EQ(back.Base.Points.size(), 2u);
+  EXPECT_STREQ(back.Base.Points[1].Name, "7");
+
+  std::string text = FatalErrorText(copy);
+  EXPECT_EQ(text.rfind("Неизвестная ошибка", 0), 0u);
+  EXPECT_NE(text.find(Utf8ToCp1251(copy)), std::string::npos);
+  EXPECT_EQ(FatalErrorText(""), "Неизвестная ошибка");
+}
+
+// ------------------------------------------------------------ content windows
+
+// A window of a document item: its item closes it on command 125.
+class TItemContent : public TCWindow {
+ public:
+  TItemContent(TMDIClient& mdi, bool* gone) : TCWindow(mdi, nullptr, "Участок - 1"), gone_(gone) {
+    Command(125, [this] {
+      IfWindowsClosable = 1;
+      Frame()->SendMessage(WM_CLOSE);
+      IfWindowsClosable = 0;
+    });
+  }
+  ~TItemContent() override { *gone_ = true; }
+  bool* gone_;
+};
+
+class Windows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = std::make_unique<TApplication>("Orvena");
+    client = new TMDIClient;
+    frame = new TDecoratedMDIFrame("Orvena", 0, *client);
+    app->SetMainWindow(frame);
+    frame->Create();
+    frame->MoveWindow(0, 0, 1000, 700);
+  }
+  void TearDown() override {
+    delete frame;
+    app.reset();
+  }
+  TCWindow* Make() {
+    auto* w = new TCWindow(*client, nullptr, "Сообщения");
+    w->Frame()->Create();
+    return w;
+  }
+  std::unique_ptr<TApplication> app;
+  TMDIClient* client = nullptr;
+  TDecoratedMDIFrame* frame = nullptr;
+};
+
+TEST_F(Windows, PlacementRoundTrip) {
+  struct Case {
+    TWindowHead stored;
+    int expectState;
+  } cases[] = {
+      {{0, 30, 40, 300, 200, 1, fsNormal}, fsNormal},
+      {{0, -25, -10, 320, 180, 1, fsNormal}, fsNormal},
+      {{0, 50, 60, 250, 150, 0, fsMinimized}, fsMinimized},
+      // A frame saved maximised comes back normal at its stored place.
+      {{0, 70, 20, 310, 210, 7, fsMaximized}, fsNormal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.X);
+    opstream out;
+    WriteWindowHead(out, c.stored);
+    ipstream in(out.data());
+    EXPECT_EQ(in.readShort(), 0);  // the owner reads the type word
+    std::unique_ptr<TCWindow> w(Make());
+    ASSERT_EQ(w->Read(in, 11), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(w->Frame()->IsIconic(), c.expectState == fsMinimized);
+    EXPECT_FALSE(w->Frame()->IsZoomed());
+    TWindowHead h = w->Head();
+    EXPECT_EQ(h.State, c.expectState);
+    EXPECT_EQ(h.Shown, c.stored.Shown);
+    EXPECT_EQ((TRect{h.X, h.Y, h.W, h.H}), (TRect{c.stored.X, c.stored.Y, c.stored.W, c.stored.H}));
+
+    // Written again, the record is what was read.
+    opstream again;
+    EXPECT_EQ(w->Write(again), 0);
+    ipstream back(again.data());
+    TWindowHead r;
+    r.TypeId = back.readShort();
+    ASSERT_TRUE(ReadWindowHead(back, r));
+    EXPECT_EQ((std::vector<int>{r.TypeId, r.X, r.Y, r.W, r.H, r.Shown, r.State}),
+              (std::vector<int>{0, c.stored.X, c.stored.Y, c.stored.W, c.stored.H, c.stored.Shown, c.expectState}));
+  }
+}
+
+TEST_F(Windows, ATruncatedHeadChangesNothing) {
+  std::unique_ptr<TCWindow> w(Make());
+  w->Frame()->MoveWindow(10, 10, 200, 100);
+  ipstream in(std::string("\x05\x00\x06\x00", 4));
+  EXPECT_EQ(w->Read(in, 11), -1);
+  EXPECT_EQ(w->Head().X, 10);
+  EXPECT_EQ(w->Shown, 1);
+}
+
+TEST_F(Windows, CloseBoxMinimisesAWorkWindowAndClosesAnItemWindow) {
+  IfWindowsClosable = 0;
+  std::unique_ptr<TCWindow> work(Make());
+  work->Frame()->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(work->Frame()->IsWindow());
+  EXPECT_TRUE(work->Frame()->IsIconic());
+
+  bool gone = false;
+  auto* item = new TItemContent(*client, &gone);
+  item->Frame()->Create();
+  TMDIChild* itemFrame = item->Frame();
+  itemFrame->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(itemFrame->IsWindow());
+  EXPECT_EQ(IfWindowsClosable, 0);
+  delete item;
+  EXPECT_TRUE(gone);
+
+  // While the program closes windows itself the close box closes the frame.
+  IfWindowsClosable = 1;
+  work->Frame()->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(work->Frame()->IsWindow());
+  IfWindowsClosable = 0;
+}
+
+TEST_F(Windows, FrameSendsTheDesktopFontToItsWindow) {
+  TFont font("Courier", -14);
+  TOvMDIChild::DesktopFont = [&font] { return &font; };
+  std::unique_ptr<TCWindow> w(Make());
+  EXPECT_EQ(w->GetWindowFont() ? w->GetWindowFont()->GetObject().lfHeight : 0, -14);
+  TOvMDIChild::DesktopFont = nullptr;
+}
+
+// ------------------------------------------------------------ dialogs
+
+TEST(Progress, StopSetsTheFlagAndTheBarFollowsTheStep) {
+  std::unique_ptr<TApplication> app = std::make_unique<TApplication>("Orvena");
+  RegisterProgramResources();
+  int stop = 0;
+  TCalcDialog dlg(nullptr, stop);
+  ASSERT_TRUE(dlg.Create());
+  dlg.SetText("Уравнивание...");
+  EXPECT_EQ(dlg.ControlAs<TStatic>(4101)->GetCaption(), "Уравнивание...");
+  dlg.SetRect(1, 4);
+  EXPECT_EQ(dlg.ProgressText().substr(0, 5), " 25 %");
+  dlg.SetRect(9, 4);  // never beyond the whole
+  EXPECT_EQ(dlg.ProgressText().substr(0, 5), "100 %");
+  dlg.ResetRect();
+  EXPECT_EQ(dlg.ProgressText(), "");
+  dlg.PressButton(5001);
+  EXPECT_EQ(stop, 1);
+  dlg.PressButton(IDCANCEL);  // the close box stops too, and the window stays
+  EXPECT_EQ(stop, 1);
+  EXPECT_TRUE(dlg.IsWindow());
+}
+
+}  // namespace
