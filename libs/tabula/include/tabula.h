@@ -1,89 +1,81 @@
 // The grid editor: a table of text cells under a strip of column titles.
 //
-// A host describes the table with a TTBTableInfo, loads it into its TTabula
-// and fills the cells; the grid tells the host about the user's changes by
-// four window messages sent to the grid's parent. Their parameters carry the
-// column and the row whole; a host reads them only through GridNotifyCell.
+// A host makes a TTabula as a child of its window, describes the table with
+// a TTBTableInfo, loads it with ReInitTable and fills the cells (refill:
+// DisableRepaint, SetRowNum, SetData for every cell, EnableRepaint). The
+// grid tells the host about the user's changes by four messages sent to the
+// TTabula's parent window after each change was made; their parameters carry
+// the column and the row whole, and a host reads them only through
+// GridNotifyCell (tabinfo.h). No operation below sends one.
 #pragma once
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "tabinfo.h"
+#include "window.h"
 
-// Table flags.
-enum : int {
-  TBL_NOINSERTROW = 0x20,  // the user may not insert or delete single rows
-};
+class TVellWindow;
 
-// Column flags.
-enum : unsigned {
-  COL_READONLY = 0x01,  // the user cannot edit the column's cells
-  COL_HALFROW = 0x02,   // the cells sit half a row lower, between two rows
-  COL_RIGHT = 0x04,
-  COL_CENTER = 0x08,
-  COL_LEFT = 0x10,
-};
-
-// The most characters a cell holds.
-constexpr int TABULA_MAXCELL = 254;
-
-// Messages to the grid's owner window (WM_USER + n). The window layer names
-// them too; a file that sees the layer takes its names.
-#if __has_include("wintypes.h")
-#include "wintypes.h"
-#else
-enum : unsigned {
-  WM_GRIDCELLCHANGED = 0x400 + 103,
-  WM_GRIDLINEINSERTED = 0x400 + 104,
-  WM_GRIDLINEDELETED = 0x400 + 105,
-  WM_GRIDREADONLYCELL = 0x400 + 106,
-};
-#endif
-enum : unsigned {
-  WM_GRIDINVERTSELECTION = 0x400 + 200,  // the grid's own, never sent to the owner
-};
-
-// The description of a table that a host fills and hands to ReInitTable.
-// The host fills ColNum, RowNum, Flags and, per column in column order, a
-// title, a flag word and a width in characters (a width above 254 is taken
-// as 254). Reserve, ColX and ColOffset are the grid's.
-class TTBTableInfo {
+class TTabula : public TWindow {
  public:
-  TTBTableInfo() = default;
-  ~TTBTableInfo() = default;
+  // A null description gives one column "Document" of width 10 and one row.
+  TTabula(TWindow* parent, const TTBTableInfo* info = nullptr, TModule* module = nullptr);
+  ~TTabula() override;
 
-  int ColNum = 0;
-  int RowNum = 0;
-  std::vector<uint32_t> ColWidth;
-  int Flags = 0;
-  std::vector<uint32_t> ColFlags;
-  std::vector<std::string> ColTitle;
-  int Reserve = 0;
-  std::vector<uint32_t> ColX;       // ColNum + 1 positions in width units
-  std::vector<uint32_t> ColOffset;  // ColNum + 1 byte offsets inside a row record
+  // Loads a table layout: every cell empty, the modified flag and the undo
+  // records cleared; 1.
+  int ReInitTable(const TTBTableInfo* info);
+  // A copy of the cell text in one buffer shared by every grid, overwritten
+  // by the next call; null outside the table.
+  const char* GetData(int col, int row);
+  // Stores the first ColWidth characters; 1, or 0 outside the table.
+  int SetData(int col, int row, const char* text);
+  int GetLineNum() const;
+  int GetColNum() const;
+  void DisableRepaint();
+  void EnableRepaint();
+  int GetX() const;
+  int GetY() const;
+  // 1 while a cell is edited and its text differs from the one the edit began with.
+  int IsModifyCurrentCell() const;
+  void DeleteLine(int row);
+  void AddLineToEnd();
+  void InsertLine(int row);
+  int InsertSomeLine(int row, int count);
+  int DeleteSomeLine(int first, int count);
+  void InsertCell(int col, int row);
+  void DeleteCell(int col, int row);
+  // 0, or -1 outside the table.
+  int SetCurPos(int col, int row);
+  int SetRowNum(unsigned n);
+  // x is the column, y the row; 1 made, 0 outside the table.
+  int SelectSomeCell(TPoint from, TPoint to);
+  // The grid does not own the font: the host keeps it alive.
+  void SetFont(const TFont& font);
+  int IsGridModified() const;
+  void ClearGridModify();
+  void EnableInsertRow(int enable);
+  void EnableColumn(int col, int enable);
+  void EnableTable(int enable);
+  // Repaints the header's band of selected columns.
+  void ClearInvert(int firstCol, int lastCol);
 
-  // Empties the five lists.
-  void DestroyTableInfo();
+  // The header's column band (-1 when none) and its mouse capture.
+  int SelColFirst() const;
+  int SelColLast() const;
+  int HeaderCapture() const;
+
+  // The body, for the grid's own tests.
+  TVellWindow* Body() const { return Grid; }
+
+  void SetupWindow() override;
+  void Paint(TDC& dc, bool erase, TRect& rect) override;
+  void EvSize(uint sizeType, const TSize& size) override;
+  void EvSetFont(TParam1 font, bool redraw) override;
+  void EvSetFocus(HWND lost) override;
+  void EvLButtonDown(uint modKeys, const TPoint& point) override;
+  void EvMouseMove(uint modKeys, const TPoint& point) override;
+  void EvLButtonUp(uint modKeys, const TPoint& point) override;
+
+ private:
+  int ColumnAt(int x, bool beyondGivesBand) const;
+  void PlaceBody();
+  TVellWindow* Grid;
 };
-
-// The cell or row that a grid message names.
-struct TGridCell {
-  int Col = 0;  // -1 for a row message
-  int Row = 0;
-};
-
-// Message parameters of the window layer (as wide as a pointer).
-using TGridWParam = std::uintptr_t;
-using TGridLParam = std::intptr_t;
-
-// How the grid packs its messages: the column in the upper half of the
-// parameter, the row in the lower 32 bits, nothing cut.
-struct TGridMessage {
-  unsigned Msg;
-  TGridWParam WParam;
-  TGridLParam LParam;
-};
-TGridMessage GridPackNotify(unsigned msg, int col, int row);
-
-// The one decoder of the four owner messages. A message that is none of them
-// gives {-1, -1}.
-TGridCell GridNotifyCell(unsigned msg, TGridWParam wParam, TGridLParam lParam);

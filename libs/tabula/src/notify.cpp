@@ -1,4 +1,4 @@
-#include "tabula.h"
+#include "tabinfo.h"
 
 static_assert(sizeof(TGridWParam) >= 8 && sizeof(TGridLParam) >= 8,
               "the grid packs a column and a row of 32 bits each into one parameter");

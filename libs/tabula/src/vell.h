@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "memory.h"
-#include "tabula.h"
+#include "tabinfo.h"
 
 // Where the body reports the user's changes: the four owner messages.
 class TVellListener {

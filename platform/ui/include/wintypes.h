@@ -232,12 +232,14 @@ enum : uint { HELP_CONTEXT = 1, HELP_QUIT = 2, HELP_CONTENTS = 3, HELP_INDEX = 3
 // Clipboard formats.
 enum : uint { CF_TEXT = 1, CF_OEMTEXT = 7 };
 
-// The grid editor's notifications to its owner (sent synchronously).
+// The grid editor's notifications to its owner (sent synchronously, after
+// the change was made). The column and the row travel whole; an owner reads
+// them only through GridNotifyCell of the grid library (tabinfo.h).
 enum : uint {
-  WM_GRIDCELLCHANGED = 0x467,   // wParam 0, lParam (col << 16) | (row & 0xFFFF)
-  WM_GRIDLINEINSERTED = 0x468,  // wParam row
-  WM_GRIDLINEDELETED = 0x469,   // wParam row
-  WM_GRIDREADONLYCELL = 0x46A,  // wParam ((col & 0xFF) << 8) | (row & 0xFF)
+  WM_GRIDCELLCHANGED = 0x467,   // a cell's text changed
+  WM_GRIDLINEINSERTED = 0x468,  // a row was inserted
+  WM_GRIDLINEDELETED = 0x469,   // a row was deleted
+  WM_GRIDREADONLYCELL = 0x46A,  // the user tried to edit a read-only cell
 };
 
 // Standard command ids of the layer.

@@ -1,0 +1,77 @@
+// The table description and the owner messages of the grid editor: what a
+// host fills and what it decodes. The grid window itself is in tabula.h.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Table flags.
+enum : int {
+  TBL_NOINSERTROW = 0x20,  // the user may not insert or delete single rows
+};
+
+// Column flags.
+enum : unsigned {
+  COL_READONLY = 0x01,  // the user cannot edit the column's cells
+  COL_HALFROW = 0x02,   // the cells sit half a row lower, between two rows
+  COL_RIGHT = 0x04,
+  COL_CENTER = 0x08,
+  COL_LEFT = 0x10,
+};
+
+// The most characters a cell holds.
+constexpr int TABULA_MAXCELL = 254;
+
+// The messages to the grid's owner window (WM_GRIDCELLCHANGED,
+// WM_GRIDLINEINSERTED, WM_GRIDLINEDELETED, WM_GRIDREADONLYCELL) are named
+// by the window layer.
+#include "wintypes.h"
+enum : unsigned {
+  WM_GRIDINVERTSELECTION = 0x400 + 200,  // the grid's own, never sent to the owner
+};
+
+// The description of a table that a host fills and hands to ReInitTable.
+// The host fills ColNum, RowNum, Flags and, per column in column order, a
+// title, a flag word and a width in characters (a width above 254 is taken
+// as 254). Reserve, ColX and ColOffset are the grid's.
+class TTBTableInfo {
+ public:
+  TTBTableInfo() = default;
+  ~TTBTableInfo() = default;
+
+  int ColNum = 0;
+  int RowNum = 0;
+  std::vector<uint32_t> ColWidth;
+  int Flags = 0;
+  std::vector<uint32_t> ColFlags;
+  std::vector<std::string> ColTitle;
+  int Reserve = 0;
+  std::vector<uint32_t> ColX;       // ColNum + 1 positions in width units
+  std::vector<uint32_t> ColOffset;  // ColNum + 1 byte offsets inside a row record
+
+  // Empties the five lists.
+  void DestroyTableInfo();
+};
+
+// The cell or row that a grid message names.
+struct TGridCell {
+  int Col = 0;  // -1 for a row message
+  int Row = 0;
+};
+
+// Message parameters of the window layer (as wide as a pointer).
+using TGridWParam = TParam1;
+using TGridLParam = TParam2;
+
+// How the grid packs its messages: the column in the upper half of the
+// parameter, the row in the lower 32 bits, nothing cut.
+struct TGridMessage {
+  unsigned Msg;
+  TGridWParam WParam;
+  TGridLParam LParam;
+};
+TGridMessage GridPackNotify(unsigned msg, int col, int row);
+
+// The one decoder of the four owner messages. A message that is none of them
+// gives {-1, -1}.
+TGridCell GridNotifyCell(unsigned msg, TGridWParam wParam, TGridLParam lParam);

@@ -1,0 +1,617 @@
+#include "vellwin.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "finddlg.h"
+#include "frame.h"
+#include "tabula.h"
+
+int GridRowHeight(int charHeight) {
+  int h = int(charHeight * 1.3);
+  return (h & 1) ? h + 1 : h;
+}
+
+// ---------------------------------------------------------------- the edit
+
+TTrueValidEdit::TTrueValidEdit(TWindow* parent, int id, uint textLimit)
+    : TEdit(parent, id, "", 0, 0, 0, 0, textLimit, false) {
+  Attr.Style &= ~(WS_BORDER | WS_HSCROLL | WS_VSCROLL | WS_VISIBLE);
+  DisableTransfer();
+}
+
+void TTrueValidEdit::SetupWindow() {
+  TEdit::SetupWindow();
+  ShowWindow(SW_HIDE);
+  if (GetParent()) GetParent()->SetFocus();
+}
+
+// ---------------------------------------------------------------- the body
+
+TVellWindow::TVellWindow(TTabula* header, const TTBTableInfo* info)
+    : TWindow(header), HeaderWnd(header) {
+  Attr.Style = WS_CHILD | WS_VISIBLE | WS_VSCROLL;
+  WantDoubleClicks();
+  Model = std::make_unique<TVellTable>(this, this, info);
+  Model->Owner = this;
+  Edit = new TTrueValidEdit(this, kGridEditId, TABULA_MAXCELL + 1);
+  DefaultFont = std::make_unique<TFont>("System", 0, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, DEFAULT_CHARSET);
+  SetFontHandle(DefaultFont->GetHandle());
+
+  Command(CM_INSERTLINE, [this] { Model->CmInsertLine(); });
+  Command(CM_DELETELINE, [this] { Model->CmDeleteLine(); });
+  Command(CM_INSERTCELL, [this] { Model->CmInsertCell(); });
+  Command(CM_DELETECELL, [this] { Model->CmDeleteCell(); });
+  Command(CM_EDITAUTONUMBERS, [this] { Model->CmEditAutoNumbers(); });
+  Command(CM_EDITUNDO, [this] { Model->CmUndo(); });
+  Command(CM_EDITREDO, [this] { Model->CmRedo(); });
+  Command(CM_EDITIGNORE, [] {});
+  Command(CM_EDITCUT, [this] { CmCut(); });
+  Command(CM_EDITCOPY, [this] { CmCopy(); });
+  Command(CM_EDITPASTE, [this] { CmPaste(); });
+  Command(CM_EDITCLEAR, [this] { Model->CmClear(); });
+  Command(CM_EDITFIND, [this] { CmFind(); });
+  Command(CM_EDITFINDNEXT, [this] { CmFindNext(); });
+  Command(CM_EDITREPLACE, [this] { CmReplace(); });
+  Notify(kGridEditId, EN_CHANGE, [this] { EnChangeEdit(); });
+  Message(WM_GRIDINVERTSELECTION, [this](TParam1, TParam2) {
+    SelectionChanged();
+    return TResult(0);
+  });
+}
+
+TVellWindow::~TVellWindow() {
+  // The edit's notifications must not reach a half-destroyed body.
+  Edit = nullptr;
+}
+
+// ---------------------------------------------------------------- geometry
+
+int TVellWindow::ColLeft(int col) const { return int(Model->ColX()[size_t(col)] * PixPerUnit); }
+
+int TVellWindow::CellTop(int col, int row) const {
+  int y = row * RowHeight - ScrollY();
+  if (Model->ColFlags(col) & COL_HALFROW) y += RowHeight / 2;
+  return y;
+}
+
+TRect TVellWindow::TextRect(int col, int row) const {
+  const auto& x = Model->ColX();
+  int top = CellTop(col, row);
+  return {int(x[size_t(col)] * PixPerUnit + 3), top + 3, int(x[size_t(col) + 1] * PixPerUnit - 1), top + RowHeight - 1};
+}
+
+TRect TVellWindow::FrameRect(int col, int row) const {
+  const auto& x = Model->ColX();
+  int top = CellTop(col, row);
+  return {int(x[size_t(col)] * PixPerUnit + 1), top + 1, int(x[size_t(col) + 1] * PixPerUnit), top + RowHeight};
+}
+
+void TVellWindow::CellFromPoint(TPoint client, int& col, int& row) const {
+  int n = Model->GetColNum();
+  col = 0;
+  for (int c = n - 1; c >= 0; --c)
+    if (ColLeft(c) <= client.x) {
+      col = c;
+      break;
+    }
+  int y = client.y + ScrollY();
+  if (Model->ColFlags(col) & COL_HALFROW) y -= RowHeight / 2;
+  row = std::clamp(y / RowHeight, 0, Model->GetLineNum() - 1);
+}
+
+void TVellWindow::SetFontHandle(TParam1 font) {
+  Font = TFont::FromHandle(font);
+  SetRowHeight();
+}
+
+void TVellWindow::SetRowHeight() {
+  TMemoryDC dc;
+  dc.SelectObject(*Font);
+  TEXTMETRIC tm;
+  dc.GetTextMetrics(tm);
+  RowHeight = std::max(GridRowHeight(tm.tmHeight), 2);
+}
+
+void TVellWindow::Relayout() {
+  if (!Model) return;  // the table reports while it is being made
+  double units = Model->ColX().back();
+  PixPerUnit = units > 0 ? (LastWidth - 1) / units : 1.0;
+  Model->SetPageRows(LastHeight / RowHeight);
+  SyncScrollBar();
+}
+
+void TVellWindow::SyncScrollBar() {
+  if (!Model) return;  // the table reports while it is being made
+  SetScrollRange(SB_VERT, 0, std::max(Model->GetLineNum() - 1, 0));
+  SetScrollPage(SB_VERT, std::max(Model->PageRows(), 1));
+  SetScrollPos(SB_VERT, Model->TopRow());
+}
+
+// ---------------------------------------------------------------- set-up and size
+
+void TVellWindow::SetupWindow() {
+  TWindow::SetupWindow();
+  SendMessage(WM_SETFONT, Font->GetHandle(), 1);
+  TRect r = GetClientRect();
+  EvSize(SIZE_RESTORED, r.Size());
+}
+
+void TVellWindow::EvSize(uint sizeType, const TSize& size) {
+  if (Model->IsEditing()) Model->EndEdit();
+  bool wider = size.cx != LastWidth;
+  bool taller = size.cy > LastHeight;
+  int oldHeight = LastHeight;
+  LastWidth = size.cx;
+  LastHeight = size.cy;
+  Relayout();
+  Model->ScrollToCursor();
+  if (wider) {
+    HeaderWnd->Invalidate();
+    Invalidate();
+  } else if (taller) {
+    InvalidateRect(TRect(0, oldHeight, size.cx, size.cy));
+  }
+}
+
+void TVellWindow::EvSetFont(TParam1 font, bool redraw) {
+  TWindow::EvSetFont(font, redraw);
+  if (!font) return;
+  SetFontHandle(font);
+  Relayout();
+  HeaderWnd->SendMessage(WM_SETFONT, font, 1);
+  if (Edit && Edit->IsWindow()) Edit->SendMessage(WM_SETFONT, font, 1);
+  Model->ScrollToCursor();
+  if (Model->IsEditing()) {
+    Model->EndEdit();
+    Model->BeginEdit(Model->HPos, Model->VPos);
+  }
+  Invalidate();
+}
+
+// ---------------------------------------------------------------- painting
+
+void TVellWindow::DrawTextIn(TDC& dc, int col, const TRect& r, const char* text) {
+  unsigned f = Model->ColFlags(col);
+  uint align = DT_LEFT;
+  if (f & COL_RIGHT) align = DT_RIGHT;
+  if (f & COL_CENTER) align = DT_CENTER;
+  if (f & COL_LEFT) align = DT_LEFT;
+  TRect t = r;
+  dc.DrawText(text, -1, t, align | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void TVellWindow::Paint(TDC& dc, bool erase, TRect& rect) {
+  // The layer sizes a window with scroll bars without telling it: the
+  // client is taken over when it changed.
+  TRect client = GetClientRect();
+  if (IsWindow() && !client.IsEmpty() && !(client.Size() == SeenClient)) {
+    SeenClient = client.Size();
+    EvSize(SIZE_RESTORED, client.Size());
+  }
+  const int H = RowHeight, h = H / 2, R = Model->GetLineNum(), n = Model->GetColNum();
+  const int Y = ScrollY();
+  // Drawing goes in table coordinates: row r starts at r * H.
+  dc.SetWindowOrg(TPoint(0, Y));
+  TRect area = rect;
+  area.Offset(0, Y);
+  dc.SelectObject(TPen(TColor(192, 192, 192), 1));
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(TColor::Black);
+  dc.SelectObject(*Font);
+  int first = std::max(area.top / H - 1, 0);
+  int last = std::min(area.bottom / H + 1, R);
+  const auto& X = Model->ColX();
+  auto x = [&](int i) { return int(X[size_t(i)] * PixPerUnit); };
+  for (int i = 0; i < n; ++i) {
+    int off = (Model->ColFlags(i) & COL_HALFROW) ? h : 0;
+    int top = std::max(area.top, off);
+    int bottom = R * H + off;
+    if (top <= bottom) {
+      for (int xx : {x(i), x(i + 1)}) {
+        dc.MoveTo(xx, top);
+        dc.LineTo(xx, bottom + 1);
+      }
+    }
+    for (int j = first; j < last; ++j) {
+      dc.MoveTo(x(i), j * H + off);
+      dc.LineTo(x(i + 1), j * H + off);
+    }
+    if (bottom >= area.top && bottom < area.bottom) {
+      dc.MoveTo(x(i), bottom);
+      dc.LineTo(x(i + 1), bottom);
+    }
+  }
+  int top = Model->TopRow(), page = Model->PageRows();
+  for (int j = first; j < last; ++j) {
+    for (int c = 0; c < n; ++c) {
+      bool half = Model->ColFlags(c) & COL_HALFROW;
+      int lastRow = half ? j + 1 : j;
+      if (lastRow < top || j > top + page + 1) continue;
+      TRect t(int(X[size_t(c)] * PixPerUnit + 3), j * H + 3 + (half ? h : 0), int(X[size_t(c) + 1] * PixPerUnit - 1),
+              (j + 1) * H - 1 + (half ? h : 0));
+      if (t.bottom <= area.top || t.top >= area.bottom) continue;
+      const char* text = Model->Cell(c, j);
+      if (text && *text) DrawTextIn(dc, c, t, text);
+    }
+  }
+  PaintSelection(dc, area);
+  SelShown = Model->SelActive != 0;
+  if (SelShown) Model->SelRect(SelC1, SelR1, SelC2, SelR2);
+  // The cursor frame.
+  if (Model->VPos < R) {
+    TRect f = FrameRect(Model->HPos, Model->VPos);
+    f.Offset(0, Y);
+    dc.SelectObject(TPen(TColor::Black, 1));
+    dc.SelectObject(TBrush::Null());
+    dc.Rectangle(f);
+  }
+  CurCol = Model->HPos;
+  CurRow = Model->VPos;
+  dc.SetWindowOrg(TPoint(0, 0));
+}
+
+void TVellWindow::PaintSelection(TDC& dc, const TRect& area) {
+  if (!Model->SelActive) return;
+  int c1, r1, c2, r2;
+  Model->SelRect(c1, r1, c2, r2);
+  const int H = RowHeight, h = H / 2;
+  auto invert = [&](TRect r) {
+    r.left = std::max(r.left, area.left);
+    r.right = std::min(r.right, area.right);
+    r.top = std::max(r.top, area.top);
+    r.bottom = std::min(r.bottom, area.bottom);
+    if (!r.IsEmpty()) dc.InvertRect(r);
+  };
+  // Each column's band; a half-row column's band sits half a row lower.
+  for (int c = c1; c <= c2; ++c) {
+    int off = (Model->ColFlags(c) & COL_HALFROW) ? h : 0;
+    invert(TRect(ColLeft(c), r1 * H + off, ColLeft(c + 1), (r2 + 1) * H + off));
+  }
+  // The anchor shows plainly: it carries the cursor frame.
+  int ac = Model->SelStartCol, ar = Model->SelStartRow;
+  if (ac >= c1 && ac <= c2 && ar >= r1 && ar <= r2) {
+    int off = (Model->ColFlags(ac) & COL_HALFROW) ? h : 0;
+    invert(TRect(ColLeft(ac), ar * H + off, ColLeft(ac + 1), (ar + 1) * H + off));
+  }
+}
+
+void TVellWindow::InvalidateRows(int firstRow, int lastRow) {
+  if (!Model) return;  // the table reports while it is being made
+  TRect client(0, 0, LastWidth, LastHeight);
+  long long y1 = (long long)firstRow * RowHeight - ScrollY();
+  long long y2 = ((long long)lastRow + 1) * RowHeight + RowHeight / 2 + 1 - ScrollY();
+  int a = int(std::clamp<long long>(y1, 0, client.bottom));
+  int b = int(std::clamp<long long>(y2, 0, client.bottom));
+  if (a < b) InvalidateRect(TRect(0, a, client.right, b));
+}
+
+void TVellWindow::InvalidateCell(int col, int row) {
+  if (!Model) return;  // the table reports while it is being made
+  if (col < 0 || col >= Model->GetColNum() || row < 0) return;
+  int top = CellTop(col, row);
+  if (top + RowHeight < 0 || top > LastHeight) return;
+  InvalidateRect(TRect(ColLeft(col), top, ColLeft(col + 1) + 1, top + RowHeight + 1));
+}
+
+// ---------------------------------------------------------------- drawing hooks
+
+void TVellWindow::RepaintFrom(int row) {
+  if (!Model) return;  // the table reports while it is being made
+  SyncScrollBar();
+  InvalidateRows(std::max(row - 1, 0), INT_MAX / 2);
+}
+
+void TVellWindow::RepaintAll() {
+  if (!Model) return;  // the table reports while it is being made
+  Relayout();
+  Invalidate();
+  if (HeaderWnd) HeaderWnd->Invalidate();
+  if (Model->IsEditing()) PlaceEdit();
+}
+
+void TVellWindow::DrawCell(int col, int row) { InvalidateCell(col, row); }
+
+void TVellWindow::DrawCursor() {
+  if (!Model) return;  // the table reports while it is being made
+  if (CurRow < Model->GetLineNum()) InvalidateCell(CurCol, CurRow);
+  CurCol = Model->HPos;
+  CurRow = Model->VPos;
+  InvalidateCell(CurCol, CurRow);
+}
+
+void TVellWindow::Scrolled() {
+  if (!Model) return;  // the table reports while it is being made
+  int delta = Model->TopRow() - ShownTop;
+  ShownTop = Model->TopRow();
+  SyncScrollBar();
+  if (!IsWindow()) return;
+  long long dy = (long long)delta * RowHeight;
+  if (dy != 0 && (dy < 0 ? -dy : dy) < LastHeight)
+    ScrollWindow(0, int(-dy));
+  else
+    Invalidate();
+  if (Model->IsEditing()) PlaceEdit();
+}
+
+void TVellWindow::SelectionChanged() {
+  if (!Model) return;  // the table reports while it is being made
+  if (SelShown) InvalidateRows(SelR1, SelR2);
+  SelShown = Model->SelActive != 0;
+  if (SelShown) {
+    Model->SelRect(SelC1, SelR1, SelC2, SelR2);
+    InvalidateRows(SelR1, SelR2);
+  }
+}
+
+void TVellWindow::HeaderChanged() {
+  if (HeaderWnd) HeaderWnd->Invalidate();
+}
+
+void TVellWindow::PlaceEdit() {
+  if (!Edit) return;
+  const auto& x = Model->ColX();
+  int col = Model->HPos;
+  int left = int(x[size_t(col)] * PixPerUnit + 3);
+  int width = int((x[size_t(col) + 1] - x[size_t(col)]) * PixPerUnit - 4);
+  int top = CellTop(col, Model->VPos) + 3;
+  Edit->MoveWindow(left, top, std::max(width, 1), std::max(RowHeight - 4, 1));
+}
+
+void TVellWindow::EditOpened() {
+  if (!Model) return;  // the table reports while it is being made
+  if (!Edit) return;
+  PlaceEdit();
+  // The copy is taken before the edit changes: its notifications write the
+  // cell.
+  std::string text = Model->Cell(Model->HPos, Model->VPos);
+  Edit->SetText(text.c_str());
+  Edit->SetSelection(int(text.size()), int(text.size()));
+  Edit->ShowWindow(SW_SHOW);
+  Edit->SetFocus();
+  DrawCursor();
+}
+
+void TVellWindow::EditClosed() {
+  if (!Model) return;  // the table reports while it is being made
+  if (!Edit) return;
+  Edit->ShowWindow(SW_HIDE);
+  Edit->MoveWindow(0, 0, 0, 0);
+  SetFocus();
+  InvalidateCell(Model->HPos, Model->VPos);
+}
+
+void TVellWindow::EditRefill() {
+  if (!Model) return;  // the table reports while it is being made
+  if (!Edit) return;
+  std::string text = Model->Cell(Model->HPos, Model->VPos);
+  Edit->SetText(text.c_str());
+  Edit->SetSelection(int(text.size()), int(text.size()));
+}
+
+void TVellWindow::EnChangeEdit() {
+  if (!Edit || !Model->IsEditing()) return;
+  if (Model->EditChanged(Edit->GetText())) InvalidateCell(Model->HPos, Model->VPos);
+}
+
+bool TVellWindow::InputText(const char* caption, const char* prompt, std::string& text, int maxLen) {
+  std::vector<char> buf(size_t(maxLen) + 1, '\0');
+  std::strncpy(buf.data(), text.c_str(), size_t(maxLen));
+  TInputDialog dlg(this, caption, prompt, buf.data(), maxLen + 1);
+  if (dlg.Execute() != IDOK) return false;
+  text = buf.data();
+  return true;
+}
+
+// ---------------------------------------------------------------- owner messages
+
+void TVellWindow::Send(const TGridMessage& m) {
+  TWindow* owner = HeaderWnd ? HeaderWnd->GetParent() : nullptr;
+  if (owner) owner->SendMessage(m.Msg, m.WParam, m.LParam);
+}
+
+void TVellWindow::CellChanged(int col, int row) {
+  InvalidateCell(col, row);
+  Send(GridPackNotify(WM_GRIDCELLCHANGED, col, row));
+}
+void TVellWindow::LineInserted(int row) { Send(GridPackNotify(WM_GRIDLINEINSERTED, -1, row)); }
+void TVellWindow::LineDeleted(int row) { Send(GridPackNotify(WM_GRIDLINEDELETED, -1, row)); }
+void TVellWindow::ReadOnlyCell(int col, int row) { Send(GridPackNotify(WM_GRIDREADONLYCELL, col, row)); }
+
+// ---------------------------------------------------------------- keys
+
+static bool Down(int vk) { return GetKeyState(vk) < 0; }
+
+void TVellWindow::EvKeyDown(uint key, uint, uint) {
+  bool shift = Down(VK_SHIFT), ctrl = Down(VK_CONTROL);
+  TVellKey k;
+  switch (key) {
+    case VK_UP: k = TVellKey::Up; break;
+    case VK_DOWN: k = TVellKey::Down; break;
+    case VK_LEFT: k = TVellKey::Left; break;
+    case VK_RIGHT: k = TVellKey::Right; break;
+    case VK_TAB: k = TVellKey::Tab; break;
+    case VK_RETURN: k = TVellKey::Enter; break;
+    case VK_HOME: k = TVellKey::Home; break;
+    case VK_END: k = TVellKey::End; break;
+    case VK_PRIOR: k = TVellKey::PageUp; break;
+    case VK_NEXT: k = TVellKey::PageDown; break;
+    case VK_F2: k = TVellKey::F2; break;
+    case VK_BACK: k = TVellKey::Back; break;
+    case VK_INSERT:
+      if (ctrl) { CmCopy(); return; }
+      if (shift) { CmPaste(); return; }
+      k = TVellKey::Insert;
+      break;
+    case VK_DELETE:
+      if (shift) { CmCut(); return; }
+      k = TVellKey::Delete;
+      break;
+    default: return;
+  }
+  Model->KeyDown(k, shift, ctrl);
+}
+
+void TVellWindow::EvSysKeyDown(uint key, uint, uint) {
+  if (key == VK_DELETE) Model->CmDeleteLine();
+}
+
+void TVellWindow::EvChar(uint key, uint, uint) {
+  if (key == 27 && Model->IsEditing()) {
+    Model->CancelEdit();
+    return;
+  }
+  if (key == 27) return;  // typed on the body: an edit that would end at once
+  if (key == 8 && Down(VK_CONTROL)) return;  // Ctrl+Backspace is undo, not a character
+  if (!Model->CharTyped(key)) return;
+  // The character goes on to the edit as if typed there.
+  std::string text = Model->Cell(Model->HPos, Model->VPos);
+  if (key == 8) {
+    if (!text.empty()) text.pop_back();
+  } else {
+    text += char(key);
+  }
+  if (Edit) {
+    Edit->SetText(text.c_str());
+    Edit->SetSelection(int(text.size()), int(text.size()));
+  }
+}
+
+// ---------------------------------------------------------------- mouse
+
+void TVellWindow::EvLButtonDown(uint, const TPoint& point) {
+  int col, row;
+  CellFromPoint(point, col, row);
+  Model->PressCell(col, row);
+  CapturePending = 1;
+  SetFocus();
+}
+
+void TVellWindow::EvMouseMove(uint, const TPoint& point) {
+  if (!Model->MouseDown) return;
+  if (CapturePending) {
+    CapturePending = 0;
+    SetCapture();
+    return;
+  }
+  int rawY = point.y;
+  TPoint p = point;
+  int n = Model->GetColNum();
+  if (p.x < 0) p.x = 0;
+  if (p.x >= LastWidth) p.x = LastWidth - int(Model->ColWidth(n - 1) * PixPerUnit);
+  if (p.y < 0) p.y = 0;
+  if (p.y >= LastHeight) p.y = LastHeight - 1;
+  int col, row;
+  CellFromPoint(p, col, row);
+  if ((Model->ColFlags(col) & COL_HALFROW) && p.y <= RowHeight / 2) {
+    p.y = RowHeight / 2;
+    CellFromPoint(p, col, row);
+  }
+  Model->DragToCell(col, row);
+  bool half = Model->ColFlags(Model->SelEndCol) & COL_HALFROW;
+  if (rawY < (half ? RowHeight / 2 : 0))
+    Model->ScrollTo(Model->TopRow() - 1);
+  else if (rawY >= LastHeight)
+    Model->ScrollTo(Model->TopRow() + 1);
+}
+
+void TVellWindow::EvLButtonUp(uint, const TPoint&) {
+  if (!Model->MouseDown) return;
+  Model->Release();
+  ReleaseCapture();
+}
+
+void TVellWindow::EvLButtonDblClk(uint, const TPoint& point) {
+  int col, row;
+  CellFromPoint(point, col, row);
+  Model->DoubleClick(col, row);
+}
+
+void TVellWindow::BuildPopup(TPopupMenu& menu) {
+  menu.AppendMenu(MF_STRING, CM_INSERTLINE, "Вставить строку\tIns");
+  menu.AppendMenu(MF_STRING, CM_DELETELINE, "Удалить строку\tAlt+Del");
+  menu.AppendMenu(MF_STRING, CM_INSERTCELL, "Вставить ячейку");
+  menu.AppendMenu(MF_STRING, CM_DELETECELL, "Удалить ячейку");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, CM_EDITAUTONUMBERS, "Автонумерация\tCtrl+A");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, CM_EDITCUT, "Очистить\tShift+Del");
+  menu.AppendMenu(MF_STRING, CM_EDITCOPY, "Копировать\tCtrl+Ins");
+  menu.AppendMenu(MF_STRING, CM_EDITPASTE, "Вставить\tShift+Ins");
+  menu.AppendMenu(MF_STRING, CM_EDITCLEAR, "Удалить\tCtrl+Del");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, CM_EDITFIND, "Найти...");
+  menu.AppendMenu(MF_STRING, CM_EDITFINDNEXT, "Найти далее...");
+  menu.AppendMenu(MF_STRING, CM_EDITREPLACE, "Заменить...");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, CM_EDITUNDO, "Отменить\tCtrl+Back");
+  menu.AppendMenu(MF_STRING, CM_EDITREDO, "Повторить\tCtrl+Shift+Back");
+}
+
+void TVellWindow::EvRButtonDown(uint, const TPoint& point) {
+  if (Model->MouseDown) return;
+  TPopupMenu menu;
+  BuildPopup(menu);
+  menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, ClientToScreen(point), 0, *this);
+  if (IsWindow()) SetFocus();
+}
+
+void TVellWindow::EvVScroll(uint code, uint thumb, HWND) {
+  int top = Model->TopRow(), page = std::max(Model->PageRows(), 1);
+  switch (code) {
+    case SB_LINEUP: top -= 1; break;
+    case SB_LINEDOWN: top += 1; break;
+    case SB_PAGEUP: top -= page; break;
+    case SB_PAGEDOWN: top += page; break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = Model->GetLineNum() - 1; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: top = int(short(thumb)) < 0 ? int(thumb & 0xFFFF) : int(thumb); break;
+    default: return;
+  }
+  Model->ScrollTo(top);
+}
+
+// ---------------------------------------------------------------- clipboard
+
+void TVellWindow::CmCopy() { ClipboardSetText(Model->CmCopy().c_str()); }
+
+void TVellWindow::CmCut() {
+  std::string text;
+  if (Model->CmCut(text)) ClipboardSetText(text.c_str());
+}
+
+void TVellWindow::CmPaste() {
+  if (!ClipboardHasText()) return;
+  std::string text = ClipboardGetText();
+  if (text.empty()) {
+    MessageBox("Clipboard emty", "CMPaste", MB_OK);
+    return;
+  }
+  Model->CmPaste(text);
+}
+
+// ---------------------------------------------------------------- find and replace
+
+void TVellWindow::CmFind() {
+  TVellSearchDialogXfer local = TVellTable::LastSearch;
+  int result;
+  {
+    TVellSearchDialog dlg(this, local);
+    result = dlg.Execute();
+  }
+  if (result == IDOK) Model->CmFind(local);
+}
+
+void TVellWindow::CmFindNext() { Model->CmFindNext(); }
+
+void TVellWindow::CmReplace() {
+  TVellReplaceDialogXfer local = TVellTable::LastReplace;
+  int result;
+  {
+    TVellReplaceDialog dlg(this, local);
+    result = dlg.Execute();
+  }
+  if (result == IDOK) Model->CmReplace(local);
+}
