@@ -1,0 +1,73 @@
+#include "datatablewnd.h"
+
+TDataTableWindow::TDataTableWindow(TOvMDIClient* client, TDataTable& base)
+    : TCWindow(client, "База"), Base(base) {
+  Init();
+}
+
+TDataTableWindow::TDataTableWindow(TMDIClient& mdiClient, TOvMDIClient* client, TDataTable& base)
+    : TCWindow(mdiClient, client, "База"), Base(base) {
+  Init();
+}
+
+void TDataTableWindow::Init() {
+  List = new TListBox(this, 100, 0, 0, 0, 0);
+  List->Attr.Style =
+      (List->Attr.Style & ~uint32(LBS_SORT)) | LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL | LBS_NOINTEGRALHEIGHT;
+  Command(113, [this] { Base.CmAddPoint(); });
+  Command(112, [this] { Base.CmDeletePoint(List->GetSelIndex()); });
+  Command(235, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6004); });
+  if (TMDIChild* frame = Frame()) frame->SetMenuDescr(TMenuDescr(11008, 0, 1, 0, 0, 0, 0));
+  for (int i = 0; i < Base.Count; ++i) List->AddString(Base.LineText(i).c_str());
+  Base.SetLines(this);
+  Base.Owner = this;
+}
+
+TDataTableWindow::~TDataTableWindow() {
+  Base.SetLines(nullptr);
+  Base.Owner = nullptr;
+}
+
+int TDataTableWindow::Write(opstream& os) {
+  TCWindow::Write(os);
+  return Base.WritePoints(os);
+}
+
+int TDataTableWindow::Read(ipstream& is, int version) {
+  if (TCWindow::Read(is, version) != 0) return -1;
+  return Base.ReadPoints(is, version);
+}
+
+void TDataTableWindow::SetupWindow() {
+  TCWindow::SetupWindow();
+  TRect r = GetClientRect();
+  List->MoveWindow(-1, -1, r.Width() + 2, r.Height() + 2);
+}
+
+void TDataTableWindow::LineInserted(int index, const std::string& line) { List->InsertString(line.c_str(), index); }
+
+void TDataTableWindow::LineReplaced(int index, const std::string& line) {
+  List->DeleteString(index);
+  List->InsertString(line.c_str(), index);
+}
+
+void TDataTableWindow::LineDeleted(int index) { List->DeleteString(index); }
+
+void TDataTableWindow::LinesCleared() { List->ClearList(); }
+
+// The list box's border lies just outside the visible area.
+void TDataTableWindow::EvSize(uint sizeType, const TSize& size) {
+  TCWindow::EvSize(sizeType, size);
+  TRect r = GetClientRect();
+  List->MoveWindow(-1, -1, r.Width() + 2, r.Height() + 2);
+}
+
+void TDataTableWindow::EvSetFocus(HWND lostFocus) {
+  TCWindow::EvSetFocus(lostFocus);
+  List->SetFocus();
+}
+
+void TDataTableWindow::EvSetFont(TParam1 font, bool redraw) {
+  TCWindow::EvSetFont(font, redraw);
+  List->SendMessage(WM_SETFONT, font, redraw ? 1 : 0);
+}

@@ -1,0 +1,37 @@
+// The work window "База": one line per point of the work's base of points, in
+// the base's order, with the commands to add a point by its coordinates and
+// to delete one. The window only shows the base; the base belongs to the open
+// work. Its record is the base's: the window head, then the points.
+#pragma once
+#include "cwindow.h"
+#include "datatable.h"
+#include "dialog.h"
+
+class TDataTableWindow : public TCWindow, public TDataTableLines {
+ public:
+  TDataTableWindow(TOvMDIClient* client, TDataTable& base);
+  // With the MDI client window given.
+  TDataTableWindow(TMDIClient& mdiClient, TOvMDIClient* client, TDataTable& base);
+  ~TDataTableWindow() override;
+
+  int Write(opstream& os) override;
+  // The head is applied to the frame; -1 when the record is damaged.
+  int Read(ipstream& is, int version) override;
+  int GetTypeId() override { return 10; }
+
+  TDataTable& Base;
+  TListBox* List;
+
+ protected:
+  void SetupWindow() override;
+  void EvSize(uint sizeType, const TSize& size) override;
+  void EvSetFocus(HWND lostFocus) override;
+  void EvSetFont(TParam1 font, bool redraw) override;
+
+ private:
+  void Init();
+  void LineInserted(int index, const std::string& line) override;
+  void LineReplaced(int index, const std::string& line) override;
+  void LineDeleted(int index) override;
+  void LinesCleared() override;
+};

@@ -1,0 +1,147 @@
+// The base of points and message windows in their frames, offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstring>
+
+#include "datatablewnd.h"
+#include "messagewnd.h"
+#include "owl.h"
+#include "pstream.h"
+#include "scripted.h"
+
+namespace {
+
+class QtEnv : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "core_window_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+};
+const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
+
+struct Desk {
+  TApplication app{"Orvena"};
+  TMDIClient* client = new TMDIClient;
+  TDecoratedMDIFrame* frame = new TDecoratedMDIFrame("Orvena", 0, *client);
+  Desk() {
+    app.SetMainWindow(frame);
+    frame->Create();
+  }
+  ~Desk() {
+    IfWindowsClosable = 1;
+    delete frame;
+    IfWindowsClosable = 0;
+  }
+};
+
+std::vector<std::string> LinesOf(TListBox* list) {
+  std::vector<std::string> r;
+  for (int i = 0; i < list->GetCount(); ++i) r.push_back(list->GetString(i));
+  return r;
+}
+
+struct Target : TMessageTarget {
+  int shown = 0;
+  void ShowTarget() override { ++shown; }
+};
+
+}  // namespace
+
+TEST(BaseWindow, LinesFollowTheBase) {
+  Desk desk;
+  TDataTable base;
+  base.AddPoint("5", 1, 1, pkSource);
+  auto* w = new TDataTableWindow(*desk.client, nullptr, base);
+  w->Frame()->Create();
+  base.AddPoint("1", 2, 2, pkUser);
+  base.AddPoint("5", 3, 3, pkControl);
+  base.AddPoint("7", 4, 4, pkUser);
+  base.DeletePoint("1");
+  ASSERT_EQ(w->List->GetCount(), base.Count);
+  for (int i = 0; i < base.Count; ++i) EXPECT_EQ(w->List->GetString(i), base.LineText(i)) << i;
+
+  // "Удалить точку..." offers the selected number.
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::InputDialog, [](ModalRequest& r) {
+    EXPECT_STREQ(static_cast<char*>(r.object), "7");
+    return IDOK;
+  });
+  w->List->SetSelIndex(1);
+  w->RouteCommand(112);
+  EXPECT_EQ(LinesOf(w->List), std::vector<std::string>{base.LineText(0)});
+  EXPECT_EQ(base.Count, 1);
+  delete w;
+}
+
+TEST(BaseWindow, RecordKeepsPlacementAndPoints) {
+  Desk desk;
+  TDataTable base;
+  base.AddPoint("1", 10, 20, pkSource);
+  base.AddPoint("2", 30, 40, pkUser);
+  std::string first;
+  {
+    TDataTableWindow w(*desk.client, nullptr, base);
+    w.Frame()->Create();
+    w.Frame()->MoveWindow(-30, -10, 300, 200);
+    w.Frame()->Minimize();
+    opstream os;
+    w.Write(os);
+    first = os.data();
+  }
+  ASSERT_EQ(first.substr(0, 2), std::string("\x0a\x00", 2));
+  TDataTable back;
+  TDataTableWindow w(*desk.client, nullptr, back);
+  w.Frame()->Create();
+  ipstream is(first.substr(2));
+  ASSERT_EQ(w.Read(is, 11), 0);
+  EXPECT_TRUE(w.Frame()->IsIconic());
+  EXPECT_EQ(w.List->GetCount(), 2);
+  EXPECT_EQ(w.List->GetString(0).find('\t'), 15u) << "loaded lines pad to 15";
+  opstream again;
+  w.Write(again);
+  EXPECT_EQ(again.data(), first);
+
+  ipstream damaged(first.substr(2, 20));
+  EXPECT_EQ(w.Read(damaged, 11), -1);
+}
+
+TEST(BaseWindow, CloseBoxMinimises) {
+  Desk desk;
+  TDataTable base;
+  TDataTableWindow w(*desk.client, nullptr, base);
+  w.Frame()->Create();
+  w.Frame()->SendMessage(WM_CLOSE);
+  ASSERT_TRUE(w.Frame());
+  EXPECT_TRUE(w.Frame()->IsWindow());
+  EXPECT_TRUE(w.Frame()->IsIconic());
+}
+
+TEST(MessageWindow, LinesAndDoubleClicks) {
+  Desk desk;
+  TMessageLog log;
+  TMessageWindow w(*desk.client, nullptr, log);
+  w.Frame()->Create();
+  w.Frame()->Minimize();
+  Target page;
+  w.AddMessage("без ответа");
+  w.AddMessage("страница", new TPageMessageResponse(&page, 3, 0));
+  EXPECT_FALSE(w.Frame()->IsIconic()) << "a new line restores the log";
+  EXPECT_EQ(LinesOf(w.List), (std::vector<std::string>{"без ответа", "страница"}));
+  EXPECT_EQ(w.List->GetSelIndex(), 1);
+
+  w.EvChildNotify(100, LBN_DBLCLK, w.List);
+  EXPECT_EQ(page.shown, 1);
+  w.List->SetSelIndex(0);
+  w.EvChildNotify(100, LBN_DBLCLK, w.List);
+  w.List->SetSelIndex(-1);
+  w.EvChildNotify(100, LBN_DBLCLK, w.List);
+  EXPECT_EQ(page.shown, 1);
+
+  w.RouteCommand(105);
+  EXPECT_EQ(w.List->GetCount(), 0);
+  EXPECT_EQ(log.Count(), 0);
+}
