@@ -474,7 +474,8 @@ void TVellWindow::EvChar(uint key, uint, uint) {
   }
   if (Edit) {
     Edit->SetText(text.c_str());
-    Edit->SetSelection(int(text.size()), int(text.size()));
+    int end = int(Edit->GetText().size());  // a refused text was refilled
+    Edit->SetSelection(end, end);
   }
 }
 
