@@ -129,6 +129,8 @@ TEST_F(StartUp, SplashThenMainWindowWithMenuBarsAndHints) {
     EXPECT_TRUE(mw->grab().save(QString::fromStdString(shot)));
   }
   TOvMDIClient::Clock = [] { return long(std::time(nullptr)); };
+  // The widgets of the destroyed windows go now, before any of their timers fires.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(StartUp, OnlyTheFirstArgumentIsTheWork) {
@@ -166,6 +168,7 @@ class Client : public ShellTest {
   void TearDown() override {
     delete frame;
     app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ShellTest::TearDown();
   }
   void OpenWork() {
@@ -300,6 +303,7 @@ class Windows : public ::testing::Test {
   void TearDown() override {
     delete frame;
     app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   TCWindow* Make() {
     auto* w = new TCWindow(*client, nullptr, "Сообщения");
