@@ -1,7 +1,10 @@
 #include "settingscmds.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "ovdialogs.h"
 
@@ -14,6 +17,48 @@ void Retire(std::unique_ptr<TFont> font) {
   static std::vector<std::unique_ptr<TFont>> retired;
   if (font) retired.push_back(std::move(font));
 }
+
+// A text that the computations read as a positive number: digits with a
+// decimal point (a decimal comma would be read as the end of the number).
+bool IsPositiveNumber(const std::string& text) {
+  size_t b = text.find_first_not_of(' ');
+  size_t e = text.find_last_not_of(' ');
+  if (b == std::string::npos) return false;
+  const char* first = text.data() + b;
+  const char* last = text.data() + e + 1;
+  if (*first == '+') ++first;
+  double v = 0;
+  auto [end, ec] = std::from_chars(first, last, v);
+  return ec == std::errc() && end == last && std::isfinite(v) && v > 0;
+}
+
+// The tolerance dialog that keeps OK until every edited value is a number
+// the computations can use; the texts themselves are stored as typed.
+class TCheckedTolerances : public TDopErrorsDialog {
+ public:
+  explicit TCheckedTolerances(TWindow* parent) : TDopErrorsDialog(parent, 10012) {}
+  bool CanClose() override {
+    if (!TDopErrorsDialog::CanClose()) return false;
+    static const struct {
+      int Id;
+      const char* Name;
+    } fields[] = {{4116, "Точность теодолита"},
+                  {4114, "Постоянная составляющая (A)"},
+                  {4115, "Дополнительная составляющая (B)"},
+                  {4118, "Абсолютная"},
+                  {4119, "Относительная"}};
+    for (const auto& f : fields) {
+      auto* edit = ControlAs<TEdit>(f.Id);
+      if (!edit || IsPositiveNumber(edit->GetText())) continue;
+      std::string text = std::string("Неверно задано значение \"") + f.Name +
+                         "\": нужно положительное число (дробная часть через точку).";
+      MessageBox(text.c_str(), "Точность", MB_OK | MB_ICONEXCLAMATION);
+      edit->SetFocus();
+      return false;
+    }
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -28,7 +73,7 @@ void CmAngleFormat(TWindow* parent, TJurnalConfiguration& cfg) {
 void CmTolerances(TWindow* parent, TJurnalConfiguration& cfg) {
   if (!cfg.Tolerances) cfg.Tolerances = std::make_unique<TDopErrorsDialogXfer>();
   // The texts come back into the record on OK only.
-  TDopErrorsDialog dialog(parent, 10012);
+  TCheckedTolerances dialog(parent);
   dialog.SetTransferBuffer(cfg.Tolerances.get());
   dialog.Execute();
 }

@@ -144,6 +144,42 @@ TEST_F(SettingsCommands, CancelledDialogsAndANoChangeNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "config/orvena.ini"));
 }
 
+TEST_F(SettingsCommands, ToleranceThatIsNoPositiveNumberKeepsTheDialogOpen) {
+  // What the computations would read as 0 (or not at all) is refused with a
+  // message; the user then cancels and the record is as it was.
+  struct Case {
+    int field;
+    const char* text;
+  } cases[] = {{4116, ""},      {4114, "0,01"},  {4115, "abc"},  {4118, "-0.2"},
+               {4119, "0"},     {4116, "1e999"}, {4119, "2000x"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::Dialog, [&c](ModalRequest& r) {
+      Live(r)->ControlAs<TEdit>(c.field)->SetText(c.text);
+      return IDOK;
+    });
+    user.Answer(ModalKind::MessageBox, [](ModalRequest& r) {
+      EXPECT_EQ(r.caption, "Точность");
+      EXPECT_NE(r.text.find("Неверно задано значение"), std::string::npos);
+      return IDOK;
+    });
+    user.Answer(ModalKind::Dialog, IDCANCEL);
+    CmTolerances(nullptr, cfg);
+    EXPECT_STREQ(cfg.Tolerances->TeodolitError, "0.00003427632667");
+    EXPECT_STREQ(cfg.Tolerances->DalnomerErrorA, "0.01");
+    EXPECT_STREQ(cfg.Tolerances->LineErrorRelative, "2000");
+  }
+  // Blanks around a number are no fault.
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    Live(r)->ControlAs<TEdit>(4118)->SetText(" 0.15 ");
+    return IDOK;
+  });
+  CmTolerances(nullptr, cfg);
+  EXPECT_STREQ(cfg.Tolerances->LineErrorAbsolute, " 0.15 ");
+}
+
 TEST_F(SettingsCommands, PrintFontTakesTheFaceOnlyAndIsNotSaved) {
   ScriptedAnswerer user;
   user.Answer(ModalKind::Font, [](ModalRequest& r) {
