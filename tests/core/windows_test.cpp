@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "datatablewnd.h"
+#include "jurnalwnd.h"
+#include "page.h"
 #include "messagewnd.h"
 #include "owl.h"
 #include "pstream.h"
@@ -144,4 +146,59 @@ TEST(MessageWindow, LinesAndDoubleClicks) {
   w.RouteCommand(105);
   EXPECT_EQ(w.List->GetCount(), 0);
   EXPECT_EQ(log.Count(), 0);
+}
+
+TEST(JurnalWindow, ListsLayoutAndDoubleClicks) {
+  Desk desk;
+  TDataTable base;
+  TMessageLog log;
+  TFieldBook book(nullptr, &base, &log);
+  book.NewStation("1");
+  TJurnalWindow w(*desk.client, nullptr, book);
+  w.Frame()->Create();
+  book.NewStation("2");
+  book.NewStation("3");
+  book.CmNewHod();
+  EXPECT_EQ(LinesOf(w.StationList), book.StationList);
+  EXPECT_EQ(LinesOf(w.HodList), book.HodList);
+  ASSERT_EQ(w.StationList->GetCount(), 3);
+
+  static_cast<TWindow&>(w).EvSize(0, TSize(500, 401));  // WM_SIZE
+  EXPECT_EQ(w.StationList->GetWindowRect(), TRect(-1, -1, 499, 199));
+  EXPECT_EQ(w.HodList->GetWindowRect(), TRect(-1, 200, 499, 400));
+
+  for (TPage* p : book.Pages) p->Hide();  // a new station opens its page
+  w.EvChildNotify(300, LBN_DBLCLK, w.StationList);  // no line selected
+  for (TPage* p : book.Pages) EXPECT_EQ(p->IsOpen, 0);
+  w.StationList->SetSelIndex(2);
+  w.EvChildNotify(300, LBN_DBLCLK, w.StationList);
+  EXPECT_EQ(book.Pages[2]->IsOpen, 1);
+  EXPECT_EQ(book.Pages[1]->IsOpen, 0);
+}
+
+TEST(JurnalWindow, RecordKeepsPlacement) {
+  Desk desk;
+  TDataTable base;
+  TMessageLog log;
+  TFieldBook book(nullptr, &base, &log);
+  book.NewStation("1");
+  std::string first;
+  {
+    TJurnalWindow w(*desk.client, nullptr, book);
+    w.Frame()->Create();
+    w.Frame()->MoveWindow(-40, -2, 320, 240);
+    opstream os;
+    ASSERT_EQ(w.Write(os), 0);
+    first = os.data();
+  }
+  TFieldBook back(nullptr, &base, &log);
+  TJurnalWindow w(*desk.client, nullptr, back);
+  w.Frame()->Create();
+  ipstream is(first.substr(2));
+  ASSERT_EQ(w.Read(is, 11), 0);
+  EXPECT_EQ(w.Frame()->Attr.X, -40);
+  EXPECT_EQ(w.StationList->GetCount(), 1);
+  opstream again;
+  w.Write(again);
+  EXPECT_EQ(again.data(), first);
 }
