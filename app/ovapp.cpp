@@ -12,6 +12,7 @@
 #include "orvresources.h"
 #include "ovclient.h"
 #include "ovdialogs.h"
+#include "ovhelp.h"
 #include "screen.h"
 #include "workinfo.h"
 
@@ -96,6 +97,7 @@ TOvApp::TOvApp(int count, char** args) : TApplication("Orvena", count, args) {
       named = true;
     }
   }
+  SetHelpViewer(ShowHelpTopic);
   Command(24389, [this] { CmAbout(); });
   Command(229, [this] { CmHelpContents(); });
 }

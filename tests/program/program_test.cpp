@@ -15,6 +15,9 @@
 #include "ovapp.h"
 #include "ovclient.h"
 #include "ovdialogs.h"
+#include "ovhelp.h"
+#include "profile.h"
+#include "recent.h"
 #include "pstream.h"
 #include "resource.h"
 #include "scripted.h"
@@ -272,6 +275,94 @@ TEST_F(Client, RecoveryCopyLiesBesideTheWorkUnderANameOfItsOwn) {
   EXPECT_EQ(text.rfind("Неизвестная ошибка", 0), 0u);
   EXPECT_NE(text.find(Utf8ToCp1251(copy)), std::string::npos);
   EXPECT_EQ(FatalErrorText(""), "Неизвестная ошибка");
+}
+
+TEST_F(Client, RecentFilesJoinTheEndOfTheFileMenu) {
+  TRecentFiles recent;
+  ASSERT_TRUE(recent.Add("/w/b.jrn"));
+  ASSERT_TRUE(recent.Add("/w/a.jrn"));
+  client->RouteCommand(187);
+  auto file = frame->GetMenu()->GetSubMenu(0);
+  int n = file->GetMenuItemCount();
+  ASSERT_GE(n, 3);
+  EXPECT_TRUE(file->GetItem(n - 3).Flags & MF_SEPARATOR);
+  EXPECT_EQ(file->GetItem(n - 2).Id, 176);
+  EXPECT_EQ(file->GetItem(n - 2).Text, "/w/a.jrn");
+  EXPECT_EQ(file->GetItem(n - 1).Id, 180);
+  // A refresh changes the entries in place: one separator, no doubles.
+  client->RouteCommand(187);
+  EXPECT_EQ(file->GetMenuItemCount(), n);
+}
+
+TEST_F(Client, ContentWindowMenuStandsBetweenOptionsAndCount) {
+  auto* w = new TCWindow(client, "База");
+  w->Frame()->SetMenuDescr(TMenuDescr(IDM_BASE, 0, 1, 0, 0, 0, 0));
+  w->Frame()->Create();
+  auto merged = frame->GetMergedMenu();
+  ASSERT_EQ(merged->GetMenuItemCount(), 8);
+  EXPECT_EQ(merged->GetItem(3).Text, "Опции");
+  EXPECT_EQ(merged->GetItem(4).Text, "База");
+  EXPECT_EQ(merged->GetItem(5).Text, "&Считать");
+  IfWindowsClosable = 1;
+  delete w;
+  IfWindowsClosable = 0;
+  EXPECT_EQ(frame->GetMergedMenu()->GetMenuItemCount(), 7);
+}
+
+TEST_F(Client, SettingsDialogsTransferOnOkOnly) {
+  TDopErrorsDialogXfer& tol = *JurnalConfig->Tolerances;
+  CopyField(tol.TeodolitError, "0.00002");
+  CopyField(tol.LineErrorRelative, "2000");
+  for (int answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer);
+    user.Answer(ModalKind::Dialog, [answer](ModalRequest& r) {
+      EXPECT_EQ(r.resId, 10012);
+      auto* dlg = static_cast<TDialog*>(r.object);
+      EXPECT_EQ(dlg->ControlAs<TEdit>(4119)->GetText(), "2000");
+      dlg->ControlAs<TEdit>(4116)->SetText("0.00003");
+      dlg->ControlAs<TEdit>(4120)->SetText("0.5");
+      return answer;
+    });
+    client->RouteCommand(146);
+    EXPECT_STREQ(tol.TeodolitError, answer == IDOK ? "0.00003" : "0.00002");
+    EXPECT_STREQ(tol.LineErrorRelative, "2000");
+  }
+
+  JurnalConfig->AngleUnit = 1;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    EXPECT_EQ(r.resId, 10046);
+    auto* dlg = static_cast<TDialog*>(r.object);
+    EXPECT_GE(dlg->ControlAs<TComboBox>(6101)->SetSelString(AngleUnitText(5)), 0);
+    return int(IDOK);
+  });
+  client->RouteCommand(147);
+  EXPECT_EQ(JurnalConfig->AngleUnit, 5);
+}
+
+TEST(Help, ATopicWithoutItsPageIsSaidToHaveNoHelp) {
+  ScriptedAnswerer user;
+  CopyField(StartPath, "/nonexistent/orvena/");
+  EXPECT_EQ(HelpPagePath(HELP_CONTEXT, 5012), "/nonexistent/orvena/help/5012.html");
+  EXPECT_EQ(HelpPagePath(HELP_CONTENTS, 0), "/nonexistent/orvena/help/contents.html");
+  user.Answer(ModalKind::MessageBox, IDOK);
+  EXPECT_TRUE(ShowHelpTopic(nullptr, "ovhelp.hlp", HELP_CONTEXT, 5012));
+  ASSERT_EQ(user.Asked().size(), 1u);
+  EXPECT_EQ(user.Asked()[0].text, "Справка по этой теме недоступна.");
+}
+
+TEST(About, TheBoxFillsItsThreeLines) {
+  auto app = std::make_unique<TApplication>("Orvena");
+  RegisterProgramResources();
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    auto* dlg = static_cast<TDialog*>(r.object);
+    EXPECT_EQ(r.resId, 22000);
+    EXPECT_EQ(r.caption, "О программе");
+    for (int id : {22001, 22002, 22003}) EXPECT_FALSE(dlg->ControlAs<TStatic>(id)->GetCaption().empty()) << id;
+    return int(IDOK);
+  });
+  OrvenaAboutDlg dlg(nullptr);
+  EXPECT_EQ(dlg.Execute(), IDOK);
 }
 
 // ------------------------------------------------------------ content windows
