@@ -516,6 +516,33 @@ TEST(GridMouse, DragSelectsAndDoubleClickEdits) {
   EXPECT_EQ(f.host.Take(), (std::vector<std::string>{"cell 1,6 /8"}));
 }
 
+// Holding the button below the body scrolls one row per move, never by
+// itself; the scroll bar moves the rows by lines and pages.
+TEST(GridMouse, DragBelowTheEdgeAndTheScrollBar) {
+  Fixture f(Layout({8, 8}, 100));
+  QWidget* w = Fixture::Native(f.body);
+  int height = f.body->GetClientRect().Height();
+  TPoint a = f.CellCenter(0, 1);
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(a.x, a.y));
+  QTest::mouseMove(w, QPoint(a.x, a.y + 2));
+  for (int i = 0; i < 3; ++i) QTest::mouseMove(w, QPoint(a.x + i, height + 30));
+  Pump();
+  auto& t = f.body->Table();
+  EXPECT_EQ(t.TopRow(), 3);
+  EXPECT_EQ(f.body->GetScrollPos(SB_VERT), 3);
+  // The end cell is taken at the bottom pixel before the move scrolls.
+  EXPECT_EQ(t.SelEndRow, (height - 1) / f.body->RowHeight + 2);
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(a.x, height + 30));
+  f.body->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(t.TopRow(), 3 + t.PageRows());
+  f.body->SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_EQ(t.TopRow(), 2 + t.PageRows());
+  f.body->SendMessage(WM_VSCROLL, MAKELPARAM(SB_THUMBPOSITION, 40), 0);
+  EXPECT_EQ(t.TopRow(), 40);
+  // The rows shown are the rows painted: row 40 is at the top of the client.
+  EXPECT_EQ(f.body->CellTop(0, 40), 0);
+}
+
 TEST(GridMouse, HeaderSelectsColumns) {
   Fixture f(Layout({8, 8, 8, 8}, 4));
   QWidget* head = Fixture::Native(f.grid);
