@@ -1,5 +1,7 @@
 #include "datatablewnd.h"
 
+#include "resource.h"
+
 TDataTableWindow::TDataTableWindow(TOvMDIClient* client, TDataTable& base)
     : TCWindow(client, "База"), Base(base) {
   Init();
@@ -15,6 +17,7 @@ void TDataTableWindow::Init() {
   List->Attr.Style =
       (List->Attr.Style & ~uint32(LBS_SORT)) | LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL | LBS_NOINTEGRALHEIGHT;
   Command(113, [this] { Base.CmAddPoint(); });
+  Enabler(113, [](TCommandEnabler& ce) { ce.Enable(FindDialog(10048) != nullptr); });
   Command(112, [this] { Base.CmDeletePoint(List->GetSelIndex()); });
   Command(235, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6004); });
   if (TMDIChild* frame = Frame()) frame->SetMenuDescr(TMenuDescr(11008, 0, 1, 0, 0, 0, 0));
@@ -54,6 +57,11 @@ void TDataTableWindow::LineReplaced(int index, const std::string& line) {
 void TDataTableWindow::LineDeleted(int index) { List->DeleteString(index); }
 
 void TDataTableWindow::LinesCleared() { List->ClearList(); }
+
+int TDataTableWindow::RunDeleteInput(const void*, char* buffer, int size) {
+  TInputDialog dlg(this, "База", "Введите номер удаляемой точки", buffer, size);
+  return dlg.Execute();
+}
 
 // The list box's border lies just outside the visible area.
 void TDataTableWindow::EvSize(uint sizeType, const TSize& size) {

@@ -1,6 +1,7 @@
 // The work window "База": one line per point of the work's base of points, in
 // the base's order, with the commands to add a point by its coordinates and
-// to delete one. The window only shows the base; the base belongs to the open
+// to delete one. Adding is offered once the coordinate-entry dialog (template
+// 10048) is registered with the program's resources. The window only shows the base; the base belongs to the open
 // work. Its record is the base's: the window head, then the points.
 #pragma once
 #include "cwindow.h"
@@ -34,4 +35,5 @@ class TDataTableWindow : public TCWindow, public TDataTableLines {
   void LineReplaced(int index, const std::string& line) override;
   void LineDeleted(int index) override;
   void LinesCleared() override;
+  int RunDeleteInput(const void* owner, char* buffer, int size) override;
 };

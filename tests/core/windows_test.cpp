@@ -69,13 +69,21 @@ TEST(BaseWindow, LinesFollowTheBase) {
   // "Удалить точку..." offers the selected number.
   ScriptedAnswerer user;
   user.Answer(ModalKind::InputDialog, [](ModalRequest& r) {
-    EXPECT_STREQ(static_cast<char*>(r.object), "7");
+    auto* edit = static_cast<TDialog*>(r.object)->ControlAs<TEdit>(4090);
+    EXPECT_EQ(r.caption, "База");
+    EXPECT_EQ(edit->GetText(), "7");
+    edit->SetText(" 7 ");
     return IDOK;
   });
   w->List->SetSelIndex(1);
   w->RouteCommand(112);
   EXPECT_EQ(LinesOf(w->List), std::vector<std::string>{base.LineText(0)});
   EXPECT_EQ(base.Count, 1);
+
+  // No coordinate-entry template is registered here: adding is not offered.
+  TCommandEnabler add(113);
+  w->RouteCommandEnable(add);
+  EXPECT_FALSE(add.IsEnabled());
   delete w;
 }
 
