@@ -235,9 +235,9 @@ int TDataTableLines::RunDeleteInput(const void* owner, char* buffer, int size) {
 }
 
 void TDataTable::CmAddPoint() {
+  if (!lines_) return;  // the commands belong to the window
   TCoordinateEnterXfer xfer{};
-  int answer = lines_ ? lines_->RunCoordinateEntry(Owner, xfer) : PlainCoordinateEntry(Owner, xfer);
-  if (answer != IDOK) return;
+  if (lines_->RunCoordinateEntry(Owner, xfer) != IDOK) return;
   // Whatever the dialog left, each field ends inside its room.
   xfer.Number[sizeof xfer.Number - 1] = '\0';
   xfer.X[sizeof xfer.X - 1] = '\0';
@@ -253,10 +253,10 @@ void TDataTable::CmAddPoint() {
 }
 
 void TDataTable::CmDeletePoint(int selected) {
+  if (!lines_) return;
   char number[256] = "";
   if (selected >= 0 && selected < Count) std::memcpy(number, Points[selected].Name, sizeof Points[selected].Name);
-  int answer = lines_ ? lines_->RunDeleteInput(Owner, number, sizeof number) : PlainDeleteInput(Owner, number);
-  if (answer != IDOK) return;
+  if (lines_->RunDeleteInput(Owner, number, sizeof number) != IDOK) return;
   number[sizeof number - 1] = '\0';
   SpacesNoPasaran(number);
   int i = FindPoint(number);

@@ -58,6 +58,17 @@ void TDataTableWindow::LineDeleted(int index) { List->DeleteString(index); }
 
 void TDataTableWindow::LinesCleared() { List->ClearList(); }
 
+// "Ввод координат пункта": the number, X and Y fields in the order of the
+// transfer record.
+int TDataTableWindow::RunCoordinateEntry(const void*, TCoordinateEnterXfer& xfer) {
+  TDialog dlg(this, 10048);
+  new TEdit(&dlg, 4101, sizeof xfer.Number);
+  new TEdit(&dlg, 4102, sizeof xfer.X);
+  new TEdit(&dlg, 4103, sizeof xfer.Y);
+  dlg.SetTransferBuffer(&xfer);
+  return dlg.Execute();
+}
+
 int TDataTableWindow::RunDeleteInput(const void*, char* buffer, int size) {
   TInputDialog dlg(this, "База", "Введите номер удаляемой точки", buffer, size);
   return dlg.Execute();

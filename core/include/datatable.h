@@ -38,8 +38,9 @@ struct TCoordinateEnterXfer;
 
 // The list window of the base: told of every change of the table's lines, and
 // the runner of the dialogs of its commands. Each dialog returns the button
-// that ended it (IDOK 1 on "OK"); without a window of its own it goes
-// straight to the modal entry point with the buffer as its object.
+// that ended it (IDOK 1 on "OK"). The window runs real dialogs; the defaults,
+// for a view without dialogs of its own, put the buffer itself before the
+// modal entry point as the request's object.
 class TDataTableLines {
  public:
   virtual ~TDataTableLines() = default;
@@ -105,6 +106,7 @@ class TDataTable {
 
   // The window's commands "Добавить точку..." and "Удалить точку...": the
   // typed number loses its spaces; `selected` is the selected line or -1.
+  // Without a window (SetLines) they do nothing.
   void CmAddPoint();
   void CmDeletePoint(int selected);
 

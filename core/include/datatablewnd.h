@@ -36,4 +36,5 @@ class TDataTableWindow : public TCWindow, public TDataTableLines {
   void LineDeleted(int index) override;
   void LinesCleared() override;
   int RunDeleteInput(const void* owner, char* buffer, int size) override;
+  int RunCoordinateEntry(const void* owner, TCoordinateEnterXfer& xfer) override;
 };

@@ -386,6 +386,9 @@ ModalAnswer Types(const char* number, const char* x, const char* y) {
 
 TEST(DataTableCommands, AddPointByHand) {
   TDataTable t;
+  t.CmAddPoint();  // no window, no dialog
+  Lines lines;
+  t.SetLines(&lines);
   ScriptedAnswerer user;
   for (const char* bad : {"0", "abc", ""}) {
     user.Answer(ModalKind::Dialog, Types("5", bad, "10")).Answer(ModalKind::MessageBox, IDOK);

@@ -10,6 +10,7 @@
 #include "messagewnd.h"
 #include "owl.h"
 #include "pstream.h"
+#include "resource.h"
 #include "scripted.h"
 
 namespace {
@@ -80,11 +81,41 @@ TEST(BaseWindow, LinesFollowTheBase) {
   EXPECT_EQ(LinesOf(w->List), std::vector<std::string>{base.LineText(0)});
   EXPECT_EQ(base.Count, 1);
 
-  // No coordinate-entry template is registered here: adding is not offered.
-  TCommandEnabler add(113);
-  w->RouteCommandEnable(add);
-  EXPECT_FALSE(add.IsEnabled());
   delete w;
+}
+
+TEST(BaseWindow, AddPointThroughItsDialog) {
+  Desk desk;
+  TDataTable base;
+  TDataTableWindow w(*desk.client, nullptr, base);
+  w.Frame()->Create();
+  // Without its template the command is not offered (no other test registers it).
+  TCommandEnabler before(113);
+  w.RouteCommandEnable(before);
+  EXPECT_FALSE(before.IsEnabled());
+  RegisterDialog({10048, "Ввод координат пункта", 0, 0, 150, 80, {
+      {TCtlKind::Edit, 4101, "", 5, 10, 60, 12},
+      {TCtlKind::Edit, 4102, "", 5, 30, 60, 12},
+      {TCtlKind::Edit, 4103, "", 5, 50, 60, 12},
+      {TCtlKind::DefButton, IDOK, "OK", 90, 10, 50, 14},
+      {TCtlKind::Button, IDCANCEL, "Отмена", 90, 30, 50, 14}}});
+  TCommandEnabler add(113);
+  w.RouteCommandEnable(add);
+  EXPECT_TRUE(add.IsEnabled());
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    auto* d = static_cast<TDialog*>(r.object);
+    EXPECT_EQ(d->ControlAs<TEdit>(4101)->GetText(), "");
+    d->ControlAs<TEdit>(4101)->SetText("1 2");
+    d->ControlAs<TEdit>(4102)->SetText("6000.004");
+    d->ControlAs<TEdit>(4103)->SetText("7000");
+    return IDOK;
+  });
+  w.RouteCommand(113);
+  ASSERT_EQ(base.Count, 1);
+  EXPECT_STREQ(base.Points[0].Name, "12");
+  EXPECT_EQ(base.Points[0].X, 6000);
+  EXPECT_EQ(LinesOf(w.List), std::vector<std::string>{base.LineText(0)});
 }
 
 TEST(BaseWindow, RecordKeepsPlacementAndPoints) {
