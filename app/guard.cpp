@@ -39,7 +39,7 @@ std::string FatalErrorText(const std::string& recoveryFile) {
   return text;
 }
 
-int OrvenaMain(int argc, char** argv) {
+int OrvenaMain(int argc, char** argv, TOvApp* (*make)(int, char**)) {
   int qargc = argc > 0 ? 1 : 0;
   static char name[] = "orvena";
   char* qargv[] = {argc > 0 ? argv[0] : name, nullptr};
@@ -47,7 +47,7 @@ int OrvenaMain(int argc, char** argv) {
   TGuardedApplication qapp(qargc, qargv);
   std::unique_ptr<TOvApp> app;
   try {
-    app = std::make_unique<TOvApp>(argc, argv);
+    app.reset(make ? make(argc, argv) : new TOvApp(argc, argv));
     int result = app->Run();
     if (qapp.Pending) std::rethrow_exception(qapp.Pending);
     app.reset();

@@ -50,6 +50,7 @@ class TOvApp : public TApplication {
 // Runs the program; an exception that escapes the application is shown as
 // "Неизвестная ошибка" (caption "Ошибка") after the open work was saved
 // beside its file, and the program ends with 0.
-int OrvenaMain(int argc, char** argv);
+// `make` builds the application (null: a TOvApp).
+int OrvenaMain(int argc, char** argv, TOvApp* (*make)(int, char**) = nullptr);
 // The text of that message: the recovery copy named when there is one.
 std::string FatalErrorText(const std::string& recoveryFile);
