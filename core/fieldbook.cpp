@@ -76,6 +76,7 @@ int TFieldBook::Write(opstream& os) {
   std::string problem = SaveProblem();
   if (!problem.empty()) {
     MessageBox(Owner, problem.c_str(), nullptr, MB_OK | MB_ICONSTOP);
+    os.setFail();
     return -1;
   }
   Placement.TypeId = GetTypeId();

@@ -171,6 +171,11 @@ bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHos
     for (int i = 0; i < objects; ++i) parts.Objects->At(i)->Write(os);
     parts.Plan->Write(os);
     parts.Messages->Write(os);
+    if (!os.good()) {
+      // A part refused to write itself and has said why; the old file stays.
+      os.close();
+      return false;
+    }
     if (!os.close()) {
       std::string why = os.error().empty() ? std::string("ошибка записи.") : ShownName(os.error());
       ::unlink(temp.c_str());

@@ -33,6 +33,9 @@ class opstream {
   const std::string& data() const { return buf_; }
   size_t size() const { return buf_.size(); }
   bool good() const { return ok_; }
+  // A record that cannot be written whole fails the stream; a failed file
+  // stream writes nothing when it is closed.
+  void setFail() { ok_ = false; }
 
  protected:
   std::string buf_;

@@ -50,6 +50,10 @@ ofpstream::~ofpstream() {
 bool ofpstream::close() {
   if (closed_) return ok_;
   closed_ = true;
+  if (!ok_) {
+    error_ = "запись прервана";
+    return false;
+  }
   const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     error_ = std::strerror(errno);

@@ -405,6 +405,18 @@ TEST_F(WorkFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
     ASSERT_EQ(user.Asked().size(), 1u);
     EXPECT_NE(user.Asked()[0].text.find("no-such-folder/K.jrn"), std::string::npos);
   }
+  {  // a part that cannot write itself whole (it has said why) stops the save
+    struct Refusing : TestWindow {
+      Refusing() : TestWindow(9) {}
+      void Write(opstream& os) override { os.setFail(); }
+    } refusing;
+    TWorkParts parts = w.Parts();
+    parts.Jurnal = &refusing;
+    EXPECT_FALSE(SaveWorkFile(Path("K.jrn"), parts, host_));
+    EXPECT_EQ(ReadAll(Path("K.jrn")), old);
+    EXPECT_FALSE(std::filesystem::exists(Path("K.old")));
+    EXPECT_FALSE(std::filesystem::exists(Path("K.jrn.tmp")));
+  }
 }
 
 TEST_F(WorkFile, NamesOfAWork) {
