@@ -40,10 +40,10 @@ std::string FatalErrorText(const std::string& recoveryFile) {
 }
 
 int OrvenaMain(int argc, char** argv, TOvApp* (*make)(int, char**)) {
-  int qargc = argc > 0 ? 1 : 0;
+  // Qt sees the program's name only: the arguments are the program's own.
   static char name[] = "orvena";
+  int qargc = 1;
   char* qargv[] = {argc > 0 ? argv[0] : name, nullptr};
-  if (qargc == 0) qargc = 1;
   TGuardedApplication qapp(qargc, qargv);
   std::unique_ptr<TOvApp> app;
   try {
