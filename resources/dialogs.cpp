@@ -1,4 +1,5 @@
-// Dialog templates of the program (positions in dialog units).
+// Dialog templates of the program (positions in dialog units). A combo box
+// is given the height of its closed field: the layer opens its list itself.
 #include "modal.h"
 #include "orvresources.h"
 #include "resource.h"
@@ -23,7 +24,7 @@ void RegisterProgramDialogs() {
 
   RegisterDialog({IDD_KTXUNITS, "Установка угловых единиц", 0, 0, 200, 62,
                   {{TCtlKind::Static, -1, "Формат углов:", 8, 8, 184, 8},
-                   {TCtlKind::ComboBox, 6101, "", 8, 18, 184, 80, CBS_DROPDOWNLIST | CBS_SORT},
+                   {TCtlKind::ComboBox, 6101, "", 8, 18, 184, 12, CBS_DROPDOWNLIST | CBS_SORT},
                    {TCtlKind::DefButton, IDOK, "OK", 8, 42, 50, 14},
                    {TCtlKind::Button, IDCANCEL, "Отмена", 75, 42, 50, 14},
                    {TCtlKind::Button, 998, "Справка", 142, 42, 50, 14}}});
@@ -38,7 +39,7 @@ void RegisterProgramDialogs() {
                    {TCtlKind::Edit, 4115, "", 146, 47, 62, 12},
                    {TCtlKind::GroupBox, -1, "Допуски", 6, 70, 208, 74},
                    {TCtlKind::Static, -1, "Угловая:", 12, 83, 80, 8},
-                   {TCtlKind::ComboBox, 6101, "", 96, 81, 112, 70, CBS_DROPDOWNLIST},
+                   {TCtlKind::ComboBox, 6101, "", 96, 81, 112, 12, CBS_DROPDOWNLIST},
                    {TCtlKind::Static, -1, "Абсолютная (м):", 12, 99, 132, 8},
                    {TCtlKind::Edit, 4118, "", 146, 97, 62, 12},
                    {TCtlKind::Static, -1, "Относительная  1 :", 12, 115, 132, 8},
