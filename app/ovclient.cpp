@@ -10,8 +10,9 @@
 #include "cwindow.h"
 #include "messages.h"
 #include "ovapp.h"
-#include "ovdialogs.h"
 #include "recent.h"
+#include "settingscmds.h"
+#include "titlewizard.h"
 #include "workinfo.h"
 
 TWorkKit::~TWorkKit() = default;
@@ -57,12 +58,14 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
   Command(187, [this] { session_.RefreshRecentMenu(); });
   Command(118, [this] { CmPrinterSetup(); });
   Command(24364, [this] { ArrangeIcons(); });
-  Command(146, [this] { CmTolerances(); });
-  Command(147, [this] { CmAngleFormat(); });
-  Command(148, [this] { SaveSettingsAsDefault(static_cast<TWindow*>(this), *JurnalConfig); });
-  Command(186, [this] { CmBaseFileName(); });
-  Command(203, [this] { CmWindowFont(); });
-  Command(183, [this] { CmPrintFont(); });
+  Command(146, [this] { ::CmTolerances(this, *JurnalConfig); });
+  Command(147, [this] { ::CmAngleFormat(this, *JurnalConfig); });
+  Command(148, [this] { ::CmSaveSettings(this, *JurnalConfig); });
+  Command(186, [this] { ::CmBaseFileName(this, *JurnalConfig); });
+  Command(203, [this] { ::CmWindowFont(this, *JurnalConfig, ContentWindows()); });
+  Command(183, [this] { ::CmPrintFont(this, *JurnalConfig); });
+  Command(182, [this] { ::RunTitleWizard(this); });
+  Enabler(182, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
 
   auto* app = dynamic_cast<TOvApp*>(TApplication::Current());
   if (app && app->Logo) ShowSplash();
@@ -143,50 +146,11 @@ void TOvMDIClient::CmPrinterSetup() {
   TPrintDialog(this, PrintData, true).Execute();
 }
 
-void TOvMDIClient::CmTolerances() {
-  TDopErrorsDialog dlg(this);
-  dlg.SetTransferBuffer(JurnalConfig->Tolerances.get());
-  dlg.Execute();
-}
-
-void TOvMDIClient::CmAngleFormat() {
-  TKTXUnitsDialogXfer xfer = MakeAngleFormatXfer(JurnalConfig->AngleUnit);
-  TKTXUnitsDialog dlg(this);
-  dlg.SetTransferBuffer(&xfer);
-  bool ok = dlg.Execute() == IDOK;
-  ApplyAngleFormat(*JurnalConfig, xfer, ok);
-}
-
-void TOvMDIClient::CmBaseFileName() {
-  char buf[255];
-  CopyField(buf, JurnalConfig->BasicFileName);
-  TInputDialog dlg(this, "orvena", "Введите имя и полный путь файла", buf, sizeof buf);
-  if (dlg.Execute() == IDOK) ApplyBasicFileName(*JurnalConfig, buf);
-}
-
-void TOvMDIClient::CmWindowFont() {
-  TChooseFontData data;
-  data.Flags = TChooseFontData::Effects | TChooseFontData::ScreenFonts;
-  if (JurnalConfig->DesktopFont) {
-    data.Flags |= TChooseFontData::InitToLogFontStruct;
-    data.LogFont = JurnalConfig->DesktopFont->GetObject();
-  }
-  if (JurnalConfig->DesktopTextColor) data.Color = *JurnalConfig->DesktopTextColor;
-  if (TChooseFontDialog(this, data).Execute() != IDOK) return;
-  ApplyWindowFont(*JurnalConfig, data.LogFont);
-  // The content windows take the new font.
+std::vector<TWindow*> TOvMDIClient::ContentWindows() const {
+  std::vector<TWindow*> windows;
   for (TMDIChild* child : GetChildren())
-    if (TWindow* w = child->GetClientWindow()) w->SendMessage(WM_SETFONT, JurnalConfig->DesktopFont->GetHandle(), 1);
-}
-
-void TOvMDIClient::CmPrintFont() {
-  TChooseFontData data;
-  data.Flags = TChooseFontData::Effects | TChooseFontData::PrinterFonts;
-  if (JurnalConfig->PrintFont) {
-    data.Flags |= TChooseFontData::InitToLogFontStruct;
-    data.LogFont = JurnalConfig->PrintFont->GetObject();
-  }
-  if (TChooseFontDialog(this, data).Execute() == IDOK) ApplyPrintFont(*JurnalConfig, data.LogFont);
+    if (TWindow* w = child->GetClientWindow()) windows.push_back(w);
+  return windows;
 }
 
 // ------------------------------------------------------------ the open work
@@ -201,7 +165,7 @@ void TOvMDIClient::DestroyWork() {
   kit_->DestroyWork();
   Messages = nullptr;
 }
-bool TOvMDIClient::RunTitleWizard() { return kit_ && kit_->RunTitleWizard(); }
+bool TOvMDIClient::RunTitleWizard() { return ::RunTitleWizard(this); }
 
 void TOvMDIClient::SetCaption(const std::string& caption) {
   if (TFrameWindow* f = GetFrame()) f->SetCaption(caption.c_str());

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialog.h"
 #include "frame.h"
@@ -26,8 +27,6 @@ class TWorkKit {
   virtual TWorkParts OpenParts() = 0;
   virtual void CreateWork() = 0;
   virtual void DestroyWork() = 0;
-  // The four title pages over WorkInfo; false when a page was cancelled.
-  virtual bool RunTitleWizard() = 0;
 };
 
 class TOvMDIClient : public TMDIClient, public TWorkWindows {
@@ -94,11 +93,8 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows {
   void ShowSplash();
   void CeNoWorkOpen(TCommandEnabler& ce);
   void CeWorkOpen(TCommandEnabler& ce);
-  void CmTolerances();
-  void CmAngleFormat();
-  void CmBaseFileName();
-  void CmWindowFont();
-  void CmPrintFont();
+  // The content windows of the open work (they take a new desktop font).
+  std::vector<TWindow*> ContentWindows() const;
 
   std::unique_ptr<TWorkKit> kit_;
   TWorkSession session_;

@@ -27,7 +27,6 @@ class TestKit : public TWorkKit {
   TWorkParts OpenParts() override { return work->Parts(); }
   void CreateWork() override { work = std::make_unique<TestWork>(); }
   void DestroyWork() override { work.reset(); }
-  bool RunTitleWizard() override { return true; }
   std::unique_ptr<TestWork> fresh, work;
 };
 

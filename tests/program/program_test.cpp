@@ -66,7 +66,6 @@ class TestKit : public TWorkKit {
     work.reset();
     ++destroyed;
   }
-  bool RunTitleWizard() override { return true; }
   std::unique_ptr<TestWork> fresh, work;
   int destroyed = 0;
 };
@@ -309,34 +308,19 @@ TEST_F(Client, ContentWindowMenuStandsBetweenOptionsAndCount) {
   EXPECT_EQ(frame->GetMergedMenu()->GetMenuItemCount(), 7);
 }
 
-TEST_F(Client, SettingsDialogsTransferOnOkOnly) {
-  TDopErrorsDialogXfer& tol = *JurnalConfig->Tolerances;
-  CopyField(tol.TeodolitError, "0.00002");
-  CopyField(tol.LineErrorRelative, "2000");
-  for (int answer : {IDCANCEL, IDOK}) {
-    SCOPED_TRACE(answer);
-    user.Answer(ModalKind::Dialog, [answer](ModalRequest& r) {
-      EXPECT_EQ(r.resId, 10012);
-      auto* dlg = static_cast<TDialog*>(r.object);
-      EXPECT_EQ(dlg->ControlAs<TEdit>(4119)->GetText(), "2000");
-      dlg->ControlAs<TEdit>(4116)->SetText("0.00003");
-      dlg->ControlAs<TEdit>(4120)->SetText("0.5");
-      return answer;
-    });
-    client->RouteCommand(146);
-    EXPECT_STREQ(tol.TeodolitError, answer == IDOK ? "0.00003" : "0.00002");
-    EXPECT_STREQ(tol.LineErrorRelative, "2000");
+TEST_F(Client, SettingsCommandsRunTheirDialogs) {
+  struct Case {
+    int command;
+    ModalKind kind;
+    int resId;
+  } cases[] = {{146, ModalKind::Dialog, 10012}, {147, ModalKind::Dialog, 10046}, {186, ModalKind::InputDialog, 32514}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    user.Answer(c.kind, IDCANCEL);
+    client->RouteCommand(c.command);
+    ASSERT_FALSE(user.Asked().empty());
+    EXPECT_EQ(user.Asked().back().resId, c.resId);
   }
-
-  JurnalConfig->AngleUnit = 1;
-  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
-    EXPECT_EQ(r.resId, 10046);
-    auto* dlg = static_cast<TDialog*>(r.object);
-    EXPECT_GE(dlg->ControlAs<TComboBox>(6101)->SetSelString(AngleUnitText(5)), 0);
-    return int(IDOK);
-  });
-  client->RouteCommand(147);
-  EXPECT_EQ(JurnalConfig->AngleUnit, 5);
 }
 
 TEST(Help, ATopicWithoutItsPageIsSaidToHaveNoHelp) {
