@@ -1,0 +1,393 @@
+// The preliminary stage of the network computation: the scan, the links
+// between points, the passes of the solver and the points to adjust.
+#include "predv.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "datatable.h"
+#include "fieldqueries.h"
+#include "intlist.h"
+#include "page.h"
+#include "solver.h"
+
+namespace {
+
+const char* const NoMemory = "Ошибка : Не хватает памяти";
+
+std::string Format(const char* format, const char* a, const char* b = "") {
+  char buffer[300];
+  std::snprintf(buffer, sizeof buffer, format, a, b);
+  return buffer;
+}
+std::string FormatInt(const char* format, long long n) {
+  char buffer[120];
+  std::snprintf(buffer, sizeof buffer, format, static_cast<int>(n));
+  return buffer;
+}
+
+int KindOf(const TFieldBook& book, const char* name) {
+  int i = book.Base ? book.Base->FindPoint(name) : -1;
+  return i < 0 ? -1 : book.Base->Points[i].Kind;
+}
+bool IsSourceName(const TFieldBook& book, const char* name) { return KindOf(book, name) == pkSource; }
+// Index of a known point (source or control), or -1.
+int KnownIndex(const TFieldBook& book, const char* name) {
+  int i = book.Base ? book.Base->FindPoint(name) : -1;
+  if (i < 0) return -1;
+  int kind = book.Base->Points[i].Kind;
+  return kind == pkSource || kind == pkControl ? i : -1;
+}
+bool Measured(const TJournalPagePoint& p) { return IsSet(p.Direction) || IsSet(p.Distance); }
+int ObservationFlags(const TJournalPagePoint& p) {
+  return (IsSet(p.Direction) ? TRelation::Direction : 0) | (IsSet(p.Distance) ? TRelation::Distance : 0);
+}
+
+// The observations of the pages whose station passes `station`, of the
+// points of the table, as relations of those points.
+template <class F>
+void Link(TFieldBook& book, TPointsTable& table, F&& station) {
+  for (const TPage* page : book.Pages) {
+    if (!station(page->StationName)) continue;
+    for (const TJournalPagePoint& p : page->Points) {
+      int at = 0;
+      if (table.Find(p.Name, &at)) table[at]->Add(new TRelation(page->StationName, ObservationFlags(p)));
+    }
+  }
+}
+
+}  // namespace
+
+std::string ErrorCountText(int n) {
+  int last2 = n % 100, last = n % 10;
+  const char* format = "Обнаружено %i ошибок";
+  if (last == 1 && last2 != 11)
+    format = "Обнаружена %i ошибка";
+  else if (last >= 2 && last <= 4 && (last2 < 12 || last2 > 14))
+    format = "Обнаружены %i ошибки";
+  return FormatInt(format, n);
+}
+
+int ScanPoints(TFieldBook& book, TPStringArray& names) {
+  struct TFirstSeen {
+    int page;     // the page at which the name was first met
+    int pickets;  // 0 network point; 1 seen once; 2 seen more than once from one station
+  };
+  try {
+    names.Flush();
+    std::vector<TFirstSeen> seen;
+    int errors = 0;
+    auto error = [&](const std::string& text, TAbstractMessageResponse* response) {
+      ++errors;
+      book.Message(text, response);
+    };
+    auto find = [&](const char* name) { return names.Contains(name) ? names.IndexOf(name) : -1; };
+    if (book.Base)
+      for (int i = 0; i < book.Base->Count; ++i)
+        if (book.Base->Points[i].Kind == pkSource) {
+          names.Add(book.Base->Points[i].Name);
+          seen.push_back({0, 0});
+        }
+    for (int e = 0; e < static_cast<int>(book.Pages.size()); ++e) {
+      TPage* page = book.Pages[e];
+      const char* station = page->StationName.c_str();
+      if (page->Points.empty())
+        book.Message(Format("Предупреждение : Нет измерений на точке стояния %s", station),
+                     new TJournalMessageResponse(&book, TJournalMessageResponse::Station, e));
+      if (int at = find(station); at >= 0)
+        seen[at].pickets = 0;
+      else {
+        names.Add(page->StationName);
+        seen.push_back({e, 0});
+      }
+      for (int i = 0; i < static_cast<int>(page->Points.size()); ++i) {
+        const TJournalPagePoint& o = page->Points[i];
+        if (page->StationName == o.Name && Measured(o)) {
+          error(Format("На точке стояния %s есть измерение на себя", station),
+                new TJournalMessageResponse(&book, TJournalMessageResponse::Station, e));
+          continue;
+        }
+        if (o.Name[0] == 0)
+          error(Format("Недопустимое название на точке стояния %s.", station), new TPageMessageResponse(page, i, 0));
+        else if (!Measured(o))
+          error(Format("С точки стояния %s на точку %s нет измерений.", station, o.Name),
+                new TPageMessageResponse(page, i, 0));
+        if (IsSet(o.Distance)) {
+          if (!(o.Distance > 0))
+            error(Format("С точки стояния %s на точку %s не положительное расстояние.", station, o.Name),
+                  new TPageMessageResponse(page, i, 0));
+          if (IsSourceName(book, station) && IsSourceName(book, o.Name))
+            error(Format("С исходного пункта %s на исходный пункт %s измерено расстояние.", station, o.Name),
+                  new TPageMessageResponse(page, i, 2));
+        }
+        if (int at = find(o.Name); at >= 0) {
+          if (seen[at].pickets != 0) seen[at].pickets = seen[at].page == e ? 2 : 0;
+        } else {
+          names.Add(o.Name);
+          seen.push_back({e, 1});
+        }
+      }
+    }
+    for (int i = 0; i < static_cast<int>(seen.size());) {
+      if (seen[i].pickets == 0) {
+        ++i;
+        continue;
+      }
+      if (seen[i].pickets > 1) {
+        int e = seen[i].page;
+        error(Format("Ошибка : На точке стояния %s произведено несколько измерений на пикет %s",
+                     book.Pages[e]->StationName.c_str(), names[i].c_str()),
+              new TJournalMessageResponse(&book, TJournalMessageResponse::Station, e));
+      }
+      seen.erase(seen.begin() + i);
+      names.Destroy(i);
+    }
+    return errors;
+  } catch (const std::bad_alloc&) {
+    book.Message(NoMemory);
+    return -1;
+  }
+}
+
+int BuildPointsTable(TFieldBook& book, TPointsTable& table) {
+  try {
+    table.Flush();
+    TPStringArray names;
+    book.Message("Предварительный просмотор точек...");
+    int errors = ScanPoints(book, names);
+    if (errors != 0) {
+      if (errors > 0) book.Message(ErrorCountText(errors));
+      return 0;
+    }
+    book.Message("Операция завершена.");
+    if (!table.Fill(&names, 0)) {
+      book.Message(NoMemory);
+      return 0;
+    }
+    book.Message("Установление связей между точками...");
+    Link(book, table, [&](const std::string& station) {
+      int at = 0;
+      return table.Find(station.c_str(), &at) != 0;
+    });
+    int sources = 0;
+    for (int i = 0; i < table.Count();) {
+      if (IsSourceName(book, table[i]->Name.c_str())) {
+        table.Destroy(i);
+        ++sources;
+      } else {
+        ++i;
+      }
+    }
+    book.Message(FormatInt("Исходных пунктов : %i.", sources));
+    book.Message(FormatInt("Определяемых пунктов(без пикетов) : %i.", table.Count()));
+    book.Message(FormatInt("Точек стояния : %i.", static_cast<long long>(book.Pages.size())));
+    return table.Count();
+  } catch (const std::bad_alloc&) {
+    book.Message(NoMemory);
+    return 0;
+  }
+}
+
+int LinkPoints(TFieldBook& book, TPointsTable& table) {
+  try {
+    Link(book, table, [&](const std::string& station) {
+      int at = 0;
+      return KnownIndex(book, station.c_str()) >= 0 || table.Find(station.c_str(), &at);
+    });
+    return table.Count();
+  } catch (const std::bad_alloc&) {
+    book.Message(NoMemory);
+    return 0;
+  }
+}
+
+int FillKnownRelations(TFieldBook& book, const TPointInfo& point, TKnownRelations& relations) {
+  try {
+    for (const auto& r : point.Relations) {
+      int station = KnownIndex(book, r->Name.c_str());
+      if (station < 0) continue;
+      int flags = r->Flags & (TRelation::Distance | TRelation::Direction);
+      if (flags & TRelation::Direction) {
+        // A direction counts only from a station that can be oriented: one of
+        // its observations has a direction to a known point.
+        bool oriented = false;
+        int page = 0;
+        if (FindStation(&book.Pages, r->Name.c_str(), &page))
+          for (const TJournalPagePoint& p : book.Pages[page]->Points)
+            if (IsSet(p.Direction) && KnownIndex(book, p.Name) >= 0) {
+              oriented = true;
+              break;
+            }
+        if (!oriented) flags &= ~TRelation::Direction;
+      }
+      if (flags && !relations.AddRelation(station, flags, TKnownRelations::AtKnown)) return 0;
+    }
+    int page = 0;
+    if (FindStation(&book.Pages, point.Name.c_str(), &page))
+      for (const TJournalPagePoint& p : book.Pages[page]->Points) {
+        int target = KnownIndex(book, p.Name);
+        if (target < 0) continue;
+        int flags = ObservationFlags(p);
+        if (flags && !relations.AddRelation(target, flags, TKnownRelations::AtDetermined)) return 0;
+      }
+    return 1;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int CalcPointPredvXY(TKnownRelations* relations, std::string name, TFieldBook* book, TPStringArray* warned,
+                     int* allowAmbiguous) {
+  try {
+    auto solved = [&](int result) {
+      if (result) *allowAmbiguous = 0;
+      return result;
+    };
+    int index = 0;
+    if (FindPolarRelation(relations, &index) && CalcPolarXY(relations, name, index, book, warned)) return solved(1);
+    const unsigned c = relations->CountForwardDirections();
+    const unsigned d = relations->CountDistances();
+    const unsigned u = relations->CountBackDirections();
+    using TMethod = int (*)(TKnownRelations*, std::string, TFieldBook*, TPStringArray*);
+    const struct {
+      bool applies;
+      TMethod method;
+    } methods[] = {
+        {c >= 2, IntersectByDirections},
+        {c >= 1 && d >= 2, IntersectByDistancesAndDirection},
+        {c + u >= 2 && d >= 1, IntersectByDistancesAndAngle},
+        {d >= 3, IntersectByThreeDistances},
+        {c >= 1 && u >= 2, CalcCombinedXY},
+        {u >= 3, CalcResectionXY},
+        {*allowAmbiguous != 0 && d >= 2, IntersectByDistancesAsk},
+        {*allowAmbiguous != 0 && c >= 1 && d >= 1, IntersectByDistanceAndDirectionAsk},
+    };
+    for (const auto& m : methods)
+      if (m.applies && m.method(relations, name, book, warned)) return solved(1);
+    return 0;
+  } catch (...) {
+    DistortionWarning(book, warned, name);
+    return 0;
+  }
+}
+
+int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table) {
+  const int n = BuildPointsTable(book, table);
+  if (n == 0) return 0;
+  book.Message("Операция завершена.");
+  book.Message("Вычисление предварительных координат ходовых точек...");
+  try {
+    TKnownRelations relations;
+    TPStringArray warned;
+    int again = 1, allowAmbiguous = 0;
+    while (again) {
+      again = 0;
+      for (int i = 0; i < n; ++i) {
+        const TPointInfo& point = *table[i];
+        int kind = KindOf(book, point.Name.c_str());
+        if (kind >= 0 && kind != pkUser) continue;  // solved in this run
+        if (!FillKnownRelations(book, point, relations)) {
+          book.Message(NoMemory);
+          return 0;
+        }
+        again |= CalcPointPredvXY(&relations, point.Name, &book, &warned, &allowAmbiguous);
+        relations.Flush();
+      }
+      if (!again && !allowAmbiguous) again = allowAmbiguous = 1;
+    }
+  } catch (const std::bad_alloc&) {
+    book.Message(NoMemory);
+    return 0;
+  }
+  return ReportUnsolved(book, table, 1) == 0;
+}
+
+unsigned ReportUnsolved(TFieldBook& book, TPointsTable& table, int report) {
+  unsigned count = 0;
+  for (int i = 0; i < table.Count(); ++i) {
+    const char* name = table[i]->Name.c_str();
+    if (KindOf(book, name) >= 0) continue;
+    ++count;
+    if (report) book.Message(Format("Ошибка : Невозможно определить координаты точки %s", name));
+  }
+  if (count && report) book.Message(ErrorCountText(static_cast<int>(count)));
+  return count;
+}
+
+int CalcPredvXY(TFieldBook& book) {
+  if (!book.Base) return 0;
+  TPointsTable table;
+  book.Base->DeleteCalculated();
+  if (!CalcPointsPredvXY(book, table)) return 0;
+  book.Message("Операция завершена.");
+  return 1;
+}
+
+int FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourceCount) {
+  try {
+    TPStringArray names;
+    int sources = 0;
+    if (book.Base)
+      for (int i = 0; i < book.Base->Count; ++i) {
+        const TDataPoint& p = book.Base->Points[i];
+        if (p.Kind == pkSource) ++sources;
+        if (p.Kind == pkSource || p.Kind == pkControl) names.Add(p.Name);
+      }
+    // Removes, walk after walk, every computed point linked to fewer than two
+    // distinct points of the list.
+    for (bool removed = true; removed;) {
+      removed = false;
+      for (int i = 0; i < names.Count();) {
+        const std::string& point = names[i];
+        if (IsSourceName(book, point.c_str())) {
+          ++i;
+          continue;
+        }
+        std::string first;
+        int found = 0;
+        auto candidate = [&](const std::string& neighbour) {
+          if (found == 0) {
+            first = neighbour;
+            found = 1;
+          } else if (neighbour != first) {
+            found = 2;
+          }
+        };
+        int own = 0;
+        if (FindStation(&book.Pages, point.c_str(), &own))
+          for (const TJournalPagePoint& p : book.Pages[own]->Points) {
+            if (found >= 2) break;
+            if (Measured(p) && names.Contains(p.Name)) candidate(p.Name);
+          }
+        for (const TPage* page : book.Pages) {
+          if (found >= 2) break;
+          if (page->StationName == point || !names.Contains(page->StationName.c_str())) continue;
+          for (const TJournalPagePoint& p : page->Points)
+            if (found < 2 && point == p.Name && Measured(p)) candidate(page->StationName);
+        }
+        if (found >= 2) {
+          ++i;
+        } else {
+          names.Destroy(i);
+          removed = true;
+        }
+      }
+    }
+    auto result = std::make_unique<TIntList>(static_cast<unsigned>(names.Count() - sources));
+    unsigned at = 0;
+    for (int i = 0; i < names.Count(); ++i) {
+      int index = book.Base->FindPoint(names[i].c_str());
+      if (book.Base->Points[index].Kind != pkSource) (*result)[at++] = index;
+    }
+    list = result.release();
+    sourceCount = sources;
+    return 1;
+  } catch (const std::bad_alloc&) {
+    book.Message(NoMemory);
+    return 0;
+  }
+}
