@@ -1,0 +1,247 @@
+// The preliminary stage over whole field books: the scan and its lines, the
+// table of determined points, the passes of the solver and the points to
+// adjust.
+#include <cmath>
+
+#include "intlist.h"
+#include "fixture.h"
+
+namespace {
+
+TEST(ErrorCount, RussianPluralByTheLastTwoDigits) {
+  struct Case {
+    int n;
+    const char* text;
+  } cases[] = {
+      {1, "Обнаружена 1 ошибка"},     {21, "Обнаружена 21 ошибка"},   {121, "Обнаружена 121 ошибка"},
+      {2, "Обнаружены 2 ошибки"},     {22, "Обнаружены 22 ошибки"},   {104, "Обнаружены 104 ошибки"},
+      {5, "Обнаружено 5 ошибок"},     {11, "Обнаружено 11 ошибок"},   {12, "Обнаружено 12 ошибок"},
+      {14, "Обнаружено 14 ошибок"},   {111, "Обнаружено 111 ошибок"}, {1000, "Обнаружено 1000 ошибок"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorCountText(c.n), c.text) << c.n;
+}
+
+TEST(Scan, EveryFaultOnItsLineAndPicketsLeftOut) {
+  Net n;
+  n.Point("1", 0, 0);
+  n.Point("2", 100, 0);
+  n.Page("1", {{"2", 0, 100.0},             // a distance between source points
+               {"1", NoValue, 5.0},         // on itself
+               {"", NoValue, NoValue},      // no name
+               {"A", 0.5},                  // seen again from 4: a network point
+               {"B", NoValue, 0.0},         // not a positive distance
+               {"C", NoValue, NoValue}});   // nothing measured
+  n.Page("3", {});
+  n.Page("4", {{"A", 1.0}, {"P", 1.0}, {"P", 1.1}});  // twice on one picket
+  TPointsTable table;
+  EXPECT_EQ(BuildPointsTable(n.book, table), 0);
+  EXPECT_EQ(table.Count(), 0);
+  EXPECT_EQ(n.Messages(), (std::vector<std::string>{
+                              "Предварительный просмотор точек...",
+                              "С исходного пункта 1 на исходный пункт 2 измерено расстояние.",
+                              "На точке стояния 1 есть измерение на себя",
+                              "Недопустимое название на точке стояния 1.",
+                              "С точки стояния 1 на точку B не положительное расстояние.",
+                              "С точки стояния 1 на точку C нет измерений.",
+                              "Предупреждение : Нет измерений на точке стояния 3",
+                              "Ошибка : На точке стояния 4 произведено несколько измерений на пикет P",
+                              "Обнаружено 6 ошибок",
+                          }));
+  // The lines lead to the cell or page concerned.
+  auto* cell = dynamic_cast<TPageMessageResponse*>(n.log.Response(1));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->Row, 0);
+  EXPECT_EQ(cell->Column, 2);
+  auto* noName = dynamic_cast<TPageMessageResponse*>(n.log.Response(3));
+  ASSERT_NE(noName, nullptr);
+  EXPECT_EQ(noName->Row, 2);
+  EXPECT_EQ(noName->Column, 0);
+  auto* picket = dynamic_cast<TJournalMessageResponse*>(n.log.Response(7));
+  ASSERT_NE(picket, nullptr);
+  EXPECT_EQ(picket->Index, 2);
+
+  TPStringArray names;
+  EXPECT_EQ(ScanPoints(n.book, names), 6);
+  std::vector<std::string> listed;
+  for (int i = 0; i < names.Count(); ++i) listed.push_back(names[i]);
+  EXPECT_EQ(listed, (std::vector<std::string>{"1", "2", "A", "3", "4"}));
+}
+
+TEST(Table, DeterminedPointsLastSeenFirstWithTheirObservations) {
+  Net n;
+  n.Point("S", 0, 0);
+  n.Point("T", 100, 0);
+  n.Point("Z", 500, 500);  // never mentioned: still a source point
+  n.Page("S", {{"T", 0}, {"P1", 1, 50.0}, {"X", 2}});
+  n.Page("P1", {{"S", 3, 50.0}, {"P2", 4, 60.0}, {"X", 5}});
+  n.Page("P2", {{"P1", 6}});
+  TPointsTable table;
+  EXPECT_EQ(BuildPointsTable(n.book, table), 3);
+  std::vector<std::string> names;
+  for (int i = 0; i < table.Count(); ++i) names.push_back(table[i]->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"P2", "X", "P1"}));
+  // P1: seen from S with both, from P2 by a direction.
+  ASSERT_EQ(table[2]->Count(), 2);
+  EXPECT_EQ((*table[2])[0]->Name, "S");
+  EXPECT_EQ((*table[2])[0]->Flags, 3);
+  EXPECT_EQ((*table[2])[1]->Name, "P2");
+  EXPECT_EQ((*table[2])[1]->Flags, 2);
+  auto m = n.Messages();
+  ASSERT_GE(m.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(m.end() - 3, m.end()),
+            (std::vector<std::string>{"Исходных пунктов : 3.", "Определяемых пунктов(без пикетов) : 3.",
+                                      "Точек стояния : 3."}));
+}
+
+// Small networks with known true coordinates, every station set up with its
+// own circle position and exact observations.
+struct NetworkCase {
+  const char* what;
+  std::vector<std::string> sources;
+  std::vector<StationShots> stations;
+  std::vector<std::string> determined;
+};
+
+Truth Ground() {
+  return {{{"A", {5123.456, 3210.987}},
+           {"B", {5398.112, 3402.554}},
+           {"C", {4987.231, 3655.873}},
+           {"E", {5602.718, 3911.306}},
+           {"P1", {5241.778, 3377.019}},
+           {"P2", {5310.094, 3590.645}},
+           {"P3", {5455.367, 3699.128}},
+           {"P4", {5150.602, 3522.411}}}};
+}
+
+TEST(Network, EveryDeterminedPointWithinACentimetreOfTheTruth) {
+  NetworkCase cases[] = {
+      {"traverse between two pairs of source points",
+       {"A", "B", "E", "C"},
+       {{"A", {{"B", R}, {"P1", DR}}},
+        {"P1", {{"A", DR}, {"P2", DR}}},
+        {"P2", {{"P1", DR}, {"P3", DR}}},
+        {"P3", {{"P2", DR}, {"E", DR}}},
+        {"E", {{"P3", DR}, {"C", R}}}},
+       {"P1", "P2", "P3"}},
+      {"forward intersections, one from a point found before",
+       {"A", "B", "C"},
+       {{"A", {{"B", R}, {"P1", R}, {"P4", R}}},
+        {"B", {{"C", R}, {"P1", R}, {"P2", R}}},
+        {"C", {{"A", R}, {"P4", R}}},
+        {"P4", {{"P2", R}, {"A", R}}}},
+       {"P1", "P2", "P4"}},
+      {"resection and trilateration", {"A", "B", "C", "E"},
+       {{"P2", {{"A", R}, {"B", R}, {"C", R}, {"E", R}}}, {"P3", {{"A", D}, {"B", D}, {"E", D}}}},
+       {"P2", "P3"}},
+      {"distances with the angle at the point, then combined",
+       {"A", "B", "C"},
+       {{"P1", {{"A", DR}, {"C", DR}, {"P2", R}}}, {"A", {{"B", R}, {"P2", R}}}, {"P2", {{"A", R}, {"B", R}}}},
+       {"P1", "P2"}},
+  };
+  const Truth truth = Ground();
+  for (const NetworkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Net n;
+    BuildNetwork(n, truth, c.sources, c.stations);
+    ScriptedAnswerer user;  // no choice is needed
+    EXPECT_EQ(CalcPredvXY(n.book), 1);
+    for (const std::string& p : c.determined) {
+      SCOPED_TRACE(p);
+      EXPECT_EQ(n.Kind(p.c_str()), pkControl);
+      EXPECT_NEAR(n.X(p.c_str()), truth.xy.at(p).first, 0.01);
+      EXPECT_NEAR(n.Y(p.c_str()), truth.xy.at(p).second, 0.01);
+    }
+    EXPECT_EQ(n.Messages().back(), "Операция завершена.");
+    for (const std::string& m : n.Messages()) EXPECT_EQ(m.find("Предупреждение"), std::string::npos) << m;
+  }
+}
+
+TEST(Network, OneChoiceWhenNothingElseSolvesThenTheUnambiguousMethodsResume) {
+  // P1 has only two distances to source points; P2 hangs on P1.
+  const Truth truth = Ground();
+  Net n;
+  BuildNetwork(n, truth, {"A", "B"},
+               {{"P1", {{"A", DR}, {"B", D}, {"P2", DR}}}, {"P2", {{"P1", D}}}});
+  // A point the user typed is computed again without a question.
+  n.Point("P2", 1, 2, pkUser);
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [&](ModalRequest& r) {
+    auto* list = static_cast<TCoordSelectDialog*>(r.object)->VariantList;
+    char line[80];
+    std::snprintf(line, sizeof line, " X = %.2f ; Y = %.2f", truth.xy.at("P1").first, truth.xy.at("P1").second);
+    int at = list->FindExactString(line);
+    EXPECT_GE(at, 0);
+    list->SetSelIndex(at);
+    return IDOK;
+  });
+  EXPECT_EQ(CalcPredvXY(n.book), 1);
+  EXPECT_EQ(user.Asked().size(), 1u);
+  for (const char* p : {"P1", "P2"}) {
+    EXPECT_EQ(n.Kind(p), pkControl) << p;
+    EXPECT_NEAR(n.X(p), truth.xy.at(p).first, 0.01) << p;
+    EXPECT_NEAR(n.Y(p), truth.xy.at(p).second, 0.01) << p;
+  }
+}
+
+TEST(Network, UnsolvedPointsAreReportedAndCounted) {
+  Net n;
+  n.Point("A", 0, 0);
+  n.Point("Q", 5, 5, pkUser);  // keeps what the user typed
+  n.Page("P", {{"A", NoValue, 10.0}});
+  n.Page("Q", {{"A", NoValue, 10.0}});
+  ScriptedAnswerer user;
+  EXPECT_EQ(CalcPredvXY(n.book), 0);
+  auto m = n.Messages();
+  ASSERT_GE(m.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(m.end() - 2, m.end()),
+            (std::vector<std::string>{"Ошибка : Невозможно определить координаты точки P", "Обнаружена 1 ошибка"}));
+  EXPECT_EQ(n.Kind("Q"), pkUser);
+  EXPECT_DOUBLE_EQ(n.X("Q"), 5);
+}
+
+TEST(Network, RunningTwiceGivesTheSameBase) {
+  const Truth truth = Ground();
+  Net n;
+  BuildNetwork(n, truth, {"A", "B", "C"},
+               {{"A", {{"B", R}, {"P1", DR}, {"P4", R}}}, {"P1", {{"A", DR}, {"P2", DR}}}, {"C", {{"A", R}, {"P4", R}}},
+                {"P2", {{"P1", DR}, {"P3", D}}}});
+  ASSERT_EQ(CalcPredvXY(n.book), 1);
+  std::vector<TDataPoint> first(n.base.Points, n.base.Points + n.base.Count);
+  n.Point("picket", 1, 1, pkCoordinated);
+  n.base.Points[n.base.FindPoint("P1")].X += 0.37;  // as an adjustment would
+  n.log.ClearList();
+  ASSERT_EQ(CalcPredvXY(n.book), 1);
+  ASSERT_EQ(n.base.Count, static_cast<int>(first.size()));
+  for (int i = 0; i < n.base.Count; ++i) {
+    EXPECT_STREQ(n.base.Points[i].Name, first[i].Name);
+    EXPECT_EQ(n.base.Points[i].X, first[i].X) << first[i].Name;
+    EXPECT_EQ(n.base.Points[i].Y, first[i].Y) << first[i].Name;
+    EXPECT_EQ(n.base.Points[i].Kind, first[i].Kind) << first[i].Name;
+  }
+}
+
+TEST(PointsToAdjust, HangingChainPrunedFromItsFreeEnd) {
+  Net n;
+  n.Point("A", 0, 0);
+  n.Point("B", 100, 0);
+  n.Point("C", 0, 100);
+  for (const char* p : {"H1", "H2", "H3", "P1", "U1"}) n.Point(p, 50, 50, pkControl);
+  n.Point("U", 70, 70, pkUser);
+  // P1 by directions from two source points; H1..H3 a chain hanging from A;
+  // U1 tied to A and to a user point only.
+  n.Page("A", {{"B", 0.1}, {"P1", 0.2}, {"H1", 0.3, 10.0}, {"U1", 0.4}});
+  n.Page("B", {{"A", 0.1}, {"P1", 0.2}});
+  n.Page("H1", {{"A", 0.5, 10.0}, {"H2", 0.6, 10.0}});
+  n.Page("H2", {{"H1", 0.7, 10.0}, {"H3", 0.8, 10.0}, {"C", NoValue, NoValue}});
+  n.Page("U", {{"U1", 0.9, 5.0}});
+  TIntList* list = nullptr;
+  int sources = -1;
+  ASSERT_EQ(FindPointsToAdjust(n.book, list, sources), 1);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(sources, 3);
+  ASSERT_EQ(list->Count, 1u);
+  EXPECT_EQ((*list)[0], n.base.FindPoint("P1"));
+  delete list;
+}
+
+}  // namespace
