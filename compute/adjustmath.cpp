@@ -642,6 +642,11 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
     return fail(kMsgDistorted);
   }
   if (progress.Stopped()) return stopped();
+  if (stats) {
+    double sum = 0.0;
+    for (unsigned i = 0; i < m; ++i) sum += residualOperator.As<double>()[size_t(i) * m + i];
+    stats->RedundancySum = sum;
+  }
 
   progress.SetText("Вычисление поправок в координаты");
   progress.ResetRect();

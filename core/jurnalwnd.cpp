@@ -24,6 +24,7 @@ void TJurnalWindow::Init() {
   HodList = MakeList(this, 301);
   Command(116, [this] { Book.CmNewStation(); });
   Command(115, [this] { Book.CmNewHod(); });
+  Command(129, [this] { CmCalculate(); });
   Command(214, [this] { Book.CmPredvXY(); });
   Command(212, [this] { Book.CmRecompute(); });
   Command(233, [this] { Book.CmSplitIntoHods(); });
@@ -35,6 +36,12 @@ void TJurnalWindow::Init() {
   for (const auto& line : Book.HodList) HodList->AddString(line.c_str());
   Book.SetLines(this);
   Book.Owner = this;
+}
+
+void (*TJurnalWindow::Calculate)(TJurnalWindow& window) = nullptr;
+
+void TJurnalWindow::CmCalculate() {
+  if (Calculate) Calculate(*this);
 }
 
 TJurnalWindow::~TJurnalWindow() {

@@ -182,6 +182,8 @@ struct TAdjustStats {
   int ChiSquare = 0;          // the chi-square test's answer
   unsigned Equations = 0;     // m
   unsigned Unknowns = 0;      // u
+  double RedundancySum = 0;   // the diagonal of the residual operator, m - u
+                              // up to rounding
 };
 
 // The adjustment proper, from the reservation of its memory to the blunder

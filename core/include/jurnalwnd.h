@@ -20,6 +20,11 @@ class TJurnalWindow : public TCWindow, public TFieldBookLines {
   int Read(ipstream& is, int version) override;
   int GetTypeId() override { return 9; }
 
+  // F9 ("Посчитать"): the network computation of the field book, which the
+  // program installs in Calculate (nothing runs without one).
+  void CmCalculate();
+  static void (*Calculate)(TJurnalWindow& window);
+
   TFieldBook& Book;
   TListBox* StationList;
   TListBox* HodList;

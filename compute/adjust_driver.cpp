@@ -1,0 +1,345 @@
+#include "adjustdriver.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "angle.h"
+#include "config.h"
+#include "datatable.h"
+#include "fieldqueries.h"
+#include "hod.h"
+#include "intlist.h"
+#include "jurnalwnd.h"
+#include "messages.h"
+#include "messagewnd.h"
+#include "modal.h"
+#include "ovdialogs.h"
+#include "page.h"
+#include "predv.h"
+
+namespace {
+
+// The message log of the field book as the numerical steps see it.
+class TBookMessages : public TAdjustMessages {
+ public:
+  explicit TBookMessages(TFieldBook& book) : book_(book) {}
+
+  void AddMessage(const char* text) override { book_.Message(text); }
+
+  // The line opens the first page of the station at the first observation
+  // of the target, in the column of the measurement.
+  void AddMeasurementMessage(const char* text, const TMeasurementRow& row, int column) override {
+    const std::string station = PointName(row.Station);
+    const std::string target = PointName(row.Target);
+    TAbstractMessageResponse* response = nullptr;
+    int index = 0;
+    if (FindStation(&book_.Pages, station.c_str(), &index)) {
+      TPage* page = book_.Pages[static_cast<size_t>(index)];
+      int line = static_cast<int>(page->Points.size());
+      for (size_t j = 0; j < page->Points.size(); ++j)
+        if (target == page->Points[j].Name) {
+          line = static_cast<int>(j);
+          break;
+        }
+      response = new (std::nothrow) TPageMessageResponse(page, line, column);
+    }
+    book_.Message(text, response);
+  }
+
+  std::string PointName(int baseIndex) override {
+    const TDataTable* base = book_.Base;
+    if (!base || baseIndex < 0 || baseIndex >= base->Count) throw 0;
+    return base->Points[baseIndex].Name;
+  }
+
+  std::string AngleText(double radians) override { return TAngle(radians).AsString(); }
+
+ private:
+  TFieldBook& book_;
+};
+
+// The field book as the source of the equations, and the base of points as
+// the receiver of the corrections.
+class TBookSource : public TAdjustSource {
+ public:
+  TBookSource(TFieldBook& book, TIntList& points, int* stations, unsigned k)
+      : book_(book), points_(points), stations_(stations), k_(k) {}
+
+  int BuildEquations(const TEquationSystem& s) override {
+    const TDataTable* base = book_.Base;
+    const unsigned m = s.m;
+    unsigned q = 0;  // the next direction row
+    unsigned t = 0;  // distance rows filled so far
+    unsigned st = 0;  // position in the station list
+    for (size_t pg = 0; pg < book_.Pages.size(); ++pg) {
+      TPage* page = book_.Pages[pg];
+      const int h = Usable(page->StationName.c_str());
+      if (h < 0) continue;
+      const bool directions = k_ > 0 && st < k_ && stations_[st] == static_cast<int>(pg);
+      unsigned c = 0;
+      for (size_t j = 0; j < page->Points.size(); ++j) {
+        const TJournalPagePoint& obs = page->Points[j];
+        const int g = Usable(obs.Name);
+        if (g < 0) continue;
+        TEquationEnds ends;
+        ends.Xh = base->Points[h].X;
+        ends.Yh = base->Points[h].Y;
+        ends.Xg = base->Points[g].X;
+        ends.Yg = base->Points[g].Y;
+        ends.Ph = Position(h);
+        ends.Pg = Position(g);
+        if (IsSet(obs.Distance)) {
+          if (t >= s.Rows->DistanceCount) throw 0;
+          const unsigned i = m - 1 - t;
+          const double w = page->DistanceWeight(static_cast<int>(j));
+          const double s0 = SetDistanceRow(s.Design, m, i, ends, w);
+          s.RootWeights[i] = w;
+          s.FreeTerms[i] = s0 - static_cast<double>(obs.Distance);
+          (*s.Rows)[i] = TMeasurementRow{h, g};
+          ++t;
+        }
+        if (directions && IsSet(obs.Direction)) {
+          if (q >= s.Rows->DirectionCount) throw 0;
+          const unsigned i = q;
+          const double w = page->DirectionWeight(static_cast<int>(j));
+          SetDirectionRow(s.Design, m, i, ends, w);
+          s.RootWeights[i] = w;
+          s.FreeTerms[i] = page->DirectionFreeTerm(static_cast<int>(j), &points_);
+          (*s.Rows)[i] = TMeasurementRow{h, g};
+          ++q;
+          ++c;
+        }
+      }
+      if (directions) {
+        s.Blocks[st] = c;
+        if (st + 1 < k_) ++st;
+        else st = k_;  // every direction station has been met
+      }
+    }
+    // The same rules as the counts: anything else is a network that changed
+    // under the run.
+    if (q != s.Rows->DirectionCount || t != s.Rows->DistanceCount) throw 0;
+    return 1;
+  }
+
+  void AddCorrection(unsigned p, double dX, double dY) override {
+    const int index = points_[p];
+    TDataTable* base = book_.Base;
+    if (index < 0 || index >= base->Count) throw 0;
+    TDataPoint& point = base->Points[index];
+    if (!std::isfinite(point.X + dX) || !std::isfinite(point.Y + dY)) throw 0;
+    point.X += dX;
+    point.Y += dY;
+  }
+
+ private:
+  // The base index of a point that takes part, or -1.
+  int Usable(const char* name) const {
+    const TDataTable* base = book_.Base;
+    const int i = base->FindPoint(name);
+    if (i < 0) return -1;
+    const int kind = base->Points[i].Kind;
+    if (kind == pkSource) return i;
+    if (kind == pkControl && points_.Contains(i)) return i;
+    return -1;
+  }
+  // The list position of a point to adjust, -1 for a source point.
+  int Position(int index) const {
+    if (book_.Base->Points[index].Kind == pkSource) return -1;
+    return points_.IndexOf(index);
+  }
+
+  TFieldBook& book_;
+  TIntList& points_;
+  int* stations_;
+  unsigned k_;
+};
+
+// Pickets of every page, every traverse, every land object.
+void ClosingRecomputation(TFieldBook& book, TAdjustRun& run) {
+  run.SetText("Пересчет объектов");
+  for (TPage* page : book.Pages) page->ComputePickets();
+  for (THod* hod : book.Hods) hod->Compute();
+  if (book.Host) book.Host->ComputeObjects();
+}
+
+std::string PointsLine(unsigned n) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Точек, подлежащих уравниванию : %u", n);
+  return line;
+}
+
+}  // namespace
+
+// ---- The preliminary stage -------------------------------------------------
+
+int TAdjustRun::CalcPredvXY(TFieldBook& book) { return ::CalcPredvXY(book); }
+
+int TAdjustRun::FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourceCount) {
+  return ::FindPointsToAdjust(book, list, sourceCount);
+}
+
+void TAdjustRun::UnknownError(TFieldBook& book) {
+  MessageBox(book.Owner, "Неизвестная ошибка", "orvena", MB_OK);
+}
+
+// ---- The driver -------------------------------------------------------------
+
+TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* stats) {
+  std::unique_ptr<TIntList> points;
+  std::unique_ptr<int[]> stations;
+  TBookMessages messages(book);
+  try {
+    run.SetText("Вычисление предварительных координат...");
+    for (TPage* page : book.Pages) page->UpdateFromWindow();
+    if (!run.CalcPredvXY(book)) return TNetworkOutcome::Failed;
+    if (run.StopTest()) return TNetworkOutcome::Stopped;
+
+    book.Message("Поиск точек, подлежащих уравниванию...");
+    run.SetText("Поиск точек, подлежащих уравниванию...");
+    TIntList* list = nullptr;
+    int sources = 0;
+    if (!run.FindPointsToAdjust(book, list, sources)) return TNetworkOutcome::Failed;
+    points.reset(list);
+    if (!points) return TNetworkOutcome::Failed;
+    const unsigned n = points->Count;
+    book.Message(PointsLine(n));
+    book.Message(kMsgDone);
+    if (n == 0) {
+      book.Message("Сеть не нуждается в уравнивании.");
+      ClosingRecomputation(book, run);
+      return TNetworkOutcome::NotNeeded;
+    }
+    if (run.StopTest()) return TNetworkOutcome::Stopped;
+
+    book.Message("Уравнивание сети...");
+    unsigned S = 0, D = 0, k = 0;
+    int* stationList = nullptr;
+    if (!CountMeasurements(&book.Pages, points.get(), &S, &D, &k, &stationList, book.Base, book.Messages))
+      return TNetworkOutcome::Failed;
+    stations.reset(stationList);
+
+    TBookSource source(book, *points, stations.get(), k);
+    const TAdjustOutcome outcome = RunAdjustment(D, S, k, n, source, run, messages, stats);
+    stations.reset();
+    switch (outcome) {
+      case TAdjustOutcome::Failed:
+        return TNetworkOutcome::Failed;
+      case TAdjustOutcome::Stopped:
+        return TNetworkOutcome::Stopped;
+      case TAdjustOutcome::NoDistortions:
+        points.reset();
+        ClosingRecomputation(book, run);
+        return TNetworkOutcome::NoDistortions;
+      case TAdjustOutcome::Distortions:
+        break;
+    }
+    RecalcPoints(book, *points, run);
+    points.reset();
+    ClosingRecomputation(book, run);
+    return TNetworkOutcome::Distortions;
+  } catch (...) {
+    points.reset();
+    stations.reset();
+    run.UnknownError(book);
+    return TNetworkOutcome::Failed;
+  }
+}
+
+double ErrorValue(const char* text) {
+  if (!text) return 0;
+  while (*text == ' ' || *text == '\t') ++text;
+  if (*text == '+') ++text;
+  double value = 0;
+  const char* end = text + std::strlen(text);
+  const auto result = std::from_chars(text, end, value, std::chars_format::general);
+  if (result.ec != std::errc() || !std::isfinite(value)) return 0;
+  return value;
+}
+
+// ---- The command -----------------------------------------------------------
+
+namespace {
+
+// The progress dialog of the run and the message pump of the program.
+class TDialogRun : public TAdjustRun {
+ public:
+  TDialogRun(TFieldBook& book, TCalcDialog& dialog) : book_(book), dialog_(dialog) {}
+  void SetText(const char* text) override { dialog_.SetText(text); }
+  void ResetRect() override { dialog_.ResetRect(); }
+  // The dialog counts in ints: large pairs are brought down together.
+  void SetRect(uint64_t done, uint64_t total) override {
+    while (total > uint64_t(INT_MAX)) {
+      total >>= 1;
+      done >>= 1;
+    }
+    dialog_.SetRect(int(done), int(total));
+  }
+  void Pump() override { TApplication::PumpWaitingMessages(); }
+  bool Stopped() override { return book_.Stop != 0; }
+
+ private:
+  TFieldBook& book_;
+  TCalcDialog& dialog_;
+};
+
+// An error box with the program's name, its text also a line of the log.
+void ShowError(TFieldBook& book, const void* owner, const char* text) {
+  MessageBox(owner, text, "orvena", MB_OK | MB_ICONSTOP);
+  book.Message(text);
+}
+
+TMessageWindow* FindMessageWindow(TMDIClient* mdi) {
+  if (!mdi) return nullptr;
+  for (TMDIChild* child : mdi->GetChildren())
+    if (auto* w = dynamic_cast<TMessageWindow*>(child->GetClientWindow())) return w;
+  return nullptr;
+}
+
+}  // namespace
+
+void CalculateNetwork(TJurnalWindow& window) {
+  TFieldBook& book = window.Book;
+  book.Stop = 0;
+  const TDopErrorsDialogXfer* errors = JurnalConfig ? JurnalConfig->Tolerances.get() : nullptr;
+  book.TeodolitError = ErrorValue(errors ? errors->TeodolitError : nullptr);
+  if (book.TeodolitError == 0) ShowError(book, &window, "Неверно задана ошибка теодолита");
+  book.DalnomerErrorA = ErrorValue(errors ? errors->DalnomerErrorA : nullptr);
+  if (book.DalnomerErrorA == 0) ShowError(book, &window, "Неверно задана постоянная ошибка дальномера");
+  book.DalnomerErrorB = ErrorValue(errors ? errors->DalnomerErrorB : nullptr);
+  if (book.DalnomerErrorB == 0) ShowError(book, &window, "Неверно задана дополнительная ошибка дальномера");
+
+  if (book.Messages) book.Messages->ClearList();
+
+  TMDIChild* frame = window.Frame();
+  TMDIClient* mdi = frame ? frame->GetMDIClient() : nullptr;
+  TApplication* app = TApplication::Current();
+  TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+  {
+    // The main window comes back on every way out, a failure included, once
+    // the dialog is gone.
+    struct Enable {
+      TFrameWindow* main = nullptr;
+      ~Enable() {
+        if (main) main->EnableWindow(true);
+      }
+    } enable;
+    TCalcDialog dialog(mdi ? static_cast<TWindow*>(mdi) : static_cast<TWindow*>(&window), book.Stop);
+    dialog.Create();
+    if (main) {
+      main->EnableWindow(false);
+      enable.main = main;
+    }
+    TDialogRun run(book, dialog);
+    AdjustNetwork(book, run);
+  }
+  if (TMessageWindow* messages = FindMessageWindow(mdi)) messages->Activate();
+}
+
+void InstallNetworkAdjustment() { TJurnalWindow::Calculate = CalculateNetwork; }

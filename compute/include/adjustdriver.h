@@ -1,0 +1,62 @@
+// "Посчитать" (F9) of the field book: the handler of the field-book window
+// and the driver that runs the whole network computation in its fixed order
+// (preliminary coordinates, points to adjust, the adjustment with its checks,
+// the recomputation of the points left out, then pickets, traverses and land
+// objects), reporting each step in the message log and in the progress
+// dialog and letting the user stop between steps.
+#pragma once
+#include <cstddef>
+
+#include "adjustmath.h"
+#include "fieldbook.h"
+
+class TJurnalWindow;
+class TIntList;
+
+// What one run asks of the program around it: the progress dialog with the
+// message pump and the stop flag (TAdjustProgress), the preliminary stage and
+// the box of an unknown error. The defaults run the real stages and show the
+// box through the modal entry point.
+class TAdjustRun : public TAdjustProgress {
+ public:
+  // The preliminary coordinates of the network: the computed points are
+  // cleared and every determined point solved into the base as pkControl. 1,
+  // or 0 when the stage failed (it has said why).
+  virtual int CalcPredvXY(TFieldBook& book);
+  // The points to adjust (base indices, a new list the caller owns) and the
+  // number of source points. 1, or 0 after its failure message.
+  virtual int FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourceCount);
+  // "Неизвестная ошибка": a failure that reached the run outside its guarded steps.
+  virtual void UnknownError(TFieldBook& book);
+};
+
+enum class TNetworkOutcome {
+  Failed,         // a failure was reported; the closing recomputation did not run
+  Stopped,        // stopped by the user; no closing recomputation
+  NotNeeded,      // no point to adjust; pickets, traverses and objects recomputed
+  NoDistortions,  // adjusted, the chi-square test passed; closing recomputation done
+  Distortions,    // adjusted with the checks, the points left out recomputed,
+                  // closing recomputation done
+};
+
+// The driver. The instrument errors and the stop flag are the field book's;
+// `stats`, when given, receives the sizes and the peak of working memory.
+TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* stats = nullptr);
+
+// The computed points (pkControl) outside the adjusted list solved again
+// from the current base with the one-solution methods, tried in descending
+// name order, each at most once. 1 when all were solved or there was none;
+// 0 when some remain (one line each) or memory ran out.
+int RecalcPoints(TFieldBook& book, const TIntList& adjusted, TAdjustProgress& progress);
+
+// An instrument error as the settings hold it: the longest leading part of
+// the text that forms a decimal number with a point; 0 when none does.
+double ErrorValue(const char* text);
+
+// The whole F9 command on a field-book window: instrument errors from the
+// settings (a zero one reported, the run goes on), the message log cleared,
+// the progress dialog shown and the main window disabled for the run, then
+// the message window shown and made active.
+void CalculateNetwork(TJurnalWindow& window);
+// Makes F9 (command 129) of every field-book window run CalculateNetwork.
+void InstallNetworkAdjustment();

@@ -1,0 +1,267 @@
+// The network computation of the field book, without windows: equations
+// from the station pages, the adjustment and its checks, the ways out of a run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "codepage.h"
+#include "hod.h"
+#include "memblock.h"
+#include "network.h"
+
+namespace {
+
+std::string Utf8(const std::string& s) { return Cp1251ToUtf8(s); }
+
+// The base of points as it stands, for comparison.
+std::vector<TDataPoint> Snapshot(const TDataTable& base) {
+  return std::vector<TDataPoint>(base.Points, base.Points + base.Count);
+}
+
+bool SameBase(const std::vector<TDataPoint>& a, const TDataTable& b) {
+  if (int(a.size()) != b.Count) return false;
+  for (int i = 0; i < b.Count; ++i)
+    if (std::strcmp(a[i].Name, b.Points[i].Name) || a[i].X != b.Points[i].X || a[i].Y != b.Points[i].Y ||
+        a[i].Kind != b.Points[i].Kind)
+      return false;
+  return true;
+}
+
+struct ExactCase {
+  const char* what;
+  NetworkSpec spec;
+};
+
+TEST(AdjustNetwork, ExactObservationsLandOnTheTruth) {
+  NetworkSpec both, distances, directions, sparse;
+  distances.directions = false;
+  distances.neighbours = 5;
+  directions.distances = false;
+  directions.sources = 4;
+  directions.neighbours = 5;
+  sparse.points = 40;
+  sparse.neighbours = 3;
+  sparse.seed = 7;
+  for (const ExactCase& c : {ExactCase{"directions and distances", both}, ExactCase{"distances only", distances},
+                             ExactCase{"directions only", directions}, ExactCase{"40 points, 3 each", sparse}}) {
+    SCOPED_TRACE(c.what);
+    Network net(c.spec);
+    TestRun run(net.book);
+    TAdjustStats stats;
+    EXPECT_EQ(AdjustNetwork(net.book, run, &stats), TNetworkOutcome::NoDistortions);
+    EXPECT_LT(net.WorstError(), 1e-4);
+    EXPECT_NEAR(stats.RedundancySum, double(stats.Equations) - stats.Unknowns, 1e-6);
+    const unsigned n = unsigned(c.spec.points);
+    // Distances alone have no orientation unknowns.
+    if (!c.spec.directions) {
+      EXPECT_EQ(stats.Unknowns, 2 * n);
+    }
+    if (!c.spec.distances) {
+      EXPECT_EQ(stats.Unknowns, 2 * n + unsigned(c.spec.sources + c.spec.points));
+    }
+    // Closing recomputation: the land objects once.
+    EXPECT_EQ(net.host.objects, 1);
+    EXPECT_EQ(run.unknown, 0);
+  }
+}
+
+TEST(AdjustNetwork, ReportsItsStepsInOrder) {
+  Network net(NetworkSpec{});
+  TestRun run(net.book);
+  ASSERT_EQ(AdjustNetwork(net.book, run), TNetworkOutcome::NoDistortions);
+  std::vector<std::string> lines = net.Messages();
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "Поиск точек, подлежащих уравниванию...");
+  EXPECT_EQ(lines[1], "Точек, подлежащих уравниванию : 12");
+  EXPECT_EQ(lines[2], "Операция завершена.");
+  EXPECT_EQ(lines[3], "Уравнивание сети...");
+  EXPECT_EQ(lines[4], "Операция завершена.");
+  EXPECT_EQ(lines[5], "Общий контроль искажений сети...");
+  EXPECT_EQ((lines[6].substr(0, lines[6].find('='))), "Сеть не содержит искажений K ");
+  EXPECT_EQ(run.texts.front(), "Вычисление предварительных координат...");
+  EXPECT_EQ(run.texts.back(), "Пересчет объектов");
+}
+
+TEST(AdjustNetwork, RealisticNoisePassesTheChiSquareTest) {
+  for (unsigned seed : {3u, 4u, 5u}) {
+    SCOPED_TRACE(seed);
+    NetworkSpec spec;
+    spec.points = 30;
+    spec.seed = seed;
+    // The errors the settings give by default: 7.07" and 0.01 m + 5 ppm.
+    spec.dirNoise = Seconds(7.07);
+    spec.distNoise = 0.0108;
+    Network net(spec);
+    TestRun run(net.book);
+    TAdjustStats stats;
+    EXPECT_EQ(AdjustNetwork(net.book, run, &stats), TNetworkOutcome::NoDistortions);
+    EXPECT_EQ(stats.ChiSquare, 1);
+    EXPECT_LT(net.WorstError(), 0.03);
+  }
+}
+
+// One gross error among exact observations of a precise instrument: the
+// chi-square test finds distortions and the blunder search names the
+// measurement, with its line leading to the page's cell.
+TEST(AdjustNetwork, BlunderSearchListsTheChangedMeasurement) {
+  struct Case {
+    const char* what;
+    bool direction;
+    double change;
+    const char* expected;  // the line's text after the coefficient
+  } cases[] = {
+      {"direction +20\"", true, Seconds(20), "направление с 5 на 6 ошибка "},
+      {"direction -20\"", true, -Seconds(20), "направление с 5 на 6 ошибка -"},
+      {"distance +0.10 m", false, 0.10, "расстояние с 5 на 6 ошибка 0.100"},
+      {"distance -0.10 m", false, -0.10, "расстояние с 5 на 6 ошибка -0.100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetworkSpec spec;
+    spec.points = 16;
+    Network net(spec);
+    net.Errors(1.0, 0.002, 0.000001);
+    TJournalPagePoint* obs = net.Observation("5", "6");
+    ASSERT_NE(obs, nullptr);
+    if (c.direction)
+      obs->Direction = double(obs->Direction) + c.change;
+    else
+      obs->Distance = double(obs->Distance) + c.change;
+    TestRun run(net.book);
+    EXPECT_EQ(AdjustNetwork(net.book, run), TNetworkOutcome::Distortions);
+    EXPECT_EQ(net.CountLines("Поиск наиболее вероятных ошибок в измерениях..."), 1);
+    int found = -1;
+    for (int i = 0; i < net.log.Count(); ++i) {
+      const std::string& line = net.log.Text(i);
+      const size_t at = line.find(c.expected);
+      if (line.rfind("К/к: ", 0) == 0 && at != std::string::npos) found = i;
+    }
+    ASSERT_GE(found, 0) << "not listed";
+    // One error alone explains the residuals whole: the coefficient is 1 in
+    // magnitude and the estimated error is the change itself.
+    const std::string line = net.log.Text(found);
+    EXPECT_NEAR(std::fabs(std::atof(line.c_str() + 5)), 1.0, 1e-3);
+    if (!c.direction) {
+      EXPECT_NEAR(std::atof(line.c_str() + line.rfind(' ')), c.change, 0.002);
+    }
+    auto* response = dynamic_cast<TPageMessageResponse*>(net.log.Response(found));
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->Page.Get(), net.Page("5"));
+    EXPECT_EQ(&net.Page("5")->Points[size_t(response->Row)], obs);
+    EXPECT_EQ(response->Column, c.direction ? 1 : 2);
+  }
+}
+
+// "Стоп" during the transformation: its one message, and the base as it was.
+TEST(AdjustNetwork, StopDuringTheTransformation) {
+  NetworkSpec spec;
+  spec.points = 30;
+  Network net(spec);
+  const std::vector<TDataPoint> before = Snapshot(net.base);
+  TestRun run(net.book);
+  run.stopIn = "Преобразование системы уравнений";
+  run.stopAfter = 3;
+  EXPECT_EQ(AdjustNetwork(net.book, run), TNetworkOutcome::Stopped);
+  EXPECT_EQ(net.CountLines("Операция прервана пользователем."), 1);
+  EXPECT_EQ(net.Messages().back(), "Операция прервана пользователем.");
+  EXPECT_TRUE(SameBase(before, net.base));
+  EXPECT_EQ(net.host.objects, 0);
+  EXPECT_EQ(run.unknown, 0);
+}
+
+// The other ways a run ends, each releasing what it holds.
+TEST(AdjustNetwork, WaysOut) {
+  struct Case {
+    const char* what;
+    std::function<void(Network&, TestRun&)> prepare;
+    TNetworkOutcome outcome;
+    const char* lastLine;  // "" for none expected in particular
+    bool baseKept;
+    int objects;
+  } cases[] = {
+      {"stop after the preliminary coordinates",
+       [](Network&, TestRun& run) {
+         run.stopIn = "Вычисление предварительных координат...";
+       },
+       TNetworkOutcome::Stopped, "", true, 0},
+      {"stop while the residual operator is built",
+       [](Network&, TestRun& run) {
+         run.stopIn = "Построение векторов ошибок";
+       },
+       TNetworkOutcome::Stopped, "Операция прервана пользователем.", true, 0},
+      {"stop while the corrections are added: they all stay",
+       [](Network&, TestRun& run) {
+         run.stopIn = "Вычисление поправок в координаты";
+       },
+       TNetworkOutcome::Stopped, "Операция прервана пользователем.", false, 0},
+      {"theodolite error 0",
+       [](Network& net, TestRun&) { net.book.TeodolitError = 0; },
+       TNetworkOutcome::Failed, "Ошибка : Сеть искажена.Невозможно уравнять её.", true, 0},
+      {"no memory for the blocks",
+       [](Network&, TestRun&) { TMemBlock::SetCapForTests(4096); },
+       TNetworkOutcome::Failed, "Ошибка : Не хватает памяти", true, 0},
+      // The closing recomputation still runs.
+      {"no point to adjust",
+       [](Network& net, TestRun&) {
+         for (int i = net.base.Count - 1; i >= 0; --i)
+           if (net.base.Points[i].Kind == pkControl) net.base.DeletePoint(net.base.Points[i].Name);
+       },
+       TNetworkOutcome::NotNeeded, "", true, 1},
+      // Point 1 seen by distances only from two source points on one line
+      // with it: nothing fixes it across that line.
+      {"point free in one direction",
+       [](Network& net, TestRun&) {
+         for (TPage* page : net.book.Pages) page->Points.clear();
+         for (int i = net.base.Count - 1; i >= 0; --i)
+           if (net.base.Points[i].Kind == pkControl) net.base.DeletePoint(net.base.Points[i].Name);
+         net.base.AddPoint("П8", 1000, 1000, pkSource);
+         net.base.AddPoint("П9", 1300, 1400, pkSource);
+         net.base.AddPoint("1", 1150, 1200, pkControl);
+         TJournalPagePoint p;
+         p.SetName("1");
+         p.Distance = 250.01;
+         net.Page("П8")->Points.push_back(p);
+         net.Page("П9")->Points.push_back(p);
+       },
+       TNetworkOutcome::Failed, "Ошибка : Сеть искажена.Невозможно уравнять её.", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Network net(NetworkSpec{});
+    TestRun run(net.book);
+    c.prepare(net, run);
+    const std::vector<TDataPoint> before = Snapshot(net.base);
+    const size_t held = TMemBlock::TotalReserved();
+    EXPECT_EQ(AdjustNetwork(net.book, run), c.outcome);
+    TMemBlock::SetCapForTests(0);
+    EXPECT_EQ(TMemBlock::TotalReserved(), held);
+    if (*c.lastLine) {
+      ASSERT_FALSE(net.Messages().empty());
+      EXPECT_EQ(Utf8(net.Messages().back()), Utf8(c.lastLine));
+    }
+    if (c.outcome == TNetworkOutcome::NotNeeded) {
+      EXPECT_EQ(net.CountLines("Сеть не нуждается в уравнивании."), 1);
+    }
+    if (c.outcome == TNetworkOutcome::Stopped) {
+      EXPECT_LE(net.CountLines("Операция прервана пользователем."), 1);
+    }
+    EXPECT_EQ(SameBase(before, net.base), c.baseKept);
+    EXPECT_EQ(net.host.objects, c.objects);
+  }
+}
+
+TEST(AdjustNetwork, InstrumentErrorTexts) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {{"0.00003427632667", 0.00003427632667}, {"0.01", 0.01}, {"5e-6", 5e-6},   {" 0.5 м", 0.5},
+               {"0,01", 0},                            {"", 0},         {"abc", 0},       {"inf", 0},
+               {"+2.5", 2.5},                          {"-1", -1}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ErrorValue(c.text), c.value) << c.text;
+  EXPECT_EQ(ErrorValue(nullptr), 0);
+}
+
+}  // namespace
