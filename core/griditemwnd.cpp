@@ -1,0 +1,104 @@
+#include "griditemwnd.h"
+
+std::function<void(TGridItemWindow*)> TGridItemWindow::Dispose;
+
+TGridItemWindow::TGridItemWindow(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TWindowsShell* item,
+                                 const TTBTableInfo& layout)
+    : TCWindow(mdiClient, client, title),
+      Grid(new TTabula(this, nullptr, nullptr)),
+      Item(item) {
+  Grid->ReInitTable(&layout);
+  for (uint msg : {WM_GRIDCELLCHANGED, WM_GRIDLINEINSERTED, WM_GRIDLINEDELETED}) {
+    Message(msg, [this, msg](TParam1 w, TParam2 l) {
+      if (!Item) return TResult(1);
+      TGridCell c = GridNotifyCell(msg, w, l);
+      if (msg == WM_GRIDCELLCHANGED) CellChanged(c.Col, c.Row);
+      else if (msg == WM_GRIDLINEINSERTED) LineInserted(c.Row);
+      else LineDeleted(c.Row);
+      return TResult(1);
+    });
+  }
+}
+
+TGridItemWindow::~TGridItemWindow() {
+  if (Item && Item->Window == static_cast<TItemWindow*>(this)) Item->Window = nullptr;
+}
+
+void TGridItemWindow::SetupWindow() {
+  TCWindow::SetupWindow();
+  if (const TFont* font = TOvMDIChild::DesktopFont ? TOvMDIChild::DesktopFont() : nullptr) Grid->SetFont(*font);
+  TRect r = GetClientRect();
+  Grid->MoveWindow(0, 0, r.Width(), r.Height());
+  if (Item && ItemRows() == 0) {
+    TGridMessage m = GridPackNotify(WM_GRIDLINEINSERTED, -1, 0);
+    SendMessage(m.Msg, m.WParam, m.LParam);
+  }
+}
+
+void TGridItemWindow::EvSize(uint sizeType, const TSize& size) {
+  TCWindow::EvSize(sizeType, size);
+  Grid->MoveWindow(0, 0, size.cx, size.cy);
+}
+
+void TGridItemWindow::EvSetFont(TParam1 font, bool redraw) {
+  TCWindow::EvSetFont(font, redraw);
+  if (const TFont* f = TFont::FromHandle(font)) Grid->SetFont(*f);
+}
+
+void TGridItemWindow::GetPlacement(int& x, int& y, int& w, int& h) const {
+  // The frame's creation attributes follow it while it is neither
+  // minimised nor maximised.
+  const TWindow* f = GetParent() ? GetParent() : this;
+  x = f->Attr.X;
+  y = f->Attr.Y;
+  w = f->Attr.W;
+  h = f->Attr.H;
+}
+
+void TGridItemWindow::SetPlacement(int x, int y, int w, int h) {
+  // An item that never had a window keeps the window system's placement.
+  if (w <= 0 && h <= 0) return;
+  if (TMDIChild* f = Frame()) f->MoveWindow(x, y, w, h);
+}
+
+void TGridItemWindow::ShowNormal() {
+  TMDIChild* f = Frame();
+  if (!f) return;
+  if (f->IsIconic() || f->IsZoomed()) f->Restore();
+  if (TMDIClient* mdi = f->GetMDIClient()) mdi->SendMessage(WM_MDIACTIVATE, TParam1(f->GetHandle()), 0);
+}
+
+void TGridItemWindow::SetCaption(const char* text) {
+  if (TMDIChild* f = Frame()) f->SetCaption(text);
+  else TCWindow::SetCaption(text);
+}
+
+void TGridItemWindow::Command(int id) { SendMessage(WM_COMMAND, TParam1(id), 0); }
+
+void TGridItemWindow::CommitEdit() {
+  if (!Grid->IsModifyCurrentCell()) return;
+  TGridMessage m = GridPackNotify(WM_GRIDCELLCHANGED, Grid->GetX(), Grid->GetY());
+  SendMessage(m.Msg, m.WParam, m.LParam);
+}
+
+void TGridItemWindow::Close() {
+  Item = nullptr;
+  TMDIChild* f = Frame();
+  // The focus leaves with the window, not after it.
+  for (TWindow* w = TWindow::GetFocus(); w && f; w = w->GetParent()) {
+    if (w == f) {
+      if (TMDIClient* mdi = f->GetMDIClient()) mdi->SetFocus();
+      break;
+    }
+  }
+  if (f && f->IsWindow()) {
+    int was = IfWindowsClosable;
+    IfWindowsClosable = 1;
+    f->SendMessage(WM_CLOSE);
+    IfWindowsClosable = was;
+  }
+  // Out of the MDI client's children, so that nothing but Dispose deletes it.
+  if (f) f->SetParent(nullptr);
+  if (Dispose) Dispose(this);
+  else delete this;
+}

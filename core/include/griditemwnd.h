@@ -1,0 +1,63 @@
+// The common part of the grid windows of document items (station page,
+// traverse): a content window in its own MDI frame with a TTabula filling its
+// client area, and the item's view of it (TItemWindow): placement, caption,
+// grid cells and cursor, the commit of a cell under edit, and the close.
+//
+// A window that its item closes loses its frame at once, but the C++ objects
+// go only once the command that closed it has returned: the close often
+// starts inside one of the window's own handlers (the close box, "Скрыть",
+// "Удалить...").
+#pragma once
+#include <functional>
+
+#include "cwindow.h"
+#include "tabula.h"
+#include "windowsshell.h"
+
+class TGridItemWindow : public TCWindow, public TItemWindow {
+ public:
+  // The frame's parent is `mdiClient`; the grid takes the columns of
+  // `layout`. The creator creates the frame next.
+  TGridItemWindow(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TWindowsShell* item,
+                  const TTBTableInfo& layout);
+  // Clears the item's Window when it still points here.
+  ~TGridItemWindow() override;
+
+  // TItemWindow.
+  void GetPlacement(int& x, int& y, int& w, int& h) const override;
+  void SetPlacement(int x, int y, int w, int h) override;
+  void ShowNormal() override;
+  void SetCaption(const char* text) override;
+  void Close() override;
+  void Command(int id) override;
+  void CommitEdit() override;
+  void DisableRepaint() override { Grid->DisableRepaint(); }
+  void EnableRepaint() override { Grid->EnableRepaint(); }
+  void SetRowNum(int rows) override { Grid->SetRowNum(rows > 0 ? unsigned(rows) : 0u); }
+  void SetData(int column, int row, const char* text) override { Grid->SetData(column, row, text); }
+  void SetCurPos(int column, int row) override { Grid->SetCurPos(column, row); }
+  int CurrentRow() const override { return Grid->GetY(); }
+
+  // The grid control, a child window filling the client area; owned.
+  TTabula* Grid;
+  // The item shown; null once it has closed the window.
+  TWindowsShell* Item;
+
+  // Where closed windows go to be deleted once the running command has
+  // returned; without one they are deleted at once.
+  static std::function<void(TGridItemWindow*)> Dispose;
+
+ protected:
+  using TEventHandler::Command;
+  // The font of the settings for the grid; a window of an item without
+  // rows sends itself WM_GRIDLINEINSERTED for row 0 (the grid's first row).
+  void SetupWindow() override;
+  void EvSize(uint sizeType, const TSize& size) override;
+  void EvSetFont(TParam1 font, bool redraw) override;
+  // The three row and cell messages of the grid, decoded.
+  virtual void CellChanged(int column, int row) = 0;
+  virtual void LineInserted(int row) = 0;
+  virtual void LineDeleted(int row) = 0;
+  // The number of rows the item holds.
+  virtual int ItemRows() const = 0;
+};

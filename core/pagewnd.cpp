@@ -1,0 +1,112 @@
+#include "pagewnd.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "dialog.h"
+#include "fieldbook.h"
+#include "page.h"
+#include "trigon.h"
+
+std::function<void(TPage&)> TPageWnd::Print;
+
+TTBTableInfo PageGridLayout() {
+  TTBTableInfo info;
+  info.ColNum = 6;
+  info.RowNum = 1;
+  info.ColWidth = {20, 8, 8, 8, 10, 10};
+  info.ColFlags = {0, 0, 0, COL_READONLY, COL_READONLY, COL_READONLY};
+  info.ColTitle = {"Номер точки", "Направление", "Расстояние", "Дир. угол", "X", "Y"};
+  return info;
+}
+
+TPageWnd::TPageWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TPage* page)
+    : TGridItemWindow(mdiClient, client, title, page, PageGridLayout()), Page(page) {
+  Command(129, [this] { CmCalculate(); });
+  Command(125, [this] { CmHide(); });
+  Command(124, [this] { CmDelete(); });
+  Command(119, [this] { CmPrint(); });
+  Enabler(119, [](TCommandEnabler& ce) { ce.Enable(static_cast<bool>(Print)); });
+  Command(104, [this] { CmRename(); });
+  Command(170, [this] { CmAddCode(); });
+  Command(122, [this] { CmShowOnPlan(); });
+  Command(235, [this] { CmHelp(); });
+  if (TMDIChild* frame = Frame()) frame->SetMenuDescr(TMenuDescr(11001, 0, 1, 0, 0, 0, 0));
+}
+
+void TPageWnd::Close() {
+  Page = nullptr;
+  TGridItemWindow::Close();
+}
+
+int TPageWnd::ItemRows() const { return Page ? static_cast<int>(Page->Points.size()) : 0; }
+
+void TPageWnd::CellChanged(int column, int row) {
+  const char* cell = Grid->GetData(column, row);
+  if (!Page || !cell || column < 0 || column > 2) return;
+  std::string text = cell;  // the grid's buffer is shared
+  std::string shown = Page->StoreCell(column, row, text.c_str());
+  Grid->SetData(column, row, shown.c_str());
+}
+
+void TPageWnd::LineInserted(int row) {
+  if (Page) Page->InsertRow(row);
+}
+
+void TPageWnd::LineDeleted(int row) {
+  if (Page) Page->DeleteRow(row);
+}
+
+void TPageWnd::CmCalculate() {
+  if (Page) Page->ComputePickets();
+}
+
+void TPageWnd::CmHide() {
+  if (Page) Page->Hide();
+}
+
+void TPageWnd::CmDelete() {
+  if (!Page) return;
+  std::string caption = Frame() ? Frame()->GetCaption() : GetCaption();
+  if (MessageBox("Вы дйествительно хотите удалить это окно", caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  // Deleting the page closes this window: nothing of it is used afterwards.
+  TFieldBook* book = Page->Jurnal;
+  book->DeletePage(Page->Index);
+}
+
+void TPageWnd::CmPrint() {
+  if (!Page || !Print) return;
+  Page->UpdateFromWindow();
+  Print(*Page);
+}
+
+void TPageWnd::CmRename() {
+  if (!Page) return;
+  char buffer[21];
+  size_t n = std::min(Page->StationName.size(), sizeof buffer - 1);
+  std::memcpy(buffer, Page->StationName.data(), n);
+  buffer[n] = 0;
+  TInputDialog dialog(this, "Точка стояния", "Введите номер точки стояния", buffer, sizeof buffer);
+  if (dialog.Execute() != IDOK || !Page) return;
+  buffer[sizeof buffer - 1] = 0;
+  SpacesNoPasaran(buffer);
+  for (TPage* other : Page->Jurnal->Pages) {
+    if (other != Page && other->StationName == buffer) {
+      MessageBox("Такая точка уже существует", "", MB_OK);
+      return;
+    }
+  }
+  Page->Rename(buffer);
+}
+
+void TPageWnd::CmAddCode() {
+  if (Page) Page->CmAddCode();
+}
+
+void TPageWnd::CmShowOnPlan() {
+  if (Page) Page->CmShowOnPlan();
+}
+
+void TPageWnd::CmHelp() { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6005); }
