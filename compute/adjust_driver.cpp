@@ -336,6 +336,9 @@ void CalculateNetwork(TJurnalWindow& window) {
       main->EnableWindow(false);
       enable.main = main;
     }
+    // The dialog is a window of its own: it stays enabled, or "Стоп" could
+    // never be pressed.
+    dialog.EnableWindow(true);
     TDialogRun run(book, dialog);
     AdjustNetwork(book, run);
   }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTimer>
 #include <cmath>
 #include <filesystem>
 
@@ -202,6 +204,30 @@ TEST_F(Road, ZeroInstrumentErrorIsReportedAndTheRunGoesOn) {
   EXPECT_TRUE(Has("Общий контроль искажений сети..."));
   EXPECT_EQ(host.objects, 1);
   EXPECT_TRUE(frame->IsWindowEnabled());
+}
+
+// "Стоп" pressed in the progress dialog at the first pump, right after the
+// preliminary coordinates: the dialog works while the main window is
+// disabled, and the run ends without a line and without the closing
+// recomputation.
+TEST_F(Road, StopInTheProgressDialog) {
+  bool clicked = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->text() == QString::fromStdU16String(u"Стоп")) {
+        EXPECT_TRUE(b->isEnabled());
+        b->click();
+        clicked = true;
+      }
+  });
+  PressF9();
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(book.Stop, 1);
+  EXPECT_FALSE(Has("Операция прервана пользователем."));
+  EXPECT_FALSE(Has("Поиск точек, подлежащих уравниванию..."));
+  EXPECT_EQ(host.objects, 0);
+  EXPECT_TRUE(frame->IsWindowEnabled());
+  EXPECT_EQ(mdi->GetActiveMDIChild(), messages->Frame());
 }
 
 }  // namespace
