@@ -10,6 +10,7 @@
 #include "codepage.h"
 #include "hod.h"
 #include "memblock.h"
+#include "trigon.h"
 #include "network.h"
 
 namespace {
@@ -153,6 +154,46 @@ TEST(AdjustNetwork, BlunderSearchListsTheChangedMeasurement) {
     EXPECT_EQ(&net.Page("5")->Points[size_t(response->Row)], obs);
     EXPECT_EQ(response->Column, c.direction ? 1 : 2);
   }
+}
+
+// A hanging station, tied to the network through station 5 only, stays out
+// of the adjustment; after a test that finds distortions it is computed
+// again from 5's adjusted place.
+TEST(AdjustNetwork, PointsLeftOutAreRecomputed) {
+  NetworkSpec spec;
+  spec.points = 16;
+  Network net(spec);
+  net.Errors(1.0, 0.002, 0.000001);
+  const TruePoint& five = net.True("5");
+  const double hx = five.x + 80, hy = five.y + 60;
+  net.base.AddPoint("Х", hx + 0.3, hy - 0.2, pkControl);
+  // 5 sees H after its other targets; H sees 5 back.
+  const TJournalPagePoint first = net.Page("5")->Points[0];
+  const TruePoint& target = net.True(first.Name);
+  const double circle = NormUgolRad(DirUgol(five.x, five.y, target.x, target.y) - double(first.Direction));
+  TJournalPagePoint h;
+  h.SetName("Х");
+  h.Direction = NormUgolRad(DirUgol(five.x, five.y, hx, hy) - circle);
+  h.Distance = Rasst(five.x, five.y, hx, hy);
+  net.Page("5")->Points.push_back(h);
+  TJournalPagePoint back;
+  back.SetName("5");
+  back.Distance = Rasst(five.x, five.y, hx, hy);
+  net.Page("Х")->Points.push_back(back);
+  // A blunder far away makes the test find distortions.
+  TJournalPagePoint* obs = net.Observation("12", net.Page("12")->Points[1].Name);
+  obs->Distance = double(obs->Distance) + 0.2;
+
+  TestRun run(net.book);
+  run.realSelection = true;
+  EXPECT_EQ(AdjustNetwork(net.book, run), TNetworkOutcome::Distortions);
+  EXPECT_EQ(net.CountLines("Точек, подлежащих уравниванию : 16"), 1);
+  EXPECT_EQ(net.CountLines("Перевычисление координат точек..."), 1);
+  const int i = net.base.FindPoint("Х");
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(net.base.Points[i].Kind, pkControl);
+  EXPECT_NEAR(net.base.Points[i].X, hx, 0.01);
+  EXPECT_NEAR(net.base.Points[i].Y, hy, 0.01);
 }
 
 // "Стоп" during the transformation: its one message, and the base as it was.

@@ -103,6 +103,7 @@ double Network::WorstError() const {
 }
 
 int TestRun::FindPointsToAdjust(TFieldBook& b, TIntList*& list, int& sources) {
+  if (realSelection) return TAdjustRun::FindPointsToAdjust(b, list, sources);
   std::vector<int> points;
   sources = 0;
   for (int i = 0; i < b.Base->Count; ++i) {

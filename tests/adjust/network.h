@@ -68,6 +68,7 @@ struct TestRun : TAdjustRun {
     return 1;
   }
   int FindPointsToAdjust(TFieldBook& b, TIntList*& list, int& sources) override;
+  bool realSelection = false;  // the program's choice of the points to adjust
   void SetText(const char* text) override { texts.push_back(text); }
   void Pump() override;
   bool Stopped() override { return book.Stop != 0; }
