@@ -22,6 +22,7 @@
 //                             the program's preliminary stage finds them
 //   E <seconds> <a> <b>       instrument errors (optional; the defaults
 //                             7.07" and 0.01 m + 0.000005 per metre)
+// bench/adjust_network.txt is a small example.
 // The counters: m equations, u unknowns, the peak of the run's blocks and
 // the peak resident size of the process, in MB.
 #include <benchmark/benchmark.h>
