@@ -428,6 +428,16 @@ TEST(HodWindow, ToleranceMessagesAndCharacteristics) {
   EXPECT_EQ(hod->Hanging, 1);
   EXPECT_EQ(Cell(wnd, 2, 2), "250.30");
 
+  // A double click on a tolerance line opens the closed traverse with its characteristics.
+  w.Key(Qt::Key_F12);
+  ASSERT_EQ(hod->Window, nullptr);
+  user.Answer(ModalKind::Dialog, IDCANCEL);
+  w.log.Execute(0);
+  wnd = Work::Wnd(hod);
+  ASSERT_NE(wnd, nullptr);
+  EXPECT_EQ(user.Asked().back().resId, 10045);
+  w.Focus(wnd);
+
   w.log.ClearList();
   user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
     auto* d = static_cast<TDialog*>(r.object);
