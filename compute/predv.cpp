@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -85,25 +87,30 @@ int ScanPoints(TFieldBook& book, TPStringArray& names) {
       ++errors;
       book.Message(text, response);
     };
-    auto find = [&](const char* name) { return names.Contains(name) ? names.IndexOf(name) : -1; };
+    // Positions in `names`, which only grows until the pickets are taken out.
+    std::unordered_map<std::string, int> at;
+    auto find = [&](const char* name) {
+      auto it = at.find(name);
+      return it == at.end() ? -1 : it->second;
+    };
+    auto append = [&](const std::string& name, TFirstSeen first) {
+      at.emplace(name, names.Count());
+      names.Add(name);
+      seen.push_back(first);
+    };
     if (book.Base)
       for (int i = 0; i < book.Base->Count; ++i)
-        if (book.Base->Points[i].Kind == pkSource) {
-          names.Add(book.Base->Points[i].Name);
-          seen.push_back({0, 0});
-        }
+        if (book.Base->Points[i].Kind == pkSource) append(book.Base->Points[i].Name, {0, 0});
     for (int e = 0; e < static_cast<int>(book.Pages.size()); ++e) {
       TPage* page = book.Pages[e];
       const char* station = page->StationName.c_str();
       if (page->Points.empty())
         book.Message(Format("Предупреждение : Нет измерений на точке стояния %s", station),
                      new TJournalMessageResponse(&book, TJournalMessageResponse::Station, e));
-      if (int at = find(station); at >= 0)
-        seen[at].pickets = 0;
-      else {
-        names.Add(page->StationName);
-        seen.push_back({e, 0});
-      }
+      if (int k = find(station); k >= 0)
+        seen[k].pickets = 0;
+      else
+        append(page->StationName, {e, 0});
       for (int i = 0; i < static_cast<int>(page->Points.size()); ++i) {
         const TJournalPagePoint& o = page->Points[i];
         if (page->StationName == o.Name && Measured(o)) {
@@ -124,11 +131,10 @@ int ScanPoints(TFieldBook& book, TPStringArray& names) {
             error(Format("С исходного пункта %s на исходный пункт %s измерено расстояние.", station, o.Name),
                   new TPageMessageResponse(page, i, 2));
         }
-        if (int at = find(o.Name); at >= 0) {
-          if (seen[at].pickets != 0) seen[at].pickets = seen[at].page == e ? 2 : 0;
+        if (int k = find(o.Name); k >= 0) {
+          if (seen[k].pickets != 0) seen[k].pickets = seen[k].page == e ? 2 : 0;
         } else {
-          names.Add(o.Name);
-          seen.push_back({e, 1});
+          append(o.Name, {e, 1});
         }
       }
     }
@@ -330,13 +336,18 @@ int CalcPredvXY(TFieldBook& book) {
 int FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourceCount) {
   try {
     TPStringArray names;
+    std::unordered_set<std::string> listed;  // the same names, for lookups
     int sources = 0;
     if (book.Base)
       for (int i = 0; i < book.Base->Count; ++i) {
         const TDataPoint& p = book.Base->Points[i];
         if (p.Kind == pkSource) ++sources;
-        if (p.Kind == pkSource || p.Kind == pkControl) names.Add(p.Name);
+        if (p.Kind == pkSource || p.Kind == pkControl) {
+          names.Add(p.Name);
+          listed.insert(p.Name);
+        }
       }
+    auto inList = [&](const std::string& name) { return listed.count(name) != 0; };
     // Removes, walk after walk, every computed point linked to fewer than two
     // distinct points of the list.
     for (bool removed = true; removed;) {
@@ -361,17 +372,18 @@ int FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourceCount) {
         if (FindStation(&book.Pages, point.c_str(), &own))
           for (const TJournalPagePoint& p : book.Pages[own]->Points) {
             if (found >= 2) break;
-            if (Measured(p) && names.Contains(p.Name)) candidate(p.Name);
+            if (Measured(p) && inList(p.Name)) candidate(p.Name);
           }
         for (const TPage* page : book.Pages) {
           if (found >= 2) break;
-          if (page->StationName == point || !names.Contains(page->StationName.c_str())) continue;
+          if (page->StationName == point || !inList(page->StationName)) continue;
           for (const TJournalPagePoint& p : page->Points)
             if (found < 2 && point == p.Name && Measured(p)) candidate(page->StationName);
         }
         if (found >= 2) {
           ++i;
         } else {
+          listed.erase(point);
           names.Destroy(i);
           removed = true;
         }
