@@ -220,6 +220,24 @@ TEST(Network, RunningTwiceGivesTheSameBase) {
   }
 }
 
+TEST(KnownRelations, DirectionsCountOnlyFromStationsThatCanBeOriented) {
+  Net n;
+  n.Point("S", 0, 0);
+  n.Point("K", 100, 0);
+  n.Point("U", 50, 50, pkUser);  // not a known point
+  n.Point("O", 0, 100);
+  n.Page("S", {{"U", 0.1}, {"P", 0.2, 30.0}});  // its only other direction goes to a user point
+  n.Page("K", {{"O", 0.3}, {"P", 0.4}});        // oriented on a source point
+  n.Page("P", {{"S", 0.5}, {"U", 0.6, 7.0}, {"K", NoValue, 40.0}});
+  TKnownRelations relations;
+  n.Relations("P", relations);
+  ASSERT_EQ(relations.Count(), 2);
+  EXPECT_EQ(relations[0]->Index, n.base.FindPoint("S"));
+  EXPECT_EQ(relations[0]->Flags, 0x201);  // the distance at S; P's own direction back
+  EXPECT_EQ(relations[1]->Index, n.base.FindPoint("K"));
+  EXPECT_EQ(relations[1]->Flags, 0x102);
+}
+
 TEST(PointsToAdjust, HangingChainPrunedFromItsFreeEnd) {
   Net n;
   n.Point("A", 0, 0);
