@@ -17,6 +17,7 @@
 #include "fieldbookwindows.h"
 #include "hod.h"
 #include "hodwnd.h"
+#include "jurnalwnd.h"
 #include "messages.h"
 #include "orvresources.h"
 #include "owl.h"
@@ -330,6 +331,29 @@ TEST(PageWindow, PicketsThroughTheWindow) {
   w.Key(Qt::Key_F1);
   ASSERT_FALSE(HelpCalls().empty());
   EXPECT_EQ(HelpCalls().back().Data, 6005u);
+}
+
+// A double click on a line of the field book's lists opens that item's window.
+TEST(FieldBookWindow, DoubleClickOpensTheItemsWindow) {
+  Work w;
+  w.book.NewStation("1");
+  w.book.NewStation("2");
+  w.book.CmNewHod();
+  w.book.Pages[0]->Hide();
+  w.book.Pages[1]->Hide();
+  w.book.Hods[0]->Hide();
+  auto* jurnal = new TJurnalWindow(*w.client, nullptr, w.book);
+  jurnal->Frame()->Create();
+  jurnal->StationList->SetSelIndex(1);
+  jurnal->EvChildNotify(300, LBN_DBLCLK, jurnal->StationList);
+  EXPECT_EQ(w.book.Pages[0]->Window, nullptr);
+  ASSERT_NE(Work::Wnd(w.book.Pages[1]), nullptr);
+  EXPECT_EQ(Work::Wnd(w.book.Pages[1])->Frame()->GetCaption(), "Точка стояния - 2");
+  jurnal->HodList->SetSelIndex(0);
+  jurnal->EvChildNotify(301, LBN_DBLCLK, jurnal->HodList);
+  ASSERT_NE(Work::Wnd(w.book.Hods[0]), nullptr);
+  EXPECT_EQ(Work::Wnd(w.book.Hods[0])->Frame()->GetCaption(), "Теодолитный ход - 1");
+  delete jurnal;
 }
 
 // ---------------------------------------------------------------- traverse
