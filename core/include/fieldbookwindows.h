@@ -2,7 +2,8 @@
 // page opens in a TPageWnd and a traverse in a THodWnd, each in its own frame
 // in the MDI client. Items of other kinds go to the maker that was installed
 // before. Closed windows are deleted once the command that closed them has
-// returned.
+// returned to the message loop (or when this maker goes). The program makes
+// one after its main window, while the window layer is up.
 #pragma once
 #include <vector>
 
