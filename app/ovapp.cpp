@@ -15,6 +15,7 @@
 #include "ovhelp.h"
 #include "screen.h"
 #include "workinfo.h"
+#include "workkit.h"
 
 char StartPath[255] = "";
 char CmdLineWork[256] = "";
@@ -111,6 +112,8 @@ void TOvApp::InitMainWindow() {
   Logo = new TLogoWindows;
   Logo->Create();
   Client = new TOvMDIClient;
+  Client->SetWorkKit(std::make_unique<TOvWorkKit>(*Client));
+  RegisterWorkTemplates();
   Frame = new TOvMainFrame(*Client);
   Frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));
   Frame->SetAccelTable(IDM_MAIN);
@@ -137,10 +140,7 @@ void TOvApp::InitInstance() {
   Frame->SetIcon(this, IDI_ORVENA);
   Frame->UpdateCommandStates();
   Client->RouteCommand(187);
-  if (CmdLineWork[0] && Client->Kit()) {
-    IfWindowsClosable = 0;
-    Client->Session().Open(CmdLineWork);
-  }
+  if (CmdLineWork[0]) Client->OpenWork(CmdLineWork);
   if (QuitAfterMs > 0) Frame->SetTimer(QuitTimer, uint(QuitAfterMs));
 }
 

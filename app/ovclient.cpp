@@ -50,12 +50,18 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
   Enabler(24339, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
   for (int command : RecentFileCommands) {
     Command(command, [this, command] {
-      IfWindowsClosable = 0;
-      session_.OpenRecent(command);
+      int index = RecentFileIndex(command);
+      if (index < 0 || session_.IsOpen() || !kit_) return;
+      session_.Recent().Load();
+      OpenWork(Cp1251ToUtf8(session_.Recent()[index]));
     });
     Enabler(command, [this](TCommandEnabler& ce) { CeNoWorkOpen(ce); });
   }
   Command(187, [this] { session_.RefreshRecentMenu(); });
+  Command(157, [this] {
+    if (kit_ && session_.IsOpen()) kit_->StandardLayout();
+  });
+  Enabler(157, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
   Command(118, [this] { CmPrinterSetup(); });
   Command(24364, [this] { ArrangeIcons(); });
   Command(146, [this] { ::CmTolerances(this, *JurnalConfig); });
@@ -133,8 +139,14 @@ void TOvMDIClient::CmOpen() {
   FileData.FileName.clear();
   FileData.SetFilter(OpenFilter);
   if (TFileOpenDialog(this, FileData).Execute() != IDOK) return;
+  OpenWork(Cp1251ToUtf8(FileData.FileName));
+}
+
+bool TOvMDIClient::OpenWork(const std::string& path) {
+  if (session_.IsOpen() || !kit_) return false;
   IfWindowsClosable = 0;
-  session_.Open(Cp1251ToUtf8(FileData.FileName));
+  kit_->WillRead(path);
+  return session_.Open(path);
 }
 
 void TOvMDIClient::CmSave() { session_.Save(); }

@@ -1,5 +1,6 @@
 #include "datatablewnd.h"
 
+#include "ovdialogs.h"
 #include "resource.h"
 
 TDataTableWindow::TDataTableWindow(TOvMDIClient* client, TDataTable& base)
@@ -58,13 +59,11 @@ void TDataTableWindow::LineDeleted(int index) { List->DeleteString(index); }
 
 void TDataTableWindow::LinesCleared() { List->ClearList(); }
 
-// "Ввод координат пункта": the number, X and Y fields in the order of the
-// transfer record.
+// "Ввод координат пункта" over the transfer record.
 int TDataTableWindow::RunCoordinateEntry(const void*, TCoordinateEnterXfer& xfer) {
-  TDialog dlg(this, 10048);
-  new TEdit(&dlg, 4101, sizeof xfer.Number);
-  new TEdit(&dlg, 4102, sizeof xfer.X);
-  new TEdit(&dlg, 4103, sizeof xfer.Y);
+  static_assert(sizeof xfer.Number == TCoordinateEnterDiallog::NumberSize &&
+                sizeof xfer.X == TCoordinateEnterDiallog::XSize && sizeof xfer.Y == TCoordinateEnterDiallog::YSize);
+  TCoordinateEnterDiallog dlg(this, 10048);
   dlg.SetTransferBuffer(&xfer);
   return dlg.Execute();
 }

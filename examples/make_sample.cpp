@@ -1,62 +1,37 @@
-// Writes the sample work with the program's own records:
+// Writes the sample work through the program's own work and its windows:
 //   make_sample <file.jrn>
+// Runs without a display; the settings are the built-in ones, whatever the
+// user's INI file says.
+#include <stdlib.h>
+
+#include <QApplication>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "config.h"
-#include "datatable.h"
-#include "fieldbook.h"
-#include "messages.h"
-#include "pstream.h"
+#include "cwindow.h"
+#include "frame.h"
+#include "orvresources.h"
+#include "ovclient.h"
+#include "profile.h"
 #include "sample_work.h"
-#include "saveable.h"
 #include "workfile.h"
 #include "workinfo.h"
+#include "workkit.h"
 
 namespace {
 
-// The records of the parts as the work file takes them.
-struct BaseRecord : TSaveable {
-  TDataTable& base;
-  explicit BaseRecord(TDataTable& b) : base(b) {}
-  void Write(opstream& os) override { base.Write(os); }
-  void Read(ipstream& is, int version) override { base.Read(is, version); }
-};
+void Place(TCWindow& w, int x, int y, int width, int height) {
+  if (TMDIChild* f = w.Frame()) f->MoveWindow(x, y, width, height);
+}
 
-struct BookRecord : TSaveable {
-  TFieldBook& book;
-  explicit BookRecord(TFieldBook& b) : book(b) {}
-  void Write(opstream& os) override { book.Write(os); }
-  void Read(ipstream& is, int version) override { book.Read(is, version); }
-};
-
-struct LogRecord : TSaveable {
-  TMessageLog& log;
-  explicit LogRecord(TMessageLog& l) : log(l) {}
-  void Write(opstream& os) override { log.Write(os); }
-  void Read(ipstream& is, int version) override { log.Read(is, version); }
-};
-
-// The plan: its window head and the view (offset X, offset Y, scale).
-struct PlanRecord : TSaveable {
-  TWindowHead head{12, 0, 300, 720, 300, 1, fsNormal};
-  void Write(opstream& os) override {
-    WriteWindowHead(os, head);
-    os.writeDouble(0);
-    os.writeDouble(0);
-    os.writeDouble(1);
-  }
-  void Read(ipstream& is, int) override {
-    ReadWindowHead(is, head);
-    for (int i = 0; i < 3; ++i) is.readDouble();
-  }
-};
-
-struct NoObjects : TWorkObjects {
-  int Count() const override { return 0; }
-  TSaveable* At(int) override { return nullptr; }
-  TSaveable* Append(int) override { return nullptr; }
-};
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 }  // namespace
 
@@ -65,60 +40,84 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_sample <file.jrn>\n");
     return 2;
   }
-  TDataTable base;
-  TMessageLog log;
-  TFieldBook book(nullptr, &base, &log);
-  BuildSampleWork(base, book);
-  base.Placement = {10, 300, 0, 420, 300, 1, fsNormal};
-  book.Placement = {9, 0, 0, 300, 300, 1, fsNormal};
-  log.Placement = {13, 720, 0, 400, 300, 1, fsNormal};
+  const std::string path = argv[1];
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  char noIni[] = "/tmp/orvsampleXXXXXX";
+  if (!::mkdtemp(noIni)) return 1;
+  SetProfileDirectory(std::string(noIni) + "/");
 
-  TJurnalConfiguration config;
-  TWorkInfo info;
-  info.Reset();
-  CopyField(info.Firm, "ООО \"Межа\"");
-  CopyField(info.OrderCode, "sample");
-  CopyField(info.BoundaryCode, "К7");
-  CopyField(info.CustomerName, "Иванов Петр Сергеевич");
-  CopyField(info.FieldWorker, "Сидоров А.А.");
-  CopyField(info.Teodolit, "2Т30П");
-  CopyField(info.Dalnomer, "СТ5");
+  int qargc = 1;
+  char name[] = "make_sample";
+  char* qargv[] = {name, nullptr};
+  QApplication qt(qargc, qargv);
+  RegisterProgramResources();
+  int result = 1;
+  {
+    TApplication app("Orvena");
+    auto* client = new TOvMDIClient;
+    auto* kit = new TOvWorkKit(*client);
+    client->SetWorkKit(std::unique_ptr<TWorkKit>(kit));
+    auto* frame = new TDecoratedMDIFrame("Orvena", IDM_MAIN, *client);
+    app.SetMainWindow(frame);
+    frame->Create();
+    frame->MoveWindow(0, 0, 1200, 800);
 
-  BaseRecord baseRecord(base);
-  BookRecord bookRecord(book);
-  LogRecord logRecord(log);
-  TISaveableArray<TSaveable> phisical, uridical;
-  NoObjects objects;
-  PlanRecord plan;
-  TWorkParts parts{&baseRecord, &bookRecord, &phisical, &uridical, &objects, &plan, &logRecord};
-  TWorkFileHost host;
-  host.Config = &config;
-  host.Info = &info;
-  if (!SaveWorkFile(argv[1], parts, host)) return 1;
+    WorkInfo.Reset();
+    CopyField(WorkInfo.Firm, "ООО \"Межа\"");
+    CopyField(WorkInfo.OrderCode, "sample");
+    CopyField(WorkInfo.BoundaryCode, "К7");
+    CopyField(WorkInfo.CustomerName, "Иванов Петр Сергеевич");
+    CopyField(WorkInfo.FieldWorker, "Сидоров А.А.");
+    CopyField(WorkInfo.Teodolit, "2Т30П");
+    CopyField(WorkInfo.Dalnomer, "СТ5");
+    // A date of its own, so that the sample made on another day is the same.
+    CopyField(WorkInfo.RegDate, "14.12.2026");
 
-  // The file must read back into the same field book.
-  TDataTable base2;
-  TMessageLog log2;
-  TFieldBook book2(nullptr, &base2, &log2);
-  BaseRecord baseRecord2(base2);
-  BookRecord bookRecord2(book2);
-  LogRecord logRecord2(log2);
-  TISaveableArray<TSaveable> phisical2, uridical2;
-  PlanRecord plan2;
-  TWorkParts parts2{&baseRecord2, &bookRecord2, &phisical2, &uridical2, &objects, &plan2, &logRecord2};
-  TJurnalConfiguration config2;
-  TWorkInfo info2;
-  host.Config = &config2;
-  host.Info = &info2;
-  const bool read = ReadWorkFile(argv[1], parts2, host) == TWorkReadResult::Opened;
-  opstream before, after;
-  book.Write(before);
-  book2.Write(after);
-  if (!read || after.data() != before.data() || base2.Count != base.Count) {
-    std::fprintf(stderr, "%s does not read back as it was written\n", argv[1]);
-    return 1;
+    kit->CreateWork();
+    TWork& work = *kit->Work();
+    BuildSampleWork(work.Base, work.Book);
+    Place(*work.JurnalWindow, 0, 0, 300, 300);
+    Place(*work.BaseWindow, 300, 0, 420, 300);
+    Place(*work.MessageWindow, 720, 0, 400, 300);
+
+    TWorkFileHost host;
+    host.Owner = static_cast<TWindow*>(client);
+    host.Config = JurnalConfig;
+    host.Info = &WorkInfo;
+    TWorkParts parts = kit->OpenParts();
+    bool ok = SaveWorkFile(path, parts, host);
+
+    // The file must read back into the same work: read it, write it again
+    // beside it and compare the bytes.
+    std::string copy = path + ".check";
+    if (ok) {
+      kit->WillRead(path);
+      TWorkParts fresh = kit->FreshParts();
+      ok = ReadWorkFile(path, fresh, host) == TWorkReadResult::Opened;
+      if (ok) {
+        kit->DestroyWork();
+        kit->AdoptParts();
+        TWorkParts again = kit->OpenParts();
+        ok = SaveWorkFile(copy, again, host);
+      }
+      const std::string written = ReadAll(path);
+      ok = ok && !written.empty() && written == ReadAll(copy);
+      std::filesystem::remove(copy);
+      std::filesystem::remove(BackupName(copy));
+    }
+    if (!ok) {
+      std::fprintf(stderr, "%s does not read back as it was written\n", argv[1]);
+    } else {
+      TWork& w = *kit->Work();
+      std::printf("%s: %d points, %zu station pages, %zu traverse\n", argv[1], w.Base.Count, w.Book.Pages.size(),
+                  w.Book.Hods.size());
+      result = 0;
+    }
+    IfWindowsClosable = 1;
+    kit->DestroyWork();
+    delete frame;
+    IfWindowsClosable = 0;
   }
-  std::printf("%s: %d points, %zu station pages, %zu traverse\n", argv[1], base.Count, book.Pages.size(),
-              book.Hods.size());
-  return 0;
+  std::filesystem::remove_all(noIni);
+  return result;
 }

@@ -27,6 +27,10 @@ class TWorkKit {
   virtual TWorkParts OpenParts() = 0;
   virtual void CreateWork() = 0;
   virtual void DestroyWork() = 0;
+  // The path of the work file about to be read (before FreshParts).
+  virtual void WillRead(const std::string& path) {}
+  // The standard layout of the work's windows (command 157).
+  virtual void StandardLayout() {}
 };
 
 class TOvMDIClient : public TMDIClient, public TWorkWindows {
@@ -52,6 +56,9 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows {
   void CmSave();
   void CmClose();
   void CmPrinterSetup();
+  // Reads the work file at `path` (the file system's bytes): Open, a
+  // recent-files entry and the command line.
+  bool OpenWork(const std::string& path);
 
   bool IsWorkOpen() const { return session_.IsOpen(); }
   TWorkSession& Session() { return session_; }

@@ -106,13 +106,13 @@ TEST_F(StartUp, SplashThenMainWindowWithMenuBarsAndHints) {
     for (auto& g : app.ControlBar->Gadgets()) buttons += dynamic_cast<TButtonGadget*>(g.get()) != nullptr;
     EXPECT_EQ(buttons, 23);
 
-    // Without the work's windows New and Open are not offered; Save and Close
-    // need an open work; the printer set-up is always there.
+    // No work open: New and Open are offered; Save and Close need an open
+    // work; the printer set-up is always there.
     frame->UpdateCommandStates();
     for (int id : {24331, 24332, 24333, 24339}) {
       TCommandEnabler ce(id);
       app.Client->RouteCommandEnable(ce);
-      EXPECT_FALSE(ce.IsEnabled()) << id;
+      EXPECT_EQ(ce.IsEnabled(), id == 24331 || id == 24332) << id;
     }
     TCommandEnabler setup(118);
     app.Client->RouteCommandEnable(setup);

@@ -54,3 +54,15 @@ class TKTXUnitsDialog : public TDialog {
  public:
   TKTXUnitsDialog(TWindow* parent, TResId resId = 10046, TModule* module = nullptr);
 };
+
+// The coordinates of a point typed by the user (template 10048 "Ввод
+// координат пункта"). Transfer buffer: the point number char[21], X char[11]
+// and Y char[12], in the order of edits 4101, 4102 and 4103. "Помощь" (998)
+// opens the help; the typed texts are checked by the caller.
+class TCoordinateEnterDiallog : public TDialog {
+ public:
+  TCoordinateEnterDiallog(TWindow* parent, TResId resId = 10048, TModule* module = nullptr);
+  static constexpr int NumberSize = 21;
+  static constexpr int XSize = 11;
+  static constexpr int YSize = 12;
+};

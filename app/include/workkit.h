@@ -1,0 +1,142 @@
+// The open work of the program: its data (base of points, field book,
+// message log, the registers of land users, the land objects, the plan's
+// view) and the windows that show them, made for New and for reading a work
+// file, kept while the work is open and destroyed on Close.
+//
+// Land objects have no reader yet: a work file that holds any is refused
+// whole with a message, so that no work is ever half read and no object is
+// lost by a later save.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "datatable.h"
+#include "datatablewnd.h"
+#include "fieldbook.h"
+#include "jurnalwnd.h"
+#include "messages.h"
+#include "messagewnd.h"
+#include "ovclient.h"
+#include "planrecord.h"
+#include "registers.h"
+#include "workfile.h"
+
+// The land objects of a work: none can be kept yet. Writes the count 0;
+// reading a work with objects shows why it cannot be opened and fails the
+// stream.
+class TLandObjects : public TWorkObjects {
+ public:
+  int Count() const override { return 0; }
+  TSaveable* At(int) override { return nullptr; }
+  TSaveable* Append(int index) override;
+
+  // The file being read, named in the message, and the owner of its box.
+  std::string FileName;
+  const void* Owner = nullptr;
+
+ private:
+  class TRefusal : public TSaveable {
+   public:
+    explicit TRefusal(TLandObjects& list) : list_(list) {}
+    void Read(ipstream& stream, int version) override;
+
+   private:
+    TLandObjects& list_;
+  };
+  TRefusal refusal_{*this};
+};
+
+// The text of that message.
+std::string LandObjectsRefusedText(const std::string& fileName);
+
+// A content window's record in the work file through the window itself. A
+// window that cannot write itself whole fails the stream (the save stops);
+// one that finds its record damaged fails the reading stream.
+template <class W>
+class TWindowRecord : public TSaveable {
+ public:
+  void Write(opstream& os) override {
+    if (!Window || Window->Write(os) != 0) os.setFail();
+  }
+  void Read(ipstream& is, int version) override {
+    if (!Window || Window->Read(is, version) != 0) is.setFail();
+  }
+  W* Window = nullptr;
+};
+
+// What the field book asks of the program.
+class TWorkBookHost : public TFieldBookHost {
+ public:
+  explicit TWorkBookHost(TOvMDIClient& client) : client_(client) {}
+  std::string LineErrorAbsolute() override;
+  std::string LineErrorRelative() override;
+  std::string BoundaryCode() override;
+  void SetStatusText(const char* text) override;
+
+ private:
+  TOvMDIClient& client_;
+};
+
+// One work. The windows go before the data they show.
+class TWork {
+ public:
+  explicit TWork(TOvMDIClient& client);
+  ~TWork();
+  TWork(const TWork&) = delete;
+  TWork& operator=(const TWork&) = delete;
+
+  // Makes the three windows and shows their frames: the field book, the base
+  // of points and the messages side by side.
+  void MakeWindows();
+  TWorkParts Parts();
+
+  TOvMDIClient& Client;
+  TDataTable Base;
+  TMessageLog Log;
+  TWorkBookHost BookHost;
+  TFieldBook Book;
+  TPhisicalRegister PhisicalSubjects;
+  TUridicalRegister UridicalSubjects;
+  TLandObjects Objects;
+  TPlanRecord Plan;
+
+  std::unique_ptr<TJurnalWindow> JurnalWindow;
+  std::unique_ptr<TDataTableWindow> BaseWindow;
+  std::unique_ptr<TMessageWindow> MessageWindow;
+
+ private:
+  TWindowRecord<TDataTableWindow> baseRecord_;
+  TWindowRecord<TJurnalWindow> jurnalRecord_;
+  TWindowRecord<TMessageWindow> messageRecord_;
+};
+
+class TOvWorkKit : public TWorkKit {
+ public:
+  explicit TOvWorkKit(TOvMDIClient& client);
+  ~TOvWorkKit() override;
+
+  void WillRead(const std::string& path) override { reading_ = path; }
+  TWorkParts FreshParts() override;
+  // The work just read is the open one; what reading its base repaired is
+  // told in the message log.
+  void AdoptParts() override;
+  void DiscardParts() override;
+  TWorkParts OpenParts() override;
+  void CreateWork() override;
+  void DestroyWork() override;
+  // Every station page and traverse window closed; the base of points, the
+  // plan and the messages minimised; the field book as it is.
+  void StandardLayout() override;
+
+  // The open work, or null.
+  TWork* Work() const { return work_.get(); }
+
+ private:
+  TOvMDIClient& client_;
+  std::unique_ptr<TWork> work_;
+  std::unique_ptr<TWork> fresh_;
+  std::string reading_;
+};
+
+// The program's templates of the work's dialogs: 10048 "Ввод координат пункта".
+void RegisterWorkTemplates();
