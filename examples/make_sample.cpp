@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     BuildSampleWork(work.Base, work.Book);
     Place(*work.JurnalWindow, 0, 0, 300, 300);
     Place(*work.BaseWindow, 300, 0, 420, 300);
-    Place(*work.MessageWindow, 720, 0, 400, 300);
+    Place(*work.MessageWindow, 0, 300, 720, 200);
 
     TWorkFileHost host;
     host.Owner = static_cast<TWindow*>(client);
