@@ -327,3 +327,10 @@ TEST_F(Program, SampleOpensFromTheCommandLineWithItsThreeWindows) {
   TOvMDIClient::Clock = [] { return long(std::time(nullptr)); };
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+TEST_F(Work, MainWindowDestroyedWithTheWorkOpen) {
+  // The work's windows go with the client, after their frames let go of them.
+  New();
+  Fill(*kit->Work());
+  ASSERT_EQ(client->GetChildren().size(), 3u);
+}
