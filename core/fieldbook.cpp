@@ -31,15 +31,11 @@ void TFieldBookHost::HideHods(TFieldBook& book) {
   for (THod* hod : book.Hods) hod->Hide();
 }
 
+TFieldBookHost::TTextInput TFieldBookHost::TextInput;
+
 int TFieldBookHost::InputText(const void* owner, const char* caption, const char* prompt, char* buffer, int size) {
-  ModalRequest r;
-  r.kind = ModalKind::InputDialog;
-  r.resId = 32514;
-  r.caption = caption;
-  r.text = prompt;
-  r.object = buffer;
-  r.owner = owner;
-  return RunModal(r);
+  if (!TextInput || !buffer || size <= 0) return IDCANCEL;
+  return TextInput(owner, caption, prompt, buffer, size);
 }
 
 TFieldBook::TFieldBook(TOvMDIClient* client, TDataTable* base, TMessageLog* messages, TFieldBookHost* host)

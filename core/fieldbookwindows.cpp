@@ -1,5 +1,7 @@
 #include "fieldbookwindows.h"
 
+#include "dialog.h"
+#include "fieldbook.h"
 #include "hod.h"
 #include "hodwnd.h"
 #include "page.h"
@@ -24,10 +26,16 @@ class TReaper : public TWindow {
 
 }  // namespace
 
-TFieldBookWindows::TFieldBookWindows(TMDIClient* mdiClient) : mdi_(mdiClient), previous_(TWindowsShell::Maker) {
+TFieldBookWindows::TFieldBookWindows(TMDIClient* mdiClient)
+    : mdi_(mdiClient), previous_(TWindowsShell::Maker), previousInput_(TFieldBookHost::TextInput) {
   reaper_ = new TReaper(*this);
   reaper_->Create();
   TWindowsShell::Maker = this;
+  TFieldBookHost::TextInput = [](const void* owner, const char* caption, const char* prompt, char* buffer, int size) {
+    auto* parent = const_cast<TWindow*>(static_cast<const TWindow*>(owner));
+    TInputDialog dialog(parent, caption, prompt, buffer, size);
+    return dialog.Execute();
+  };
   TGridItemWindow::Dispose = [this](TGridItemWindow* w) {
     closed_.push_back(w);
     if (reaper_->IsWindow()) reaper_->PostMessage(WM_DELETECLOSED);
@@ -38,6 +46,7 @@ TFieldBookWindows::~TFieldBookWindows() {
   TGridItemWindow::Dispose = nullptr;
   DeleteClosed();
   if (TWindowsShell::Maker == this) TWindowsShell::Maker = previous_;
+  TFieldBookHost::TextInput = previousInput_;
   delete reaper_;
 }
 

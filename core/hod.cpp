@@ -291,7 +291,7 @@ void THod::DeleteRow(int row) {
 }
 
 int THod::CmDelete() {
-  if (MessageBox(Window, "Вы дйествительно хотите удалить это окно ?", Caption().c_str(),
+  if (MessageBox(MessageOwner(Jurnal->Owner), "Вы дйествительно хотите удалить это окно ?", Caption().c_str(),
                  MB_YESNO | MB_ICONQUESTION) != IDYES)
     return 0;
   Jurnal->DeleteHod(Index);
@@ -324,15 +324,11 @@ void THod::FillInfo(THodInfoDialogXfer& xfer) const {
 }
 
 int THod::CmInfo() {
+  // The dialog belongs to the window; without one there is nothing to show.
+  if (!Window) return IDCANCEL;
   THodInfoDialogXfer xfer;
   FillInfo(xfer);
-  ModalRequest r;
-  r.kind = ModalKind::Dialog;
-  r.resId = 10045;
-  r.caption = "Характерискики хода";
-  r.object = &xfer;
-  r.owner = Window;
-  int result = RunModal(r);
+  int result = Window->ExecuteDialog(10045, &xfer);
   if (result == IDOK) Hanging = xfer.Hanging ? 1 : 0;
   return result;
 }

@@ -67,14 +67,9 @@ void THodWnd::CmHide() {
   if (Hod) Hod->Hide();
 }
 
+// Deleting the traverse closes this window: nothing of it is used afterwards.
 void THodWnd::CmDelete() {
-  if (!Hod) return;
-  std::string caption = Frame() ? Frame()->GetCaption() : GetCaption();
-  if (MessageBox("Вы дйествительно хотите удалить это окно ?", caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
-    return;
-  // Deleting the traverse closes this window: nothing of it is used afterwards.
-  TFieldBook* book = Hod->Jurnal;
-  book->DeleteHod(Hod->Index);
+  if (Hod) Hod->CmDelete();
 }
 
 void THodWnd::CmPrint() {
@@ -88,12 +83,14 @@ void THodWnd::CmHelp() { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6006); }
 // The values of the last computation; none is started here. A changed
 // "Висячий" counts from the next computation.
 void THodWnd::CmInfo() {
-  if (!Hod) return;
-  THodInfoDialogXfer xfer;
-  Hod->FillInfo(xfer);
+  if (Hod) Hod->CmInfo();
+}
+
+int THodWnd::ExecuteDialog(int resId, void* transfer) {
+  if (resId != 10045 || !transfer) return TGridItemWindow::ExecuteDialog(resId, transfer);
   THodInfoDialog dialog(this, 10045);
-  dialog.SetTransferBuffer(&xfer);
-  if (dialog.Execute() == IDOK && Hod) Hod->Hanging = xfer.Hanging ? 1 : 0;
+  dialog.SetTransferBuffer(transfer);
+  return dialog.Execute();
 }
 
 void THodWnd::CmShowOnPlan() {

@@ -318,7 +318,8 @@ int TPage::CmRename() {
   size_t n = std::min(StationName.size(), sizeof buffer - 1);
   std::memcpy(buffer, StationName.data(), n);
   buffer[n] = 0;
-  if (Jurnal->Host->InputText(Window, "Точка стояния", "Введите номер точки стояния", buffer, sizeof buffer) != IDOK)
+  if (Jurnal->Host->InputText(MessageOwner(Jurnal->Owner), "Точка стояния", "Введите номер точки стояния", buffer,
+                              sizeof buffer) != IDOK)
     return 0;
   buffer[sizeof buffer - 1] = 0;
   return Rename(buffer);
@@ -330,7 +331,7 @@ int TPage::Rename(const char* text) {
   name.resize(std::strlen(name.c_str()));
   for (TPage* other : Jurnal->Pages) {
     if (other != this && other->StationName == name) {
-      MessageBox(Window, "Такая точка уже существует", "", MB_OK);
+      MessageBox(MessageOwner(Jurnal->Owner), "Такая точка уже существует", "", MB_OK);
       return 0;
     }
   }
@@ -351,8 +352,8 @@ void TPage::AddCode(int row) {
 }
 
 int TPage::CmDelete() {
-  if (MessageBox(Window, "Вы дйествительно хотите удалить это окно", Caption().c_str(), MB_YESNO | MB_ICONQUESTION) !=
-      IDYES)
+  if (MessageBox(MessageOwner(Jurnal->Owner), "Вы дйествительно хотите удалить это окно", Caption().c_str(),
+                 MB_YESNO | MB_ICONQUESTION) != IDYES)
     return 0;
   Jurnal->DeletePage(Index);
   return 1;

@@ -1,13 +1,9 @@
 #include "pagewnd.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
-#include "dialog.h"
 #include "fieldbook.h"
 #include "page.h"
-#include "trigon.h"
 
 std::function<void(TPage&)> TPageWnd::Print;
 
@@ -66,14 +62,9 @@ void TPageWnd::CmHide() {
   if (Page) Page->Hide();
 }
 
+// Deleting the page closes this window: nothing of it is used afterwards.
 void TPageWnd::CmDelete() {
-  if (!Page) return;
-  std::string caption = Frame() ? Frame()->GetCaption() : GetCaption();
-  if (MessageBox("Вы дйествительно хотите удалить это окно", caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
-    return;
-  // Deleting the page closes this window: nothing of it is used afterwards.
-  TFieldBook* book = Page->Jurnal;
-  book->DeletePage(Page->Index);
+  if (Page) Page->CmDelete();
 }
 
 void TPageWnd::CmPrint() {
@@ -83,22 +74,7 @@ void TPageWnd::CmPrint() {
 }
 
 void TPageWnd::CmRename() {
-  if (!Page) return;
-  char buffer[21];
-  size_t n = std::min(Page->StationName.size(), sizeof buffer - 1);
-  std::memcpy(buffer, Page->StationName.data(), n);
-  buffer[n] = 0;
-  TInputDialog dialog(this, "Точка стояния", "Введите номер точки стояния", buffer, sizeof buffer);
-  if (dialog.Execute() != IDOK || !Page) return;
-  buffer[sizeof buffer - 1] = 0;
-  SpacesNoPasaran(buffer);
-  for (TPage* other : Page->Jurnal->Pages) {
-    if (other != Page && other->StationName == buffer) {
-      MessageBox("Такая точка уже существует", "", MB_OK);
-      return;
-    }
-  }
-  Page->Rename(buffer);
+  if (Page) Page->CmRename();
 }
 
 void TPageWnd::CmAddCode() {

@@ -4,6 +4,7 @@
 // that create, delete, split and recompute. The field-book window owns one
 // and shows its lists.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,16 @@ class TFieldBookHost {
   // the plan window and activates it.
   virtual void ZoomPlan(double x1, double y1, double x2, double y2) {}
   // The one-line input dialog; `buffer` holds `size` bytes and the starting
-  // text. IDOK when confirmed.
+  // text. IDOK when confirmed. The default runs the dialog that the window
+  // layer installed in TextInput; without one (a program without windows)
+  // the input is refused: IDCANCEL, the buffer untouched.
   virtual int InputText(const void* owner, const char* caption, const char* prompt, char* buffer, int size);
+
+  // The window layer's input dialog; `owner` is the window it belongs to
+  // (a TWindow of the layer) or null.
+  using TTextInput =
+      std::function<int(const void* owner, const char* caption, const char* prompt, char* buffer, int size)>;
+  static TTextInput TextInput;
 };
 
 // The two list boxes: told of every change of their lines.

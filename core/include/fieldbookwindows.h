@@ -3,10 +3,12 @@
 // in the MDI client. Items of other kinds go to the maker that was installed
 // before. Closed windows are deleted once the command that closed them has
 // returned to the message loop (or when this maker goes). The program makes
-// one after its main window, while the window layer is up.
+// one after its main window, while the window layer is up. While it exists,
+// the field book's default text input runs the layer's input dialog.
 #pragma once
 #include <vector>
 
+#include "fieldbook.h"
 #include "windowsshell.h"
 
 class TMDIClient;
@@ -30,6 +32,7 @@ class TFieldBookWindows : public TItemWindowMaker {
  private:
   TMDIClient* mdi_;
   TItemWindowMaker* previous_;
+  TFieldBookHost::TTextInput previousInput_;
   std::vector<TGridItemWindow*> closed_;
   TWindow* reaper_ = nullptr;
 };

@@ -30,6 +30,8 @@ class TGridItemWindow : public TCWindow, public TItemWindow {
   void SetCaption(const char* text) override;
   void Close() override;
   void Command(int id) override;
+  // This window object: the owner the layer reads as a TWindow.
+  const void* OwnerWindow() const override { return static_cast<const TWindow*>(this); }
   void CommitEdit() override;
   void DisableRepaint() override { Grid->DisableRepaint(); }
   void EnableRepaint() override { Grid->EnableRepaint(); }

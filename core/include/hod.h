@@ -72,7 +72,8 @@ class THod : public TWindowsShell {
   // this returns 1).
   int CmDelete();
   // The characteristics dialog: its record from the last computation, and
-  // the hanging flag taken back on OK.
+  // the hanging flag taken back on OK. The window runs the dialog; without a
+  // window nothing is shown and the answer is IDCANCEL.
   void FillInfo(THodInfoDialogXfer& xfer) const;
   int CmInfo();
   // Frames the traverse on the plan when all its points are in the base.

@@ -16,6 +16,8 @@ class THodWnd : public TGridItemWindow {
   THodWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, THod* hod);
 
   void Close() override;
+  // 10045, the characteristics, on a THodInfoDialogXfer.
+  int ExecuteDialog(int resId, void* transfer) override;
 
   void CmCalculate();   // 129: the check computation, then the characteristics
   void CmHide();        // 125

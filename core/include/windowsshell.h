@@ -14,6 +14,7 @@
 // when it is destroyed.
 #pragma once
 #include "messages.h"
+#include "modal.h"
 #include "records.h"
 
 class opstream;
@@ -40,6 +41,13 @@ class TItemWindow {
   // A command sent to the window (for example 215, the traverse's
   // characteristics).
   virtual void Command(int id) {}
+  // The window that owns the item's message boxes and dialogs, as the window
+  // layer knows it (its TWindow object), or null.
+  virtual const void* OwnerWindow() const { return nullptr; }
+  // Runs the item's dialog `resId` modally on its transfer record; IDOK when
+  // confirmed (the record holds the answers then). A window without that
+  // dialog answers IDCANCEL and leaves the record alone.
+  virtual int ExecuteDialog(int resId, void* transfer) { return IDCANCEL; }
 
   // When the grid has a cell under edit whose text changed, the window stores
   // it into the item (as its own cell-changed handler does) before returning.
@@ -94,6 +102,13 @@ class TWindowsShell : public TMessageTarget {
   int IsOpen = 0;
   int Index;
   int X = 0, Y = 0, W = 0, H = 0;
+
+  // The owner of the item's message boxes and dialogs: its window's, or
+  // `fallback` while it has none.
+  const void* MessageOwner(const void* fallback = nullptr) const {
+    const void* owner = Window ? Window->OwnerWindow() : nullptr;
+    return owner ? owner : fallback;
+  }
 
  protected:
   // The common part of Show: an open window is shown normal and activated;

@@ -43,6 +43,11 @@ struct FakeWindow : TItemWindow {
   void SetCaption(const char* text) override { caption = text; }
   void Close() override;
   void Command(int id) override { commands.push_back(id); }
+  // Answers the item's dialogs when set (the resource id and the record).
+  std::function<int(int, void*)> dialog;
+  int ExecuteDialog(int resId, void* transfer) override {
+    return dialog ? dialog(resId, transfer) : TItemWindow::ExecuteDialog(resId, transfer);
+  }
   void CommitEdit() override;
   void SetRowNum(int n) override { rows = n; }
   void SetData(int column, int row, const char* text) override { cells[{column, row}] = text; }
@@ -71,6 +76,8 @@ struct FakeHost : TFieldBookHost {
   // Runs in place of the preliminary coordinates.
   std::function<void(TFieldBook&)> onPredv;
   std::vector<double> zoom;
+  // Answers the input dialog when set (the buffer and its size).
+  std::function<int(char*, int)> input;
   std::string LineErrorAbsolute() override { return absolute; }
   std::string LineErrorRelative() override { return relative; }
   std::string BoundaryCode() override { return code; }
@@ -82,6 +89,9 @@ struct FakeHost : TFieldBookHost {
   int CalcPredvXY(TFieldBook& book) override;
   void ComputeObjects() override { ++objects; }
   void ZoomPlan(double a, double b, double c, double d) override { zoom = {a, b, c, d}; }
+  int InputText(const void* owner, const char* caption, const char* prompt, char* buffer, int size) override {
+    return input ? input(buffer, size) : TFieldBookHost::InputText(owner, caption, prompt, buffer, size);
+  }
 };
 
 // An observation: target, direction and distance (NoValue when missing).

@@ -213,20 +213,31 @@ TEST(HodWindow, Characteristics) {
   EXPECT_STREQ(x.Relative, "      1001");
   EXPECT_EQ(x.Hanging, 0);
 
+  // Without a window there is no dialog to show, and nothing is asked.
   ScriptedAnswerer user;
-  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
-    EXPECT_EQ(r.resId, 10045);
-    static_cast<THodInfoDialogXfer*>(r.object)->Hanging = 1;
-    return IDCANCEL;
-  });
-  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
-    static_cast<THodInfoDialogXfer*>(r.object)->Hanging = 1;
-    return IDOK;
-  });
-  t.hod->CmInfo();
+  EXPECT_EQ(t.hod->CmInfo(), IDCANCEL);
+  EXPECT_TRUE(user.Asked().empty());
+
+  // The window runs the dialog on the record; only OK takes "Висячий" back.
+  FakeWindows windows;
+  t.hod->Show();
+  ASSERT_EQ(windows.open.size(), 1u);
+  std::vector<int> asked;
+  int answer = IDCANCEL;
+  windows.open[0]->dialog = [&](int resId, void* transfer) {
+    asked.push_back(resId);
+    auto* xfer = static_cast<THodInfoDialogXfer*>(transfer);
+    EXPECT_STREQ(xfer->Relative, "      1001");
+    xfer->Hanging = 1;
+    return answer;
+  };
+  EXPECT_EQ(t.hod->CmInfo(), IDCANCEL);
   EXPECT_EQ(t.hod->Hanging, 0);
-  t.hod->CmInfo();
+  answer = IDOK;
+  EXPECT_EQ(t.hod->CmInfo(), IDOK);
   EXPECT_EQ(t.hod->Hanging, 1);
+  EXPECT_EQ(asked, (std::vector<int>{10045, 10045}));
+  windows.open[0]->dialog = nullptr;
   t.hod->FillInfo(x);
   EXPECT_STREQ(x.AngleMisclosure, "Нет");
   EXPECT_STREQ(x.Relative, "Нет");

@@ -173,13 +173,20 @@ TEST(PageCommands, RenameRefusesAnotherPagesNumber) {
   EXPECT_EQ(b.book.StationList[1], "Точка стояния - a7");
   EXPECT_EQ(windows.open[0]->caption, "Точка стояния - a7");
 
-  user.Answer(ModalKind::InputDialog, [](ModalRequest& r) {
-    EXPECT_STREQ(static_cast<char*>(r.object), "a7");
-    std::strcpy(static_cast<char*>(r.object), "B 1");
+  b.host.input = [](char* buffer, int size) {
+    EXPECT_STREQ(buffer, "a7");
+    EXPECT_EQ(size, 21);
+    std::strcpy(buffer, "B 1");
     return IDOK;
-  });
+  };
   EXPECT_EQ(page->CmRename(), 1);
   EXPECT_EQ(page->StationName, "B1");
+
+  // Without the window layer's input dialog the rename is refused unasked.
+  b.host.input = nullptr;
+  EXPECT_EQ(page->CmRename(), 0);
+  EXPECT_EQ(page->StationName, "B1");
+  EXPECT_EQ(user.Asked().size(), 1u);
 }
 
 TEST(PageCommands, NewStationTestsNamesByteForByte) {

@@ -518,3 +518,89 @@ TEST(HodWindow, HideReopenAndDelete) {
   }
   EXPECT_EQ(w.book.HodList, (std::vector<std::string>{HodLine(0), HodLine(1)}));
 }
+
+namespace {
+
+// The window object of the layer that `p` points at, if any is alive.
+bool IsLiveWindow(const TWindow* p) {
+  for (QWidget* q : QApplication::allWidgets())
+    if (TWindow::FromNative(q) == p) return true;
+  return false;
+}
+
+}  // namespace
+
+// The items' own commands, called on the items as the message responses and
+// other windows do: every question is owned by the item's window object, and
+// the input and characteristics dialogs reach the answerer as live dialogs.
+TEST(ItemCommands, QuestionsBelongToTheItemsWindowAndDialogsAreLive) {
+  Work w;
+  w.book.Owner = static_cast<TWindow*>(w.frame);
+  TPage* first = w.book.NewStation("1");
+  TPage* page = w.book.NewStation("2");
+  const TWindow* pageWnd = Work::Wnd(page);
+  ScriptedAnswerer user;
+  auto type = [&](const char* expected, const char* text, const TWindow* owner) {
+    user.Answer(ModalKind::InputDialog, [=](ModalRequest& r) {
+      auto* d = static_cast<TDialog*>(r.object);
+      EXPECT_TRUE(IsLiveWindow(d));
+      if (!IsLiveWindow(d)) return IDCANCEL;
+      EXPECT_EQ(r.owner, owner);
+      auto* edit = d->ControlAs<TEdit>(4090);
+      EXPECT_EQ(edit->GetText(), expected);
+      edit->SetText(text);
+      return IDOK;
+    });
+  };
+
+  type("2", "1", pageWnd);
+  user.Answer(ModalKind::MessageBox, IDOK);
+  EXPECT_EQ(page->CmRename(), 0);
+  ASSERT_EQ(user.Asked().size(), 2u);
+  EXPECT_EQ(user.Asked()[1].text, "Такая точка уже существует");
+  EXPECT_EQ(user.Asked()[1].owner, pageWnd);
+  type("2", "2 0", pageWnd);
+  EXPECT_EQ(page->CmRename(), 1);
+  EXPECT_EQ(page->StationName, "20");
+
+  // "Новая точка..." of the field book asks in its own window.
+  type("", "3", w.frame);
+  w.book.CmNewStation();
+  ASSERT_EQ(w.book.Pages.size(), 3u);
+  EXPECT_EQ(w.book.Pages[2]->StationName, "3");
+
+  user.Answer(ModalKind::MessageBox, IDNO);
+  EXPECT_EQ(first->CmDelete(), 0);
+  EXPECT_EQ(user.Asked().back().owner, static_cast<const TWindow*>(Work::Wnd(first)));
+  // A page without its window asks in the field book's.
+  page->Hide();
+  user.Answer(ModalKind::MessageBox, IDNO);
+  EXPECT_EQ(page->CmDelete(), 0);
+  EXPECT_EQ(user.Asked().back().owner, w.frame);
+
+  StraightTraverse(w);
+  THod* hod = w.book.CmNewHod();
+  hod->Points = {"A", "B", "C", "D", "E"};
+  hod->RefreshWindow();
+  const TWindow* hodWnd = Work::Wnd(hod);
+  ASSERT_EQ(hod->Computed, 1);
+  user.Answer(ModalKind::MessageBox, IDNO);
+  EXPECT_EQ(hod->CmDelete(), 0);
+  EXPECT_EQ(user.Asked().back().owner, hodWnd);
+
+  for (int answer : {IDCANCEL, IDOK}) {
+    user.Answer(ModalKind::Dialog, [=](ModalRequest& r) -> int {
+      auto* d = static_cast<TDialog*>(r.object);
+      EXPECT_TRUE(IsLiveWindow(d));
+      if (!IsLiveWindow(d)) return IDCANCEL;
+      EXPECT_EQ(r.resId, 10045);
+      EXPECT_EQ(r.owner, hodWnd);
+      EXPECT_EQ(d->ControlAs<TEdit>(4101)->GetText(), "3");
+      d->ControlAs<TCheckBox>(3101)->Check();
+      return answer;
+    });
+    EXPECT_EQ(hod->CmInfo(), answer);
+    EXPECT_EQ(hod->Hanging, answer == IDOK ? 1 : 0);
+  }
+  EXPECT_EQ(user.Pending(), 0u);
+}
