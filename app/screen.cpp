@@ -1,11 +1,5 @@
 #include "screen.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "window.h"
 
-TSize ScreenSize() {
-  QScreen* s = QGuiApplication::primaryScreen();
-  if (!s) return {1024, 768};
-  QRect r = s->geometry();
-  return {r.width(), r.height()};
-}
+TSize ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }

@@ -2,34 +2,9 @@
 
 #include "titlewizard.h"
 
-namespace {
-
-// The list of the dialog. Each entry's item value is set on the entry just
-// added, so that two entries with the same text keep their own values.
-class TSelectList : public TListBox {
- public:
-  TSelectList(TWindow* parent, int id) : TListBox(parent, id) {}
-  uint Transfer(void* buffer, TTransferDirection direction) override {
-    uint size = TListBox::Transfer(buffer, direction);
-    if (direction == tdSetData) {
-      auto* d = reinterpret_cast<TListBoxData*>(static_cast<char*>(buffer) + size - sizeof(TListBoxData));
-      int sel = GetSelIndex();
-      ClearList();
-      for (size_t i = 0; i < d->Strings.size(); ++i) {
-        int at = AddString(d->Strings[i].c_str());
-        if (i < d->ItemDatas.size()) SetItemData(at, d->ItemDatas[i]);
-      }
-      SetSelIndex(sel);
-    }
-    return size;
-  }
-};
-
-}  // namespace
-
 TSelectDialog::TSelectDialog(TWindow* parent, TResId resId, TModule* module) : TDialog(parent, resId, module) {
   RegisterSettingsDialogs();
-  List = new TSelectList(this, IDC_SELECTLIST);
+  List = new TListBox(this, IDC_SELECTLIST);
   Notify(IDC_SELECTLIST, LBN_DBLCLK, [this] { CmOk(); });
   Command(998, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 5022); });
 }

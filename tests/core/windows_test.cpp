@@ -11,20 +11,10 @@
 #include "owl.h"
 #include "pstream.h"
 #include "resource.h"
+#include "qtfixture.h"
 #include "scripted.h"
 
 namespace {
-
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "core_window_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
 
 struct Desk {
   TApplication app{"Orvena"};

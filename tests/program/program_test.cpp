@@ -20,22 +20,12 @@
 #include "recent.h"
 #include "pstream.h"
 #include "resource.h"
+#include "qtfixture.h"
 #include "scripted.h"
 #include "shelltest.h"
 #include "workparts.h"
 
 namespace {
-
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "program_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
 
 // A whole-second clock that moves on one second every `step` readings.
 struct SteppingClock {
@@ -131,8 +121,6 @@ TEST_F(StartUp, SplashThenMainWindowWithMenuBarsAndHints) {
     EXPECT_TRUE(mw->grab().save(QString::fromStdString(shot)));
   }
   TOvMDIClient::Clock = [] { return long(std::time(nullptr)); };
-  // The widgets of the destroyed windows go now, before any of their timers fires.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(StartUp, OnlyTheFirstArgumentIsTheWork) {
@@ -170,7 +158,6 @@ class Client : public ShellTest {
   void TearDown() override {
     delete frame;
     app.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ShellTest::TearDown();
   }
   void OpenWork() {
@@ -378,7 +365,6 @@ class Windows : public ::testing::Test {
   void TearDown() override {
     delete frame;
     app.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   TCWindow* Make() {
     auto* w = new TCWindow(*client, nullptr, "Сообщения");

@@ -3,8 +3,6 @@
 
 namespace {
 
-const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
-
 // Entries added in key order, as the callers walk a classifier; two share a
 // text.
 TSelectDialogXfer Classifier() {

@@ -7,8 +7,6 @@
 
 namespace {
 
-const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
-
 class SettingsCommands : public SettingsTest {
  protected:
   void SetUp() override {

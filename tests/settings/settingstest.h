@@ -11,17 +11,8 @@
 
 #include "owl.h"
 #include "profile.h"
+#include "qtfixture.h"
 #include "scripted.h"
-
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "settings_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
-};
 
 class SettingsTest : public ::testing::Test {
  protected:

@@ -5,8 +5,6 @@
 
 namespace {
 
-const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
-
 class TitleWizard : public SettingsTest {
  protected:
   void SetUp() override {

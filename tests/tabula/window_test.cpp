@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <filesystem>
 #include <string>
@@ -18,24 +20,23 @@
 #include "codepage.h"
 #include "frame.h"
 #include "owl.h"
+#include "qtfixture.h"
 #include "scripted.h"
 #include "tabula.h"
 #include "vellwin.h"
 
 namespace {
 
-class QtEnv : public ::testing::Environment {
+// Beside the shared application: the layer at once and a clipboard of our own.
+class GridEnv : public ::testing::Environment {
  public:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "tabula_window_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    orvtest::EnsureQtApplication();
     InstallWindowLayer();
     SetPrivateClipboard(true);
   }
 };
-const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
+const auto* env = ::testing::AddGlobalTestEnvironment(new GridEnv);
 
 // The owner of a grid: logs the four messages as the hosts decode them.
 class THost : public TWindow {
@@ -541,6 +542,33 @@ TEST(GridMouse, DragBelowTheEdgeAndTheScrollBar) {
   EXPECT_EQ(t.TopRow(), 40);
   // The rows shown are the rows painted: row 40 is at the top of the client.
   EXPECT_EQ(f.body->CellTop(0, 40), 0);
+}
+
+// The wheel over the body: three rows a notch, parts of notches add up. The
+// thumb dragged past row 65535 reaches its row.
+TEST(GridMouse, WheelAndThumbOfALongTable) {
+  Fixture f(Layout({8, 8}, 70000));
+  QWidget* w = Fixture::Native(f.body);
+  auto& t = f.body->Table();
+  auto wheel = [&](int delta) {
+    QPointF at(20, 20);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+  };
+  struct Turn { int delta, top; } turns[] = {{-240, 6}, {120, 3}, {-60, 3}, {-60, 6}, {480, 0}};
+  for (const Turn& turn : turns) {
+    wheel(turn.delta);
+    EXPECT_EQ(t.TopRow(), turn.top) << turn.delta;
+  }
+  auto* bar = w->parentWidget()->findChild<QScrollBar*>();
+  ASSERT_NE(bar, nullptr);
+  bar->setSliderDown(true);
+  bar->setSliderPosition(66000);
+  EXPECT_EQ(t.TopRow(), 66000);
+  bar->setSliderDown(false);
+  EXPECT_EQ(t.TopRow(), 66000);
+  EXPECT_EQ(f.body->GetScrollPos(SB_VERT), 66000);
 }
 
 TEST(GridMouse, HeaderSelectsColumns) {

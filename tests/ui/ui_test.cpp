@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,20 +20,10 @@
 
 #include "codepage.h"
 #include "owl.h"
+#include "qtfixture.h"
 #include "scripted.h"
 
 namespace {
-
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "ui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
 
 // A content window: handles `cmd`, its enabler says `enabled`.
 class TContent : public TWindow {
@@ -373,6 +369,221 @@ TEST(Printing, RussianLineLandsAtItsPlaceOnThePdfPage) {
   EXPECT_NEAR(yMin, 10 / 25.4 * 72, 2.5);
   SetPrintTarget("");
   fs::remove_all(dir);
+}
+
+// ---- mended faults of the layer
+
+void Pump(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A window whose message table the test fills.
+class TOpenWindow : public TWindow {
+ public:
+  using TWindow::TWindow;
+  using TEventHandler::Message;
+};
+
+// The widget that shows a window: the top one, or the drawn surface inside.
+QWidget* NativeOf(TWindow* w, bool top) {
+  QWidget* best = nullptr;
+  for (QWidget* q : QApplication::allWidgets()) {
+    if (TWindow::FromNative(q) != w || q->inherits("QScrollBar")) continue;
+    bool root = !q->parentWidget() || TWindow::FromNative(q->parentWidget()) != w;
+    if (top ? root : (!best || best->isAncestorOf(q))) best = q;
+  }
+  return best;
+}
+
+// The control bar follows the enablers on its idle ticks; when its frame
+// goes, the tool bar's widget is deleted later than the bar object, and
+// its timer must not tick for the dead bar.
+TEST(ControlBar, IdleTicksFollowEnablersAndStopWhenTheFrameGoes) {
+  auto idleTimers = [] {
+    int n = 0;
+    for (QWidget* q : QApplication::allWidgets())
+      if (q->inherits("QToolBar"))
+        for (QTimer* t : q->findChildren<QTimer*>()) n += t->isActive() && t->interval() == 250;
+    return n;
+  };
+  {
+    TTestApp app;
+    auto* client = new TClient;
+    auto* frame = new TDecoratedMDIFrame("Orvena", 0, *client);
+    auto* bar = new TControlBar(frame);
+    bar->Insert(*new TButtonGadget(501, 501));
+    bar->Insert(*new TButtonGadget(502, 502));
+    frame->Insert(*bar);
+    app.SetMainWindow(frame);
+    frame->Create();
+    Pump(300);
+    auto* handled = static_cast<TButtonGadget*>(bar->GadgetWithId(501));
+    auto* nobody = static_cast<TButtonGadget*>(bar->GadgetWithId(502));
+    EXPECT_TRUE(handled->IsEnabled());
+    EXPECT_FALSE(nobody->IsEnabled());
+    EXPECT_EQ(idleTimers(), 1);
+    delete frame;
+  }
+  Pump(300);
+  EXPECT_EQ(idleTimers(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A sorted list box with two entries of the same text: each keeps its own
+// item data through the transfer.
+TEST(DialogTransfer, SortedListKeepsTheDataOfEachEntry) {
+  RegisterDialog({9001, "Список", 0, 0, 160, 100, {
+      {TCtlKind::ListBox, 105, "", 5, 5, 100, 80, LBS_SORT},
+      {TCtlKind::DefButton, IDOK, "OK", 110, 5, 40, 14}}});
+  struct { TListBoxData List; } x;
+  x.List.AddStringItem("Пашня", 101);
+  x.List.AddStringItem("Выгон", 102);
+  x.List.AddStringItem("Сад", 103);
+  x.List.AddStringItem("Выгон", 104);
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    auto* list = static_cast<TDialog*>(r.object)->ControlAs<TListBox>(105);
+    EXPECT_EQ(list->GetString(0), "Выгон");
+    EXPECT_EQ(list->GetItemData(0), 102u);
+    EXPECT_EQ(list->GetItemData(1), 104u);
+    list->SetSelIndex(1);
+    return IDOK;
+  });
+  TDialog dlg(nullptr, 9001);
+  new TListBox(&dlg, 105);
+  dlg.SetTransferBuffer(&x);
+  EXPECT_EQ(dlg.Execute(), IDOK);
+  EXPECT_EQ(x.List.Strings, (std::vector<std::string>{"Выгон", "Выгон", "Пашня", "Сад"}));
+  EXPECT_EQ(x.List.ItemDatas, (std::vector<uint32>{102, 104, 101, 103}));
+  EXPECT_EQ(x.List.SelIndices, std::vector<int>{1});
+}
+
+// A window with a scroll bar hears of its client size, and reads the whole
+// place of a thumb dragged past 16 bits.
+TEST(ScrollBarWindow, SizeAndThumbPastSixteenBits) {
+  TTestApp app;
+  TOpenWindow w(nullptr, "scrolled");
+  w.Attr.Style = WS_POPUP | WS_VISIBLE | WS_VSCROLL;
+  w.Attr.W = 300;
+  w.Attr.H = 200;
+  std::vector<TSize> sizes;
+  w.Message(WM_SIZE, [&](TParam1, TParam2 l) { sizes.push_back({LOWORD(l), HIWORD(l)}); return TResult(0); });
+  std::vector<std::pair<uint, int>> thumbs;  // code, track position
+  w.Message(WM_VSCROLL, [&](TParam1 wp, TParam2) {
+    SCROLLINFO si;
+    si.fMask = SIF_TRACKPOS;
+    w.GetScrollInfo(SB_VERT, si);
+    thumbs.push_back({LOWORD(TParam2(wp)), si.nTrackPos});
+    return TResult(0);
+  });
+  w.Create();
+  Pump(50);
+  ASSERT_FALSE(sizes.empty());
+  TRect c = w.GetClientRect();
+  EXPECT_EQ(sizes.back(), c.Size());
+  EXPECT_LT(c.Width(), 300);  // the bar takes its width
+  EXPECT_EQ(c.Height(), 200);
+  NativeOf(&w, true)->resize(400, 250);
+  Pump(50);
+  c = w.GetClientRect();
+  EXPECT_EQ(sizes.back(), c.Size());
+  EXPECT_EQ(c.Height(), 250);
+
+  w.SetScrollRange(SB_VERT, 0, 100000);
+  auto* bar = NativeOf(&w, true)->findChild<QScrollBar*>();
+  ASSERT_NE(bar, nullptr);
+  bar->setSliderDown(true);
+  bar->setSliderPosition(70000);
+  bar->setSliderDown(false);
+  EXPECT_EQ(thumbs, (std::vector<std::pair<uint, int>>{{SB_THUMBTRACK, 70000}, {SB_THUMBPOSITION, 70000}}));
+  w.Destroy();
+}
+
+// The wheel goes to the window under the pointer; one without a handler
+// passes it to its parent.
+TEST(MouseWheel, ToTheWindowUnderThePointerElseItsParent) {
+  TTestApp app;
+  TOpenWindow top(nullptr, "top");
+  top.Attr.Style = WS_POPUP | WS_VISIBLE;
+  top.Attr.W = 300;
+  top.Attr.H = 200;
+  auto* plain = new TOpenWindow(&top, nullptr);
+  plain->Attr.Style = WS_CHILD | WS_VISIBLE;
+  plain->Attr.X = 10, plain->Attr.Y = 10, plain->Attr.W = 100, plain->Attr.H = 100;
+  auto* handling = new TOpenWindow(&top, nullptr);
+  handling->Attr.Style = WS_CHILD | WS_VISIBLE;
+  handling->Attr.X = 150, handling->Attr.Y = 10, handling->Attr.W = 100, handling->Attr.H = 100;
+  std::vector<std::string> heard;
+  auto listen = [&](TOpenWindow* w, const char* name) {
+    w->Message(WM_MOUSEWHEEL, [&heard, name](TParam1 wp, TParam2 lp) {
+      heard.push_back(std::string(name) + " " + std::to_string(short(HIWORD(TParam2(wp)))) + " " +
+                      std::to_string(LOWORD(TParam2(wp))) + " " + std::to_string(short(LOWORD(lp))) + "," +
+                      std::to_string(short(HIWORD(lp))));
+      return TResult(0);
+    });
+  };
+  listen(&top, "top");
+  listen(handling, "handling");
+  top.Create();
+  Pump(50);
+  auto turn = [](TWindow* w, int delta, Qt::KeyboardModifiers mods) {
+    QWidget* q = NativeOf(w, false);
+    QPointF at(5, 7);
+    QWheelEvent e(at, q->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(q, &e);
+    return q->mapToGlobal(QPoint(5, 7));
+  };
+  QPoint p1 = turn(plain, -120, Qt::ControlModifier);
+  QPoint p2 = turn(handling, 240, Qt::NoModifier);
+  auto at = [](QPoint p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); };
+  EXPECT_EQ(heard, (std::vector<std::string>{"top -120 " + std::to_string(MK_CONTROL) + " " + at(p1),
+                                             "handling 240 0 " + at(p2)}));
+  top.Destroy();
+}
+
+// A combo box's template height is its dropped-down list's: the closed
+// field is as tall as its font needs, the list shows the rows that fit.
+// A template that gives only the field's height keeps the usual list.
+TEST(DialogTemplate, ComboHeightIsTheDroppedList) {
+  RegisterDialog({9002, "Списки", 0, 0, 200, 120, {
+      {TCtlKind::Static, -1, "Длинный:", 5, 5, 80, 8},
+      {TCtlKind::ComboBox, 201, "", 5, 15, 90, 80, CBS_DROPDOWNLIST},
+      {TCtlKind::Static, -1, "Короткий:", 105, 5, 80, 8},
+      {TCtlKind::ComboBox, 202, "", 105, 15, 90, 12, CBS_DROPDOWN},
+      {TCtlKind::Static, -1, "Поле:", 5, 35, 80, 8},
+      {TCtlKind::Edit, 203, "", 5, 45, 90, 12},
+      {TCtlKind::DefButton, IDOK, "OK", 75, 100, 50, 14}}});
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    auto* d = static_cast<TDialog*>(r.object);
+    for (int id : {201, 202})
+      for (const char* s : {"первый", "второй", "третий"}) d->ControlAs<TComboBox>(id)->AddString(s);
+    d->ControlAs<TComboBox>(201)->SetSelIndex(0);
+    auto* tall = static_cast<QComboBox*>(NativeOf(d->ControlAs<TComboBox>(201), true));
+    auto* low = static_cast<QComboBox*>(NativeOf(d->ControlAs<TComboBox>(202), true));
+    auto* edit = NativeOf(d->ControlAs<TEdit>(203), true);
+    EXPECT_EQ(low->height(), tall->height());
+    EXPECT_LT(tall->height(), 40);
+    EXPECT_LT(tall->height(), 2 * edit->height());
+    EXPECT_GE(tall->maxVisibleItems(), 4);
+    EXPECT_LE(tall->maxVisibleItems(), 8);
+    EXPECT_EQ(low->maxVisibleItems(), 10);
+    if (const char* dir = std::getenv("ORVENA_SHOT_DIR")) {
+      QWidget* box = tall->window();
+      box->show();
+      Pump(50);
+      box->grab().save(QString::fromStdString(std::string(dir) + "/combo_dialog.png"));
+      tall->showPopup();
+      Pump(50);
+      tall->view()->window()->grab().save(QString::fromStdString(std::string(dir) + "/combo_list.png"));
+      tall->hidePopup();
+    }
+    return IDOK;
+  });
+  TDialog dlg(nullptr, 9002);
+  EXPECT_EQ(dlg.Execute(), IDOK);
 }
 
 }  // namespace

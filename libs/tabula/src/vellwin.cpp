@@ -183,13 +183,6 @@ void TVellWindow::DrawTextIn(TDC& dc, int col, const TRect& r, const char* text)
 }
 
 void TVellWindow::Paint(TDC& dc, bool erase, TRect& rect) {
-  // The layer sizes a window with scroll bars without telling it: the
-  // client is taken over when it changed.
-  TRect client = GetClientRect();
-  if (IsWindow() && !client.IsEmpty() && !(client.Size() == SeenClient)) {
-    SeenClient = client.Size();
-    EvSize(SIZE_RESTORED, client.Size());
-  }
   const int H = RowHeight, h = H / 2, R = Model->GetLineNum(), n = Model->GetColNum();
   const int Y = ScrollY();
   // Drawing goes in table coordinates: row r starts at r * H.
@@ -568,10 +561,27 @@ void TVellWindow::EvVScroll(uint code, uint thumb, HWND) {
     case SB_TOP: top = 0; break;
     case SB_BOTTOM: top = Model->GetLineNum() - 1; break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: top = int(short(thumb)) < 0 ? int(thumb & 0xFFFF) : int(thumb); break;
+    case SB_THUMBTRACK: {
+      // The message holds 16 bits of the thumb; the bar knows the whole row
+      // (a message sent by the program itself holds the row alone).
+      SCROLLINFO si;
+      si.fMask = SIF_TRACKPOS;
+      GetScrollInfo(SB_VERT, si);
+      top = (uint(si.nTrackPos) & 0xFFFF) == (thumb & 0xFFFF) ? si.nTrackPos : int(thumb & 0xFFFF);
+      break;
+    }
     default: return;
   }
   Model->ScrollTo(top);
+}
+
+// Three rows a notch; the wheel turned away from the user goes up.
+void TVellWindow::EvMouseWheel(uint, int delta, const TPoint&) {
+  WheelRest += delta;
+  int notches = WheelRest / WHEEL_DELTA;
+  if (notches == 0) return;
+  WheelRest -= notches * WHEEL_DELTA;
+  Model->ScrollTo(Model->TopRow() - 3 * notches);
 }
 
 // ---------------------------------------------------------------- clipboard

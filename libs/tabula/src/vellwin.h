@@ -87,6 +87,7 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   void EvLButtonDblClk(uint modKeys, const TPoint& point) override;
   void EvRButtonDown(uint modKeys, const TPoint& point) override;
   void EvVScroll(uint scrollCode, uint thumbPos, HWND ctl) override;
+  void EvMouseWheel(uint modKeys, int zDelta, const TPoint& point) override;
 
   // ---- commands that need the window (dialogs, clipboard)
   void CmFind();
@@ -135,7 +136,7 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   std::unique_ptr<TFont> DefaultFont;
   int CapturePending = 0;
   int LastWidth = 0, LastHeight = 0;
-  TSize SeenClient;
+  int WheelRest = 0;  // part of a notch not yet scrolled (fine-grained wheels)
   int ShownTop = 0;                // the first row the pixels show
   int CurCol = 0, CurRow = 0;      // where the cursor frame was drawn
   bool SelShown = false;           // the highlight the pixels show

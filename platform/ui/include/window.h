@@ -182,6 +182,9 @@ class TWindow : public TEventHandler {
   virtual void EvRButtonDown(uint modKeys, const TPoint& point);
   virtual void EvRButtonUp(uint modKeys, const TPoint& point);
   virtual void EvMouseMove(uint modKeys, const TPoint& point);
+  // The wheel turned over this window: zDelta in 120ths of a notch (positive
+  // away from the user), point in screen coordinates.
+  virtual void EvMouseWheel(uint modKeys, int zDelta, const TPoint& point);
   virtual void EvHScroll(uint scrollCode, uint thumbPos, HWND ctl);
   virtual void EvVScroll(uint scrollCode, uint thumbPos, HWND ctl);
   virtual void EvSetFont(TParam1 font, bool redraw);
@@ -238,6 +241,8 @@ class TWindow : public TEventHandler {
   void GetScrollRange(int bar, int& minPos, int& maxPos) const;
   int SetScrollPos(int bar, int pos, bool redraw = true);
   int GetScrollPos(int bar) const;
+  // Range, page, position and the dragged thumb's place (nTrackPos), in full.
+  bool GetScrollInfo(int bar, SCROLLINFO& info) const;
   void SetScrollPage(int bar, int page);
   TScroller* Scroller = nullptr;  // owned
 
@@ -325,6 +330,10 @@ class TApplication : public TModule, public TEventHandler {
 // Puts the real windows behind RunModal (done by the first window made;
 // a program or test may call it earlier). Needs the Qt application.
 void InstallWindowLayer();
+
+// SM_CXSCREEN, SM_CYSCREEN: the primary screen's width and height in pixels
+// (1024 × 768 when no screen is known); 0 for anything else.
+int GetSystemMetrics(int index);
 
 // Help: no viewer for the old help files exists here. Every call is recorded;
 // the program installs a viewer (SetHelpViewer) that answers it. Returns true

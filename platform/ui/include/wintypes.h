@@ -129,6 +129,20 @@ enum : uint {
   SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6, SB_BOTTOM = 7, SB_RIGHT = 7, SB_ENDSCROLL = 8,
   SB_HORZ = 0, SB_VERT = 1,
 };
+// What GetScrollInfo fills. The thumb's place while it is dragged, nTrackPos,
+// is the whole 32-bit position; the scroll message carries only 16 bits of it.
+enum : uint { SIF_RANGE = 0x1, SIF_PAGE = 0x2, SIF_POS = 0x4, SIF_TRACKPOS = 0x10, SIF_ALL = 0x17 };
+struct SCROLLINFO {
+  uint cbSize = sizeof(SCROLLINFO);
+  uint fMask = SIF_ALL;
+  int nMin = 0, nMax = 0;
+  uint nPage = 0;
+  int nPos = 0, nTrackPos = 0;
+};
+// One notch of the mouse wheel, in the high word of WM_MOUSEWHEEL's wParam.
+constexpr int WHEEL_DELTA = 120;
+// GetSystemMetrics: the primary screen's size in pixels.
+enum : int { SM_CXSCREEN = 0, SM_CYSCREEN = 1 };
 
 // Modifier flags of mouse messages.
 enum : uint { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10 };

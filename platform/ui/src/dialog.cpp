@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGroupBox>
@@ -336,8 +337,9 @@ uint TListBox::Transfer(void* buffer, TTransferDirection dir) {
   if (dir == tdSetData) {
     ClearList();
     for (size_t i = 0; i < d->Strings.size(); ++i) {
-      AddString(d->Strings[i].c_str());
-      if (i < d->ItemDatas.size()) SetItemData(FindExactString(d->Strings[i].c_str()), d->ItemDatas[i]);
+      // A sorted list puts the entry in its place: the data goes where it went.
+      int at = AddString(d->Strings[i].c_str());
+      if (i < d->ItemDatas.size()) SetItemData(at, d->ItemDatas[i]);
     }
     if (IsMultiple()) { SetSel(-1, false); for (int s : d->SelIndices) SetSel(s, true); }
     else SetSelIndex(d->SelIndices.empty() ? -1 : d->SelIndices.front());
@@ -523,6 +525,20 @@ TDialog::~TDialog() { Destroy(); }
 
 TWindow* TDialog::Control(int id) const { return ChildWithId(id); }
 
+// A combo box is given the height of its dropped-down list, field included;
+// the closed field takes the height its font needs. A height no taller than
+// the field gives no list height: the list then shows its usual ten rows.
+static void PlaceControl(QWidget* q, const QRect& r) {
+  auto* cb = qobject_cast<QComboBox*>(q);
+  if (!cb) { q->setGeometry(r); return; }
+  QFontMetrics m(cb->font());
+  int field = m.height() + 8;
+  cb->setGeometry(r.x(), r.y(), r.width(), field);
+  int row = m.height() + 2;
+  int list = r.height() - field;
+  if (list >= row) cb->setMaxVisibleItems(list / row);
+}
+
 bool TDialog::Build() {
   if (IsWindow()) return true;
   EnsureLayerInstalled();
@@ -564,7 +580,7 @@ bool TDialog::Build() {
       if (!q) continue;
       ctl->GetImpl()->widget = q;
       q->setProperty("orvwin", QVariant::fromValue<void*>(ctl));
-      q->setGeometry(px(it.X, bx), px(it.Y, by), px(it.W, bx), px(it.H, by));
+      PlaceControl(q, QRect(px(it.X, bx), px(it.Y, by), px(it.W, bx), px(it.H, by)));
       if (it.Style & WS_DISABLED) q->setEnabled(false);
       q->show();
     }
@@ -576,7 +592,7 @@ bool TDialog::Build() {
     if (!q) continue;
     c->GetImpl()->widget = q;
     q->setProperty("orvwin", QVariant::fromValue<void*>(c));
-    if (c->Attr.W > 0) q->setGeometry(c->Attr.X, c->Attr.Y, c->Attr.W, c->Attr.H);
+    if (c->Attr.W > 0) PlaceControl(q, QRect(c->Attr.X, c->Attr.Y, c->Attr.W, c->Attr.H));
     q->show();
   }
   d->setWindowTitle(Q(title_));

@@ -441,6 +441,13 @@ TGadget* TGadgetWindow::GadgetWithId(int id) const {
   return nullptr;
 }
 void TGadgetWindow::IdleAction() {
+  if (!IsWindow()) {
+    // The bar's widget went with its frame: its actions and labels with it.
+    for (auto& g : gadgets_) {
+      if (auto* b = dynamic_cast<TButtonGadget*>(g.get())) b->SetNative(nullptr);
+      if (auto* t = dynamic_cast<TTextGadget*>(g.get())) t->SetNative(nullptr);
+    }
+  }
   TWindow* start = RouteStart(MainFrame());
   if (!start) return;
   for (auto& g : gadgets_) {
@@ -633,9 +640,15 @@ QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
       });
     }
     if (mw) mw->addToolBar(Qt::TopToolBarArea, tb);
-    // Idle time: the command buttons follow their enablers.
+    // Idle time: the command buttons follow their enablers. The timer goes
+    // with the tool bar; the bar object may go first (its widget is then
+    // released and deleted later), so each tick asks whether the widget
+    // still belongs to the bar.
     auto* t = new QTimer(tb);
-    QObject::connect(t, &QTimer::timeout, tb, [cb] { cb->IdleAction(); });
+    QObject::connect(t, &QTimer::timeout, tb, [cb, tb, t] {
+      if (tb->property("orvwin").value<void*>() != static_cast<TWindow*>(cb)) { t->stop(); return; }
+      cb->IdleAction();
+    });
     t->start(250);
     return tb;
   }

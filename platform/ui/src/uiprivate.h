@@ -98,6 +98,7 @@ struct TWindowImpl {
   bool redraw = true;
   TColor background{255, 255, 255};
   int scrollMin[2] = {0, 0}, scrollMax[2] = {0, 0}, scrollPos[2] = {0, 0}, scrollPage[2] = {0, 0};
+  int scrollTrack[2] = {0, 0};  // where the thumb is dragged, in full
   std::map<uint, QTimer*> timers;
   bool destroying = false;
 

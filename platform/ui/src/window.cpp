@@ -6,9 +6,12 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVariant>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cstring>
 
 #include "dialog.h"
@@ -152,7 +155,9 @@ class TSurfaceWidget : public QWidget {
     I()->EnsureSurface();
     I()->dirty = QRegion(rect());
     I()->erase = true;
-    if (!I()->widget || I()->widget == this)
+    // The client area is this surface, also inside a box with scroll bars.
+    QWidget* own = I()->widget;
+    if (!own || own == this || own == parentWidget())
       owner_->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(e->size().width(), e->size().height()));
   }
   void keyPressEvent(QKeyEvent* e) override {
@@ -193,6 +198,16 @@ class TSurfaceWidget : public QWidget {
     Mouse(I() && I()->wantDblClk ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, e);
   }
   void mouseMoveEvent(QMouseEvent* e) override { Mouse(WM_MOUSEMOVE, e); }
+  void wheelEvent(QWheelEvent* e) override {
+    int delta = e->angleDelta().y();
+    if (delta == 0) { e->ignore(); return; }
+    QPoint g = e->globalPosition().toPoint();
+    owner_->SendMessage(WM_MOUSEWHEEL, TParam1(MakeWheelParam(MouseKeys(e->buttons(), e->modifiers()), delta)),
+                        MAKELPARAM(g.x(), g.y()));
+  }
+  static uint32 MakeWheelParam(uint keys, int delta) {
+    return uint32(uint16(keys)) | (uint32(uint16(std::clamp(delta, -32768, 32767))) << 16);
+  }
   void focusInEvent(QFocusEvent*) override { owner_->SendMessage(WM_SETFOCUS, 0, 0); }
   void focusOutEvent(QFocusEvent*) override { owner_->SendMessage(WM_KILLFOCUS, 0, 0); }
   void closeEvent(QCloseEvent* e) override {
@@ -217,7 +232,7 @@ class TScrolledBox : public QWidget {
       (bar == 0 ? hbar : vbar) = sb;
       g->addWidget(sb, bar == 0 ? 1 : 0, bar == 0 ? 0 : 1);
       uint msg = bar == 0 ? WM_HSCROLL : WM_VSCROLL;
-      QObject::connect(sb, &QAbstractSlider::actionTriggered, sb, [owner, sb, msg](int action) {
+      QObject::connect(sb, &QAbstractSlider::actionTriggered, sb, [owner, sb, msg, bar](int action) {
         uint code = SB_ENDSCROLL;
         switch (action) {
           case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
@@ -229,14 +244,17 @@ class TScrolledBox : public QWidget {
           case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
           default: return;
         }
+        // The message carries 16 bits of the thumb's place; the window reads
+        // the whole of it with GetScrollInfo (nTrackPos).
         int pos = sb->sliderPosition();
-        int keep = sb->value();
+        owner->GetImpl()->scrollTrack[bar] = pos;
         owner->SendMessage(msg, MAKELPARAM(int(code), pos), 0);
         // The window decides where the bar stands (SetScrollPos).
-        if (code != SB_THUMBTRACK) sb->setSliderPosition(owner->GetScrollPos(msg == WM_HSCROLL ? SB_HORZ : SB_VERT));
-        (void)keep;
+        if (code != SB_THUMBTRACK && owner->GetImpl()->widget)
+          sb->setSliderPosition(owner->GetScrollPos(bar == 0 ? SB_HORZ : SB_VERT));
       });
-      QObject::connect(sb, &QAbstractSlider::sliderReleased, sb, [owner, sb, msg] {
+      QObject::connect(sb, &QAbstractSlider::sliderReleased, sb, [owner, sb, msg, bar] {
+        owner->GetImpl()->scrollTrack[bar] = sb->sliderPosition();
         owner->SendMessage(msg, MAKELPARAM(SB_THUMBPOSITION, sb->sliderPosition()), 0);
       });
     }
@@ -500,6 +518,7 @@ TResult TWindow::DefWindowProc(uint msg, TParam1 wp, TParam2 lp) {
     case WM_RBUTTONDOWN: EvRButtonDown(uint(wp), PointOf(lp)); return 0;
     case WM_RBUTTONUP: EvRButtonUp(uint(wp), PointOf(lp)); return 0;
     case WM_MOUSEMOVE: EvMouseMove(uint(wp), PointOf(lp)); return 0;
+    case WM_MOUSEWHEEL: EvMouseWheel(LOWORD(TParam2(wp)), short(HIWORD(TParam2(wp))), PointOf(lp)); return 0;
     case WM_HSCROLL: EvHScroll(LOWORD(TParam2(wp)), short(HIWORD(TParam2(wp))), reinterpret_cast<HWND>(lp)); return 0;
     case WM_VSCROLL: EvVScroll(LOWORD(TParam2(wp)), short(HIWORD(TParam2(wp))), reinterpret_cast<HWND>(lp)); return 0;
     case WM_SETFONT: EvSetFont(wp, lp != 0); return 0;
@@ -543,8 +562,21 @@ void TWindow::EvLButtonDblClk(uint, const TPoint&) {}
 void TWindow::EvRButtonDown(uint, const TPoint&) {}
 void TWindow::EvRButtonUp(uint, const TPoint&) {}
 void TWindow::EvMouseMove(uint, const TPoint&) {}
-void TWindow::EvHScroll(uint code, uint pos, HWND) { if (Scroller) Scroller->HScroll(code, int(short(pos))); }
-void TWindow::EvVScroll(uint code, uint pos, HWND) { if (Scroller) Scroller->VScroll(code, int(short(pos))); }
+// As a window without a handler of its own: the wheel goes to the parent.
+void TWindow::EvMouseWheel(uint keys, int delta, const TPoint& p) {
+  if (parent_ && kind_ != Kind::MDIChild && kind_ != Kind::Dialog)
+    parent_->SendMessage(WM_MOUSEWHEEL, TParam1(uint32(uint16(keys)) | (uint32(uint16(delta)) << 16)),
+                         MAKELPARAM(p.x, p.y));
+}
+// A dragged thumb's place is taken whole, not from the message's 16 bits
+// (unless the message, sent by the program, says another place).
+static int ThumbOf(const TWindowImpl* i, int bar, uint code, uint pos) {
+  if ((code == SB_THUMBTRACK || code == SB_THUMBPOSITION) && (uint(i->scrollTrack[bar]) & 0xFFFF) == (pos & 0xFFFF))
+    return i->scrollTrack[bar];
+  return int(short(pos));
+}
+void TWindow::EvHScroll(uint code, uint pos, HWND) { if (Scroller) Scroller->HScroll(code, ThumbOf(impl_.get(), SB_HORZ, code, pos)); }
+void TWindow::EvVScroll(uint code, uint pos, HWND) { if (Scroller) Scroller->VScroll(code, ThumbOf(impl_.get(), SB_VERT, code, pos)); }
 void TWindow::EvSetFont(TParam1 font, bool redraw) {
   font_ = TFont::FromHandle(font);
   if (IsWindow() && font_) impl_->widget->setFont(FontFromLogFont(font_->GetObject(), 1.0));
@@ -718,6 +750,7 @@ int TWindow::SetScrollPos(int bar, int pos, bool) {
   int old = impl_->scrollPos[bar & 1];
   pos = std::clamp(pos, impl_->scrollMin[bar & 1], std::max(impl_->scrollMin[bar & 1], impl_->scrollMax[bar & 1]));
   impl_->scrollPos[bar & 1] = pos;
+  impl_->scrollTrack[bar & 1] = pos;  // no thumb dragged: it stands at the position
   if (auto* sb = BarOf(impl_.get(), bar)) {
     QSignalBlocker b(sb);
     sb->setValue(pos);
@@ -725,6 +758,14 @@ int TWindow::SetScrollPos(int bar, int pos, bool) {
   return old;
 }
 int TWindow::GetScrollPos(int bar) const { return impl_->scrollPos[bar & 1]; }
+bool TWindow::GetScrollInfo(int bar, SCROLLINFO& si) const {
+  if (bar != SB_HORZ && bar != SB_VERT) return false;
+  if (si.fMask & SIF_RANGE) { si.nMin = impl_->scrollMin[bar]; si.nMax = impl_->scrollMax[bar]; }
+  if (si.fMask & SIF_PAGE) si.nPage = uint(std::max(0, impl_->scrollPage[bar]));
+  if (si.fMask & SIF_POS) si.nPos = impl_->scrollPos[bar];
+  if (si.fMask & SIF_TRACKPOS) si.nTrackPos = impl_->scrollTrack[bar];
+  return true;
+}
 void TWindow::SetScrollPage(int bar, int page) {
   impl_->scrollPage[bar & 1] = page;
   if (auto* sb = BarOf(impl_.get(), bar)) sb->setPageStep(std::max(1, page));
@@ -910,6 +951,7 @@ std::string ClipboardGetText() {
 namespace {
 class TAccelFilter : public QObject {
  public:
+  explicit TAccelFilter(QObject* parent) : QObject(parent) {}
   bool eventFilter(QObject* obj, QEvent* e) override {
     if (e->type() != QEvent::KeyPress || !obj->isWidgetType()) return false;
     if (QApplication::activeModalWidget()) return false;
@@ -931,11 +973,20 @@ class TAccelFilter : public QObject {
 void FinishFrameNative(TWindow* w);
 
 void EnsureLayerInstalled() {
-  static bool done = false;
-  if (done || !QApplication::instance()) return;
-  done = true;
+  // The key filter belongs to the application object and goes with it; a
+  // later application gets a filter of its own.
+  static QPointer<QObject> filter;
+  if (filter || !QApplication::instance()) return;
   SetModalBackend(QtModalBackend);
-  qApp->installEventFilter(new TAccelFilter());
+  filter = new TAccelFilter(qApp);
+  qApp->installEventFilter(filter);
 }
 
 void InstallWindowLayer() { EnsureLayerInstalled(); }
+
+int GetSystemMetrics(int index) {
+  if (index != SM_CXSCREEN && index != SM_CYSCREEN) return 0;
+  QScreen* s = QGuiApplication::primaryScreen();
+  QSize z = s ? s->geometry().size() : QSize(1024, 768);
+  return index == SM_CXSCREEN ? z.width() : z.height();
+}

@@ -1,0 +1,21 @@
+// Test programs that make windows share one Qt application, made once before
+// the first test and never destroyed (the tests run with the offscreen
+// platform). Including this header registers it; a test program whose
+// environment needs more (a private clipboard, the layer installed early)
+// adds an environment of its own after it.
+#pragma once
+#include <gtest/gtest.h>
+
+namespace orvtest {
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override;
+};
+
+// Made on first use; the program's name is "orvena_tests".
+void EnsureQtApplication();
+
+inline ::testing::Environment* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+}  // namespace orvtest
