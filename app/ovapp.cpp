@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "codepage.h"
+#include "adjustdriver.h"
 #include "config.h"
 #include "cwindow.h"
+#include "fieldbookwindows.h"
 #include "orvresources.h"
 #include "ovclient.h"
 #include "ovdialogs.h"
@@ -98,6 +100,7 @@ TOvApp::TOvApp(int count, char** args) : TApplication("Orvena", count, args) {
       named = true;
     }
   }
+  InstallNetworkAdjustment();
   SetHelpViewer(ShowHelpTopic);
   Command(24389, [this] { CmAbout(); });
   Command(229, [this] { CmHelpContents(); });
@@ -105,6 +108,8 @@ TOvApp::TOvApp(int count, char** args) : TApplication("Orvena", count, args) {
 
 TOvApp::~TOvApp() {
   delete Frame;
+  // The windows that closed with the work are deleted last.
+  delete ItemWindows;
   delete Logo;
 }
 
@@ -117,6 +122,7 @@ void TOvApp::InitMainWindow() {
   Frame = new TOvMainFrame(*Client);
   Frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));
   Frame->SetAccelTable(IDM_MAIN);
+  ItemWindows = new TFieldBookWindows(Client);
 
   ControlBar = new TControlBar(Frame, TControlBar::Horizontal, new TFont("MS Sans Serif", -13));
   for (int i = 0; i < ControlBarButtonCount; ++i) {

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "codepage.h"
 #include "config.h"
@@ -59,9 +60,23 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
   }
   Command(187, [this] { session_.RefreshRecentMenu(); });
   Command(157, [this] {
-    if (kit_ && session_.IsOpen()) kit_->StandardLayout();
+    if (!kit_ || !session_.IsOpen()) return;
+    for (int hide = 158; hide <= 161; ++hide) RouteCommand(hide);
+    kit_->StandardLayout();
   });
   Enabler(157, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
+  for (int hide = 158; hide <= 161; ++hide)
+    Command(hide, [this, hide] {
+      if (kit_ && session_.IsOpen()) kit_->HideItems(hide);
+    });
+  Command(128, [this] { CmCountAll(); });
+  Enabler(128, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
+  const std::pair<int, TWorkWindowKind> shows[] = {
+      {169, TWorkWindowKind::Jurnal}, {164, TWorkWindowKind::Base}, {168, TWorkWindowKind::Messages}};
+  for (auto [command, kind] : shows) {
+    Command(command, [this, kind] { CmShowWindow(kind); });
+    Enabler(command, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
+  }
   Command(118, [this] { CmPrinterSetup(); });
   Command(24364, [this] { ArrangeIcons(); });
   Command(146, [this] { ::CmTolerances(this, *JurnalConfig); });
@@ -156,6 +171,21 @@ void TOvMDIClient::CmClose() { session_.Close(); }
 void TOvMDIClient::CmPrinterSetup() {
   PrintData.Flags = TPrintData::PrintSetup | TPrintData::NoPageNums | TPrintData::NoSelection;
   TPrintDialog(this, PrintData, true).Execute();
+}
+
+void TOvMDIClient::CmCountAll() {
+  if (!kit_ || !session_.IsOpen()) return;
+  if (TCWindow* jurnal = kit_->WorkWindow(TWorkWindowKind::Jurnal)) jurnal->SendMessage(WM_COMMAND, 129);
+}
+
+void TOvMDIClient::CmShowWindow(TWorkWindowKind kind) {
+  if (!kit_ || !session_.IsOpen()) return;
+  TCWindow* window = kit_->WorkWindow(kind);
+  TMDIChild* frame = window ? window->Frame() : nullptr;
+  if (!frame) return;
+  if (frame->IsIconic()) frame->Restore();
+  frame->ShowWindow(SW_SHOWNORMAL);
+  frame->Activate();
 }
 
 std::vector<TWindow*> TOvMDIClient::ContentWindows() const {

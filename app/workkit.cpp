@@ -7,6 +7,7 @@
 #include "hod.h"
 #include "modal.h"
 #include "page.h"
+#include "predv.h"
 #include "resource.h"
 #include "workinfo.h"
 
@@ -48,6 +49,17 @@ std::string TWorkBookHost::LineErrorRelative() {
 std::string TWorkBookHost::BoundaryCode() { return Field(WorkInfo.BoundaryCode, sizeof WorkInfo.BoundaryCode); }
 
 void TWorkBookHost::SetStatusText(const char* text) { client_.SetStatusText(text); }
+
+void TWorkBookHost::HideHods(TFieldBook&) { client_.RouteCommand(160); }
+
+int TWorkBookHost::CalcPredvXY(TFieldBook& book) { return ::CalcPredvXY(book); }
+
+int TWorkBookHost::InputText(const void* owner, const char* caption, const char* prompt, char* buffer, int size) {
+  if (!buffer || size <= 0) return IDCANCEL;
+  // Owners of the program's boxes are always its windows.
+  TWindow* parent = owner ? static_cast<TWindow*>(const_cast<void*>(owner)) : static_cast<TWindow*>(&client_);
+  return TInputDialog(parent, caption, prompt, buffer, size).Execute();
+}
 
 // ------------------------------------------------------------ one work
 
@@ -127,12 +139,28 @@ void TOvWorkKit::DestroyWork() {
   work_.reset();
 }
 
+void TOvWorkKit::HideItems(int command) {
+  if (!work_) return;
+  if (command == 160)
+    for (THod* hod : work_->Book.Hods)
+      if (hod->Window) hod->Hide();
+  if (command == 161)
+    for (TPage* page : work_->Book.Pages)
+      if (page->Window) page->Hide();
+}
+
+TCWindow* TOvWorkKit::WorkWindow(TWorkWindowKind kind) {
+  if (!work_) return nullptr;
+  switch (kind) {
+    case TWorkWindowKind::Jurnal: return work_->JurnalWindow.get();
+    case TWorkWindowKind::Base: return work_->BaseWindow.get();
+    case TWorkWindowKind::Messages: return work_->MessageWindow.get();
+  }
+  return nullptr;
+}
+
 void TOvWorkKit::StandardLayout() {
   if (!work_) return;
-  for (THod* hod : work_->Book.Hods)
-    if (hod->Window) hod->Hide();
-  for (TPage* page : work_->Book.Pages)
-    if (page->Window) page->Hide();
   if (TMDIChild* f = work_->BaseWindow->Frame()) f->Minimize();
   work_->Plan.Head.State = fsMinimized;
   if (TMDIChild* f = work_->MessageWindow->Frame()) f->Minimize();

@@ -6,6 +6,7 @@
 
 #include "frame.h"
 
+class TFieldBookWindows;
 class TOvMDIClient;
 
 // The directory of the program, ending with '/'; data files are looked up by
@@ -44,6 +45,9 @@ class TOvApp : public TApplication {
   TControlBar* ControlBar = nullptr;
   TOvMDIClient* Client = nullptr;
   TDecoratedMDIFrame* Frame = nullptr;
+  // The maker of the windows of station pages and traverses, made with the
+  // main window and kept until it is gone.
+  TFieldBookWindows* ItemWindows = nullptr;
   int QuitAfterMs = 0;
 };
 

@@ -12,7 +12,11 @@
 #include "frame.h"
 #include "session.h"
 
+class TCWindow;
 class TMessageLog;
+
+// The windows of an open work that the client's commands reach.
+enum class TWorkWindowKind { Jurnal, Base, Messages };
 
 // The parts and windows of a work: made fresh for reading, adopted or thrown
 // away, written, created by New, destroyed on Close. The client has one only
@@ -29,8 +33,14 @@ class TWorkKit {
   virtual void DestroyWork() = 0;
   // The path of the work file about to be read (before FreshParts).
   virtual void WillRead(const std::string& path) {}
-  // The standard layout of the work's windows (command 157).
+  // The standard layout of the work's windows (command 157), after the
+  // client has hidden the items' windows (commands 158 to 161).
   virtual void StandardLayout() {}
+  // Hides the windows of one kind of item: 158 parcels, 159 explications,
+  // 160 traverses, 161 station pages.
+  virtual void HideItems(int command) {}
+  // A content window of the open work; null while none is open.
+  virtual TCWindow* WorkWindow(TWorkWindowKind kind) { return nullptr; }
 };
 
 class TOvMDIClient : public TMDIClient, public TWorkWindows {
@@ -56,6 +66,10 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows {
   void CmSave();
   void CmClose();
   void CmPrinterSetup();
+  // Ctrl+F9: F9 (command 129) sent to the field-book window.
+  void CmCountAll();
+  // Shows a work window in its normal state as the active MDI child.
+  void CmShowWindow(TWorkWindowKind kind);
   // Reads the work file at `path` (the file system's bytes): Open, a
   // recent-files entry and the command line.
   bool OpenWork(const std::string& path);

@@ -72,6 +72,12 @@ class TWorkBookHost : public TFieldBookHost {
   std::string LineErrorRelative() override;
   std::string BoundaryCode() override;
   void SetStatusText(const char* text) override;
+  // The client's command 160.
+  void HideHods(TFieldBook& book) override;
+  // The preliminary coordinates of the network (command 214 of the field book).
+  int CalcPredvXY(TFieldBook& book) override;
+  // The layer's one-line input dialog, owned by `owner` (a window) or the client.
+  int InputText(const void* owner, const char* caption, const char* prompt, char* buffer, int size) override;
 
  private:
   TOvMDIClient& client_;
@@ -124,9 +130,13 @@ class TOvWorkKit : public TWorkKit {
   TWorkParts OpenParts() override;
   void CreateWork() override;
   void DestroyWork() override;
-  // Every station page and traverse window closed; the base of points, the
-  // plan and the messages minimised; the field book as it is.
+  // The base of points, the plan and the messages minimised; the field book
+  // as it is.
   void StandardLayout() override;
+  // 160 closes every traverse window, 161 every station-page window; a work
+  // has no land objects, so 158 and 159 find nothing to hide.
+  void HideItems(int command) override;
+  TCWindow* WorkWindow(TWorkWindowKind kind) override;
 
   // The open work, or null.
   TWork* Work() const { return work_.get(); }

@@ -1,0 +1,212 @@
+// The program's commands reaching the work: F9 and Ctrl+F9, the show
+// commands, the item windows of the field book and the preliminary
+// coordinates, on the sample opened as the program opens it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "codepage.h"
+#include "fieldbookwindows.h"
+#include "hod.h"
+#include "ovapp.h"
+#include "ovclient.h"
+#include "page.h"
+#include "pagewnd.h"
+#include "scripted.h"
+#include "shelltest.h"
+#include "workkit.h"
+
+namespace {
+
+class QtEnv : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "wiring_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+};
+const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
+
+void Pump() {
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The program with a copy of the sample on its command line.
+class Program : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    TOvMDIClient::Clock = [this] { return tick_++; };
+    TOvMDIClient::Nap = [] {};
+    sample_ = Path("sample.jrn");
+    std::filesystem::copy_file(ORVENA_SAMPLE, sample_);
+    args_ = {exe_, sample_.data(), nullptr};
+    app = std::make_unique<TOvApp>(2, args_.data());
+    app->InitMainWindow();
+    app->InitInstance();
+    ASSERT_TRUE(app->Client->IsWorkOpen());
+    kit = dynamic_cast<TOvWorkKit*>(app->Client->Kit());
+    ASSERT_NE(kit, nullptr);
+    work = kit->Work();
+    ASSERT_NE(work, nullptr);
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible() && TWindow::FromNative(top) == app->Frame) {
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+      }
+    Pump();
+  }
+  void TearDown() override {
+    if (app) {
+      if (app->Client->IsWorkOpen()) user.Answer(ModalKind::MessageBox, IDNO);
+      EXPECT_TRUE(app->Client->CanClose());
+      app.reset();
+    }
+    Pump();
+    TOvMDIClient::Clock = [] { return long(std::time(nullptr)); };
+    ShellTest::TearDown();
+  }
+  bool Enabled(int id) {
+    TCommandEnabler ce(id);
+    app->Client->RouteCommandEnable(ce);
+    return ce.IsEnabled();
+  }
+  // A key pressed where the focus is.
+  static void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+    Pump();
+  }
+  // The focus in a content window of the work.
+  static void FocusIn(TWindow& w) {
+    w.SetFocus();
+    Pump();
+  }
+  TMDIChild* Active() { return app->Client->GetActiveMDIChild(); }
+  // The run asked nothing, adjusted the network and ended with the message
+  // window active and the main window usable.
+  void ExpectAdjustedWithMessagesInFront(size_t asked) {
+    for (size_t i = asked; i < user.Asked().size(); ++i) ADD_FAILURE() << Cp1251ToUtf8(user.Asked()[i].text);
+    bool adjusted = false;
+    for (int i = 0; i < work->Log.Count(); ++i) adjusted = adjusted || work->Log.Text(i).rfind("Сеть не содержит искажений", 0) == 0;
+    EXPECT_TRUE(adjusted);
+    TMDIChild* messages = work->MessageWindow->Frame();
+    EXPECT_EQ(Active(), messages);
+    EXPECT_FALSE(messages->IsIconic());
+    EXPECT_TRUE(app->Frame->IsWindowEnabled());
+  }
+  int ControlPoints() const {
+    int n = 0;
+    for (int i = 0; i < work->Base.Count; ++i) n += work->Base.Points[i].Kind == pkControl;
+    return n;
+  }
+
+  ScriptedAnswerer user;
+  std::unique_ptr<TOvApp> app;
+  TOvWorkKit* kit = nullptr;
+  TWork* work = nullptr;
+
+ private:
+  long tick_ = 1000;
+  char exe_[7] = "orvena";
+  std::string sample_;
+  std::vector<char*> args_;
+};
+
+}  // namespace
+
+
+TEST_F(Program, F9InTheFieldBookAdjustsTheNetwork) {
+  work->JurnalWindow->Frame()->Activate();
+  FocusIn(*work->JurnalWindow->StationList);
+  size_t asked = user.Asked().size();
+  Key(Qt::Key_F9);
+  ExpectAdjustedWithMessagesInFront(asked);
+}
+
+TEST_F(Program, CtrlF9FromTheBaseOfPointsAdjustsTheNetwork) {
+  app->Client->RouteCommand(164);
+  ASSERT_EQ(Active(), work->BaseWindow->Frame());
+  FocusIn(*work->BaseWindow->List);
+  work->Log.AddMessage("старое");
+  size_t asked = user.Asked().size();
+  Key(Qt::Key_F9, Qt::ControlModifier);
+  ExpectAdjustedWithMessagesInFront(asked);
+  EXPECT_NE(work->Log.Text(0), "старое");
+}
+
+TEST_F(Program, ShowCommandsBringTheirWindowForwardWhileAWorkIsOpen) {
+  const struct {
+    int command;
+    TCWindow* window;
+  } shows[] = {{164, work->BaseWindow.get()}, {168, work->MessageWindow.get()}, {169, work->JurnalWindow.get()}};
+  app->Client->RouteCommand(157);
+  ASSERT_TRUE(work->BaseWindow->Frame()->IsIconic());
+  for (const auto& show : shows) {
+    SCOPED_TRACE(show.command);
+    EXPECT_TRUE(Enabled(show.command));
+    app->Client->RouteCommand(show.command);
+    EXPECT_EQ(Active(), show.window->Frame());
+    EXPECT_FALSE(show.window->Frame()->IsIconic());
+  }
+  EXPECT_TRUE(Enabled(128));
+  // No plan yet.
+  EXPECT_FALSE(Enabled(166));
+
+  user.Answer(ModalKind::MessageBox, IDNO);
+  app->Client->RouteCommand(24339);
+  ASSERT_FALSE(app->Client->IsWorkOpen());
+  for (int command : {164, 168, 169, 128, 157}) EXPECT_FALSE(Enabled(command)) << command;
+  app->Client->RouteCommand(128);
+  app->Client->RouteCommand(169);
+}
+
+TEST_F(Program, DoubleClickOnAStationOpensItsPageUntilTheStandardLayout) {
+  TJurnalWindow& jurnal = *work->JurnalWindow;
+  ASSERT_GE(work->Book.Pages.size(), 2u);
+  TPage* page = work->Book.Pages[1];
+  ASSERT_EQ(page->Window, nullptr);
+  jurnal.StationList->SetSelIndex(1);
+  jurnal.EvChildNotify(300, LBN_DBLCLK, jurnal.StationList);
+  auto* window = dynamic_cast<TPageWnd*>(page->Window);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Frame()->GetMDIClient(), app->Client);
+  EXPECT_EQ(Active(), window->Frame());
+
+  app->Client->RouteCommand(157);
+  Pump();
+  EXPECT_EQ(page->Window, nullptr);
+  EXPECT_FALSE(jurnal.Frame()->IsIconic());
+
+  // A window open when the program ends goes with it.
+  jurnal.EvChildNotify(300, LBN_DBLCLK, jurnal.StationList);
+  EXPECT_NE(page->Window, nullptr);
+}
+
+TEST_F(Program, FieldBookCommandsReachTheProgramsHost) {
+  // 214: the preliminary coordinates from scratch.
+  work->Base.DeleteCalculated();
+  ASSERT_EQ(ControlPoints(), 0);
+  work->JurnalWindow->RouteCommand(214);
+  EXPECT_EQ(ControlPoints(), 4);
+  ASSERT_GT(work->Log.Count(), 0);
+  EXPECT_EQ(work->Log.Text(work->Log.Count() - 1), "Операция завершена.");
+
+  // 116: a new station, its number typed in the input dialog.
+  size_t pages = work->Book.Pages.size();
+  user.Answer(ModalKind::InputDialog, [](ModalRequest& r) {
+    EXPECT_EQ(r.caption, "Точка стояния");
+    static_cast<TDialog*>(r.object)->ControlAs<TEdit>(4090)->SetText("Н 99");
+    return IDOK;
+  });
+  work->JurnalWindow->RouteCommand(116);
+  ASSERT_EQ(work->Book.Pages.size(), pages + 1);
+  EXPECT_EQ(work->Book.Pages.back()->StationName, "Н99");
+}
