@@ -21,11 +21,10 @@ std::string LandObjectsRefusedText(const std::string& fileName) {
 
 TSaveable* TLandObjects::Append(int) { return &refusal_; }
 
-void TLandObjects::TRefusal::Read(ipstream& is, int) {
-  if (!is.good()) return;
-  std::string text = LandObjectsRefusedText(Utf8ToCp1251(list_.FileName));
-  MessageBox(list_.Owner, text.c_str(), nullptr, MB_OK | MB_ICONSTOP);
-  is.setFail();
+void TLandObjects::TRefusal::Read(ipstream& is, int) { is.setFail(); }
+
+std::string TLandObjects::TRefusal::RefusalText() const {
+  return LandObjectsRefusedText(Utf8ToCp1251(list_.FileName));
 }
 
 // ------------------------------------------------------------ the field book's host
@@ -64,9 +63,7 @@ int TWorkBookHost::InputText(const void* owner, const char* caption, const char*
 // ------------------------------------------------------------ one work
 
 TWork::TWork(TOvMDIClient& client)
-    : Client(client), Base(&client), Log(&client), BookHost(client), Book(&client, &Base, &Log, &BookHost) {
-  Objects.Owner = static_cast<TWindow*>(&client);
-}
+    : Client(client), Base(&client), Log(&client), BookHost(client), Book(&client, &Base, &Log, &BookHost) {}
 
 TWork::~TWork() {
   // The windows let go of the data as they go.

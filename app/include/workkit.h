@@ -22,23 +22,23 @@
 #include "workfile.h"
 
 // The land objects of a work: none can be kept yet. Writes the count 0;
-// reading a work with objects shows why it cannot be opened and fails the
-// stream.
+// reading a work with objects fails the stream and tells the reader why the
+// work cannot be opened.
 class TLandObjects : public TWorkObjects {
  public:
   int Count() const override { return 0; }
   TSaveable* At(int) override { return nullptr; }
   TSaveable* Append(int index) override;
 
-  // The file being read, named in the message, and the owner of its box.
+  // The file being read, named in the message.
   std::string FileName;
-  const void* Owner = nullptr;
 
  private:
   class TRefusal : public TSaveable {
    public:
     explicit TRefusal(TLandObjects& list) : list_(list) {}
     void Read(ipstream& stream, int version) override;
+    std::string RefusalText() const override;
 
    private:
     TLandObjects& list_;

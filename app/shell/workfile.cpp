@@ -261,17 +261,24 @@ TWorkReadResult ReadWorkFile(const std::string& path, TWorkParts& parts, const T
   }
   if (takeUnit && (angleUnit < 1 || angleUnit > 5)) is.setFail();
 
+  // A record that fails the stream may say why itself.
+  std::string refusal;
+  auto read = [&](TSaveable* part) {
+    if (!is.good()) return;
+    part->Read(is, version);
+    if (!is.good()) refusal = part->RefusalText();
+  };
   if (is.good()) {
     DropTypeWord(is);
-    parts.Base->Read(is, version);
+    read(parts.Base);
   }
   if (is.good()) {
     DropTypeWord(is);
-    parts.Jurnal->Read(is, version);
+    read(parts.Jurnal);
   }
   if (is.good() && version >= 11) {
-    parts.PhisicalSubjects->Read(is, version);
-    if (is.good()) parts.UridicalSubjects->Read(is, version);
+    read(parts.PhisicalSubjects);
+    if (is.good()) read(parts.UridicalSubjects);
   }
   if (is.good()) {
     int count = is.readWord16();
@@ -279,23 +286,23 @@ TWorkReadResult ReadWorkFile(const std::string& path, TWorkParts& parts, const T
     if (static_cast<size_t>(count) * 2 > is.remaining()) is.setFail();
     for (int i = 0; i < count && is.good(); ++i) {
       DropTypeWord(is);
-      parts.Objects->Append(i)->Read(is, version);
+      read(parts.Objects->Append(i));
     }
   }
   if (is.good()) {
     pump();
     DropTypeWord(is);
     pump();
-    parts.Plan->Read(is, version);
+    read(parts.Plan);
     pump();
   }
   if (is.good()) {
     DropTypeWord(is);
-    parts.Messages->Read(is, version);
+    read(parts.Messages);
   }
   if (!is.good()) {
     cfg.LoadVersion = oldLoadVersion;
-    ShowError(host, Format(MsgDamaged, name));
+    ShowError(host, refusal.empty() ? Format(MsgDamaged, name) : refusal);
     return TWorkReadResult::Refused;
   }
 

@@ -157,8 +157,11 @@ TEST_F(Program, ShowCommandsBringTheirWindowForwardWhileAWorkIsOpen) {
     EXPECT_FALSE(show.window->Frame()->IsIconic());
   }
   EXPECT_TRUE(Enabled(128));
-  // No plan yet.
-  EXPECT_FALSE(Enabled(166));
+  // Commands whose windows, dialogs or files the program does not have yet
+  // (the plan, land objects, reference points, exchange files, calculations).
+  for (int command : {166, 141, 165, 181, 222, 226, 127, 126, 185, 184, 189, 191, 190, 236, 198, 197, 219, 232,
+                      237, 238, 239, 194, 193, 218})
+    EXPECT_FALSE(Enabled(command)) << command;
 
   user.Answer(ModalKind::MessageBox, IDNO);
   app->Client->RouteCommand(24339);

@@ -241,11 +241,10 @@ TEST_F(Work, AWorkWithLandObjectsIsRefusedWhole) {
 
   size_t asked = user.Asked().size();
   ChooseFile(path);
-  user.Answer(ModalKind::MessageBox, IDOK).Answer(ModalKind::MessageBox, IDOK);
+  user.Answer(ModalKind::MessageBox, IDOK);
   client->RouteCommand(24332);
-  std::vector<std::string> boxes = BoxesSince(asked);
-  ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes[0], LandObjectsRefusedText(Utf8ToCp1251(path)));
+  // The one box says why; the file is not called damaged.
+  EXPECT_EQ(BoxesSince(asked), std::vector<std::string>{LandObjectsRefusedText(Utf8ToCp1251(path))});
   EXPECT_FALSE(client->IsWorkOpen());
   EXPECT_EQ(kit->Work(), nullptr);
   EXPECT_TRUE(client->GetChildren().empty());

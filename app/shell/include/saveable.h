@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pstream.h"
@@ -16,6 +17,10 @@ class TSaveable {
   virtual ~TSaveable();
   virtual void Read(ipstream& stream, int version);
   virtual void Write(opstream& stream);
+  // Why a record that failed the reading stream cannot be opened, when it
+  // knows better than "damaged": the work-file reader shows this text in
+  // place of its own. "" by default.
+  virtual std::string RefusalText() const;
 };
 
 // A list of records, each owned by the list. Write: a word32 count, then the
