@@ -68,13 +68,6 @@ int THod::Hide() {
   return 0;
 }
 
-int THod::UpdateFromWindow() {
-  if (!Window) return 0;
-  TWindowsShell::UpdateFromWindow();
-  Window->CommitEdit();
-  return 0;
-}
-
 int THod::RefreshWindow() {
   if (!Window) return 0;
   TWindowsShell::RefreshWindow();

@@ -71,13 +71,6 @@ int TPage::Hide() {
   return 0;
 }
 
-int TPage::UpdateFromWindow() {
-  if (!Window) return 0;
-  TWindowsShell::UpdateFromWindow();
-  Window->CommitEdit();
-  return 0;
-}
-
 int TPage::RefreshWindow() {
   if (!Window) return 0;
   TWindowsShell::RefreshWindow();

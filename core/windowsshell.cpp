@@ -38,7 +38,10 @@ int TWindowsShell::Write(opstream& os) {
 }
 
 int TWindowsShell::UpdateFromWindow() {
-  if (Window) Window->GetPlacement(X, Y, W, H);
+  if (!Window) return 0;
+  Window->GetPlacement(X, Y, W, H);
+  // A cell still being typed belongs to the item too.
+  Window->CommitEdit();
   return 0;
 }
 

@@ -51,7 +51,6 @@ class THod : public TWindowsShell {
   // the record is damaged: the stream is failed then.
   int Read(ipstream& is, int version) override;
   int Write(opstream& os) override;
-  int UpdateFromWindow() override;
   // The placement restored, the grid refilled and the traverse computed.
   int RefreshWindow() override;
   int GetTypeId() override { return 11; }

@@ -40,7 +40,6 @@ class TPage : public TWindowsShell {
   int Read(ipstream& is, int version) override;
   int Write(opstream& os) override;
   // The placement, and the cell being edited stored into the page.
-  int UpdateFromWindow() override;
   // The placement restored and the grid refilled.
   int RefreshWindow() override;
   int GetTypeId() override { return 3; }

@@ -83,7 +83,8 @@ class TWindowsShell : public TMessageTarget {
   virtual int Read(ipstream& is, int version);
   // UpdateFromWindow, then the seven words of the head.
   virtual int Write(opstream& os);
-  // Copies the frame placement into X, Y, W, H when there is a window.
+  // Copies the frame placement into X, Y, W, H and commits a cell still being
+  // typed, when there is a window.
   virtual int UpdateFromWindow();
   // Moves the frame to X, Y, W, H when there is a window.
   virtual int RefreshWindow();
