@@ -33,11 +33,11 @@ bool SameBase(const std::vector<TDataPoint>& a, const TDataTable& b) {
 
 struct ExactCase {
   const char* what;
-  NetworkSpec spec;
+  NetworkShape shape;
 };
 
 TEST(AdjustNetwork, ExactObservationsLandOnTheTruth) {
-  NetworkSpec both, distances, directions, sparse;
+  NetworkShape both, distances, directions, sparse;
   distances.directions = false;
   distances.neighbours = 5;
   directions.distances = false;
@@ -49,19 +49,19 @@ TEST(AdjustNetwork, ExactObservationsLandOnTheTruth) {
   for (const ExactCase& c : {ExactCase{"directions and distances", both}, ExactCase{"distances only", distances},
                              ExactCase{"directions only", directions}, ExactCase{"40 points, 3 each", sparse}}) {
     SCOPED_TRACE(c.what);
-    Network net(c.spec);
+    Network net(c.shape);
     TestRun run(net.book);
     TAdjustStats stats;
     EXPECT_EQ(AdjustNetwork(net.book, run, &stats), TNetworkOutcome::NoDistortions);
     EXPECT_LT(net.WorstError(), 1e-4);
     EXPECT_NEAR(stats.RedundancySum, double(stats.Equations) - stats.Unknowns, 1e-6);
-    const unsigned n = unsigned(c.spec.points);
+    const unsigned n = unsigned(c.shape.points);
     // Distances alone have no orientation unknowns.
-    if (!c.spec.directions) {
+    if (!c.shape.directions) {
       EXPECT_EQ(stats.Unknowns, 2 * n);
     }
-    if (!c.spec.distances) {
-      EXPECT_EQ(stats.Unknowns, 2 * n + unsigned(c.spec.sources + c.spec.points));
+    if (!c.shape.distances) {
+      EXPECT_EQ(stats.Unknowns, 2 * n + unsigned(c.shape.sources + c.shape.points));
     }
     // Closing recomputation: the land objects once.
     EXPECT_EQ(net.host.objects, 1);
@@ -70,7 +70,7 @@ TEST(AdjustNetwork, ExactObservationsLandOnTheTruth) {
 }
 
 TEST(AdjustNetwork, ReportsItsStepsInOrder) {
-  Network net(NetworkSpec{});
+  Network net(NetworkShape{});
   TestRun run(net.book);
   ASSERT_EQ(AdjustNetwork(net.book, run), TNetworkOutcome::NoDistortions);
   std::vector<std::string> lines = net.Messages();
@@ -89,13 +89,13 @@ TEST(AdjustNetwork, ReportsItsStepsInOrder) {
 TEST(AdjustNetwork, RealisticNoisePassesTheChiSquareTest) {
   for (unsigned seed : {3u, 4u, 5u}) {
     SCOPED_TRACE(seed);
-    NetworkSpec spec;
-    spec.points = 30;
-    spec.seed = seed;
+    NetworkShape shape;
+    shape.points = 30;
+    shape.seed = seed;
     // The errors the settings give by default: 7.07" and 0.01 m + 5 ppm.
-    spec.dirNoise = Seconds(7.07);
-    spec.distNoise = 0.0108;
-    Network net(spec);
+    shape.dirNoise = Seconds(7.07);
+    shape.distNoise = 0.0108;
+    Network net(shape);
     TestRun run(net.book);
     TAdjustStats stats;
     EXPECT_EQ(AdjustNetwork(net.book, run, &stats), TNetworkOutcome::NoDistortions);
@@ -121,9 +121,9 @@ TEST(AdjustNetwork, BlunderSearchListsTheChangedMeasurement) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    NetworkSpec spec;
-    spec.points = 16;
-    Network net(spec);
+    NetworkShape shape;
+    shape.points = 16;
+    Network net(shape);
     net.Errors(1.0, 0.002, 0.000001);
     TJournalPagePoint* obs = net.Observation("5", "6");
     ASSERT_NE(obs, nullptr);
@@ -160,9 +160,9 @@ TEST(AdjustNetwork, BlunderSearchListsTheChangedMeasurement) {
 // of the adjustment; after a test that finds distortions it is computed
 // again from 5's adjusted place.
 TEST(AdjustNetwork, PointsLeftOutAreRecomputed) {
-  NetworkSpec spec;
-  spec.points = 16;
-  Network net(spec);
+  NetworkShape shape;
+  shape.points = 16;
+  Network net(shape);
   net.Errors(1.0, 0.002, 0.000001);
   const TruePoint& five = net.True("5");
   const double hx = five.x + 80, hy = five.y + 60;
@@ -198,9 +198,9 @@ TEST(AdjustNetwork, PointsLeftOutAreRecomputed) {
 
 // "Стоп" during the transformation: its one message, and the base as it was.
 TEST(AdjustNetwork, StopDuringTheTransformation) {
-  NetworkSpec spec;
-  spec.points = 30;
-  Network net(spec);
+  NetworkShape shape;
+  shape.points = 30;
+  Network net(shape);
   const std::vector<TDataPoint> before = Snapshot(net.base);
   TestRun run(net.book);
   run.stopIn = "Преобразование системы уравнений";
@@ -271,7 +271,7 @@ TEST(AdjustNetwork, WaysOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Network net(NetworkSpec{});
+    Network net(NetworkShape{});
     TestRun run(net.book);
     c.prepare(net, run);
     const std::vector<TDataPoint> before = Snapshot(net.base);

@@ -8,19 +8,19 @@
 
 double Seconds(double s) { return s * 3.14159265358979323846 / (180 * 3600); }
 
-Network::Network(const NetworkSpec& spec) {
-  std::mt19937 rng(spec.seed);
-  std::uniform_real_distribution<double> jitter(-40, 40), offset(-spec.offset, spec.offset), turn(0, 6.283);
+Network::Network(const NetworkShape& shape) {
+  std::mt19937 rng(shape.seed);
+  std::uniform_real_distribution<double> jitter(-40, 40), offset(-shape.offset, shape.offset), turn(0, 6.283);
   std::normal_distribution<double> normal(0, 1);
-  const int total = spec.sources + spec.points;
+  const int total = shape.sources + shape.points;
   const int side = static_cast<int>(std::ceil(std::sqrt(double(total))));
   std::vector<std::pair<double, double>> places;
   for (int i = 0; i < total; ++i)
     places.push_back({5000 + 150 * (i / side) + jitter(rng), 3000 + 150 * (i % side) + jitter(rng)});
   // The source points spread over the area: first, last and evenly between.
   std::vector<int> sourceAt;
-  for (int s = 0; s < spec.sources; ++s)
-    sourceAt.push_back(spec.sources == 1 ? 0 : s * (total - 1) / (spec.sources - 1));
+  for (int s = 0; s < shape.sources; ++s)
+    sourceAt.push_back(shape.sources == 1 ? 0 : s * (total - 1) / (shape.sources - 1));
   int nextSource = 1, nextPoint = 1;
   for (int i = 0; i < total; ++i) {
     const bool source = std::find(sourceAt.begin(), sourceAt.end(), i) != sourceAt.end();
@@ -39,15 +39,15 @@ Network::Network(const NetworkSpec& spec) {
     std::sort(near.begin(), near.end(), [&](const TruePoint* a, const TruePoint* b) {
       return Rasst(s.x, s.y, a->x, a->y) < Rasst(s.x, s.y, b->x, b->y);
     });
-    near.resize(std::min<size_t>(near.size(), size_t(spec.neighbours)));
+    near.resize(std::min<size_t>(near.size(), size_t(shape.neighbours)));
     TPage* page = Page(s.name);
     const double circle = turn(rng);
     for (const TruePoint* t : near) {
       TJournalPagePoint p;
       p.SetName(t->name.c_str());
-      if (spec.directions)
-        p.Direction = NormUgolRad(DirUgol(s.x, s.y, t->x, t->y) - circle + spec.dirNoise * normal(rng));
-      if (spec.distances) p.Distance = Rasst(s.x, s.y, t->x, t->y) + spec.distNoise * normal(rng);
+      if (shape.directions)
+        p.Direction = NormUgolRad(DirUgol(s.x, s.y, t->x, t->y) - circle + shape.dirNoise * normal(rng));
+      if (shape.distances) p.Distance = Rasst(s.x, s.y, t->x, t->y) + shape.distNoise * normal(rng);
       page->Points.push_back(p);
     }
   }

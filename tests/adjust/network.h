@@ -14,7 +14,7 @@
 #include "messages.h"
 #include "page.h"
 
-struct NetworkSpec {
+struct NetworkShape {
   int sources = 3;
   int points = 12;
   int neighbours = 4;
@@ -45,7 +45,7 @@ struct Network {
   TFieldBook book{nullptr, &base, &log, &host};
   std::vector<TruePoint> truth;
 
-  explicit Network(const NetworkSpec& spec);
+  explicit Network(const NetworkShape& shape);
   Network() = default;
   // Instrument errors: seconds of arc for a direction, metres and per metre.
   void Errors(double seconds, double a, double b);
