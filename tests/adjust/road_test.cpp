@@ -21,21 +21,11 @@
 #include "profile.h"
 #include "pstream.h"
 #include "saveable.h"
+#include "qtfixture.h"
 #include "scripted.h"
 #include "workfile.h"
 
 namespace {
-
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "adjust_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
 
 struct BaseRecord : TSaveable {
   TDataTable& base;

@@ -23,6 +23,7 @@
 #include "owl.h"
 #include "page.h"
 #include "pagewnd.h"
+#include "qtfixture.h"
 #include "scripted.h"
 
 namespace {
@@ -32,10 +33,7 @@ constexpr double Pi = 3.14159265358979323846;
 class QtEnv : public ::testing::Environment {
  public:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "fieldbookwnd_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    orvtest::EnsureQtApplication();
     InstallWindowLayer();
     RegisterProgramResources();
   }

@@ -1,24 +1,9 @@
 #include "fixture.h"
 
-#include <QApplication>
 #include <cmath>
 
+#include "qtfixture.h"
 #include "trigon.h"
-
-namespace {
-
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "solver_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
-
-}  // namespace
 
 TPage* Net::Page(const char* station, std::vector<Obs> obs) {
   TPage* page = new TPage(nullptr, static_cast<int>(book.Pages.size()), &book, 0, station);

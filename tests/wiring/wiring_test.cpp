@@ -15,22 +15,12 @@
 #include "ovclient.h"
 #include "page.h"
 #include "pagewnd.h"
+#include "qtfixture.h"
 #include "scripted.h"
 #include "shelltest.h"
 #include "workkit.h"
 
 namespace {
-
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "wiring_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
 
 void Pump() {
   for (int i = 0; i < 3; ++i) {

@@ -17,23 +17,13 @@
 #include "ovclient.h"
 #include "page.h"
 #include "resource.h"
+#include "qtfixture.h"
 #include "scripted.h"
 #include "shelltest.h"
 #include "workinfo.h"
 #include "workkit.h"
 
 namespace {
-
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "workkit_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
 
 // The client in a main frame of its own, with the program's work kit.
 class Work : public ShellTest {
