@@ -83,24 +83,37 @@ std::string SignedAngleText(TAdjustMessages& messages, double radians) {
 
 // ---- Equation rows ---------------------------------------------------------
 
-double SetDistanceRow(double* design, unsigned m, unsigned row, const TEquationEnds& ends,
-                      double w) {
-  const double dx = ends.Xg - ends.Xh;
-  const double dy = ends.Yg - ends.Yh;
-  const double s0 = std::hypot(dx, dy);
+namespace {
+
+// The length of the line from the station to the target, checked.
+double LineLength(const TEquationEnds& ends, double w) {
+  const double s0 = std::hypot(ends.Xg - ends.Xh, ends.Yg - ends.Yh);
   Check(s0);
   Check(w);
   if (s0 == 0.0) throw 0;
-  const double c = dx / s0 * w;
-  const double s = dy / s0 * w;
+  return s0;
+}
+
+// Coefficients (a, b) of dX, dY of the target, and their negatives for the
+// station, into the columns of whichever of the two is adjusted.
+void AddPointTerms(double* design, unsigned m, unsigned row, const TEquationEnds& ends, double a,
+                   double b) {
   if (ends.Ph >= 0) {
-    design[size_t(2 * ends.Ph) * m + row] += -c;
-    design[size_t(2 * ends.Ph + 1) * m + row] += -s;
+    design[size_t(2 * ends.Ph) * m + row] += -a;
+    design[size_t(2 * ends.Ph + 1) * m + row] += -b;
   }
   if (ends.Pg >= 0) {
-    design[size_t(2 * ends.Pg) * m + row] += c;
-    design[size_t(2 * ends.Pg + 1) * m + row] += s;
+    design[size_t(2 * ends.Pg) * m + row] += a;
+    design[size_t(2 * ends.Pg + 1) * m + row] += b;
   }
+}
+
+}  // namespace
+
+double SetDistanceRow(double* design, unsigned m, unsigned row, const TEquationEnds& ends,
+                      double w) {
+  const double s0 = LineLength(ends, w);
+  AddPointTerms(design, m, row, ends, (ends.Xg - ends.Xh) / s0 * w, (ends.Yg - ends.Yh) / s0 * w);
   return s0;
 }
 
@@ -108,23 +121,13 @@ double SetDirectionRow(double* design, unsigned m, unsigned row, const TEquation
                        double w) {
   const double dx = ends.Xg - ends.Xh;
   const double dy = ends.Yg - ends.Yh;
-  const double s0 = std::hypot(dx, dy);
-  Check(s0);
-  Check(w);
-  if (s0 == 0.0) throw 0;
+  const double s0 = LineLength(ends, w);
   // sin α / S0 and cos α / S0, times the root weight.
   const double sx = dy / (s0 * s0) * w;
   const double cx = dx / (s0 * s0) * w;
   Check(sx);
   Check(cx);
-  if (ends.Ph >= 0) {
-    design[size_t(2 * ends.Ph) * m + row] += sx;
-    design[size_t(2 * ends.Ph + 1) * m + row] += -cx;
-  }
-  if (ends.Pg >= 0) {
-    design[size_t(2 * ends.Pg) * m + row] += -sx;
-    design[size_t(2 * ends.Pg + 1) * m + row] += cx;
-  }
+  AddPointTerms(design, m, row, ends, -sx, cx);
   double alpha = std::atan2(dy, dx);
   if (alpha < 0) alpha += kTwoPi;
   if (alpha >= kTwoPi) alpha -= kTwoPi;

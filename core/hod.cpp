@@ -63,11 +63,6 @@ int THod::Show() {
   return 1;
 }
 
-int THod::Hide() {
-  CloseWindow();
-  return 0;
-}
-
 int THod::RefreshWindow() {
   if (!Window) return 0;
   TWindowsShell::RefreshWindow();

@@ -66,11 +66,6 @@ int TPage::Show() {
   return 0;
 }
 
-int TPage::Hide() {
-  CloseWindow();
-  return 0;
-}
-
 int TPage::RefreshWindow() {
   if (!Window) return 0;
   TWindowsShell::RefreshWindow();

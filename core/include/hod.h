@@ -44,7 +44,6 @@ class THod : public TWindowsShell {
   ~THod() override;
 
   int Show() override;  // 1
-  int Hide() override;
   // The record after its type word: head, point numbers and, from version
   // 11, the hanging flag; version 9 and below a counted block of numbers
   // separated by line breaks and the flag of the last computation. -1 when

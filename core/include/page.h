@@ -30,7 +30,6 @@ class TPage : public TWindowsShell {
   ~TPage() override;
 
   int Show() override;
-  int Hide() override;
   // The record: head, station number, reserved word, observations (versions
   // 10 and up), or head and four counted blocks (older versions, whose
   // observations the field book reads from its own old block). Reading

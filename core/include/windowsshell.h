@@ -77,7 +77,11 @@ class TWindowsShell : public TMessageTarget {
 
   // Virtual operations in slot order.
   virtual int Show() = 0;
-  virtual int Hide() = 0;
+  // Closes the item's window; it can be opened again from its owner's list.
+  virtual int Hide() {
+    CloseWindow();
+    return 0;
+  }
   // Reads words 2 to 7 of the head (the owner has read the type word). 0, or
   // -1 when the stream ran out (it is failed then).
   virtual int Read(ipstream& is, int version);
