@@ -424,6 +424,22 @@ TEST(ContourDrawing, PlanArcsSidesAndClosing) {
   EXPECT_TRUE(p.Draw({"1", "2", "9"}).empty());
 }
 
+TEST(ContourDrawing, TheContourWhoseWindowIsOpenStandsOutInTheActiveColour) {
+  PlanCase p;
+  TCatalog c(nullptr, 0, &p.o, 0);
+  c.Points = {"1", "3", "4"};
+  Cells w;
+  c.Window = &w;
+  p.dc.SelectObject(TPen(TColor(0x123456), 1));
+  c.DrawOnPlan(p.dc, 100, 0, 1.0, 0, 0, TRect(0, 0, 100, 100));
+  c.Window = nullptr;
+  auto lines = p.dc.CallsOf("LineTo");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].Pen.lopnWidth, 2);
+  EXPECT_EQ(lines[0].Pen.lopnColor, COLORREF(0xFFFFFF));
+  EXPECT_EQ(p.dc.CurrentPen().lopnColor, COLORREF(0x123456)) << "the caller's pen again";
+}
+
 TEST(ContourDrawing, PlanSidesAreClippedToTheWindow) {
   PlanCase p;
   // The window is Y 20..60, X 40..80 (pixels 20..60 both ways).
