@@ -15,7 +15,9 @@ TTBTableInfo ContourGridLayout() {
   info.ColNum = 6;
   info.RowNum = 1;
   info.Flags = 0;
-  info.ColWidth = {20, 8, 8, 8, 10, 10};
+  // The angle and length columns are as wide as their longest texts
+  // ("-359°59'59.9"" and a length of kilometres), so nothing shows cut.
+  info.ColWidth = {20, 13, 13, 10, 10, 10};
   info.ColFlags = {0, COL_READONLY, COL_READONLY | COL_HALFROW, COL_READONLY | COL_HALFROW, 0, 0};
   info.ColTitle = {"Номер точки", "Угол поворота", "Дир. угол", "Расстояние", "X", "Y"};
   return info;
