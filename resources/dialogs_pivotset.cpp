@@ -10,13 +10,10 @@ void RegisterPivotsetDialogs() {
   const uint32 shown = ES_AUTOHSCROLL | ES_READONLY | WS_DISABLED;
 
   RegisterDialog({10029, "Исходные пункты", 0, 0, 272, 176,
-                  {{TCtlKind::Static, -1, "Номер", 10, 6, 60, 8},
-                   {TCtlKind::Static, -1, "X", 94, 6, 40, 8},
-                   {TCtlKind::Static, -1, "Y", 146, 6, 40, 8},
-                   {TCtlKind::ListBox, 6501, "", 8, 16, 192, 152, list},
-                   {TCtlKind::DefButton, 5001, "Добавить", 208, 16, 56, 14, WS_GROUP | WS_TABSTOP},
-                   {TCtlKind::Button, 5002, "Изменить", 208, 34, 56, 14, WS_TABSTOP},
-                   {TCtlKind::Button, 5003, "Удалить", 208, 52, 56, 14, WS_TABSTOP},
+                  {{TCtlKind::ListBox, 6501, "", 8, 8, 192, 160, list},
+                   {TCtlKind::DefButton, 5001, "Добавить", 208, 8, 56, 14, WS_GROUP | WS_TABSTOP},
+                   {TCtlKind::Button, 5002, "Изменить", 208, 26, 56, 14, WS_TABSTOP},
+                   {TCtlKind::Button, 5003, "Удалить", 208, 44, 56, 14, WS_TABSTOP},
                    {TCtlKind::Button, IDOK, "Закрыть", 208, 136, 56, 14, WS_TABSTOP},
                    {TCtlKind::Button, 998, "Справка", 208, 154, 56, 14, WS_TABSTOP}}});
 

@@ -52,16 +52,23 @@ bool ReadBasicEntry(const char* number, const char* x, const char* y, std::strin
   return true;
 }
 
+TFont BasicRowFont() { return TFont("Liberation Mono", -12, 0, 0, 0, FW_NORMAL, FIXED_PITCH | FF_MODERN); }
+
 // ------------------------------------------------------------ the list
 
 TBasicXYDialog::TBasicXYDialog(const char* baseFile, TWindow* parent, TResId resId, TModule* module)
-    : TDialog(parent, resId, module), BaseFile(baseFile ? baseFile : "") {
+    : TDialog(parent, resId, module), BaseFile(baseFile ? baseFile : ""), rowFont_(BasicRowFont()) {
   List = new TListBox(this, IDC_BASICLIST);
   Command(IDC_BASICADDBTN, [this] { BNAddClicked(); });
   Command(IDC_BASICCHANGE, [this] { BNChangeClicked(); });
   Command(IDC_BASICDELETE, [this] { BNDeleteClicked(); });
   Notify(IDC_BASICLIST, LBN_DBLCLK, [this] { LBNDblclk(); });
   Command(998, [this] { BNHelp(); });
+}
+
+void TBasicXYDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  List->SetWindowFont(rowFont_);
 }
 
 void TBasicXYDialog::ToFile(const std::string& name, double X, double Y) {
@@ -126,7 +133,7 @@ void TBasicXYDialog::BNHelp() { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 5011);
 // ------------------------------------------------------------ adding
 
 TAddBasicXYDialog::TAddBasicXYDialog(const char* baseFile, TWindow* parent, TResId resId, TModule* module)
-    : TDialog(parent, resId, module), BaseFile(baseFile ? baseFile : "") {
+    : TDialog(parent, resId, module), BaseFile(baseFile ? baseFile : ""), rowFont_(BasicRowFont()) {
   Number = new TEdit(this, IDC_BASICNUMBER, 255);
   X = new TEdit(this, IDC_BASICX, 255);
   Y = new TEdit(this, IDC_BASICY, 255);
@@ -138,6 +145,11 @@ TAddBasicXYDialog::TAddBasicXYDialog(const char* baseFile, TWindow* parent, TRes
   Command(IDC_BASICADDBTN, [this] { BNShowVariantsClicked(); });
   Notify(IDC_BASICLIST, LBN_DBLCLK, [this] { LBNDblclk(); });
   Command(998, [this] { BNHelp(); });
+}
+
+void TAddBasicXYDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  List->SetWindowFont(rowFont_);
 }
 
 bool TAddBasicXYDialog::CanClose() {

@@ -10,6 +10,10 @@
 #include <string>
 
 #include "dialog.h"
+#include "gdi.h"
+
+// The font of the rows: their columns line up only in fixed-pitch letters.
+TFont BasicRowFont();
 
 enum : int {
   IDD_BASICLIST = 10029,    // "Исходные пункты"
@@ -59,6 +63,7 @@ bool ReadBasicEntry(const char* number, const char* x, const char* y, std::strin
 class TBasicXYDialog : public TDialog {
  public:
   TBasicXYDialog(const char* baseFile, TWindow* parent, TResId resId = IDD_BASICLIST, TModule* module = nullptr);
+  void SetupWindow() override;
 
   // "Добавить": a new row, and the point into the file when asked.
   void BNAddClicked();
@@ -73,6 +78,7 @@ class TBasicXYDialog : public TDialog {
   TListBox* List;
 
  private:
+  TFont rowFont_;
   // Hands the point to the file; a number the file cannot hold stays in
   // the work only, and the user is told.
   void ToFile(const std::string& name, double X, double Y);
@@ -81,6 +87,7 @@ class TBasicXYDialog : public TDialog {
 class TAddBasicXYDialog : public TDialog {
  public:
   TAddBasicXYDialog(const char* baseFile, TWindow* parent, TResId resId = IDD_BASICADD, TModule* module = nullptr);
+  void SetupWindow() override;
   bool CanClose() override;
 
   // "Варианты": the file's points whose number holds the typed text.
@@ -93,6 +100,9 @@ class TAddBasicXYDialog : public TDialog {
   TEdit *Number, *X, *Y, *Sheet, *Address, *Note;
   TListBox* List;
   TCheckBox* ToFile;
+
+ private:
+  TFont rowFont_;
 };
 
 class TModifyBasicXYDialog : public TDialog {
