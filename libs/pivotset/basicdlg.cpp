@@ -93,6 +93,12 @@ void TBasicXYDialog::BNAddClicked() {
   double X = 0, Y = 0;
   // OK was taken only for an entry that reads.
   if (!ReadBasicEntry(xfer.Number, xfer.X, xfer.Y, name, X, Y)) return;
+  // The work holds one point of a number: the new row takes the old one's place.
+  for (int i = List->GetCount() - 1; i >= 0; --i) {
+    std::string other;
+    double ox, oy;
+    if (ParseSourceRow(List->GetString(i), other, ox, oy) && other == name) List->DeleteString(i);
+  }
   List->AddString(FormatSourceRow(name.c_str(), X, Y).c_str());
   if (xfer.ToFile) ToFile(name, X, Y);
 }

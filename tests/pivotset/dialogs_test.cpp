@@ -65,7 +65,8 @@ TEST_F(Dialogs, AddedPointReachesListAndFileWithoutItsBlanks) {
 TEST_F(Dialogs, WithTheCheckClearedOnlyTheListChanges) {
   Write(file_, "12#100.5#200.25\r\n");
   ScriptedAnswerer user;
-  auto xfer = RunList(file_, {}, user, [&](TDialog& d) {
+  // A row of the same number gives way: the work holds one point of a number.
+  auto xfer = RunList(file_, {Row12}, user, [&](TDialog& d) {
     user.Answer(ModalKind::Dialog, Type("12", "1", "2", false));
     d.PressButton(5001);
     return IDOK;

@@ -65,7 +65,8 @@ class TBasicXYDialog : public TDialog {
   TBasicXYDialog(const char* baseFile, TWindow* parent, TResId resId = IDD_BASICLIST, TModule* module = nullptr);
   void SetupWindow() override;
 
-  // "Добавить": a new row, and the point into the file when asked.
+  // "Добавить": a new row (in place of a row of the same number), and the
+  // point into the file when asked.
   void BNAddClicked();
   // "Изменить": the selected row with new coordinates, also into the file.
   void BNChangeClicked();
