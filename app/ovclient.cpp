@@ -87,6 +87,10 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
   Command(183, [this] { ::CmPrintFont(this, *JurnalConfig); });
   Command(182, [this] { ::RunTitleWizard(this); });
   Enabler(182, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
+  Command(181, [this] {
+    if (kit_ && session_.IsOpen()) kit_->SourcePoints();
+  });
+  Enabler(181, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
 
   auto* app = dynamic_cast<TOvApp*>(TApplication::Current());
   if (app && app->Logo) ShowSplash();

@@ -286,10 +286,12 @@ void RegisterProgramBitmaps() {
 void RegisterProgramMenus();
 void RegisterProgramStrings();
 void RegisterProgramDialogs();
+void RegisterPivotsetDialogs();
 
 void RegisterProgramResources() {
   RegisterProgramMenus();
   RegisterProgramStrings();
   RegisterProgramDialogs();
   RegisterProgramBitmaps();
+  RegisterPivotsetDialogs();
 }

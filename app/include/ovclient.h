@@ -42,6 +42,8 @@ class TWorkKit {
   virtual void HideItems(int command) {}
   // A content window of the open work; null while none is open.
   virtual TCWindow* WorkWindow(TWorkWindowKind kind) { return nullptr; }
+  // The work's source points in the reference-points list (command 181).
+  virtual void SourcePoints() {}
 };
 
 class TOvMDIClient : public TMDIClient, public TWorkWindows {
