@@ -379,6 +379,16 @@ void Pump(int ms) {
   while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// Pumps until the condition holds, or gives up after a generous time: a
+// loaded machine may fire a timer much later than its interval.
+template <class F>
+bool PumpUntil(F&& done, int ms = 10000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
 // A window whose message table the test fills.
 class TOpenWindow : public TWindow {
  public:
@@ -418,10 +428,9 @@ TEST(ControlBar, IdleTicksFollowEnablersAndStopWhenTheFrameGoes) {
     frame->Insert(*bar);
     app.SetMainWindow(frame);
     frame->Create();
-    Pump(300);
     auto* handled = static_cast<TButtonGadget*>(bar->GadgetWithId(501));
     auto* nobody = static_cast<TButtonGadget*>(bar->GadgetWithId(502));
-    EXPECT_TRUE(handled->IsEnabled());
+    EXPECT_TRUE(PumpUntil([&] { return handled->IsEnabled() && !nobody->IsEnabled(); }));
     EXPECT_FALSE(nobody->IsEnabled());
     EXPECT_EQ(idleTimers(), 1);
     delete frame;
