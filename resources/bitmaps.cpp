@@ -286,10 +286,12 @@ void RegisterProgramBitmaps() {
 void RegisterProgramMenus();
 void RegisterProgramStrings();
 void RegisterProgramDialogs();
+void RegisterCalcDialogs();
 
 void RegisterProgramResources() {
   RegisterProgramMenus();
   RegisterProgramStrings();
   RegisterProgramDialogs();
+  RegisterCalcDialogs();
   RegisterProgramBitmaps();
 }
