@@ -113,22 +113,22 @@ void RegisterCalcDialogs() {
   Buttons(cross, 258, true);
   RegisterDialog(cross);
 
-  TDlgTemplate area2{10039, "Подсчет площади сегмента по двум точкам и радиусу", 20, 20, 330, 112, {}};
+  TDlgTemplate area2{10039, "Подсчет площади сегмента по двум точкам и радиусу", 20, 20, 282, 96, {}};
   PointRows(area2, 0, {"", ""}, 4101, 18);
-  area2.Items.push_back({TCtlKind::Static, -1, "Радиус скругления", 8, 54, 140, 8});
-  area2.Items.push_back({TCtlKind::Edit, 4107, "", 152, 52, 60, 12, Field});
-  area2.Items.push_back({TCtlKind::Static, -1, "Площади:", 8, 74, 80, 8});
-  area2.Items.push_back({TCtlKind::Edit, 4110, "", 88, 72, 60, 12, Field | Shown});
-  area2.Items.push_back({TCtlKind::Edit, 4111, "", 152, 72, 60, 12, Field | Shown});
-  Buttons(area2, 266, false);
+  area2.Items.push_back({TCtlKind::Static, -1, "Радиус скругления", 8, 56, 130, 8});
+  area2.Items.push_back({TCtlKind::Edit, 4107, "", 146, 54, 60, 12, Field});
+  area2.Items.push_back({TCtlKind::Static, -1, "Площади:", 8, 76, 70, 8});
+  area2.Items.push_back({TCtlKind::Edit, 4110, "", 82, 74, 60, 12, Field | Shown});
+  area2.Items.push_back({TCtlKind::Edit, 4111, "", 146, 74, 60, 12, Field | Shown});
+  Buttons(area2, 220, false);
   RegisterDialog(area2);
 
-  TDlgTemplate area3{10040, "Подсчет площади сегмента по трем точкам", 20, 20, 330, 124, {}};
+  TDlgTemplate area3{10040, "Подсчет площади сегмента по трем точкам", 20, 20, 282, 112, {}};
   PointRows(area3, 0, {"", "", ""}, 4101, 18);
-  area3.Items.push_back({TCtlKind::Static, -1, "Площадь:", 8, 72, 140, 8});
-  area3.Items.push_back({TCtlKind::Edit, 4110, "", 152, 70, 60, 12, Field | Shown});
-  area3.Items.push_back({TCtlKind::Static, -1, "Радиус скругления", 8, 88, 140, 8});
-  area3.Items.push_back({TCtlKind::Edit, 4111, "", 152, 86, 60, 12, Field | Shown});
-  Buttons(area3, 266, false);
+  area3.Items.push_back({TCtlKind::Static, -1, "Площадь:", 8, 72, 130, 8});
+  area3.Items.push_back({TCtlKind::Edit, 4110, "", 146, 70, 60, 12, Field | Shown});
+  area3.Items.push_back({TCtlKind::Static, -1, "Радиус скругления", 8, 90, 130, 8});
+  area3.Items.push_back({TCtlKind::Edit, 4111, "", 146, 88, 60, 12, Field | Shown});
+  Buttons(area3, 220, false);
   RegisterDialog(area3);
 }

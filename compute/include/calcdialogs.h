@@ -233,9 +233,9 @@ class TCircleArea3P : public TDialog {
 // ------------------------------------------------------------ the arithmetic
 
 // The two solutions of an intersection from the distances d1 and d2 from
-// points 1 and 2: solution 1 lies to the right of the line from point 2 to
-// point 1 as seen along it... (the order of the listing). False when the
-// circles do not meet or any value is not a finite number.
+// points 1 and 2: solution 1 to the right of the line from point 2 towards
+// point 1, solution 2 to its left. False when the circles do not meet, or
+// when a value is not a finite number (coincident points, a zero distance).
 bool IntersectDistances(double x1, double y1, double x2, double y2, double d1, double d2, double& sx1, double& sy1,
                         double& sx2, double& sy2);
 // The distances of the angular intersection with the angles b1 and b2 at
