@@ -49,6 +49,34 @@ TEST_F(CalcTest, CloseKeepsEveryTextForTheNextOpeningAndEscKeepsNothing) {
   EXPECT_FALSE(RunCalcDialog(&host, 128));
 }
 
+TEST_F(CalcTest, EachDialogHasItsCaptionAndHelpTopic) {
+  const struct {
+    int command;
+    const char* caption;
+    int topic;
+  } dialogs[] = {{127, "Обратные засечки", 5017},
+                 {126, "Полярные засечки", 5012},
+                 {185, "Засечка", 5037},
+                 {184, "Засечка", 5037},
+                 {189, "Пересечение направлений", 5021},
+                 {191, "Подсчет площади сегмента по трем точкам", 5013},
+                 {190, "Подсчет площади сегмента по двум точкам и радиусу", 5014}};
+  for (const auto& dialog : dialogs) {
+    SCOPED_TRACE(dialog.command);
+    Then([&](TDialog& d) {
+      EXPECT_EQ(d.GetCaption(), dialog.caption);
+      d.PressButton(998);
+      return IDOK;
+    });
+    user.Answer(ModalKind::Help, [&](ModalRequest& r) {
+      EXPECT_EQ(r.text, "ovhelp.hlp");
+      EXPECT_EQ(r.resId, dialog.topic);
+      return IDOK;
+    });
+    Open(dialog.command);
+  }
+}
+
 TEST_F(CalcTest, FindFillsRowsFromTheBaseAndLeavesThemWithoutAWork) {
   host.Base.AddPoint("1", 10, 20, pkSource);
   host.Base.AddPoint("2", 30.456, -40, pkSource);
