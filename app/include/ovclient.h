@@ -11,6 +11,7 @@
 #include "calcdialogs.h"
 #include "dialog.h"
 #include "frame.h"
+#include "printframe.h"
 #include "session.h"
 
 class TCWindow;
@@ -88,6 +89,15 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
   // file or its backup). Returns that file's path, or "" when no work is
   // open or the copy failed.
   std::string WriteRecoveryCopy();
+
+  // The print frame of the reports, on the printer of PrintData.
+  TDC* BeginPrint(const char* documentName);
+  int EndPrint(TDC& dc);
+  int NewPage(TDC& dc);
+  int PrintPageHeader(TDC& dc, int officialUse);
+  int NewPageIfNeeded(TDC& dc, int& y, int height);
+  int PrintSignatures(TDC& dc, int& y);
+  TPrintFrame Printing;
 
   TOpenSaveData FileData;
   TPrintData PrintData;

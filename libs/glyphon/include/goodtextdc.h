@@ -1,0 +1,97 @@
+// The drawing device of the printed drawings: a device context over a page
+// that its caller owns, with a transform from plane coordinates (metres, X
+// north, Y east) to page units, lines, double lines, point signs and arcs,
+// and an occupancy grid of 10 x 10 unit cells over the drawing area. Every
+// stroke marks the cells it crosses; every text written through the device
+// goes only where its box is free, and labels search for a free place.
+//
+// The page is in MM_LOMETRIC (0.1 mm, y up, the page at negative y). A font's
+// escapement turns its text clockwise on the page in this device, by the
+// same angle as the box that the text occupies.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "shareddc.h"
+
+class TGoodTextDC : public TSharedDC {
+ public:
+  // Over the page `dc`, which stays with its owner. No grid yet: every cell
+  // counts as free. Reads RotateText of section config of "orvena.ini".
+  explicit TGoodTextDC(TDC& dc);
+  ~TGoodTextDC() override;
+
+  // The drawing area w x h with its top-left corner at (orgX, -orgY), the
+  // world window's north, east, south and west edges, and the scale in
+  // metres per unit (0: fit the window into the area). A new, empty grid;
+  // 0 when there is none (an area smaller than one cell).
+  int Init(int w, int h, int orgX, int orgY, double Xmax, double Ymax, double Xmin, double Ymin,
+           double scale);
+
+  // Device point of a plane point.
+  TPoint ToDevice(double X, double Y) const;
+
+  using TSharedDC::LineTo;
+  using TSharedDC::MoveTo;
+  using TSharedDC::TextOut;
+  TPoint MoveTo(int x, int y) override;  // also puts the grid cursor there
+  int MoveTo(double X, double Y);
+  // Marks the cells from the grid cursor along the segment from the pen to
+  // (x, y); draws it too when draw != 0 (the pen then moves there).
+  int LineTo(int x, int y, int draw);
+  // A drawn, marked line to the plane point; a double line when twin != 0.
+  void LineTo(double X, double Y, int twin);
+  // 1 solid double half then dashed double half, 2 double, 3 dashed double.
+  int TwiceLineTo(int x, int y, int type);
+  // Point signs 0..6; -1 for another kind.
+  int PointSign(int x, int y, int type);
+  int PointSign(double X, double Y, int type);
+  // Arc about (Xc, Yc) of radius R from angle a1 to a2 (0 south, pi/2 east).
+  int DrawArc(double Xc, double Yc, double R, double a1, double a2);
+  // The arc from the first point through the second to the third; three
+  // points in line give the two straight sides.
+  int DrawArc1(double X1, double Y1, double X2, double Y2, double X3, double Y3);
+
+  // Labels. Results: 1 placed (or free), 0 not.
+  int CheckLine(int x1, int y1, int x2, int y2) const;
+  int CheckRectangle(int x, int y, int w, int h, double a) const;
+  int PaintRectangle(int x, int y, int w, int h, double a);
+  // Every text written through the device comes here: written only when
+  // the box of the whole text is free, which it then occupies with a margin.
+  bool TextOut(int x, int y, const char* text, int count = -1) override;
+  int TextOutA(int x, int y, const char* text, int count = -1) { return TextOut(x, y, text, count) ? 1 : 0; }
+  int FootNote(int x, int y, const char* text, int angFrom, int angTo);
+  int TextNearPoint(double X, double Y, const char* text);
+  int TextNearPoint(int x, int y, const char* text);
+  int TextBetweenPoint(double X1, double Y1, double X2, double Y2, const char* text, int type);
+  int TextOutAnyWay(double X, double Y, const char* text);
+  int TextAlongBissectrisse(double X1, double Y1, double X2, double Y2, double X3, double Y3,
+                            const char* text);
+
+  // The font goes to the page with its escapement turned to the page's sense.
+  void SelectObject(const TFont& font) override;
+  using TSharedDC::SelectObject;
+
+  double Scale = 1;
+  double Xmax = 0, Ymax = 0, Xmin = 0, Ymin = 0;
+  int32_t* Grid = nullptr;  // GridCols x GridRows cells, 0 free, 1 occupied
+  int GridCol = 0, GridRow = 0;
+  double OffY = 0, OffX = 0;
+  int OrgX = 0, OrgY = 0;
+  int GridCols = 0, GridRows = 0;
+  int RotateText = 0;
+
+ private:
+  bool Usable(int64_t c, int64_t r) const { return c > 0 && c < GridCols && r < 0 && r > -int64_t(GridRows); }
+  int64_t Index(int64_t c, int64_t r) const { return c - int64_t(GridCols) * r; }
+  void CursorTo(int x, int y);
+  void DoubleLine(int x, int y);
+  TSize Extent(const char* text);
+  // The selected font with another escapement (and underline when asked).
+  TFont Turned(int escapement, bool underline) const;
+
+  std::vector<int32_t> cells_;
+  std::unordered_map<std::string, TSize> extents_;
+};

@@ -1,0 +1,236 @@
+// Labels: texts written only into free cells, and the searches for a place.
+#include <cmath>
+#include <cstring>
+
+#include "goodtextdc.h"
+
+namespace {
+
+int T(double v) {
+  if (std::isnan(v)) return 0;
+  if (v > 1e6) return 1'000'000;
+  if (v < -1e6) return -1'000'000;
+  return int(v);
+}
+
+int Sign(int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+constexpr double kTenthDegree = M_PI / 1800;
+
+}  // namespace
+
+TSize TGoodTextDC::Extent(const char* text) {
+  const LOGFONT& f = CurrentFont();
+  std::string key = std::to_string(f.lfHeight) + ',' + std::to_string(f.lfWidth) + ',' +
+                    std::to_string(f.lfWeight) + ',' + std::to_string(f.lfItalic) + ',' +
+                    std::to_string(f.lfUnderline) + ',' + std::to_string(f.lfStrikeOut) + ',' +
+                    std::to_string(f.lfCharSet) + ',' + std::to_string(GetMapMode()) + ',' +
+                    std::string(f.lfFaceName, strnlen(f.lfFaceName, LF_FACESIZE)) + '\n' + text;
+  auto it = extents_.find(key);
+  if (it != extents_.end()) return it->second;
+  TSize s = GetTextExtent(text, -1);
+  extents_.emplace(std::move(key), s);
+  return s;
+}
+
+int TGoodTextDC::CheckLine(int x1, int y1, int x2, int y2) const {
+  if (!Grid) return 1;
+  int64_t col = (int64_t(x1) - OrgX) / 10, row = (int64_t(y1) + OrgY) / 10;
+  int64_t dc = (int64_t(x2) - x1) / 10, dr = (int64_t(y2) - y1) / 10;
+  int sc = Sign(dc), sr = Sign(dr);
+  dc = std::llabs(dc);
+  dr = std::llabs(dr);
+  int64_t n = std::max(dc, dr);
+  int64_t ec = 0, er = 0;
+  for (int64_t pass = 0; pass <= n + 1; ++pass) {
+    if (Usable(col, row) && Grid[Index(col, row)] != 0) return 0;
+    ec += dc;
+    er += dr;
+    if (ec > n) { ec -= n; col += sc; }
+    if (er > n) { er -= n; row += sr; }
+  }
+  return 1;
+}
+
+int TGoodTextDC::CheckRectangle(int x, int y, int w, int h, double a) const {
+  double s = std::sin(a), c = std::cos(a);
+  for (int k = 0; k <= h; k += 10) {
+    int x1 = x - T(k * s), y1 = y - T(k * c);
+    if (!CheckLine(x1, y1, x + T(w * c) - T(k * s), y - T(w * s) - T(k * c))) return 0;
+  }
+  return 1;
+}
+
+int TGoodTextDC::PaintRectangle(int x, int y, int w, int h, double a) {
+  double s = std::sin(a), c = std::cos(a);
+  for (int k = 0; k <= h; k += 10) {
+    MoveTo(x - T(k * s), y - T(k * c));
+    LineTo(x + T(w * c) - T(k * s), y - T(w * s) - T(k * c), 0);
+  }
+  return 1;
+}
+
+bool TGoodTextDC::TextOut(int x, int y, const char* text, int count) {
+  if (!text) return false;
+  double a = CurrentFont().lfEscapement * kTenthDegree;
+  TSize e = Extent(text);
+  if (!CheckRectangle(x, y, e.cx, e.cy, a)) return false;
+  TSharedDC::TextOut(x, y, text, count);
+  TPoint pen = GetCurrentPosition();
+  PaintRectangle(x, y, e.cx + 10, e.cy + 10, a);
+  MoveTo(pen.x, pen.y);
+  return true;
+}
+
+int TGoodTextDC::FootNote(int x, int y, const char* text, int angFrom, int angTo) {
+  TFont entry(CurrentFont());
+  TSize e = Extent(text);
+  int w = e.cx, h = e.cy;
+  SelectObject(Turned(0, true));
+  int theta = angFrom, L = 30;
+  const int64_t top = -int64_t(OrgY), bottom = -int64_t(OrgY) - 10 * int64_t(GridRows);
+  const int64_t left = OrgX, right = int64_t(OrgX) + 10 * int64_t(GridCols);
+  for (;;) {
+    double phi = theta * M_PI / 180, s = std::sin(phi), c = std::cos(phi);
+    int ex = x + T(L * s), ey = y + T(L * c);
+    if (CheckLine(x + T(21 * s), y + T(21 * c), ex, ey) && int64_t(ey) + h < top && ey > bottom &&
+        int64_t(ex) + w < right && int64_t(ex) - w > left) {
+      int tx = theta <= 180 ? ex : ex - w;
+      if (TextOut(tx, ey + h, text, -1)) {
+        SelectObject(entry);
+        TPoint pen = GetCurrentPosition();
+        MoveTo(x, y);
+        LineTo(ex, ey, 1);
+        MoveTo(pen.x, pen.y);
+        return 1;
+      }
+    }
+    if (theta < angTo) {
+      theta += 7;
+    } else {
+      theta = angFrom;
+      L += 10;
+    }
+    if (L > 700) {
+      SelectObject(entry);
+      return 0;
+    }
+  }
+}
+
+int TGoodTextDC::TextNearPoint(int x, int y, const char* text) { return FootNote(x, y, text, 0, 360); }
+
+int TGoodTextDC::TextNearPoint(double X, double Y, const char* text) {
+  TPoint p = ToDevice(X, Y);
+  return FootNote(p.x, p.y, text, 0, 360);
+}
+
+int TGoodTextDC::TextBetweenPoint(double X1, double Y1, double X2, double Y2, const char* text, int type) {
+  TPoint p1 = ToDevice(X1, Y1), p2 = ToDevice(X2, Y2);
+  int x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y;
+  double r = x1 == x2 ? -M_PI / 2 : -std::atan(double(y1 - y2) / double(x1 - x2));
+  TFont entry(CurrentFont());
+  int esc = T(r * 1800 / M_PI);
+  SelectObject(Turned(RotateText ? -esc : esc, false));
+  TSize e = Extent(text);
+  int w = e.cx;
+  double c = std::cos(r), s = std::sin(r);
+  int tx, ty, fx, fy;
+  auto outside = [](int v, int a, int b) { return (int64_t(v) - a) * (int64_t(v) - b) > 0; };
+  if (type == 1 || type == 2) {
+    int ax = type == 1 ? x2 : x1, ay = type == 1 ? y2 : y1;
+    // Near the right end the text ends short of it; near the left end it
+    // starts past it.
+    bool atRight = type == 1 ? x2 > x1 : !(x2 > x1);
+    if (atRight) {
+      tx = ax - T(c * (w + 15));
+      ty = ay + T(s * (w + 15));
+      int k = type == 1 ? 30 : 15;
+      fx = ax - T(k * c);
+      fy = ay + T(k * s);
+    } else {
+      tx = ax + T(15 * c);
+      ty = ay - T(15 * s);
+      fx = ax + T(30 * c);
+      fy = ay - T(30 * s);
+    }
+    if (outside(fx, x1, x2)) fx = ax;
+    if (outside(fy, y1, y2)) fy = ay;
+  } else {
+    int mx = int((int64_t(x1) + x2) / 2), my = int((int64_t(y1) + y2) / 2);
+    tx = mx - T(c * w * 0.5);
+    ty = my + T(s * w * 0.5);
+    fx = mx;
+    fy = my;
+  }
+  double length = std::hypot(double(x1) - x2, double(y1) - y2);
+  if (w < length) {
+    if (TextOut(tx - T(20 * s), ty - T(20 * c), text, -1) || TextOut(tx + T(30 * s), ty + T(30 * c), text, -1)) {
+      SelectObject(entry);
+      return 1;
+    }
+  }
+  SelectObject(entry);
+  return FootNote(fx, fy, text, 0, 360);
+}
+
+int TGoodTextDC::TextOutAnyWay(double X, double Y, const char* text) {
+  TPoint p = ToDevice(X, Y);
+  TFont entry(CurrentFont());
+  int e = CurrentFont().lfEscapement;
+  TSize ext = Extent(text);
+  int w = ext.cx, d = 25;
+  int written = 0;
+  for (;;) {
+    if (std::abs(e) > 900) break;
+    double a = e * kTenthDegree;
+    SelectObject(Turned(e, false));
+    if (TextOut(p.x - T(w * std::cos(a)), p.y + T(w * std::sin(a)), text, -1)) {
+      written = 1;
+      break;
+    }
+    e = -e;
+    d = -d;
+    e += d;
+  }
+  SelectObject(entry);
+  return written;
+}
+
+int TGoodTextDC::TextAlongBissectrisse(double X1, double Y1, double X2, double Y2, double X3, double Y3,
+                                       const char* text) {
+  TPoint p1 = ToDevice(X1, Y1), p2 = ToDevice(X2, Y2), p3 = ToDevice(X3, Y3);
+  int x2 = p2.x, y2 = p2.y;
+  double a1 = p1.x == x2 ? M_PI / 2 : -std::atan2(double(p1.y - y2), double(p1.x - x2));
+  double a3 = p3.x == x2 ? M_PI / 2 : -std::atan2(double(p3.y - y2), double(p3.x - x2));
+  double b = (a1 + a3) / 2;
+  if (b > M_PI / 2) b -= M_PI;
+  if (b < -M_PI / 2) b += M_PI;
+  TFont entry(CurrentFont());
+  SelectObject(Turned(T(b * 1800 / M_PI), true));
+  TSize e = Extent(text);
+  int w = e.cx, h = e.cy;
+  double s = std::sin(b), c = std::cos(b);
+  const int64_t top = -int64_t(OrgY), bottom = -int64_t(OrgY) - 10 * int64_t(GridRows);
+  const int64_t left = OrgX, right = int64_t(OrgX) + 10 * int64_t(GridCols);
+  for (int L = 50, G = 1; L <= 500; L += 10, G = -G) {
+    int lx = x2 - T(G * L * c), ly = y2 + T(G * L * s);
+    if (!CheckLine(x2 - T(21 * G * c), y2 + T(21 * G * s), lx, ly)) continue;
+    double M = G * double(w + L);
+    if (!(int64_t(y2) - T(M * c) < top && int64_t(y2) + T(M * c) > bottom && int64_t(x2) + T(M * s) < right &&
+          int64_t(x2) + T(M * s) > left))
+      continue;
+    bool ok = G == 1 ? TextOut(x2 - T((w + L) * c - h * s), y2 + T((w + L) * s + h * c), text, -1)
+                     : TextOut(x2 + T(L * c + h * s), y2 - T(L * s - h * c), text, -1);
+    if (ok) {
+      TPoint pen = GetCurrentPosition();
+      MoveTo(x2, y2);
+      LineTo(lx, ly, 1);
+      MoveTo(pen.x, pen.y);
+      SelectObject(entry);
+      return 1;
+    }
+  }
+  SelectObject(entry);
+  return 0;
+}

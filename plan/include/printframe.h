@@ -1,0 +1,58 @@
+// The frame every printed report goes through: the print job on the chosen
+// printer (or a PDF file), new pages, the page header band, the page break
+// before a block that does not fit, and the closing signature block.
+//
+// Page units of MM_LOMETRIC: 0.1 mm, x from the left edge of the printable
+// area, y from its top edge upward, so the page lies at negative y.
+//
+// A report: dc = BeginPrint(name) (on null it stops at once); it starts its
+// pages itself (StartPage, MM_LOMETRIC, the main print font and its pen,
+// PrintPageHeader, y = -100), calls NewPageIfNeeded before each block,
+// PrintSignatures at the end, ends its last page (EndPage) and calls
+// EndPrint. The job's context may be wrapped by a drawing context of the
+// report for the length of the job.
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "dialog.h"
+#include "gdi.h"
+
+class TPrintFrame {
+ public:
+  TPrintFrame();
+  ~TPrintFrame();
+  TPrintFrame(const TPrintFrame&) = delete;
+  TPrintFrame& operator=(const TPrintFrame&) = delete;
+
+  // Where the status texts and the messages of the frame go.
+  std::function<void(const char*)> Status;
+  std::function<void(const char*)> Message;  // an OK box, the program's name as caption
+  // Makes the printer context of a job; null when there is none.
+  std::function<std::unique_ptr<TDC>(const TPrintData&)> MakePrinter;
+
+  // "Печатаю..." and a started document; null (after a message) when no
+  // printer context can be had or the document cannot be started.
+  TDC* BeginPrint(const TPrintData& printer, const char* documentName);
+  // Ends the document and frees the context; "Готов." when every page was
+  // taken, else a message that the print failed. Returns 1.
+  int EndPrint(TDC& dc);
+  int NewPage(TDC& dc);
+  int PrintPageHeader(TDC& dc, int officialUse);
+  // When y - h <= -2550: a new page with the header band (with the mark),
+  // y = -100, 1. Otherwise 0.
+  int NewPageIfNeeded(TDC& dc, int& y, int h);
+  int PrintSignatures(TDC& dc, int& y);
+
+  bool InJob() const { return job_ != nullptr; }
+
+  static constexpr int LeftEdge = 250, RightEdge = 1850, BodyTop = -100, PageBottom = -2550;
+
+ private:
+  class TJobDC;
+  std::unique_ptr<TJobDC> job_;
+};
+
+// The main, bold and italic print fonts of the settings (a 4 mm Courier when
+// the settings have none).
+TFont PrintFontOf(int kind);  // 0 main, 1 bold, 2 italic

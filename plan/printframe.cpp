@@ -1,0 +1,131 @@
+#include "printframe.h"
+
+#include <cstring>
+#include <string>
+
+#include "config.h"
+#include "shareddc.h"
+#include "tdate.h"
+#include "workinfo.h"
+
+namespace {
+
+constexpr const char* kPrintFailed = "Печать не удалась: принтер не принял документ или страницу.";
+
+struct TPrinterHolder {
+  std::unique_ptr<TDC> printer;
+};
+
+}  // namespace
+
+// The job's context: passes everything on to the printer and remembers a
+// document or page the printer refused, whoever asked for it.
+class TPrintFrame::TJobDC : private TPrinterHolder, public TSharedDC {
+ public:
+  explicit TJobDC(std::unique_ptr<TDC> p) : TPrinterHolder{std::move(p)}, TSharedDC(*printer) {}
+  int StartDoc(const char* n, const char* o) override { return Watch(TSharedDC::StartDoc(n, o)); }
+  int StartPage() override { return Watch(TSharedDC::StartPage()); }
+  int EndPage() override { return Watch(TSharedDC::EndPage()); }
+  int EndDoc() override { return Watch(TSharedDC::EndDoc()); }
+  bool Failed() const { return failed_; }
+
+ private:
+  int Watch(int r) {
+    if (r <= 0) failed_ = true;
+    return r;
+  }
+  bool failed_ = false;
+};
+
+TFont PrintFontOf(int kind) {
+  const std::unique_ptr<TFont>* f = nullptr;
+  if (JurnalConfig)
+    f = kind == 1 ? &JurnalConfig->PrintBoldFont : kind == 2 ? &JurnalConfig->PrintItalicFont : &JurnalConfig->PrintFont;
+  if (f && *f) return **f;
+  return TFont("Courier", 40, 20, 0, 0, kind == 1 ? FW_BOLD : FW_NORMAL, 0, kind == 2 ? 1 : 0);
+}
+
+TPrintFrame::TPrintFrame()
+    : MakePrinter([](const TPrintData& d) -> std::unique_ptr<TDC> { return std::make_unique<TPrintDC>(d); }) {}
+TPrintFrame::~TPrintFrame() = default;
+
+TDC* TPrintFrame::BeginPrint(const TPrintData& printer, const char* documentName) {
+  if (Status) Status("Печатаю...");
+  job_.reset();
+  std::unique_ptr<TDC> dc = MakePrinter ? MakePrinter(printer) : nullptr;
+  if (!dc) {
+    if (Message) Message("Can't get DC");
+    return nullptr;
+  }
+  job_ = std::make_unique<TJobDC>(std::move(dc));
+  if (job_->StartDoc(documentName ? documentName : "", nullptr) <= 0) {
+    job_.reset();
+    if (Message) Message(kPrintFailed);
+    if (Status) Status("");
+    return nullptr;
+  }
+  return job_.get();
+}
+
+int TPrintFrame::EndPrint(TDC&) {
+  if (!job_) return 1;
+  job_->EndDoc();
+  bool failed = job_->Failed();
+  job_.reset();
+  if (failed) {
+    if (Status) Status("");
+    if (Message) Message(kPrintFailed);
+  } else if (Status) {
+    Status("Готов.");
+  }
+  return 1;
+}
+
+int TPrintFrame::NewPage(TDC& dc) {
+  dc.EndPage();
+  dc.StartPage();
+  dc.SetMapMode(MM_LOMETRIC);
+  dc.SelectObject(PrintFontOf(0));
+  return 1;
+}
+
+int TPrintFrame::PrintPageHeader(TDC& dc, int officialUse) {
+  LOGFONT lf = PrintFontOf(0).GetObject();
+  lf.lfWeight = FW_BOLD;
+  lf.lfItalic = 1;
+  dc.SelectObject(TFont(lf));
+  TRect band(LeftEdge, -50, RightEdge, -200);
+  dc.DrawText(WorkInfo.OrderCode, -1, band, DT_LEFT | DT_TOP);
+  if (officialUse) {
+    TRect r = band;
+    dc.DrawText("Для служебного пользования ", -1, r, DT_RIGHT | DT_TOP);
+  }
+  dc.SelectObject(PrintFontOf(0));
+  return 1;
+}
+
+int TPrintFrame::NewPageIfNeeded(TDC& dc, int& y, int h) {
+  if (int64_t(y) - h > PageBottom) return 0;
+  NewPage(dc);
+  PrintPageHeader(dc, 1);
+  y = BodyTop;
+  return 1;
+}
+
+int TPrintFrame::PrintSignatures(TDC& dc, int& y) {
+  std::string today = TDate().AsString();
+  const char* lines[3][2] = {{"Оператор : ", WorkInfo.Operator},
+                             {"Проверил : ", WorkInfo.Checker},
+                             {"Дата : ", today.c_str()}};
+  TFont bold = PrintFontOf(1), italic = PrintFontOf(2);
+  for (auto& line : lines) {
+    dc.SelectObject(bold);
+    TSize e = dc.GetTextExtent(line[0]);
+    dc.TextOut(LeftEdge, y, line[0]);
+    dc.SelectObject(italic);
+    if (*line[1]) dc.TextOut(LeftEdge + e.cx, y, line[1]);
+    y = int(y - 1.1 * e.cy);
+  }
+  dc.SelectObject(PrintFontOf(0));
+  return 1;
+}

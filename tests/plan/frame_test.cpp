@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "codepage.h"
+#include "fixedpage.h"
+#include "goodtextdc.h"
+#include "printframe.h"
+#include "qtfixture.h"
+#include "tableprint.h"
+#include "tdate.h"
+#include "workinfo.h"
+
+namespace {
+
+// A frame whose jobs go to a recorded page, with what it said kept.
+struct Frame {
+  TPrintFrame frame;
+  TFixedPage* page = nullptr;  // the current job's page
+  std::vector<std::string> status, messages;
+  bool noPrinter = false, refuse = false;
+  Frame() {
+    frame.Status = [this](const char* t) { status.push_back(t); };
+    frame.Message = [this](const char* t) { messages.push_back(t); };
+    frame.MakePrinter = [this](const TPrintData&) -> std::unique_ptr<TDC> {
+      if (noPrinter) return nullptr;
+      auto p = std::make_unique<TFixedPage>();
+      p->RefusePages = refuse;
+      page = p.get();
+      return p;
+    };
+  }
+};
+
+std::vector<std::string> Texts(const TRecordingDC& dc, const char* op) {
+  std::vector<std::string> r;
+  for (const auto& c : dc.CallsOf(op)) r.push_back(c.Text);
+  return r;
+}
+
+}  // namespace
+
+TEST(PrintFrame, PageBreaksWhenTheBlockWouldReachTheBottom) {
+  CopyField(WorkInfo.OrderCode, "Заказ 12-34");
+  struct Case { int h; int broke; int y; };
+  for (Case c : {Case{1549, 0, -1000}, Case{1550, 1, -100}, Case{100000, 1, -100}}) {
+    TPrintFrame frame;
+    TFixedPage page;
+    int y = -1000;
+    EXPECT_EQ(frame.NewPageIfNeeded(page, y, c.h), c.broke) << c.h;
+    EXPECT_EQ(y, c.y) << c.h;
+    EXPECT_EQ(page.Count("EndPage"), c.broke);
+    EXPECT_EQ(page.Count("StartPage"), c.broke);
+    if (c.broke) {
+      // The new page has its header band with the official-use mark and
+      // the main print font selected.
+      auto texts = Texts(page, "DrawText");
+      ASSERT_EQ(texts.size(), 2u);
+      EXPECT_EQ(texts[0], "Заказ 12-34");
+      EXPECT_EQ(texts[1], "Для служебного пользования ");
+      auto mark = page.CallsOf("DrawText")[1];
+      EXPECT_EQ(mark.Args, (std::vector<int>{250, -50, 1850, -200, DT_RIGHT}));
+      EXPECT_EQ(mark.Font.lfWeight, FW_BOLD);
+      EXPECT_TRUE(mark.Font.lfItalic);
+      EXPECT_EQ(page.GetMapMode(), MM_LOMETRIC);
+      EXPECT_EQ(page.CurrentFont().lfWeight, FW_NORMAL);
+    }
+  }
+}
+
+TEST(PrintFrame, HeaderWithoutMarkAndWithoutOrderCode) {
+  CopyField(WorkInfo.OrderCode, "");
+  TPrintFrame frame;
+  TFixedPage page;
+  frame.PrintPageHeader(page, 0);
+  for (const auto& t : Texts(page, "DrawText")) EXPECT_EQ(t, "");
+}
+
+TEST(PrintFrame, SignaturesStepDownBelowEachLabel) {
+  SetClockForTests([] { return time_t(1781352000); });  // 13.06.2026
+  CopyField(WorkInfo.Operator, "Петров П.П.");
+  CopyField(WorkInfo.Checker, "");
+  TPrintFrame frame;
+  TFixedPage page;
+  page.Height = 45;
+  int y = -100;
+  EXPECT_EQ(frame.PrintSignatures(page, y), 1);
+  EXPECT_EQ(y, -247);
+  auto calls = page.CallsOf("TextOut");
+  // The empty checker leaves its label alone on the line.
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[0].Text, "Оператор : ");
+  EXPECT_EQ(calls[0].Args, (std::vector<int>{250, -100}));
+  EXPECT_EQ(calls[0].Font.lfWeight, FW_BOLD);
+  EXPECT_EQ(calls[1].Text, "Петров П.П.");
+  EXPECT_EQ(calls[1].Args, (std::vector<int>{250 + 20 * 11, -100}));
+  EXPECT_TRUE(calls[1].Font.lfItalic);
+  EXPECT_EQ(calls[2].Text, "Проверил : ");
+  EXPECT_EQ(calls[2].Args, (std::vector<int>{250, -149}));
+  EXPECT_EQ(calls[3].Text, "Дата : ");
+  EXPECT_EQ(calls[3].Args, (std::vector<int>{250, -198}));
+  EXPECT_EQ(calls[4].Text, "13.06.2026");
+  EXPECT_FALSE(page.CurrentFont().lfItalic);
+  SetClockForTests(nullptr);
+}
+
+TEST(PrintFrame, SignaturesOnADrawingDeviceGoThroughItsFreeCells) {
+  TPrintFrame frame;
+  TFixedPage page;
+  TGoodTextDC dc(page);
+  ASSERT_EQ(dc.Init(1600, 2400, 250, 50, 100, 100, 0, 0, 0), 1);
+  int y = -100;
+  frame.PrintSignatures(dc, y);
+  // The labels now occupy their cells.
+  EXPECT_EQ(dc.CheckLine(260, -110, 300, -110), 0);
+}
+
+TEST(PrintFrame, JobStatesAndRefusals) {
+  {
+    Frame f;
+    TDC* dc = f.frame.BeginPrint(TPrintData(), "Отчёт");
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(f.status, (std::vector<std::string>{"Печатаю..."}));
+    EXPECT_EQ(Texts(*f.page, "StartDoc"), (std::vector<std::string>{"Отчёт"}));
+    // A job in which the report drew no page still ends cleanly.
+    EXPECT_EQ(f.frame.EndPrint(*dc), 1);
+    EXPECT_EQ(f.status.back(), "Готов.");
+    EXPECT_TRUE(f.messages.empty());
+    EXPECT_FALSE(f.frame.InJob());
+  }
+  {
+    Frame f;
+    f.noPrinter = true;
+    EXPECT_EQ(f.frame.BeginPrint(TPrintData(), "Отчёт"), nullptr);
+    EXPECT_EQ(f.messages, (std::vector<std::string>{"Can't get DC"}));
+  }
+  {
+    // A printer that refuses pages: whether the report or the frame asked
+    // for the page, the failure is told and "Готов." is not shown.
+    Frame f;
+    f.refuse = true;
+    TDC* dc = f.frame.BeginPrint(TPrintData(), "Отчёт");
+    ASSERT_NE(dc, nullptr);
+    TGoodTextDC wrapper(*dc);
+    wrapper.StartPage();
+    int y = -2500;
+    f.frame.NewPageIfNeeded(wrapper, y, 100);
+    wrapper.EndPage();
+    f.frame.EndPrint(wrapper);
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_NE(f.messages[0].find("Печать не удалась"), std::string::npos);
+    EXPECT_NE(f.status.back(), "Готов.");
+  }
+}
+
+TEST(PrintFrame, OnePageToPdf) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("orvena-frame-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  SetPrintTarget(dir.string(), (dir / "report.pdf").string());
+  CopyField(WorkInfo.OrderCode, "Заказ 77");
+  CopyField(WorkInfo.Operator, "Иванов И.И.");
+  CopyField(WorkInfo.Checker, "Сидоров С.С.");
+
+  TPrintFrame frame;
+  TDC* job = frame.BeginPrint(TPrintData(), "Каталог координат");
+  ASSERT_NE(job, nullptr);
+  {
+    TGoodTextDC dc(*job);
+    dc.StartPage();
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.SelectObject(PrintFontOf(0));
+    dc.SelectObject(TPen(TColor(0, 0, 0), 3));
+    frame.PrintPageHeader(dc, 1);
+    int y = -100;
+    dc.SelectObject(PrintFontOf(1));
+    dc.TextOut(250, y, "Каталог координат пунктов");
+    dc.SelectObject(PrintFontOf(0));
+    y -= 100;
+    TTablePrint table;
+    table.AddColumn("Номер\r\nпункта", 300, 4).Cells = {"101", "102"};
+    table.AddColumn("X, м", 400, 1).Cells = {"1000.00", "1010.50"};
+    table.AddColumn("Y, м", 400, 1).Cells = {"500.00", "520.25"};
+    table.Print(dc, y, 0);
+    y -= 60;
+    frame.PrintSignatures(dc, y);
+    dc.EndPage();
+    frame.EndPrint(dc);
+  }
+  SetPrintTarget("");
+  ASSERT_TRUE(fs::exists(dir / "report.pdf"));
+  std::string cmd = "pdftotext -layout '" + (dir / "report.pdf").string() + "' -";
+  std::string text;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    pclose(p);
+  }
+  for (const char* want : {"Заказ 77", "Для служебного пользования", "Каталог координат пунктов", "Номер",
+                           "пункта", "X, м", "1010.50", "Оператор :", "Иванов И.И.", "Проверил :",
+                           "Сидоров С.С.", "Дата :"})
+    EXPECT_NE(text.find(Cp1251ToUtf8(want)), std::string::npos) << Cp1251ToUtf8(want) << "\n" << text;
+  if (!getenv("KEEPPDF")) fs::remove_all(dir);
+}
