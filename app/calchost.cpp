@@ -4,6 +4,6 @@
 
 TDataTable* TOvMDIClient::CalcBase() { return kit_ && session_.IsOpen() ? kit_->Base() : nullptr; }
 
-TDC* TOvMDIClient::CalcBeginPrint(const char*) { return nullptr; }
+TDC* TOvMDIClient::CalcBeginPrint(const char* name) { return BeginPrint(name); }
 
-void TOvMDIClient::CalcEndPrint(TDC&) {}
+void TOvMDIClient::CalcEndPrint(TDC& dc) { EndPrint(dc); }

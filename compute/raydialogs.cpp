@@ -8,6 +8,8 @@
 #include "calctext.h"
 #include "datatable.h"
 #include "gdi.h"
+#include "printframe.h"
+#include "tableprint.h"
 #include "trigon.h"
 
 using namespace calc;
@@ -201,6 +203,57 @@ void TPolarnDillog::Compute() {
 
 // ------------------------------------------------------------ the report
 
+namespace {
+
+// The ray table; a continuation page takes the page's units, pen and font again.
+class TRayTable : public TTablePrint {
+ public:
+  int PrintHeader(TDC& dc, int&) override {
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.SelectObject(TPen(TColor(0, 0, 0), 3));
+    dc.SelectObject(PrintFontOf(0));
+    return 0;
+  }
+};
+
+}  // namespace
+
 void TRayDialog::PrintReport(TDC& dc) {
-  (void)dc;  // the report's table comes with the print frame
+  dc.StartPage();
+  dc.SetMapMode(MM_LOMETRIC);
+  dc.SelectObject(TPen(TColor(0, 0, 0), 3));
+  // The names as point numbers: at most 20 characters.
+  std::string station = Text(IDC_STNAME).substr(0, 20), observation = Text(IDC_OBSNAME).substr(0, 20);
+  std::string title = "Вычисление координат полярным способом от точки " + station +
+                      "\r\nНачальное направление на точку " + observation;
+  dc.SelectObject(PrintFontOf(1));
+  TRect band(TPrintFrame::LeftEdge, 0, TPrintFrame::RightEdge, 0);
+  dc.DrawText(title.c_str(), -1, band, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+  dc.DrawText(title.c_str(), -1, band, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+  int y = band.bottom;
+
+  dc.SelectObject(PrintFontOf(0));
+  TRayTable table;
+  table.Left = TPrintFrame::LeftEdge;
+  table.Top = TPrintFrame::BodyTop;
+  table.Bottom = TPrintFrame::PageBottom;
+  table.Flags = tpRuledRows;
+  enum { Left = 4, Centred = 0 };
+  table.AddColumn("Номер пикета", 420, Left);
+  table.AddColumn("Измеренный угол", 220, Centred);
+  table.AddColumn("Дирекцион- ный угол", 220, Centred);
+  table.AddColumn("Расстояние", 220, Centred);
+  table.AddColumn("X", 260, Centred);
+  table.AddColumn("Y", 260, Centred);
+  for (const auto& p : points_) {
+    const std::string cells[] = {p->Number,
+                                 AngleText(p->Angle),
+                                 AngleText(p->Direction),
+                                 TLinear(p->Length).AsString(),
+                                 TLinear(p->X).AsString(),
+                                 TLinear(p->Y).AsString()};
+    for (size_t i = 0; i < std::size(cells); ++i) table.Columns[i].Cells.push_back(cells[i]);
+  }
+  table.Print(dc, y, 0);
+  dc.EndPage();
 }

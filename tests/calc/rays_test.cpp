@@ -176,3 +176,65 @@ TEST_F(CalcTest, RayListsThatCannotBeTakenAreRefusedWithAWord) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts drawn on the page (measurements left out), in order.
+std::vector<std::string> Drawn(const TRecordingDC& dc) {
+  std::vector<std::string> texts;
+  for (const TDrawCall& c : dc.CallsOf("DrawText"))
+    if (!(c.Args[4] & DT_CALCRECT)) texts.push_back(c.Text);
+  return texts;
+}
+
+const std::vector<std::string> Titles = {"Номер пикета", "Измеренный угол", "Дирекцион- ный угол",
+                                         "Расстояние",   "X",               "Y"};
+
+TEST_F(CalcTest, RayReportRightAfterOpeningHasTheTitleAndTheColumnTitlesOnly) {
+  Then([&](TDialog& d) {
+    Set(d, StName, "Ст1");
+    Set(d, ObsName, "Наб");
+    Set(d, Names, "A\nB");  // typed, not yet computed
+    d.PressButton(5003);
+    return IDCANCEL;
+  });
+  Open(126);
+  EXPECT_EQ(host.Jobs, std::vector<std::string>{"Рассчет лучей"});
+  EXPECT_EQ(host.Ended, 1);
+  std::vector<std::string> expected = {
+      "Вычисление координат полярным способом от точки Ст1\r\nНачальное направление на точку Наб"};
+  expected.insert(expected.end(), Titles.begin(), Titles.end());
+  EXPECT_EQ(Drawn(host.Page), expected);
+  EXPECT_EQ(host.Page.CallsOf("StartPage").size(), 1u);
+  EXPECT_EQ(host.Page.CallsOf("EndPage").size(), 1u);
+}
+
+TEST_F(CalcTest, RayReportListsThePointsOfTheLastComputation) {
+  Then([&](TDialog& d) {
+    Station(d, "0", "0", "0", "100");
+    Set(d, Names, "A\nB\nC\nD\nE");
+    Set(d, Xs, "100\n-100\n0");
+    Set(d, Ys, "100\n100\n150");
+    d.PressButton(5002);
+    d.PressButton(5003);
+    host.Printer = false;  // the frame has no printer: nothing is drawn
+    d.PressButton(5003);
+    return IDCANCEL;
+  });
+  Open(127);
+  std::vector<std::string> expected = Titles;
+  const char* rows[][6] = {{"A", "1.570796", "0.000000", "100.00", "100.00", "100.00"},
+                           {"B", "4.712389", "3.141593", "100.00", "-100.00", "100.00"},
+                           {"C", "3.141593", "1.570796", "50.00", "0.00", "150.00"}};
+  for (const auto& row : rows) expected.insert(expected.end(), std::begin(row), std::end(row));
+  std::vector<std::string> drawn = Drawn(host.Page);
+  ASSERT_FALSE(drawn.empty());
+  drawn.erase(drawn.begin());  // the title
+  EXPECT_EQ(drawn, expected);
+  EXPECT_EQ(host.Jobs.size(), 2u);
+  EXPECT_EQ(host.Ended, 1);
+  // Every line of the table in the pen of width 3.
+  for (const TDrawCall& c : host.Page.CallsOf("LineTo")) EXPECT_EQ(c.Pen.lopnWidth, 3);
+}
+
+}  // namespace
