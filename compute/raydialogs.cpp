@@ -227,9 +227,12 @@ void TRayDialog::PrintReport(TDC& dc) {
   std::string title = "Вычисление координат полярным способом от точки " + station +
                       "\r\nНачальное направление на точку " + observation;
   dc.SelectObject(PrintFontOf(1));
-  TRect band(TPrintFrame::LeftEdge, 0, TPrintFrame::RightEdge, 0);
-  dc.DrawText(title.c_str(), -1, band, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
-  dc.DrawText(title.c_str(), -1, band, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+  TRect measured(TPrintFrame::LeftEdge, 0, TPrintFrame::RightEdge, 0);
+  dc.DrawText(title.c_str(), -1, measured, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+  // Drawn over the whole band: a printer's own metrics may want a little
+  // more width than the measure gave, which must not break a line anew.
+  TRect band(TPrintFrame::LeftEdge, 0, TPrintFrame::RightEdge, measured.bottom);
+  dc.DrawText(title.c_str(), -1, band, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
   int y = band.bottom;
 
   dc.SelectObject(PrintFontOf(0));
