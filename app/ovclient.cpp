@@ -87,6 +87,10 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
   Command(183, [this] { ::CmPrintFont(this, *JurnalConfig); });
   Command(182, [this] { ::RunTitleWizard(this); });
   Enabler(182, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
+  Command(181, [this] {
+    if (kit_ && session_.IsOpen()) kit_->SourcePoints();
+  });
+  Enabler(181, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
   // The calculation dialogs are offered with or without a work.
   for (int command : CalcDialogCommands) Command(command, [this, command] { RunCalcDialog(this, command); });
 

@@ -9,6 +9,7 @@
 #include "page.h"
 #include "predv.h"
 #include "resource.h"
+#include "sourcepointscmd.h"
 #include "workinfo.h"
 
 // ------------------------------------------------------------ land objects
@@ -154,6 +155,10 @@ TCWindow* TOvWorkKit::WorkWindow(TWorkWindowKind kind) {
     case TWorkWindowKind::Messages: return work_->MessageWindow.get();
   }
   return nullptr;
+}
+
+void TOvWorkKit::SourcePoints() {
+  if (work_ && JurnalConfig) CmSourcePoints(&client_, work_->Base, JurnalConfig->BasicFileName);
 }
 
 void TOvWorkKit::StandardLayout() {

@@ -45,6 +45,8 @@ class TWorkKit {
   virtual TCWindow* WorkWindow(TWorkWindowKind kind) { return nullptr; }
   // The base of points of the open work; null while none is open.
   virtual TDataTable* Base() { return nullptr; }
+  // The work's source points in the reference-points list (command 181).
+  virtual void SourcePoints() {}
 };
 
 class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {

@@ -138,6 +138,7 @@ class TOvWorkKit : public TWorkKit {
   void HideItems(int command) override;
   TCWindow* WorkWindow(TWorkWindowKind kind) override;
   TDataTable* Base() override { return work_ ? &work_->Base : nullptr; }
+  void SourcePoints() override;
 
   // The open work, or null.
   TWork* Work() const { return work_.get(); }

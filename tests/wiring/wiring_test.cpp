@@ -147,15 +147,16 @@ TEST_F(Program, ShowCommandsBringTheirWindowForwardWhileAWorkIsOpen) {
     EXPECT_FALSE(show.window->Frame()->IsIconic());
   }
   EXPECT_TRUE(Enabled(128));
+  EXPECT_TRUE(Enabled(181));
   // Commands whose windows, dialogs or files the program does not have yet
-  // (the plan, land objects, reference points, exchange files).
-  for (int command : {166, 141, 165, 181, 222, 226, 236, 198, 197, 219, 232, 237, 238, 239, 194, 193, 218})
+  // (the plan, land objects, exchange files).
+  for (int command : {166, 141, 165, 222, 226, 236, 198, 197, 219, 232, 237, 238, 239, 194, 193, 218})
     EXPECT_FALSE(Enabled(command)) << command;
 
   user.Answer(ModalKind::MessageBox, IDNO);
   app->Client->RouteCommand(24339);
   ASSERT_FALSE(app->Client->IsWorkOpen());
-  for (int command : {164, 168, 169, 128, 157}) EXPECT_FALSE(Enabled(command)) << command;
+  for (int command : {164, 168, 169, 128, 157, 181}) EXPECT_FALSE(Enabled(command)) << command;
   app->Client->RouteCommand(128);
   app->Client->RouteCommand(169);
 }

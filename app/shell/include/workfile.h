@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "backupname.h"
 #include "pstream.h"
 #include "saveable.h"
 #include "workinfo.h"
@@ -62,10 +63,6 @@ struct TWorkFileHost {
   std::function<void()> Pump;
 };
 
-// The backup's name: the last four characters (the extension with its dot)
-// replaced by ".old". A file that is its own backup (a work opened from its
-// ".old") keeps one under its name with ".old" appended.
-std::string BackupName(const std::string& path);
 // The order code of a work: its file's base name without the extension.
 std::string OrderCodeOf(const std::string& path);
 // The main window's caption for the open work.

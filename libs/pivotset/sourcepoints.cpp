@@ -2,13 +2,20 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
+std::string FormatMetres(double v, int width) {
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+  std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
+  if (int(s.size()) < width) s.insert(0, size_t(width) - s.size(), ' ');
+  return s;
+}
+
 std::string FormatSourceRow(const char* name, double x, double y) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%-15s\t%10.3f\t%10.3f", name ? name : "", x, y);
-  return buf;
+  std::string row = name ? name : "";
+  if (row.size() < 15) row.append(15 - row.size(), ' ');
+  return row + '\t' + FormatMetres(x, 10) + '\t' + FormatMetres(y, 10);
 }
 
 bool ParseSourceRow(const std::string& row, std::string& name, double& x, double& y) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "sourcepoints.h"
 
 namespace {
@@ -35,6 +37,13 @@ TEST(SourceRows, RowsOfAnotherFormAreRefused) {
   std::string name;
   double x, y;
   EXPECT_TRUE(ParseSourceRow("  12345678901234567890 \t 1 2  ", name, x, y));
+}
+
+TEST(SourceRows, DecimalPointWhateverTheLocale) {
+  if (!std::setlocale(LC_NUMERIC, "ru_RU.utf8")) GTEST_SKIP() << "no Russian locale here";
+  std::string row = FormatSourceRow("1", 1.5, -2);
+  std::setlocale(LC_NUMERIC, "C");
+  EXPECT_EQ(row, "1              \t     1.500\t    -2.000");
 }
 
 }  // namespace

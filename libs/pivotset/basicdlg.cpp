@@ -1,0 +1,213 @@
+#include "basicdlg.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "angle.h"
+#include "basicxy.h"
+#include "sourcepoints.h"
+#include "trigon.h"
+
+namespace {
+
+constexpr size_t NumberLimit = 20;
+
+template <size_t N>
+void CopyText(char (&field)[N], const std::string& text) {
+  size_t n = std::min(text.size(), N - 1);
+  std::memcpy(field, text.data(), n);
+  field[n] = '\0';
+}
+
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+bool ReadNumber(const char* text, double& v) {
+  TLinear value;
+  if (!text || value.SetFromString(text) != 1 || !std::isfinite(double(value))) return false;
+  v = value;
+  return true;
+}
+
+std::string EditText(TEdit* edit) { return edit ? edit->GetText() : std::string(); }
+
+}  // namespace
+
+bool ReadBasicEntry(const char* number, const char* x, const char* y, std::string& name, double& X, double& Y) {
+  std::string n = number ? number : "";
+  std::vector<char> buf(n.begin(), n.end());
+  buf.push_back('\0');
+  SpacesNoPasaran(buf.data());
+  n = buf.data();
+  if (n.empty() || n.size() > NumberLimit) return false;
+  for (unsigned char c : n)
+    if (c < 32 || c == 127) return false;
+  double vx = 0, vy = 0;
+  if (!ReadNumber(x, vx) || !ReadNumber(y, vy)) return false;
+  name = n;
+  X = vx;
+  Y = vy;
+  return true;
+}
+
+TFont BasicRowFont() { return TFont("Liberation Mono", -12, 0, 0, 0, FW_NORMAL, FIXED_PITCH | FF_MODERN); }
+
+// ------------------------------------------------------------ the list
+
+TBasicXYDialog::TBasicXYDialog(const char* baseFile, TWindow* parent, TResId resId, TModule* module)
+    : TDialog(parent, resId, module), BaseFile(baseFile ? baseFile : ""), rowFont_(BasicRowFont()) {
+  List = new TListBox(this, IDC_BASICLIST);
+  Command(IDC_BASICADDBTN, [this] { BNAddClicked(); });
+  Command(IDC_BASICCHANGE, [this] { BNChangeClicked(); });
+  Command(IDC_BASICDELETE, [this] { BNDeleteClicked(); });
+  Notify(IDC_BASICLIST, LBN_DBLCLK, [this] { LBNDblclk(); });
+  Command(998, [this] { BNHelp(); });
+}
+
+void TBasicXYDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  List->SetWindowFont(rowFont_);
+}
+
+void TBasicXYDialog::ToFile(const std::string& name, double X, double Y) {
+  if (!TBasicXYArray::FitsName(name.c_str())) {
+    std::string text = "Пункт " + name +
+                       " записан только в работу: номер пункта в общей базе исходных пунктов может иметь не более "
+                       "19 символов и не может содержать знак \"#\".";
+    MessageBox(text.c_str(), "Orvena", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  TBasicXYArray store(BaseFile.c_str());
+  store.Add(name.c_str(), X, Y);
+}
+
+void TBasicXYDialog::BNAddClicked() {
+  TAddBasicXYDialogXfer xfer{};
+  xfer.ToFile = 1;
+  TAddBasicXYDialog dialog(BaseFile.c_str(), this, IDD_BASICADD);
+  dialog.SetTransferBuffer(&xfer);
+  if (dialog.Execute() != IDOK) return;
+  std::string name;
+  double X = 0, Y = 0;
+  // OK was taken only for an entry that reads.
+  if (!ReadBasicEntry(xfer.Number, xfer.X, xfer.Y, name, X, Y)) return;
+  // The work holds one point of a number: the new row takes the old one's place.
+  for (int i = List->GetCount() - 1; i >= 0; --i) {
+    std::string other;
+    double ox, oy;
+    if (ParseSourceRow(List->GetString(i), other, ox, oy) && other == name) List->DeleteString(i);
+  }
+  List->AddString(FormatSourceRow(name.c_str(), X, Y).c_str());
+  if (xfer.ToFile) ToFile(name, X, Y);
+}
+
+void TBasicXYDialog::BNChangeClicked() {
+  int selected = List->GetSelIndex();
+  if (selected < 0) return;
+  std::string name;
+  double x = 0, y = 0;
+  if (!ParseSourceRow(List->GetString(selected), name, x, y)) return;
+  TModifyBasicXYDialogXfer xfer{};
+  CopyText(xfer.Number, name);
+  CopyText(xfer.X, FormatMetres(x));
+  CopyText(xfer.Y, FormatMetres(y));
+  xfer.ToFile = 1;
+  TModifyBasicXYDialog dialog(this, IDD_BASICMODIFY);
+  dialog.SetTransferBuffer(&xfer);
+  if (dialog.Execute() != IDOK) return;
+  double X = 0, Y = 0;
+  std::string same;
+  if (!ReadBasicEntry(xfer.Number, xfer.X, xfer.Y, same, X, Y)) return;
+  List->DeleteString(selected);
+  int at = List->AddString(FormatSourceRow(name.c_str(), X, Y).c_str());
+  List->SetSelIndex(at);
+  // The check cannot be cleared: a changed point always goes to the file.
+  ToFile(name, X, Y);
+}
+
+void TBasicXYDialog::BNDeleteClicked() {
+  int selected = List->GetSelIndex();
+  if (selected >= 0) List->DeleteString(selected);
+}
+
+void TBasicXYDialog::LBNDblclk() { BNChangeClicked(); }
+
+void TBasicXYDialog::BNHelp() { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 5011); }
+
+// ------------------------------------------------------------ adding
+
+TAddBasicXYDialog::TAddBasicXYDialog(const char* baseFile, TWindow* parent, TResId resId, TModule* module)
+    : TDialog(parent, resId, module), BaseFile(baseFile ? baseFile : ""), rowFont_(BasicRowFont()) {
+  Number = new TEdit(this, IDC_BASICNUMBER, 255);
+  X = new TEdit(this, IDC_BASICX, 255);
+  Y = new TEdit(this, IDC_BASICY, 255);
+  Sheet = new TEdit(this, IDC_BASICSHEET, 255);
+  Address = new TEdit(this, IDC_BASICADDRESS, 255);
+  Note = new TEdit(this, IDC_BASICNOTE, 255);
+  List = new TListBox(this, IDC_BASICLIST);
+  ToFile = new TCheckBox(this, IDC_BASICTOFILE);
+  Command(IDC_BASICADDBTN, [this] { BNShowVariantsClicked(); });
+  Notify(IDC_BASICLIST, LBN_DBLCLK, [this] { LBNDblclk(); });
+  Command(998, [this] { BNHelp(); });
+}
+
+void TAddBasicXYDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  List->SetWindowFont(rowFont_);
+}
+
+bool TAddBasicXYDialog::CanClose() {
+  std::string name;
+  double x, y;
+  return TDialog::CanClose() &&
+         ReadBasicEntry(EditText(Number).c_str(), EditText(X).c_str(), EditText(Y).c_str(), name, x, y);
+}
+
+void TAddBasicXYDialog::BNShowVariantsClicked() {
+  TBasicXYArray store(BaseFile.c_str());
+  std::string typed = EditText(Number);
+  std::vector<char> buf(typed.begin(), typed.end());
+  buf.push_back('\0');
+  SpacesNoPasaran(buf.data());
+  std::string part(buf.data(), strnlen(buf.data(), sizeof(TBasicPoint::Name) - 1));
+  List->ClearList();
+  for (const TBasicPoint& p : store.Points) {
+    std::string name(p.Name, strnlen(p.Name, sizeof p.Name));
+    if (name.find(part) != std::string::npos) List->AddString(FormatSourceRow(name.c_str(), p.X, p.Y).c_str());
+  }
+}
+
+void TAddBasicXYDialog::LBNDblclk() {
+  int selected = List->GetSelIndex();
+  if (selected < 0) return;
+  std::string name;
+  double x = 0, y = 0;
+  if (!ParseSourceRow(List->GetString(selected), name, x, y)) return;
+  Number->SetText(name.c_str());
+  X->SetText(FormatMetres(x).c_str());
+  Y->SetText(FormatMetres(y).c_str());
+}
+
+void TAddBasicXYDialog::BNHelp() { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 5018); }
+
+// ------------------------------------------------------------ changing
+
+TModifyBasicXYDialog::TModifyBasicXYDialog(TWindow* parent, TResId resId, TModule* module)
+    : TDialog(parent, resId, module) {
+  Number = new TEdit(this, IDC_BASICNUMBER, 255);
+  X = new TEdit(this, IDC_BASICX, 255);
+  Y = new TEdit(this, IDC_BASICY, 255);
+  ToFile = new TCheckBox(this, IDC_BASICTOFILE);
+  Command(998, [this] { BNHelp(); });
+}
+
+bool TModifyBasicXYDialog::CanClose() {
+  std::string name;
+  double x, y;
+  return TDialog::CanClose() &&
+         ReadBasicEntry(EditText(Number).c_str(), EditText(X).c_str(), EditText(Y).c_str(), name, x, y);
+}
+
+void TModifyBasicXYDialog::BNHelp() { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 5020); }

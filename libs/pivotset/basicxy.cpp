@@ -1,0 +1,285 @@
+#include "basicxy.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "backupname.h"
+#include "codepage.h"
+#include "dialog.h"
+#include "modal.h"
+#include "profile.h"
+#include "pstream.h"
+#include "sourcepoints.h"
+
+namespace {
+
+constexpr size_t NameLimit = sizeof(TBasicPoint::Name) - 1;  // 19
+constexpr size_t CoordinateLimit = 14;
+constexpr const char* Caption = "Orvena";
+constexpr const char* MissingCaption = "Не могу найти файл базы исходных пунктов";
+
+// The C library's atof without the user's locale: leading blanks, a sign, the
+// longest number that follows; 0 when none.
+double AtoF(const std::string& text) {
+  const char* s = text.c_str();
+  while (*s == ' ' || *s == '\t') ++s;
+  if (*s == '+') ++s;
+  double v = 0;
+  const char* end = s + std::strlen(s);
+  if (std::from_chars(s, end, v, std::chars_format::general).ec != std::errc()) return 0;
+  return v;
+}
+
+void Tell(const std::string& text) { MessageBox(nullptr, text.c_str(), Caption, MB_OK | MB_ICONEXCLAMATION); }
+
+std::string SystemError() { return Utf8ToCp1251(std::strerror(errno)); }
+
+// Whole bytes of a file; false when it cannot be read.
+bool ReadFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  if (in.bad()) return false;
+  bytes = all.str();
+  return true;
+}
+
+// The conflict dialog: "Заменить" (1), "Добавить" (2), "Help" (998).
+class TConflictDialog : public TDialog {
+ public:
+  TConflictDialog() : TDialog(nullptr, IDD_BASICCONFLICT) {
+    Command(998, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTENTS, 0); });
+  }
+};
+
+}  // namespace
+
+TBasicXYArray::TBasicXYArray(const char* fileName) {
+  std::string name = fileName ? fileName : "";
+  if (name.size() > sizeof FileName - 1)
+    longName_ = name;
+  else
+    std::memcpy(FileName, name.c_str(), name.size() + 1);
+  Open();
+  Modified = 0;
+}
+
+TBasicXYArray::~TBasicXYArray() {
+  if (Modified) Save();
+}
+
+bool TBasicXYArray::FitsName(const char* name) {
+  if (!name) return false;
+  size_t len = strnlen(name, NameLimit + 1);
+  if (len == 0 || len > NameLimit) return false;
+  for (size_t i = 0; i < len; ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c == '#' || c < 32 || c == 127) return false;
+  }
+  return true;
+}
+
+void TBasicXYArray::Refuse(const std::string& why) {
+  whole_ = false;
+  if (refused_.empty()) refused_ = why;
+}
+
+void TBasicXYArray::Open() {
+  if (!longName_.empty()) {
+    // A name cut to the field would name another file.
+    MessageBox(nullptr, longName_.c_str(), MissingCaption, MB_OK);
+    Refuse("имя файла длиннее 254 символов");
+    return;
+  }
+  int format = GetPrivateProfileInt("config", "DB_Format", 0, "orvena.ini");
+  if (format != 0 && format != 1) {
+    Tell("В настройках (orvena.ini) задан неизвестный формат базы исходных пунктов DB_Format=" +
+         std::to_string(format) + ".\r\nФайл " + FileName + " не прочитан.");
+    Refuse("неизвестный формат DB_Format=" + std::to_string(format));
+    return;
+  }
+  const std::string path = Cp1251ToUtf8(FileName);
+  struct stat st;
+  bool there = ::stat(path.c_str(), &st) == 0;
+  bool missing = !there && errno == ENOENT;
+  std::string bytes;
+  if (!there || !S_ISREG(st.st_mode) || !ReadFile(path, bytes)) {
+    MessageBox(nullptr, FileName, MissingCaption, MB_OK);
+    // A missing file is made by the first save; one that is there but
+    // cannot be read is never replaced.
+    if (!missing) Refuse("файл не удалось открыть");
+    return;
+  }
+  if (format == 0 && OpenStream(bytes)) return;
+  TTextReport report;
+  if (OpenText(bytes, report)) return;
+  std::string text = "Файл базы исходных пунктов " + std::string(FileName) + ", строка " +
+                     std::to_string(report.FirstBadLine) + ": " + report.Why + ".";
+  if (report.BadLines > 1) text += "\r\nОшибочных строк: " + std::to_string(report.BadLines) + ".";
+  Tell(text + "\r\nТакие строки пропущены; файл не будет перезаписан.");
+  Refuse("строка " + std::to_string(report.FirstBadLine) + ": " + report.Why);
+}
+
+bool TBasicXYArray::OpenText(const std::string& bytes, TTextReport& report) {
+  size_t pos = 0;
+  int line = 0;
+  auto bad = [&](const char* why) {
+    if (report.BadLines++ == 0) {
+      report.FirstBadLine = line;
+      report.Why = why;
+    }
+  };
+  while (pos < bytes.size()) {
+    size_t nl = bytes.find('\n', pos);
+    std::string l = bytes.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+    pos = nl == std::string::npos ? bytes.size() : nl + 1;
+    ++line;
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.empty()) continue;
+    size_t h1 = l.find('#');
+    size_t h2 = h1 == std::string::npos ? h1 : l.find('#', h1 + 1);
+    if (h2 == std::string::npos || l.find('#', h2 + 1) != std::string::npos) {
+      bad("строка не в форме номер#X#Y");
+      continue;
+    }
+    std::string name = l.substr(0, h1), xs = l.substr(h1 + 1, h2 - h1 - 1), ys = l.substr(h2 + 1);
+    if (name.empty()) {
+      bad("нет номера точки");
+    } else if (name.size() > NameLimit || name.find('\0') != std::string::npos) {
+      bad("номер точки длиннее 19 символов");
+    } else if (xs.size() > CoordinateLimit || ys.size() > CoordinateLimit) {
+      bad("координата длиннее 14 символов");
+    } else {
+      TBasicPoint p{};
+      std::memcpy(p.Name, name.data(), name.size());
+      p.X = AtoF(xs);
+      p.Y = AtoF(ys);
+      if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+        bad("координата не является числом");
+      else
+        Points.push_back(p);
+    }
+  }
+  return report.BadLines == 0;
+}
+
+bool TBasicXYArray::OpenStream(const std::string& bytes) {
+  ipstream is(bytes);
+  is.readWord16();
+  int n = is.readWord16();
+  std::vector<TBasicPoint> got;
+  for (int i = 0; i < n && is.good(); ++i) {
+    TBasicPoint p{};
+    is.freadString(p.Name, sizeof p.Name);
+    p.X = is.readDouble();
+    p.Y = is.readDouble();
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) is.setFail();
+    got.push_back(p);
+  }
+  if (!is.good() || !is.eof()) return false;
+  Points.insert(Points.end(), got.begin(), got.end());
+  return true;
+}
+
+bool TBasicXYArray::Save() {
+  if (!whole_) {
+    const std::string& name = longName_.empty() ? std::string(FileName) : longName_;
+    Tell("Файл базы исходных пунктов " + name + " прочитан не полностью (" + refused_ +
+         ").\r\nИзменения в него не записаны, файл оставлен как был.");
+    return false;
+  }
+  std::string text;
+  for (const TBasicPoint& p : Points)
+    text += std::string(p.Name, strnlen(p.Name, sizeof p.Name)) + '#' + FormatMetres(p.X) + '#' +
+            FormatMetres(p.Y) + "\r\n";
+
+  const std::string path = Cp1251ToUtf8(FileName);
+  auto failed = [&](const std::string& why) {
+    Tell("Не удалось записать файл базы исходных пунктов " + std::string(FileName) + ":\r\n" + why +
+         "\r\nПрежний файл не изменён.");
+    return false;
+  };
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+
+  // The new file is complete on the disk before the old one steps aside.
+  const std::string temp = path + ".tmp";
+  {
+    ofpstream os(temp);
+    os.writeBytes(text.data(), text.size());
+    if (!os.close()) {
+      std::string why = os.error().empty() ? std::string("ошибка записи") : Utf8ToCp1251(os.error());
+      std::remove(temp.c_str());
+      return failed(why);
+    }
+  }
+  struct stat st;
+  bool hadOld = ::lstat(path.c_str(), &st) == 0;
+  const std::string backup = BackupName(path);
+  if (hadOld && std::rename(path.c_str(), backup.c_str()) != 0) {
+    std::string why = SystemError();
+    std::remove(temp.c_str());
+    return failed("прежний файл не удалось сохранить как " + Utf8ToCp1251(backup) + ": " + why);
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::string why = SystemError();
+    if (hadOld) std::rename(backup.c_str(), path.c_str());
+    std::remove(temp.c_str());
+    return failed(why);
+  }
+  Modified = 0;
+  return true;
+}
+
+int TBasicXYArray::Find(const char* name) const {
+  if (!FitsName(name)) return INT_MAX;
+  for (size_t i = 0; i < Points.size(); ++i)
+    if (std::strncmp(Points[i].Name, name, sizeof Points[i].Name) == 0) return int(i);
+  return INT_MAX;
+}
+
+void TBasicXYArray::Add(const char* name, double X, double Y) {
+  if (!FitsName(name)) return;
+  TBasicPoint p{};
+  std::memcpy(p.Name, name, std::strlen(name));
+  p.X = X;
+  p.Y = Y;
+  int i = Find(name);
+  if (i != INT_MAX) {
+    const TBasicPoint& old = Points[size_t(i)];
+    if (old.X == X && old.Y == Y) return;
+    std::string text = std::string("Точка ") + name + " координаты в базе: X=" + FormatMetres(old.X, 10) +
+                       " Y=" + FormatMetres(old.Y, 10) + " новые координаты : X=" + FormatMetres(X, 10) +
+                       " Y=" + FormatMetres(Y, 10);
+    MessageBox(nullptr, text.c_str(), Caption, MB_OK);
+    TConflictDialog dialog;
+    if (dialog.Execute() == IDC_BASICREPLACE) Points.erase(Points.begin() + i);
+  }
+  Points.push_back(p);
+  Modified = 1;
+}
+
+void TBasicXYArray::Delete(const char* name) {
+  int i = Find(name);
+  if (i == INT_MAX) return;
+  Points.erase(Points.begin() + i);
+  Modified = 1;
+}
+
+void TBasicXYArray::Change(const char* name, double X, double Y) {
+  int i = Find(name);
+  if (i == INT_MAX) return;
+  Points[size_t(i)].X = X;
+  Points[size_t(i)].Y = Y;
+  Modified = 1;
+}

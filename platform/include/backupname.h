@@ -1,0 +1,9 @@
+// The backup a save keeps of a file it replaces.
+#pragma once
+#include <string>
+
+// The backup's name: the last four characters (the extension with its dot)
+// replaced by ".old". A file that is its own backup (one opened from its
+// ".old") keeps one under its name with ".old" appended, and so does a file
+// without such an extension.
+std::string BackupName(const std::string& path);

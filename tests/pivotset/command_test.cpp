@@ -1,0 +1,114 @@
+#include "datatable.h"
+#include "dialog.h"
+#include "pivotsettest.h"
+#include "sourcepointscmd.h"
+
+namespace {
+
+class SourcePointsCommand : public PivotTest {
+ protected:
+  void SetUp() override {
+    PivotTest::SetUp();
+    base.AddPoint("S1", 12.3456, 5.43219, pkSource);
+    base.AddPoint("S2", 7.0004, 8.0006, pkSource);
+    base.AddPoint("C1", 1.234, 2.345, pkControl);
+    base.AddPoint("U1", 3.4, 4.5, pkUser);
+    Write(file_, "");
+  }
+  // Runs the command; `act` is the user in the list dialog.
+  void Run(std::function<int(TDialog&)> act) {
+    user.Answer(ModalKind::Dialog, [act](ModalRequest& r) {
+      EXPECT_EQ(r.resId, 10029);
+      return act(*static_cast<TDialog*>(r.object));
+    });
+    CmSourcePoints(nullptr, base, file_.c_str());
+  }
+  const TDataPoint* At(const char* name) {
+    int i = base.FindPoint(name);
+    return i < 0 ? nullptr : &base.Points[i];
+  }
+  void ExpectOthersUntouched() {
+    ASSERT_NE(At("C1"), nullptr);
+    EXPECT_EQ(At("C1")->X, 1.23);
+    EXPECT_EQ(At("C1")->Kind, pkControl);
+    ASSERT_NE(At("U1"), nullptr);
+    EXPECT_EQ(At("U1")->Y, 4.5);
+    EXPECT_EQ(At("U1")->Kind, pkUser);
+  }
+
+  TDataTable base;
+  ScriptedAnswerer user;
+};
+
+TEST_F(SourcePointsCommand, UneditedRowsGiveTheirPointsBackExactly) {
+  for (int answer : {IDCANCEL, IDOK}) {  // Esc, "Закрыть"
+    SCOPED_TRACE(answer);
+    Run([&](TDialog& d) {
+      auto* list = d.ControlAs<TListBox>(6501);
+      EXPECT_EQ(list->GetCount(), 2);
+      EXPECT_EQ(list->GetString(0), "S1             \t    12.346\t     5.432");
+      EXPECT_EQ(base.FindPoint("S1"), -1);  // away while the dialog runs
+      return answer;
+    });
+    ASSERT_NE(At("S1"), nullptr);
+    EXPECT_EQ(At("S1")->X, 12.3456);
+    EXPECT_EQ(At("S1")->Y, 5.43219);
+    EXPECT_EQ(At("S1")->Kind, pkSource);
+    EXPECT_EQ(At("S2")->X, 7.0004);
+    ExpectOthersUntouched();
+  }
+}
+
+TEST_F(SourcePointsCommand, AnEditedRowTakesTheTypedValue) {
+  Run([&](TDialog& d) {
+    user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+      static_cast<TDialog*>(r.object)->ControlAs<TEdit>(4102)->SetText("12,5");
+      return IDOK;
+    });
+    d.ControlAs<TListBox>(6501)->SetSelIndex(0);
+    d.PressButton(5002);
+    return IDOK;
+  });
+  ASSERT_NE(At("S1"), nullptr);
+  EXPECT_EQ(At("S1")->X, 12.5);
+  EXPECT_EQ(At("S1")->Y, 5.432);
+  EXPECT_EQ(At("S2")->X, 7.0004);
+  ExpectOthersUntouched();
+  EXPECT_EQ(Read(file_), "S1#12.500#5.432\r\n");  // the file lacked it: added without a question
+}
+
+TEST_F(SourcePointsCommand, DeletedRowLeavesTheWorkOnCloseOnly) {
+  for (int answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer);
+    Run([&](TDialog& d) {
+      d.ControlAs<TListBox>(6501)->SetSelIndex(0);
+      d.PressButton(5003);
+      return answer;
+    });
+    EXPECT_EQ(At("S1") != nullptr, answer == IDCANCEL);
+    ExpectOthersUntouched();
+  }
+  EXPECT_EQ(Read(file_), "");
+}
+
+TEST_F(SourcePointsCommand, AddedPointJoinsTheWorkAsASourcePoint) {
+  Run([&](TDialog& d) {
+    user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+      auto* add = static_cast<TDialog*>(r.object);
+      add->ControlAs<TEdit>(4101)->SetText("12345678901234567890");
+      add->ControlAs<TEdit>(4102)->SetText("1.5");
+      add->ControlAs<TEdit>(4103)->SetText("-2");
+      return IDOK;
+    });
+    user.Answer(ModalKind::MessageBox, IDOK);  // not for the file: 20 characters
+    d.PressButton(5001);
+    return IDOK;
+  });
+  const TDataPoint* p = At("12345678901234567890");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->X, 1.5);
+  EXPECT_EQ(p->Kind, pkSource);
+  EXPECT_EQ(Read(file_), "");
+}
+
+}  // namespace

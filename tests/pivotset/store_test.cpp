@@ -1,0 +1,223 @@
+#include <sys/stat.h>
+
+#include <chrono>
+#include <climits>
+#include <cstring>
+
+#include "basicxy.h"
+#include "pivotsettest.h"
+#include "pstream.h"
+
+namespace {
+
+using Store = PivotTest;
+
+std::filesystem::file_time_type Past(const std::string& path) {
+  auto t = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(path, t);
+  return std::filesystem::last_write_time(path);
+}
+
+TEST_F(Store, TextLineReadsAndSavesWithThreeDecimals) {
+  Write(file_, "12#100.5#200.25");  // a last line without its line end still counts
+  {
+    TBasicXYArray store(file_.c_str());
+    ASSERT_EQ(store.Points.size(), 1u);
+    EXPECT_STREQ(store.Points[0].Name, "12");
+    EXPECT_EQ(store.Points[0].X, 100.5);
+    EXPECT_EQ(store.Points[0].Y, 200.25);
+    EXPECT_EQ(store.Modified, 0);
+    store.Add("7", -1.25, 3);
+  }
+  EXPECT_EQ(Read(file_), "12#100.500#200.250\r\n7#-1.250#3.000\r\n");
+  EXPECT_EQ(Read(dir_.string() + "/points.old"), "12#100.5#200.25");
+  EXPECT_FALSE(std::filesystem::exists(file_ + ".tmp"));
+}
+
+TEST_F(Store, AddingAStoredPointUnchangedLeavesTheFileAlone) {
+  Write(file_, "12#100.500#200.250\r\n");
+  auto time = Past(file_);
+  ScriptedAnswerer user;  // nothing may be asked
+  {
+    TBasicXYArray store(file_.c_str());
+    store.Add("12", 100.5, 200.25);
+    EXPECT_EQ(store.Modified, 0);
+  }
+  EXPECT_EQ(std::filesystem::last_write_time(file_), time);
+  EXPECT_FALSE(std::filesystem::exists(dir_.string() + "/points.old"));
+  EXPECT_TRUE(user.Asked().empty());
+}
+
+TEST_F(Store, ConflictIsToldAndTheUserChoosesAddOrReplace) {
+  struct Case {
+    int answer;
+    const char* file;
+  } cases[] = {
+      {2, "12#100.500#200.250\r\n13#1.000#2.000\r\n12#101.000#200.250\r\n"},  // "Добавить"
+      {1, "13#1.000#2.000\r\n12#101.000#200.250\r\n"},                        // "Заменить"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Write(file_, "12#100.5#200.25\r\n13#1#2\r\n");
+    ScriptedAnswerer exact;
+    exact.Answer(ModalKind::MessageBox, IDOK);
+    exact.Answer(ModalKind::Dialog, c.answer);
+    {
+      TBasicXYArray store(file_.c_str());
+      store.Add("12", 101, 200.25);
+      EXPECT_EQ(store.Find("12"), c.answer == 2 ? 0 : 1);
+    }
+    ASSERT_EQ(exact.Asked().size(), 2u);
+    const ModalRequest& box = exact.Asked()[0];
+    EXPECT_EQ(box.text,
+              "Точка 12 координаты в базе: X=   100.500 Y=   200.250 новые координаты : X=   101.000 Y=   200.250");
+    EXPECT_EQ(box.caption, "Orvena");
+    EXPECT_EQ(box.owner, nullptr);
+    EXPECT_EQ(exact.Asked()[1].resId, 10047);
+    EXPECT_EQ(exact.Asked()[1].caption, "База исходных пунктов");
+    EXPECT_EQ(exact.Asked()[1].owner, nullptr);
+    EXPECT_EQ(Read(file_), c.file);
+  }
+}
+
+// The older stream form: a word, the count, then number, X and Y per point.
+std::string StreamFile(const std::vector<std::pair<const char*, std::pair<double, double>>>& points) {
+  opstream os;
+  os.writeWord16(0);
+  os.writeWord16(uint16_t(points.size()));
+  for (const auto& [name, xy] : points) {
+    os.fwriteString(name);
+    os.writeDouble(xy.first);
+    os.writeDouble(xy.second);
+  }
+  return os.data();
+}
+
+TEST_F(Store, StreamFileWithAPointAddedIsRewrittenAsTextThatReadsBack) {
+  SetFormat("0");
+  Write(file_, StreamFile({{"Rp1", {6000000.125, 300.5}}, {"Rp2", {1, 2}}}));
+  {
+    TBasicXYArray store(file_.c_str());
+    ASSERT_EQ(store.Points.size(), 2u);
+    EXPECT_EQ(store.Points[0].X, 6000000.125);
+    store.Add("9", 3, 4);
+  }
+  EXPECT_EQ(Read(file_), "Rp1#6000000.125#300.500\r\nRp2#1.000#2.000\r\n9#3.000#4.000\r\n");
+  TBasicXYArray again(file_.c_str());
+  EXPECT_EQ(again.Points.size(), 3u);
+  EXPECT_TRUE(again.ReadWhole());
+  EXPECT_EQ(again.Find("9"), 2);
+}
+
+TEST_F(Store, MissingFileIsToldAndALaterAddCreatesIt) {
+  std::string nested = dir_.string() + "/orvwork/basic.dat";
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK);
+  {
+    TBasicXYArray store(nested.c_str());
+    EXPECT_TRUE(store.Points.empty());
+    store.Add("1", 10, 20);
+  }
+  ASSERT_EQ(user.Asked().size(), 1u);
+  EXPECT_EQ(user.Asked()[0].caption, "Не могу найти файл базы исходных пунктов");
+  EXPECT_EQ(user.Asked()[0].text, nested);
+  EXPECT_EQ(Read(nested), "1#10.000#20.000\r\n");
+}
+
+TEST_F(Store, SaveKeepsThePreviousFileUnderItsBackupName) {
+  struct Case {
+    const char* name;
+    const char* backup;
+  } cases[] = {{"points.dat", "points.old"}, {"points.old", "points.old.old"}, {"pts", "pts.old"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir_.string() + "/" + c.name;
+    Write(path, "1#1#1\r\n");
+    Write(dir_.string() + "/" + c.backup, "stale");
+    {
+      TBasicXYArray store(path.c_str());
+      store.Add("2", 2, 2);
+    }
+    EXPECT_EQ(Read(path), "1#1.000#1.000\r\n2#2.000#2.000\r\n");
+    EXPECT_EQ(Read(dir_.string() + "/" + c.backup), "1#1#1\r\n");
+  }
+}
+
+TEST_F(Store, AFileNotReadWholeIsToldAndNeverSavedOver) {
+  struct Case {
+    const char* format;
+    const char* bytes;
+    const char* told;  // part of the first message
+  } cases[] = {
+      {"1", "1#1#1\r\n12345678901234567890#1#2\r\n", "строка 2: номер точки длиннее 19 символов"},
+      {"0", "1#1#1\n2#123456789.12345#2\n", "строка 2: координата длиннее 14 символов"},
+      {"1", "1#1#1\r\n\r\n3#1\r\n", "строка 3: строка не в форме номер#X#Y"},
+      {"1", "1#1#1\r\n4#5", "строка 2: строка не в форме номер#X#Y"},  // cut short at its end
+      {"2", "1#1#1\r\n", "DB_Format=2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    SetFormat(c.format);
+    Write(file_, c.bytes);
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    user.Answer(ModalKind::MessageBox, IDOK);
+    {
+      TBasicXYArray store(file_.c_str());
+      EXPECT_FALSE(store.ReadWhole());
+      store.Add("new", 1, 2);
+    }
+    ASSERT_EQ(user.Asked().size(), 2u);
+    EXPECT_NE(user.Asked()[0].text.find(c.told), std::string::npos) << user.Asked()[0].text;
+    EXPECT_NE(user.Asked()[1].text.find("Изменения в него не записаны"), std::string::npos);
+    EXPECT_EQ(Read(file_), c.bytes);
+    EXPECT_FALSE(std::filesystem::exists(dir_.string() + "/points.old"));
+  }
+}
+
+TEST_F(Store, AFileThatCannotBeReadIsNeverReplaced) {
+  std::filesystem::create_directory(file_);
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK);
+  user.Answer(ModalKind::MessageBox, IDOK);
+  {
+    TBasicXYArray store(file_.c_str());
+    store.Add("1", 1, 1);
+  }
+  EXPECT_EQ(user.Asked()[0].caption, "Не могу найти файл базы исходных пунктов");
+  EXPECT_TRUE(std::filesystem::is_directory(file_));
+}
+
+TEST_F(Store, APathLongerThanItsFieldIsRefusedNotCut) {
+  std::string deep = dir_.string() + "/" + std::string(120, 'a') + "/" + std::string(120, 'b') + "/points.dat";
+  ASSERT_GT(deep.size(), 254u);
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK);
+  user.Answer(ModalKind::MessageBox, IDOK);
+  {
+    TBasicXYArray store(deep.c_str());
+    store.Add("1", 1, 1);
+  }
+  EXPECT_EQ(user.Asked()[0].caption, "Не могу найти файл базы исходных пунктов");
+  EXPECT_EQ(user.Asked()[0].text, deep);
+  EXPECT_FALSE(std::filesystem::exists(dir_.string() + "/" + std::string(120, 'a')));
+}
+
+TEST_F(Store, NumbersTheFileCannotHoldAreNeverFoundNorWritten) {
+  Write(file_, "1234567890123456789#1#2\r\n");
+  TBasicXYArray store(file_.c_str());
+  EXPECT_EQ(store.Find("1234567890123456789"), 0);
+  EXPECT_EQ(store.Find("12345678901234567890"), INT_MAX);  // never its 19-character head
+  EXPECT_EQ(store.Find("nope"), INT_MAX);
+  for (const char* name : {"12345678901234567890", "1#2", "", "a\tb"}) store.Add(name, 5, 5);
+  store.Delete("12345678901234567890");
+  EXPECT_EQ(store.Points.size(), 1u);
+  EXPECT_EQ(store.Modified, 0);
+  store.Change("1234567890123456789", 7, 8);
+  EXPECT_EQ(store.Points[0].X, 7);
+  EXPECT_EQ(store.Modified, 1);
+  store.Delete("1234567890123456789");
+  EXPECT_TRUE(store.Points.empty());
+}
+
+}  // namespace
