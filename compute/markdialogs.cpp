@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "calcdialogs.h"
+#include "calcmath.h"
 #include "calctext.h"
 #include "datatable.h"
 #include "trigon.h"

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "calcdialogs.h"
+#include "calcmath.h"
 #include "calctext.h"
 #include "datatable.h"
 #include "trigon.h"
