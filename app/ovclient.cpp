@@ -91,6 +91,8 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
     if (kit_ && session_.IsOpen()) kit_->SourcePoints();
   });
   Enabler(181, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
+  // The calculation dialogs are offered with or without a work.
+  for (int command : CalcDialogCommands) Command(command, [this, command] { RunCalcDialog(this, command); });
 
   auto* app = dynamic_cast<TOvApp*>(TApplication::Current());
   if (app && app->Logo) ShowSplash();

@@ -286,12 +286,14 @@ void RegisterProgramBitmaps() {
 void RegisterProgramMenus();
 void RegisterProgramStrings();
 void RegisterProgramDialogs();
+void RegisterCalcDialogs();
 void RegisterPivotsetDialogs();
 
 void RegisterProgramResources() {
   RegisterProgramMenus();
   RegisterProgramStrings();
   RegisterProgramDialogs();
+  RegisterCalcDialogs();
   RegisterProgramBitmaps();
   RegisterPivotsetDialogs();
 }

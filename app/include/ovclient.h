@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calcdialogs.h"
 #include "dialog.h"
 #include "frame.h"
 #include "printframe.h"
@@ -42,11 +43,13 @@ class TWorkKit {
   virtual void HideItems(int command) {}
   // A content window of the open work; null while none is open.
   virtual TCWindow* WorkWindow(TWorkWindowKind kind) { return nullptr; }
+  // The base of points of the open work; null while none is open.
+  virtual TDataTable* Base() { return nullptr; }
   // The work's source points in the reference-points list (command 181).
   virtual void SourcePoints() {}
 };
 
-class TOvMDIClient : public TMDIClient, public TWorkWindows {
+class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
  public:
   // Creates the settings with their defaults and the program directory, and
   // shows the splash (when the application has one) for more than one and
@@ -121,6 +124,11 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows {
   void PumpMessages() override;
   bool RunTitleWizard() override;
   void SetRecentEntry(int command, const std::string& text) override;
+
+  // TCalcHost: what the calculation dialogs of the "Считать" menu reach.
+  TDataTable* CalcBase() override;
+  TDC* CalcBeginPrint(const char* name) override;
+  void CalcEndPrint(TDC& dc) override;
 
  private:
   void ShowSplash();

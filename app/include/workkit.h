@@ -137,6 +137,7 @@ class TOvWorkKit : public TWorkKit {
   // has no land objects, so 158 and 159 find nothing to hide.
   void HideItems(int command) override;
   TCWindow* WorkWindow(TWorkWindowKind kind) override;
+  TDataTable* Base() override { return work_ ? &work_->Base : nullptr; }
   void SourcePoints() override;
 
   // The open work, or null.

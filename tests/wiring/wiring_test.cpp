@@ -149,9 +149,8 @@ TEST_F(Program, ShowCommandsBringTheirWindowForwardWhileAWorkIsOpen) {
   EXPECT_TRUE(Enabled(128));
   EXPECT_TRUE(Enabled(181));
   // Commands whose windows, dialogs or files the program does not have yet
-  // (the plan, land objects, exchange files, calculations).
-  for (int command : {166, 141, 165, 222, 226, 127, 126, 185, 184, 189, 191, 190, 236, 198, 197, 219, 232,
-                      237, 238, 239, 194, 193, 218})
+  // (the plan, land objects, exchange files).
+  for (int command : {166, 141, 165, 222, 226, 236, 198, 197, 219, 232, 237, 238, 239, 194, 193, 218})
     EXPECT_FALSE(Enabled(command)) << command;
 
   user.Answer(ModalKind::MessageBox, IDNO);
@@ -203,4 +202,36 @@ TEST_F(Program, FieldBookCommandsReachTheProgramsHost) {
   work->JurnalWindow->RouteCommand(116);
   ASSERT_EQ(work->Book.Pages.size(), pages + 1);
   EXPECT_EQ(work->Book.Pages.back()->StationName, "Н99");
+}
+
+TEST_F(Program, CalculationDialogsLookUpTheOpenWorkAndOpenWithoutOne) {
+  const std::string known = work->Base.Points[0].Name;
+  // "Пересечение направлений": "Найти", then "Перенести" of the result row.
+  auto findAndMove = [&](bool withWork) {
+    user.Answer(ModalKind::Dialog, [&, withWork](ModalRequest& r) {
+      auto* d = static_cast<TDialog*>(r.object);
+      d->ControlAs<TEdit>(4101)->SetText(known.c_str());
+      d->ControlAs<TEdit>(4102)->SetText("как было");
+      d->PressButton(5001);
+      EXPECT_EQ(d->ControlAs<TEdit>(4102)->GetText() != "как было", withWork);
+      d->ControlAs<TEdit>(4113)->SetText("РУЧНАЯ");
+      d->ControlAs<TEdit>(4114)->SetText("1");
+      d->ControlAs<TEdit>(4115)->SetText("2");
+      d->PressButton(5003);
+      return IDCANCEL;
+    });
+  };
+  for (int command : {127, 126, 185, 184, 189, 191, 190}) EXPECT_TRUE(Enabled(command)) << command;
+  findAndMove(true);
+  app->Client->RouteCommand(189);
+  int found = work->Base.FindPoint("РУЧНАЯ");
+  ASSERT_GE(found, 0);
+  EXPECT_EQ(work->Base.Points[found].Kind, pkUser);
+
+  user.Answer(ModalKind::MessageBox, IDNO);
+  app->Client->RouteCommand(24339);
+  ASSERT_FALSE(app->Client->IsWorkOpen());
+  for (int command : {127, 126, 185, 184, 189, 191, 190}) EXPECT_TRUE(Enabled(command)) << command;
+  findAndMove(false);
+  app->Client->RouteCommand(189);
 }

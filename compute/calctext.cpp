@@ -1,0 +1,71 @@
+#include "calctext.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "angle.h"
+#include "datatable.h"
+
+namespace calc {
+
+double ReadNumber(const std::string& text, size_t limit) {
+  TLinear v(0.0);
+  v.SetFromString(text.substr(0, limit).c_str());
+  return v;
+}
+
+double ReadAngle(const std::string& text, size_t limit) {
+  TAngle a(0.0);
+  a.SetFromString(text.substr(0, limit).c_str());
+  return a;
+}
+
+std::string Fixed(double v, int width) {
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+  std::string s = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
+  if (int(s.size()) < width) s.insert(0, size_t(width) - s.size(), ' ');
+  return s;
+}
+
+std::string AngleText(double radians) { return TAngle(radians).AsString(); }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool FindXY(const TDataTable& base, const std::string& name, std::string& x, std::string& y) {
+  int i = base.FindPoint(name.c_str());
+  if (i < 0) {
+    x.clear();
+    y.clear();
+    return false;
+  }
+  x = Fixed(base.Points[i].X);
+  y = Fixed(base.Points[i].Y);
+  return true;
+}
+
+bool AddUserPoint(TDataTable& base, const void* owner, const std::string& name, double x, double y) {
+  // The replacement question belongs to the dialog that moves the point.
+  const void* before = base.Owner;
+  base.Owner = owner;
+  int added = base.AddPoint(name.c_str(), x, y, pkUser);
+  base.Owner = before;
+  return added != 0;
+}
+
+std::string LongNameText(const std::string& name) {
+  if (name.size() <= sizeof(TDataPoint::Name) - 1) return {};
+  return "Номер пункта " + name + " длиннее 20 символов.\r\nТакой номер в базу точек не записывается.";
+}
+
+}  // namespace calc

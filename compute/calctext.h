@@ -1,0 +1,37 @@
+// Texts of the calculation dialogs: numbers and angles read from fields and
+// written into them, lists of lines, and points of the base by name.
+#pragma once
+#include <string>
+#include <vector>
+
+class TDataTable;
+
+namespace calc {
+
+// A number typed in a field (its first `limit` characters); 0 when the text
+// holds none.
+double ReadNumber(const std::string& text, size_t limit = std::string::npos);
+// An angle in the angle format in force; 0 when the text holds none.
+double ReadAngle(const std::string& text, size_t limit = std::string::npos);
+// "%.2f" right-aligned in `width` places, "." whatever the user's locale.
+std::string Fixed(double v, int width = 0);
+// The angle in the angle format in force.
+std::string AngleText(double radians);
+// The non-empty lines of a multi-line text (split at CR and LF).
+std::vector<std::string> Lines(const std::string& text);
+// The line end of a multi-line field.
+inline constexpr const char* LineEnd = "\r\n";
+
+// Looks the name up byte for byte; true and its coordinates as "%.2f" texts
+// when the base has it.
+bool FindXY(const TDataTable& base, const std::string& name, std::string& x, std::string& y);
+
+// Adds a user point with the replacement question asked over `owner`; false
+// when nothing was added.
+bool AddUserPoint(TDataTable& base, const void* owner, const std::string& name, double x, double y);
+
+// The message when a name cannot be a point number (longer than 20
+// characters), or "" when it can.
+std::string LongNameText(const std::string& name);
+
+}  // namespace calc

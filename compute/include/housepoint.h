@@ -1,0 +1,16 @@
+// The vertex record of a contour: a point number and the values computed for
+// it. Packed as stored, 61 bytes.
+#pragma once
+
+#pragma pack(push, 1)
+struct THousePoint {
+  char Number[21] = {};  // 1 to 20 characters and a zero
+  double X = 0;
+  double Y = 0;
+  double Angle = 0;      // radians
+  double Length = 0;     // side length or distance, metres
+  double Direction = 0;  // direction angle, radians
+};
+#pragma pack(pop)
+
+static_assert(sizeof(THousePoint) == 61);
