@@ -373,6 +373,32 @@ TEST(Printing, RussianLineLandsAtItsPlaceOnThePdfPage) {
 
 // ---- mended faults of the layer
 
+// Without a chosen folder a job goes to the user's documents folder, which is
+// made when the home folder has none yet.
+TEST(Printing, TheDocumentsFolderIsMadeWhenMissing) {
+  namespace fs = std::filesystem;
+  fs::path home = fs::temp_directory_path() / "orvena-print-home";
+  fs::remove_all(home);
+  fs::create_directories(home);
+  std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  SetPrintTarget("");
+  {
+    TPrintData pd;
+    TPrintDC dc(pd);
+    ASSERT_GT(dc.StartDoc("Лист"), 0);
+    EXPECT_GT(dc.StartPage(), 0);
+    dc.TextOut(100, 100, "1");
+    dc.EndPage();
+    EXPECT_GT(dc.EndDoc(), 0);
+  }
+  EXPECT_TRUE(fs::exists(LastPrintFile())) << LastPrintFile();
+  EXPECT_EQ(fs::path(LastPrintFile()).parent_path(), home / "Documents");
+  setenv("HOME", oldHome.c_str(), 1);
+  fs::remove_all(home);
+}
+
 void Pump(int ms) {
   QElapsedTimer clock;
   clock.start();

@@ -626,7 +626,12 @@ int PrintStartPage(TDC::Impl& i) {
       std::string file = PrintFile();
       if (file.empty()) {
         std::string dir = PrintDir();
-        if (dir.empty()) dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+        if (dir.empty()) {
+          // The user's documents folder, made when it is not there yet; the
+          // home folder when it cannot be.
+          dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+          if (!dir.empty() && !QDir().mkpath(QString::fromStdString(dir))) dir.clear();
+        }
         if (dir.empty()) dir = QDir::homePath().toStdString();
         file = dir + "/" + Cp1251ToUtf8(SafeName(i.docName)) + ".pdf";
       }
