@@ -287,6 +287,7 @@ void RegisterProgramMenus();
 void RegisterProgramStrings();
 void RegisterProgramDialogs();
 void RegisterPivotsetDialogs();
+void RegisterContourPrintDialogs();
 
 void RegisterProgramResources() {
   RegisterProgramMenus();
@@ -294,4 +295,5 @@ void RegisterProgramResources() {
   RegisterProgramDialogs();
   RegisterProgramBitmaps();
   RegisterPivotsetDialogs();
+  RegisterContourPrintDialogs();
 }
