@@ -128,17 +128,18 @@ void PrintAcceptAkt(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int fillAkt, 
   TTablePrintColData* cols[8];
   for (int half = 0; half < 2; ++half) {
     if (filled) {
-      cols[4 * half + 0] = &table.AddColumn("№", 120, 0);
-      cols[4 * half + 1] = &table.AddColumn("Полученное измерение", 230, 0);
-      cols[4 * half + 2] = &table.AddColumn("Контрольное измерение", 230, 0);
-      cols[4 * half + 3] = &table.AddColumn("Расхожде- ние", 200, 0);
+      table.AddColumn("№", 120, 0);
+      table.AddColumn("Полученное измерение", 230, 0);
+      table.AddColumn("Контрольное измерение", 230, 0);
+      table.AddColumn("Расхожде- ние", 200, 0);
     } else {
-      cols[4 * half + 0] = &table.AddColumn("№", 380, 0);
-      cols[4 * half + 1] = &table.AddColumn("Полу- ченное измер- ение", 140, 0);
-      cols[4 * half + 2] = &table.AddColumn("Контро- льное измер- ение", 140, 0);
-      cols[4 * half + 3] = &table.AddColumn("Расхож- дение", 120, 0);
+      table.AddColumn("№", 380, 0);
+      table.AddColumn("Полу- ченное измер- ение", 140, 0);
+      table.AddColumn("Контро- льное измер- ение", 140, 0);
+      table.AddColumn("Расхож- дение", 120, 0);
     }
   }
+  for (size_t i = 0; i < 8; ++i) cols[i] = &table.Columns[i];
   if (!filled) {
     for (auto* c : cols) c->Cells.assign(14, "");
   } else {

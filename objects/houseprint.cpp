@@ -77,6 +77,19 @@ TTurned Turn(const std::vector<double>& X, const std::vector<double>& Y, double 
 
 }  // namespace
 
+// The frame is as high as the points' rows (at most 816); it goes to a new
+// page when less than half of that is left, and it is never so low that the
+// sketch has no room.
+TSketchFrame SketchFrame(int y, int n, int step) {
+  const int64_t want = std::max<int64_t>(std::min<int64_t>(int64_t(n) * step, TallestFrame), LowestFrame);
+  const int64_t room = int64_t(y) - Bottom;
+  if ((room < want / 2 && room < TallestFrame) || room < LowestFrame) {
+    const int top = -100 - step;
+    return {true, top, int(top - want)};
+  }
+  return {false, y, int(std::max<int64_t>(y - want, Bottom))};
+}
+
 void PrintExplication(THouse& house, TPrintFrame& frame, TDC& page, int& y) {
   house.Compute();
   if (!house.Computed || !house.LoadCoordinates()) return;
@@ -89,10 +102,14 @@ void PrintExplication(THouse& house, TPrintFrame& frame, TDC& page, int& y) {
   Title(dc, "Экспликация  № %d", house.Index + 1, y, step);
 
   THouseTablePrint table(frame, house.Index + 1);
-  auto& info = table.AddColumn("Характеристики", 660, 4);
-  auto& number = table.AddColumn("Номер пикета", 420, 4);
-  auto& xs = table.AddColumn("X", 260, 1);
-  auto& ys = table.AddColumn("Y", 260, 1);
+  table.AddColumn("Характеристики", 660, 4);
+  table.AddColumn("Номер пикета", 420, 4);
+  table.AddColumn("X", 260, 1);
+  table.AddColumn("Y", 260, 1);
+  auto& info = table.Columns[0];
+  auto& number = table.Columns[1];
+  auto& xs = table.Columns[2];
+  auto& ys = table.Columns[3];
   char area[64];
   std::snprintf(area, sizeof area, "Площадь %.0f кв.м.", std::fabs(house.Area));
   info.Cells = {house.Floors, ClassifierText(house, "qlf_06.qlf", house.Material),
@@ -106,22 +123,16 @@ void PrintExplication(THouse& house, TPrintFrame& frame, TDC& page, int& y) {
   dc.SelectObject(FramePen());
   table.Print(dc, y, 0);
 
-  // The frame of the sketch: as high as the points' rows (at most 816), on
-  // a new page when less than half of that is left, and never so low that
-  // the sketch has no room.
-  const int64_t want = std::max<int64_t>(std::min<int64_t>(int64_t(n) * step, TallestFrame), LowestFrame);
-  const int64_t room = int64_t(y) - Bottom;
-  int B;
-  if ((room < want / 2 && room < TallestFrame) || room < LowestFrame) {
+  const TSketchFrame place = SketchFrame(y, int(n), step);
+  if (place.NewPage) {
     frame.NewPage(dc);
     frame.PrintPageHeader(dc, 1);
     y = -100;
     dc.SelectObject(FramePen());
     Title(dc, "Экспликация  № %d (продолжение)", house.Index + 1, y, step);
-    B = int(y - want);
-  } else {
-    B = int(std::max<int64_t>(y - want, Bottom));
   }
+  y = place.Top;
+  const int B = place.Bottom;
   const int h = y - B;
   dc.SelectObject(FramePen());
   dc.MoveTo(250, y);

@@ -144,6 +144,13 @@ struct THousePrintDialogXfer {
 // The explication of the building from y on a page the caller has begun;
 // y ends one step below the outline's frame. Unchanged when not computable.
 void PrintExplication(THouse& house, TPrintFrame& frame, TDC& dc, int& y);
+// The frame of the explication's sketch for n points below y: on this page,
+// or (NewPage) on the next one under its continuation title.
+struct TSketchFrame {
+  bool NewPage;
+  int Top, Bottom;
+};
+TSketchFrame SketchFrame(int y, int n, int step);
 // The building print command: the dialog (10030), the explication page and
 // the outline.
 void PrintBuilding(THouse& house, TPrintFrame& frame, TDC& dc, const TRunPrintDialog& dialog);
