@@ -18,6 +18,8 @@
 #include "datatable.h"
 #include "fixedpage.h"
 #include "goodtextdc.h"
+#include "orvresources.h"
+#include "ovdialogs.h"
 #include "printframe.h"
 #include "qtfixture.h"
 #include "scripted.h"
@@ -466,4 +468,50 @@ TEST(ContourPrint, PlanAndExplicationToPdf) {
                            "Площадь", "1041.00"})
     EXPECT_NE(text.find(Cp1251ToUtf8(want)), std::string::npos) << Cp1251ToUtf8(want) << "\n" << text;
   if (!getenv("KEEPPDF")) fs::remove_all(dir);
+}
+
+TEST(PrintDialogs, TransferInTheOrderOfTheirRecords) {
+  RegisterProgramResources();
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    EXPECT_EQ(r.resId, 10023);
+    EXPECT_EQ(r.caption, "Печать участка");
+    auto* d = static_cast<TDialog*>(r.object);
+    EXPECT_EQ(d->ControlAs<TCheckBox>(3101)->GetCheck(), uint(BF_CHECKED));
+    EXPECT_EQ(d->ControlAs<TEdit>(4102)->GetText(), "50");
+    d->ControlAs<TCheckBox>(3108)->SetCheck(BF_CHECKED);
+    d->ControlAs<TCheckBox>(1017)->SetCheck(BF_UNCHECKED);
+    d->ControlAs<TEdit>(4101)->SetText("35");
+    return IDOK;
+  });
+  TCatalogPrintDialogXfer parcel;
+  {
+    TCatalogPrintDialog dialog(nullptr);
+    dialog.SetTransferBuffer(&parcel);
+    EXPECT_EQ(dialog.Execute(), IDOK);
+  }
+  EXPECT_EQ(parcel.Scheme, 1);
+  EXPECT_EQ(parcel.Grid, 0);
+  EXPECT_EQ(parcel.Callouts, 1);
+  EXPECT_EQ(std::string(parcel.Minimum), "35");
+  EXPECT_EQ(std::string(parcel.Margin), "50");
+
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    EXPECT_EQ(r.resId, 10030);
+    auto* d = static_cast<TDialog*>(r.object);
+    d->ControlAs<TRadioButton>(2002)->Click();
+    d->ControlAs<TCheckBox>(3103)->SetCheck(BF_CHECKED);
+    return IDOK;
+  });
+  THousePrintDialogXfer house;
+  {
+    THousePrintDialog dialog(nullptr);
+    dialog.SetTransferBuffer(&house);
+    EXPECT_EQ(dialog.Execute(), IDOK);
+  }
+  EXPECT_EQ(house.Explication, 0);
+  EXPECT_EQ(house.Abris, 1);
+  EXPECT_EQ(house.Numbers, 1);
+  EXPECT_EQ(house.Distances, 1);
+  EXPECT_EQ(house.Grid, 1);
 }
