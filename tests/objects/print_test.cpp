@@ -298,6 +298,28 @@ TEST(BoundaryPlan, TooLargeIsRefusedAndNothingPrinted) {
   EXPECT_EQ(user.Asked()[0].text, "Участок слишком велик");
 }
 
+TEST(BoundaryScheme, AnArcOnTheFirstPointIsDrawnAsItsArc) {
+  Owner owner;
+  TPrintFrame frame;
+  auto ring = owner.Ring({{0, 10}, {7, 7}, {10, 0}, {-20, -20}});
+  struct Case {
+    const char* first;
+    int arcs;
+  };
+  for (Case c : {Case{"1", 0}, Case{"@1", 1}}) {
+    TCatalog* parcel = owner.Parcel(0, {c.first, "2", "3", "4"});
+    ASSERT_TRUE(parcel->Compute());
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    PrintScheme(*parcel, frame, dc);
+    EXPECT_EQ(page.Count("Arc"), c.arcs) << c.first;
+    auto texts = Texts(page);
+    EXPECT_TRUE(Has(texts, "1"));
+    EXPECT_FALSE(Has(texts, "@1"));
+    EXPECT_EQ(page.Count("EndPage"), 1);
+  }
+}
+
 TEST(ParcelPrint, CatalogueRowsDocumentOrderAndRefusal) {
   Owner owner;
   TCatalog* parcel = owner.Parcel(0, owner.Ring({{0, 0}, {30, 0}, {0, 40}}));
