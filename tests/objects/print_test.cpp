@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -404,6 +405,39 @@ TEST(Explication, TableRowsAreaAndMissingKeys) {
   }
 }
 
+TEST(BuildingPrint, ExplicationPageByDefaultOutlineWhenChosen) {
+  Owner owner;
+  TPrintFrame frame;
+  THouse* house = owner.House(0, owner.Ring({{0, 0}, {12, 0}, {12, 0.1}, {0, 9}}));
+  struct Case {
+    bool outline;
+    int pages;
+  };
+  for (Case c : {Case{false, 1}, Case{true, 2}}) {
+    ScriptedAnswerer user;
+    if (!c.outline) user.Answer(ModalKind::MessageBox, IDOK).Answer(ModalKind::MessageBox, IDOK);
+    TFixedPage page;
+    PrintBuilding(*house, frame, page, [&](void* t) {
+      auto* x = static_cast<THousePrintDialogXfer*>(t);
+      EXPECT_EQ(x->Explication, 1);
+      EXPECT_EQ(x->Grid, 1);
+      if (c.outline) *x = THousePrintDialogXfer{0, 1, 0, 0, 0, 0, 0};
+      return IDOK;
+    });
+    auto texts = Texts(page);
+    EXPECT_EQ(Has(texts, "Экспликация зданий и сооружений"), !c.outline);
+    EXPECT_EQ(Has(texts, "Принадлежность : "), !c.outline);
+    EXPECT_EQ(Has(texts, "Абрис здания № 1"), c.outline);
+    // The outline's short side 2-3 always gets its callout page.
+    EXPECT_EQ(Has(texts, "Приложение №     к абрису здания № 1"), c.outline);
+    EXPECT_EQ(page.Count("StartPage"), c.pages);
+    EXPECT_EQ(page.Count("EndPage"), c.pages);
+  }
+  TFixedPage page;
+  PrintBuilding(*house, frame, page, [](void*) { return IDCANCEL; });
+  EXPECT_EQ(page.Count("StartPage"), 0);
+}
+
 TEST(Explication, SketchFrameStaysOrMovesToANewPage) {
   struct Case {
     int y, n, step;
@@ -443,6 +477,16 @@ TEST(AcceptAkt, SheetNamesPagesAndTheObtainedLengthsOnly) {
     // Only the first four sides, and no control value beside them.
     EXPECT_EQ(Has(texts, "30.00"), fill == 1);
     EXPECT_FALSE(Has(texts, "50.00"));
+    // 14 blank rows of 8 cells to fill in by hand; filled, 2 rows with their
+    // 4 control cells each left blank (besides a blank order code).
+    const auto blanks = std::count(texts.begin(), texts.end(), std::string());
+    if (fill) {
+      EXPECT_GE(blanks, 8);
+      EXPECT_LE(blanks, 10);
+    } else {
+      EXPECT_GE(blanks, 112);
+      EXPECT_LE(blanks, 114);
+    }
   }
 }
 
