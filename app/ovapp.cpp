@@ -9,6 +9,7 @@
 #include "codepage.h"
 #include "adjustdriver.h"
 #include "config.h"
+#include "contourprintcmd.h"
 #include "contourwnd.h"
 #include "cwindow.h"
 #include "fieldbookwindows.h"
@@ -102,6 +103,7 @@ TOvApp::TOvApp(int count, char** args) : TApplication("Orvena", count, args) {
     }
   }
   InstallNetworkAdjustment();
+  InstallContourPrinting();
   SetHelpViewer(ShowHelpTopic);
   Command(24389, [this] { CmAbout(); });
   Command(229, [this] { CmHelpContents(); });

@@ -288,6 +288,7 @@ void RegisterProgramStrings();
 void RegisterProgramDialogs();
 void RegisterCalcDialogs();
 void RegisterPivotsetDialogs();
+void RegisterContourPrintDialogs();
 
 void RegisterProgramResources() {
   RegisterProgramMenus();
@@ -296,4 +297,5 @@ void RegisterProgramResources() {
   RegisterCalcDialogs();
   RegisterProgramBitmaps();
   RegisterPivotsetDialogs();
+  RegisterContourPrintDialogs();
 }

@@ -58,6 +58,11 @@ class TContourOwner {
   virtual void RemoveLastListLine(int listId) {}
   // The window that owns the contours' message boxes, or null.
   virtual const void* OwnerWindow() const { return nullptr; }
+  // The header block of the object's reports from y down (y lowered); 0
+  // when the owner prints none and the report prints what the work holds.
+  virtual int PrintHeader(TDC& dc, int& y) { return 0; }
+  // The short name of the object's land user, "" without one.
+  virtual std::string LandUserName() const { return std::string(); }
 
   // What contours ask of the program; the owner keeps it. Never null.
   TContourHost* Host = &plain_;

@@ -66,3 +66,21 @@ class TCoordinateEnterDiallog : public TDialog {
   static constexpr int XSize = 11;
   static constexpr int YSize = 12;
 };
+
+// The parcel's print choice (template 10023 "Печать участка"). Transfer
+// buffer: ten uint32 check states (what to print: catalogue, plan, special
+// regime, scheme; on the plan: numbers, angles, distances, area, grid,
+// callouts) and the two char[10] callout parameters "A:" and "B:".
+class TCatalogPrintDialog : public TDialog {
+ public:
+  TCatalogPrintDialog(TWindow* parent, TResId resId = 10023, TModule* module = nullptr);
+  static constexpr int TextSize = 10;
+};
+
+// The building's print choice (template 10030 "Печать экспликации").
+// Transfer buffer: the two uint32 radio states (explication, outline) and
+// five uint32 check states (numbers, angles, distances, area, grid).
+class THousePrintDialog : public TDialog {
+ public:
+  THousePrintDialog(TWindow* parent, TResId resId = 10030, TModule* module = nullptr);
+};

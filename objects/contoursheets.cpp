@@ -1,0 +1,216 @@
+// The contour drawn on one page at a standard scale: the boundary plan of a
+// parcel, the outline of a building and the parcel's boundary scheme, with
+// the callout pages of the plan and the outline.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "contourprint.h"
+#include "goodtextdc.h"
+#include "printframe.h"
+#include "sheetkit.h"
+#include "trigon.h"
+#include "workinfo.h"
+
+using namespace sheet;
+
+int MarginalNotesMinimum = 0;
+int MarginalNotesMargin = 0;
+
+int SheetScale(double extent, bool upTo25000) {
+  static const int list[] = {100, 200, 500, 1000, 2000, 5000, 10000, 25000};
+  const int count = upTo25000 ? 8 : 7;
+  const double s = std::trunc(6.25 * extent);
+  for (int i = 0; i < count; ++i)
+    if (double(list[i]) >= s) return list[i];
+  return 0;
+}
+
+void PrintObjectHeader(TCHBase& contour, TDC& dc, int& y) {
+  if (contour.Owner && contour.Owner->PrintHeader(dc, y)) return;
+  const std::string firm(WorkInfo.Firm, strnlen(WorkInfo.Firm, sizeof WorkInfo.Firm));
+  const std::string user = contour.Owner ? contour.Owner->LandUserName() : std::string();
+  const char* objectLabel = contour.Owner && contour.Owner->LandUserKind == 2 ? "Заказчик : " : "Объект : ";
+  const std::pair<const char*, std::string> lines[] = {
+      {"Производитель работ : ", firm}, {objectLabel, user}, {"Адрес работ : ", std::string()}};
+  const TFont bold = BoldFont(), italic = ItalicFont();
+  for (const auto& [label, value] : lines) {
+    dc.SelectObject(bold);
+    const TSize l = dc.GetTextExtent(label);
+    dc.SelectObject(italic);
+    const TSize v = value.empty() ? TSize(0, 0) : dc.GetTextExtent(value.c_str());
+    const int x = 250 + (1600 - l.cx - v.cx) / 2;
+    dc.SelectObject(bold);
+    dc.TextOut(x, y, label);
+    dc.SelectObject(italic);
+    if (!value.empty()) dc.TextOut(x + l.cx, y, value.c_str());
+    y = int(y - 1.1 * l.cy);
+  }
+  dc.SelectObject(MainFont());
+}
+
+namespace {
+
+enum class TSheet { Abris, Plan, Scheme };
+
+struct TBox {
+  double maxX, minX, maxY, minY;
+};
+
+TBox BoxOf(const std::vector<double>& X, const std::vector<double>& Y) {
+  TBox b{X[0], X[0], Y[0], Y[0]};
+  for (size_t i = 1; i < X.size(); ++i) {
+    if (X[i] > b.maxX) b.maxX = X[i];
+    if (X[i] < b.minX) b.minX = X[i];
+    if (Y[i] > b.maxY) b.maxY = Y[i];
+    if (Y[i] < b.minY) b.minY = Y[i];
+  }
+  return b;
+}
+
+void Centred(TDC& dc, const char* text, int y, int height) {
+  TRect r(250, y, 1850, y - height);
+  dc.DrawText(text, -1, r, DT_WORDBREAK | DT_CENTER);
+}
+
+void GridCrosses(TGoodTextDC& dc, const TBox& b, int scale) {
+  const int step = scale / 10;
+  for (double x = std::floor(b.minX / step) * step; x <= std::ceil(b.maxX / step) * step; x += step)
+    for (double y = std::floor(b.minY / step) * step; y <= std::ceil(b.maxY / step) * step; y += step)
+      dc.PointSign(x, y, 6);
+}
+
+void Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, int flags, TSheet kind) {
+  if (!c.LoadCoordinates()) return;
+  std::vector<double> X, Y;
+  Coordinates(c, X, Y);
+  const size_t n = X.size();
+  const TBox b = BoxOf(X, Y);
+  const int scale = SheetScale(std::max(b.maxX - b.minX, b.maxY - b.minY), kind != TSheet::Abris);
+  if (!scale) {
+    Message(c, "Участок слишком велик", "Orvena");
+    c.ClearCoordinates();
+    return;
+  }
+  const int top = kind == TSheet::Abris ? 300 : 500;
+  if (!dc.Init(1600, 1600, 250, top, b.maxX, b.maxY, b.minX, b.minY, scale * 0.0001)) {
+    c.ClearCoordinates();
+    return;
+  }
+  dc.StartPage();
+  dc.SetMapMode(MM_LOMETRIC);
+  dc.SelectObject(SmallFont());
+  if (kind != TSheet::Scheme && (flags & sfGrid)) GridCrosses(dc, b, scale);
+  dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 2, PS_SOLID));
+  DrawContour(dc, c.Points, X, Y, kind == TSheet::Abris ? 3 : 0);
+  dc.RestorePen();
+
+  char text[256];
+  for (size_t k = 0; k < n; ++k) {
+    const size_t next = k + 1 == n ? 0 : k + 1;
+    const std::string number = PlainNumber(c.Points[k]);
+    if (kind == TSheet::Scheme) {
+      dc.TextNearPoint(X[k], Y[k], number.c_str());
+      continue;
+    }
+    const int which = flags & (sfNumbers | sfAngles);
+    const std::string angle = TAngle(TurnAngle(X, Y, k)).AsString();
+    if (which == sfNumbers)
+      dc.TextNearPoint(X[k], Y[k], number.c_str());
+    else if (which == sfAngles)
+      dc.TextNearPoint(X[k], Y[k], angle.c_str());
+    else if (which) {
+      std::snprintf(text, sizeof text, "%s     %s", number.c_str(), angle.c_str());
+      dc.TextNearPoint(X[k], Y[k], text);
+    }
+    if (flags & sfDistances) {
+      const std::string d = TLinear(Rasst(X[k], Y[k], X[next], Y[next])).AsString();
+      dc.TextBetweenPoint(X[k], Y[k], X[next], Y[next], d.c_str(), 0);
+    }
+  }
+
+  frame.PrintPageHeader(dc, 0);
+  const int step = LineStep();
+  int y = -100;
+  dc.SelectObject(TitleFont());
+  if (kind == TSheet::Scheme)
+    std::snprintf(text, sizeof text, "Схема границ земельного участка");
+  else
+    std::snprintf(text, sizeof text, kind == TSheet::Abris ? "Абрис здания № %d" : "План границ участка № %d",
+                  index + 1);
+  Centred(dc, text, y, 2 * step);
+  y -= 2 * step;
+  PrintObjectHeader(c, dc, y);
+  y = -2100;
+  dc.SelectObject(MainFont());
+  if (kind != TSheet::Scheme) {
+    std::snprintf(text, sizeof text, "Масштаб 1 : %d", scale);
+    Centred(dc, text, y, step);
+    y -= step;
+    if (flags & sfArea) {
+      std::snprintf(text, sizeof text,
+                    kind == TSheet::Abris ? "Площадь здания составляет %.0f кв.м." : "Площадь участка составляет %.0f кв.м.",
+                    c.Area);
+      Centred(dc, text, y, step);
+      y -= step;
+    }
+  }
+  frame.PrintSignatures(dc, y);
+
+  const bool callouts = kind == TSheet::Abris || (kind == TSheet::Plan && (flags & sfCallouts));
+  if (!callouts) {
+    dc.EndPage();
+    c.ClearCoordinates();
+    return;
+  }
+  std::vector<THousePoint> table(n);
+  std::vector<THousePoint*> pointers(n);
+  for (size_t k = 0; k < n; ++k) {
+    const std::string number = PlainNumber(c.Points[k]);
+    std::snprintf(table[k].Number, sizeof table[k].Number, "%s", number.c_str());
+    table[k].X = X[k];
+    table[k].Y = Y[k];
+    pointers[k] = &table[k];
+  }
+  const int minimum = kind == TSheet::Abris ? 20 : MarginalNotesMinimum;
+  const int margin = kind == TSheet::Abris ? 50 : MarginalNotesMargin;
+  TMarginalNotes notes(pointers.data(), int(n), dc.Scale, minimum, margin);
+  notes.DrawAreas(dc);
+  dc.EndPage();
+  for (int page = 1; notes.GroupCount() > 0; ++page) {
+    dc.StartPage();
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.SelectObject(SmallFont());
+    const int done = notes.Paint(dc, flags, pointers.data(), int(n));
+    frame.PrintPageHeader(dc, 0);
+    dc.SelectObject(BoldFont());
+    if (kind == TSheet::Abris) {
+      std::snprintf(text, sizeof text, "Приложение №     к абрису здания № %d", index + 1);
+      Centred(dc, text, -100, 2 * step);
+    } else {
+      std::snprintf(text, sizeof text, "Приложение № %d к плану границ участка %d", page, index + 1);
+      Centred(dc, text, -100, step);
+    }
+    dc.EndPage();
+    if (done != 0) break;
+  }
+  c.ClearCoordinates();
+}
+
+}  // namespace
+
+void PrintAbris(THouse& house, TPrintFrame& frame, TDC& dc, int flags) {
+  house.Compute();
+  if (!house.Computed) return;
+  TGoodTextDC good(dc);
+  Sheet(house, house.Index, frame, good, flags & 31, TSheet::Abris);
+}
+
+void PrintPlan(TCatalog& parcel, TPrintFrame& frame, TGoodTextDC& dc, int flags) {
+  Sheet(parcel, parcel.Index, frame, dc, flags, TSheet::Plan);
+}
+
+void PrintScheme(TCatalog& parcel, TPrintFrame& frame, TGoodTextDC& dc) {
+  Sheet(parcel, parcel.Index, frame, dc, 0, TSheet::Scheme);
+}

@@ -1,0 +1,315 @@
+// Callouts of a contour plan: the groups of sides too short to label at the
+// plan's scale, their frames and numbers on the plan, and their enlarged
+// drawings six to a page.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "angle.h"
+#include "config.h"
+#include "contourprint.h"
+#include "goodtextdc.h"
+#include "printframe.h"
+#include "trigon.h"
+
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+bool Same(const THousePoint* a, const THousePoint* b) { return a->X == b->X && a->Y == b->Y; }
+double Dist(const THousePoint* a, const THousePoint* b) { return Rasst(a->X, a->Y, b->X, b->Y); }
+
+// Callout page layout, device units.
+constexpr int Cell = 700, Frame = 50, ColumnStep = Cell + 220, RowGap = 150;
+constexpr int FirstX = 200, FirstY = 250, RightLimit = 2000, BottomLimit = 2800, Stub = 40;
+
+}  // namespace
+
+int TMIArrayAsVectorMargNote::Find(const THousePoint* p) const {
+  for (size_t i = 0; i < Items.size(); ++i)
+    if (Items[i] && Same(Items[i], p)) return int(i);
+  return -1;
+}
+
+double TMIArrayAsVectorMargNote::Minimum() const {
+  double m = HugeValue;
+  for (size_t i = 0; i + 1 < Items.size(); ++i)
+    if (Items[i] && Items[i + 1]) m = std::min(m, Dist(Items[i], Items[i + 1]));
+  return m;
+}
+
+void TMIArrayAsVectorMargNote::Annection(const TMIArrayAsVectorMargNote* other, int separate) {
+  if (separate) Items.push_back(nullptr);
+  std::vector<THousePoint*> copy = other->Items;  // other may be this group
+  Items.insert(Items.end(), copy.begin(), copy.end());
+}
+
+int TMIArrayAsVectorMargNote::GetGabarites(double& maxX, double& minX, double& maxY, double& minY) const {
+  bool first = true;
+  for (const THousePoint* p : Items) {
+    if (!p) continue;
+    if (first) {
+      maxX = minX = p->X;
+      maxY = minY = p->Y;
+      first = false;
+      continue;
+    }
+    maxX = std::max(maxX, p->X);
+    minX = std::min(minX, p->X);
+    maxY = std::max(maxY, p->Y);
+    minY = std::min(minY, p->Y);
+  }
+  return first ? 0 : 1;
+}
+
+int TMIArrayAsVectorMargNote::IsInAreaOf(double maxX, double minX, double maxY, double minY) const {
+  for (const THousePoint* p : Items)
+    if (p && minX < p->X && p->X < maxX && minY < p->Y && p->Y < maxY) return 1;
+  return 0;
+}
+
+TMarginalNotes::TMarginalNotes(THousePoint** p, int n, double s, int minimum, int margin) : Scale(s) {
+  if (n < 2) return;
+  auto next = [n](int i) { return i == n - 1 ? 0 : i + 1; };
+  auto prev = [n](int i) { return i == 0 ? n - 1 : i - 1; };
+  for (int i = 0; i < n; ++i) {
+    THousePoint* a = p[prev(i)];
+    THousePoint* b = p[i];
+    THousePoint* c = p[next(i)];
+    b->Angle = DirUgol(a->X, a->Y, b->X, b->Y) - DirUgol(b->X, b->Y, c->X, c->Y) + Pi;
+    b->Length = Dist(b, c);
+    b->Direction = DirUgol(b->X, b->Y, c->X, c->Y);
+  }
+  auto shortSide = [&](int i) { return Dist(p[i], p[next(i)]) / s < double(minimum); };
+  const double m = std::trunc(margin * s);
+
+  for (int k = 0; k < n - 1; ++k) {
+    if (!shortSide(k)) continue;
+    auto g = std::make_unique<TMIArrayAsVectorMargNote>();
+    while (k < n - 1 && shortSide(k)) g->Items.push_back(p[k++]);
+    g->Items.push_back(p[k]);
+    Groups.push_back(std::move(g));
+    if (Groups.size() >= 2) Merge(m);
+  }
+
+  if (shortSide(n - 1)) {
+    THousePoint* last = p[n - 1];
+    THousePoint* first = p[0];
+    auto pair = [&] {
+      auto g = std::make_unique<TMIArrayAsVectorMargNote>();
+      g->Items = {last, first};
+      Groups.push_back(std::move(g));
+    };
+    if (Groups.empty()) {
+      pair();
+    } else if (Groups.back()->Has(last)) {
+      if (Groups.front()->Has(first)) {
+        if (Groups.size() > 1) {
+          Groups.back()->Annection(Groups.front().get(), 0);
+          Groups.erase(Groups.begin());
+        }
+      } else {
+        Groups.back()->Items.push_back(first);
+      }
+    } else if (Groups.front()->Has(first)) {
+      auto& items = Groups.front()->Items;
+      items.insert(items.begin(), last);
+    } else {
+      pair();
+    }
+  }
+
+  // The vertices just outside each group join it.
+  const double J = std::trunc(20 * s);
+  for (auto& gp : Groups) {
+    TMIArrayAsVectorMargNote& g = *gp;
+    double maxX = 0, minX = 0, maxY = 0, minY = 0;
+    g.GetGabarites(maxX, minX, maxY, minY);
+    for (int i = n - 1; i >= 0; --i) {
+      THousePoint* q = p[i];
+      if (g.Has(q)) continue;
+      if (!(minX - J < q->X && q->X < maxX + J && minY - J < q->Y && q->Y < maxY + J)) continue;
+      int at = g.Find(p[next(i)]);
+      if (at >= 0) {
+        g.Items.insert(g.Items.begin() + at, q);
+        continue;
+      }
+      at = g.Find(p[prev(i)]);
+      if (at >= 0) {
+        g.Items.insert(g.Items.begin() + at + 1, q);
+        continue;
+      }
+      g.Items.push_back(nullptr);
+      g.Items.push_back(q);
+    }
+    for (int i = n - 1; i >= 0; --i) {
+      int a = g.Find(p[i]);
+      if (a < 0 || !g.Has(p[next(i)])) continue;
+      if (size_t(a + 1) < g.Items.size() && !g.Items[size_t(a + 1)]) g.Items.erase(g.Items.begin() + a + 1);
+    }
+  }
+  Current = 1;
+  Scale = s;
+}
+
+// The new (last) group joins every earlier group with a point inside its
+// box widened by m; each join takes whatever group is last at that moment.
+void TMarginalNotes::Merge(double m) {
+  double maxX = 0, minX = 0, maxY = 0, minY = 0;
+  Groups.back()->GetGabarites(maxX, minX, maxY, minY);
+  for (int l = int(Groups.size()) - 1; l >= 1; --l) {
+    if (l > int(Groups.size()) - 1) continue;
+    TMIArrayAsVectorMargNote& earlier = *Groups[size_t(l - 1)];
+    if (!earlier.IsInAreaOf(maxX + m, minX - m, maxY + m, minY - m)) continue;
+    if (&earlier == Groups.back().get()) continue;
+    earlier.Annection(Groups.back().get(), 1);
+    Groups.pop_back();
+  }
+}
+
+double TMarginalNotes::DistantionBetween(int a, int b) const {
+  if (a < 1 || b < 1 || a > GroupCount() || b > GroupCount()) return HugeValue;
+  double d = HugeValue;
+  for (const THousePoint* p : Groups[size_t(a - 1)]->Items)
+    for (const THousePoint* q : Groups[size_t(b - 1)]->Items)
+      if (p && q) d = std::min(d, Dist(p, q));
+  return d;
+}
+
+int TMarginalNotes::DrawAreas(TGoodTextDC& dc) {
+  dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 1, PS_DOT));
+  dc.SelectObject(PrintFontOf(0));
+  const double d = 10 * dc.Scale;
+  for (int i = 1; i <= GroupCount(); ++i) {
+    double maxX = 0, minX = 0, maxY = 0, minY = 0;
+    Group(i).GetGabarites(maxX, minX, maxY, minY);
+    const double cx[4] = {maxX + d, maxX + d, minX - d, minX - d};
+    const double cy[4] = {maxY + d, minY - d, minY - d, maxY + d};
+    dc.MoveTo(cx[0], cy[0]);
+    for (int c = 1; c <= 4; ++c) dc.LineTo(cx[c % 4], cy[c % 4], 0);
+    char text[16];
+    std::snprintf(text, sizeof text, "%3u", unsigned(i));
+    for (int c = 0; c < 4; ++c)
+      if (dc.TextNearPoint(cx[c], cy[c], text)) break;
+  }
+  dc.RestoreFont();
+  dc.RestorePen();
+  return 1;
+}
+
+void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint* next) {
+  char text[128];
+  if (next && (flags & sfDistances)) {
+    std::snprintf(text, sizeof text, "%.2f", p.Length);
+    dc.TextBetweenPoint(p.X, p.Y, next->X, next->Y, text, 0);
+  }
+  const int which = flags & (sfNumbers | sfAngles);
+  if (!which) return;
+  std::string angle = (which & sfAngles) ? TAngle(p.Angle).AsString() : "";
+  if (which == (sfNumbers | sfAngles))
+    std::snprintf(text, sizeof text, "%s     %s", p.Number, angle.c_str());
+  else
+    std::snprintf(text, sizeof text, "%s", which == sfNumbers ? p.Number : angle.c_str());
+  dc.TextNearPoint(p.X, p.Y, text);
+}
+
+namespace {
+
+void GroupNumber(TGoodTextDC& dc, int number, int x, int y) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%2u", unsigned(number));
+  dc.SelectObject(PrintFontOf(0));
+  dc.TextOutA(x - 123, -y - 50, text, -1);
+  dc.RestoreFont();
+}
+
+void DeviceBox(TGoodTextDC& dc, int l, int t, int r, int b) {
+  dc.MoveTo(l, t);
+  dc.LineTo(r, t, 1);
+  dc.LineTo(r, b, 1);
+  dc.LineTo(l, b, 1);
+  dc.LineTo(l, t, 1);
+}
+
+// A stub of the side that leaves the callout, from the point along angle a.
+void StubAt(TGoodTextDC& dc, const THousePoint& p, double a) {
+  dc.MoveTo(p.X, p.Y);
+  TPoint at = dc.GetCurrentPosition();
+  dc.LineTo(at.x + int(Stub * std::sin(a)), at.y + int(Stub * std::cos(a)), 1);
+}
+
+}  // namespace
+
+int TMarginalNotes::Paint(TGoodTextDC& dc, int flags, THousePoint** points, int count) {
+  int x = FirstX, y = FirstY, rowHeight = 0;
+  while (Current <= GroupCount()) {
+    TMIArrayAsVectorMargNote& g = Group(Current);
+    double maxX = 0, minX = 0, maxY = 0, minY = 0;
+    g.GetGabarites(maxX, minX, maxY, minY);
+    if (x + Cell + Frame > RightLimit) {
+      x = FirstX;
+      y += rowHeight + RowGap;
+      rowHeight = 0;
+    }
+    if (y + Cell > BottomLimit) return 0;
+    const int made = dc.Init(Cell, Cell, x, y, maxX, maxY, minX, minY, 0);
+    if (dc.Scale > Scale) {
+      if (x != FirstX || y != FirstY) return 0;
+      WholeContour(dc, flags, points, count);
+      return -1;
+    }
+    GroupNumber(dc, Current, x, y);
+    DeviceBox(dc, x - Frame, -(y - Frame), x + Cell + Frame, -(y + Cell + Frame));
+    x += Cell + 220;
+    rowHeight = std::max(rowHeight, Cell);
+    const std::vector<THousePoint*>& e = g.Items;
+    if (made && !e.empty()) {
+      dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 2, PS_SOLID));
+      const size_t E = e.size();
+      for (size_t k = 0; k + 1 < E; ++k) {
+        if (e[k]) {
+          dc.PointSign(e[k]->X, e[k]->Y, 0);
+          if (e[k + 1]) dc.LineTo(e[k + 1]->X, e[k + 1]->Y, 0);
+        } else if (k > 0) {
+          StubAt(dc, *e[k - 1], e[k - 1]->Direction);
+          StubAt(dc, *e[k + 1], e[k + 1]->Direction + e[k + 1]->Angle);
+        }
+      }
+      dc.PointSign(e[E - 1]->X, e[E - 1]->Y, 0);
+      StubAt(dc, *e[E - 1], e[E - 1]->Direction);
+      StubAt(dc, *e[0], e[0]->Direction + e[0]->Angle);
+      dc.RestorePen();
+      for (size_t k = 0; k + 1 < E; ++k)
+        if (e[k]) Labels(dc, flags, *e[k], e[k + 1]);
+      Labels(dc, flags, *e[E - 1], nullptr);
+    }
+    ++Current;
+  }
+  return 1;
+}
+
+// The whole contour on one page, fitted to the contour's own box whichever
+// page it falls on.
+void TMarginalNotes::WholeContour(TGoodTextDC& dc, int flags, THousePoint** p, int n) {
+  if (n < 1) return;
+  double maxX = p[0]->X, minX = p[0]->X, maxY = p[0]->Y, minY = p[0]->Y;
+  for (int i = 1; i < n; ++i) {
+    maxX = std::max(maxX, p[i]->X);
+    minX = std::min(minX, p[i]->X);
+    maxY = std::max(maxY, p[i]->Y);
+    minY = std::min(minY, p[i]->Y);
+  }
+  const int made = dc.Init(1800, 2400, FirstX, FirstY, maxX, maxY, minX, minY, 0);
+  GroupNumber(dc, Current, FirstX, FirstY);
+  DeviceBox(dc, 200, -250, 2000, -2650);
+  if (!made) return;
+  dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 2, PS_SOLID));
+  for (int i = n - 1; i >= 0; --i) {
+    const THousePoint* q = p[i == n - 1 ? 0 : i + 1];
+    dc.PointSign(p[i]->X, p[i]->Y, 0);
+    dc.LineTo(q->X, q->Y, 0);
+  }
+  dc.RestorePen();
+  for (int i = n - 1; i >= 0; --i) Labels(dc, flags, *p[i], p[i == n - 1 ? 0 : i + 1]);
+}

@@ -1,0 +1,42 @@
+// What the contour documents share: the print fonts and line step of the
+// settings, word-wrapped blocks, the sheet's contour drawing.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "contour.h"
+#include "gdi.h"
+
+class TGoodTextDC;
+
+namespace sheet {
+
+constexpr double Pi = 3.14159265358979323846;
+
+TFont MainFont();
+TFont BoldFont();
+TFont ItalicFont();
+TFont TitleFont();
+TFont SmallFont();
+int LineStep();
+
+// The text word-wrapped from x 250 to 1850 below y, measured first; returns
+// the measured bottom.
+int Block(TDC& dc, const std::string& text, int y, int height, unsigned align);
+
+// The message box of a contour's document, with the given caption.
+void Message(TCHBase& contour, const char* text, const char* caption);
+
+// The turn angle at k of the ring, not reduced.
+double TurnAngle(const std::vector<double>& X, const std::vector<double>& Y, size_t k);
+
+// The contour on a drawing device: sides, arcs (an arc marker on the first
+// point included) and the vertex sign `sign` at every vertex.
+void DrawContour(TGoodTextDC& dc, const std::vector<std::string>& points, const std::vector<double>& X,
+                 const std::vector<double>& Y, int sign);
+
+// The contour's coordinates as plain numbers (after LoadCoordinates).
+void Coordinates(const TCHBase& c, std::vector<double>& X, std::vector<double>& Y);
+std::string PlainNumber(const std::string& entry);
+
+}  // namespace sheet

@@ -1,0 +1,583 @@
+// The printed documents of parcels and buildings on a recorded page with
+// fixed letter metrics: scale choice, callout groups and pages, the boundary
+// plan, the catalogues and print choice, the explication and the act; and a
+// plan and an explication printed to PDF and read back.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "codepage.h"
+#include "contourprint.h"
+#include "datatable.h"
+#include "fixedpage.h"
+#include "goodtextdc.h"
+#include "orvresources.h"
+#include "ovdialogs.h"
+#include "printframe.h"
+#include "qtfixture.h"
+#include "scripted.h"
+#include "workinfo.h"
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+struct TestHost : TContourHost {
+  TDataTable base;
+  TDataTable* Base() override { return &base; }
+};
+
+struct Owner : TContourOwner {
+  TestHost host;
+  Owner() { Host = &host; }
+  ~Owner() override {
+    for (THouse* h : Houses) delete h;
+    for (TCatalog* c : Catalogs) delete c;
+  }
+  // Points named 1, 2, ... at the given places; the contour's list.
+  std::vector<std::string> Ring(const std::vector<std::pair<double, double>>& xy, int first = 1) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < xy.size(); ++i) {
+      names.push_back(std::to_string(first + int(i)));
+      host.base.AddPoint(names.back().c_str(), xy[i].first, xy[i].second, pkSource);
+    }
+    return names;
+  }
+  TCatalog* Parcel(int index, const std::vector<std::string>& points) {
+    auto* c = new TCatalog(nullptr, index, this, 0);
+    c->Points = points;
+    Catalogs.push_back(c);
+    ++CatalogCount;
+    return c;
+  }
+  THouse* House(int index, const std::vector<std::string>& points) {
+    auto* h = new THouse(nullptr, index, this, 0);
+    h->Points = points;
+    Houses.push_back(h);
+    ++HouseCount;
+    return h;
+  }
+};
+
+std::vector<std::string> Texts(const TRecordingDC& dc) {
+  std::vector<std::string> r;
+  for (const auto& c : dc.Calls())
+    if ((c.Op == "TextOut" || c.Op == "DrawText") && !(c.Args.size() > 4 && (c.Args[4] & DT_CALCRECT)))
+      r.push_back(c.Text);
+  return r;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& t) {
+  for (const auto& s : texts)
+    if (s == t) return true;
+  return false;
+}
+
+int IndexOf(const std::vector<std::string>& texts, const std::string& t) {
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (texts[i] == t) return int(i);
+  return -1;
+}
+
+// Vertices on a circle of radius r about (x0, y0) at the given degrees.
+std::vector<std::pair<double, double>> OnCircle(const std::vector<double>& degrees, double r, double x0 = 0,
+                                                double y0 = 0) {
+  std::vector<std::pair<double, double>> v;
+  for (double d : degrees) v.push_back({x0 + r * std::cos(d * Pi / 180), y0 + r * std::sin(d * Pi / 180)});
+  return v;
+}
+
+struct Points {
+  std::vector<THousePoint> p;
+  std::vector<THousePoint*> ptr;
+  explicit Points(const std::vector<std::pair<double, double>>& xy) : p(xy.size()) {
+    for (size_t i = 0; i < xy.size(); ++i) {
+      std::snprintf(p[i].Number, sizeof p[i].Number, "p%d", int(i % 100));
+      p[i].X = xy[i].first;
+      p[i].Y = xy[i].second;
+      ptr.push_back(&p[i]);
+    }
+  }
+  std::vector<std::string> Names(const TMIArrayAsVectorMargNote& g) const {
+    std::vector<std::string> r;
+    for (auto* q : g.Items) r.push_back(q ? q->Number : "|");
+    return r;
+  }
+};
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+TEST(SheetScale, ListsOfTheSheets) {
+  struct Case {
+    double extent;
+    int outline, plan;
+  };
+  for (Case c : {Case{16.0, 100, 100}, Case{16.1, 100, 100}, Case{16.2, 200, 200}, Case{1600, 10000, 10000},
+                 Case{1601, 0, 25000}, Case{4000, 0, 25000}, Case{4001, 0, 0}}) {
+    EXPECT_EQ(SheetScale(c.extent, false), c.outline) << c.extent;
+    EXPECT_EQ(SheetScale(c.extent, true), c.plan) << c.extent;
+  }
+}
+
+TEST(MarginalNotes, RunsClosingSideAndEnclosingPass) {
+  // Ten vertices, sides p2-p3, p5-p6 and the closing side under 1 m.
+  {
+    Points pts(OnCircle({0, 40, 80, 80.3, 140, 180, 180.3, 230, 280, 359.7}, 100));
+    TMarginalNotes notes(pts.ptr.data(), 10, 0.05, 20, 50);
+    ASSERT_EQ(notes.GroupCount(), 3);
+    EXPECT_EQ(pts.Names(notes.Group(1)), (Names{"p2", "p3"}));
+    EXPECT_EQ(pts.Names(notes.Group(2)), (Names{"p5", "p6"}));
+    EXPECT_EQ(pts.Names(notes.Group(3)), (Names{"p9", "p0"}));
+    EXPECT_EQ(notes.Current, 1);
+  }
+  // p3, p4, p7 and p8 lie within a metre of the short side p5-p6, though
+  // their own sides are long: they join it in contour order.
+  {
+    Points pts({{-50, 50}, {-50, -50}, {-20, -20}, {-0.9, -0.9}, {0.9, -0.9}, {0, 0}, {0, 0.9}, {0.9, 1.8},
+                {-0.9, 1.8}, {-20, 20}});
+    TMarginalNotes notes(pts.ptr.data(), 10, 0.05, 20, 50);
+    ASSERT_EQ(notes.GroupCount(), 1);
+    EXPECT_EQ(pts.Names(notes.Group(1)), (Names{"p3", "p4", "p5", "p6", "p7", "p8"}));
+  }
+  // Two runs close together merge with a separator, and a closing side
+  // that ends in both joins them without one.
+  {
+    Points pts(OnCircle({0, 0.3, 90, 180, 270, 359.4, 359.7}, 100));
+    TMarginalNotes apart(pts.ptr.data(), 7, 0.05, 20, 10);
+    ASSERT_EQ(apart.GroupCount(), 1);
+    EXPECT_EQ(pts.Names(apart.Group(1)), (Names{"p5", "p6", "p0", "p1"}));
+    TMarginalNotes merged(pts.ptr.data(), 7, 0.05, 20, 50);
+    ASSERT_EQ(merged.GroupCount(), 1);
+    EXPECT_EQ(pts.Names(merged.Group(1)), (Names{"p0", "p1", "|", "p5", "p6"}));
+  }
+  TMIArrayAsVectorMargNote empty;
+  double a = 7, b = 7, c = 7, d = 7;
+  EXPECT_EQ(empty.GetGabarites(a, b, c, d), 0);
+  EXPECT_EQ(a + b + c + d, 28);
+  EXPECT_EQ(empty.Minimum(), HugeValue);
+}
+
+TEST(MarginalNotes, PaintSixToAPageThenTheRest) {
+  TMarginalNotes notes(nullptr, 0, 1.0, 20, 50);
+  std::vector<THousePoint> p(14);
+  for (int g = 0; g < 7; ++g) {
+    p[size_t(2 * g)].X = 100.0 * g;
+    p[size_t(2 * g + 1)].X = 100.0 * g + 0.5;
+    p[size_t(2 * g + 1)].Y = 0.5;
+    auto group = std::make_unique<TMIArrayAsVectorMargNote>();
+    group->Items = {&p[size_t(2 * g)], &p[size_t(2 * g + 1)]};
+    notes.Groups.push_back(std::move(group));
+  }
+  TFixedPage page;
+  TGoodTextDC dc(page);
+  auto numbers = [&] {
+    std::map<std::string, std::pair<int, int>> at;
+    for (const auto& c : page.CallsOf("TextOut")) at[c.Text] = {c.Args[0], c.Args[1]};
+    return at;
+  };
+  EXPECT_EQ(notes.Paint(dc, 0, nullptr, 0), 0);
+  auto first = numbers();
+  EXPECT_EQ(first.size(), 6u);
+  EXPECT_EQ(first[" 1"], std::make_pair(77, -300));
+  EXPECT_EQ(first[" 2"], std::make_pair(997, -300));
+  EXPECT_EQ(first[" 3"], std::make_pair(77, -1150));
+  EXPECT_EQ(first[" 6"], std::make_pair(997, -2000));
+  page.Clear();
+  EXPECT_EQ(notes.Paint(dc, 0, nullptr, 0), 1);
+  auto second = numbers();
+  EXPECT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[" 7"], std::make_pair(77, -300));
+  EXPECT_EQ(notes.Paint(dc, 0, nullptr, 0), 1);
+}
+
+TEST(MarginalNotes, TooLargeGroupGivesTheWholeContourOnItsOwnPage) {
+  // Two groups; the second is larger on a callout than on the plan.
+  std::vector<THousePoint> p(4);
+  p[1].X = 0.5;
+  p[2].X = 1000;
+  p[3].X = 1000;
+  p[3].Y = 900;
+  TMarginalNotes notes(nullptr, 0, 0.5, 20, 50);
+  for (int g = 0; g < 2; ++g) {
+    auto group = std::make_unique<TMIArrayAsVectorMargNote>();
+    group->Items = {&p[size_t(2 * g)], &p[size_t(2 * g + 1)]};
+    notes.Groups.push_back(std::move(group));
+  }
+  THousePoint* ptr[4] = {&p[0], &p[1], &p[2], &p[3]};
+  TFixedPage page;
+  TGoodTextDC dc(page);
+  EXPECT_EQ(notes.Paint(dc, 0, ptr, 4), 0);
+  EXPECT_EQ(notes.Current, 2);
+  EXPECT_EQ(notes.Paint(dc, 0, ptr, 4), -1);
+  // Fitted to the whole contour, not to the last cell's window.
+  EXPECT_EQ(dc.Xmax, 1000);
+  EXPECT_EQ(dc.Xmin, 0);
+  EXPECT_EQ(dc.Ymax, 900);
+}
+
+TEST(BoundaryPlan, TitleScaleLabelsAndAppendixPages) {
+  Owner owner;
+  TPrintFrame frame;
+  MarginalNotesMinimum = 20;
+  MarginalNotesMargin = 50;
+  // A triangle of 3 points at 1:500.
+  {
+    TCatalog* parcel = owner.Parcel(2, owner.Ring({{0, 0}, {60, 0}, {0, 60}}));
+    ASSERT_TRUE(parcel->Compute());
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    PrintPlan(*parcel, frame, dc, sfNumbers | sfDistances | sfCallouts);
+    EXPECT_EQ(page.Count("StartPage"), 1);
+    EXPECT_EQ(page.Count("EndPage"), 1);
+    auto texts = Texts(page);
+    bool title = false;
+    for (const auto& c : page.CallsOf("DrawText"))
+      if (c.Text == "План границ участка № 3") {
+        title = true;
+        EXPECT_EQ(c.Args[0], 250);
+        EXPECT_EQ(c.Args[1], -100);
+        EXPECT_EQ(c.Args[2], 1850);
+        EXPECT_NE(c.Args[4] & DT_CENTER, 0);
+      } else if (c.Text == "Масштаб 1 : 500") {
+        EXPECT_EQ(c.Args[1], -2100);
+      }
+    EXPECT_TRUE(title);
+    EXPECT_TRUE(Has(texts, "Масштаб 1 : 500"));
+    int vertices = 0, sides = 0;
+    for (const auto& t : texts) {
+      vertices += t == "1" || t == "2" || t == "3";
+      sides += t == "60.00" || t == "84.85";
+    }
+    EXPECT_EQ(vertices, 3);
+    EXPECT_EQ(sides, 3);
+    EXPECT_TRUE(parcel->X.empty());
+  }
+  // Seven short sides far apart: two appendix pages.
+  std::vector<double> degrees;
+  for (int g = 0; g < 7; ++g) {
+    degrees.push_back(g * 360.0 / 7);
+    degrees.push_back(g * 360.0 / 7 + 0.2);
+  }
+  TCatalog* parcel = owner.Parcel(2, owner.Ring(OnCircle(degrees, 200, 1000, 1000), 10));
+  ASSERT_TRUE(parcel->Compute());
+  for (int flags : {63, 63 & ~sfCallouts}) {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    PrintPlan(*parcel, frame, dc, flags);
+    const bool callouts = flags & sfCallouts;
+    EXPECT_EQ(page.Count("StartPage"), callouts ? 3 : 1);
+    EXPECT_EQ(page.Count("EndPage"), page.Count("StartPage"));
+    auto texts = Texts(page);
+    EXPECT_EQ(Has(texts, "Приложение № 1 к плану границ участка 3"), callouts);
+    EXPECT_EQ(Has(texts, "Приложение № 2 к плану границ участка 3"), callouts);
+    EXPECT_FALSE(Has(texts, "Приложение № 3 к плану границ участка 3"));
+  }
+}
+
+TEST(BoundaryPlan, TooLargeIsRefusedAndNothingPrinted) {
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK);
+  Owner owner;
+  TCatalog* parcel = owner.Parcel(0, owner.Ring({{0, 0}, {4001, 0}, {0, 10}}));
+  ASSERT_TRUE(parcel->Compute());
+  TPrintFrame frame;
+  TFixedPage page;
+  TGoodTextDC dc(page);
+  PrintScheme(*parcel, frame, dc);
+  EXPECT_EQ(page.Count("StartPage"), 0);
+  ASSERT_EQ(user.Asked().size(), 1u);
+  EXPECT_EQ(user.Asked()[0].text, "Участок слишком велик");
+}
+
+TEST(BoundaryScheme, AnArcOnTheFirstPointIsDrawnAsItsArc) {
+  Owner owner;
+  TPrintFrame frame;
+  auto ring = owner.Ring({{0, 10}, {7, 7}, {10, 0}, {-20, -20}});
+  struct Case {
+    const char* first;
+    int arcs;
+  };
+  for (Case c : {Case{"1", 0}, Case{"@1", 1}}) {
+    TCatalog* parcel = owner.Parcel(0, {c.first, "2", "3", "4"});
+    ASSERT_TRUE(parcel->Compute());
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    PrintScheme(*parcel, frame, dc);
+    EXPECT_EQ(page.Count("Arc"), c.arcs) << c.first;
+    auto texts = Texts(page);
+    EXPECT_TRUE(Has(texts, "1"));
+    EXPECT_FALSE(Has(texts, "@1"));
+    EXPECT_EQ(page.Count("EndPage"), 1);
+  }
+}
+
+TEST(ParcelPrint, CatalogueRowsDocumentOrderAndRefusal) {
+  Owner owner;
+  TCatalog* parcel = owner.Parcel(0, owner.Ring({{0, 0}, {30, 0}, {0, 40}}));
+  TPrintFrame frame;
+  {
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);  // no classifier file
+    TFixedPage page;
+    ASSERT_TRUE(parcel->Compute());
+    PrintCatalog(*parcel, frame, page);
+    auto texts = Texts(page);
+    // Vertex rows and side rows in turn: 1, side 1-2, 2, side 2-3, 3, closing side.
+    const int a = IndexOf(texts, "1"), b = IndexOf(texts, "30.00"), c = IndexOf(texts, "2"),
+              d = IndexOf(texts, "50.00"), e = IndexOf(texts, "3"), f = IndexOf(texts, "40.00");
+    EXPECT_TRUE(a >= 0 && a < b && b < c && c < d && d < e && e < f) << a << b << c << d << e << f;
+    EXPECT_TRUE(Has(texts, "Площадь участка составляет  600.00 = 600  кв.м."));
+    EXPECT_EQ(page.Count("EndPage"), 1);
+  }
+  {
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK).Answer(ModalKind::MessageBox, IDOK);
+    TFixedPage page;
+    TCatalogPrintDialogXfer seen;
+    PrintParcel(*parcel, frame, page, [&](void* t) {
+      auto* x = static_cast<TCatalogPrintDialogXfer*>(t);
+      seen = *x;
+      x->Special = x->Scheme = 1;
+      std::snprintf(x->Minimum, sizeof x->Minimum, "abc");
+      std::snprintf(x->Margin, sizeof x->Margin, " 70");
+      return IDOK;
+    });
+    EXPECT_EQ(std::string(seen.Minimum), "20");
+    EXPECT_EQ(seen.Scheme, 0);
+    EXPECT_EQ(MarginalNotesMinimum, 0);
+    EXPECT_EQ(MarginalNotesMargin, 70);
+    auto texts = Texts(page);
+    const int catalogue = IndexOf(texts, "границ участка № 1"), plan = IndexOf(texts, "План границ участка № 1"),
+              special = IndexOf(texts, "границ участка с особым режимом использования № 1"),
+              scheme = IndexOf(texts, "Схема границ земельного участка");
+    EXPECT_TRUE(catalogue >= 0 && catalogue < plan && plan < special && special < scheme)
+        << catalogue << " " << plan << " " << special << " " << scheme;
+    EXPECT_EQ(page.Count("StartPage"), page.Count("EndPage"));
+  }
+  {
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    TCatalog* broken = owner.Parcel(1, {"1", "2", "missing"});
+    TFixedPage page;
+    bool asked = false;
+    PrintParcel(*broken, frame, page, [&](void*) { return asked = true, IDOK; });
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(user.Asked().size(), 1u);
+    EXPECT_EQ(user.Asked()[0].text, "Не могу печатать");
+    EXPECT_EQ(page.Count("StartPage"), 0);
+  }
+}
+
+TEST(Explication, TableRowsAreaAndMissingKeys) {
+  Owner owner;
+  TPrintFrame frame;
+  struct Case {
+    double y;
+    const char* area;
+  };
+  for (Case c : {Case{24.68, "Площадь 123 кв.м."}, Case{24.72, "Площадь 124 кв.м."}}) {
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK).Answer(ModalKind::MessageBox, IDOK);  // no classifier files
+    THouse* house = owner.House(0, owner.Ring({{0, 0}, {10, 0}, {0, c.y}}, int(owner.host.base.Count) + 1));
+    house->Floors = "2";
+    TFixedPage page;
+    int y = -300;
+    PrintExplication(*house, frame, page, y);
+    auto texts = Texts(page);
+    const int area = IndexOf(texts, c.area);
+    ASSERT_GE(area, 0) << c.area;
+    // Four rows: floors, material, purpose, area; the fourth holds no point.
+    EXPECT_EQ(texts[size_t(area - 8)], "Не найдено");
+    EXPECT_EQ(texts[size_t(area - 4)], "Не найдено");
+    EXPECT_EQ(texts[size_t(area + 1)], "");
+    EXPECT_TRUE(Has(texts, "Экспликация  № 1"));
+    EXPECT_LT(y, -300);
+  }
+}
+
+TEST(BuildingPrint, ExplicationPageByDefaultOutlineWhenChosen) {
+  Owner owner;
+  TPrintFrame frame;
+  THouse* house = owner.House(0, owner.Ring({{0, 0}, {12, 0}, {12, 0.1}, {0, 9}}));
+  struct Case {
+    bool outline;
+    int pages;
+  };
+  for (Case c : {Case{false, 1}, Case{true, 2}}) {
+    ScriptedAnswerer user;
+    if (!c.outline) user.Answer(ModalKind::MessageBox, IDOK).Answer(ModalKind::MessageBox, IDOK);
+    TFixedPage page;
+    PrintBuilding(*house, frame, page, [&](void* t) {
+      auto* x = static_cast<THousePrintDialogXfer*>(t);
+      EXPECT_EQ(x->Explication, 1);
+      EXPECT_EQ(x->Grid, 1);
+      if (c.outline) *x = THousePrintDialogXfer{0, 1, 0, 0, 0, 0, 0};
+      return IDOK;
+    });
+    auto texts = Texts(page);
+    EXPECT_EQ(Has(texts, "Экспликация зданий и сооружений"), !c.outline);
+    EXPECT_EQ(Has(texts, "Принадлежность : "), !c.outline);
+    EXPECT_EQ(Has(texts, "Абрис здания № 1"), c.outline);
+    // The outline's short side 2-3 always gets its callout page.
+    EXPECT_EQ(Has(texts, "Приложение №     к абрису здания № 1"), c.outline);
+    EXPECT_EQ(page.Count("StartPage"), c.pages);
+    EXPECT_EQ(page.Count("EndPage"), c.pages);
+  }
+  TFixedPage page;
+  PrintBuilding(*house, frame, page, [](void*) { return IDCANCEL; });
+  EXPECT_EQ(page.Count("StartPage"), 0);
+}
+
+TEST(Explication, SketchFrameStaysOrMovesToANewPage) {
+  struct Case {
+    int y, n, step;
+    bool newPage;
+    int top, bottom;
+  };
+  for (Case c : {Case{-2300, 10, 48, false, -2300, -2550}, Case{-2300, 12, 48, true, -148, -724},
+                 Case{-1000, 20, 48, false, -1000, -1816}, Case{-2600, 3, 48, true, -148, -348},
+                 Case{-1000, 3, 30, false, -1000, -1200}, Case{-2400, 3, 48, true, -148, -348}}) {
+    TSketchFrame f = SketchFrame(c.y, c.n, c.step);
+    EXPECT_EQ(f.NewPage, c.newPage) << c.y << " " << c.n;
+    EXPECT_EQ(f.Top, c.top) << c.y << " " << c.n;
+    EXPECT_EQ(f.Bottom, c.bottom) << c.y << " " << c.n;
+    EXPECT_GT(f.Top - f.Bottom, 100);
+  }
+}
+
+TEST(AcceptAkt, SheetNamesPagesAndTheObtainedLengthsOnly) {
+  EXPECT_EQ(MapSheetNames({5200}, {300}), (Names{" 2 1-9-14, "}));
+  EXPECT_EQ(MapSheetNames({5200, 5210, 100}, {300, 310, 100}), (Names{" 2 1-9-14, ", " 1 1-13-13, "}));
+  Owner owner;
+  TPrintFrame frame;
+  TCatalog* parcel =
+      owner.Parcel(0, owner.Ring({{0, 0}, {10, 0}, {10, 20}, {20, 20}, {20, 50}, {0, 50}}));
+  for (int fill : {0, 1}) {
+    TFixedPage page;
+    PrintAcceptAkt(*parcel, frame, page, fill, 12345, 4);
+    EXPECT_EQ(page.Count("StartPage"), 2);
+    EXPECT_EQ(page.Count("EndPage"), 2);
+    auto texts = Texts(page);
+    EXPECT_TRUE(Has(texts, "         - теодолитные ходы 12.3 км;"));
+    EXPECT_TRUE(Has(texts, "         - межевые знаки 4 шт."));
+    EXPECT_TRUE(Has(texts, "Средние ошибки положения координируемых точек (допустимые средние ошибки 0.20 м.):"));
+    EXPECT_EQ(Has(texts, "10.00"), fill == 1);
+    EXPECT_EQ(Has(texts, "4"), fill == 1);
+    EXPECT_FALSE(Has(texts, "5"));
+    // Only the first four sides, and no control value beside them.
+    EXPECT_EQ(Has(texts, "30.00"), fill == 1);
+    EXPECT_FALSE(Has(texts, "50.00"));
+    // 14 blank rows of 8 cells to fill in by hand; filled, 2 rows with their
+    // 4 control cells each left blank (besides a blank order code).
+    const auto blanks = std::count(texts.begin(), texts.end(), std::string());
+    if (fill) {
+      EXPECT_GE(blanks, 8);
+      EXPECT_LE(blanks, 10);
+    } else {
+      EXPECT_GE(blanks, 112);
+      EXPECT_LE(blanks, 114);
+    }
+  }
+}
+
+TEST(ContourPrint, PlanAndExplicationToPdf) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("orvena-sheets-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  SetPrintTarget(dir.string(), (dir / "sheets.pdf").string());
+  CopyField(WorkInfo.OrderCode, "Заказ 19");
+  CopyField(WorkInfo.Firm, "Геоплан");
+  Owner owner;
+  auto ring = owner.Ring({{1000, 1000}, {1040, 1000}, {1040.5, 1000.4}, {1041, 1030}, {1000, 1035}});
+  TCatalog* parcel = owner.Parcel(0, ring);
+  THouse* house = owner.House(0, ring);
+  house->Floors = "3";
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK).Answer(ModalKind::MessageBox, IDOK);
+  TPrintFrame frame;
+  TDC* job = frame.BeginPrint(TPrintData(), "Участок");
+  ASSERT_NE(job, nullptr);
+  ASSERT_TRUE(parcel->Compute());
+  MarginalNotesMinimum = 20;
+  MarginalNotesMargin = 50;
+  {
+    TGoodTextDC dc(*job);
+    PrintPlan(*parcel, frame, dc, 63);
+  }
+  job->StartPage();
+  job->SetMapMode(MM_LOMETRIC);
+  int y = -100;
+  PrintExplication(*house, frame, *job, y);
+  job->EndPage();
+  frame.EndPrint(*job);
+  SetPrintTarget("");
+  ASSERT_TRUE(fs::exists(dir / "sheets.pdf"));
+  std::string text;
+  if (FILE* p = popen(("pdftotext -layout '" + (dir / "sheets.pdf").string() + "' -").c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    pclose(p);
+  }
+  for (const char* want : {"План границ участка № 1", "Масштаб 1 : 500", "Площадь участка составляет", "Геоплан",
+                           "Приложение № 1 к плану границ участка 1", "Экспликация", "Номер пикета",
+                           "Площадь", "1041.00"})
+    EXPECT_NE(text.find(Cp1251ToUtf8(want)), std::string::npos) << Cp1251ToUtf8(want) << "\n" << text;
+  if (!getenv("KEEPPDF")) fs::remove_all(dir);
+}
+
+TEST(PrintDialogs, TransferInTheOrderOfTheirRecords) {
+  RegisterProgramResources();
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    EXPECT_EQ(r.resId, 10023);
+    EXPECT_EQ(r.caption, "Печать участка");
+    auto* d = static_cast<TDialog*>(r.object);
+    EXPECT_EQ(d->ControlAs<TCheckBox>(3101)->GetCheck(), uint(BF_CHECKED));
+    EXPECT_EQ(d->ControlAs<TEdit>(4102)->GetText(), "50");
+    d->ControlAs<TCheckBox>(3108)->SetCheck(BF_CHECKED);
+    d->ControlAs<TCheckBox>(1017)->SetCheck(BF_UNCHECKED);
+    d->ControlAs<TEdit>(4101)->SetText("35");
+    return IDOK;
+  });
+  TCatalogPrintDialogXfer parcel;
+  {
+    TCatalogPrintDialog dialog(nullptr);
+    dialog.SetTransferBuffer(&parcel);
+    EXPECT_EQ(dialog.Execute(), IDOK);
+  }
+  EXPECT_EQ(parcel.Scheme, 1);
+  EXPECT_EQ(parcel.Grid, 0);
+  EXPECT_EQ(parcel.Callouts, 1);
+  EXPECT_EQ(std::string(parcel.Minimum), "35");
+  EXPECT_EQ(std::string(parcel.Margin), "50");
+
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    EXPECT_EQ(r.resId, 10030);
+    auto* d = static_cast<TDialog*>(r.object);
+    d->ControlAs<TRadioButton>(2002)->Click();
+    d->ControlAs<TCheckBox>(3103)->SetCheck(BF_CHECKED);
+    return IDOK;
+  });
+  THousePrintDialogXfer house;
+  {
+    THousePrintDialog dialog(nullptr);
+    dialog.SetTransferBuffer(&house);
+    EXPECT_EQ(dialog.Execute(), IDOK);
+  }
+  EXPECT_EQ(house.Explication, 0);
+  EXPECT_EQ(house.Abris, 1);
+  EXPECT_EQ(house.Numbers, 1);
+  EXPECT_EQ(house.Distances, 1);
+  EXPECT_EQ(house.Grid, 1);
+}
