@@ -7,6 +7,8 @@
 // frame (TPrintFrame::BeginPrint) and ends. Pages are in MM_LOMETRIC: 0.1 mm,
 // y negative below the top of the printable area.
 #pragma once
+
+#include "housepoint.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,14 +33,6 @@ extern int MarginalNotesMargin;
 
 // ---- Callouts ------------------------------------------------------------
 
-// One vertex of a contour as the callouts see it.
-struct THousePoint {
-  char Number[21] = {};  // point number without the arc marker
-  double X = 0, Y = 0;
-  double Angle = 0;      // turn angle at the vertex, not reduced
-  double Length = 0;     // side to the next vertex
-  double Direction = 0;  // direction angle of that side
-};
 
 // One callout group: points of the caller and null separators (a break with
 // no side between the points on either side). Never owns its points.
