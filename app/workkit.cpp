@@ -11,22 +11,6 @@
 #include "resource.h"
 #include "workinfo.h"
 
-// ------------------------------------------------------------ land objects
-
-std::string LandObjectsRefusedText(const std::string& fileName) {
-  return "Работа " + fileName +
-         " содержит земельные объекты, которые эта версия программы прочитать не может.\r\n"
-         "Работа не открыта, файл не изменён.";
-}
-
-TSaveable* TLandObjects::Append(int) { return &refusal_; }
-
-void TLandObjects::TRefusal::Read(ipstream& is, int) { is.setFail(); }
-
-std::string TLandObjects::TRefusal::RefusalText() const {
-  return LandObjectsRefusedText(Utf8ToCp1251(list_.FileName));
-}
-
 // ------------------------------------------------------------ the field book's host
 
 namespace {
@@ -53,6 +37,10 @@ void TWorkBookHost::HideHods(TFieldBook&) { client_.RouteCommand(160); }
 
 int TWorkBookHost::CalcPredvXY(TFieldBook& book) { return ::CalcPredvXY(book); }
 
+void TWorkBookHost::ComputeObjects() {
+  if (Objects) Objects->ComputeAll();
+}
+
 int TWorkBookHost::InputText(const void* owner, const char* caption, const char* prompt, char* buffer, int size) {
   if (!buffer || size <= 0) return IDCANCEL;
   // Owners of the program's boxes are always its windows.
@@ -63,7 +51,14 @@ int TWorkBookHost::InputText(const void* owner, const char* caption, const char*
 // ------------------------------------------------------------ one work
 
 TWork::TWork(TOvMDIClient& client)
-    : Client(client), Base(&client), Log(&client), BookHost(client), Book(&client, &Base, &Log, &BookHost) {}
+    : Client(client),
+      Base(&client),
+      Log(&client),
+      BookHost(client),
+      Book(&client, &Base, &Log, &BookHost),
+      Objects(client, Base, Log, PhisicalSubjects, UridicalSubjects) {
+  BookHost.Objects = &Objects;
+}
 
 TWork::~TWork() {
   // The windows let go of the data as they go.
@@ -109,7 +104,6 @@ TOvWorkKit::~TOvWorkKit() {
 
 TWorkParts TOvWorkKit::FreshParts() {
   fresh_ = std::make_unique<TWork>(client_);
-  fresh_->Objects.FileName = reading_;
   fresh_->MakeWindows();
   return fresh_->Parts();
 }
@@ -138,6 +132,7 @@ void TOvWorkKit::DestroyWork() {
 
 void TOvWorkKit::HideItems(int command) {
   if (!work_) return;
+  if (command == 158 || command == 159) work_->Objects.HideParts(command);
   if (command == 160)
     for (THod* hod : work_->Book.Hods)
       if (hod->Window) hod->Hide();
