@@ -9,6 +9,7 @@
 #include "page.h"
 #include "predv.h"
 #include "resource.h"
+#include "viewobjects.h"
 #include "workinfo.h"
 
 // ------------------------------------------------------------ the field book's host
@@ -139,6 +140,20 @@ void TOvWorkKit::HideItems(int command) {
   if (command == 161)
     for (TPage* page : work_->Book.Pages)
       if (page->Window) page->Hide();
+}
+
+void TOvWorkKit::ShowObjects() {
+  if (!work_) return;
+  TViewObjectsDialogXfer xfer;
+  std::vector<std::string> lines = work_->Objects.ListLines();
+  for (size_t i = 0; i < lines.size(); ++i) xfer.List.AddStringItem(lines[i].c_str(), static_cast<uint32>(i));
+  TViewObjectsDialog dialog(&client_, 10031);
+  dialog.SetTransferBuffer(&xfer);
+  if (dialog.Execute() != IDOK || !work_ || xfer.List.SelIndices.empty()) return;
+  const size_t line = static_cast<size_t>(xfer.List.SelIndices[0]);
+  if (line >= xfer.List.ItemDatas.size()) return;
+  const size_t index = xfer.List.ItemDatas[line];
+  if (index < work_->Objects.Items.size()) work_->Objects.Items[index]->Show();
 }
 
 TCWindow* TOvWorkKit::WorkWindow(TWorkWindowKind kind) {

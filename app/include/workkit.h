@@ -111,6 +111,7 @@ class TOvWorkKit : public TWorkKit {
   // 158 closes every parcel window, 159 every explication window, 160 every
   // traverse window, 161 every station-page window.
   void HideItems(int command) override;
+  void ShowObjects() override;
   TCWindow* WorkWindow(TWorkWindowKind kind) override;
 
   // The open work, or null.
