@@ -10,7 +10,9 @@
 
 #include "codepage.h"
 #include "config.h"
+#include "contourwnd.h"
 #include "cwindow.h"
+#include "fieldbookwindows.h"
 #include "hod.h"
 #include "orvresources.h"
 #include "ovapp.h"
@@ -238,6 +240,43 @@ TEST_F(Work, LandObjectsAreSavedAndOpenedAgain) {
   EXPECT_EQ(b->Catalogs[0]->Points, (std::vector<std::string>{"1", "2", "@3"}));
   EXPECT_EQ(b->Catalogs[0]->Regime, 1002);
   EXPECT_EQ(b->DocumentList->RowCount(), 1) << "a new object's documents hold one empty row";
+  CloseWithout();
+}
+
+TEST_F(Work, DeletingTheFirstOfThreeObjectsRenumbersTheOthers) {
+  TFieldBookWindows disposer(client);
+  TContourWindows windows(client);
+  New();
+  TLandObjects& objects = kit->Work()->Objects;
+  for (int i = 0; i < 3; ++i) objects.NewObject(0, -1, 1);
+  TObject* second = objects.Items[1];
+  TObject* third = objects.Items[2];
+
+  // "Объекты...": one line per object; OK opens the chosen one.
+  third->Hide();
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    EXPECT_EQ(r.resId, 10031);
+    auto* list = static_cast<TDialog*>(r.object)->ControlAs<TListBox>(6501);
+    EXPECT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(list->GetString(0), "З/п не определен - ");
+    list->SetSelIndex(2);
+    return IDOK;
+  });
+  client->RouteCommand(165);
+  EXPECT_NE(third->Window, nullptr);
+
+  user.Answer(ModalKind::MessageBox, [](ModalRequest& r) {
+    EXPECT_EQ(std::string(r.text), "Вы действительно хотите удалить этот объект ?");
+    return IDYES;
+  });
+  objects.Items[0]->Window->Command(124);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(objects.Count(), 2);
+  EXPECT_EQ(objects.Items[0], second);
+  EXPECT_EQ(second->Index, 0);
+  EXPECT_EQ(third->Index, 1);
+  TWindow* shown = dynamic_cast<TWindow*>(third->Window)->GetParent();
+  EXPECT_EQ(std::string(shown->GetCaption()), "Объект 2 - З/п не определен - ");
   CloseWithout();
 }
 
