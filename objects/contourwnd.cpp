@@ -219,6 +219,27 @@ void TContourWindows::DeleteClosed() {
   for (TObjectWindow* w : closed) delete w;
 }
 
+namespace {
+
+// A new frame that the window system placed partly outside the MDI client
+// area is moved (and if need be shrunk) into it; a stored placement is
+// applied afterwards by the item.
+void KeepInside(TMDIClient& mdi, TMDIChild& frame) {
+  const TRect area = mdi.GetClientRect();
+  const TRect r = frame.GetWindowRect();
+  int x = r.left, y = r.top, w = r.Width(), h = r.Height();
+  if (area.Width() <= 0 || area.Height() <= 0 || w <= 0 || h <= 0) return;
+  if (w > area.Width()) w = area.Width();
+  if (h > area.Height()) h = area.Height();
+  if (x + w > area.Width()) x = area.Width() - w;
+  if (y + h > area.Height()) y = area.Height() - h;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  if (x != r.left || y != r.top || w != r.Width() || h != r.Height()) frame.MoveWindow(x, y, w, h);
+}
+
+}  // namespace
+
 TItemWindow* TContourWindows::MakeWindow(TWindowsShell& item, const char* caption) {
   auto* parcel = dynamic_cast<TCatalog*>(&item);
   auto* building = dynamic_cast<THouse*>(&item);
@@ -230,6 +251,7 @@ TItemWindow* TContourWindows::MakeWindow(TWindowsShell& item, const char* captio
   if (object) {
     auto* w = new TObjectWindow(*mdi, item.Client, caption, object);
     w->Frame()->Create();
+    KeepInside(*mdi, *w->Frame());
     return w;
   }
   TGridItemWindow* w;
@@ -237,5 +259,6 @@ TItemWindow* TContourWindows::MakeWindow(TWindowsShell& item, const char* captio
   else if (building) w = new THouseWnd(*mdi, item.Client, caption, building);
   else w = new TDocumentWnd(*mdi, item.Client, caption, document);
   w->Frame()->Create();
+  KeepInside(*mdi, *w->Frame());
   return w;
 }
