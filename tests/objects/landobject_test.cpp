@@ -318,3 +318,27 @@ TEST(ObjectDocuments, FillsAndTypedCells) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectDocuments, RowsAreInsertedAndRemovedWhole) {
+  Host host;
+  TObject o(nullptr, 0, 0, -1, 0, &host);
+  TAreaDescription& s = *o.AreaDescription;
+  s.Codes = {1, 2, 3, 4};
+  s.Areas = {10, 20, 30, 40};
+  s.InsertRow(3);
+  EXPECT_EQ(s.Codes, (std::vector<int32_t>{1, 2, 3, -1, 4}));
+  EXPECT_EQ(s.Areas, (std::vector<double>{10, 20, 30, 0, 40}));
+  s.DeleteRow(1);
+  EXPECT_EQ(s.Codes, (std::vector<int32_t>{1, 3, -1, 4}));
+  EXPECT_EQ(s.Areas, (std::vector<double>{10, 30, 0, 40}));
+  TMZDescription& m = *o.MZDescription;
+  m.InsertRow(0);
+  EXPECT_EQ(m.Names, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(m.Codes, (std::vector<int32_t>{-1, -1}));
+  m.DeleteRow(5);  // no such row: nothing
+  EXPECT_EQ(m.RowCount(), 2);
+}
+
+}  // namespace
