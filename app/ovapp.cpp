@@ -8,6 +8,7 @@
 
 #include "codepage.h"
 #include "adjustdriver.h"
+#include "bookprint.h"
 #include "config.h"
 #include "cwindow.h"
 #include "fieldbookwindows.h"
@@ -101,6 +102,7 @@ TOvApp::TOvApp(int count, char** args) : TApplication("Orvena", count, args) {
     }
   }
   InstallNetworkAdjustment();
+  InstallReportPrinting();
   SetHelpViewer(ShowHelpTopic);
   Command(24389, [this] { CmAbout(); });
   Command(229, [this] { CmHelpContents(); });

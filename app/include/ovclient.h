@@ -130,3 +130,6 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows {
   std::unique_ptr<TWorkKit> kit_;
   TWorkSession session_;
 };
+
+// Connects the reports' print commands to the client's print frame.
+void InstallReportPrinting();

@@ -37,12 +37,13 @@ class TPrintFrame {
   // Ends the document and frees the context; "Готов." when every page was
   // taken, else a message that the print failed. Returns 1.
   int EndPrint(TDC& dc);
-  int NewPage(TDC& dc);
-  int PrintPageHeader(TDC& dc, int officialUse);
+  // The page operations need no job of their own: any page will do.
+  static int NewPage(TDC& dc);
+  static int PrintPageHeader(TDC& dc, int officialUse);
   // When y - h <= -2550: a new page with the header band (with the mark),
   // y = -100, 1. Otherwise 0.
-  int NewPageIfNeeded(TDC& dc, int& y, int h);
-  int PrintSignatures(TDC& dc, int& y);
+  static int NewPageIfNeeded(TDC& dc, int& y, int h);
+  static int PrintSignatures(TDC& dc, int& y);
 
   bool InJob() const { return job_ != nullptr; }
 
