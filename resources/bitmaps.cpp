@@ -286,10 +286,12 @@ void RegisterProgramBitmaps() {
 void RegisterProgramMenus();
 void RegisterProgramStrings();
 void RegisterProgramDialogs();
+void RegisterPrintResources();
 
 void RegisterProgramResources() {
   RegisterProgramMenus();
   RegisterProgramStrings();
   RegisterProgramDialogs();
   RegisterProgramBitmaps();
+  RegisterPrintResources();
 }

@@ -54,6 +54,6 @@ class TPrintFrame {
   std::unique_ptr<TJobDC> job_;
 };
 
-// The main, bold and italic print fonts of the settings (a 4 mm Courier when
-// the settings have none).
-TFont PrintFontOf(int kind);  // 0 main, 1 bold, 2 italic
+// The print fonts of the settings (a Courier of the default sizes when the
+// settings have none).
+TFont PrintFontOf(int kind);  // 0 main, 1 bold, 2 italic, 3 title, 4 small
