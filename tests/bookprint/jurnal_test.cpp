@@ -1,10 +1,19 @@
 // The field book's sheets and its print command.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
 
 #include "angle.h"
 #include "bookprint.h"
+#include "codepage.h"
+#include "printframe.h"
+#include "sample_work.h"
 #include "fixedpage.h"
 #include "fixture.h"
 #include "jurnalprint.h"
@@ -191,4 +200,35 @@ TEST(FieldBookPrint, SheetsInOrderAndDeselectedItemsLeftOut) {
   EXPECT_EQ(page->Count("StartPage"), 0);
   TBookPrintJob::Begin = nullptr;
   TBookPrintJob::End = nullptr;
+}
+
+TEST(FieldBookPrint, TheSampleWorkToPdf) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("orvena-book-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  SetPrintTarget(dir.string(), (dir / "book.pdf").string());
+  Journal j;
+  BuildSampleWork(j.base, j.book);
+  TPrintFrame frame;
+  TBookPrintJob::Begin = [&](TOvMDIClient*, const char* name) { return frame.BeginPrint(TPrintData(), name); };
+  TBookPrintJob::End = [&](TOvMDIClient*, TDC& dc) { frame.EndPrint(dc); };
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, IDOK);
+  j.window->CmPrint();
+  TBookPrintJob::Begin = nullptr;
+  TBookPrintJob::End = nullptr;
+  SetPrintTarget("");
+  ASSERT_TRUE(fs::exists(dir / "book.pdf"));
+  std::string text;
+  if (FILE* p = popen(("pdftotext -layout '" + (dir / "book.pdf").string() + "' -").c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    pclose(p);
+  }
+  for (const char* want : {"Ведомость вычисления координат", "Санкт-Петербург", "Схема планового обоснования",
+                           "Теодолитный ход № 1 от точки", "Количество углов", "Вычисление координат полярным",
+                           "Ведомость координат исходных пунктов", "Проверил :"})
+    EXPECT_NE(text.find(Cp1251ToUtf8(want)), std::string::npos) << Cp1251ToUtf8(want);
+  fs::remove_all(dir);
 }
