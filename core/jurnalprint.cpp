@@ -132,6 +132,7 @@ void TJurnalWindow::PrintNetworkScheme(TDC& page) {
         graph.AddLine(from, node(t->X, t->Y, o.Name));
       } else if (Book.IsSourcePoint(o.Name)) {
         const TDataPoint* t = Find(base, o.Name);
+        if (!t) continue;
         double a = DirUgol(s->X, s->Y, t->X, t->Y);
         graph.AddLine(from, node(s->X + 50 * std::cos(a), s->Y + 50 * std::sin(a), o.Name));
       }
