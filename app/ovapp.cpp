@@ -8,6 +8,7 @@
 
 #include "codepage.h"
 #include "adjustdriver.h"
+#include "bookprint.h"
 #include "config.h"
 #include "contourprintcmd.h"
 #include "contourwnd.h"
@@ -104,6 +105,7 @@ TOvApp::TOvApp(int count, char** args) : TApplication("Orvena", count, args) {
   }
   InstallNetworkAdjustment();
   InstallContourPrinting();
+  InstallReportPrinting();
   SetHelpViewer(ShowHelpTopic);
   Command(24389, [this] { CmAbout(); });
   Command(229, [this] { CmHelpContents(); });

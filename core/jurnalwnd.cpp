@@ -1,5 +1,7 @@
 #include "jurnalwnd.h"
 
+#include "bookprint.h"
+
 namespace {
 
 TListBox* MakeList(TWindow* parent, int id) {
@@ -25,6 +27,8 @@ void TJurnalWindow::Init() {
   Command(116, [this] { Book.CmNewStation(); });
   Command(115, [this] { Book.CmNewHod(); });
   Command(129, [this] { CmCalculate(); });
+  Command(119, [this] { CmPrint(); });
+  Enabler(119, [](TCommandEnabler& ce) { ce.Enable(static_cast<bool>(TBookPrintJob::Begin)); });
   Command(214, [this] { Book.CmPredvXY(); });
   Command(212, [this] { Book.CmRecompute(); });
   Command(233, [this] { Book.CmSplitIntoHods(); });

@@ -39,10 +39,21 @@ class TPrintFrame::TJobDC : private TPrinterHolder, public TSharedDC {
 
 TFont PrintFontOf(int kind) {
   const std::unique_ptr<TFont>* f = nullptr;
-  if (JurnalConfig)
-    f = kind == 1 ? &JurnalConfig->PrintBoldFont : kind == 2 ? &JurnalConfig->PrintItalicFont : &JurnalConfig->PrintFont;
+  if (JurnalConfig) {
+    switch (kind) {
+      case 1: f = &JurnalConfig->PrintBoldFont; break;
+      case 2: f = &JurnalConfig->PrintItalicFont; break;
+      case 3: f = &JurnalConfig->PrintTitleFont; break;
+      case 4: f = &JurnalConfig->PrintSmallFont; break;
+      default: f = &JurnalConfig->PrintFont;
+    }
+  }
   if (f && *f) return **f;
-  return TFont("Courier", 40, 20, 0, 0, kind == 1 ? FW_BOLD : FW_NORMAL, 0, kind == 2 ? 1 : 0);
+  switch (kind) {
+    case 3: return TFont("Courier", 80, 40, 0, 0, 600);
+    case 4: return TFont("Courier", 30, 15);
+    default: return TFont("Courier", 40, 20, 0, 0, kind == 1 ? FW_BOLD : FW_NORMAL, 0, kind == 2 ? 1 : 0);
+  }
 }
 
 TPrintFrame::TPrintFrame()

@@ -143,3 +143,6 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
   std::unique_ptr<TWorkKit> kit_;
   TWorkSession session_;
 };
+
+// Connects the reports' print commands to the client's print frame.
+void InstallReportPrinting();

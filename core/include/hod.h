@@ -11,6 +11,8 @@
 #include "windowsshell.h"
 
 class TFieldBook;
+class TDC;
+struct TRect;
 
 // One result row of the computation; fields the computation does not reach
 // for a row are 0.
@@ -78,6 +80,16 @@ class THod : public TWindowsShell {
   void CmShowOnPlan();
 
   std::string Caption() const;
+
+  // The traverse statement on a page of a running print job (its own pages;
+  // nothing when the computation fails).
+  void Print(TDC& dc);
+  // The broken line of the traverse on the plan (pixels, clipped to `clip`)
+  // and on a sheet of the printed plan. 1 when a point is not in the base
+  // (nothing drawn), else 0.
+  int DrawOnPlan(TDC& dc, double originX, double originY, double scale, double offsetX, double offsetY,
+                 const TRect& clip);
+  int DrawOnSheet(TDC& dc, double originX, double originY, double k);
 
   int Computed = 0;
   TFieldBook* Jurnal;

@@ -25,6 +25,14 @@ class TJurnalWindow : public TCWindow, public TFieldBookLines {
   void CmCalculate();
   static void (*Calculate)(TJurnalWindow& window);
 
+  // Command 119: the statements of the field book chosen in the print dialog,
+  // in one print job; and its sheets, each on pages of its own.
+  void CmPrint();
+  void PrintControlTitle(TDC& dc);
+  void PrintBoundaryTitle(TDC& dc);
+  void PrintNetworkScheme(TDC& dc);
+  void PrintSourcePoints(TDC& dc);
+
   TFieldBook& Book;
   TListBox* StationList;
   TListBox* HodList;

@@ -11,6 +11,7 @@
 
 class TFieldBook;
 class TIntList;
+class TDC;
 
 // One observation: a plain record, copied by value.
 struct TJournalPagePoint {
@@ -71,6 +72,9 @@ class TPage : public TWindowsShell {
   int CmDelete();
   // Shows the station on the plan when it is in the base.
   void CmShowOnPlan();
+  // The station's statement at y on the current page of a print job (the
+  // pickets computed first; nothing when they cannot be); y ends below it.
+  void Print(TDC& dc, int& y);
 
   std::string Caption() const;
 

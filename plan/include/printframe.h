@@ -37,12 +37,13 @@ class TPrintFrame {
   // Ends the document and frees the context; "Готов." when every page was
   // taken, else a message that the print failed. Returns 1.
   int EndPrint(TDC& dc);
-  int NewPage(TDC& dc);
-  int PrintPageHeader(TDC& dc, int officialUse);
+  // The page operations need no job of their own: any page will do.
+  static int NewPage(TDC& dc);
+  static int PrintPageHeader(TDC& dc, int officialUse);
   // When y - h <= -2550: a new page with the header band (with the mark),
   // y = -100, 1. Otherwise 0.
-  int NewPageIfNeeded(TDC& dc, int& y, int h);
-  int PrintSignatures(TDC& dc, int& y);
+  static int NewPageIfNeeded(TDC& dc, int& y, int h);
+  static int PrintSignatures(TDC& dc, int& y);
 
   bool InJob() const { return job_ != nullptr; }
 
@@ -53,6 +54,6 @@ class TPrintFrame {
   std::unique_ptr<TJobDC> job_;
 };
 
-// The main, bold and italic print fonts of the settings (a 4 mm Courier when
-// the settings have none).
-TFont PrintFontOf(int kind);  // 0 main, 1 bold, 2 italic
+// The print fonts of the settings (a Courier of the default sizes when the
+// settings have none).
+TFont PrintFontOf(int kind);  // 0 main, 1 bold, 2 italic, 3 title, 4 small

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gdi.h"
 
@@ -13,10 +14,11 @@ class TFixedPage : public TRecordingDC {
  public:
   TFixedPage() { SetMapMode(MM_LOMETRIC); }
   int Height = 40;
+  int CharWidth = 20;
   bool RefusePages = false;
   TSize GetTextExtent(const char* text, int len = -1) const override {
     int n = len < 0 ? int(std::strlen(text)) : len;
-    return {20 * n, Height};
+    return {CharWidth * n, Height};
   }
   bool GetTextMetrics(TEXTMETRIC& tm) const override {
     tm = TEXTMETRIC{};
@@ -29,7 +31,7 @@ class TFixedPage : public TRecordingDC {
     TRecordingDC::DrawText(text, len, r, format);
     r = given;
     std::string s = len < 0 ? std::string(text) : std::string(text, size_t(len));
-    int lines = 1, run = 0, per = std::max(1, (r.right - r.left) / 20);
+    int lines = 1, run = 0, per = std::max(1, (r.right - r.left) / CharWidth);
     for (char c : s) {
       if (c == '\n') { ++lines; run = 0; continue; }
       if (c == '\r') continue;
@@ -38,6 +40,11 @@ class TFixedPage : public TRecordingDC {
     if (format & DT_CALCRECT) r.bottom = r.top - lines * Height;
     return lines * Height;
   }
+  bool StretchBlt(const TRect& d, const TDC&, const TRect&, uint32) override {
+    stretched.push_back(d);
+    return true;
+  }
+  std::vector<TRect> stretched;
   int StartPage() override { TRecordingDC::StartPage(); return RefusePages ? -1 : 1; }
   int Count(const char* op) const { return int(CallsOf(op).size()); }
 };

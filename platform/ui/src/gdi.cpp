@@ -7,6 +7,7 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 #include <cstring>
 
@@ -635,6 +636,8 @@ int PrintStartPage(TDC::Impl& i) {
         if (dir.empty()) dir = QDir::homePath().toStdString();
         file = dir + "/" + Cp1251ToUtf8(SafeName(i.docName)) + ".pdf";
       }
+      // The documents directory of a fresh account may not exist yet.
+      QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
       auto* w = new QPdfWriter(QString::fromStdString(file));
       w->setResolution(600);
       w->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));

@@ -1,0 +1,203 @@
+// The traverse statement on the printer, and the traverse on the plan and on
+// the sheets of the printed plan.
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "angle.h"
+#include "bookprint.h"
+#include "config.h"
+#include "datatable.h"
+#include "fieldbook.h"
+#include "gdi.h"
+#include "hod.h"
+#include "printframe.h"
+#include "tableprint.h"
+#include "trigon.h"
+
+namespace {
+
+std::string Format(const char* format, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, v);
+  return buf;
+}
+
+int LineStep() { return JurnalConfig ? JurnalConfig->PrintLineStep : 48; }
+
+// Every point of the traverse in the base; false at the first one missing.
+bool Positions(const THod& hod, std::vector<const TDataPoint*>& out) {
+  const TDataTable* base = hod.Jurnal ? hod.Jurnal->Base : nullptr;
+  if (!base) return false;
+  for (const auto& name : hod.Points) {
+    int i = base->FindPoint(name.c_str());
+    if (i < 0) return false;
+    out.push_back(&base->Points[i]);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string MeasuredAngleTitle(int mode) {
+  static const char* unit[] = {"радианы", "грады", "градусы", "гр.мин", "гр.мин.сек"};
+  return mode >= 1 && mode <= 5 ? std::string("Измеренный угол\r\n") + unit[mode - 1] : "Измеренный угол";
+}
+
+std::string DirectionAngleTitle(int mode) {
+  static const char* unit[] = {"радианы", "грады", "градусы", "гр.мин", "гр.мин.сек"};
+  return mode >= 1 && mode <= 5 ? std::string("Дирекцион- ный угол\r\n") + unit[mode - 1] : "Дирекцион- ный угол";
+}
+
+void SetUpStatementPage(TDC& dc) {
+  dc.SetMapMode(MM_LOMETRIC);
+  dc.SelectObject(PrintFontOf(0));
+  dc.SelectObject(TPen(TColor(0, 0, 0), 3));
+}
+
+void THod::Print(TDC& dc) {
+  Compute();
+  if (!Computed) return;
+  const size_t n = Points.size();
+  if (n < 3 || Results.size() < n) return;
+  int y = -100;
+  dc.StartPage();
+  SetUpStatementPage(dc);
+  TPrintFrame::PrintPageHeader(dc, 1);
+
+  dc.SelectObject(PrintFontOf(1));
+  char title[256];
+  if (Hanging)
+    std::snprintf(title, sizeof title, "Висячий теодолитный ход № %d от точки %s до точки %s", Index + 1,
+                  Points[1].c_str(), Points[n - 1].c_str());
+  else
+    std::snprintf(title, sizeof title, "Теодолитный ход № %d от точки %s до точки %s", Index + 1, Points[1].c_str(),
+                  Points[n - 2].c_str());
+  TRect box(250, y, 1850, y - 10 * LineStep());
+  dc.DrawText(title, -1, box, DT_CALCRECT | DT_SINGLELINE);
+  TRect drawn(250, y, 1850, box.bottom);
+  dc.DrawText(title, -1, drawn, DT_CENTER | DT_SINGLELINE);
+  y = box.bottom - LineStep();
+  dc.SelectObject(PrintFontOf(0));
+
+  TTablePrint table;
+  table.Left = 250;
+  table.Top = -100;
+  table.Bottom = -2550;
+  table.Flags = 0;
+  table.AddColumn("Номер точки", 420, 4);
+  table.AddColumn(MeasuredAngleTitle(TAngle::Mode), 220, 1);
+  table.AddColumn(DirectionAngleTitle(TAngle::Mode), 220, 1);
+  table.AddColumn("Измеренное расстояние\r\nм", 220, 1);
+  table.AddColumn("X\r\n\r\nм", 260, 1);
+  table.AddColumn("Y\r\n\r\nм", 260, 1);
+  auto row = [&](const std::string& name, const std::string& angle, const std::string& dir, const std::string& dist,
+                 const std::string& x, const std::string& yy) {
+    const std::string* cells[] = {&name, &angle, &dir, &dist, &x, &yy};
+    for (int c = 0; c < 6; ++c) table.Columns[size_t(c)].Cells.push_back(*cells[c]);
+  };
+  const std::string blank = " ";
+  auto angle = [](double v) { return std::string(TAngle(v).AsString()); };
+  auto linear = [](double v) { return std::string(TLinear(v).AsString()); };
+  auto dir = [&](size_t i) {
+    return angle(DirUgol(Results[i].X, Results[i].Y, Results[i + 1].X, Results[i + 1].Y));
+  };
+  row(Points[0], blank, blank, blank, linear(Results[0].X), linear(Results[0].Y));
+  row(blank, blank, dir(0), blank, blank, blank);
+  for (size_t i = 1; i + 1 < n; ++i) {
+    row(Points[i], angle(Results[i].Angle), blank, blank, linear(Results[i].X), linear(Results[i].Y));
+    row(blank, blank, dir(i), i == n - 2 ? blank : linear(Results[i].Distance), blank, blank);
+  }
+  row(Points[n - 1], blank, blank, blank, linear(Results[n - 1].X), linear(Results[n - 1].Y));
+  table.Print(dc, y, 0);
+  y -= 50;
+
+  if (!Hanging) {
+    const double f = std::hypot(Fx, Fy);
+    // With no misclosure at all the traverse closes exactly: the relative
+    // misclosure is shown as a dash instead of an infinite quotient.
+    const double q = f > 0 ? Length / f : 0;
+    const std::string relative = std::isfinite(q) && f > 0 ? Format("%9.0f", q) : "        -";
+    char angles[16];
+    std::snprintf(angles, sizeof angles, "%9d", int(n - 2));
+    const std::string lines[8][2] = {
+        {"Количество углов", angles},
+        {"Угловая невязка", Format("%9.3f", AngleMisclosure)},
+        {"Допустимая угловая невязка", Format("%9.3f", 0.01 * std::sqrt(double(n - 2)))},
+        {"Общая длина хода", Format("%9.2f", Length)},
+        {"Невязка по X", Format("%9.2f", Fx)},
+        {"Невязка по Y", Format("%9.2f", Fy)},
+        {"Абсолютная невязка", Format("%9.2f", f)},
+        {"Относительная невязка   1 /", relative},
+    };
+    for (const auto& line : lines) {
+      dc.TextOut(250, y, line[0].c_str());
+      dc.TextOut(1050, y, line[1].c_str());
+      y -= LineStep();
+    }
+  }
+  dc.EndPage();
+}
+
+int THod::DrawOnPlan(TDC& dc, double originX, double originY, double scale, double offsetX, double offsetY,
+                     const TRect& clip) {
+  std::vector<const TDataPoint*> pts;
+  if (!Positions(*this, pts)) return 1;
+  if (pts.size() < 3 || !(scale > 0)) return 0;
+  auto pixel = [&](double north, double east) {
+    return TPoint(int((east - originY - offsetY) / scale), int((originX - north - offsetX) / scale));
+  };
+  const double xmax = originX - offsetX - clip.top * scale;
+  const double xmin = originX - offsetX - clip.bottom * scale;
+  const double ymin = originY + offsetY + clip.left * scale;
+  const double ymax = originY + offsetY + clip.right * scale;
+  auto code = [&](double north, double east) {
+    return (north < xmin ? 8 : 0) + (north > xmax ? 4 : 0) + (east < ymin ? 2 : 0) + (east > ymax ? 1 : 0);
+  };
+  std::unique_ptr<TPen> kept;
+  if (Window) {
+    kept = std::make_unique<TPen>(dc.CurrentPen());
+    dc.SelectObject(TPen(JurnalConfig && JurnalConfig->ActiveColor ? *JurnalConfig->ActiveColor : TColor(255, 0, 0), 2));
+  }
+  for (size_t j = 0; j + 1 < pts.size(); ++j) {
+    double x1 = pts[j]->X, y1 = pts[j]->Y, x2 = pts[j + 1]->X, y2 = pts[j + 1]->Y;
+    int c1 = code(x1, y1), c2 = code(x2, y2);
+    bool rejected = false;
+    // Each pass puts one end on an edge; four edges bound the passes.
+    for (int pass = 0; (c1 || c2) && pass < 8; ++pass) {
+      if (c1 & c2) {
+        rejected = true;
+        break;
+      }
+      const double dX = x2 - x1, dY = y2 - y1;
+      double& px = c1 ? x1 : x2;
+      double& py = c1 ? y1 : y2;
+      const int c = c1 ? c1 : c2;
+      if (c & 8) { py += (xmin - px) * dY / dX; px = xmin; }
+      else if (c & 4) { py += (xmax - px) * dY / dX; px = xmax; }
+      else if (c & 2) { px += (ymin - py) * dX / dY; py = ymin; }
+      else { px += (ymax - py) * dX / dY; py = ymax; }
+      (c1 ? c1 : c2) = code(px, py);
+    }
+    if (rejected || c1 || c2) continue;
+    dc.MoveTo(pixel(x1, y1));
+    dc.LineTo(pixel(x2, y2));
+  }
+  if (kept) dc.SelectObject(*kept);
+  return 0;
+}
+
+int THod::DrawOnSheet(TDC& dc, double originX, double originY, double k) {
+  std::vector<const TDataPoint*> pts;
+  if (!Positions(*this, pts)) return 1;
+  if (!(k > 0)) return 0;
+  auto sheet = [&](const TDataPoint* p) {
+    return TPoint(int((p->Y - originY) / k + 100), -int((originX - p->X) / k + 100));
+  };
+  for (size_t i = 0; i < pts.size(); ++i) {
+    if (i == 0) dc.MoveTo(sheet(pts[i]));
+    else dc.LineTo(sheet(pts[i]));
+  }
+  return 0;
+}
