@@ -133,14 +133,14 @@ class Network : public TAdjustSource {
           const unsigned i = m - 1 - t++;
           const double w = 1.0 / (kRangeErrorA + kRangeErrorB * o.Distance);
           s.RootWeights[i] = w;
-          s.FreeTerms[i] = SetDistanceRow(s.Design, m, i, ends, w) - o.Distance;
+          s.FreeTerms[i] = SetDistanceRow(s, i, ends, w) - o.Distance;
           (*s.Rows)[i] = {page.Station, o.Target};
         }
         if (directions && o.HasDirection) {
           const unsigned i = q++;
           const double w = 1.0 / kDirectionError;
           s.RootWeights[i] = w;
-          const double alpha = SetDirectionRow(s.Design, m, i, ends, w);
+          const double alpha = SetDirectionRow(s, i, ends, w);
           const double diff = Norm2Pi(alpha - o.Direction);
           if (!haveFirst) {
             first = diff;
@@ -298,6 +298,13 @@ Solution Solve(Network& net, TAdjustMessages& log) {
   return s;
 }
 
+// The redundancy numbers: the diagonal of the residual operator.
+std::vector<double> Diagonal(const Solution& s) {
+  std::vector<double> d(s.m);
+  for (unsigned i = 0; i < s.m; ++i) d[i] = s.R[size_t(i) * s.m + i];
+  return d;
+}
+
 struct Case {
   const char* name;
   Network (*make)();
@@ -360,8 +367,8 @@ TEST(Adjustment, NoRedundancyLeavesNothingToCheck) {
   }
   TAdjustProgress progress;
   EXPECT_EQ(ChiSquareTest(s.m, s.u, s.w.data(), s.v.data(), progress, log), 0);
-  EXPECT_EQ(CheckResiduals(s.m, s.u, s.R.data(), s.v.data(), s.w.data(), *s.rows, progress, log), 1);
-  EXPECT_EQ(FindBlunders(s.R.data(), s.v.data(), *s.rows, progress, log), 1);
+  EXPECT_EQ(CheckResiduals(s.m, s.u, Diagonal(s).data(), s.v.data(), s.w.data(), *s.rows, progress, log), 1);
+  EXPECT_EQ(FindBlunders(s.R.data(), s.w.data(), s.v.data(), *s.rows, progress, log), 1);
   // One empty line per equation from the blunder search, nothing listed.
   EXPECT_EQ(log.Lines, (std::vector<std::string>{"Невозможно осуществить Хи-квадрат контроль.", "", ""}));
 }
@@ -428,8 +435,7 @@ TEST(ResidualControl, ListsResidualsBeyondToleranceOfEitherSign) {
   const double k2 = ResidualMultiplier(2);
   const double sigma[] = {10 * kSecond, 10 * kSecond, 0.02};
   const double w[] = {1 / sigma[0], 1 / sigma[1], 1 / sigma[2]};
-  double R[9] = {};
-  for (int i = 0; i < 3; ++i) R[4 * i] = 0.25;
+  double R[3] = {0.25, 0.25, 0.25};
   const double v[] = {-0.6 * k2 * sigma[0], 0.4 * k2 * sigma[1], -0.6 * k2 * sigma[2]};
   TMeasurements rows(2, 1);
   for (unsigned i = 0; i < 3; ++i) rows[i] = {int(i), int(i) + 1};
@@ -484,9 +490,9 @@ TEST(BlunderSearch, ListsTheChangedMeasurementWithItsError) {
     Solution s = Solve(net, log);
     ASSERT_EQ(s.transformed, 1);
     TAdjustProgress progress;
-    ASSERT_EQ(CheckResiduals(s.m, s.u, s.R.data(), s.v.data(), s.w.data(), *s.rows, progress, log), 1);
+    ASSERT_EQ(CheckResiduals(s.m, s.u, Diagonal(s).data(), s.v.data(), s.w.data(), *s.rows, progress, log), 1);
     const size_t fromControl = log.Listed.size();
-    ASSERT_EQ(FindBlunders(s.R.data(), s.v.data(), *s.rows, progress, log), 1);
+    ASSERT_EQ(FindBlunders(s.R.data(), s.w.data(), s.v.data(), *s.rows, progress, log), 1);
 
     const int station = c.page == 0 ? A : B;
     const int target = c.page == 0 ? P1 : P2;
@@ -518,11 +524,12 @@ TEST(BlunderSearch, LargeOffsetsDoNotCancel) {
                       0.1,     0.2,     -0.3,     //
                       0.2,     -0.4,    0.2};
   const double v[] = {1.0, 2.0, 3.0};
+  const double w[] = {1.0, 1.0, 1.0};
   TMeasurements rows(0, 3);
   for (unsigned i = 0; i < 3; ++i) rows[i] = {int(i), int(i) + 1};
   Log log;
   TAdjustProgress progress;
-  ASSERT_EQ(FindBlunders(R, v, rows, progress, log), 1);
+  ASSERT_EQ(FindBlunders(R, w, v, rows, progress, log), 1);
   ASSERT_FALSE(log.Listed.empty());
   EXPECT_EQ(log.Listed[0].Text, "К/к: 1.0000  расстояние с 0 на 1 ошибка -0.000");
 }
@@ -537,19 +544,22 @@ TEST(AdjustRun, PassesWithExactOrNoisyObservations) {
     StopIn progress;
     TAdjustStats stats;
     EXPECT_EQ(RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log, &stats), TAdjustOutcome::NoDistortions);
-    EXPECT_EQ(net.corrections, int(net.n));
-    EXPECT_LT(net.WorstError(), noisy ? 0.05 : 0.002);
+    // Half a metre off: solved again until the corrections vanish.
+    EXPECT_GE(stats.Solutions, 2);
+    EXPECT_EQ(net.corrections, stats.Solutions * int(net.n));
+    EXPECT_LT(net.WorstError(), noisy ? 0.05 : 1e-6);
     ASSERT_EQ(log.Lines.size(), 4u);
     EXPECT_EQ(log.Lines[1], "Общий контроль искажений сети...");
     EXPECT_EQ(log.Lines[2].rfind("Сеть не содержит искажений K = ", 0), 0u);
     EXPECT_EQ(log.Count(kMsgDone), 2);
     // The peak: the design matrix, the packed triangle and the residual
-    // operator with the small arrays, each in whole pages.
+    // operator with the small arrays (the redundancy numbers among them),
+    // each in whole pages.
     const size_t page = TMemBlock::PageSize();
     auto pages = [&](size_t bytes) { return (bytes + page - 1) / page * page; };
     const size_t m = stats.Equations, u = stats.Unknowns;
     EXPECT_EQ(stats.PeakBytes, pages(m * 2 * net.n * 8) + pages(u * (u + 1) / 2 * 8) + pages(m * m * 8) +
-                                   2 * pages(m * 8) + pages((net.k + 1) * 4));
+                                   3 * pages(m * 8) + pages((net.k + 1) * 4));
   }
 }
 
@@ -573,13 +583,15 @@ TEST(AdjustRun, DistortionsRunTheChecks) {
 }
 
 TEST(AdjustRun, StopIsReportedOnce) {
+  // The first solution moves the points before the second is built; a stop
+  // in the residual operator comes after the last has moved them.
   const struct {
     const char* step;
     bool corrected;
   } cases[] = {
       {"Построение системы уравнений", false},
       {"Преобразование системы уравнений", false},
-      {"Построение векторов ошибок", false},
+      {"Построение векторов ошибок", true},
       {"Вычисление поправок в координаты", true},
   };
   for (const auto& c : cases) {
@@ -592,7 +604,8 @@ TEST(AdjustRun, StopIsReportedOnce) {
     EXPECT_EQ(RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log), TAdjustOutcome::Stopped);
     EXPECT_EQ(log.Count(kMsgStopped), 1);
     EXPECT_EQ(log.Lines.back(), kMsgStopped);
-    EXPECT_EQ(net.corrections, c.corrected ? int(net.n) : 0);
+    EXPECT_EQ(net.corrections % int(net.n), 0);
+    EXPECT_EQ(net.corrections > 0, c.corrected);
     if (!c.corrected) {
       EXPECT_EQ(net.X, before);
     }
@@ -607,7 +620,7 @@ TEST(AdjustRun, RefusedMemoryEndsTheRun) {
   auto pages = [&](size_t bytes) { return (bytes + page - 1) / page * page; };
   Network probe = Mixed();
   const size_t m = probe.D + probe.S, u = probe.k + 2 * probe.n;
-  const size_t before = pages(m * 2 * probe.n * 8) + 2 * pages(m * 8) + pages((probe.k + 1) * 4) + pages(u * (u + 1) / 2 * 8);
+  const size_t before = pages(m * 2 * probe.n * 8) + 3 * pages(m * 8) + pages((probe.k + 1) * 4) + pages(u * (u + 1) / 2 * 8);
   for (size_t cap : {before + m * m * 4, size_t(1)}) {
     SCOPED_TRACE(cap);
     Network net = Mixed();
