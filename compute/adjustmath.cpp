@@ -622,7 +622,8 @@ bool EquationsSound(const TEquationSystem& s, unsigned D) {
   for (unsigned i = 0; i < s.m; ++i)
     if (!(s.RootWeights[i] > 0.0) || !std::isfinite(s.RootWeights[i])) return false;
   if (!AllFinite(s.FreeTerms, s.m)) return false;
-  if (!AllFinite(s.Design, uint64_t(s.m) * 2 * s.n)) return false;
+  if (s.Design && !AllFinite(s.Design, uint64_t(s.m) * 2 * s.n)) return false;
+  if (s.RowValues && !AllFinite(s.RowValues, uint64_t(s.m) * 4)) return false;
   uint64_t rows = 0;
   for (unsigned K = 0; K < s.k; ++K) {
     if (s.Blocks[K] < 2) return false;
@@ -666,7 +667,9 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   const bool useSparse =
       method == TAdjustMethod::Sparse || (method == TAdjustMethod::Auto && u >= kSparseFromUnknowns);
   if (stats) {
+    const bool keep = stats->KeepOutputs;
     *stats = TAdjustStats();
+    stats->KeepOutputs = keep;
     stats->Equations = m;
     stats->Unknowns = u;
     stats->Sparse = useSparse;
@@ -873,6 +876,12 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
     return fail(kMsgDistorted);
   }
   if (progress.Stopped()) return stopped();
+  if (stats && stats->KeepOutputs) {
+    stats->Corrections = applied;
+    for (size_t c = 0; c < applied.size(); ++c) stats->Corrections[c] += corrections[c];
+    stats->Redundancy.assign(redundancy.As<double>(), redundancy.As<double>() + m);
+    stats->Residuals.assign(residualVector.As<double>(), residualVector.As<double>() + m);
+  }
   if (!useSparse) freeTerms.Release();
   messages.AddMessage(kMsgDone);
   if (progress.StopTest()) return stopped();
@@ -903,6 +912,14 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
                                         residualVector.As<double>());
   } catch (...) {
     summed = false;
+  }
+  if (summed && stats && stats->KeepOutputs) {
+    stats->Correlations.assign(m, std::nan(""));
+    for (unsigned i = 0; i < m; ++i) {
+      const double spread = std::sqrt(sums.Cxx[i] * sums.Cyy);
+      if (redundancy.As<double>()[i] > kNoRedundancy && spread > 0.0)
+        stats->Correlations[i] = sums.Cxy[i] / spread;
+    }
   }
   if (summed) {
     FindBlunders(redundancy.As<double>(), sums, residualVector.As<double>(), *rows, progress,

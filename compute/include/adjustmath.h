@@ -238,6 +238,12 @@ struct TAdjustStats {
   bool Sparse = false;        // the way the equations were solved
   int Solutions = 0;          // how many times they were solved
   double LastCorrection = 0;  // the largest coordinate correction of the last
+  // With KeepOutputs the outputs of the last solution are kept here: the
+  // corrections applied over all solutions (2n), and per equation the
+  // redundancy number, the residual and the blunder search's correlation
+  // (NaN where it has none; only when the search ran).
+  bool KeepOutputs = false;
+  std::vector<double> Corrections, Redundancy, Residuals, Correlations;
 };
 
 // The adjustment proper, from the reservation of its memory to the blunder

@@ -563,6 +563,50 @@ TEST(AdjustRun, PassesWithExactOrNoisyObservations) {
   }
 }
 
+// A source whose points take every correction twice swings about the
+// solution and never settles:
+// after the last solution the run says so and the points are back where the
+// run found them, whether the source can set them or only correct them.
+class Overshooting : public Network {
+ public:
+  explicit Overshooting(bool positions) : Network(Mixed()), positions_(positions) {}
+  void AddCorrection(unsigned p, double dX, double dY) override { Network::AddCorrection(p, 2 * dX, 2 * dY); }
+  bool GetPosition(unsigned p, double& x, double& y) override {
+    if (!positions_) return false;
+    x = X[Index(p)];
+    y = Y[Index(p)];
+    return true;
+  }
+  void SetPosition(unsigned p, double x, double y) override {
+    X[Index(p)] = x;
+    Y[Index(p)] = y;
+  }
+
+ private:
+  // The points to adjust of the mixed network are P1, P2 and P3.
+  static unsigned Index(unsigned p) { return P1 + p; }
+  bool positions_;
+};
+
+TEST(AdjustRun, SolutionThatDoesNotSettleLeavesThePoints) {
+  for (bool positions : {true, false}) {
+    SCOPED_TRACE(positions ? "set back" : "corrected back");
+    Overshooting net(positions);
+    net.Perturb();
+    const std::vector<double> x = net.X, y = net.Y;
+    Log log(&net);
+    StopIn progress;
+    TAdjustStats stats;
+    EXPECT_EQ(RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log, &stats), TAdjustOutcome::Failed);
+    EXPECT_EQ(stats.Solutions, kMaxSolutions);
+    EXPECT_EQ(log.Lines, std::vector<std::string>{kMsgNoConvergence});
+    for (size_t i = 0; i < x.size(); ++i) {
+      EXPECT_NEAR(net.X[i], x[i], positions ? 0.0 : 1e-6);
+      EXPECT_NEAR(net.Y[i], y[i], positions ? 0.0 : 1e-6);
+    }
+  }
+}
+
 TEST(AdjustRun, DistortionsRunTheChecks) {
   Network net = Mixed();
   net.Row(0, 1).Distance += 0.10;
