@@ -88,7 +88,7 @@ inline constexpr int kMaxSolutions = 10;
 // kSparseFromUnknowns unknowns and the sparse one from there on: the size
 // where the sparse way becomes the faster (bench/adjust_bench).
 enum class TAdjustMethod { Auto, Dense, Sparse };
-inline constexpr unsigned kSparseFromUnknowns = 400;
+inline constexpr unsigned kSparseFromUnknowns = 50;
 
 // A column whose length after the reduction is at most this share of its
 // length as built is taken as dependent on the columns before it: the point
