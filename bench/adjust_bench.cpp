@@ -340,8 +340,10 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& 
     outcome = AdjustNetwork(work->book, run, &stats);
     state.PauseTiming();
     if (!out.empty()) WriteOut(*work, out);
-    preliminary = work->preliminaryWorst;
-    adjusted = work->WorstFromTruth();
+    if (!work->truth.empty()) {
+      preliminary = work->preliminaryWorst;
+      adjusted = work->WorstFromTruth();
+    }
     // A run that failed says why on stderr, in the program's words.
     if (outcome == TNetworkOutcome::Failed)
       for (int i = std::max(0, work->log.Count() - 5); i < work->log.Count(); ++i)
