@@ -638,14 +638,17 @@ TEST(AdjustRun, StopIsReportedOnce) {
       {"Построение векторов ошибок", true},
       {"Вычисление поправок в координаты", true},
   };
+  for (TAdjustMethod method : {TAdjustMethod::Dense, TAdjustMethod::Sparse})
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
+    SCOPED_TRACE(method == TAdjustMethod::Sparse ? "sparse" : "dense");
     Network net = Mixed();
     net.Perturb();
     const std::vector<double> before = net.X;
     Log log(&net);
     StopIn progress(c.step);
-    EXPECT_EQ(RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log), TAdjustOutcome::Stopped);
+    EXPECT_EQ(RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log, nullptr, method),
+              TAdjustOutcome::Stopped);
     EXPECT_EQ(log.Count(kMsgStopped), 1);
     EXPECT_EQ(log.Lines.back(), kMsgStopped);
     EXPECT_EQ(net.corrections % int(net.n), 0);
@@ -677,6 +680,21 @@ TEST(AdjustRun, RefusedMemoryEndsTheRun) {
     EXPECT_EQ(log.Lines, std::vector<std::string>{kMsgNoMemory});
     EXPECT_EQ(net.corrections, 0);
     EXPECT_EQ(net.builds, cap == 1 ? 0 : 1);
+  }
+  // The sparse way: its blocks fit, the factor it would hold does not.
+  {
+    Network net = Mixed();
+    const size_t rows = pages(m * 4 * 4) + pages(m * 4 * 8);
+    TMemBlock::SetCapForTests(rows + 3 * pages(m * 8) + pages((net.k + 1) * 4) + 64);
+    Log log(&net);
+    StopIn progress;
+    const TAdjustOutcome outcome =
+        RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log, nullptr, TAdjustMethod::Sparse);
+    TMemBlock::SetCapForTests(0);
+    EXPECT_EQ(outcome, TAdjustOutcome::Failed);
+    EXPECT_EQ(log.Lines, std::vector<std::string>{kMsgNoMemory});
+    EXPECT_EQ(net.corrections, 0);
+    EXPECT_EQ(net.builds, 1);
   }
 }
 
