@@ -39,12 +39,13 @@
 // log, each line "# <text>", in UTF-8.
 //
 // Where the dense way stops and the sparse one begins (kSparseFromUnknowns,
-// adjustmath.h) is read off BM_AdjustGrid/100 and /300 and BM_AdjustSynthetic:
-// below some 400 unknowns the dense way is as fast or faster (no ordering
-// and no symbolic analysis), above it the sparse way wins and the gap grows
-// with the cube of the size.
-// The counters: m equations, u unknowns, the peak of the run's blocks and
-// the peak resident size of the process, in MB.
+// adjustmath.h) is read off BM_AdjustGrid: the sparse way is the faster from
+// the smallest networks on (CPU time of the whole F9, 1.6 ms against 15 ms at
+// 34 unknowns, 6.7 ms against 24 ms at 94, 18 ms against 220 ms at 304, 65 ms
+// against 3.9 s at 904), and the dense way's time and memory grow with the
+// cube and the square of the size. Below 50 unknowns both take a few
+// milliseconds; the dense way, which holds the whole residual operator, is
+// kept there.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

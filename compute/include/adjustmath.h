@@ -85,8 +85,8 @@ inline constexpr double kConverged = 1e-4;
 inline constexpr int kMaxSolutions = 10;
 
 // Which way the equations are solved. Auto takes the dense way below
-// kSparseFromUnknowns unknowns and the sparse one from there on: the size
-// where the sparse way becomes the faster (bench/adjust_bench).
+// kSparseFromUnknowns unknowns and the sparse one from there on; the size is
+// read off bench/adjust_bench, and the figures are written there.
 enum class TAdjustMethod { Auto, Dense, Sparse };
 inline constexpr unsigned kSparseFromUnknowns = 50;
 
