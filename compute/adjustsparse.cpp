@@ -33,6 +33,7 @@ struct TSparseAdjustment::TImpl {
   TSparse normal;
   TFactor factor;
   std::vector<int> perm;  // the factor's place of each unknown
+  size_t factorEntries = 0;  // below the diagonal of the factor, once analysed
 
   TRow Row(const TEquationSystem& s, unsigned i) const {
     TRow r;
@@ -82,8 +83,7 @@ void TSparseAdjustment::Release() {
 }
 
 size_t TSparseAdjustment::HeldBytes() const {
-  const size_t entries = size_t(impl_->normal.nonZeros()) +
-                         size_t(impl_->factor.matrixL().nestedExpression().nonZeros());
+  const size_t entries = size_t(impl_->normal.nonZeros()) + impl_->factorEntries;
   return entries * (sizeof(double) + sizeof(int)) + size_t(impl_->u) * 6 * sizeof(int) +
          impl_->station.size() * sizeof(int);
 }
@@ -124,16 +124,19 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
 
   d.factor.analyzePattern(d.normal);
   if (d.factor.info() != Eigen::Success) throw 0;
-  // The factor and the selected inverse on its pattern must fit under the cap
-  // together with the blocks already held.
-  const uint64_t entries = uint64_t(d.factor.matrixL().nestedExpression().nonZeros()) + d.u;
-  const uint64_t need = entries * (2 * sizeof(double) + sizeof(int));
-  if (need > TMemBlock::Cap() || TMemBlock::TotalReserved() > TMemBlock::Cap() - need) return 0;
   progress.SetRect(2, 4);
   progress.Pump();
-
   d.factor.factorize(d.normal);
   if (d.factor.info() != Eigen::Success) throw 0;
+  // The factor and the selected inverse on its pattern must fit under the cap
+  // together with the blocks already held.
+  d.factorEntries = size_t(d.factor.matrixL().nestedExpression().nonZeros());
+  const uint64_t entries = uint64_t(d.factorEntries) + d.u;
+  const uint64_t need = entries * (2 * sizeof(double) + sizeof(int));
+  if (need > TMemBlock::Cap() || TMemBlock::TotalReserved() > TMemBlock::Cap() - need) {
+    Release();
+    return 0;
+  }
   d.perm.assign(d.u, 0);
   const auto& indices = d.factor.permutationP().indices();
   for (unsigned c = 0; c < d.u; ++c) d.perm[c] = indices[c];
