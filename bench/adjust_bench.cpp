@@ -50,6 +50,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -107,8 +108,11 @@ struct Work {
 struct QuietRun : TAdjustRun {
   bool keep = false;
   Work* work = nullptr;
+  double seconds = 0;  // the preliminary stage's time
   int CalcPredvXY(TFieldBook& book) override {
+    const auto start = std::chrono::steady_clock::now();
     const int done = keep ? 1 : TAdjustRun::CalcPredvXY(book);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (work) work->preliminaryWorst = work->WorstFromTruth();
     return done;
   }
@@ -325,7 +329,7 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& 
          TAdjustMethod method = TAdjustMethod::Auto, const std::string& out = {}) {
   TAdjustStats stats;
   TNetworkOutcome outcome = TNetworkOutcome::Failed;
-  double preliminary = NAN, adjusted = NAN;
+  double preliminary = NAN, adjusted = NAN, predvSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<Work> work = make();
@@ -341,6 +345,7 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& 
     outcome = AdjustNetwork(work->book, run, &stats);
     state.PauseTiming();
     if (!out.empty()) WriteOut(*work, out);
+    predvSeconds = run.seconds;
     if (!work->truth.empty()) {
       preliminary = work->preliminaryWorst;
       adjusted = work->WorstFromTruth();
@@ -354,6 +359,7 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& 
   }
   state.counters["m"] = stats.Equations;
   state.counters["solutions"] = stats.Solutions;
+  state.counters["predv_s"] = predvSeconds;
   // How far the preliminary and the adjusted points lie from the truth (m).
   if (!std::isnan(preliminary)) state.counters["predv_m"] = preliminary;
   if (!std::isnan(adjusted)) state.counters["adjusted_m"] = adjusted;

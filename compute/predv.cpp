@@ -211,7 +211,15 @@ int LinkPoints(TFieldBook& book, TPointsTable& table) {
   }
 }
 
-int FillKnownRelations(TFieldBook& book, const TPointInfo& point, TKnownRelations& relations) {
+int FillKnownRelations(TFieldBook& book, const TPointInfo& point, TKnownRelations& relations,
+                       const std::unordered_map<std::string, int>* stations) {
+  auto FindStation = [&](const TPages* pages, const char* name, int* index) {
+    if (!stations) return ::FindStation(pages, name, index);
+    const auto at = stations->find(name);
+    if (at == stations->end()) return 0;
+    *index = at->second;
+    return 1;
+  };
   try {
     for (const auto& r : point.Relations) {
       int station = KnownIndex(book, r->Name.c_str());
@@ -308,6 +316,8 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table) {
     // no chain of stations, each oriented on the point solved just before,
     // runs through the whole network within one pass.
     std::vector<TDataPoint> solved;
+    std::unordered_map<std::string, int> stations;
+    for (size_t i = 0; i < book.Pages.size(); ++i) stations.emplace(book.Pages[i]->StationName, int(i));
     while (again) {
       again = 0;
       solved.clear();
@@ -315,7 +325,7 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table) {
         const TPointInfo& point = *table[i];
         int kind = KindOf(book, point.Name.c_str());
         if (kind >= 0 && kind != pkUser) continue;  // solved in this run
-        if (!FillKnownRelations(book, point, relations)) {
+        if (!FillKnownRelations(book, point, relations, &stations)) {
           book.Message(NoMemory);
           return 0;
         }
