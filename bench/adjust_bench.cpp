@@ -1,8 +1,19 @@
-// The network computation of F9 on synthetic networks of 100, 300 and 1,000
-// new points, and on a network read from a text file:
-//   adjust_bench [--network=FILE] [benchmark options]
+// The network computation of F9 on synthetic networks and on a network read
+// from a text file:
+//   adjust_bench [--network=FILE [--out=FILE]] [benchmark options]
 //
-// The synthetic networks: the points on a jittered grid 150 m apart, three
+// Each network is run by the dense way and by the sparse one (/0 and /1 in
+// the names), the dense one only where its residual operator fits.
+//
+// The grid networks (BM_AdjustGrid, 100 to 3,000 new points): the points on
+// a 400 m grid jittered by up to 100 m, every station observing directions to
+// all points within 600 m and the distance once per pair, with 1.6" and 3 mm
+// + 2 ppm noise and errors; three source points at far corners and one 400 m
+// from the first, seen from it, so that the first station can be oriented.
+// No preliminary coordinates are given: the run is the whole F9 from the
+// program's preliminary stage to the closing recomputation.
+//
+// The neighbour networks (BM_AdjustSynthetic): the points on a jittered grid 150 m apart, three
 // source points at the first, middle and last place, every point a station
 // that observes its three nearest neighbours with a direction (circle turned
 // at random, noise 7") and a distance (noise 1 cm), the instrument errors of
@@ -22,18 +33,30 @@
 //                             the program's preliminary stage finds them
 //   E <seconds> <a> <b>       instrument errors (optional; the defaults
 //                             7.07" and 0.01 m + 0.000005 per metre)
-// bench/adjust_network.txt is a small example.
-// The counters: m equations, u unknowns, the peak of the run's blocks and
-// the peak resident size of the process, in MB.
+// bench/adjust_network.txt is a small example. With --out=FILE the run of
+// the file writes the coordinates of the base of points after it ("<name>
+// <x> <y> <kind>", kind 0 a source, 1 a computed point) and then the message
+// log, each line "# <text>", in UTF-8.
+//
+// Where the dense way stops and the sparse one begins (kSparseFromUnknowns,
+// adjustmath.h) is read off BM_AdjustGrid: the sparse way is the faster from
+// the smallest networks on (CPU time of the whole F9, 1.6 ms against 15 ms at
+// 34 unknowns, 6.7 ms against 24 ms at 94, 18 ms against 220 ms at 304, 65 ms
+// against 3.9 s at 904), and the dense way's time and memory grow with the
+// cube and the square of the size. Below 50 unknowns both take a few
+// milliseconds; the dense way, which holds the whole residual operator, is
+// kept there.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -58,6 +81,20 @@ struct Work {
   TMessageLog log;
   TFieldBook book{nullptr, &base, &log};
   bool preliminaryGiven = false;
+  // The true places of the new points of a synthetic network.
+  std::map<std::string, std::pair<double, double>> truth;
+  // The largest distance of a preliminary, and of an adjusted, point from its
+  // true place (metres).
+  double WorstFromTruth() const {
+    double worst = 0;
+    for (const auto& [name, place] : truth) {
+      const int i = base.FindPoint(name.c_str());
+      if (i < 0) return NAN;
+      worst = std::max(worst, Rasst(place.first, place.second, base.Points[i].X, base.Points[i].Y));
+    }
+    return worst;
+  }
+  double preliminaryWorst = NAN;
   TPage* AddPage(const std::string& station) {
     TPage* page = new TPage(nullptr, static_cast<int>(book.Pages.size()), &book, 0, station.c_str());
     book.Pages.push_back(page);
@@ -66,10 +103,19 @@ struct Work {
 };
 
 // A run without windows: no pump, no stop; preliminary coordinates that came
-// with the network are kept.
+// with the network are kept. A question of two solutions is cancelled by the
+// window layer's absence, which takes the first.
 struct QuietRun : TAdjustRun {
   bool keep = false;
-  int CalcPredvXY(TFieldBook& book) override { return keep ? 1 : TAdjustRun::CalcPredvXY(book); }
+  Work* work = nullptr;
+  double seconds = 0;  // the preliminary stage's time
+  int CalcPredvXY(TFieldBook& book) override {
+    const auto start = std::chrono::steady_clock::now();
+    const int done = keep ? 1 : TAdjustRun::CalcPredvXY(book);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (work) work->preliminaryWorst = work->WorstFromTruth();
+    return done;
+  }
 };
 
 std::unique_ptr<Work> Synthetic(int points, unsigned seed) {
@@ -117,6 +163,73 @@ std::unique_ptr<Work> Synthetic(int points, unsigned seed) {
   work->book.DalnomerErrorA = 0.01;
   work->book.DalnomerErrorB = 0.000005;
   work->preliminaryGiven = true;
+  return work;
+}
+
+// The grid network described at the head.
+std::unique_ptr<Work> Grid(int points, unsigned seed) {
+  auto work = std::make_unique<Work>();
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> jitter(-100, 100), turn(0, 2 * kPi);
+  std::normal_distribution<double> normal(0, 1);
+  const double sigmaDirection = Seconds(1.6), a = 0.003, b = 0.000002;
+  const int side = static_cast<int>(std::ceil(std::sqrt(double(points + 3))));
+  struct Place {
+    std::string name;
+    double x, y;
+  };
+  std::vector<Place> places;
+  const int total = points + 3;
+  // Sources at the first and last place of the first row and at the last
+  // place of all; the fourth stands 400 m from the first.
+  int next = 1, sources = 1;
+  for (int i = 0; i < total; ++i) {
+    const bool isSource = i == 0 || i == side - 1 || i == total - 1;
+    places.push_back({isSource ? "П" + std::to_string(sources++) : std::to_string(next++),
+                      5000 + 400.0 * (i / side) + jitter(rng), 3000 + 400.0 * (i % side) + jitter(rng)});
+  }
+  places.push_back({"П4", places[0].x + 400 * std::cos(0.3), places[0].y + 400 * std::sin(0.3)});
+  for (const Place& p : places) {
+    const bool source = p.name.rfind("П", 0) == 0;
+    work->base.AddPoint(p.name.c_str(), p.x, p.y, source ? pkSource : pkControl);
+    if (!source) work->truth[p.name] = {p.x, p.y};
+  }
+  // The computed points are the program's own to find.
+  for (int i = work->base.Count - 1; i >= 0; --i)
+    if (work->base.Points[i].Kind == pkControl) work->base.DeletePoint(work->base.Points[i].Name);
+
+  auto isSource = [](const Place& p) { return p.name.rfind("П", 0) == 0; };
+  // Neighbours within 600 m, by a bucket grid of 600 m cells.
+  std::map<std::pair<int, int>, std::vector<int>> buckets;
+  auto cell = [](double v) { return static_cast<int>(std::floor(v / 600.0)); };
+  for (int i = 0; i < int(places.size()); ++i) buckets[{cell(places[i].x), cell(places[i].y)}].push_back(i);
+  for (int i = 0; i < int(places.size()); ++i) {
+    const Place& s = places[i];
+    TPage* page = nullptr;
+    const double circle = turn(rng);
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        auto at = buckets.find({cell(s.x) + dx, cell(s.y) + dy});
+        if (at == buckets.end()) continue;
+        for (int j : at->second) {
+          if (j == i) continue;
+          const Place& t = places[j];
+          const double d = Rasst(s.x, s.y, t.x, t.y);
+          if (d > 600) continue;
+          if (!page) page = work->AddPage(s.name);
+          TJournalPagePoint p;
+          p.SetName(t.name.c_str());
+          p.Direction = NormUgolRad(DirUgol(s.x, s.y, t.x, t.y) - circle + sigmaDirection * normal(rng));
+          // The distance once per pair, from the station met first; none
+          // between two source points.
+          if (i < j && !(isSource(s) && isSource(t))) p.Distance = d + (a + b * d) * normal(rng);
+          page->Points.push_back(p);
+        }
+      }
+  }
+  work->book.TeodolitError = sigmaDirection;
+  work->book.DalnomerErrorA = a;
+  work->book.DalnomerErrorB = b;
   return work;
 }
 
@@ -197,9 +310,26 @@ const char* OutcomeName(TNetworkOutcome outcome) {
   return "";
 }
 
-void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& make) {
+// The base of points and the message log after a run, into `path`.
+void WriteOut(const Work& work, const std::string& path) {
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (!out) {
+    std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+    return;
+  }
+  for (int i = 0; i < work.base.Count; ++i) {
+    const TDataPoint& p = work.base.Points[i];
+    std::fprintf(out, "%s %.4f %.4f %d\n", Cp1251ToUtf8(p.Name).c_str(), p.X, p.Y, p.Kind);
+  }
+  for (int i = 0; i < work.log.Count(); ++i) std::fprintf(out, "# %s\n", Cp1251ToUtf8(work.log.Text(i)).c_str());
+  std::fclose(out);
+}
+
+void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& make,
+         TAdjustMethod method = TAdjustMethod::Auto, const std::string& out = {}) {
   TAdjustStats stats;
   TNetworkOutcome outcome = TNetworkOutcome::Failed;
+  double preliminary = NAN, adjusted = NAN, predvSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<Work> work = make();
@@ -210,8 +340,16 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& 
     }
     QuietRun run;
     run.keep = work->preliminaryGiven;
+    run.Method = method;
+    run.work = work.get();
     outcome = AdjustNetwork(work->book, run, &stats);
     state.PauseTiming();
+    if (!out.empty()) WriteOut(*work, out);
+    predvSeconds = run.seconds;
+    if (!work->truth.empty()) {
+      preliminary = work->preliminaryWorst;
+      adjusted = work->WorstFromTruth();
+    }
     // A run that failed says why on stderr, in the program's words.
     if (outcome == TNetworkOutcome::Failed)
       for (int i = std::max(0, work->log.Count() - 5); i < work->log.Count(); ++i)
@@ -220,32 +358,54 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& 
     state.ResumeTiming();
   }
   state.counters["m"] = stats.Equations;
+  state.counters["solutions"] = stats.Solutions;
+  state.counters["predv_s"] = predvSeconds;
+  // How far the preliminary and the adjusted points lie from the truth (m).
+  if (!std::isnan(preliminary)) state.counters["predv_m"] = preliminary;
+  if (!std::isnan(adjusted)) state.counters["adjusted_m"] = adjusted;
   state.counters["u"] = stats.Unknowns;
   state.counters["blocks_MB"] = double(stats.PeakBytes) / (1 << 20);
   state.counters["rss_MB"] = PeakResidentMb();
   state.SetLabel(OutcomeName(outcome));
 }
 
+TAdjustMethod Method(int64_t sparse) { return sparse ? TAdjustMethod::Sparse : TAdjustMethod::Dense; }
+
 void BM_AdjustSynthetic(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
-  Run(state, [points] { return Synthetic(points, 11); });
+  Run(state, [points] { return Synthetic(points, 11); }, Method(state.range(1)));
 }
-BENCHMARK(BM_AdjustSynthetic)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AdjustSynthetic)
+    ->Args({100, 0})->Args({100, 1})->Args({300, 0})->Args({300, 1})->Args({1000, 0})->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_AdjustGrid(benchmark::State& state) {
+  const int points = static_cast<int>(state.range(0));
+  Run(state, [points] { return Grid(points, 5); }, Method(state.range(1)));
+}
+// The dense way at 3,000 points would hold some 6.5 GB and run for many
+// minutes: only the sparse one is timed there.
+BENCHMARK(BM_AdjustGrid)
+    ->Args({10, 0})->Args({10, 1})->Args({30, 0})->Args({30, 1})->Args({100, 0})->Args({100, 1})->Args({300, 0})->Args({300, 1})->Args({1000, 0})->Args({1000, 1})
+    ->Args({3000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<char*> rest;
-  std::string network;
+  std::string network, out;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--network=", 10) == 0)
       network = argv[i] + 10;
+    else if (std::strncmp(argv[i], "--out=", 6) == 0)
+      out = argv[i] + 6;
     else
       rest.push_back(argv[i]);
   }
   if (!network.empty())
-    benchmark::RegisterBenchmark("BM_AdjustFile", [network](benchmark::State& state) {
-      Run(state, [network] { return ReadNetwork(network); });
+    benchmark::RegisterBenchmark("BM_AdjustFile", [network, out](benchmark::State& state) {
+      Run(state, [network] { return ReadNetwork(network); }, TAdjustMethod::Auto, out);
     })->Unit(benchmark::kMillisecond)->Iterations(1);
   int count = static_cast<int>(rest.size());
   benchmark::Initialize(&count, rest.data());

@@ -98,7 +98,7 @@ class TBookSource : public TAdjustSource {
           if (t >= s.Rows->DistanceCount) throw 0;
           const unsigned i = m - 1 - t;
           const double w = page->DistanceWeight(static_cast<int>(j));
-          const double s0 = SetDistanceRow(s.Design, m, i, ends, w);
+          const double s0 = SetDistanceRow(s, i, ends, w);
           s.RootWeights[i] = w;
           s.FreeTerms[i] = s0 - static_cast<double>(obs.Distance);
           (*s.Rows)[i] = TMeasurementRow{h, g};
@@ -108,7 +108,7 @@ class TBookSource : public TAdjustSource {
           if (q >= s.Rows->DirectionCount) throw 0;
           const unsigned i = q;
           const double w = page->DirectionWeight(static_cast<int>(j));
-          SetDirectionRow(s.Design, m, i, ends, w);
+          SetDirectionRow(s, i, ends, w);
           s.RootWeights[i] = w;
           s.FreeTerms[i] = page->DirectionFreeTerm(static_cast<int>(j), &points_);
           (*s.Rows)[i] = TMeasurementRow{h, g};
@@ -138,7 +138,25 @@ class TBookSource : public TAdjustSource {
     point.Y += dY;
   }
 
+  bool GetPosition(unsigned p, double& X, double& Y) override {
+    const TDataPoint& point = Point(p);
+    X = point.X;
+    Y = point.Y;
+    return true;
+  }
+
+  void SetPosition(unsigned p, double X, double Y) override {
+    TDataPoint& point = Point(p);
+    point.X = X;
+    point.Y = Y;
+  }
+
  private:
+  TDataPoint& Point(unsigned p) {
+    const int index = points_[p];
+    if (index < 0 || index >= book_.Base->Count) throw 0;
+    return book_.Base->Points[index];
+  }
   // The base index of a point that takes part, or -1.
   int Usable(const char* name) const {
     const TDataTable* base = book_.Base;
@@ -226,7 +244,7 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
     stations.reset(stationList);
 
     TBookSource source(book, *points, stations.get(), k);
-    const TAdjustOutcome outcome = RunAdjustment(D, S, k, n, source, run, messages, stats);
+    const TAdjustOutcome outcome = RunAdjustment(D, S, k, n, source, run, messages, stats, run.Method);
     stations.reset();
     switch (outcome) {
       case TAdjustOutcome::Failed:

@@ -7,12 +7,15 @@
 #include <memory>
 #include <new>
 
+#include "adjustsparse.h"
 #include "memblock.h"
 
 const char* const kMsgStopped = "Операция прервана пользователем.";
 const char* const kMsgDistorted = "Ошибка : Сеть искажена.Невозможно уравнять её.";
 const char* const kMsgNoMemory = "Ошибка : Не хватает памяти";
 const char* const kMsgDone = "Операция завершена.";
+const char* const kMsgNoConvergence =
+    "Ошибка : Уравнивание не сошлось за 10 приближений.Координаты точек не изменены.";
 
 namespace {
 
@@ -132,6 +135,47 @@ double SetDirectionRow(double* design, unsigned m, unsigned row, const TEquation
   if (alpha < 0) alpha += kTwoPi;
   if (alpha >= kTwoPi) alpha -= kTwoPi;
   return alpha;
+}
+
+namespace {
+
+// Writes a row through `write` into the dense design, or into a design of one
+// row and four columns (station dX, dY, target dX, dY) whose terms then go
+// into the row's slots.
+template <class F>
+double IntoSlots(const TEquationSystem& s, unsigned row, const TEquationEnds& ends, F&& write) {
+  if (s.Design) return write(s.Design, s.m, row, ends);
+  if (ends.Ph >= 0 && ends.Ph == ends.Pg) throw 0;
+  TEquationEnds local = ends;
+  local.Ph = ends.Ph >= 0 ? 0 : -1;
+  local.Pg = ends.Pg >= 0 ? 1 : -1;
+  double terms[4] = {};
+  const double result = write(terms, 1, 0, local);
+  unsigned slot = 4 * row;
+  for (int e = 0; e < 2; ++e) {
+    const int end = e == 0 ? ends.Ph : ends.Pg;
+    if (end < 0) continue;
+    for (int c = 0; c < 2; ++c) {
+      s.RowColumns[slot] = unsigned(2 * end + c) + 1;
+      s.RowValues[slot] = terms[2 * e + c];
+      ++slot;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+double SetDistanceRow(const TEquationSystem& s, unsigned row, const TEquationEnds& ends, double w) {
+  return IntoSlots(s, row, ends, [w](double* design, unsigned m, unsigned r, const TEquationEnds& e) {
+    return SetDistanceRow(design, m, r, e, w);
+  });
+}
+
+double SetDirectionRow(const TEquationSystem& s, unsigned row, const TEquationEnds& ends, double w) {
+  return IntoSlots(s, row, ends, [w](double* design, unsigned m, unsigned r, const TEquationEnds& e) {
+    return SetDirectionRow(design, m, r, e, w);
+  });
 }
 
 // ---- Solution --------------------------------------------------------------
@@ -400,7 +444,7 @@ double ResidualMultiplier(long long r) {
   return ((((0.00030117 * L - 0.0083285) * L + 0.0906) * L - 0.4968) * L + 1.6535) * L + 1.06;
 }
 
-int CheckResiduals(unsigned m, unsigned u, const double* residualOperator,
+int CheckResiduals(unsigned m, unsigned u, const double* redundancyNumbers,
                    const double* residuals, const double* rootWeights, const TMeasurements& rows,
                    TAdjustProgress& progress, TAdjustMessages& messages) {
   progress.SetText("Контроль значений поправок");
@@ -412,7 +456,7 @@ int CheckResiduals(unsigned m, unsigned u, const double* residualOperator,
     for (unsigned i = 0; i < m; ++i) {
       const double w = rootWeights[i];
       if (w == 0.0) continue;
-      const double redundancy = residualOperator[size_t(i) * m + i];
+      const double redundancy = redundancyNumbers[i];
       if (!(redundancy > kNoRedundancy)) continue;
       const double tolerance = multiplier * std::sqrt(redundancy / (w * w));
       const double v = residuals[i];
@@ -445,45 +489,64 @@ int CheckResiduals(unsigned m, unsigned u, const double* residualOperator,
   }
 }
 
-int FindBlunders(const double* residualOperator, const double* residuals,
-                 const TMeasurements& rows, TAdjustProgress& progress,
-                 TAdjustMessages& messages) {
+TBlunderSums DenseBlunderSums(unsigned m, const double* residualOperator, const double* rootWeights,
+                              const double* residuals) {
+  TBlunderSums sums;
+  sums.Cxx.resize(m);
+  sums.Cxy.resize(m);
+  std::vector<double> y(m), x(m);
+  double meanY = 0.0;
+  for (unsigned j = 0; j < m; ++j) {
+    y[j] = rootWeights[j] * residuals[j];
+    meanY += y[j];
+  }
+  meanY /= m ? m : 1;
+  for (unsigned j = 0; j < m; ++j) {
+    y[j] -= meanY;
+    sums.Cyy += y[j] * y[j];
+  }
+  for (unsigned i = 0; i < m; ++i) {
+    // Row i of the array is column i of R; M(j, i) = R(j, i) w_j / w_i.
+    const double* column = residualOperator + size_t(i) * m;
+    double meanX = 0.0;
+    for (unsigned j = 0; j < m; ++j) {
+      x[j] = column[j] * rootWeights[j] / rootWeights[i];
+      meanX += x[j];
+    }
+    meanX /= m;
+    // Sums about the means (two passes), so that no difference of large
+    // sums can change the sign of a spread.
+    double sxx = 0.0, sxy = 0.0;
+    for (unsigned j = 0; j < m; ++j) {
+      const double dx = x[j] - meanX;
+      sxx += dx * dx;
+      sxy += dx * y[j];
+    }
+    sums.Cxx[i] = sxx;
+    sums.Cxy[i] = sxy;
+  }
+  return sums;
+}
+
+int FindBlunders(const double* redundancyNumbers, const TBlunderSums& sums, const double* residuals,
+                 const TMeasurements& rows, TAdjustProgress& progress, TAdjustMessages& messages) {
   progress.SetText("Поиск измерений");
   try {
     const unsigned m = rows.Count();
-    double meanY = 0.0;
-    for (unsigned j = 0; j < m; ++j) meanY += residuals[j];
-    meanY /= m ? m : 1;
-    double syy = 0.0;
-    for (unsigned j = 0; j < m; ++j) syy += (residuals[j] - meanY) * (residuals[j] - meanY);
-
+    if (sums.Cxx.size() < m || sums.Cxy.size() < m) throw 0;
     for (unsigned i = 0; i < m; ++i) {
-      // Row i of the array is column i of R: how the residuals move with
-      // the free term of equation i.
-      const double* x = residualOperator + size_t(i) * m;
-      const double redundancy = x[i];
+      const double redundancy = redundancyNumbers[i];
       if (!(redundancy > kNoRedundancy)) {
         messages.AddMessage("");
         continue;
       }
-      // Sums about the means (two passes), so that no difference of large
-      // sums can change the sign of a spread.
-      double meanX = 0.0;
-      for (unsigned j = 0; j < m; ++j) meanX += x[j];
-      meanX /= m;
-      double sxx = 0.0, sxy = 0.0;
-      for (unsigned j = 0; j < m; ++j) {
-        const double dx = x[j] - meanX;
-        sxx += dx * dx;
-        sxy += dx * (residuals[j] - meanY);
-      }
-      const double spread = std::sqrt(sxx * syy);
+      const double spread = std::sqrt(sums.Cxx[i] * sums.Cyy);
       Check(spread);
       if (!(spread > 0.0)) {
         messages.AddMessage("");
         continue;
       }
-      const double c = sxy / spread;
+      const double c = sums.Cxy[i] / spread;
       Check(c);
       if (!(std::fabs(c) > kBlunderCorrelation)) continue;
       const double error = -residuals[i] / redundancy;
@@ -512,6 +575,22 @@ int FindBlunders(const double* residualOperator, const double* residuals,
     messages.AddMessage("Невозможно осуществить поиск измерений.");
     return 0;
   }
+}
+
+int FindBlunders(const double* residualOperator, const double* rootWeights, const double* residuals,
+                 const TMeasurements& rows, TAdjustProgress& progress, TAdjustMessages& messages) {
+  const unsigned m = rows.Count();
+  TBlunderSums sums;
+  std::vector<double> redundancy(m);
+  try {
+    sums = DenseBlunderSums(m, residualOperator, rootWeights, residuals);
+    for (unsigned i = 0; i < m; ++i) redundancy[i] = residualOperator[size_t(i) * m + i];
+  } catch (...) {
+    progress.SetText("Поиск измерений");
+    messages.AddMessage("Невозможно осуществить поиск измерений.");
+    return 0;
+  }
+  return FindBlunders(redundancy.data(), sums, residuals, rows, progress, messages);
 }
 
 // ---- The run ---------------------------------------------------------------
@@ -543,7 +622,8 @@ bool EquationsSound(const TEquationSystem& s, unsigned D) {
   for (unsigned i = 0; i < s.m; ++i)
     if (!(s.RootWeights[i] > 0.0) || !std::isfinite(s.RootWeights[i])) return false;
   if (!AllFinite(s.FreeTerms, s.m)) return false;
-  if (!AllFinite(s.Design, uint64_t(s.m) * 2 * s.n)) return false;
+  if (s.Design && !AllFinite(s.Design, uint64_t(s.m) * 2 * s.n)) return false;
+  if (s.RowValues && !AllFinite(s.RowValues, uint64_t(s.m) * 4)) return false;
   uint64_t rows = 0;
   for (unsigned K = 0; K < s.k; ++K) {
     if (s.Blocks[K] < 2) return false;
@@ -556,14 +636,17 @@ bool EquationsSound(const TEquationSystem& s, unsigned D) {
 
 TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
                              TAdjustSource& source, TAdjustProgress& progress,
-                             TAdjustMessages& messages, TAdjustStats* stats) {
+                             TAdjustMessages& messages, TAdjustStats* stats, TAdjustMethod method) {
   TMemBlock design, freeTerms, rootWeights, blocks, packed, residualOperator, residualVector;
+  TMemBlock rowColumns, rowValues, redundancy;
+  TSparseAdjustment sparse;
   std::unique_ptr<TMeasurements> rows;
   size_t peak = 0;
   auto note = [&] {
     const size_t held = design.Reserved() + freeTerms.Reserved() + rootWeights.Reserved() +
                         blocks.Reserved() + packed.Reserved() + residualOperator.Reserved() +
-                        residualVector.Reserved();
+                        residualVector.Reserved() + rowColumns.Reserved() + rowValues.Reserved() +
+                        redundancy.Reserved() + sparse.BlockBytes() + sparse.HeldBytes();
     peak = std::max(peak, held);
     if (stats) stats->PeakBytes = peak;
   };
@@ -581,23 +664,29 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   if (m64 > 0xFFFFFFFFull || u64 > 0xFFFFFFFFull) return fail(kMsgNoMemory);
   const unsigned m = unsigned(m64);
   const unsigned u = unsigned(u64);
+  const bool useSparse =
+      method == TAdjustMethod::Sparse || (method == TAdjustMethod::Auto && u >= kSparseFromUnknowns);
   if (stats) {
+    const bool keep = stats->KeepOutputs;
     *stats = TAdjustStats();
+    stats->KeepOutputs = keep;
     stats->Equations = m;
     stats->Unknowns = u;
+    stats->Sparse = useSparse;
   }
 
   progress.SetText("Выделение памяти");
-  if (!ReserveElements(design, m64 * 2 * n, sizeof(double)) ||
+  if ((useSparse ? !ReserveElements(rowColumns, m64 * 4, sizeof(unsigned)) ||
+                       !ReserveElements(rowValues, m64 * 4, sizeof(double))
+                 : !ReserveElements(design, m64 * 2 * n, sizeof(double))) ||
       !ReserveElements(freeTerms, m, sizeof(double)) ||
       !ReserveElements(rootWeights, m, sizeof(double)) ||
-      !ReserveElements(blocks, uint64_t(k) + 1, sizeof(unsigned)))
+      !ReserveElements(blocks, uint64_t(k) + 1, sizeof(unsigned)) ||
+      !ReserveElements(redundancy, m, sizeof(double)))
     return fail(kMsgNoMemory);
   note();
   if (progress.StopTest()) return stopped();
 
-  progress.SetText("Построение системы уравнений");
-  progress.ResetRect();
   try {
     rows = std::make_unique<TMeasurements>(D, S);
   } catch (...) {
@@ -612,67 +701,165 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   system.FreeTerms = freeTerms.As<double>();
   system.Blocks = blocks.As<unsigned>();
   system.Rows = rows.get();
+  system.RowColumns = rowColumns.As<unsigned>();
+  system.RowValues = rowValues.As<double>();
+
+  // Where the points stood, for a run that does not converge.
+  std::vector<double> start(2ull * n), applied(2ull * n, 0.0);
+  bool positions = true;
   try {
-    if (!source.BuildEquations(system)) return fail(nullptr);
-  } catch (const std::bad_alloc&) {
-    return fail(kMsgNoMemory);
+    for (unsigned p = 0; p < n && positions; ++p)
+      positions = source.GetPosition(p, start[2 * p], start[2 * p + 1]);
   } catch (...) {
-    return fail(kMsgDistorted);
+    positions = false;
   }
-  if (!EquationsSound(system, D)) return fail(kMsgDistorted);
-  if (progress.StopTest()) return stopped();
 
-  if (!ReserveElements(packed, u64 * (u64 + 1) / 2, sizeof(double))) return fail(kMsgNoMemory);
-  note();
-  progress.SetText("Преобразование системы уравнений");
-  progress.ResetRect();
-  if (!TransformEquations(m, u, k, design.As<double>(), packed.As<double>(), blocks.As<unsigned>(),
-                          progress, messages))
-    return progress.Stopped() ? TAdjustOutcome::Stopped : TAdjustOutcome::Failed;
+  std::vector<double> corrections;
+  for (int solution = 1;; ++solution) {
+    progress.SetText("Построение системы уравнений");
+    progress.ResetRect();
+    if (design.Data()) std::fill(system.Design, system.Design + m64 * 2 * n, 0.0);
+    if (rowColumns.Data()) {
+      std::fill(system.RowColumns, system.RowColumns + m64 * 4, 0u);
+      std::fill(system.RowValues, system.RowValues + m64 * 4, 0.0);
+    }
+    std::fill(system.Blocks, system.Blocks + k + 1, 0u);
+    try {
+      if (!source.BuildEquations(system)) return fail(nullptr);
+    } catch (const std::bad_alloc&) {
+      return fail(kMsgNoMemory);
+    } catch (...) {
+      return fail(kMsgDistorted);
+    }
+    if (!EquationsSound(system, D)) return fail(kMsgDistorted);
+    if (progress.StopTest()) return stopped();
 
-  if (!ReserveElements(residualOperator, m64 * m64, sizeof(double))) return fail(kMsgNoMemory);
-  note();
-  if (progress.StopTest()) return stopped();
+    if (useSparse) {
+      progress.SetText("Преобразование системы уравнений");
+      progress.ResetRect();
+      try {
+        sparse.Release();
+        if (!sparse.Factorize(system, progress)) return fail(kMsgNoMemory);
+        note();
+        if (progress.Stopped()) return stopped();
+        corrections = sparse.Solve(system);
+      } catch (const std::bad_alloc&) {
+        return fail(kMsgNoMemory);
+      } catch (...) {
+        return fail(kMsgDistorted);
+      }
+    } else {
+      if (!packed.Data() && !ReserveElements(packed, u64 * (u64 + 1) / 2, sizeof(double)))
+        return fail(kMsgNoMemory);
+      std::fill(packed.As<double>(), packed.As<double>() + u64 * (u64 + 1) / 2, 0.0);
+      note();
+      progress.SetText("Преобразование системы уравнений");
+      progress.ResetRect();
+      if (!TransformEquations(m, u, k, design.As<double>(), packed.As<double>(),
+                              blocks.As<unsigned>(), progress, messages))
+        return progress.Stopped() ? TAdjustOutcome::Stopped : TAdjustOutcome::Failed;
+      // The residual operator is held from the first solution on, so that a
+      // network too large for it is refused before any point moves.
+      if (!residualOperator.Data()) {
+        if (!ReserveElements(residualOperator, m64 * m64, sizeof(double))) return fail(kMsgNoMemory);
+        note();
+        if (progress.StopTest()) return stopped();
+      }
+      try {
+        TAdjustProgress quiet;
+        corrections = ComputeCorrections(m, k, n, design.As<double>(), packed.As<double>(),
+                                         rootWeights.As<double>(), freeTerms.As<double>(), quiet);
+      } catch (const std::bad_alloc&) {
+        return fail(kMsgNoMemory);
+      } catch (...) {
+        return fail(kMsgDistorted);
+      }
+    }
+    double largest = 0.0;
+    for (double c : corrections) largest = std::max(largest, std::fabs(c));
+    if (stats) {
+      stats->Solutions = solution;
+      stats->LastCorrection = largest;
+    }
+    if (largest < kConverged) break;
+    if (solution == kMaxSolutions) {
+      // Nothing of the run stays in the base of points.
+      try {
+        for (unsigned p = 0; p < n; ++p) {
+          if (positions)
+            source.SetPosition(p, start[2 * p], start[2 * p + 1]);
+          else if (applied[2 * p] != 0.0 || applied[2 * p + 1] != 0.0)
+            source.AddCorrection(p, -applied[2 * p], -applied[2 * p + 1]);
+        }
+      } catch (...) {
+      }
+      return fail(kMsgNoConvergence);
+    }
+    // Not there yet: the points move, and the equations are built again
+    // from where they now stand.
+    progress.SetText("Вычисление поправок в координаты");
+    progress.ResetRect();
+    try {
+      for (unsigned p = 0; p < n; ++p) {
+        source.AddCorrection(p, corrections[2 * p], corrections[2 * p + 1]);
+        applied[2 * p] += corrections[2 * p];
+        applied[2 * p + 1] += corrections[2 * p + 1];
+        progress.SetRect(2ull * p, 2ull * n);
+        progress.Pump();
+      }
+    } catch (...) {
+      return fail(kMsgDistorted);
+    }
+    if (progress.StopTest()) return stopped();
+  }
 
+  // The last solution: its residual operator (or the redundancy numbers),
+  // its corrections into the base, its residuals.
   progress.SetText("Построение векторов ошибок");
   progress.ResetRect();
   try {
-    if (!BuildResidualOperator(m, k, n, design.As<double>(), packed.As<double>(),
-                               blocks.As<unsigned>(), rootWeights.As<double>(),
-                               residualOperator.As<double>(), progress))
-      return stopped();
+    if (useSparse) {
+      if (!sparse.Redundancy(system, redundancy.As<double>(), progress)) return stopped();
+      note();
+    } else {
+      if (!BuildResidualOperator(m, k, n, design.As<double>(), packed.As<double>(),
+                                 blocks.As<unsigned>(), rootWeights.As<double>(),
+                                 residualOperator.As<double>(), progress))
+        return stopped();
+      for (unsigned i = 0; i < m; ++i)
+        redundancy.As<double>()[i] = residualOperator.As<double>()[size_t(i) * m + i];
+    }
+  } catch (const std::bad_alloc&) {
+    return fail(kMsgNoMemory);
   } catch (...) {
     return fail(kMsgDistorted);
   }
   if (progress.Stopped()) return stopped();
   if (stats) {
     double sum = 0.0;
-    for (unsigned i = 0; i < m; ++i) sum += residualOperator.As<double>()[size_t(i) * m + i];
+    for (unsigned i = 0; i < m; ++i) sum += redundancy.As<double>()[i];
     stats->RedundancySum = sum;
   }
 
   progress.SetText("Вычисление поправок в координаты");
   progress.ResetRect();
-  std::vector<double> corrections;
-  try {
-    corrections = ComputeCorrections(m, k, n, design.As<double>(), packed.As<double>(),
-                                     rootWeights.As<double>(), freeTerms.As<double>(), progress);
-  } catch (const std::bad_alloc&) {
-    return fail(kMsgNoMemory);
-  } catch (...) {
-    return fail(kMsgDistorted);
-  }
   // Every correction is known to be finite before the first one is applied.
   try {
-    for (unsigned p = 0; p < n; ++p) source.AddCorrection(p, corrections[2 * p], corrections[2 * p + 1]);
+    for (unsigned p = 0; p < n; ++p) {
+      source.AddCorrection(p, corrections[2 * p], corrections[2 * p + 1]);
+      progress.SetRect(2ull * p, 2ull * n);
+      progress.Pump();
+    }
   } catch (...) {
     return fail(kMsgDistorted);
   }
   if (progress.Stopped()) return stopped();
 
-  design.Release();
-  packed.Release();
-  blocks.Release();
+  if (!useSparse) {
+    design.Release();
+    packed.Release();
+    blocks.Release();
+  }
   if (!ReserveElements(residualVector, m, sizeof(double))) return fail(kMsgNoMemory);
   note();
   if (progress.StopTest()) return stopped();
@@ -680,13 +867,22 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   progress.SetText("Вычисление поправок в координаты");
   progress.ResetRect();
   try {
-    ComputeResiduals(m, residualOperator.As<double>(), freeTerms.As<double>(),
-                     residualVector.As<double>(), progress);
+    if (useSparse)
+      sparse.Residuals(system, residualVector.As<double>());
+    else
+      ComputeResiduals(m, residualOperator.As<double>(), freeTerms.As<double>(),
+                       residualVector.As<double>(), progress);
   } catch (...) {
     return fail(kMsgDistorted);
   }
   if (progress.Stopped()) return stopped();
-  freeTerms.Release();
+  if (stats && stats->KeepOutputs) {
+    stats->Corrections = applied;
+    for (size_t c = 0; c < applied.size(); ++c) stats->Corrections[c] += corrections[c];
+    stats->Redundancy.assign(redundancy.As<double>(), redundancy.As<double>() + m);
+    stats->Residuals.assign(residualVector.As<double>(), residualVector.As<double>() + m);
+  }
+  if (!useSparse) freeTerms.Release();
   messages.AddMessage(kMsgDone);
   if (progress.StopTest()) return stopped();
 
@@ -702,19 +898,37 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
 
   messages.AddMessage(kMsgDone);
   messages.AddMessage("Поиск измерений с недопустимыми поправками...");
-  CheckResiduals(m, u, residualOperator.As<double>(), residualVector.As<double>(),
+  CheckResiduals(m, u, redundancy.As<double>(), residualVector.As<double>(),
                  rootWeights.As<double>(), *rows, progress, messages);
   messages.AddMessage(kMsgDone);
-  rootWeights.Release();
   if (progress.StopTest()) return stopped();
 
   messages.AddMessage("Поиск наиболее вероятных ошибок в измерениях...");
-  FindBlunders(residualOperator.As<double>(), residualVector.As<double>(), *rows, progress,
-               messages);
+  TBlunderSums sums;
+  bool summed = true;
+  try {
+    sums = useSparse ? sparse.BlunderSums(system, redundancy.As<double>(), residualVector.As<double>())
+                     : DenseBlunderSums(m, residualOperator.As<double>(), rootWeights.As<double>(),
+                                        residualVector.As<double>());
+  } catch (...) {
+    summed = false;
+  }
+  if (summed && stats && stats->KeepOutputs) {
+    stats->Correlations.assign(m, std::nan(""));
+    for (unsigned i = 0; i < m; ++i) {
+      const double spread = std::sqrt(sums.Cxx[i] * sums.Cyy);
+      if (redundancy.As<double>()[i] > kNoRedundancy && spread > 0.0)
+        stats->Correlations[i] = sums.Cxy[i] / spread;
+    }
+  }
+  if (summed) {
+    FindBlunders(redundancy.As<double>(), sums, residualVector.As<double>(), *rows, progress,
+                 messages);
+  } else {
+    progress.SetText("Поиск измерений");
+    messages.AddMessage("Невозможно осуществить поиск измерений.");
+  }
   messages.AddMessage(kMsgDone);
-  rows.reset();
-  residualVector.Release();
-  residualOperator.Release();
   if (progress.StopTest()) return stopped();
   return TAdjustOutcome::Distortions;
 }

@@ -211,7 +211,15 @@ int LinkPoints(TFieldBook& book, TPointsTable& table) {
   }
 }
 
-int FillKnownRelations(TFieldBook& book, const TPointInfo& point, TKnownRelations& relations) {
+int FillKnownRelations(TFieldBook& book, const TPointInfo& point, TKnownRelations& relations,
+                       const std::unordered_map<std::string, int>* stations) {
+  auto FindStation = [&](const TPages* pages, const char* name, int* index) {
+    if (!stations) return ::FindStation(pages, name, index);
+    const auto at = stations->find(name);
+    if (at == stations->end()) return 0;
+    *index = at->second;
+    return 1;
+  };
   try {
     for (const auto& r : point.Relations) {
       int station = KnownIndex(book, r->Name.c_str());
@@ -253,20 +261,33 @@ int CalcPointPredvXY(TKnownRelations* relations, std::string name, TFieldBook* b
       if (result) *allowAmbiguous = 0;
       return result;
     };
-    int index = 0;
-    if (FindPolarRelation(relations, &index) && CalcPolarXY(relations, name, index, book, warned)) return solved(1);
     const unsigned c = relations->CountForwardDirections();
     const unsigned d = relations->CountDistances();
     const unsigned u = relations->CountBackDirections();
+    // Distances to two known points fix the point up to a mirror, and a
+    // direction, an angle or a third distance picks the side: the point then
+    // takes no turn of a station's orientation. The polar method comes first
+    // only for a point with fewer distances: along a chain of polar points
+    // each station's orientation error turns the next point by the length
+    // of its line, and a line longer than the one the station was oriented
+    // on enlarges the error from point to point.
+    const bool distancesFirst = d >= 2;
+    if (distancesFirst) {
+      if (c >= 1 && IntersectByDistancesAndDirection(relations, name, book, warned)) return solved(1);
+      if (c + u >= 2 && IntersectByDistancesAndAngle(relations, name, book, warned)) return solved(1);
+      if (d >= 3 && IntersectByThreeDistances(relations, name, book, warned)) return solved(1);
+    }
+    int index = 0;
+    if (FindPolarRelation(relations, &index) && CalcPolarXY(relations, name, index, book, warned)) return solved(1);
     using TMethod = int (*)(TKnownRelations*, std::string, TFieldBook*, TPStringArray*);
     const struct {
       bool applies;
       TMethod method;
     } methods[] = {
         {c >= 2, IntersectByDirections},
-        {c >= 1 && d >= 2, IntersectByDistancesAndDirection},
-        {c + u >= 2 && d >= 1, IntersectByDistancesAndAngle},
-        {d >= 3, IntersectByThreeDistances},
+        {!distancesFirst && c >= 1 && d >= 2, IntersectByDistancesAndDirection},
+        {!distancesFirst && c + u >= 2 && d >= 1, IntersectByDistancesAndAngle},
+        {!distancesFirst && d >= 3, IntersectByThreeDistances},
         {c >= 1 && u >= 2, CalcCombinedXY},
         {u >= 3, CalcResectionXY},
         {*allowAmbiguous != 0 && d >= 2, IntersectByDistancesAsk},
@@ -290,19 +311,34 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table) {
     TKnownRelations relations;
     TPStringArray warned;
     int again = 1, allowAmbiguous = 0;
+    // The points solved in a pass join the known points when it ends: every
+    // point is then solved from the points nearest the source points, and
+    // no chain of stations, each oriented on the point solved just before,
+    // runs through the whole network within one pass.
+    std::vector<TDataPoint> solved;
+    std::unordered_map<std::string, int> stations;
+    for (size_t i = 0; i < book.Pages.size(); ++i) stations.emplace(book.Pages[i]->StationName, int(i));
     while (again) {
       again = 0;
+      solved.clear();
       for (int i = 0; i < n; ++i) {
         const TPointInfo& point = *table[i];
         int kind = KindOf(book, point.Name.c_str());
         if (kind >= 0 && kind != pkUser) continue;  // solved in this run
-        if (!FillKnownRelations(book, point, relations)) {
+        if (!FillKnownRelations(book, point, relations, &stations)) {
           book.Message(NoMemory);
           return 0;
         }
-        again |= CalcPointPredvXY(&relations, point.Name, &book, &warned, &allowAmbiguous);
+        const int done = CalcPointPredvXY(&relations, point.Name, &book, &warned, &allowAmbiguous);
         relations.Flush();
+        if (!done) continue;
+        again = 1;
+        const int at = book.Base->FindPoint(point.Name.c_str());
+        if (at < 0) continue;
+        solved.push_back(book.Base->Points[at]);
+        book.Base->DeletePoint(point.Name.c_str());
       }
+      for (const TDataPoint& p : solved) book.Base->AddPoint(p.Name, p.X, p.Y, pkControl);
       if (!again && !allowAmbiguous) again = allowAmbiguous = 1;
     }
   } catch (const std::bad_alloc&) {

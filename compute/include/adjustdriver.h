@@ -28,6 +28,8 @@ class TAdjustRun : public TAdjustProgress {
   virtual int FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourceCount);
   // "Неизвестная ошибка": a failure that reached the run outside its guarded steps.
   virtual void UnknownError(TFieldBook& book);
+  // The way the equations are solved; by their size unless set.
+  TAdjustMethod Method = TAdjustMethod::Auto;
 };
 
 enum class TNetworkOutcome {

@@ -19,6 +19,14 @@
 //   where v = R l maps the free terms onto the residuals, so row i is the
 //   column i of R and the diagonal holds the redundancy numbers.
 //
+// Large networks go another way to the same outputs (adjustsparse.h): the
+// normal matrix of the scaled equations, orientations included, factorised
+// sparse, with the redundancy numbers from its selected inverse and the
+// blunder search's sums from solves, so that no m x m or u x u block is held.
+//
+// The solution is repeated from the corrected coordinates until the largest
+// coordinate correction is below kConverged; the checks run once, on the last.
+//
 // Every step reports through TAdjustProgress (step text, progress pairs,
 // pumping, the stop flag) and TAdjustMessages (the message window).
 #pragma once
@@ -68,6 +76,19 @@ extern const char* const kMsgStopped;      // "Операция прервана
 extern const char* const kMsgDistorted;    // "Ошибка : Сеть искажена.Невозможно уравнять её."
 extern const char* const kMsgNoMemory;     // "Ошибка : Не хватает памяти"
 extern const char* const kMsgDone;         // "Операция завершена."
+// The solution did not settle within kMaxSolutions.
+extern const char* const kMsgNoConvergence;
+
+// The solution repeats until no coordinate correction is this large (metres),
+// at most kMaxSolutions times.
+inline constexpr double kConverged = 1e-4;
+inline constexpr int kMaxSolutions = 10;
+
+// Which way the equations are solved. Auto takes the dense way below
+// kSparseFromUnknowns unknowns and the sparse one from there on; the size is
+// read off bench/adjust_bench, and the figures are written there.
+enum class TAdjustMethod { Auto, Dense, Sparse };
+inline constexpr unsigned kSparseFromUnknowns = 50;
 
 // A column whose length after the reduction is at most this share of its
 // length as built is taken as dependent on the columns before it: the point
@@ -95,6 +116,12 @@ double SetDistanceRow(double* design, unsigned m, unsigned row, const TEquationE
 // The same for a direction equation; returns the computed direction angle in
 // [0, 2π). Throws 0 when the two ends coincide.
 double SetDirectionRow(double* design, unsigned m, unsigned row, const TEquationEnds& ends, double w);
+
+// The equation system of one run (below) as a row is written into it: into
+// the dense design when it has one, else into the four slots of the row.
+struct TEquationSystem;
+double SetDistanceRow(const TEquationSystem& s, unsigned row, const TEquationEnds& ends, double w);
+double SetDirectionRow(const TEquationSystem& s, unsigned row, const TEquationEnds& ends, double w);
 
 // ---- Solution --------------------------------------------------------------
 
@@ -133,29 +160,48 @@ int ChiSquareTest(unsigned m, unsigned u, const double* rootWeights, const doubl
 double ResidualMultiplier(long long r);
 // Lists every measurement whose residual exceeds its tolerance in magnitude.
 // 1, or 0 after its failure message.
-int CheckResiduals(unsigned m, unsigned u, const double* residualOperator,
+// `redundancy` holds the redundancy numbers R(i, i).
+int CheckResiduals(unsigned m, unsigned u, const double* redundancy,
                    const double* residuals, const double* rootWeights, const TMeasurements& rows,
                    TAdjustProgress& progress, TAdjustMessages& messages);
 
 // The correlation limit above which the blunder search lists a measurement.
 inline constexpr double kBlunderCorrelation = 0.6;
-// Lists every measurement whose column of the residual operator correlates
-// with the residuals beyond the limit (either sign), with its estimated error.
-// 1, or 0 after its failure message.
-int FindBlunders(const double* residualOperator, const double* residuals,
-                 const TMeasurements& rows, TAdjustProgress& progress,
-                 TAdjustMessages& messages);
+// The blunder search compares column i of the residual operator of the
+// scaled equations, M = W R W^-1 (symmetric, the quantities it acts on being
+// w_j l_j), with the scaled residuals y_j = w_j v_j, through sums about the
+// means: Cxx(i) of the column's squares, Cxy(i) of its products with y, Cyy
+// of the squares of y.
+struct TBlunderSums {
+  std::vector<double> Cxx, Cxy;
+  double Cyy = 0;
+};
+// The sums from the stored residual operator (row i is column i of R).
+TBlunderSums DenseBlunderSums(unsigned m, const double* residualOperator, const double* rootWeights,
+                              const double* residuals);
+// Lists every measurement whose column correlates with the residuals beyond
+// the limit (either sign), with its estimated error -v_i / R(i, i). 1, or 0
+// after its failure message.
+int FindBlunders(const double* redundancy, const TBlunderSums& sums, const double* residuals,
+                 const TMeasurements& rows, TAdjustProgress& progress, TAdjustMessages& messages);
+// The same from the stored residual operator and the root weights.
+int FindBlunders(const double* residualOperator, const double* rootWeights, const double* residuals,
+                 const TMeasurements& rows, TAdjustProgress& progress, TAdjustMessages& messages);
 
 // ---- The run ---------------------------------------------------------------
 
 // The working arrays of one run as the equations are built into them.
 struct TEquationSystem {
   unsigned m = 0, k = 0, n = 0;  // equations, orientations, points
-  double* Design = nullptr;       // m * 2n, zero-filled
+  double* Design = nullptr;       // m * 2n, zero-filled; null on the sparse way
   double* RootWeights = nullptr;  // m
   double* FreeTerms = nullptr;    // m
   unsigned* Blocks = nullptr;     // k + 1, zero-filled; n_K at K
   TMeasurements* Rows = nullptr;  // D direction rows, S distance rows
+  // Without a dense design: row i keeps its (at most four) coordinate
+  // terms in slots 4i to 4i + 3, a column as c + 1 (0 an empty slot).
+  unsigned* RowColumns = nullptr;  // m * 4, zero-filled
+  double* RowValues = nullptr;     // m * 4, zero-filled
 };
 
 // What the field book supplies to a run.
@@ -166,6 +212,11 @@ class TAdjustSource {
   virtual int BuildEquations(const TEquationSystem& system) = 0;
   // Adds the correction of the point at list position p to the base of points.
   virtual void AddCorrection(unsigned p, double dX, double dY) = 0;
+  // The coordinates of the point at list position p, and setting them back:
+  // a run that does not converge leaves the points where it found them.
+  // Without them the corrections applied are taken off again.
+  virtual bool GetPosition(unsigned p, double& X, double& Y) { return false; }
+  virtual void SetPosition(unsigned p, double X, double Y) {}
 };
 
 enum class TAdjustOutcome {
@@ -184,6 +235,15 @@ struct TAdjustStats {
   unsigned Unknowns = 0;      // u
   double RedundancySum = 0;   // the diagonal of the residual operator, m - u
                               // up to rounding
+  bool Sparse = false;        // the way the equations were solved
+  int Solutions = 0;          // how many times they were solved
+  double LastCorrection = 0;  // the largest coordinate correction of the last
+  // With KeepOutputs the outputs of the last solution are kept here: the
+  // corrections applied over all solutions (2n), and per equation the
+  // redundancy number, the residual and the blunder search's correlation
+  // (NaN where it has none; only when the search ran).
+  bool KeepOutputs = false;
+  std::vector<double> Corrections, Redundancy, Residuals, Correlations;
 };
 
 // The adjustment proper, from the reservation of its memory to the blunder
@@ -191,8 +251,10 @@ struct TAdjustStats {
 // coordinate unknowns. Every block of working memory is released as soon as
 // its last reader has run and on every way out; a reservation that would take
 // the blocks held together past TMemBlock::Cap() is refused, and the run ends
-// with kMsgNoMemory. The peak is the design matrix, the packed triangle and
-// the residual operator with the small arrays.
+// with kMsgNoMemory. The dense way's peak is the design matrix, the packed
+// triangle and the residual operator with the small arrays; the sparse way's
+// is the rows, the normal matrix with its factor and the selected inverse.
 TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
                              TAdjustSource& source, TAdjustProgress& progress,
-                             TAdjustMessages& messages, TAdjustStats* stats = nullptr);
+                             TAdjustMessages& messages, TAdjustStats* stats = nullptr,
+                             TAdjustMethod method = TAdjustMethod::Auto);

@@ -8,6 +8,7 @@
 // flag (the driver does, between the steps).
 #pragma once
 #include <string>
+#include <unordered_map>
 
 #include "fieldbook.h"
 #include "relations.h"
@@ -42,7 +43,10 @@ int LinkPoints(TFieldBook& book, TPointsTable& table);
 // stations (a direction only when its station can be oriented), then the
 // point's own observations of known points. 1; 0 when memory ran out (the
 // caller reports it). `relations` is expected empty.
-int FillKnownRelations(TFieldBook& book, const TPointInfo& point, TKnownRelations& relations);
+// `stations`, when given, maps each station name to its first page (the
+// pages do not change while it is used), in place of a walk over the pages.
+int FillKnownRelations(TFieldBook& book, const TPointInfo& point, TKnownRelations& relations,
+                       const std::unordered_map<std::string, int>* stations = nullptr);
 
 // The whole stage: the computed points (control and coordinated) are removed
 // from the base, the table is built and solved pass after pass. 1 when every

@@ -56,6 +56,9 @@ ModalAnswer SetModalScript(ModalAnswer script);
 // program without windows) a message box is written to standard error and
 // answered with its first button, and every other request is cancelled.
 int RunModal(ModalRequest& request);
+// True when a script or the window layer answers: a program without windows
+// has neither, and its dialogs are cancelled before they build anything.
+bool ModalAnswered();
 
 // The application's name, the caption of a message box given none.
 void SetApplicationName(const std::string& name);

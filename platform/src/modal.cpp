@@ -30,6 +30,8 @@ int RunModal(ModalRequest& request) {
   return IDCANCEL;
 }
 
+bool ModalAnswered() { return Script() || Backend(); }
+
 void SetApplicationName(const std::string& name) { AppName() = name; }
 const std::string& ApplicationName() { return AppName(); }
 

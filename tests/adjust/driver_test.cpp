@@ -228,11 +228,13 @@ TEST(AdjustNetwork, WaysOut) {
          run.stopIn = "Вычисление предварительных координат...";
        },
        TNetworkOutcome::Stopped, "", true, 0},
+      // The operator is built for the last solution: the earlier ones have
+      // moved the points already.
       {"stop while the residual operator is built",
        [](Network&, TestRun& run) {
          run.stopIn = "Построение векторов ошибок";
        },
-       TNetworkOutcome::Stopped, "Операция прервана пользователем.", true, 0},
+       TNetworkOutcome::Stopped, "Операция прервана пользователем.", false, 0},
       {"stop while the corrections are added: they all stay",
        [](Network&, TestRun& run) {
          run.stopIn = "Вычисление поправок в координаты";

@@ -133,14 +133,14 @@ class Network : public TAdjustSource {
           const unsigned i = m - 1 - t++;
           const double w = 1.0 / (kRangeErrorA + kRangeErrorB * o.Distance);
           s.RootWeights[i] = w;
-          s.FreeTerms[i] = SetDistanceRow(s.Design, m, i, ends, w) - o.Distance;
+          s.FreeTerms[i] = SetDistanceRow(s, i, ends, w) - o.Distance;
           (*s.Rows)[i] = {page.Station, o.Target};
         }
         if (directions && o.HasDirection) {
           const unsigned i = q++;
           const double w = 1.0 / kDirectionError;
           s.RootWeights[i] = w;
-          const double alpha = SetDirectionRow(s.Design, m, i, ends, w);
+          const double alpha = SetDirectionRow(s, i, ends, w);
           const double diff = Norm2Pi(alpha - o.Direction);
           if (!haveFirst) {
             first = diff;
@@ -298,6 +298,13 @@ Solution Solve(Network& net, TAdjustMessages& log) {
   return s;
 }
 
+// The redundancy numbers: the diagonal of the residual operator.
+std::vector<double> Diagonal(const Solution& s) {
+  std::vector<double> d(s.m);
+  for (unsigned i = 0; i < s.m; ++i) d[i] = s.R[size_t(i) * s.m + i];
+  return d;
+}
+
 struct Case {
   const char* name;
   Network (*make)();
@@ -360,8 +367,8 @@ TEST(Adjustment, NoRedundancyLeavesNothingToCheck) {
   }
   TAdjustProgress progress;
   EXPECT_EQ(ChiSquareTest(s.m, s.u, s.w.data(), s.v.data(), progress, log), 0);
-  EXPECT_EQ(CheckResiduals(s.m, s.u, s.R.data(), s.v.data(), s.w.data(), *s.rows, progress, log), 1);
-  EXPECT_EQ(FindBlunders(s.R.data(), s.v.data(), *s.rows, progress, log), 1);
+  EXPECT_EQ(CheckResiduals(s.m, s.u, Diagonal(s).data(), s.v.data(), s.w.data(), *s.rows, progress, log), 1);
+  EXPECT_EQ(FindBlunders(s.R.data(), s.w.data(), s.v.data(), *s.rows, progress, log), 1);
   // One empty line per equation from the blunder search, nothing listed.
   EXPECT_EQ(log.Lines, (std::vector<std::string>{"Невозможно осуществить Хи-квадрат контроль.", "", ""}));
 }
@@ -428,8 +435,7 @@ TEST(ResidualControl, ListsResidualsBeyondToleranceOfEitherSign) {
   const double k2 = ResidualMultiplier(2);
   const double sigma[] = {10 * kSecond, 10 * kSecond, 0.02};
   const double w[] = {1 / sigma[0], 1 / sigma[1], 1 / sigma[2]};
-  double R[9] = {};
-  for (int i = 0; i < 3; ++i) R[4 * i] = 0.25;
+  double R[3] = {0.25, 0.25, 0.25};
   const double v[] = {-0.6 * k2 * sigma[0], 0.4 * k2 * sigma[1], -0.6 * k2 * sigma[2]};
   TMeasurements rows(2, 1);
   for (unsigned i = 0; i < 3; ++i) rows[i] = {int(i), int(i) + 1};
@@ -484,9 +490,9 @@ TEST(BlunderSearch, ListsTheChangedMeasurementWithItsError) {
     Solution s = Solve(net, log);
     ASSERT_EQ(s.transformed, 1);
     TAdjustProgress progress;
-    ASSERT_EQ(CheckResiduals(s.m, s.u, s.R.data(), s.v.data(), s.w.data(), *s.rows, progress, log), 1);
+    ASSERT_EQ(CheckResiduals(s.m, s.u, Diagonal(s).data(), s.v.data(), s.w.data(), *s.rows, progress, log), 1);
     const size_t fromControl = log.Listed.size();
-    ASSERT_EQ(FindBlunders(s.R.data(), s.v.data(), *s.rows, progress, log), 1);
+    ASSERT_EQ(FindBlunders(s.R.data(), s.w.data(), s.v.data(), *s.rows, progress, log), 1);
 
     const int station = c.page == 0 ? A : B;
     const int target = c.page == 0 ? P1 : P2;
@@ -518,11 +524,12 @@ TEST(BlunderSearch, LargeOffsetsDoNotCancel) {
                       0.1,     0.2,     -0.3,     //
                       0.2,     -0.4,    0.2};
   const double v[] = {1.0, 2.0, 3.0};
+  const double w[] = {1.0, 1.0, 1.0};
   TMeasurements rows(0, 3);
   for (unsigned i = 0; i < 3; ++i) rows[i] = {int(i), int(i) + 1};
   Log log;
   TAdjustProgress progress;
-  ASSERT_EQ(FindBlunders(R, v, rows, progress, log), 1);
+  ASSERT_EQ(FindBlunders(R, w, v, rows, progress, log), 1);
   ASSERT_FALSE(log.Listed.empty());
   EXPECT_EQ(log.Listed[0].Text, "К/к: 1.0000  расстояние с 0 на 1 ошибка -0.000");
 }
@@ -537,19 +544,66 @@ TEST(AdjustRun, PassesWithExactOrNoisyObservations) {
     StopIn progress;
     TAdjustStats stats;
     EXPECT_EQ(RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log, &stats), TAdjustOutcome::NoDistortions);
-    EXPECT_EQ(net.corrections, int(net.n));
-    EXPECT_LT(net.WorstError(), noisy ? 0.05 : 0.002);
+    // Half a metre off: solved again until the corrections vanish.
+    EXPECT_GE(stats.Solutions, 2);
+    EXPECT_EQ(net.corrections, stats.Solutions * int(net.n));
+    EXPECT_LT(net.WorstError(), noisy ? 0.05 : 1e-6);
     ASSERT_EQ(log.Lines.size(), 4u);
     EXPECT_EQ(log.Lines[1], "Общий контроль искажений сети...");
     EXPECT_EQ(log.Lines[2].rfind("Сеть не содержит искажений K = ", 0), 0u);
     EXPECT_EQ(log.Count(kMsgDone), 2);
     // The peak: the design matrix, the packed triangle and the residual
-    // operator with the small arrays, each in whole pages.
+    // operator with the small arrays (the redundancy numbers among them),
+    // each in whole pages.
     const size_t page = TMemBlock::PageSize();
     auto pages = [&](size_t bytes) { return (bytes + page - 1) / page * page; };
     const size_t m = stats.Equations, u = stats.Unknowns;
     EXPECT_EQ(stats.PeakBytes, pages(m * 2 * net.n * 8) + pages(u * (u + 1) / 2 * 8) + pages(m * m * 8) +
-                                   2 * pages(m * 8) + pages((net.k + 1) * 4));
+                                   3 * pages(m * 8) + pages((net.k + 1) * 4));
+  }
+}
+
+// A source whose points take every correction twice swings about the
+// solution and never settles:
+// after the last solution the run says so and the points are back where the
+// run found them, whether the source can set them or only correct them.
+class Overshooting : public Network {
+ public:
+  explicit Overshooting(bool positions) : Network(Mixed()), positions_(positions) {}
+  void AddCorrection(unsigned p, double dX, double dY) override { Network::AddCorrection(p, 2 * dX, 2 * dY); }
+  bool GetPosition(unsigned p, double& x, double& y) override {
+    if (!positions_) return false;
+    x = X[Index(p)];
+    y = Y[Index(p)];
+    return true;
+  }
+  void SetPosition(unsigned p, double x, double y) override {
+    X[Index(p)] = x;
+    Y[Index(p)] = y;
+  }
+
+ private:
+  // The points to adjust of the mixed network are P1, P2 and P3.
+  static unsigned Index(unsigned p) { return P1 + p; }
+  bool positions_;
+};
+
+TEST(AdjustRun, SolutionThatDoesNotSettleLeavesThePoints) {
+  for (bool positions : {true, false}) {
+    SCOPED_TRACE(positions ? "set back" : "corrected back");
+    Overshooting net(positions);
+    net.Perturb();
+    const std::vector<double> x = net.X, y = net.Y;
+    Log log(&net);
+    StopIn progress;
+    TAdjustStats stats;
+    EXPECT_EQ(RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log, &stats), TAdjustOutcome::Failed);
+    EXPECT_EQ(stats.Solutions, kMaxSolutions);
+    EXPECT_EQ(log.Lines, std::vector<std::string>{kMsgNoConvergence});
+    for (size_t i = 0; i < x.size(); ++i) {
+      EXPECT_NEAR(net.X[i], x[i], positions ? 0.0 : 1e-6);
+      EXPECT_NEAR(net.Y[i], y[i], positions ? 0.0 : 1e-6);
+    }
   }
 }
 
@@ -573,26 +627,32 @@ TEST(AdjustRun, DistortionsRunTheChecks) {
 }
 
 TEST(AdjustRun, StopIsReportedOnce) {
+  // The first solution moves the points before the second is built; a stop
+  // in the residual operator comes after the last has moved them.
   const struct {
     const char* step;
     bool corrected;
   } cases[] = {
       {"Построение системы уравнений", false},
       {"Преобразование системы уравнений", false},
-      {"Построение векторов ошибок", false},
+      {"Построение векторов ошибок", true},
       {"Вычисление поправок в координаты", true},
   };
+  for (TAdjustMethod method : {TAdjustMethod::Dense, TAdjustMethod::Sparse})
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
+    SCOPED_TRACE(method == TAdjustMethod::Sparse ? "sparse" : "dense");
     Network net = Mixed();
     net.Perturb();
     const std::vector<double> before = net.X;
     Log log(&net);
     StopIn progress(c.step);
-    EXPECT_EQ(RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log), TAdjustOutcome::Stopped);
+    EXPECT_EQ(RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log, nullptr, method),
+              TAdjustOutcome::Stopped);
     EXPECT_EQ(log.Count(kMsgStopped), 1);
     EXPECT_EQ(log.Lines.back(), kMsgStopped);
-    EXPECT_EQ(net.corrections, c.corrected ? int(net.n) : 0);
+    EXPECT_EQ(net.corrections % int(net.n), 0);
+    EXPECT_EQ(net.corrections > 0, c.corrected);
     if (!c.corrected) {
       EXPECT_EQ(net.X, before);
     }
@@ -607,7 +667,7 @@ TEST(AdjustRun, RefusedMemoryEndsTheRun) {
   auto pages = [&](size_t bytes) { return (bytes + page - 1) / page * page; };
   Network probe = Mixed();
   const size_t m = probe.D + probe.S, u = probe.k + 2 * probe.n;
-  const size_t before = pages(m * 2 * probe.n * 8) + 2 * pages(m * 8) + pages((probe.k + 1) * 4) + pages(u * (u + 1) / 2 * 8);
+  const size_t before = pages(m * 2 * probe.n * 8) + 3 * pages(m * 8) + pages((probe.k + 1) * 4) + pages(u * (u + 1) / 2 * 8);
   for (size_t cap : {before + m * m * 4, size_t(1)}) {
     SCOPED_TRACE(cap);
     Network net = Mixed();
@@ -620,6 +680,21 @@ TEST(AdjustRun, RefusedMemoryEndsTheRun) {
     EXPECT_EQ(log.Lines, std::vector<std::string>{kMsgNoMemory});
     EXPECT_EQ(net.corrections, 0);
     EXPECT_EQ(net.builds, cap == 1 ? 0 : 1);
+  }
+  // The sparse way: its blocks fit, the factor it would hold does not.
+  {
+    Network net = Mixed();
+    const size_t rows = pages(m * 4 * 4) + pages(m * 4 * 8);
+    TMemBlock::SetCapForTests(rows + 3 * pages(m * 8) + pages((net.k + 1) * 4) + 64);
+    Log log(&net);
+    StopIn progress;
+    const TAdjustOutcome outcome =
+        RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log, nullptr, TAdjustMethod::Sparse);
+    TMemBlock::SetCapForTests(0);
+    EXPECT_EQ(outcome, TAdjustOutcome::Failed);
+    EXPECT_EQ(log.Lines, std::vector<std::string>{kMsgNoMemory});
+    EXPECT_EQ(net.corrections, 0);
+    EXPECT_EQ(net.builds, 1);
   }
 }
 

@@ -156,6 +156,21 @@ TEST(Network, EveryDeterminedPointWithinACentimetreOfTheTruth) {
   }
 }
 
+// A's orientation rests on B, a computed point half a metre off. P1, with
+// distances from A and C, is intersected by them (A's direction only picks
+// the side) and lands on its place; taken polar from A it would be turned by
+// B's error, and every point after it along such a chain turned further.
+TEST(Network, DistancesToTwoKnownPointsGoBeforeThePolarMethod) {
+  const Truth truth = Ground();
+  Net n;
+  BuildNetwork(n, truth, {"A", "C"}, {{"A", {{"B", R}, {"P1", DR}}}, {"C", {{"P1", D}}}});
+  n.Point("B", truth.xy.at("B").first - 0.3, truth.xy.at("B").second + 0.4, pkControl);
+  ASSERT_EQ(n.Solve("P1"), 1);
+  // The base keeps coordinates to the centimetre.
+  EXPECT_NEAR(n.X("P1"), truth.xy.at("P1").first, 0.006);
+  EXPECT_NEAR(n.Y("P1"), truth.xy.at("P1").second, 0.006);
+}
+
 TEST(Network, OneChoiceWhenNothingElseSolvesThenTheUnambiguousMethodsResume) {
   // P1 has only two distances to source points; P2 hangs on P1.
   const Truth truth = Ground();

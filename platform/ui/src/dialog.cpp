@@ -605,6 +605,8 @@ void TDialog::SetupWindow() {
 }
 
 int TDialog::Execute() {
+  // Without windows nobody can answer: cancelled, as the entry point would.
+  if (!ModalAnswered()) return IDCANCEL;
   if (!Build()) return -1;
   ended_ = false;
   result_ = IDCANCEL;
