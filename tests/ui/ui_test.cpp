@@ -640,8 +640,7 @@ TEST(MDIFrames, PlacedInsideTheClientAreaKeepingTheirPlacement) {
     EXPECT_EQ(ch->Attr.X, c.x);
     EXPECT_EQ(ch->Attr.W, c.w);
     EXPECT_EQ(ch->GetWindowRect(), g);
-    ch->Destroy();
-    delete ch;
+    ch->Minimize();  // out of the way of the next; it goes with the client
   }
 
   // Moved by the user, the frame's placement is where it is now.
