@@ -310,6 +310,7 @@ int TDataTable::Read(ipstream& is, int version) {
 
 int TDataTable::ReadPoints(ipstream& is, int version) {
   Repair = TBaseRepair{};
+  deferred_.clear();
   if (Count > 0) Clear();
   int n = is.readShort();
   if (!is.good()) return -1;
@@ -326,11 +327,12 @@ int TDataTable::ReadPoints(ipstream& is, int version) {
     int kind = is.readShort();
     if (!is.good()) {
       Clear();
+      deferred_.clear();
       return -1;
     }
     SpacesNoPasaran(name);
     if (version <= 8) {
-      AddPoint(name, x, y, kind);
+      AddStoredPoint(name, x, y, kind);
     } else if (name[0] != '\0') {
       SetRecord(Count++, name, x, y, kind);
     }
@@ -342,6 +344,36 @@ int TDataTable::ReadPoints(ipstream& is, int version) {
     RecalcBounds();
   }
   return 0;
+}
+
+void TDataTable::AddStoredPoint(const char* name, double x, double y, int kind) {
+  if (FindPoint(name) < 0) {
+    AddPoint(name, x, y, kind);
+    return;
+  }
+  if (kind == pkUser) {
+    // The question waits until the work is read.
+    TDataPoint p{};
+    std::strncpy(p.Name, name, sizeof p.Name - 1);
+    p.X = x;
+    p.Y = y;
+    p.Kind = kind;
+    deferred_.push_back(p);
+    return;
+  }
+  // A later point of another kind replaces without a question; the answers
+  // to the questions kept back for its number would not have mattered.
+  deferred_.erase(std::remove_if(deferred_.begin(), deferred_.end(),
+                                 [name](const TDataPoint& p) { return Compare(p.Name, name) == 0; }),
+                  deferred_.end());
+  AddPoint(name, x, y, kind);
+}
+
+int TDataTable::AskDeferredReplacements() {
+  std::vector<TDataPoint> waiting;
+  waiting.swap(deferred_);
+  for (const TDataPoint& p : waiting) AddPoint(p.Name, p.X, p.Y, p.Kind);
+  return static_cast<int>(waiting.size());
 }
 
 // The binary search relies on the stored order: a broken order is sorted again

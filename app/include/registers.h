@@ -64,8 +64,13 @@ class TAgreementProtItem : public TSaveable {
 // Person references: kind 0 none, 1 legal person, 2 natural person.
 enum : int { lkNone = 0, lkUridical = 1, lkPhisical = 2 };
 
-using TPhisicalRegister = TISaveableArray<TPhisicalSubject>;
-using TUridicalRegister = TISaveableArray<TUridicalSubject>;
+// The most persons a register holds: far above the land users of any one
+// work, and a bound on what a damaged count in a work file can cost (a person
+// takes about a kilobyte).
+inline constexpr uint32_t MaxLandUsers = 10000;
+
+using TPhisicalRegister = TISaveableArray<TPhisicalSubject, MaxLandUsers>;
+using TUridicalRegister = TISaveableArray<TUridicalSubject, MaxLandUsers>;
 
 // Reads a stored text into a field of `size` bytes (see above).
 void ReadTextField(ipstream& stream, char* field, size_t size);

@@ -99,7 +99,8 @@ class TOvWorkKit : public TWorkKit {
   void WillRead(const std::string& path) override { reading_ = path; }
   TWorkParts FreshParts() override;
   // The work just read is the open one; what reading its base repaired is
-  // told in the message log.
+  // told in the message log, and the replacement questions that reading an
+  // old base kept back are asked.
   void AdoptParts() override;
   void DiscardParts() override;
   TWorkParts OpenParts() override;

@@ -52,18 +52,30 @@ std::vector<std::string> SplitFields(const std::string& text) {
   return fields;
 }
 
-// Reads a value of integer fields; a field that is missing or holds no
-// number keeps the value the default gives it.
-std::vector<int> ReadIntFields(const char* section, const char* key, const char* def, size_t count,
-                               size_t skip = 0) {
+// The range a number of the INI file must lie in.
+struct TRange {
+  int Min, Max;
+};
+constexpr TRange ColorPart{0, 255};
+constexpr TRange FontHeight{-1000, 1000};  // pixels of window fonts, 0.1 mm of print fonts
+constexpr TRange FontWidth{0, 1000};
+constexpr TRange FontByte{0, 255};  // italic, character set
+constexpr TRange FontWeight{0, 1000};
+
+// Reads a value of integer fields, field i bounded by ranges[i]; a field that
+// is missing, holds no number or lies outside its range keeps the value the
+// default gives it.
+std::vector<int> ReadIntFields(const char* section, const char* key, const char* def,
+                               const std::vector<TRange>& ranges, size_t skip = 0) {
   char buf[255];
   GetPrivateProfileString(section, key, def, buf, sizeof buf, IniFileName);
   std::vector<std::string> given = SplitFields(buf), defaults = SplitFields(def);
-  std::vector<int> values(count, 0);
-  for (size_t i = 0; i < count; ++i) {
+  std::vector<int> values(ranges.size(), 0);
+  for (size_t i = 0; i < ranges.size(); ++i) {
     int v = 0;
     if (skip + i < defaults.size() && ParseInt(defaults[skip + i], v)) values[i] = v;
-    if (skip + i < given.size() && ParseInt(given[skip + i], v)) values[i] = v;
+    if (skip + i < given.size() && ParseInt(given[skip + i], v) && v >= ranges[i].Min && v <= ranges[i].Max)
+      values[i] = v;
   }
   return values;
 }
@@ -77,7 +89,7 @@ std::string ReadFace(const char* section, const char* key, const char* def) {
 }
 
 std::unique_ptr<TColor> ReadColor(const char* key, const char* def) {
-  std::vector<int> rgb = ReadIntFields("windowcolors", key, def, 3);
+  std::vector<int> rgb = ReadIntFields("windowcolors", key, def, {ColorPart, ColorPart, ColorPart});
   return std::make_unique<TColor>(rgb[0], rgb[1], rgb[2]);
 }
 
@@ -106,7 +118,9 @@ const char* const DefaultWindowFont = "Arial, 10 ,0, 255, 400 ,204, 255, 0, 0";
 void ReadWindowFont(const char* key, std::unique_ptr<TFont>& font, std::unique_ptr<TColor>& color) {
   std::string face = ReadFace("windowfonts", key, DefaultWindowFont);
   // height, width, italic, weight, charset, red, green, blue
-  std::vector<int> v = ReadIntFields("windowfonts", key, DefaultWindowFont, 8, 1);
+  std::vector<int> v = ReadIntFields(
+      "windowfonts", key, DefaultWindowFont,
+      {FontHeight, FontWidth, FontByte, FontWeight, FontByte, ColorPart, ColorPart, ColorPart}, 1);
   font = std::make_unique<TFont>(MakeLogFont(face, v[0], v[1], v[2], v[3], v[4]));
   color = std::make_unique<TColor>(v[5], v[6], v[7]);
 }
@@ -159,7 +173,8 @@ void TJurnalConfiguration::LoadFromIni() {
 
   const char* mainDef = "Courier, 40, 20, 0, 400, 204";
   std::string face = ReadFace("printfonts", "main", mainDef);
-  std::vector<int> m = ReadIntFields("printfonts", "main", mainDef, 5, 1);  // height, width, italic, weight, charset
+  const std::vector<TRange> printFields = {FontHeight, FontWidth, FontByte, FontWeight, FontByte};
+  std::vector<int> m = ReadIntFields("printfonts", "main", mainDef, printFields, 1);  // height, width, italic, weight, charset
   PrintFont = std::make_unique<TFont>(MakeLogFont(face, m[0], m[1], m[2], m[3], m[4]));
   PrintBoldFont = std::make_unique<TFont>(MakeLogFont(face, m[0], m[1], m[2], 700, m[4]));
   PrintItalicFont = std::make_unique<TFont>(MakeLogFont(face, m[0], m[1], 1, m[3], m[4]));
@@ -167,12 +182,15 @@ void TJurnalConfiguration::LoadFromIni() {
   PrintLineStep = static_cast<int>(static_cast<long long>(m[0]) * 12 / 10);
   const char* smallDef = "Courier, 20, 10, 1, 400, 204";
   face = ReadFace("printfonts", "small", smallDef);
-  std::vector<int> s = ReadIntFields("printfonts", "small", smallDef, 5, 1);
+  std::vector<int> s = ReadIntFields("printfonts", "small", smallDef, printFields, 1);
   PrintSmallFont = std::make_unique<TFont>(MakeLogFont(face, s[0], s[1], s[2], s[3], s[4]));
 
   GetPrivateProfileString("config", "BasicFileName", "d:orvwork\\basic.dat", BasicFileName, sizeof BasicFileName,
                           IniFileName);
+  // A unit outside the five formats would be stored in every work saved
+  // under it, and such a work cannot be read back.
   AngleUnit = GetPrivateProfileInt("config", "AngleUnit", 1, IniFileName);
+  if (AngleUnit < 1 || AngleUnit > 5) AngleUnit = 1;
   TDopErrorsDialogXfer& t = *Tolerances;
   GetPrivateProfileString("config", "TeodolitError", "0.00003427632667", t.TeodolitError, 25, IniFileName);
   GetPrivateProfileString("config", "DalnomerErrorA", "0.01", t.DalnomerErrorA, 25, IniFileName);

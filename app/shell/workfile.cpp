@@ -196,12 +196,14 @@ bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHos
 TWorkReadResult ReadWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHost& host,
                              TWorkReadInfo* info) {
   const std::string name = ShownName(path);
-  ifpstream is(path);
+  // Only a regular file is read (a FIFO or a device never holds the
+  // program up), and one far above any real work is judged by its size.
+  ifpstream is(path, WorkFileMaxBytes);
   if (!is.opened()) {
     MessageBox(host.Owner, name.c_str(), "Не могу открыть файл", MB_OK);
     return TWorkReadResult::NotOpened;
   }
-  if (!PartsComplete(parts) || !host.Config || !host.Info) {
+  if (is.tooLarge() || !PartsComplete(parts) || !host.Config || !host.Info) {
     ShowError(host, Format(MsgDamaged, name));
     return TWorkReadResult::Refused;
   }
@@ -217,7 +219,12 @@ TWorkReadResult ReadWorkFile(const std::string& path, TWorkParts& parts, const T
     return TWorkReadResult::Refused;
   }
   if (version > WorkFileVersion) {
-    ShowError(host, Format(MsgNewer, name, std::to_string(version)));
+    // Only a version a little above ours is a work of a newer program; any
+    // other word is not the head of a work at all.
+    if (version <= MaxNewerVersion)
+      ShowError(host, Format(MsgNewer, name, std::to_string(version)));
+    else
+      ShowError(host, Format(MsgDamaged, name));
     return TWorkReadResult::Refused;
   }
   cfg.LoadVersion = version;

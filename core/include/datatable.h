@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 
 #include "memblock.h"
@@ -127,6 +128,13 @@ class TDataTable {
   TWindowHead Placement;
   // What the last Read repaired.
   TBaseRepair Repair;
+  // Reading a base of version 8 and below asks nothing: a user point stored
+  // under the number of an earlier one is kept back, and its replacement
+  // question is asked here, once the whole work has been read and accepted
+  // (in file order, as the points were stored). Returns how many were asked.
+  int AskDeferredReplacements();
+  // The points kept back by the last Read.
+  int DeferredReplacements() const { return static_cast<int>(deferred_.size()); }
   // The window that owns the replacement question (null: none yet).
   const void* Owner = nullptr;
 
@@ -139,9 +147,12 @@ class TDataTable {
   void RemoveAt(int i);
   void Clear();
   bool Repair9();
+  // A point of an old base as AddPoint takes it, with its question kept back.
+  void AddStoredPoint(const char* name, double x, double y, int kind);
 
   TMemBlock block_;
   TDataTableLines* lines_ = nullptr;
+  std::vector<TDataPoint> deferred_;
 };
 
 // The message-window line that says how many points a read dropped.

@@ -6,8 +6,9 @@
 
 // Windows-1251 bytes to UTF-8.
 std::string Cp1251ToUtf8(std::string_view text);
-// UTF-8 to Windows-1251; a character the code page lacks becomes `missing`.
-// Malformed UTF-8 bytes are taken one by one as `missing` too.
+// UTF-8 to Windows-1251; a character the code page lacks becomes `missing`,
+// and so does each malformed sequence (a lead byte cut short with the
+// continuation bytes it has, a stray byte, an overlong form, a surrogate).
 std::string Utf8ToCp1251(std::string_view text, char missing = '?');
 // One Unicode code point of a Windows-1251 byte, and back (-1: not in 1251).
 char32_t Cp1251ToUnicode(unsigned char c);

@@ -11,7 +11,8 @@
 // Nothing is cached: every call reads the file as it is now. A write goes to a
 // temporary file beside the old one, which is then renamed over it, so a
 // failed write never leaves half a file. A file that belongs to another user,
-// or is not a plain file, is never read (it counts as missing) nor written.
+// is not a plain file or is above 1 MB is never read (it counts as missing)
+// nor written.
 // Nothing here depends on the user's locale.
 #pragma once
 #include <string>

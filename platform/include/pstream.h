@@ -94,14 +94,22 @@ class ipstream {
   bool ok_ = true;
 };
 
-// Reads a whole file; a file that cannot be opened gives a failed stream.
+// Reads a whole file. Only a regular file is read: the file is opened without
+// blocking (a FIFO or a device never holds the program up) and a directory, a
+// FIFO, a device or a socket counts as a file that cannot be opened. A file
+// above `maxBytes` is not read at all (tooLarge), so memory stays near what a
+// file of the kind may hold. Either way the stream is failed.
 class ifpstream : public ipstream {
  public:
-  explicit ifpstream(const std::string& path);
+  static constexpr size_t DefaultMaxBytes = size_t(64) << 20;
+  explicit ifpstream(const std::string& path, size_t maxBytes = DefaultMaxBytes);
+  // The file was opened and is a regular file (it may still be too large).
   bool opened() const { return opened_; }
+  bool tooLarge() const { return tooLarge_; }
   const std::string& error() const { return error_; }
 
  private:
   bool opened_ = false;
+  bool tooLarge_ = false;
   std::string error_;
 };

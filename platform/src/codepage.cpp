@@ -35,23 +35,30 @@ void AppendUtf8(std::string& out, char32_t u) {
 }
 
 // Decodes one UTF-8 sequence at text[i]; returns the code point and advances
-// i, or returns -1 (advancing one byte) for a malformed sequence.
+// i past it, or returns -1 for a malformed sequence and advances past the
+// whole of it: a lead byte with the continuation bytes that follow it (up to
+// the number the lead announces), or one stray byte. Overlong forms (C0 80
+// would smuggle a NUL into a text), surrogates and values above U+10FFFF are
+// malformed.
 long DecodeUtf8(std::string_view text, size_t& i) {
   const auto b0 = static_cast<unsigned char>(text[i]);
   int extra = 0;
   char32_t u = 0;
+  char32_t least = 0;
   if (b0 < 0x80) { ++i; return b0; }
-  if ((b0 & 0xE0) == 0xC0) { extra = 1; u = b0 & 0x1F; }
-  else if ((b0 & 0xF0) == 0xE0) { extra = 2; u = b0 & 0x0F; }
-  else if ((b0 & 0xF8) == 0xF0) { extra = 3; u = b0 & 0x07; }
+  if ((b0 & 0xE0) == 0xC0) { extra = 1; u = b0 & 0x1F; least = 0x80; }
+  else if ((b0 & 0xF0) == 0xE0) { extra = 2; u = b0 & 0x0F; least = 0x800; }
+  else if ((b0 & 0xF8) == 0xF0) { extra = 3; u = b0 & 0x07; least = 0x10000; }
   else { ++i; return -1; }
-  if (i + extra >= text.size()) { ++i; return -1; }
-  for (int k = 1; k <= extra; ++k) {
-    const auto b = static_cast<unsigned char>(text[i + k]);
-    if ((b & 0xC0) != 0x80) { ++i; return -1; }
+  ++i;
+  for (int k = 0; k < extra; ++k) {
+    if (i >= text.size()) return -1;
+    const auto b = static_cast<unsigned char>(text[i]);
+    if ((b & 0xC0) != 0x80) return -1;
     u = (u << 6) | (b & 0x3F);
+    ++i;
   }
-  i += extra + 1;
+  if (u < least || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return -1;
   return static_cast<long>(u);
 }
 

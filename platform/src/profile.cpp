@@ -24,8 +24,8 @@ std::string dirOverride;
 // not lose each other's keys.
 std::mutex writeMutex;
 
-// A settings file is a few kilobytes; anything this large is not one.
-constexpr off_t kMaxProfileBytes = off_t(64) << 20;
+// A settings file is a few kilobytes; anything above a megabyte is not one.
+constexpr off_t kMaxProfileBytes = off_t(1) << 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 

@@ -3,10 +3,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 
 void opstream::writeByte(uint8_t value) { buf_.push_back(static_cast<char>(value)); }
 
@@ -153,18 +152,47 @@ char* ipstream::freadString(char* buf, size_t maxLen) {
   return buf;
 }
 
-ifpstream::ifpstream(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+ifpstream::ifpstream(const std::string& path, size_t maxBytes) {
+  ok_ = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
     error_ = std::strerror(errno);
-    ok_ = false;
     return;
   }
-  buf_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error_ = "read error";
-    ok_ = false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_ = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    ::close(fd);
     return;
   }
   opened_ = true;
+  if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    tooLarge_ = true;
+    ::close(fd);
+    return;
+  }
+  buf_.reserve(static_cast<size_t>(st.st_size));
+  // The file may grow while it is read: never more than the limit.
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) {
+      error_ = std::strerror(errno);
+      buf_.clear();
+      ::close(fd);
+      return;
+    }
+    if (n == 0) break;
+    if (buf_.size() + static_cast<size_t>(n) > maxBytes) {
+      tooLarge_ = true;
+      buf_.clear();
+      buf_.shrink_to_fit();
+      ::close(fd);
+      return;
+    }
+    buf_.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  ok_ = true;
 }

@@ -205,3 +205,49 @@ TEST_F(Config, DataPathsStayUnderTheConfigurationDirectory) {
 }
 
 }  // namespace
+
+// Numbers outside their ranges take the field's default, so that nothing the
+// loading takes in can overflow later or be written into a work that the
+// reader would refuse.
+TEST_F(Config, NumbersOutsideTheirRangesTakeTheDefaults) {
+  std::filesystem::create_directories(dir_ / "config");
+  WriteAll(IniPath(),
+           "[config]\nAngleUnit=7\n"
+           "[printfonts]\nmain=Courier, 1073741824, 20, 0, 400, 204\nsmall=Courier, -2147483648, 99999, 256, 400\n"
+           "[windowcolors]\nhod=300, -1, 17\n"
+           "[windowfonts]\ndesktop=Arial, 12 ,5000, 1, 400 ,204, 0, 256, 0\n");
+  TJurnalConfiguration cfg;
+  cfg.LoadFromIni();
+  EXPECT_EQ(cfg.AngleUnit, 1);
+  ExpectFont(cfg.PrintFont.get(), "Courier", 40, 20, 0, 400, 204);
+  ExpectFont(cfg.PrintTitleFont.get(), "Courier", 80, 40, 0, 600, 204);
+  EXPECT_EQ(cfg.PrintLineStep, 48);
+  ExpectFont(cfg.PrintSmallFont.get(), "Courier", 20, 10, 1, 400, 204);
+  EXPECT_EQ(COLORREF(*cfg.HodColor), RGB(255, 255, 17));
+  ExpectFont(cfg.DesktopFont.get(), "Arial", 12, 0, 1, 400, 204);
+  EXPECT_EQ(COLORREF(*cfg.DesktopTextColor), RGB(0, 0, 0));
+
+  // What the loading took can be saved and loaded again unchanged.
+  ASSERT_TRUE(cfg.SaveToIni());
+  TJurnalConfiguration again;
+  again.LoadFromIni();
+  EXPECT_EQ(again.AngleUnit, 1);
+  EXPECT_EQ(COLORREF(*again.HodColor), RGB(255, 255, 17));
+}
+
+TEST_F(Config, AnIniFileAboveOneMegabyteIsNotRead) {
+  std::filesystem::create_directories(dir_ / "config");
+  std::string ini = "[config]\nAngleUnit=3\nPredvXYError=0.7\n";
+  WriteAll(IniPath(), ini + std::string(2 << 20, '\n'));
+  TJurnalConfiguration cfg;
+  cfg.LoadFromIni();
+  EXPECT_EQ(cfg.AngleUnit, 1);
+  EXPECT_STREQ(cfg.Tolerances->PredvXYError, "0.5");
+  EXPECT_EQ(cfg.PrintLineStep, 48);
+  // Nor written over: the user's file stays as it is.
+  EXPECT_FALSE(WritePrivateProfileString("config", "AngleUnit", "2", IniFileName));
+
+  WriteAll(IniPath(), ini);
+  cfg.LoadFromIni();
+  EXPECT_EQ(cfg.AngleUnit, 3);
+}

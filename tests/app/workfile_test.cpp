@@ -235,6 +235,32 @@ TEST_F(WorkFile, ANewerVersionIsRefusedInItsOwnWords) {
   EXPECT_NE(user.Asked()[0].text.find("12"), std::string::npos);
 }
 
+// A version word above ours is a newer work only when it is a little above;
+// any other file (a text renamed ".jrn" begins with two letters) is no work.
+TEST_F(WorkFile, OnlyAVersionALittleAboveOursIsCalledNewer) {
+  struct Case {
+    std::string head;
+    bool newer;
+  } cases[] = {
+      {std::string("\x0C\x00", 2), true},
+      {std::string("\x63\x00", 2), true},  // 99
+      {std::string("\x64\x00", 2), false},  // 100
+      {"Xe", false},                       // 25928
+      {"\xFF\x7F", false},
+  };
+  for (const Case& c : cases) {
+    WriteAll(Path("v.jrn"), c.head + "llo, this is a note and not a work\r\n" + std::string(200, ' '));
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    TestWork b;
+    EXPECT_EQ(Read(b, Path("v.jrn")), TWorkReadResult::Refused);
+    ASSERT_EQ(user.Asked().size(), 1u);
+    const std::string& text = user.Asked()[0].text;
+    EXPECT_EQ(text.find("более новой версией") != std::string::npos, c.newer) << text;
+    EXPECT_EQ(text.find("повреждён") != std::string::npos, !c.newer) << text;
+  }
+}
+
 TEST_F(WorkFile, AMissingFileGivesTheOpenBox) {
   ScriptedAnswerer user;
   user.Answer(ModalKind::MessageBox, IDOK);

@@ -292,6 +292,38 @@ TEST(DataTableRecord, Version8GoesThroughAddPoint) {
   }
 }
 
+// The replacement questions of an old base wait until the reader says so;
+// then they are asked in file order against the values then stored, so the
+// answers give what asking during the read would have given.
+TEST(DataTableRecord, Version8AsksItsQuestionsOnlyAfterTheRead) {
+  std::string rec = BaseRecord(6, {{"7", 1, 1, pkSource}, {"7", 2, 2, pkUser}, {"8", 3, 3, pkUser},
+                       {"8", 4, 4, pkUser},   {"8", 5, 5, pkControl}, {"7", 6, 6, pkUser}});
+  ScriptedAnswerer user;  // any question during the read fails the test
+  ipstream in(rec);
+  TDataTable t;
+  ASSERT_EQ(t.Read(in, 8), 0);
+  EXPECT_TRUE(user.Asked().empty());
+  EXPECT_EQ(t.DeferredReplacements(), 2) << "the question for 8 was overtaken by its computed point";
+  EXPECT_EQ(t.Points[0].X, 1);
+  EXPECT_EQ(t.Points[1].X, 5);
+
+  user.Answer(ModalKind::MessageBox, IDYES).Answer(ModalKind::MessageBox, IDNO);
+  EXPECT_EQ(t.AskDeferredReplacements(), 2);
+  ASSERT_EQ(user.Asked().size(), 2u);
+  EXPECT_NE(user.Asked()[0].text.find("X = 1.00 Y = 1.00,\r\nновые координаты - X = 2.00"), std::string::npos);
+  EXPECT_NE(user.Asked()[1].text.find("X = 2.00 Y = 2.00,\r\nновые координаты - X = 6.00"), std::string::npos);
+  EXPECT_EQ(t.Points[0].X, 2);
+  EXPECT_EQ(t.Points[0].Kind, pkUser);
+  EXPECT_EQ(t.AskDeferredReplacements(), 0);
+
+  // A damaged record later in the base leaves nothing to ask.
+  std::string cut = rec.substr(0, rec.size() - 3);
+  ipstream bad(cut);
+  TDataTable u;
+  EXPECT_EQ(u.Read(bad, 8), -1);
+  EXPECT_EQ(u.DeferredReplacements(), 0);
+}
+
 TEST(DataTableRecord, BrokenOrderAndDuplicatesRepaired) {
   std::string rec = BaseRecord(6, {{"3", 3, 3, pkSource},
                                    {"1", 1, 1, pkSource},

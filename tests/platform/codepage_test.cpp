@@ -19,6 +19,28 @@ TEST(Codepage, KnownLetters) {
   EXPECT_EQ(Utf8ToCp1251("a\xD0"), "a?");
 }
 
+// One mark per malformed sequence, and no form of a character that UTF-8
+// forbids gets through as that character.
+TEST(Codepage, MalformedUtf8BecomesOneMarkPerSequence) {
+  struct Case {
+    std::string utf8, cp1251;
+  } cases[] = {
+      {std::string("a\xC0\x80" "b", 4), "a?b"},          // overlong NUL
+      {"\xE0\x80\xAF", "?"},                            // overlong '/'
+      {"\xF0\x80\x80\xAF", "?"},                        // overlong '/' in four bytes
+      {"\xC1\xBF", "?"},                                // overlong DEL
+      {"\xED\xA0\x80\xED\xB0\x80", "??"},               // a surrogate pair, each half
+      {"\xF4\x90\x80\x80", "?"},                        // above U+10FFFF
+      {"\xE2\x84" "5", "?5"},                          // cut short before a plain byte
+      {"\x80\xBF", "??"},                               // stray continuation bytes
+      {"\xFF\xD0\x96", "?Ж"},                           // a byte that starts nothing
+      {"\xEF\xBF\xBD", "?"},                            // the replacement character itself
+      {"\xD0\x96", "Ж"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
+  EXPECT_EQ(Utf8ToCp1251(std::string("\xC0\x80", 2)).find('\0'), std::string::npos);
+}
+
 TEST(Codepage, Oem866ToAnsi) {
   // "Привет" in code page 866, Ёё, № and a box-drawing line.
   const char oem[] = "\x8F\xE0\xA8\xA2\xA5\xE2 \xF0\xF1\xFC\xC4\xB3";

@@ -622,3 +622,107 @@ TEST(DialogTemplate, ComboHeightIsTheDroppedList) {
 }
 
 }  // namespace
+
+namespace {
+
+// A content window that paints itself red and counts its paintings.
+class TRedWindow : public TWindow {
+ public:
+  TRedWindow() : TWindow(nullptr) {}
+  void Paint(TDC& dc, bool, TRect& r) override {
+    ++paints;
+    dc.FillRect(r, TBrush(TColor(255, 0, 0)));
+  }
+  int paints = 0;
+};
+
+QWidget* AreaOf(Frame& f) { return NativeOf(f.client, true); }
+
+}  // namespace
+
+// A frame placed by the program stays inside the client area and comes back
+// with the placement it was asked for until it is moved.
+TEST(MDIFrames, PlacedInsideTheClientAreaKeepingTheirPlacement) {
+  Frame f;
+  f.frame->MoveWindow(0, 0, 900, 700);
+  Pump(50);
+  QWidget* area = AreaOf(f);
+  ASSERT_NE(area, nullptr);
+  auto* view = area->findChild<QWidget*>("qt_scrollarea_viewport");
+  const QSize inside = view ? view->size() : area->size();
+  ASSERT_GT(inside.width(), 300);
+
+  struct Case {
+    int x, y, w, h;
+  } cases[] = {{-50, 40, 32767, 32767}, {30000, 30000, 200, 150}, {-32768, -32768, 300, 200}, {20, 30, 250, 180}};
+  for (const Case& c : cases) {
+    auto* content = new TRedWindow;
+    TMDIChild* ch = f.Child(content, 901);
+    ch->MoveWindow(c.x, c.y, c.w, c.h);
+    Pump(20);
+    TRect g = ch->GetWindowRect();
+    EXPECT_GE(g.left, 0) << c.x;
+    EXPECT_GE(g.top, 0) << c.y;
+    EXPECT_LE(g.right, inside.width()) << c.w;
+    EXPECT_LE(g.bottom, inside.height()) << c.h;
+    EXPECT_EQ(g.Width(), std::min(c.w, inside.width()));
+    // What the frame was asked for stays its placement, also across a
+    // minimise and restore.
+    ch->Minimize();
+    Pump(20);
+    ch->Restore();
+    Pump(20);
+    EXPECT_EQ(ch->Attr.X, c.x);
+    EXPECT_EQ(ch->Attr.W, c.w);
+    EXPECT_EQ(ch->GetWindowRect(), g);
+    ch->Minimize();  // out of the way of the next; it goes with the client
+  }
+
+  // Moved by the user, the frame's placement is where it is now.
+  TMDIChild* ch = f.Child(new TRedWindow, 901);
+  ch->MoveWindow(-100, 10, 5000, 120);
+  Pump(20);
+  NativeOf(ch, true)->move(15, 25);
+  Pump(20);
+  EXPECT_EQ(ch->Attr.X, 15);
+  EXPECT_EQ(ch->Attr.Y, 25);
+  EXPECT_EQ(ch->Attr.W, inside.width());
+}
+
+// The retained picture covers what can be seen of a window: a window far
+// larger than the client area keeps a picture of the client area's size, a
+// hidden one none, and what comes into view again is painted anew.
+TEST(RetainedPicture, OnlyTheVisiblePart) {
+  Frame f;
+  f.frame->MoveWindow(0, 0, 800, 600);
+  Pump(50);
+  auto* content = new TRedWindow;
+  TMDIChild* ch = f.Child(content, 901);
+  ch->MoveWindow(0, 0, 32767, 32767);
+  // The frame as the user stretches it far beyond the client area.
+  NativeOf(ch, true)->setGeometry(-2000, -2000, 30000, 30000);
+  content->Invalidate();
+  Pump(50);
+  EXPECT_GT(content->paints, 0);
+  EXPECT_GT(content->RetainedBytes(), 0u);
+  EXPECT_LE(content->RetainedBytes(), size_t(800) * 600 * 4);
+
+  // What the window drew is there where it can be seen.
+  const QPoint g = AreaOf(f)->mapToGlobal(QPoint(40, 40));
+  const TPoint seen = content->ScreenToClient(TPoint(g.x(), g.y()));
+  {
+    TClientDC dc(*content);
+    EXPECT_EQ(dc.GetPixel(seen.x, seen.y), TColor(255, 0, 0));
+  }
+
+  ch->Minimize();
+  Pump(50);
+  EXPECT_EQ(content->RetainedBytes(), 0u);
+  int before = content->paints;
+  ch->Restore();
+  Pump(50);
+  EXPECT_GT(content->paints, before);
+  EXPECT_GT(content->RetainedBytes(), 0u);
+  TClientDC dc(*content);
+  EXPECT_EQ(dc.GetPixel(seen.x, seen.y), TColor(255, 0, 0));
+}

@@ -40,8 +40,10 @@ class TJurnalConfiguration {
   TJurnalConfiguration(const TJurnalConfiguration&) = delete;
   TJurnalConfiguration& operator=(const TJurnalConfiguration&) = delete;
 
-  // Reads the INI file; missing keys and values with too few fields take
-  // their defaults. Replaces every colour and font.
+  // Reads the INI file; missing keys, values with too few fields and numbers
+  // outside their ranges (colours 0..255, font heights -1000..1000, widths
+  // and weights 0..1000, italic and character set 0..255, AngleUnit 1..5)
+  // take their defaults. Replaces every colour and font.
   void LoadFromIni();
   // Writes windowcolors, windowfonts and config (and nothing else). False
   // when the file could not be written.

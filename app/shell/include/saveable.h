@@ -23,16 +23,23 @@ class TSaveable {
   virtual std::string RefusalText() const;
 };
 
-// A list of records, each owned by the list. Write: a word32 count, then the
-// items in order. Read: appends the items it reads after those already there;
-// when the stream fails on the way, the items it appended are removed again.
-template <class T>
+// A list of records, each owned by the list, of at most MaxCount items.
+// Write: a word32 count, then the items in order. Read: appends the items it
+// reads after those already there; a count above MaxCount is damage, and when
+// the stream fails on the way, the items it appended are removed again.
+template <class T, uint32_t MaxCount = UINT32_MAX>
 class TISaveableArray : public TSaveable {
  public:
+  static constexpr uint32_t Capacity = MaxCount;
   int Count() const { return static_cast<int>(items_.size()); }
   T* operator[](int index) const { return items_.at(static_cast<size_t>(index)).get(); }
-  // Takes ownership.
-  void Add(T* item) { items_.emplace_back(item); }
+  // Takes ownership; a full list refuses the item (and deletes it): false.
+  bool Add(T* item) {
+    std::unique_ptr<T> owned(item);
+    if (items_.size() >= MaxCount) return false;
+    items_.push_back(std::move(owned));
+    return true;
+  }
   void Flush() { items_.clear(); }
 
   void Write(opstream& stream) override {
@@ -44,7 +51,8 @@ class TISaveableArray : public TSaveable {
     uint32_t count = stream.readWord32();
     // Every record takes at least one byte, so a count beyond the bytes left
     // cannot be right.
-    if (!stream.good() || count > stream.remaining()) {
+    if (!stream.good() || count > MaxCount || count > stream.remaining() ||
+        items_.size() + count > MaxCount) {
       stream.setFail();
       return;
     }

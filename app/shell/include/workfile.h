@@ -27,6 +27,12 @@
 class TJurnalConfiguration;
 
 inline constexpr int WorkFileVersion = 11;
+// Versions above ours up to this one are works of a newer program; a larger
+// version word means the file is no work.
+inline constexpr int MaxNewerVersion = 99;
+// A work of 10,000 points and 30,000 observations takes a few MB; a file
+// above this size is refused as damaged without being read.
+inline constexpr size_t WorkFileMaxBytes = size_t(64) << 20;
 
 // The land objects of a work, each with its own record (beginning with its
 // type word when written; read after it).

@@ -233,6 +233,9 @@ class TWindow : public TEventHandler {
   void InvalidateRect(const TRect& r, bool erase = true);
   void Validate();
   void UpdateWindow();  // paints what is invalid, now
+  // The memory of the window's retained picture: it covers only the part of
+  // the window that can be seen, and none while the window is hidden.
+  size_t RetainedBytes() const;
   void ScrollWindow(int dx, int dy, const TRect* scroll = nullptr, const TRect* clip = nullptr);
   void SetRedraw(bool redraw);
 

@@ -8,10 +8,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVariant>
+#include <algorithm>
 #include <cstring>
 
 #include "frame.h"
@@ -266,10 +268,61 @@ class TSubWindow : public QMdiSubWindow {
   }
   void Keep() {
     if (!owner_ || isMinimized() || isMaximized() || !isVisible()) return;
+    TWindowImpl* i = owner_->GetImpl();
     QRect g = geometry();
+    // Where the program put the frame, the placement it asked for stays.
+    if (i->placing || (i->placed && g == i->placedAt)) return;
+    i->placed = false;
     owner_->Attr.X = g.x(); owner_->Attr.Y = g.y(); owner_->Attr.W = g.width(); owner_->Attr.H = g.height();
   }
 };
+
+// The client area of the MDI client in the coordinates of its frames; before
+// the client is laid out on the screen, the screen itself.
+static QRect ChildArea(QMdiSubWindow* sub) {
+  QMdiArea* area = sub->mdiArea();
+  if (area && area->isVisible() && !area->viewport()->size().isEmpty())
+    return QRect(QPoint(0, 0), area->viewport()->size());
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? QRect(QPoint(0, 0), screen->availableSize()) : QRect();
+}
+
+static QRect KeepInside(const QRect& want, const QRect& area, QSize least) {
+  if (area.isEmpty()) return want;
+  least = least.boundedTo(area.size());
+  int w = std::clamp(want.width(), least.width(), area.width());
+  int h = std::clamp(want.height(), least.height(), area.height());
+  int x = std::clamp(want.x(), area.left(), area.left() + area.width() - w);
+  int y = std::clamp(want.y(), area.top(), area.top() + area.height() - h);
+  return QRect(x, y, w, h);
+}
+
+void PlaceMDIChild(TWindow* frame) {
+  TWindowImpl* i = frame->GetImpl();
+  auto* sub = qobject_cast<QMdiSubWindow*>(i->widget.data());
+  if (!sub) return;
+  const TWindowAttr& a = frame->Attr;
+  QRect at = KeepInside(QRect(a.X, a.Y, a.W, a.H), ChildArea(sub), sub->minimumSizeHint());
+  i->placing = true;
+  sub->setGeometry(at);
+  i->placing = false;
+  i->placedAt = sub->geometry();
+  i->placed = true;
+}
+
+void KeepMDIChildInside(TWindow* frame) {
+  TWindowImpl* i = frame->GetImpl();
+  auto* sub = qobject_cast<QMdiSubWindow*>(i->widget.data());
+  if (!sub || sub->isMinimized() || sub->isMaximized()) return;
+  if (i->placed) {
+    PlaceMDIChild(frame);
+    return;
+  }
+  // Placed by the window system: moved inside, and that is its placement.
+  QRect g = sub->geometry();
+  QRect inside = KeepInside(g, ChildArea(sub), sub->minimumSizeHint());
+  if (inside != g) sub->setGeometry(inside);
+}
 
 TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow* clientWnd, bool, TModule* module)
     : TFrameWindow(parent, title, clientWnd, module, Kind::Frame) {}
@@ -576,7 +629,8 @@ QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
     auto* sub = new TSubWindow(ch);
     sub->setWindowTitle(Q(ch->GetCaption()));
     if (area) area->addSubWindow(sub);
-    if (ch->Attr.W > 0 && ch->Attr.H > 0) sub->setGeometry(ch->Attr.X, ch->Attr.Y, ch->Attr.W, ch->Attr.H);
+    ch->GetImpl()->widget = sub;  // for the placement; Create sets it again
+    if (ch->Attr.W > 0 && ch->Attr.H > 0) PlaceMDIChild(ch);
     else sub->resize(400, 300);
     ch->GetImpl()->container = sub;
     // The client window's widget becomes the frame's inside when it is made.

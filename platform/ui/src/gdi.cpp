@@ -147,6 +147,7 @@ bool TDC::Impl::Draw(const std::function<void(QPainter&)>& f, bool withPen, bool
     if (!image || image->isNull()) return false;
     if (!temp.begin(image)) return false;
     p = &temp;
+    p->translate(-imageAt);
   } else {
     p->save();
   }
@@ -212,7 +213,10 @@ void TDC::SelectObject(const TPen& pen) { impl_->pen = pen.Info(); }
 void TDC::SelectObject(const TBrush& brush) { impl_->brush = brush; }
 void TDC::SelectObject(const TFont& font) { impl_->font = font.GetObject(); }
 void TDC::SelectObject(const TBitmap& bitmap) {
-  if (!impl_->isPrinter && bitmap.GetImpl()) impl_->image = &bitmap.GetImpl()->image;
+  if (!impl_->isPrinter && bitmap.GetImpl()) {
+    impl_->image = &bitmap.GetImpl()->image;
+    impl_->imageAt = QPoint();
+  }
 }
 void TDC::SelectStockObject(int index) {
   switch (index) {
@@ -350,8 +354,9 @@ TColor TDC::SetPixel(int x, int y, TColor c) {
 }
 TColor TDC::GetPixel(int x, int y) const {
   QPointF d = impl_->ToDev(x, y);
-  if (!impl_->image || !impl_->image->valid(d.toPoint())) return TColor(0xFFFFFFFF);
-  QRgb v = impl_->image->pixel(d.toPoint());
+  const QPoint at = d.toPoint() - impl_->imageAt;
+  if (!impl_->image || !impl_->image->valid(at)) return TColor(0xFFFFFFFF);
+  QRgb v = impl_->image->pixel(at);
   return TColor(qRed(v), qGreen(v), qBlue(v));
 }
 
@@ -509,7 +514,7 @@ bool TDC::StretchBlt(const TRect& dst, const TDC& src, const TRect& s, uint32 ro
   const QImage* img = src.impl_->image;
   if (!img || img->isNull()) return false;
   QRectF sd = DevRect(*src.impl_, s.left, s.top, s.right, s.bottom);
-  QImage copy = img->copy(sd.toRect());  // the source may be this very surface
+  QImage copy = img->copy(sd.toRect().translated(-src.impl_->imageAt));  // the source may be this very surface
   bool printer = impl_->painter != nullptr;
   return impl_->Draw([&](QPainter& p) {
     if (!printer) p.setCompositionMode(RopMode(rop));

@@ -36,6 +36,7 @@ struct TDC::Impl {
   // Where it draws: an image (window surface, memory bitmap, metrics) or a
   // painter kept open for a print job.
   QImage* image = nullptr;
+  QPoint imageAt;  // the device point of the image's first pixel (a window's visible part)
   QImage ownImage;
   QPainter* painter = nullptr;  // persistent (print jobs)
   std::function<void()> afterDraw;  // a window surface asks for an update
@@ -91,7 +92,9 @@ struct TWindowImpl {
   TWindow* owner = nullptr;
   QPointer<QWidget> widget;    // the window's own widget
   QPointer<QWidget> container; // where its children's widgets go
-  QImage surface;              // the retained picture of a painted window
+  QImage surface;              // the retained picture of a painted window:
+  QPoint surfaceAt;            // its visible part, from here
+
   QRegion dirty;
   bool erase = true;
   bool wantDblClk = false;
@@ -101,11 +104,26 @@ struct TWindowImpl {
   int scrollTrack[2] = {0, 0};  // where the thumb is dragged, in full
   std::map<uint, QTimer*> timers;
   bool destroying = false;
+  // An MDI child frame placed by the program: the geometry it was given
+  // inside the client area for the placement asked for (kept in Attr), which
+  // stays the frame's placement until the frame is moved elsewhere.
+  QRect placedAt;
+  bool placed = false;
+  bool placing = false;
 
-  void EnsureSurface();
+  // The surface made to cover the visible part of the window (and `also`);
+  // parts it newly covers become dirty.
+  void EnsureSurface(const QRect& also = QRect());
+  void ReleaseSurface();
+  QRect SurfaceRect() const;
   void PaintDirty();  // runs the owner's Paint over the dirty region
   static QWidget* ContainerOf(TWindow* w);
 };
+
+// Places an MDI child frame at Attr, kept inside the client area (also a
+// frame placed by the window system when it shows the frame first).
+void PlaceMDIChild(TWindow* frame);
+void KeepMDIChildInside(TWindow* frame);
 
 // The real windows behind RunModal.
 int QtModalBackend(ModalRequest& r);

@@ -144,15 +144,19 @@ class TSurfaceWidget : public QWidget {
 
  protected:
   TWindowImpl* I() const { return owner_ ? owner_->GetImpl() : nullptr; }
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     if (!I()) return;
+    I()->EnsureSurface(e->rect());
     I()->PaintDirty();
     QPainter p(this);
-    p.drawImage(0, 0, I()->surface);
+    p.drawImage(I()->surfaceAt, I()->surface);
+  }
+  // The retained picture exists only while the window is visible.
+  void hideEvent(QHideEvent*) override {
+    if (I()) I()->ReleaseSurface();
   }
   void resizeEvent(QResizeEvent* e) override {
     if (!I()) return;
-    I()->EnsureSurface();
     I()->dirty = QRegion(rect());
     I()->erase = true;
     // The client area is this surface, also inside a box with scroll bars.
@@ -270,33 +274,55 @@ static QWidget* SurfaceOf(TWindowImpl* i) {
   return i->widget;
 }
 
-void TWindowImpl::EnsureSurface() {
+QRect TWindowImpl::SurfaceRect() const {
+  return surface.isNull() ? QRect() : QRect(surfaceAt, surface.size());
+}
+
+// The retained picture covers the part of the window that can be seen: the
+// window clipped by its parents and less what covers it. Painting a part that
+// was not retained (it was covered, or outside the client area) asks the
+// window to paint it anew.
+void TWindowImpl::EnsureSurface(const QRect& also) {
   QWidget* s = SurfaceOf(this);
-  QSize want = s ? s->size() : QSize(1, 1);
-  if (want.isEmpty()) want = QSize(1, 1);
-  if (surface.size() == want) return;
-  QImage n(want, QImage::Format_RGB32);
+  QRect want;
+  if (s && s->isVisible()) want = (s->visibleRegion().boundingRect() | also) & s->rect();
+  const QRect have = SurfaceRect();
+  if (want == have) return;
+  if (want.isEmpty()) {
+    ReleaseSurface();
+    return;
+  }
+  QImage n(want.size(), QImage::Format_RGB32);
   n.fill(QC(background));
   if (!surface.isNull()) {
     QPainter p(&n);
-    p.drawImage(0, 0, surface);
+    p.drawImage(have.topLeft() - want.topLeft(), surface);
   }
+  dirty += QRegion(want).subtracted(QRegion(have));
   surface = n;
+  surfaceAt = want.topLeft();
+}
+
+void TWindowImpl::ReleaseSurface() {
+  surface = QImage();
+  surfaceAt = QPoint();
 }
 
 void TWindowImpl::PaintDirty() {
   if (dirty.isEmpty() || !redraw) return;
   EnsureSurface();
-  QRect b = dirty.boundingRect();
+  // What is not retained is painted when it comes into view.
+  QRect b = dirty.boundingRect() & SurfaceRect();
   bool er = erase;
   dirty = QRegion();
   erase = false;
+  if (b.isEmpty()) return;
   TPaintDC dc(*owner);
   dc.GetImpl()->baseClip = b;
   dc.GetImpl()->hasBaseClip = true;
   if (er) {
     QPainter p(&surface);
-    p.fillRect(b, QC(background));
+    p.fillRect(b.translated(-surfaceAt), QC(background));
   }
   TRect r(b.left(), b.top(), b.right() + 1, b.bottom() + 1);
   if (owner->Scroller) owner->Scroller->BeginView(dc, r);
@@ -398,15 +424,18 @@ bool TWindow::Create() {
   if (font_) w->setFont(FontFromLogFont(font_->GetObject(), 1.0));
   if (Attr.W > 0 && Attr.H > 0 && kind_ != Kind::MDIChild) w->setGeometry(Attr.X, Attr.Y, Attr.W, Attr.H);
   if (Attr.Style & WS_DISABLED) w->setEnabled(false);
-  impl_->EnsureSurface();
-  impl_->dirty = QRegion(0, 0, impl_->surface.width(), impl_->surface.height());
+  impl_->dirty = QRegion(SurfaceOf(impl_.get())->rect());
   impl_->erase = true;
   if (auto* sub = qobject_cast<QMdiSubWindow*>(pw); sub && parent_ && parent_->kind_ == Kind::MDIChild) sub->setWidget(w);
   SetupWindow();
   if (!IsWindow()) return false;
   FinishFrameNative(this);
   if (kind_ == Kind::MDIChild) {
-    if (Attr.Style & WS_VISIBLE) { w->show(); static_cast<TMDIChild*>(this)->Activate(); }
+    if (Attr.Style & WS_VISIBLE) {
+      w->show();
+      KeepMDIChildInside(this);
+      static_cast<TMDIChild*>(this)->Activate();
+    }
   } else if ((Attr.Style & WS_VISIBLE) && kind_ != Kind::Dialog) {
     w->show();
   }
@@ -445,7 +474,7 @@ void TWindow::Destroy(int) {
   SendMessage(WM_DESTROY);
   w->hide();
   w->deleteLater();
-  impl_->surface = QImage();
+  impl_->ReleaseSurface();
   impl_->destroying = false;
 }
 
@@ -620,7 +649,9 @@ TRect TWindow::GetWindowRect() const {
 }
 void TWindow::MoveWindow(int x, int y, int w, int h, bool) {
   Attr.X = x; Attr.Y = y; Attr.W = w; Attr.H = h;
-  if (IsWindow()) impl_->widget->setGeometry(x, y, w, h);
+  if (!IsWindow()) return;
+  if (kind_ == Kind::MDIChild) PlaceMDIChild(this);
+  else impl_->widget->setGeometry(x, y, w, h);
 }
 bool TWindow::ShowWindow(int cmd) {
   if (!IsWindow()) return false;
@@ -688,8 +719,7 @@ void TWindow::SetCursor(int kind) {
 
 void TWindow::Invalidate(bool erase) {
   if (!IsWindow()) return;
-  impl_->EnsureSurface();
-  impl_->dirty = QRegion(0, 0, impl_->surface.width(), impl_->surface.height());
+  if (QWidget* s = SurfaceOf(impl_.get())) impl_->dirty = QRegion(s->rect());
   impl_->erase = impl_->erase || erase;
   if (QWidget* s = SurfaceOf(impl_.get())) s->update();
 }
@@ -712,22 +742,30 @@ void TWindow::SetRedraw(bool redraw) {
 }
 void TWindow::ScrollWindow(int dx, int dy, const TRect* scroll, const TRect* clip) {
   if (!IsWindow()) return;
+  QWidget* s = SurfaceOf(impl_.get());
+  if (!s) return;
   impl_->EnsureSurface();
-  QRect area = scroll ? QRect(scroll->left, scroll->top, scroll->Width(), scroll->Height()) : impl_->surface.rect();
+  QRect area = scroll ? QRect(scroll->left, scroll->top, scroll->Width(), scroll->Height()) : s->rect();
   if (clip) area = area.intersected(QRect(clip->left, clip->top, clip->Width(), clip->Height()));
-  QImage part = impl_->surface.copy(area);
-  QRect moved = area.translated(dx, dy).intersected(area);
-  {
+  // Only the retained part moves; whatever comes from outside it is painted.
+  const QRect have = impl_->SurfaceRect();
+  const QRect from = area & have;
+  if (!from.isEmpty()) {
+    QImage part = impl_->surface.copy(from.translated(-impl_->surfaceAt));
     QPainter p(&impl_->surface);
-    p.setClipRect(area);
+    p.translate(-impl_->surfaceAt);
+    p.setClipRect(from);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(area.topLeft() + QPoint(dx, dy), part);
+    p.drawImage(from.topLeft() + QPoint(dx, dy), part);
   }
+  QRegion valid = QRegion(from.translated(dx, dy)).intersected(QRegion(area));
   impl_->dirty = impl_->dirty.translated(dx, dy);
-  impl_->dirty += QRegion(area).subtracted(QRegion(moved));
+  impl_->dirty += QRegion(area).subtracted(valid);
   impl_->erase = true;
-  if (QWidget* s = SurfaceOf(impl_.get())) s->update();
+  s->update();
 }
+
+size_t TWindow::RetainedBytes() const { return impl_ ? size_t(impl_->surface.sizeInBytes()) : 0; }
 
 static QScrollBar* BarOf(TWindowImpl* i, int bar) {
   if (!i->widget) return nullptr;
@@ -800,6 +838,7 @@ static void BindToWindow(TDC::Impl& i, TWindow& w) {
   if (!wi || !wi->widget) return;
   wi->EnsureSurface();
   i.image = &wi->surface;
+  i.imageAt = wi->surfaceAt;
   if (const TFont* f = w.GetWindowFont()) i.font = f->GetObject();
 }
 

@@ -1,0 +1,212 @@
+// Odd and hostile files opened through the program's own open path: files
+// that are no regular files, a huge sparse file, a text named ".jrn", a work
+// whose register count is absurd, window records far beyond the screen, an
+// INI value that no work could store.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "codepage.h"
+#include "config.h"
+#include "cwindow.h"
+#include "orvresources.h"
+#include "ovclient.h"
+#include "qtfixture.h"
+#include "resource.h"
+#include "scripted.h"
+#include "shelltest.h"
+#include "workinfo.h"
+#include "workkit.h"
+
+namespace {
+
+long PeakKilobytes() {
+  struct rusage u {};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+class Hostile : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterProgramResources();
+    RegisterWorkTemplates();
+    app = std::make_unique<TApplication>("Orvena");
+    client = new TOvMDIClient;
+    kit = new TOvWorkKit(*client);
+    client->SetWorkKit(std::unique_ptr<TWorkKit>(kit));
+    frame = new TDecoratedMDIFrame("Orvena", IDM_MAIN, *client);
+    frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));
+    app->SetMainWindow(frame);
+    frame->Create();
+    frame->MoveWindow(0, 0, 1000, 700);
+    QCoreApplication::processEvents();
+    path = Path("W1.jrn");
+  }
+  void TearDown() override {
+    delete frame;
+    app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ShellTest::TearDown();
+  }
+  bool Enabled(int id) {
+    TCommandEnabler ce(id);
+    client->RouteCommandEnable(ce);
+    return ce.IsEnabled();
+  }
+  void ChooseFile(const std::string& file) {
+    user.Answer(ModalKind::FileOpen, [file](ModalRequest& r) {
+      static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(file);
+      return int(IDOK);
+    });
+  }
+  void New() {
+    ChooseFile(path);
+    for (int page = 0; page < 4; ++page) user.Answer(ModalKind::Dialog, IDOK);
+    client->RouteCommand(24331);
+    ASSERT_TRUE(client->IsWorkOpen());
+  }
+  void SaveAndClose() {
+    client->RouteCommand(24333);
+    user.Answer(ModalKind::MessageBox, IDNO);
+    client->RouteCommand(24339);
+    ASSERT_FALSE(client->IsWorkOpen());
+  }
+  // Opens `file`, answering every box with OK; the texts of the boxes.
+  std::vector<std::string> Open(const std::string& file, int boxes) {
+    size_t from = user.Asked().size();
+    ChooseFile(file);
+    for (int i = 0; i < boxes; ++i) user.Answer(ModalKind::MessageBox, IDOK);
+    client->RouteCommand(24332);
+    std::vector<std::string> texts;
+    for (size_t i = from; i < user.Asked().size(); ++i)
+      if (user.Asked()[i].kind == ModalKind::MessageBox) texts.push_back(user.Asked()[i].text);
+    return texts;
+  }
+  std::string Damaged(const std::string& file) {
+    return "Файл " + Utf8ToCp1251(file) + " повреждён или не является файлом работы.\r\nРабота не открыта.";
+  }
+  // The byte offset of the registers' counts: they follow the field book and
+  // precede the land objects' count and the plan's head (type 12).
+  static size_t RegistersAt(const std::string& data) {
+    size_t plan = data.rfind(std::string("\x0c\x00", 2), data.size() - 14 - 24 + 1);
+    EXPECT_NE(plan, std::string::npos);
+    return plan - 10;
+  }
+
+  ScriptedAnswerer user;
+  std::unique_ptr<TApplication> app;
+  TOvMDIClient* client = nullptr;
+  TOvWorkKit* kit = nullptr;
+  TDecoratedMDIFrame* frame = nullptr;
+  std::string path;
+};
+
+// None of these holds the program up or takes its memory: each is refused with
+// its one message, no work is open and the program goes on.
+TEST_F(Hostile, FilesThatAreNoWorksGetTheirOneMessage) {
+  std::filesystem::create_directory(Path("folder.jrn"));
+  ASSERT_EQ(mkfifo(Path("pipe.jrn").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", Path("zero.jrn"));
+  {
+    std::FILE* f = std::fopen(Path("sparse.jrn").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ftruncate(fileno(f), off_t(2) << 30), 0);
+    std::fclose(f);
+  }
+  WriteAll(Path("note.jrn"), "Hello, this is a note and not a work.\r\n");
+
+  const long before = PeakKilobytes();
+  struct Case {
+    std::string file;
+    bool cannotOpen;
+  } cases[] = {{Path("folder.jrn"), true}, {Path("pipe.jrn"), true}, {Path("zero.jrn"), true},
+               {Path("sparse.jrn"), false}, {Path("note.jrn"), false}};
+  for (const Case& c : cases) {
+    std::vector<std::string> boxes = Open(c.file, 1);
+    ASSERT_EQ(boxes.size(), 1u) << c.file;
+    if (c.cannotOpen) {
+      EXPECT_EQ(user.Asked().back().caption, "Не могу открыть файл") << c.file;
+      EXPECT_EQ(boxes[0], Utf8ToCp1251(c.file));
+    } else {
+      EXPECT_EQ(boxes[0], Damaged(c.file));
+    }
+    EXPECT_FALSE(client->IsWorkOpen()) << c.file;
+    EXPECT_TRUE(client->GetChildren().empty()) << c.file;
+    EXPECT_TRUE(Enabled(24332)) << c.file;
+  }
+  EXPECT_LT(PeakKilobytes() - before, 100 * 1024) << "peak memory grew by more than 100 MB";
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+TEST_F(Hostile, TwoMillionLegalPersonsAreDamage) {
+  New();
+  SaveAndClose();
+  std::string data = ReadAll(path);
+  const size_t at = RegistersAt(data) + 4;  // the legal persons' count
+  ASSERT_EQ(data.substr(at, 4), std::string(4, '\0'));
+  const uint32_t count = 2000000;
+  std::string word(reinterpret_cast<const char*>(&count), 4);
+  data = data.substr(0, at) + word + std::string(size_t(count) * 5, '\0') + data.substr(at + 4);
+  WriteAll(path, data);
+  const long before = PeakKilobytes();
+  EXPECT_EQ(Open(path, 1), std::vector<std::string>{Damaged(path)});
+  EXPECT_FALSE(client->IsWorkOpen());
+  EXPECT_LT(PeakKilobytes() - before, 100 * 1024);
+}
+
+// An angle unit out of range in the INI file never reaches a work file.
+TEST_F(Hostile, AnAngleUnitOutOfRangeNeverMakesAnUnreadableWork) {
+  std::filesystem::create_directories(dir_ / "config");
+  WriteAll(IniPath(), "[config]\nAngleUnit=7\n");
+  JurnalConfig->LoadFromIni();
+  New();
+  SaveAndClose();
+  EXPECT_EQ(Open(path, 0), std::vector<std::string>{});
+  EXPECT_TRUE(client->IsWorkOpen());
+  EXPECT_EQ(JurnalConfig->AngleUnit, 1);
+}
+
+// A window stored far larger than the screen opens inside the client area
+// with a picture of the client area's size at most, and the work is written
+// back as it was read.
+TEST_F(Hostile, HugeWindowsOpenInsideTheClientArea) {
+  New();
+  TWork* w = kit->Work();
+  w->BaseWindow->Frame()->MoveWindow(-500, 40, 32767, 32767);
+  w->JurnalWindow->Frame()->MoveWindow(100, 100, 32767, 200);
+  SaveAndClose();
+  const std::string stored = ReadAll(path);
+
+  EXPECT_EQ(Open(path, 0), std::vector<std::string>{});
+  ASSERT_TRUE(client->IsWorkOpen());
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  w = kit->Work();
+  const TRect area = client->GetClientRect();
+  size_t retained = 0;
+  for (TCWindow* win : {static_cast<TCWindow*>(w->BaseWindow.get()), static_cast<TCWindow*>(w->JurnalWindow.get())}) {
+    TRect g = win->Frame()->GetWindowRect();
+    EXPECT_GE(g.left, 0);
+    EXPECT_GE(g.top, 0);
+    EXPECT_LE(g.right, area.right);
+    EXPECT_LE(g.bottom, area.bottom);
+    std::function<size_t(TWindow*)> sum = [&](TWindow* t) {
+      size_t s = t->RetainedBytes();
+      for (TWindow* c : t->Children()) s += sum(c);
+      return s;
+    };
+    retained += sum(win->Frame());
+  }
+  EXPECT_LE(retained, size_t(2) * 1000 * 700 * 4);
+  client->RouteCommand(24333);
+  EXPECT_EQ(ReadAll(path), stored) << "the stored placements are written back as they were read";
+}
+
+}  // namespace
