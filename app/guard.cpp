@@ -1,7 +1,6 @@
 // The program's outermost guard: an exception that escapes a handler while
 // the message loop runs ends the loop and reaches OrvenaMain, which saves the
 // open work beside its file and tells the user.
-#include <QApplication>
 #include <cfenv>
 #include <exception>
 #include <memory>
@@ -10,25 +9,6 @@
 #include "ovapp.h"
 #include "ovclient.h"
 #include "window.h"
-
-namespace {
-
-class TGuardedApplication : public QApplication {
- public:
-  TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-  bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (...) {
-      if (!Pending) Pending = std::current_exception();
-      QCoreApplication::exit(0);
-      return false;
-    }
-  }
-  std::exception_ptr Pending;
-};
-
-}  // namespace
 
 std::string FatalErrorText(const std::string& recoveryFile) {
   std::string text = "Неизвестная ошибка";
@@ -41,15 +21,11 @@ std::string FatalErrorText(const std::string& recoveryFile) {
 
 int OrvenaMain(int argc, char** argv, TOvApp* (*make)(int, char**)) {
   // Qt sees the program's name only: the arguments are the program's own.
-  static char name[] = "orvena";
-  int qargc = 1;
-  char* qargv[] = {argc > 0 ? argv[0] : name, nullptr};
-  TGuardedApplication qapp(qargc, qargv);
+  TQtApplication qt(argc > 0 ? argv[0] : "orvena");
   std::unique_ptr<TOvApp> app;
   try {
     app.reset(make ? make(argc, argv) : new TOvApp(argc, argv));
     int result = app->Run();
-    if (qapp.Pending) std::rethrow_exception(qapp.Pending);
     app.reset();
     return result;
   } catch (...) {
