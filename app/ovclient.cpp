@@ -80,7 +80,11 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
   Command(118, [this] { CmPrinterSetup(); });
   Command(24364, [this] { ArrangeIcons(); });
   Command(146, [this] { ::CmTolerances(this, *JurnalConfig); });
-  Command(147, [this] { ::CmAngleFormat(this, *JurnalConfig); });
+  Command(147, [this] {
+    if (kit_) kit_->CommitItemWindows();
+    ::CmAngleFormat(this, *JurnalConfig);
+    if (kit_) kit_->RefillItemWindows();
+  });
   Command(148, [this] { ::CmSaveSettings(this, *JurnalConfig); });
   Command(186, [this] { ::CmBaseFileName(this, *JurnalConfig); });
   Command(203, [this] { ::CmWindowFont(this, *JurnalConfig, ContentWindows()); });

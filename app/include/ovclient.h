@@ -41,6 +41,11 @@ class TWorkKit {
   virtual void HideItems(int command) {}
   // A content window of the open work; null while none is open.
   virtual TCWindow* WorkWindow(TWorkWindowKind kind) { return nullptr; }
+  // The open item windows (station pages, traverses) around a change of the
+  // angle format: their grids' texts go into the items in the old format,
+  // and the grids are filled again from the items in the new one.
+  virtual void CommitItemWindows() {}
+  virtual void RefillItemWindows() {}
 };
 
 class TOvMDIClient : public TMDIClient, public TWorkWindows {

@@ -137,6 +137,8 @@ class TOvWorkKit : public TWorkKit {
   // has no land objects, so 158 and 159 find nothing to hide.
   void HideItems(int command) override;
   TCWindow* WorkWindow(TWorkWindowKind kind) override;
+  void CommitItemWindows() override;
+  void RefillItemWindows() override;
 
   // The open work, or null.
   TWork* Work() const { return work_.get(); }
