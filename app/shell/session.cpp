@@ -73,13 +73,6 @@ bool TWorkSession::Open(const std::string& path) {
   return true;
 }
 
-bool TWorkSession::OpenRecent(int command) {
-  int index = RecentFileIndex(command);
-  if (index < 0 || open_) return false;
-  recent_.Load();
-  return Open(Cp1251ToUtf8(recent_[index]));
-}
-
 bool TWorkSession::Save() {
   if (!open_) return false;
   TWorkParts parts = windows_.OpenParts();

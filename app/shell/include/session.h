@@ -48,8 +48,6 @@ class TWorkSession {
   bool New(const std::string& path);
   // Open with the chosen path (also a recent entry and the command line).
   bool Open(const std::string& path);
-  // A recent-files entry by its menu command.
-  bool OpenRecent(int command);
   bool Save();
   // Asks whether to save; Cancel keeps the work, and so does a failed save.
   // True when the work was closed.

@@ -763,15 +763,17 @@ static QWidget* OwnerWidget(const void* owner) {
   return QApplication::activeWindow();
 }
 
-// "Text|*.a|Other|*.b|" -> "Text (*.a);;Other (*.b)"
-static QString QtFilter(const std::string& f) {
+// "Text|*.a|Other (*.b)|*.b|" -> "Text (*.a);;Other (*.b)": a text that
+// shows its pattern already keeps it once.
+QString QtFilter(const std::string& f) {
   QStringList parts = Q(f).split('|');
   QStringList out;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     if (parts[i].isEmpty() && parts[i + 1].isEmpty()) continue;
     QString pat = parts[i + 1];
     pat.replace(';', ' ');
-    out << QString("%1 (%2)").arg(parts[i].trimmed(), pat);
+    const QString text = parts[i].trimmed(), shown = QString("(%1)").arg(pat);
+    out << (text.endsWith(shown) ? text : QString("%1 %2").arg(text, shown));
   }
   return out.join(";;");
 }

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QTranslator>
 #include <QVariant>
 #include <QWheelEvent>
 #include <algorithm>
@@ -864,10 +866,25 @@ void TScroller::BeginView(TDC& dc, TRect& rect) const {
 void KeepCNumberFormat() { std::setlocale(LC_NUMERIC, "C"); }
 
 namespace {
+// Our users read Russian: Qt's own dialogs (open, save, font, colour) and
+// buttons speak it whatever the locale.
+void SpeakRussian(QCoreApplication* app) {
+  auto* qt = new QTranslator(app);
+  if (qt->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(qt);
+  else
+    delete qt;
+}
+}  // namespace
+
+namespace {
 // Catches what escapes a handler: the loop ends and Run throws it on.
 class TGuardedQApplication : public QApplication {
  public:
-  TGuardedQApplication(int& argc, char** argv) : QApplication(argc, argv) { KeepCNumberFormat(); }
+  TGuardedQApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    KeepCNumberFormat();
+    SpeakRussian(this);
+  }
   bool notify(QObject* receiver, QEvent* event) override {
     try {
       return QApplication::notify(receiver, event);
@@ -935,6 +952,7 @@ int TApplication::Run() {
     if (argc > 0 && argv) impl_->qapp = std::make_unique<QApplication>(argc, argv);
     else impl_->qapp = std::make_unique<QApplication>(impl_->argc, impl_->argv);
     KeepCNumberFormat();
+    SpeakRussian(impl_->qapp.get());
   }
   EnsureLayerInstalled();
   InitMainWindow();
