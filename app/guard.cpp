@@ -2,6 +2,8 @@
 // the message loop runs ends the loop and reaches OrvenaMain, which saves the
 // open work beside its file and tells the user.
 #include <cfenv>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -19,7 +21,24 @@ std::string FatalErrorText(const std::string& recoveryFile) {
   return text;
 }
 
+namespace {
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Qt would end the program with a message of its own when it finds no screen.
+bool HaveScreen() { return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+
+}  // namespace
+
 int OrvenaMain(int argc, char** argv, TOvApp* (*make)(int, char**)) {
+  if (!HaveScreen()) {
+    std::fprintf(stderr, "%s\n",
+                 Cp1251ToUtf8("Orvena: нет экрана для окон программы (не задана переменная DISPLAY).").c_str());
+    return 1;
+  }
   // Qt sees the program's name only: the arguments are the program's own.
   TQtApplication qt(argc > 0 ? argv[0] : "orvena");
   std::unique_ptr<TOvApp> app;

@@ -31,7 +31,7 @@ class TLogoWindows : public TFrameWindow {
 class TOvApp : public TApplication {
  public:
   // argv: the program, then the work to open (further arguments are
-  // ignored). A hidden "--quit-after-ms N" ends the run after N ms.
+  // ignored).
   TOvApp(int argc, char** argv);
   ~TOvApp() override;
   void InitMainWindow() override;
@@ -48,7 +48,6 @@ class TOvApp : public TApplication {
   // The maker of the windows of station pages and traverses, made with the
   // main window and kept until it is gone.
   TFieldBookWindows* ItemWindows = nullptr;
-  int QuitAfterMs = 0;
 };
 
 // Runs the program; an exception that escapes the application is shown as

@@ -124,11 +124,10 @@ TEST_F(StartUp, SplashThenMainWindowWithMenuBarsAndHints) {
 }
 
 TEST_F(StartUp, OnlyTheFirstArgumentIsTheWork) {
-  char exe[] = "orvena", a[] = "a.jrn", b[] = "b.jrn", q[] = "--quit-after-ms", n[] = "250";
-  char* argv[] = {exe, q, n, a, b, nullptr};
-  TOvApp app(5, argv);
+  char exe[] = "orvena", a[] = "a.jrn", b[] = "b.jrn";
+  char* argv[] = {exe, a, b, nullptr};
+  TOvApp app(3, argv);
   EXPECT_STREQ(CmdLineWork, "a.jrn");
-  EXPECT_EQ(app.QuitAfterMs, 250);
 }
 
 // The client in a main frame of its own, with a work that can be opened.
