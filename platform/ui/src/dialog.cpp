@@ -470,10 +470,19 @@ static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
     }
   } else if (auto* s = dynamic_cast<TStatic*>(w)) {
     auto* lb = new QLabel(NoAmp(s->GetCaption()), parent);
-    if (s->Attr.Style & SS_CENTER) lb->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    if ((s->Attr.Style & SS_ICON) == SS_ICON) {
+      // An icon: the picture whose number is the text, else the program's.
+      TBitmap b(std::atoi(s->GetCaption().c_str()));
+      QIcon icon = b.IsNull() ? QApplication::windowIcon() : QIcon(QPixmap::fromImage(b.GetImpl()->image));
+      lb->setText(QString());
+      lb->setPixmap(icon.pixmap(32, 32));
+      q = lb;
+    } else if (s->Attr.Style & SS_CENTER) lb->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     if (s->Attr.Style & SS_RIGHT) lb->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    lb->setWordWrap(true);
-    q = lb;
+    if (!q) {
+      lb->setWordWrap(true);
+      q = lb;
+    }
   } else if (auto* g = dynamic_cast<TGroupBox*>(w)) {
     q = new QGroupBox(NoAmp(g->GetCaption()), parent);
   } else if (auto* b = dynamic_cast<TButton*>(w)) {
