@@ -129,7 +129,7 @@ void TOvApp::InitInstance() {
   Frame->SetIcon(this, IDI_ORVENA);
   Frame->UpdateCommandStates();
   Client->RouteCommand(187);
-  if (CmdLineWork[0]) Client->OpenWork(CmdLineWork);
+  if (CmdLineWork[0]) Client->OpenWork(CmdLineWork, TWorkSession::TOpenedFrom::CommandLine);
 }
 
 void TOvApp::CmAbout() {

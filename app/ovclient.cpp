@@ -54,7 +54,7 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
       int index = RecentFileIndex(command);
       if (index < 0 || session_.IsOpen() || !kit_) return;
       session_.Recent().Load();
-      OpenWork(Cp1251ToUtf8(session_.Recent()[index]));
+      OpenWork(Cp1251ToUtf8(session_.Recent()[index]), TWorkSession::TOpenedFrom::Recent);
     });
     Enabler(command, [this](TCommandEnabler& ce) { CeNoWorkOpen(ce); });
   }
@@ -161,11 +161,11 @@ void TOvMDIClient::CmOpen() {
   OpenWork(Cp1251ToUtf8(FileData.FileName));
 }
 
-bool TOvMDIClient::OpenWork(const std::string& path) {
+bool TOvMDIClient::OpenWork(const std::string& path, TWorkSession::TOpenedFrom from) {
   if (session_.IsOpen() || !kit_) return false;
   IfWindowsClosable = 0;
   kit_->WillRead(path);
-  return session_.Open(path);
+  return session_.Open(path, from);
 }
 
 void TOvMDIClient::CmSave() { session_.Save(); }

@@ -77,7 +77,7 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows {
   void CmShowWindow(TWorkWindowKind kind);
   // Reads the work file at `path` (the file system's bytes): Open, a
   // recent-files entry and the command line.
-  bool OpenWork(const std::string& path);
+  bool OpenWork(const std::string& path, TWorkSession::TOpenedFrom from = TWorkSession::TOpenedFrom::Dialog);
 
   bool IsWorkOpen() const { return session_.IsOpen(); }
   TWorkSession& Session() { return session_; }
