@@ -228,10 +228,10 @@ void TOvMDIClient::SetRecentEntry(int command, const std::string& text) {
   TMenu* menu = f ? f->GetMenu() : nullptr;
   std::shared_ptr<TPopupMenu> file = menu ? menu->GetSubMenu(0) : nullptr;
   if (!file) return;
+  // One separator and the five entries, an entry without a work included.
   if (file->FindItem(command)) {
-    if (text.empty()) file->DeleteMenu(command, MF_BYCOMMAND);
-    else file->ModifyMenu(command, MF_STRING, command, text.c_str());
-  } else if (!text.empty()) {
+    file->ModifyMenu(command, MF_STRING, command, text.c_str());
+  } else {
     bool any = false;
     for (int c : RecentFileCommands) any = any || file->FindItem(c);
     if (!any) file->AppendMenu(MF_SEPARATOR);
