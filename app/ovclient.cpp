@@ -193,9 +193,13 @@ void TOvMDIClient::CmShowWindow(TWorkWindowKind kind) {
 }
 
 std::vector<TWindow*> TOvMDIClient::ContentWindows() const {
+  // The windows that take the desktop font: the base of points, the field
+  // book (which passes it to its open pages and traverses) and the messages;
+  // not the plan.
   std::vector<TWindow*> windows;
-  for (TMDIChild* child : GetChildren())
-    if (TWindow* w = child->GetClientWindow()) windows.push_back(w);
+  if (!kit_) return windows;
+  for (TWorkWindowKind kind : {TWorkWindowKind::Base, TWorkWindowKind::Jurnal, TWorkWindowKind::Messages})
+    if (TWindow* w = kit_->WorkWindow(kind)) windows.push_back(w);
   return windows;
 }
 

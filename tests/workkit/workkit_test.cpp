@@ -357,3 +357,32 @@ TEST_F(Work, AngleFormatRefillsTheOpenItemWindows) {
   TAngle::Mode = 1;
   CloseWithout();
 }
+
+// The window font reaches the base of points, the field book with its open
+// pages and traverses, and the messages.
+TEST_F(Work, WindowFontReachesTheWorkWindowsAndTheOpenItems) {
+  TFieldBookWindows windows(client);
+  New();
+  TWork& w = *kit->Work();
+  Fill(w);
+  TPage* page = w.Book.Pages[0];
+  page->Show();
+  ASSERT_NE(page->Window, nullptr);
+  THod* hod = w.Book.Hods[0];
+  ASSERT_NE(hod->Window, nullptr);
+  user.Answer(ModalKind::Font, [](ModalRequest& r) {
+    auto* data = static_cast<TChooseFontData*>(r.object);
+    std::strcpy(data->LogFont.lfFaceName, "Liberation Serif");
+    data->LogFont.lfHeight = -15;
+    return int(IDOK);
+  });
+  client->RouteCommand(203);
+  const TFont* font = JurnalConfig->DesktopFont.get();
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(w.BaseWindow->GetWindowFont(), font);
+  EXPECT_EQ(w.JurnalWindow->GetWindowFont(), font);
+  EXPECT_EQ(w.MessageWindow->GetWindowFont(), font);
+  EXPECT_EQ(dynamic_cast<TWindow*>(page->Window)->GetWindowFont(), font);
+  EXPECT_EQ(dynamic_cast<TWindow*>(hod->Window)->GetWindowFont(), font);
+  CloseWithout();
+}
