@@ -1,8 +1,9 @@
 // The program's outermost guard: an exception that escapes a handler while
 // the message loop runs ends the loop and reaches OrvenaMain, which saves the
 // open work beside its file and tells the user.
-#include <QApplication>
 #include <cfenv>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -10,25 +11,6 @@
 #include "ovapp.h"
 #include "ovclient.h"
 #include "window.h"
-
-namespace {
-
-class TGuardedApplication : public QApplication {
- public:
-  TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-  bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (...) {
-      if (!Pending) Pending = std::current_exception();
-      QCoreApplication::exit(0);
-      return false;
-    }
-  }
-  std::exception_ptr Pending;
-};
-
-}  // namespace
 
 std::string FatalErrorText(const std::string& recoveryFile) {
   std::string text = "Неизвестная ошибка";
@@ -39,17 +21,30 @@ std::string FatalErrorText(const std::string& recoveryFile) {
   return text;
 }
 
+namespace {
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Qt would end the program with a message of its own when it finds no screen.
+bool HaveScreen() { return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+
+}  // namespace
+
 int OrvenaMain(int argc, char** argv, TOvApp* (*make)(int, char**)) {
+  if (!HaveScreen()) {
+    std::fprintf(stderr, "%s\n",
+                 Cp1251ToUtf8("Orvena: нет экрана для окон программы (не задана переменная DISPLAY).").c_str());
+    return 1;
+  }
   // Qt sees the program's name only: the arguments are the program's own.
-  static char name[] = "orvena";
-  int qargc = 1;
-  char* qargv[] = {argc > 0 ? argv[0] : name, nullptr};
-  TGuardedApplication qapp(qargc, qargv);
+  TQtApplication qt(argc > 0 ? argv[0] : "orvena");
   std::unique_ptr<TOvApp> app;
   try {
     app.reset(make ? make(argc, argv) : new TOvApp(argc, argv));
     int result = app->Run();
-    if (qapp.Pending) std::rethrow_exception(qapp.Pending);
     app.reset();
     return result;
   } catch (...) {

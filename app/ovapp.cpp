@@ -67,18 +67,11 @@ void TLogoWindows::Paint(TDC& dc, bool, TRect&) {
 
 namespace {
 
-enum { QuitTimer = 1 };
-
 class TOvMainFrame : public TDecoratedMDIFrame {
  public:
   TOvMainFrame(TMDIClient& client) : TDecoratedMDIFrame("Orvena", IDM_MAIN, client, true) {}
   void EvDestroy() override {
     TDecoratedMDIFrame::EvDestroy();
-    TApplication::Quit(0);
-  }
-  void EvTimer(uint id) override {
-    if (id != QuitTimer) return TDecoratedMDIFrame::EvTimer(id);
-    KillTimer(QuitTimer);
     TApplication::Quit(0);
   }
 };
@@ -92,17 +85,7 @@ TOvApp::TOvApp(int count, char** args) : TApplication("Orvena", count, args) {
   if (dir.size() < sizeof StartPath) CopyField(StartPath, dir.c_str());
   else StartPath[0] = 0;
   CmdLineWork[0] = 0;
-  bool named = false;
-  for (int i = 1; i < count; ++i) {
-    if (std::strcmp(args[i], "--quit-after-ms") == 0 && i + 1 < count) {
-      QuitAfterMs = std::atoi(args[++i]);
-      continue;
-    }
-    if (!named) {
-      CopyField(CmdLineWork, args[i]);
-      named = true;
-    }
-  }
+  if (count >= 2) CopyField(CmdLineWork, args[1]);
   InstallNetworkAdjustment();
   InstallContourPrinting();
   InstallReportPrinting();
@@ -153,8 +136,7 @@ void TOvApp::InitInstance() {
   Frame->SetIcon(this, IDI_ORVENA);
   Frame->UpdateCommandStates();
   Client->RouteCommand(187);
-  if (CmdLineWork[0]) Client->OpenWork(CmdLineWork);
-  if (QuitAfterMs > 0) Frame->SetTimer(QuitTimer, uint(QuitAfterMs));
+  if (CmdLineWork[0]) Client->OpenWork(CmdLineWork, TWorkSession::TOpenedFrom::CommandLine);
 }
 
 void TOvApp::CmAbout() {

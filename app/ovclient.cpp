@@ -54,7 +54,7 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
       int index = RecentFileIndex(command);
       if (index < 0 || session_.IsOpen() || !kit_) return;
       session_.Recent().Load();
-      OpenWork(Cp1251ToUtf8(session_.Recent()[index]));
+      OpenWork(Cp1251ToUtf8(session_.Recent()[index]), TWorkSession::TOpenedFrom::Recent);
     });
     Enabler(command, [this](TCommandEnabler& ce) { CeNoWorkOpen(ce); });
   }
@@ -84,7 +84,11 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
   Command(118, [this] { CmPrinterSetup(); });
   Command(24364, [this] { ArrangeIcons(); });
   Command(146, [this] { ::CmTolerances(this, *JurnalConfig); });
-  Command(147, [this] { ::CmAngleFormat(this, *JurnalConfig); });
+  Command(147, [this] {
+    if (kit_) kit_->CommitItemWindows();
+    ::CmAngleFormat(this, *JurnalConfig);
+    if (kit_) kit_->RefillItemWindows();
+  });
   Command(148, [this] { ::CmSaveSettings(this, *JurnalConfig); });
   Command(186, [this] { ::CmBaseFileName(this, *JurnalConfig); });
   Command(203, [this] { ::CmWindowFont(this, *JurnalConfig, ContentWindows()); });
@@ -167,11 +171,11 @@ void TOvMDIClient::CmOpen() {
   OpenWork(Cp1251ToUtf8(FileData.FileName));
 }
 
-bool TOvMDIClient::OpenWork(const std::string& path) {
+bool TOvMDIClient::OpenWork(const std::string& path, TWorkSession::TOpenedFrom from) {
   if (session_.IsOpen() || !kit_) return false;
   IfWindowsClosable = 0;
   kit_->WillRead(path);
-  return session_.Open(path);
+  return session_.Open(path, from);
 }
 
 void TOvMDIClient::CmSave() { session_.Save(); }
@@ -199,9 +203,13 @@ void TOvMDIClient::CmShowWindow(TWorkWindowKind kind) {
 }
 
 std::vector<TWindow*> TOvMDIClient::ContentWindows() const {
+  // The windows that take the desktop font: the base of points, the field
+  // book (which passes it to its open pages and traverses) and the messages;
+  // not the plan.
   std::vector<TWindow*> windows;
-  for (TMDIChild* child : GetChildren())
-    if (TWindow* w = child->GetClientWindow()) windows.push_back(w);
+  if (!kit_) return windows;
+  for (TWorkWindowKind kind : {TWorkWindowKind::Base, TWorkWindowKind::Jurnal, TWorkWindowKind::Messages})
+    if (TWindow* w = kit_->WorkWindow(kind)) windows.push_back(w);
   return windows;
 }
 
@@ -234,10 +242,10 @@ void TOvMDIClient::SetRecentEntry(int command, const std::string& text) {
   TMenu* menu = f ? f->GetMenu() : nullptr;
   std::shared_ptr<TPopupMenu> file = menu ? menu->GetSubMenu(0) : nullptr;
   if (!file) return;
+  // One separator and the five entries, an entry without a work included.
   if (file->FindItem(command)) {
-    if (text.empty()) file->DeleteMenu(command, MF_BYCOMMAND);
-    else file->ModifyMenu(command, MF_STRING, command, text.c_str());
-  } else if (!text.empty()) {
+    file->ModifyMenu(command, MF_STRING, command, text.c_str());
+  } else {
     bool any = false;
     for (int c : RecentFileCommands) any = any || file->FindItem(c);
     if (!any) file->AppendMenu(MF_SEPARATOR);

@@ -159,6 +159,22 @@ void TOvWorkKit::ShowObjects() {
   if (index < work_->Objects.Items.size()) work_->Objects.Items[index]->Show();
 }
 
+void TOvWorkKit::CommitItemWindows() {
+  if (!work_) return;
+  for (TPage* page : work_->Book.Pages)
+    if (page->Window) page->UpdateFromWindow();
+  for (THod* hod : work_->Book.Hods)
+    if (hod->Window) hod->UpdateFromWindow();
+}
+
+void TOvWorkKit::RefillItemWindows() {
+  if (!work_) return;
+  for (TPage* page : work_->Book.Pages)
+    if (page->Window) page->RefreshWindow();
+  for (THod* hod : work_->Book.Hods)
+    if (hod->Window) hod->RefreshWindow();
+}
+
 TCWindow* TOvWorkKit::WorkWindow(TWorkWindowKind kind) {
   if (!work_) return nullptr;
   switch (kind) {

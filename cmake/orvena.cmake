@@ -9,11 +9,12 @@ function(orvena_target target)
 endfunction()
 
 # A test program: GoogleTest, headless Qt, its tests registered with CTest.
+# The locale is the caller's: the suite also runs under the Russian one.
 function(orvena_test target)
   add_executable(${target} ${ARGN})
   orvena_target(${target})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main orvtestsupport)
   gtest_discover_tests(${target}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "angle.h"
 #include "modal.h"
 #include "pstream.h"
 #include "trigon.h"
@@ -29,15 +30,17 @@ std::string PadLeft(std::string s, size_t width) {
   return s;
 }
 
-// The C library's atof without the user's locale: leading blanks, a sign, the
-// longest number that follows; 0 when none.
-double AtoF(const char* s) {
-  while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r' || *s == '\f' || *s == '\v') ++s;
-  if (*s == '+') ++s;
-  double v = 0;
-  const char* end = s + std::strlen(s);
-  if (std::from_chars(s, end, v, std::chars_format::general).ec != std::errc()) return 0;
-  return v;
+// A coordinate typed in a dialog: one number, with "," or "." as its decimal
+// point. A text that is no number is refused with a message naming its field.
+bool ReadCoordinate(const void* owner, const char* text, const char* field, double& value) {
+  TLinear typed(NoValue);
+  if (typed.SetFromString(text)) {
+    value = typed;
+    return true;
+  }
+  const std::string message = std::string("В поле \"") + field + "\" должно быть число";
+  MessageBox(owner, message.c_str(), nullptr, MB_OK);
+  return false;
 }
 
 // Bytes of one stored point at the least: an empty text, two doubles, a word.
@@ -242,8 +245,8 @@ void TDataTable::CmAddPoint() {
   xfer.Number[sizeof xfer.Number - 1] = '\0';
   xfer.X[sizeof xfer.X - 1] = '\0';
   xfer.Y[sizeof xfer.Y - 1] = '\0';
-  double x = AtoF(xfer.X);
-  double y = AtoF(xfer.Y);
+  double x = 0, y = 0;
+  if (!ReadCoordinate(Owner, xfer.X, "X", x) || !ReadCoordinate(Owner, xfer.Y, "Y", y)) return;
   if (x == 0 || y == 0) {
     MessageBox(Owner, "Неверный ввод", nullptr, MB_OK);
     return;

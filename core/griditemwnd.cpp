@@ -28,6 +28,15 @@ void TGridItemWindow::SetupWindow() {
   TCWindow::SetupWindow();
   if (const TFont* font = TOvMDIChild::DesktopFont ? TOvMDIChild::DesktopFont() : nullptr) Grid->SetFont(*font);
   TRect r = GetClientRect();
+  // A window the system placed is made wide enough for the grid's texts.
+  if (TMDIChild* f = Frame(); f && Item && Item->W <= 0 && r.Width() > 0) {
+    const int want = Grid->NaturalWidth();
+    if (want > r.Width()) {
+      const TRect frame = f->GetWindowRect();
+      f->MoveWindow(frame.left, frame.top, frame.Width() + want - r.Width(), frame.Height());
+      r = GetClientRect();
+    }
+  }
   Grid->MoveWindow(0, 0, r.Width(), r.Height());
   if (Item && ItemRows() == 0) {
     TGridMessage m = GridPackNotify(WM_GRIDLINEINSERTED, -1, 0);

@@ -1,6 +1,8 @@
 #include "jurnalwnd.h"
 
 #include "bookprint.h"
+#include "hod.h"
+#include "page.h"
 
 namespace {
 
@@ -91,6 +93,12 @@ void TJurnalWindow::EvSetFont(TParam1 font, bool redraw) {
   TCWindow::EvSetFont(font, redraw);
   HodList->SendMessage(WM_SETFONT, font, redraw ? 1 : 0);
   StationList->SendMessage(WM_SETFONT, font, redraw ? 1 : 0);
+  // Then the open windows of the pages and of the traverses, in order.
+  auto pass = [&](TItemWindow* item) {
+    if (auto* w = dynamic_cast<TWindow*>(item); w && w->IsWindow()) w->SendMessage(WM_SETFONT, font, redraw ? 1 : 0);
+  };
+  for (TPage* page : Book.Pages) pass(page->Window);
+  for (THod* hod : Book.Hods) pass(hod->Window);
 }
 
 void TJurnalWindow::StationLineInserted(int index, const std::string& text) {

@@ -4,7 +4,6 @@
 // user's INI file says.
 #include <stdlib.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -46,10 +45,7 @@ int main(int argc, char** argv) {
   if (!::mkdtemp(noIni)) return 1;
   SetProfileDirectory(std::string(noIni) + "/");
 
-  int qargc = 1;
-  char name[] = "make_sample";
-  char* qargv[] = {name, nullptr};
-  QApplication qt(qargc, qargv);
+  TQtApplication qt("make_sample");
   RegisterProgramResources();
   int result = 1;
   {

@@ -13,7 +13,7 @@ void RegisterProgramDialogs() {
                    {TCtlKind::DefButton, 5001, "Стоп", 85, 50, 50, 14}}});
 
   RegisterDialog({IDD_ABOUT, "О программе", 0, 0, 220, 112,
-                  {{TCtlKind::Icon, -1, "", 10, 10, 20, 20, SS_ICON},
+                  {{TCtlKind::Icon, -1, "12001", 10, 10, 20, 20, SS_ICON},
                    {TCtlKind::Static, -1, "Orvena 2.11 for Windows 95", 40, 10, 172, 10},
                    {TCtlKind::Static, 22001, "", 40, 24, 172, 10},
                    {TCtlKind::Static, 22002, "", 40, 36, 172, 10},

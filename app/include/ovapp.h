@@ -32,7 +32,7 @@ class TLogoWindows : public TFrameWindow {
 class TOvApp : public TApplication {
  public:
   // argv: the program, then the work to open (further arguments are
-  // ignored). A hidden "--quit-after-ms N" ends the run after N ms.
+  // ignored).
   TOvApp(int argc, char** argv);
   ~TOvApp() override;
   void InitMainWindow() override;
@@ -51,7 +51,6 @@ class TOvApp : public TApplication {
   TFieldBookWindows* ItemWindows = nullptr;
   // The windows of buildings and parcels; made after ItemWindows, gone before it.
   TContourWindows* ContourWindows = nullptr;
-  int QuitAfterMs = 0;
 };
 
 // Runs the program; an exception that escapes the application is shown as

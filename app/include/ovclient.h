@@ -50,6 +50,11 @@ class TWorkKit {
   virtual TDataTable* Base() { return nullptr; }
   // The work's source points in the reference-points list (command 181).
   virtual void SourcePoints() {}
+  // The open item windows (station pages, traverses) around a change of the
+  // angle format: their grids' texts go into the items in the old format,
+  // and the grids are filled again from the items in the new one.
+  virtual void CommitItemWindows() {}
+  virtual void RefillItemWindows() {}
 };
 
 class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
@@ -81,7 +86,7 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
   void CmShowWindow(TWorkWindowKind kind);
   // Reads the work file at `path` (the file system's bytes): Open, a
   // recent-files entry and the command line.
-  bool OpenWork(const std::string& path);
+  bool OpenWork(const std::string& path, TWorkSession::TOpenedFrom from = TWorkSession::TOpenedFrom::Dialog);
 
   bool IsWorkOpen() const { return session_.IsOpen(); }
   TWorkSession& Session() { return session_; }

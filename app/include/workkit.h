@@ -116,6 +116,8 @@ class TOvWorkKit : public TWorkKit {
   TCWindow* WorkWindow(TWorkWindowKind kind) override;
   TDataTable* Base() override { return work_ ? &work_->Base : nullptr; }
   void SourcePoints() override;
+  void CommitItemWindows() override;
+  void RefillItemWindows() override;
 
   // The open work, or null.
   TWork* Work() const { return work_.get(); }

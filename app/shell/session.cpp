@@ -26,31 +26,39 @@ TWorkFileHost TWorkSession::Host() {
   return host;
 }
 
+namespace {
+
+// The order code a file's name gives: its name without directory and
+// extension, cut to 10 characters.
+std::string OrderCodeFromName(const std::string& path) { return Utf8ToCp1251(OrderCodeOf(path)).substr(0, 10); }
+
+}  // namespace
+
 bool TWorkSession::New(const std::string& path) {
   if (open_) return false;
   if (FileExists(path)) {
-    std::string code = Utf8ToCp1251(OrderCodeOf(path));
-    MessageBox(owner_, code.c_str(), "Журнал с такм шифром уже существует", MB_OK);
+    MessageBox(owner_, OrderCodeFromName(path).c_str(), "Журнал с такм шифром уже существует", MB_OK);
     return false;
   }
+  // Every title text starts empty but the registration date.
   info_.Reset();
-  // The order code starts as the file's name; the first page may change it.
-  CopyField(info_.OrderCode, Utf8ToCp1251(OrderCodeOf(path)).c_str());
   if (!windows_.RunTitleWizard()) return false;
   fileName_ = path;
   windows_.CreateWork();
   open_ = true;
-  windows_.SetCaption(WorkCaption(info_));
+  windows_.SetCaption("Orvena - " + Utf8ToCp1251(path));
   recent_.Add(Utf8ToCp1251(path).c_str());
   return true;
 }
 
-bool TWorkSession::Open(const std::string& path) {
+bool TWorkSession::Open(const std::string& path, TOpenedFrom from) {
   if (open_) return false;
   info_.Reset();
-  std::string code = Utf8ToCp1251(OrderCodeOf(path));
-  CopyField(info_.OrderCode, code.c_str());
-  if (!FileExists(path)) {
+  // The command line leaves the order code to the file (an older work keeps
+  // it empty).
+  if (from != TOpenedFrom::CommandLine) CopyField(info_.OrderCode, OrderCodeFromName(path).c_str());
+  // Only the file dialog looks first; otherwise the reader says what failed.
+  if (from == TOpenedFrom::Dialog && !FileExists(path)) {
     MessageBox(owner_, info_.OrderCode, "Журнала с таким именем нет", MB_OK);
     return false;
   }
@@ -71,13 +79,6 @@ bool TWorkSession::Open(const std::string& path) {
   if (read.OldTitle) windows_.RunTitleWizard();
   windows_.SetCaption(WorkCaption(info_));
   return true;
-}
-
-bool TWorkSession::OpenRecent(int command) {
-  int index = RecentFileIndex(command);
-  if (index < 0 || open_) return false;
-  recent_.Load();
-  return Open(Cp1251ToUtf8(recent_[index]));
 }
 
 bool TWorkSession::Save() {

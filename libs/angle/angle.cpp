@@ -103,6 +103,53 @@ bool ReadSexagesimal(const char* text, double& out) {
   return true;
 }
 
+// The compact form surveyors type, one number whose fraction holds the parts
+// that follow the degrees, two digits each: "197.4530" is 197°45'30" (minutes
+// then seconds, `parts` 2) and "197.453" is 197°45.3' (minutes, `parts` 1).
+// Digits left out are zeros ("197.45" is 197°45'); further digits are the
+// fraction of the last part.
+bool ReadPacked(const char* text, int parts, double& out) {
+  if (!text) return false;
+  Reader r{text};
+  r.SkipBlanks();
+  const int sign = r.Sign();
+  std::string whole, fraction;
+  while (*r.p >= '0' && *r.p <= '9') whole.push_back(*r.p++);
+  if (*r.p == '.' || *r.p == ',') {
+    ++r.p;
+    while (*r.p >= '0' && *r.p <= '9') fraction.push_back(*r.p++);
+  }
+  r.SkipBlanks();
+  if (!r.AtEnd() || (whole.empty() && fraction.empty())) return false;
+  if (fraction.size() < size_t(2 * parts)) fraction.resize(size_t(2 * parts), '0');
+  double degrees = 0, minutes = 0, seconds = 0;
+  auto number = [](const std::string& digits, double& v) {
+    if (digits.empty()) return v = 0, true;
+    const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::fixed);
+    return res.ec == std::errc() && std::isfinite(v);
+  };
+  const std::string last = fraction.substr(size_t(2 * (parts - 1)), 2) + "." + fraction.substr(size_t(2 * parts));
+  if (!number(whole, degrees) || !number(last, parts == 1 ? minutes : seconds)) return false;
+  if (parts == 2 && !number(fraction.substr(0, 2), minutes)) return false;
+  if (minutes >= 60 || seconds >= 60) return false;
+  out = sign * (degrees + minutes / 60 + seconds / 3600);
+  return true;
+}
+
+// A text of one number alone (blanks around it, a sign and a decimal point
+// allowed): the compact forms are read from it, any other form by its parts.
+bool IsLoneNumber(const char* text) {
+  if (!text) return false;
+  for (const char* p = text; *p; ++p)
+    if (!(*p >= '0' && *p <= '9') && *p != '.' && *p != ',' && *p != '-' && *p != '+' && !IsBlank(*p)) return false;
+  Reader r{text};
+  r.SkipBlanks();
+  r.Sign();
+  while ((*r.p >= '0' && *r.p <= '9') || *r.p == '.' || *r.p == ',') ++r.p;
+  r.SkipBlanks();
+  return r.AtEnd();
+}
+
 int CurrentMode() { return TAngle::Mode >= 1 && TAngle::Mode <= 5 ? TAngle::Mode : 5; }
 
 }  // namespace
@@ -124,9 +171,9 @@ const char* TAngle::AsString() const {
   switch (mode) {
     case 1: units = m * 1e6; break;
     case 2: units = m / Pi * 200 * 1e4; turn = 400LL * 10000; break;
-    case 3: units = m / Pi * 180 * 1e5; turn = 360LL * 100000; break;
-    case 4: units = m / Pi * 180 * 60 * 100; turn = 360LL * 60 * 100; break;
-    case 5: units = m / Pi * 180 * 3600 * 10; turn = 360LL * 3600 * 10; break;
+    case 3: units = m / Pi * 180 * 1e4; turn = 360LL * 10000; break;
+    case 4: units = m / Pi * 180 * 60 * 10; turn = 360LL * 60 * 10; break;
+    case 5: units = m / Pi * 180 * 3600; turn = 360LL * 3600; break;
   }
   long long count = std::llround(units);
   if (turn && count >= turn) count = 0;
@@ -141,15 +188,13 @@ const char* TAngle::AsString() const {
       std::snprintf(text, sizeof text, "%s%lld.%04lld", sign, count / 10000, count % 10000);
       break;
     case 3:
-      std::snprintf(text, sizeof text, "%s%lld.%05lld", sign, count / 100000, count % 100000);
+      std::snprintf(text, sizeof text, "%s%lld.%04lld", sign, count / 10000, count % 10000);
       break;
     case 4:
-      std::snprintf(text, sizeof text, "%s%lld%c%02lld.%02lld'", sign, count / 6000, DegreeSign,
-                    count % 6000 / 100, count % 100);
+      std::snprintf(text, sizeof text, "%s%lld.%02lld%lld", sign, count / 600, count % 600 / 10, count % 10);
       break;
     case 5:
-      std::snprintf(text, sizeof text, "%s%lld%c%02lld'%02lld.%lld\"", sign, count / 36000,
-                    DegreeSign, count % 36000 / 600, count % 600 / 10, count % 10);
+      std::snprintf(text, sizeof text, "%s%lld.%02lld%02lld", sign, count / 3600, count % 3600 / 60, count % 60);
       break;
   }
   return text;
@@ -166,8 +211,13 @@ int TAngle::SetFromString(const char* text) {
       if (!ReadDecimal(text, v)) return 0;
       Value_ = v / 200 * Pi;
       return 1;
-    default:
+    case 3:
       if (!ReadSexagesimal(text, v)) return 0;
+      Value_ = v / 180 * Pi;
+      return 1;
+    default:
+      if (!(IsLoneNumber(text) ? ReadPacked(text, CurrentMode() == 4 ? 1 : 2, v) : ReadSexagesimal(text, v)))
+        return 0;
       Value_ = v / 180 * Pi;
       return 1;
   }

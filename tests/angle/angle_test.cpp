@@ -32,9 +32,9 @@ double HalfStep(int mode) {
   switch (mode) {
     case 1: return 0.5e-6;
     case 2: return 0.5e-4 / 200 * Pi;
-    case 3: return Deg(0.5e-5);
-    case 4: return Deg(0, 0.5e-2);
-    default: return Deg(0, 0, 0.05);
+    case 3: return Deg(0.5e-4);
+    case 4: return Deg(0, 0.05);
+    default: return Deg(0, 0, 0.5);
   }
 }
 
@@ -63,23 +63,24 @@ TEST_F(AngleText, FormatsOfEachMode) {
       {1, TwoPi - 1e-9, "6.283185"},
       {2, Pi, "200.0000"},
       {2, Deg(111.11106), "123.4567"},
-      {3, Deg(123.45678), "123.45678"},
-      {3, Deg(0.000001), "0.00000"},
-      {4, Deg(123, 45.12), "123\xB0" "45.12'"},
-      {4, Deg(5, 3.5), "5\xB0" "03.50'"},
-      {4, Deg(7, 59.996), "8\xB0" "00.00'"},  // the minute carries into the degree
-      {5, Deg(123, 45, 6.7), "123\xB0" "45'06.7\""},
-      {5, Pi / 2, "90\xB0" "00'00.0\""},
-      {5, Deg(10, 20, 59.96), "10\xB0" "21'00.0\""},     // 59.96" carries into the minute
-      {5, Deg(10, 59, 59.96), "11\xB0" "00'00.0\""},     // and on into the degree
-      {5, Deg(359, 59, 59.96), "0\xB0" "00'00.0\""},     // a full turn is a direction of 0
-      {5, -Deg(0, 30), "-0\xB0" "30'00.0\""},
-      {5, -1e-12, "0\xB0" "00'00.0\""},                 // rounds to zero: no sign
-      {5, TwoPi + Deg(12), "12\xB0" "00'00.0\""},       // beyond a turn: one turn less
-      {5, 2.5 * Pi, "90\xB0" "00'00.0\""},              // a turn angle near 3π
-      {5, -Deg(170), "-170\xB0" "00'00.0\""},           // a turn angle near −π
+      {3, Deg(123.45678), "123.4568"},
+      {3, Deg(0.00001), "0.0000"},
+      {4, Deg(123, 45.12), "123.451"},
+      {4, Deg(5, 3.5), "5.035"},
+      {4, Deg(7, 59.96), "8.000"},              // the minute carries into the degree
+      {5, Deg(197, 45, 30), "197.4530"},
+      {5, Deg(123, 45, 6.7), "123.4507"},
+      {5, Pi / 2, "90.0000"},
+      {5, Deg(10, 20, 59.6), "10.2100"},        // 59.6" carries into the minute
+      {5, Deg(10, 59, 59.6), "11.0000"},        // and on into the degree
+      {5, Deg(359, 59, 59.6), "0.0000"},        // a full turn is a direction of 0
+      {5, -Deg(0, 30), "-0.3000"},
+      {5, -1e-12, "0.0000"},                    // rounds to zero: no sign
+      {5, TwoPi + Deg(12), "12.0000"},          // beyond a turn: one turn less
+      {5, 2.5 * Pi, "90.0000"},                 // a turn angle near 3π
+      {5, -Deg(170), "-170.0000"},              // a turn angle near −π
       {2, TwoPi - 1e-9, "0.0000"},
-      {3, TwoPi, "0.00000"},
+      {3, TwoPi, "0.0000"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Show(c.mode, c.value), c.text) << "mode " << c.mode << " value " << c.value;
@@ -96,8 +97,8 @@ TEST_F(AngleText, NoValueAndNonNumbersShowEmpty) {
 }
 
 TEST_F(AngleText, ModeOutOfRangeIsDegreesMinutesSeconds) {
-  EXPECT_EQ(Show(0, Pi), "180\xB0" "00'00.0\"");
-  EXPECT_EQ(Show(9, Pi), "180\xB0" "00'00.0\"");
+  EXPECT_EQ(Show(0, Pi), "180.0000");
+  EXPECT_EQ(Show(9, Pi), "180.0000");
 }
 
 TEST_F(AngleText, EveryTextReadsBack) {
@@ -105,12 +106,16 @@ TEST_F(AngleText, EveryTextReadsBack) {
                            1e-9,
                            Deg(0, 0, 0.04),
                            Deg(0, 0, 0.06),
+                           Deg(0, 0, 0.6),
+                           Deg(197, 45, 30),
+                           Deg(0, 59, 59.6),
                            1.0,
                            Deg(123, 45, 6.7),
                            Deg(10, 20, 59.96),
                            Deg(89, 59, 59.95),
                            Deg(359, 59, 59.94),
                            Deg(359, 59, 59.96),
+                           Deg(359, 59, 59.4),
                            TwoPi - 1e-9,
                            std::nextafter(TwoPi, 0.0),
                            TwoPi,
@@ -148,12 +153,9 @@ TEST_F(AngleText, TypedDegreeForms) {
       {"123 \xB0 45 '", 123 + 45 / 60.0},
       {"45'30\"", 45 / 60.0 + 30 / 3600.0},
       {"30\"", 30 / 3600.0},
-      {"123.4506", 123.4506},  // a lone number is decimal degrees
-      {"123,5", 123.5},
       {"123\xB0", 123},
       {"-0 30", -0.5},
       {"+12 00 00", 12},
-      {"400", 400},
       {"0 59 59.99", 59 / 60.0 + 59.99 / 3600},
   };
   for (int mode = 3; mode <= 5; ++mode) {
@@ -163,6 +165,36 @@ TEST_F(AngleText, TypedDegreeForms) {
       ASSERT_EQ(a.SetFromString(c.text), 1) << "mode " << mode << " [" << c.text << "]";
       EXPECT_NEAR(a, c.degrees * Pi / 180, 1e-13) << "[" << c.text << "]";
     }
+  }
+}
+
+// One number alone is read in the form the format shows.
+TEST_F(AngleText, TypedLoneNumbers) {
+  struct Case { const char* text; double mode3, mode4, mode5; } cases[] = {
+      {"197.4530", 197.453, 197 + 45.30 / 60, 197 + 45 / 60.0 + 30 / 3600.0},
+      {"123,5", 123.5, 123 + 50 / 60.0, 123 + 50 / 60.0},
+      {"123.45", 123.45, 123 + 45 / 60.0, 123 + 45 / 60.0},
+      {"123.4506", 123.4506, 123 + 45.06 / 60, 123 + 45 / 60.0 + 6 / 3600.0},
+      {"0.000123", 0.000123, 0.0123 / 60, 1.23 / 3600},
+      {"-0.3", -0.3, -0.5, -0.5},
+      {" 400 ", 400, 400, 400},
+      {".5", 0.5, 50 / 60.0, 50 / 60.0},
+  };
+  for (const auto& c : cases) {
+    const double want[] = {c.mode3, c.mode4, c.mode5};
+    for (int mode = 3; mode <= 5; ++mode) {
+      TAngle::Mode = mode;
+      TAngle a(NoValue);
+      ASSERT_EQ(a.SetFromString(c.text), 1) << "mode " << mode << " [" << c.text << "]";
+      EXPECT_NEAR(a, want[mode - 3] * Pi / 180, 1e-13) << "mode " << mode << " [" << c.text << "]";
+    }
+  }
+  // Minutes and seconds of the compact forms are below 60.
+  const struct { int mode; const char* text; } bad[] = {{4, "10.60"}, {5, "10.60"}, {5, "10.0060"}, {4, "10.605"}};
+  for (const auto& b : bad) {
+    TAngle::Mode = b.mode;
+    TAngle a(NoValue);
+    EXPECT_EQ(a.SetFromString(b.text), 0) << "mode " << b.mode << " [" << b.text << "]";
   }
 }
 

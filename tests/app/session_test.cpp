@@ -64,7 +64,9 @@ class Session : public ShellTest {
 TEST_F(Session, CloseAnsweredCancelNoAndYes) {
   ASSERT_TRUE(session_.New(Path("Z.jrn")));
   EXPECT_EQ(win_.Calls, (std::vector<std::string>{"wizard", "create"}));
-  EXPECT_EQ(win_.Caption, "Orvena - Z");
+  // New: the caption names the whole path; the title texts start empty.
+  EXPECT_EQ(win_.Caption, "Orvena - " + Path("Z.jrn"));
+  EXPECT_STREQ(info_.OrderCode, "");
 
   user_.Answer(ModalKind::MessageBox, IDCANCEL);
   EXPECT_FALSE(session_.Close());
@@ -94,7 +96,7 @@ TEST_F(Session, YesSavesThenClosesAndAFailedSaveKeepsTheWork) {
   win_.Calls.clear();
   ASSERT_TRUE(session_.Open(Path("Y.jrn")));
   EXPECT_EQ(win_.Calls, (std::vector<std::string>{"adopt"}));
-  EXPECT_EQ(win_.Caption, "Orvena - Y");
+  EXPECT_EQ(win_.Caption, "Orvena - ");  // the order code stored by New: empty
   EXPECT_FALSE(win_.EnabledWhileReading);  // disabled while the file was read
   EXPECT_TRUE(win_.Enabled);
   std::filesystem::rename(dir_, dir_.string() + "-moved");
@@ -113,6 +115,32 @@ TEST_F(Session, ARefusedFileOpensNothingButIsRemembered) {
   EXPECT_FALSE(session_.IsOpen());
   session_.Recent().Load();
   EXPECT_EQ(session_.Recent()[0], Path("bad.jrn"));
+}
+
+// A missing file: only the file dialog's Open looks first; a recent entry and
+// the command line get the reader's own message. The order code is the
+// file's name cut to 10 characters, except from the command line.
+TEST_F(Session, AMissingFileByWhereItWasNamed) {
+  using From = TWorkSession::TOpenedFrom;
+  const struct {
+    From from;
+    const char* caption;
+    const char* text;
+    const char* code;
+  } cases[] = {
+      {From::Dialog, "Журнала с таким именем нет", "ABCDEFGHIJ", "ABCDEFGHIJ"},
+      {From::Recent, "Не могу открыть файл", "ABCDEFGHIJKL.jrn", "ABCDEFGHIJ"},
+      {From::CommandLine, "Не могу открыть файл", "ABCDEFGHIJKL.jrn", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    user_.Answer(ModalKind::MessageBox, IDOK);
+    EXPECT_FALSE(session_.Open(Path("ABCDEFGHIJKL.jrn"), c.from));
+    EXPECT_EQ(user_.Asked().back().caption, c.caption);
+    EXPECT_NE(user_.Asked().back().text.find(c.text), std::string::npos) << user_.Asked().back().text;
+    EXPECT_STREQ(info_.OrderCode, c.code);
+    EXPECT_FALSE(session_.IsOpen());
+  }
 }
 
 TEST_F(Session, NewRefusesAnExistingFileAndACancelledWizardMakesNothing) {

@@ -138,9 +138,9 @@ TEST(SourcePointsSheet, ColumnsBottomAndTheAngleFormat) {
   EXPECT_TRUE(std::count(texts.begin(), texts.end(), "R2") == 2);  // its own row and R1's target
   EXPECT_TRUE(std::count(texts.begin(), texts.end(), "K") == 0);
   EXPECT_TRUE(std::count(texts.begin(), texts.end(), "100.000") == 1);
-  bool dms = false;
-  for (const auto& t : texts) dms |= t.find("°") != std::string::npos || t.find('\xB0') != std::string::npos;
-  EXPECT_TRUE(dms);
+  // The direction R1 to R2 in degrees, minutes and seconds (radians would
+  // show "0.000000").
+  EXPECT_TRUE(std::count(texts.begin(), texts.end(), "0.0000") == 1);
   EXPECT_FALSE(page.CallsOf("TextOut").empty());  // the signatures
 }
 

@@ -422,14 +422,29 @@ TEST(DataTableCommands, AddPointByHand) {
   Lines lines;
   t.SetLines(&lines);
   ScriptedAnswerer user;
-  for (const char* bad : {"0", "abc", ""}) {
-    user.Answer(ModalKind::Dialog, Types("5", bad, "10")).Answer(ModalKind::MessageBox, IDOK);
+  // Refused, nothing added: a zero as before, a text that is no number with
+  // the field named.
+  const struct { const char* x; const char* y; const char* message; } bad[] = {
+      {"0", "10", "Неверный ввод"},
+      {"10", "0,00", "Неверный ввод"},
+      {"abc", "10", "В поле \"X\" должно быть число"},
+      {"", "10", "В поле \"X\" должно быть число"},
+      {"10", "-7e1xyz", "В поле \"Y\" должно быть число"},
+      {"7,5м", "10", "В поле \"X\" должно быть число"},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(std::string(b.x) + " / " + b.y);
+    user.Answer(ModalKind::Dialog, Types("5", b.x, b.y)).Answer(ModalKind::MessageBox, IDOK);
+    const size_t asked = user.Asked().size();
     t.CmAddPoint();
+    ASSERT_EQ(user.Asked().size(), asked + 2);
+    EXPECT_EQ(user.Asked()[asked + 1].text, b.message);
+    EXPECT_EQ(user.Asked()[asked + 1].caption, "Orvena");
   }
   user.Answer(ModalKind::Dialog, IDCANCEL);
   t.CmAddPoint();
   EXPECT_EQ(t.Count, 0);
-  user.Answer(ModalKind::Dialog, Types(" 1 5", " 100.456", "-7e1xyz"));
+  user.Answer(ModalKind::Dialog, Types(" 1 5", " 100.456", "-7,5"));
   t.CmAddPoint();
   user.Answer(ModalKind::Dialog, Types("123456789012345678901234", "1", "1"));
   t.CmAddPoint();  // the field holds 20 characters and keeps them
@@ -437,11 +452,8 @@ TEST(DataTableCommands, AddPointByHand) {
   EXPECT_STREQ(t.Points[0].Name, "12345678901234567890");
   EXPECT_STREQ(t.Points[1].Name, "15");
   EXPECT_EQ(t.Points[1].X, 100.46);
-  EXPECT_EQ(t.Points[1].Y, -70);
+  EXPECT_EQ(t.Points[1].Y, -7.5);
   EXPECT_EQ(t.Points[1].Kind, pkUser);
-  ASSERT_EQ(user.Asked().size(), 9u);
-  EXPECT_EQ(user.Asked()[1].text, "Неверный ввод");
-  EXPECT_EQ(user.Asked()[1].caption, "Orvena");
 }
 
 TEST(DataTableCommands, DeletePointByHand) {

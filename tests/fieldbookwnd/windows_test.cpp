@@ -8,10 +8,14 @@
 #include <QTest>
 #include <QWidget>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "angle.h"
 #include "codepage.h"
+#include "config.h"
 #include "datatable.h"
 #include "fieldbook.h"
 #include "fieldbookwindows.h"
@@ -23,8 +27,10 @@
 #include "owl.h"
 #include "page.h"
 #include "pagewnd.h"
+#include "profile.h"
 #include "qtfixture.h"
 #include "scripted.h"
+#include "vellwin.h"
 
 namespace {
 
@@ -601,4 +607,56 @@ TEST(ItemCommands, QuestionsBelongToTheItemsWindowAndDialogsAreLive) {
     EXPECT_EQ(hod->Hanging, answer == IDOK ? 1 : 0);
   }
   EXPECT_EQ(user.Pending(), 0u);
+}
+
+// ---------------------------------------------------------------- texts that fit
+
+// At the program's default window font, a station page the system placed is
+// wide enough for its titles and for the widest text of every angle format.
+TEST(PageWindow, EveryFormatsWidestTextFitsItsColumn) {
+  char dir[] = "/tmp/orvfitXXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  SetProfileDirectory(std::string(dir) + "/");  // no INI: the built-in fonts
+  TJurnalConfiguration cfg;
+  cfg.LoadFromIni();
+  TOvMDIChild::DesktopFont = [&cfg] { return cfg.DesktopFont.get(); };
+  const int savedMode = TAngle::Mode;
+  {
+    Work w;
+    TPage* page = w.book.NewStation("15");
+    TPageWnd* wnd = Work::Wnd(page);
+    ASSERT_NE(wnd, nullptr);
+    Pump();
+    TVellWindow* body = wnd->Grid->Body();
+    ASSERT_NE(body->GetWindowFont(), nullptr);
+    TMemoryDC dc;
+    dc.SelectObject(*body->GetWindowFont());
+    auto textWidth = [&](const std::string& t) { return dc.GetTextExtent(t.c_str()).cx; };
+    // Text areas: a cell's from 3 pixels inside its column, a title's from
+    // 2, both to a pixel before the next column.
+    auto cellWidth = [&](int col) { return body->ColLeft(col + 1) - body->ColLeft(col) - 4; };
+    auto titleWidth = [&](int col) { return body->ColLeft(col + 1) - body->ColLeft(col) - 3; };
+
+    const char* titles[] = {"Номер точки", "Направление", "Расстояние", "Дир. угол", "X", "Y"};
+    for (int c = 0; c < 6; ++c) EXPECT_LE(textWidth(titles[c]), titleWidth(c)) << titles[c];
+
+    for (int mode = 1; mode <= 5; ++mode) {
+      TAngle::Mode = mode;
+      std::string widest;
+      int most = 0;
+      // Every whole degree, and just below the next one: each form's longest.
+      for (int d = 0; d < 360; ++d)
+        for (double a : {d * Pi / 180, (d + 1 - 1e-4) * Pi / 180, (d + 59.0 / 60 + 59.0 / 3600) * Pi / 180}) {
+          std::string t = TAngle(a).AsString();
+          if (textWidth(t) > most) most = textWidth(t), widest = t;
+        }
+      EXPECT_LE(most, cellWidth(1)) << "format " << mode << " [" << widest << "]";
+      EXPECT_LE(most, cellWidth(3)) << "format " << mode << " [" << widest << "]";
+    }
+    EXPECT_LE(textWidth(TLinear(9999.99).AsString()), cellWidth(2));
+    EXPECT_LE(textWidth(TLinear(9999999.99).AsString()), cellWidth(4));
+  }
+  TAngle::Mode = savedMode;
+  TOvMDIChild::DesktopFont = nullptr;
+  std::filesystem::remove_all(dir);
 }

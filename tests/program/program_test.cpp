@@ -124,11 +124,10 @@ TEST_F(StartUp, SplashThenMainWindowWithMenuBarsAndHints) {
 }
 
 TEST_F(StartUp, OnlyTheFirstArgumentIsTheWork) {
-  char exe[] = "orvena", a[] = "a.jrn", b[] = "b.jrn", q[] = "--quit-after-ms", n[] = "250";
-  char* argv[] = {exe, q, n, a, b, nullptr};
-  TOvApp app(5, argv);
+  char exe[] = "orvena", a[] = "a.jrn", b[] = "b.jrn";
+  char* argv[] = {exe, a, b, nullptr};
+  TOvApp app(3, argv);
   EXPECT_STREQ(CmdLineWork, "a.jrn");
-  EXPECT_EQ(app.QuitAfterMs, 250);
 }
 
 // The client in a main frame of its own, with a work that can be opened.
@@ -270,14 +269,23 @@ TEST_F(Client, RecentFilesJoinTheEndOfTheFileMenu) {
   client->RouteCommand(187);
   auto file = frame->GetMenu()->GetSubMenu(0);
   int n = file->GetMenuItemCount();
-  ASSERT_GE(n, 3);
-  EXPECT_TRUE(file->GetItem(n - 3).Flags & MF_SEPARATOR);
-  EXPECT_EQ(file->GetItem(n - 2).Id, 176);
-  EXPECT_EQ(file->GetItem(n - 2).Text, "/w/a.jrn");
-  EXPECT_EQ(file->GetItem(n - 1).Id, 180);
+  ASSERT_GE(n, 6);
+  // One separator, then the five entries in their order, the three without
+  // a work with an empty text.
+  EXPECT_TRUE(file->GetItem(n - 6).Flags & MF_SEPARATOR);
+  const std::pair<int, const char*> entries[] = {
+      {176, "/w/a.jrn"}, {180, "/w/b.jrn"}, {179, ""}, {178, ""}, {177, ""}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(file->GetItem(n - 5 + i).Id, entries[i].first);
+    EXPECT_EQ(file->GetItem(n - 5 + i).Text, entries[i].second);
+  }
   // A refresh changes the entries in place: one separator, no doubles.
+  ASSERT_TRUE(recent.Add("/w/c.jrn"));
   client->RouteCommand(187);
   EXPECT_EQ(file->GetMenuItemCount(), n);
+  EXPECT_EQ(file->GetItem(n - 5).Text, "/w/c.jrn");
+  EXPECT_EQ(file->GetItem(n - 3).Text, "/w/b.jrn");
+  EXPECT_FALSE(file->GetItem(n - 7).Flags & MF_SEPARATOR);
 }
 
 TEST_F(Client, ContentWindowMenuStandsBetweenOptionsAndCount) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "grid_fixture.h"
@@ -49,12 +50,20 @@ TEST(Replace, EveryScanEnds) {
       {"aaaa", "aa", "a", "a"},            // ends by itself: every occurrence in turn
       {"abc", "b", "xxxxx", "axxxx"},      // cut to the column
       {"ab", "ab", "aab", "aaaaa"},        // grows until the cut removes the match
+      // thousands of steps, each a new text: the whole sort is made
+      {"70 a, 70 b", "ab", "ba", "70 b, 70 a"},
+  };
+  auto expand = [](const char* text) {
+    if (std::strcmp(text, "70 a, 70 b") == 0) return std::string(70, 'a') + std::string(70, 'b');
+    if (std::strcmp(text, "70 b, 70 a") == 0) return std::string(70, 'b') + std::string(70, 'a');
+    return std::string(text);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cell + std::string(" ") + c.find + "->" + c.with);
-    Grid g({5}, {"", c.cell});
+    const std::string cell = expand(c.cell);
+    Grid g({uint32_t(std::max<size_t>(cell.size(), 5))}, {"", cell});
     g.t.CmReplace(Replace(c.find, c.with));
-    EXPECT_STREQ(g.t.Cell(0, 1), c.result);
+    EXPECT_EQ(g.t.Cell(0, 1), expand(c.result));
   }
 }
 

@@ -404,9 +404,17 @@ TEST(GridKeys, ReadOnlyColumnTellsTheOwner) {
   f.host.Take();
   f.Key(Qt::Key_F2);
   f.Type("x");
+  f.Key(Qt::Key_Escape);  // Esc on the body is typed like any character
   EXPECT_FALSE(f.Editing());
   // The row comes whole, not cut to a byte.
-  EXPECT_EQ(f.host.Take(), (std::vector<std::string>{"ro 3,300", "ro 3,300"}));
+  EXPECT_EQ(f.host.Take(), (std::vector<std::string>{"ro 3,300", "ro 3,300", "ro 3,300"}));
+  // On an editable column Esc ends a shown selection and changes nothing.
+  f.grid->SelectSomeCell({0, 0}, {1, 1});
+  ASSERT_TRUE(f.body->Table().SelActive);
+  f.Key(Qt::Key_Escape);
+  EXPECT_FALSE(f.body->Table().SelActive);
+  EXPECT_FALSE(f.Editing());
+  EXPECT_TRUE(f.host.Take().empty());
 }
 
 TEST(GridKeys, CommandKeys) {

@@ -726,3 +726,12 @@ TEST(RetainedPicture, OnlyTheVisiblePart) {
   TClientDC dc(*content);
   EXPECT_EQ(dc.GetPixel(seen.x, seen.y), TColor(255, 0, 0));
 }
+
+QString QtFilter(const std::string& filter);
+
+TEST(FileDialog, EachFilterShowsItsPatternOnce) {
+  auto u = [](const char8_t* s) { return QString::fromUtf8(reinterpret_cast<const char*>(s)); };
+  EXPECT_EQ(QtFilter("Журналы (*.jrn)|*.jrn|Все файлы (*.*)|*.*|Резервные |*.old|"),
+            u(u8"Журналы (*.jrn);;Все файлы (*.*);;Резервные (*.old)"));
+  EXPECT_EQ(QtFilter("DXF|*.dxf;*.dwg|"), u(u8"DXF (*.dxf *.dwg)"));
+}

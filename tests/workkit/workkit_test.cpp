@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "angle.h"
 #include "codepage.h"
 #include "config.h"
 #include "contourwnd.h"
 #include "cwindow.h"
 #include "fieldbookwindows.h"
+#include "griditemwnd.h"
 #include "hod.h"
 #include "orvresources.h"
 #include "ovapp.h"
@@ -175,7 +177,7 @@ TEST_F(Work, NewSaveCloseOpenRoundTripsByteForByte) {
   EXPECT_EQ(w->Plan.Scale, 0.25);
   // The frames come back as they were stored.
   EXPECT_TRUE(w->BaseWindow->Frame()->IsIconic());
-  EXPECT_EQ(frame->GetCaption(), "Orvena - AB123");
+  EXPECT_EQ(frame->GetCaption(), "Orvena - ");  // the order code New left empty
 
   client->RouteCommand(24333);
   EXPECT_EQ(ReadAll(path), first);
@@ -360,4 +362,64 @@ TEST_F(Work, MainWindowDestroyedWithTheWorkOpen) {
   New();
   Fill(*kit->Work());
   ASSERT_EQ(client->GetChildren().size(), 3u);
+}
+
+// After the angle format changes, the open station page and traverse show
+// their angles in the new format, and what they hold is not read again in it.
+TEST_F(Work, AngleFormatRefillsTheOpenItemWindows) {
+  TFieldBookWindows windows(client);
+  New();
+  TWork& w = *kit->Work();
+  Fill(w);
+  JurnalConfig->AngleUnit = 1;
+  TAngle::Mode = 1;
+  TPage* page = w.Book.Pages[0];
+  page->Show();
+  ASSERT_NE(page->Window, nullptr);
+  page->RefreshWindow();  // the observations were added behind the window
+  auto* grid = dynamic_cast<TGridItemWindow*>(page->Window);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_STREQ(grid->Grid->GetData(1, 1), "1.250000");
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    static_cast<TDialog*>(r.object)->ControlAs<TComboBox>(6101)->SetSelString("Градусы, минуты и секунды ггг.ммсс");
+    return int(IDOK);
+  });
+  client->RouteCommand(147);
+  EXPECT_EQ(TAngle::Mode, 5);
+  EXPECT_STREQ(grid->Grid->GetData(1, 1), "71.3711");  // 1.25 rad is 71°37'11"
+  EXPECT_DOUBLE_EQ(page->Points[1].Direction, 1.25);
+  // A later commit of the window reads the new texts in the new format.
+  page->UpdateFromWindow();
+  EXPECT_NEAR(page->Points[1].Direction, 1.25, 1e-5);
+  TAngle::Mode = 1;
+  CloseWithout();
+}
+
+// The window font reaches the base of points, the field book with its open
+// pages and traverses, and the messages.
+TEST_F(Work, WindowFontReachesTheWorkWindowsAndTheOpenItems) {
+  TFieldBookWindows windows(client);
+  New();
+  TWork& w = *kit->Work();
+  Fill(w);
+  TPage* page = w.Book.Pages[0];
+  page->Show();
+  ASSERT_NE(page->Window, nullptr);
+  THod* hod = w.Book.Hods[0];
+  ASSERT_NE(hod->Window, nullptr);
+  user.Answer(ModalKind::Font, [](ModalRequest& r) {
+    auto* data = static_cast<TChooseFontData*>(r.object);
+    std::strcpy(data->LogFont.lfFaceName, "Liberation Serif");
+    data->LogFont.lfHeight = -15;
+    return int(IDOK);
+  });
+  client->RouteCommand(203);
+  const TFont* font = JurnalConfig->DesktopFont.get();
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(w.BaseWindow->GetWindowFont(), font);
+  EXPECT_EQ(w.JurnalWindow->GetWindowFont(), font);
+  EXPECT_EQ(w.MessageWindow->GetWindowFont(), font);
+  EXPECT_EQ(dynamic_cast<TWindow*>(page->Window)->GetWindowFont(), font);
+  EXPECT_EQ(dynamic_cast<TWindow*>(hod->Window)->GetWindowFont(), font);
+  CloseWithout();
 }

@@ -46,10 +46,12 @@ class TWorkSession {
 
   // New with the path chosen in the file dialog. True when the work was made.
   bool New(const std::string& path);
-  // Open with the chosen path (also a recent entry and the command line).
-  bool Open(const std::string& path);
-  // A recent-files entry by its menu command.
-  bool OpenRecent(int command);
+  // Open: from the file dialog the order code is the file's name and a
+  // missing file is told first; from a recent-files entry the order code is
+  // the file's name too; from the command line it is left to the file. A
+  // file that cannot be read gets the reader's own message.
+  enum class TOpenedFrom { Dialog, Recent, CommandLine };
+  bool Open(const std::string& path, TOpenedFrom from = TOpenedFrom::Dialog);
   bool Save();
   // Asks whether to save; Cancel keeps the work, and so does a failed save.
   // True when the work was closed.

@@ -6,23 +6,29 @@
 // TAngle::AsString, by TAngle::Mode (negative angles with a leading "-"):
 //   1 radians                      1.234567       (6 decimals)
 //   2 grads                        123.4567       (4 decimals)
-//   3 decimal degrees              123.45678      (5 decimals)
-//   4 degrees and minutes          123°45.12'     (minutes to 2 decimals)
-//   5 degrees, minutes, seconds    123°45'06.7"   (seconds to 1 decimal)
-// An angle of a full turn or more is shown less whole turns (a turn angle of
-// 2.5π shows as π/2). The text is rounded to its last digit with the carry
-// done right (59.96" becomes the next minute); what rounds to a full turn
-// shows as 0 (359°59'59.96" is 0°00'00.0"), and what rounds to zero has no
-// sign. NoValue, and a value that is no finite number, show as "".
+//   3 decimal degrees  ггг.гггг    123.4567       (4 decimals)
+//   4 degrees, minutes ггг.ммм     123.451        (123°45.1')
+//   5 d, m and seconds ггг.ммсс    123.4506       (123°45'06")
+// Formats 4 and 5 are the compact forms surveyors type: the fraction holds
+// the minutes in two digits, then the tenths of a minute (4) or the seconds
+// in two digits (5). An angle of a full turn or more is shown less whole
+// turns (a turn angle of 2.5π shows as π/2). The text is rounded to its last
+// digit with the carry done right (59.6" becomes the next minute); what
+// rounds to a full turn shows as 0 (359°59'59.6" is 0.0000), and what rounds
+// to zero has no sign. NoValue, and a value that is no finite number, show
+// as "".
 //
 // TAngle::SetFromString reads the text in the unit of TAngle::Mode:
 //   modes 1 and 2: one decimal number;
-//   modes 3, 4, 5: degrees, minutes and seconds, each a number followed by
-//     its sign (° ' ") or by blanks: "123°45'06.7"", "123 45 06.7",
+//   mode 3: one number is decimal degrees ("123.4506" is 123.4506°);
+//   modes 4 and 5: one number is the compact form of the format ("123.4506"
+//     is 123°45'06" in mode 5 and 123°45.06' in mode 4); digits left out are
+//     zeros ("123.45" is 123°45'), further ones the fraction of the last part;
+//   modes 3, 4, 5 also read degrees, minutes and seconds, each a number
+//     followed by its sign (° ' ") or by blanks: "123°45'06.7"", "123 45 06.7",
 //     "123°45.12'", "123 45.2", "45'30"" (signs name the part; a number
-//     without a sign is the part after the one before it). A lone number is
-//     decimal degrees: "123.4506" is 123.4506°, never 123°45'06". Only the
-//     last number may have a fraction; minutes and seconds are below 60.
+//     without a sign is the part after the one before it). Only the last
+//     number may have a fraction; minutes and seconds are below 60.
 // In every mode: blanks around the text are ignored, a leading "-" or "+"
 // gives the sign, "," serves as the decimal point as well as ".", and no
 // exponent is read. The result is 1 when the text was read; 0 when it holds

@@ -62,6 +62,13 @@ class TTabula : public TWindow {
   int SelColLast() const;
   int HeaderCapture() const;
 
+  // The client width (the body's scroll bar included) at which, in the
+  // grid's font, every column title and every cell full of digits (as many
+  // as the column holds) show whole: the width unit is then just wide enough
+  // for the most demanding column. A window that shows the grid and was
+  // given no size of its own takes it.
+  int NaturalWidth() const;
+
   // The body, for the grid's own tests.
   TVellWindow* Body() const { return Grid; }
 

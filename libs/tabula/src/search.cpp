@@ -127,18 +127,21 @@ void TVellTable::ReplaceOne(int col, int row, const std::string& newText, int& c
 namespace {
 
 // The texts one cell goes through when every occurrence is replaced in turn,
-// leftmost first, each result cut to the column. Where that would never end
-// (the new text brings the find text back), the scan resumes after the
-// inserted text instead.
+// leftmost first, each result cut to the column. A scan can go on for ever
+// only when the new text holds the find text, so that a replacement can bring
+// a match back; the cut keeps the texts finite, so such a cell then comes back
+// to a text it had before. That cell is scanned once instead, each search
+// resuming after the text just put in.
 std::vector<std::string> ReplaceSteps(std::string text, const std::string& find, const std::string& with,
                                       size_t width) {
   std::vector<std::string> steps;
+  const bool mayRecur = with.find(find) != std::string::npos;
   std::set<std::string> seen{text};
   std::string cur = text;
   bool endless = false;
   while (ReplaceSubstring(cur, find, with) == 1) {
     if (cur.size() > width) cur.resize(width);
-    if (!seen.insert(cur).second || steps.size() > 4096) {
+    if (mayRecur && !seen.insert(cur).second) {
       endless = true;
       break;
     }

@@ -3,7 +3,9 @@
 #include "tabula.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "vellwin.h"
 
@@ -134,6 +136,30 @@ void TTabula::Paint(TDC& dc, bool, TRect&) {
     int a = std::min(t.SelColFirst, t.SelColLast), b = std::max(t.SelColFirst, t.SelColLast);
     for (int j = std::max(a, 0); j <= b && j < n; ++j) dc.InvertRect(TRect(x(j), 0, int(X[size_t(j) + 1] * P + 1), H - 1));
   }
+}
+
+int TTabula::NaturalWidth() const {
+  const TVellTable& t = Grid->Table();
+  const auto& X = t.ColX();
+  const int n = t.GetColNum();
+  if (n == 0 || X.back() == 0) return 1;
+  TMemoryDC dc;
+  if (const TFont* f = Grid->GetWindowFont()) dc.SelectObject(*f);
+  // Pixels per width unit that each column needs. A title is drawn from 2
+  // pixels inside its column, a cell's text from 3, and both end a pixel
+  // before the next column; one more pixel covers the cut of the edges to
+  // whole pixels.
+  double unit = 0;
+  for (int c = 0; c < n; ++c) {
+    const double units = double(X[size_t(c) + 1] - X[size_t(c)]);
+    const std::string digits(size_t(std::max(t.ColWidth(c), 0)), '0');
+    const int title = dc.GetTextExtent(t.ColTitle(c).c_str()).cx + 4;
+    const int cell = dc.GetTextExtent(digits.c_str()).cx + 5;
+    unit = std::max(unit, std::max(title, cell) / units);
+  }
+  // The body's scroll bar takes its share of the width.
+  const int bar = IsWindow() && Grid->IsWindow() ? GetClientRect().Width() - Grid->GetClientRect().Width() : 0;
+  return int(std::ceil(X.back() * unit)) + 1 + std::max(bar, 0);
 }
 
 int TTabula::ColumnAt(int px, bool beyondGivesBand) const {

@@ -174,7 +174,6 @@ void TVellTable::SaveInsertLineKeepRedo(int row) {
   PushUndo(std::make_unique<TVellUndoInsertLine>(this, row), true);
 }
 
-void TVellTable::SaveDeleteLineKeepRedo(int row) { SaveDeleteLineKeepRedoTexts(row, RowTexts(row)); }
 
 void TVellTable::SaveDeleteLineKeepRedoTexts(int row, std::vector<std::string> texts) {
   PushUndo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(texts)), true);

@@ -208,7 +208,6 @@ class TVellTable {
   void SaveCount(int toUndo, int count);
   void SaveChangeCellKeepRedo(std::string_view text, int col, int row);
   void SaveInsertLineKeepRedo(int row);
-  void SaveDeleteLineKeepRedo(int row);
   void SaveCountKeepRedo(int count);
   void SaveDeleteLineKeepRedoTexts(int row, std::vector<std::string> texts);
   void SaveDeleteLineToRedo(int row, std::vector<std::string> texts);

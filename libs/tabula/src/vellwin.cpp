@@ -455,7 +455,12 @@ void TVellWindow::EvChar(uint key, uint, uint) {
     Model->CancelEdit();
     return;
   }
-  if (key == 27) return;  // typed on the body: an edit that would end at once
+  if (key == 27) {
+    // Typed on the body like any character: the selection goes and a
+    // read-only column is reported; an edit it would begin ends at once.
+    if (Model->CharTyped(key)) Model->CancelEdit();
+    return;
+  }
   if (key == 8 && Down(VK_CONTROL)) return;  // Ctrl+Backspace is undo, not a character
   if (!Model->CharTyped(key)) return;
   // The character goes on to the edit as if typed there.

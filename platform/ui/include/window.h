@@ -310,7 +310,9 @@ class TApplication : public TModule, public TEventHandler {
   explicit TApplication(const char* name, int argc = 0, char** argv = nullptr);
   ~TApplication() override;
   static TApplication* Current();
-  // Builds the Qt application when none exists yet (tests make theirs).
+  // Builds the Qt application when none exists yet (a program that made its
+  // own with TQtApplication, and the tests, already have one). An exception
+  // that escaped a handler of the loop of a TQtApplication is thrown on here.
   int Run();
   virtual void InitMainWindow();
   virtual void InitInstance();
@@ -329,6 +331,27 @@ class TApplication : public TModule, public TEventHandler {
   TFrameWindow* mainWindow_ = nullptr;
   std::unique_ptr<struct TAppImpl> impl_;
 };
+
+// The Qt application of a program, made before the program's own objects and
+// kept while it lives. Qt sets the C library's locale from the environment:
+// numbers in texts, files and settings use a point whatever the user's
+// locale, so the number format is "C" again as soon as Qt is up. An exception
+// that escapes a handler while the loop runs ends the loop and is thrown on
+// by TApplication::Run. Qt sees the program's name only.
+class TQtApplication {
+ public:
+  explicit TQtApplication(const char* programName);
+  ~TQtApplication();
+  TQtApplication(const TQtApplication&) = delete;
+  TQtApplication& operator=(const TQtApplication&) = delete;
+
+ private:
+  std::unique_ptr<struct TQtApplicationImpl> impl_;
+};
+
+// Sets the C library's number format back to "C" (for a test program that
+// makes a Qt application of its own).
+void KeepCNumberFormat();
 
 // Puts the real windows behind RunModal (done by the first window made;
 // a program or test may call it earlier). Needs the Qt application.

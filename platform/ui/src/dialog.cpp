@@ -470,10 +470,19 @@ static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
     }
   } else if (auto* s = dynamic_cast<TStatic*>(w)) {
     auto* lb = new QLabel(NoAmp(s->GetCaption()), parent);
-    if (s->Attr.Style & SS_CENTER) lb->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    if ((s->Attr.Style & SS_ICON) == SS_ICON) {
+      // An icon: the picture whose number is the text, else the program's.
+      TBitmap b(std::atoi(s->GetCaption().c_str()));
+      QIcon icon = b.IsNull() ? QApplication::windowIcon() : QIcon(QPixmap::fromImage(b.GetImpl()->image));
+      lb->setText(QString());
+      lb->setPixmap(icon.pixmap(32, 32));
+      q = lb;
+    } else if (s->Attr.Style & SS_CENTER) lb->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     if (s->Attr.Style & SS_RIGHT) lb->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    lb->setWordWrap(true);
-    q = lb;
+    if (!q) {
+      lb->setWordWrap(true);
+      q = lb;
+    }
   } else if (auto* g = dynamic_cast<TGroupBox*>(w)) {
     q = new QGroupBox(NoAmp(g->GetCaption()), parent);
   } else if (auto* b = dynamic_cast<TButton*>(w)) {
@@ -765,15 +774,17 @@ static QWidget* OwnerWidget(const void* owner) {
   return QApplication::activeWindow();
 }
 
-// "Text|*.a|Other|*.b|" -> "Text (*.a);;Other (*.b)"
-static QString QtFilter(const std::string& f) {
+// "Text|*.a|Other (*.b)|*.b|" -> "Text (*.a);;Other (*.b)": a text that
+// shows its pattern already keeps it once.
+QString QtFilter(const std::string& f) {
   QStringList parts = Q(f).split('|');
   QStringList out;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     if (parts[i].isEmpty() && parts[i + 1].isEmpty()) continue;
     QString pat = parts[i + 1];
     pat.replace(';', ' ');
-    out << QString("%1 (%2)").arg(parts[i].trimmed(), pat);
+    const QString text = parts[i].trimmed(), shown = QString("(%1)").arg(pat);
+    out << (text.endsWith(shown) ? text : QString("%1 %2").arg(text, shown));
   }
   return out.join(";;");
 }

@@ -355,7 +355,12 @@ void TFrameWindow::SetMenuDescr(const TMenuDescr& descr) {
 void TFrameWindow::SetIcon(TModule*, TResId iconId) {
   if (!IsWindow()) return;
   TBitmap b(iconId);
-  if (!b.IsNull()) GetImpl()->widget->setWindowIcon(QIcon(QPixmap::fromImage(b.GetImpl()->image)));
+  if (b.IsNull()) return;
+  QIcon icon(QPixmap::fromImage(b.GetImpl()->image));
+  GetImpl()->widget->setWindowIcon(icon);
+  // The main window's icon is the program's: its MDI children and dialogs
+  // show it too.
+  if (TApplication* app = TApplication::Current(); app && app->GetMainWindow() == this) QApplication::setWindowIcon(icon);
 }
 void TFrameWindow::DrawMenuBar() {
   if (auto* d = dynamic_cast<TDecoratedMDIFrame*>(this)) d->MergeChildMenu(d->GetMDIClient() ? d->GetMDIClient()->GetActiveMDIChild() : nullptr);

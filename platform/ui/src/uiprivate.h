@@ -131,3 +131,5 @@ int QtModalBackend(ModalRequest& r);
 void EnsureLayerInstalled();
 // Message box: the Qt box for a request, and the key mapping of its buttons.
 int RunQtMessageBox(ModalRequest& r);
+// A file dialog's filter "Text|*.a|..." as Qt's name filters.
+QString QtFilter(const std::string& filter);

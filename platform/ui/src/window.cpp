@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -9,10 +10,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QTranslator>
 #include <QVariant>
 #include <QWheelEvent>
 #include <algorithm>
+#include <clocale>
 #include <cstring>
+#include <exception>
 
 #include "dialog.h"
 #include "frame.h"
@@ -898,6 +902,64 @@ void TScroller::BeginView(TDC& dc, TRect& rect) const {
 
 // ------------------------------------------------------------ application
 
+void KeepCNumberFormat() { std::setlocale(LC_NUMERIC, "C"); }
+
+namespace {
+// Our users read Russian: Qt's own dialogs (open, save, font, colour) and
+// buttons speak it whatever the locale.
+void SpeakRussian(QCoreApplication* app) {
+  auto* qt = new QTranslator(app);
+  if (qt->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(qt);
+  else
+    delete qt;
+}
+}  // namespace
+
+namespace {
+// Catches what escapes a handler: the loop ends and Run throws it on.
+class TGuardedQApplication : public QApplication {
+ public:
+  TGuardedQApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    KeepCNumberFormat();
+    SpeakRussian(this);
+  }
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      if (!Pending) Pending = std::current_exception();
+      QCoreApplication::exit(0);
+      return false;
+    }
+  }
+  std::exception_ptr Pending;
+};
+
+void ThrowPending() {
+  auto* app = dynamic_cast<TGuardedQApplication*>(QCoreApplication::instance());
+  if (!app || !app->Pending) return;
+  std::exception_ptr e = app->Pending;
+  app->Pending = nullptr;
+  std::rethrow_exception(e);
+}
+}  // namespace
+
+struct TQtApplicationImpl {
+  int argc = 1;
+  char* argv[2] = {nullptr, nullptr};
+  std::string name;
+  std::unique_ptr<TGuardedQApplication> qapp;
+};
+
+TQtApplication::TQtApplication(const char* programName) : impl_(std::make_unique<TQtApplicationImpl>()) {
+  impl_->name = programName && *programName ? programName : "orvena";
+  impl_->argv[0] = impl_->name.data();
+  if (!QApplication::instance()) impl_->qapp = std::make_unique<TGuardedQApplication>(impl_->argc, impl_->argv);
+  else KeepCNumberFormat();
+}
+TQtApplication::~TQtApplication() = default;
+
 struct TAppImpl {
   std::unique_ptr<QApplication> qapp;
   int argc = 1;
@@ -928,12 +990,16 @@ int TApplication::Run() {
   if (!QApplication::instance()) {
     if (argc > 0 && argv) impl_->qapp = std::make_unique<QApplication>(argc, argv);
     else impl_->qapp = std::make_unique<QApplication>(impl_->argc, impl_->argv);
+    KeepCNumberFormat();
+    SpeakRussian(impl_->qapp.get());
   }
   EnsureLayerInstalled();
   InitMainWindow();
   InitInstance();
   if (!mainWindow_ || !mainWindow_->IsWindow()) return 0;
-  return QApplication::exec();
+  int result = QApplication::exec();
+  ThrowPending();
+  return result;
 }
 bool TApplication::PumpWaitingMessages() {
   QCoreApplication::sendPostedEvents();
