@@ -10,6 +10,7 @@
 #include "adjustdriver.h"
 #include "config.h"
 #include "cwindow.h"
+#include "exchangecmds.h"
 #include "fieldbookwindows.h"
 #include "orvresources.h"
 #include "ovclient.h"
@@ -118,6 +119,7 @@ void TOvApp::InitMainWindow() {
   Logo->Create();
   Client = new TOvMDIClient;
   Client->SetWorkKit(std::make_unique<TOvWorkKit>(*Client));
+  InstallExchangeCommands(*Client);
   RegisterWorkTemplates();
   Frame = new TOvMainFrame(*Client);
   Frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));

@@ -1,0 +1,192 @@
+// The exchange commands: their file dialogs, questions and messages around
+// the readers and writers of the formats.
+#include "exchangecmds.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "classificator.h"
+#include "codepage.h"
+#include "config.h"
+#include "ovclient.h"
+#include "resource.h"
+#include "tdate.h"
+#include "workinfo.h"
+#include "workkit.h"
+
+namespace {
+
+void RegisterExchangeTemplates() {
+  if (FindDialog(IDD_COMBOINPUTEX)) return;
+  TDlgTemplate t{IDD_COMBOINPUTEX, "Внимание", 0, 0, 260, 86, {}};
+  t.Items.push_back({TCtlKind::Edit, 4101, "", 8, 8, 180, 36, ES_MULTILINE | ES_READONLY | WS_BORDER});
+  t.Items.push_back({TCtlKind::ComboBox, 6101, "", 8, 52, 180, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP});
+  t.Items.push_back({TCtlKind::DefButton, IDOK, "OK", 200, 8, 52, 14, WS_GROUP | WS_TABSTOP});
+  t.Items.push_back({TCtlKind::Button, IDCANCEL, "Отмена", 200, 28, 52, 14, WS_TABSTOP});
+  t.Items.push_back({TCtlKind::Button, 998, "Справка", 200, 48, 52, 14, WS_TABSTOP});
+  RegisterDialog(t);
+}
+
+TWindow* Window(TOvMDIClient& client) { return static_cast<TWindow*>(&client); }
+
+std::string ClassifierPath(const char* name) {
+  return std::string(JurnalConfig ? JurnalConfig->ClassifierDir : "") + name;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+// A temporary file beside `path` holding `bytes`; "" when it failed.
+std::string WriteTemporary(const std::string& path, const std::string& bytes) {
+  std::string temp = path + ".XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return std::string();
+  bool ok = WriteAll(fd, bytes) && ::fchmod(fd, 0644) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return std::string();
+  }
+  return temp;
+}
+
+}  // namespace
+
+bool WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<std::string> temps;
+  for (const auto& [path, bytes] : files) {
+    std::string temp = WriteTemporary(path, bytes);
+    if (temp.empty()) {
+      for (const std::string& t : temps) ::unlink(t.c_str());
+      return false;
+    }
+    temps.push_back(temp);
+  }
+  bool ok = true;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (ok && ::rename(temps[i].c_str(), files[i].first.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temps[i].c_str());
+  }
+  return ok;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) { return WriteWholeFiles({{path, bytes}}); }
+
+std::string OfferedName(const std::string& workFile, const char* extension) {
+  size_t slash = workFile.find_last_of('/');
+  size_t dot = workFile.find_last_of('.');
+  std::string base = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? workFile
+                                                                                              : workFile.substr(0, dot);
+  return base + extension;
+}
+
+TExchangeWork ExchangeWorkOf(TOvMDIClient& client) {
+  TExchangeWork work;
+  auto* kit = dynamic_cast<TOvWorkKit*>(client.Kit());
+  TWork* w = kit ? kit->Work() : nullptr;
+  if (!w || !client.IsWorkOpen()) return work;
+  work.Client = &client;
+  work.Base = &w->Base;
+  work.Book = &w->Book;
+  work.Log = &w->Log;
+  work.PhisicalSubjects = &w->PhisicalSubjects;
+  work.UridicalSubjects = &w->UridicalSubjects;
+  work.Owner = Window(client);
+  return work;
+}
+
+TComboboxInputExDialog::TComboboxInputExDialog(TWindow* parent, int resourceId, TModule* module)
+    : TDialog(parent, resourceId, module) {
+  RegisterExchangeTemplates();
+  new TEdit(this, 4101, sizeof(TComboboxInputExDialogXfer::Prompt));
+  List = new TComboBox(this, 6101);
+}
+
+bool TComboboxInputExDialog::CanClose() { return TDialog::CanClose() && List->GetSelIndex() >= 0; }
+
+bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int month, int year) {
+  TExchangeWork work = ExchangeWorkOf(client);
+  if (!work.Client) return false;
+  TFODExportValues values;
+  values.Day = day;
+  values.Month = month;
+  values.Year = year;
+  {
+    TClassificator districts(ClassifierPath("qlf_08.qlf").c_str());
+    TComboboxInputExDialogXfer xfer;
+    CopyField(xfer.Prompt, "Выберите районный отдел в который будет сдаваться работа");
+    char text[256];
+    for (int key = districts.GetFirstKey(); key != -1; key = districts.GetNextKey()) {
+      districts.GetValue(key, text, sizeof text);
+      xfer.List.AddStringItem(text, uint32(key));
+    }
+    TComboboxInputExDialog dialog(Window(client));
+    dialog.SetTransferBuffer(&xfer);
+    if (dialog.Execute() != IDOK) return false;
+    int at = xfer.List.GetSelIndex();
+    if (at < 0 || size_t(at) >= xfer.List.ItemDatas.size()) return false;
+    values.DistrictCode = int(int32_t(xfer.List.ItemDatas[size_t(at)]));
+  }
+  {
+    TClassificator firms(ClassifierPath("qlf_02.qlf").c_str());
+    bool found = false;
+    char text[256];
+    std::string firm(WorkInfo.Firm, strnlen(WorkInfo.Firm, sizeof WorkInfo.Firm));
+    for (int key = firms.GetFirstKey(); key != -1; key = firms.GetNextKey()) {
+      firms.GetValue(key, text, sizeof text);
+      if (firm == text) {
+        values.TgoCode = key;
+        found = true;
+      }
+    }
+    if (!found) MessageBox(Window(client), "Не могу найти код ТГО в классификаторе", nullptr, MB_OK);
+  }
+  TFODFiles files = BuildFODFiles(work, values);
+  if (!files.Problem.empty()) {
+    MessageBox(Window(client), files.Problem.c_str(), nullptr, MB_OK);
+    return false;
+  }
+  std::string topo = base + ".fo3", jurnal = base + ".fo2";
+  if (!WriteWholeFiles({{topo, files.Topo}, {jurnal, files.Jurnal}})) {
+    std::string text = "Не могу открыть файл " + Utf8ToCp1251(topo);
+    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    return false;
+  }
+  return true;
+}
+
+void InstallExchangeCommands(TOvMDIClient& client) {
+  static TOpenSaveData fodOpen, fodSave;
+  client.WorkCommand(194, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    fodOpen.Flags = TOpenSaveData::FileMustExist | TOpenSaveData::HideReadOnly;
+    fodOpen.SetFilter("FOD|*.fo2|");
+    fodOpen.FileName.clear();
+    if (TFileOpenDialog(Window(client), fodOpen).Execute() != IDOK) return;
+    ImportFODPair(work, Cp1251ToUtf8(fodOpen.FileName));
+  });
+
+  client.WorkCommand(197, [&client] {
+    if (!client.IsWorkOpen()) return;
+    fodSave.Flags = TOpenSaveData::OverwritePrompt | TOpenSaveData::HideReadOnly;
+    fodSave.SetFilter("ФОД|*.fo2|");
+    fodSave.FileName = Utf8ToCp1251(OfferedName(client.FileName(), ".fo2"));
+    if (TFileSaveDialog(Window(client), fodSave).Execute() != IDOK) return;
+    std::string chosen = Cp1251ToUtf8(fodSave.FileName);
+    TDate today;
+    ExportFODTo(client, OfferedName(chosen, ""), today.Day(), today.Month(), today.Year());
+  });
+}

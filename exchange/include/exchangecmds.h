@@ -1,0 +1,45 @@
+// The exchange commands of the main window: the imports and exports of the
+// open work, each enabled only while a work is open.
+#pragma once
+#include <string>
+
+#include "dialog.h"
+#include "fod.h"
+
+class TOvMDIClient;
+
+// Answers the exchange commands on the client.
+void InstallExchangeCommands(TOvMDIClient& client);
+
+// The open work of the client as the exchange sees it (Client null: none).
+TExchangeWork ExchangeWorkOf(TOvMDIClient& client);
+
+// A file name offered for an export: the work's file name with its
+// extension (of the file-name part only) replaced by `extension`.
+std::string OfferedName(const std::string& workFile, const char* extension);
+
+// Puts `bytes` at `path` through a temporary file beside it, renamed into
+// place once written whole; false (and the old file untouched) otherwise.
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// Several files put in place together: all are written to temporary files
+// first; none replaces its old file unless all were written.
+bool WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files);
+
+// The drop-down choice with a prompt (template 10058 "Внимание").
+enum : int { IDD_COMBOINPUTEX = 10058 };
+struct TComboboxInputExDialogXfer {
+  char Prompt[255] = {};
+  TComboBoxData List;
+};
+class TComboboxInputExDialog : public TDialog {
+ public:
+  TComboboxInputExDialog(TWindow* parent, int resourceId = IDD_COMBOINPUTEX, TModule* module = nullptr);
+  // Only with an entry chosen.
+  bool CanClose() override;
+  TComboBox* List;
+};
+
+// Command 197 after its save dialog: asks the district office, finds the
+// contractor's code, and writes the pair beside `base` (a path without its
+// extension), dated by the given day. False when nothing was written.
+bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int month, int year);
