@@ -8,8 +8,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "classificator.h"
+#include "datatable.h"
+#include "exports.h"
+#include "fieldbook.h"
+#include "pstream.h"
 #include "codepage.h"
 #include "config.h"
 #include "ovclient.h"
@@ -167,6 +172,99 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
   return true;
 }
 
+TExportObjects ExportObjectsOf(TOvMDIClient& client) {
+  // Land objects are not kept by this version of the program.
+  return TExportObjects();
+}
+
+namespace {
+
+// The save dialog over `data` offering `offered` (the file system's bytes);
+// the chosen path, or "" when the dialog was not confirmed.
+std::string ChooseSaveFile(TOvMDIClient& client, TOpenSaveData& data, const char* filter, const std::string& offered) {
+  data.Flags = TOpenSaveData::OverwritePrompt | TOpenSaveData::HideReadOnly;
+  data.SetFilter(filter);
+  data.FileName = Utf8ToCp1251(offered);
+  if (TFileSaveDialog(Window(client), data).Execute() != IDOK) return std::string();
+  return Cp1251ToUtf8(data.FileName);
+}
+
+// Puts the file in place, or says that it could not.
+bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& bytes,
+             const char* failure = "Не могу открыть файл") {
+  if (WriteWholeFile(path, bytes)) return true;
+  std::string text = std::string(failure) + " " + Utf8ToCp1251(path);
+  MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+  return false;
+}
+
+// One of the program's own files ("c:\orv.ucm" and the like) in the user's
+// configuration folder.
+std::string OwnFile(const char* name) {
+  std::string path = ResolveDataPath(name);
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  return path;
+}
+
+// A regular file read whole without following a link; false when it cannot
+// be had.
+bool ReadRegularFile(const std::string& path, std::string& bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bytes.clear();
+  char buf[65536];
+  while (ok) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    bytes.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool ImportNXYFile(TOvMDIClient& client, const std::string& path) {
+  TExchangeWork work = ExchangeWorkOf(client);
+  if (!work.Client) return false;
+  std::string bytes;
+  if (!ReadRegularFile(path, bytes)) {
+    std::string text = "Не могу открыть файл " + Utf8ToCp1251(path);
+    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    return false;
+  }
+  std::string problem = ImportNXY(*work.Base, bytes);
+  if (problem.empty()) return true;
+  std::string text = problem + "\r\nФайл " + Utf8ToCp1251(path) + " прочитан до этой строки.";
+  MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+  return false;
+}
+
+bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
+  TExchangeWork work = ExchangeWorkOf(client);
+  if (!work.Client) return false;
+  std::string bytes;
+  if (!ReadRegularFile(path, bytes)) {
+    std::string text = "Не могу открыть файл " + Utf8ToCp1251(path);
+    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    return false;
+  }
+  ipstream in(std::move(bytes));
+  TKTXMeasure measure;
+  if (!measure.Read(in)) {
+    std::string text = "Файл " + Utf8ToCp1251(path) + " поврежден: измерения не добавлены";
+    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    return false;
+  }
+  AddKartexPages(*work.Book, work.Client, measure);
+  return true;
+}
+
 void InstallExchangeCommands(TOvMDIClient& client) {
   static TOpenSaveData fodOpen, fodSave;
   client.WorkCommand(194, [&client] {
@@ -178,6 +276,57 @@ void InstallExchangeCommands(TOvMDIClient& client) {
     if (TFileOpenDialog(Window(client), fodOpen).Execute() != IDOK) return;
     ImportFODPair(work, Cp1251ToUtf8(fodOpen.FileName));
   });
+
+  static TOpenSaveData dxf, nxyOpen, nxy, xyn, marks, rk1, obj;
+  client.WorkCommand(236, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    std::string path = ChooseSaveFile(client, dxf, "AutoCAD (DXF)|*.dxf|", OfferedName(client.FileName(), ".dxf"));
+    if (!path.empty()) PutFile(client, path, WriteDXF(*work.Base, ExportObjectsOf(client)));
+  });
+  client.WorkCommand(198, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    PutFile(client, OwnFile("c:\\orv.ucm"), WriteUCM(*work.Base, ExportObjectsOf(client)));
+  });
+  client.WorkCommand(219, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    std::string path = ChooseSaveFile(client, nxy, "NXY|*.nxy|", OfferedName(client.FileName(), ".nxy"));
+    if (!path.empty()) PutFile(client, path, WriteNXY(*work.Base));
+  });
+  client.WorkCommand(232, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    std::string path = ChooseSaveFile(client, xyn, "XYN|*.xyn|", OfferedName(client.FileName(), ".xyn"));
+    if (!path.empty()) PutFile(client, path, WriteXYN(*work.Base), "Не могу создать файл");
+  });
+  client.WorkCommand(237, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    std::string path = ChooseSaveFile(client, marks, "Межевые|*.nxy|", OwnFile("c:\\mz.nxy"));
+    if (!path.empty()) PutFile(client, path, WriteMarks(*work.Base, ExportObjectsOf(client)));
+  });
+  client.WorkCommand(238, [&client] {
+    std::string path = ChooseSaveFile(client, rk1, "PK1|*.000|", OfferedName(client.FileName(), ".000"));
+    if (!path.empty()) PutFile(client, path, WriteRK1());
+  });
+  client.WorkCommand(239, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    std::string path = ChooseSaveFile(client, obj, "RWO|*.RWO|", OfferedName(client.FileName(), ".RWO"));
+    if (!path.empty()) PutFile(client, path, WriteOBJ(*work.Base, ExportObjectsOf(client)));
+  });
+  client.WorkCommand(218, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    nxyOpen.Flags = TOpenSaveData::FileMustExist | TOpenSaveData::HideReadOnly;
+    nxyOpen.SetFilter("NXY|*.nxy|");
+    nxyOpen.FileName.clear();
+    if (TFileOpenDialog(Window(client), nxyOpen).Execute() != IDOK) return;
+    ImportNXYFile(client, Cp1251ToUtf8(nxyOpen.FileName));
+  });
+  client.WorkCommand(193, [&client] { ImportKartexFile(client, ResolveDataPath("c:\\orv.ktx")); });
 
   client.WorkCommand(197, [&client] {
     if (!client.IsWorkOpen()) return;

@@ -11,6 +11,7 @@
 #include "fod.h"
 #include "hod.h"
 #include "page.h"
+#include "textout.h"
 #include "workinfo.h"
 
 namespace {
@@ -33,12 +34,6 @@ std::string Format(const char* format, ...) {
   if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
   va_end(args);
   return out;
-}
-
-// Pads a text on the right to `width` bytes (a longer one is not cut).
-std::string PadRight(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
 }
 
 int AngleUnit() { return JurnalConfig ? JurnalConfig->AngleUnit : TAngle::Mode; }
@@ -113,7 +108,7 @@ std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const
   for (int i = 0; i < base.Count; ++i) {
     const TDataPoint& p = base.Points[i];
     if (p.Kind != pkSource) continue;
-    out += " [ " + PadRight(FodBareValue(Field(p.Name)), 20) + Format("  %10.3f  %10.3f ]\r\n", p.X, p.Y);
+    out += " [ " + PadRight(FodBareValue(Field(p.Name)), 20) + "  " + PadLeft(Fixed(p.X, 3), 10) + "  " + PadLeft(Fixed(p.Y, 3), 10) + " ]\r\n";
   }
   out += "] \r\n";
   for (const TPage* page : book.Pages) {
@@ -123,7 +118,7 @@ std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const
       if (!dir && !dist) continue;
       out += " [ " + PadRight(FodBareValue(LatinToCyr(Field(o.Name))), 20) + "  ";
       out += dir ? FodAngleText(o.Direction) : std::string("-1");
-      out += dist ? Format("  %10.3f ] \r\n", double(o.Distance)) : std::string("  -1 ] \r\n");
+      out += dist ? "  " + PadLeft(Fixed(o.Distance, 3), 10) + " ] \r\n" : std::string("  -1 ] \r\n");
     }
     out += "]\r\n";
   }
@@ -153,8 +148,8 @@ TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& value
     for (int i = 0; i < work.Base->Count; ++i) {
       const TDataPoint& p = work.Base->Points[i];
       // No land object names a boundary mark yet: every point is no mark.
-      topo += "[ " + FodBareValue(LatinToCyr(Field(p.Name))) +
-              Format(" %.2f %.2f [ %d ] [ 1 ] [ %d  ] ]\r\n", p.X, p.Y, KindCode(p.Kind), 1);
+      topo += "[ " + FodBareValue(LatinToCyr(Field(p.Name))) + " " + Fixed(p.X, 2) + " " + Fixed(p.Y, 2) +
+              Format(" [ %d ] [ 1 ] [ %d  ] ]\r\n", KindCode(p.Kind), 1);
     }
   topo += "]\r\n";
   Close(topo);

@@ -2,8 +2,10 @@
 // open work, each enabled only while a work is open.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "dialog.h"
+#include "exports.h"
 #include "fod.h"
 
 class TOvMDIClient;
@@ -24,6 +26,15 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // Several files put in place together: all are written to temporary files
 // first; none replaces its old file unless all were written.
 bool WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files);
+
+// The land objects of the open work as the exports see them.
+TExportObjects ExportObjectsOf(TOvMDIClient& client);
+
+// Command 218 after its dialog: the list at `path` into the base of points.
+// Command 193 with the Kartex file at `path`: the whole file is checked
+// before any page is made. False after a message.
+bool ImportNXYFile(TOvMDIClient& client, const std::string& path);
+bool ImportKartexFile(TOvMDIClient& client, const std::string& path);
 
 // The drop-down choice with a prompt (template 10058 "Внимание").
 enum : int { IDD_COMBOINPUTEX = 10058 };
