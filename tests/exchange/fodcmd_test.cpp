@@ -8,6 +8,7 @@
 #include "codepage.h"
 #include "config.h"
 #include "exchangecmds.h"
+#include "pstream.h"
 #include "orvresources.h"
 #include "ovclient.h"
 #include "qtfixture.h"
@@ -121,4 +122,90 @@ TEST_F(ExchangeCommands, CancelOrAFailedWriteLeavesThePreviousPair) {
   EXPECT_EQ(user.Asked()[user.Asked().size() - 2].text, "Не могу найти код ТГО в классификаторе");
   EXPECT_EQ(user.Asked().back().text.rfind("Не могу открыть файл ", 0), 0u);
   EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+}
+
+TEST_F(ExchangeCommands, ExportsOfferTheWorksNameAndReportAFileThatCannotBeWritten) {
+  for (int id : {236, 198, 219, 232, 237, 238, 239, 218, 193}) EXPECT_TRUE(Enabled(id)) << id;
+  const struct {
+    int command;
+    const char* offered;
+    const char* filter;
+  } cases[] = {{236, "site.dxf", "AutoCAD (DXF)|*.dxf|"}, {219, "site.nxy", "NXY|*.nxy|"}, {232, "site.xyn", "XYN|*.xyn|"},
+               {238, "site.000", "PK1|*.000|"},           {239, "site.RWO", "RWO|*.RWO|"}};
+  for (const auto& c : cases) {
+    user.Answer(ModalKind::FileSave, [&](ModalRequest& r) {
+      auto* data = static_cast<TOpenSaveData*>(r.object);
+      EXPECT_EQ(data->FileName, Path(c.offered));
+      EXPECT_EQ(data->Filter, c.filter);
+      return int(IDOK);
+    });
+    client->RouteCommand(c.command);
+    EXPECT_TRUE(std::filesystem::exists(Path(c.offered))) << c.offered;
+  }
+  const TDataTable& base = kit->Work()->Base;
+  ASSERT_GT(base.Count, 0);
+  EXPECT_EQ(ReadAll(Path("site.nxy")).rfind(std::string(base.Points[0].Name) + " ", 0), 0u);
+
+  // The boundary marks are offered in the user's own folder, every time.
+  for (int i = 0; i < 2; ++i)
+    user.Answer(ModalKind::FileSave, [this](ModalRequest& r) {
+      auto* data = static_cast<TOpenSaveData*>(r.object);
+      EXPECT_EQ(data->FileName, dir_.string() + "/config/mz.nxy");
+      data->FileName = Path("marks.nxy");
+      return int(IDOK);
+    });
+  client->RouteCommand(237);
+  client->RouteCommand(237);
+  EXPECT_EQ(ReadAll(Path("marks.nxy")), "");
+
+  // The UCM script goes to its own file in the user's folder.
+  client->RouteCommand(198);
+  EXPECT_EQ(ReadAll(dir_.string() + "/config/orv.ucm").rfind("lv=10\r\n", 0), 0u);
+
+  WriteAll(Path("old.xyn"), "old");
+  user.Answer(ModalKind::FileSave, [this](ModalRequest& r) {
+    static_cast<TOpenSaveData*>(r.object)->FileName = Path("missing/new.xyn");
+    return int(IDOK);
+  });
+  user.Answer(ModalKind::MessageBox, IDOK);
+  client->RouteCommand(232);
+  EXPECT_EQ(user.Asked().back().text, "Не могу создать файл " + Path("missing/new.xyn"));
+}
+
+TEST_F(ExchangeCommands, ImportsReportAMissingOrDamagedFileAndAddNothing) {
+  TWork& w = *kit->Work();
+  const size_t pages = w.Book.Pages.size();
+  const int points = w.Base.Count;
+  const std::string ktx = dir_.string() + "/config/orv.ktx";
+  user.Answer(ModalKind::MessageBox, IDOK);
+  client->RouteCommand(193);
+  EXPECT_EQ(user.Asked().back().text, "Не могу открыть файл " + ktx);
+
+  TKTXMeasure m;
+  m.Stations.resize(2);
+  m.Stations[0].Name = "K1";
+  m.Stations[1].Name = "K2";
+  opstream out;
+  m.Write(out);
+  std::filesystem::create_directories(dir_ / "config");
+  WriteAll(ktx, out.data().substr(0, out.size() - 1));
+  user.Answer(ModalKind::MessageBox, IDOK);
+  client->RouteCommand(193);
+  EXPECT_EQ(user.Asked().back().text, "Файл " + ktx + " поврежден: измерения не добавлены");
+  EXPECT_EQ(w.Book.Pages.size(), pages);
+
+  WriteAll(ktx, out.data());
+  client->RouteCommand(193);
+  ASSERT_EQ(w.Book.Pages.size(), pages + 2);
+  EXPECT_EQ(w.Book.Pages[pages]->StationName, "K1");
+
+  WriteAll(Path("list.nxy"), "N1 1 2\r\nN2 1 z\r\n");
+  user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
+    static_cast<TOpenSaveData*>(r.object)->FileName = Path("list.nxy");
+    return int(IDOK);
+  });
+  user.Answer(ModalKind::MessageBox, IDOK);
+  client->RouteCommand(218);
+  EXPECT_EQ(user.Asked().back().text, "В строке 2 нет координат: 1 z\r\nФайл " + Path("list.nxy") + " прочитан до этой строки.");
+  EXPECT_EQ(w.Base.Count, points + 1);
 }
