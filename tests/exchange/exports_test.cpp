@@ -304,3 +304,21 @@ TEST(Kartex, AFileCutAnywhereOrWithLongTextsIsRefusedWhole) {
   ipstream hin(huge.data());
   EXPECT_FALSE(m.Read(hin));
 }
+
+TEST_F(Exports, TheSampleFilesReadBack) {
+  std::string nxy = ReadAll(ORVENA_EXAMPLES "/sample.nxy");
+  EXPECT_EQ(ImportNXY(base, nxy), "");
+  EXPECT_EQ(WriteNXY(base), nxy);
+  ipstream in(ReadAll(ORVENA_EXAMPLES "/sample.ktx"));
+  TKTXMeasure m;
+  ASSERT_TRUE(m.Read(in));
+  EXPECT_FALSE(m.Stations.empty());
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0) GTEST_SKIP() << "python3-ezdxf is not installed";
+  WriteAll(Path("audit.py"),
+           "import sys, ezdxf\n"
+           "doc = ezdxf.readfile(sys.argv[1], encoding='cp1251')\n"
+           "assert doc.dxfversion == 'AC1009'\n"
+           "assert not doc.audit().has_errors\n");
+  std::string command = "/usr/bin/python3 " + Path("audit.py") + " " ORVENA_EXAMPLES "/sample.dxf";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
