@@ -148,15 +148,17 @@ TEST_F(Program, ShowCommandsBringTheirWindowForwardWhileAWorkIsOpen) {
   }
   EXPECT_TRUE(Enabled(128));
   // Commands whose windows, dialogs or files the program does not have yet
-  // (the plan, land objects, reference points, exchange files, calculations).
-  for (int command : {166, 141, 165, 181, 222, 226, 127, 126, 185, 184, 189, 191, 190, 236, 198, 197, 219, 232,
-                      237, 238, 239, 194, 193, 218})
+  // (the plan, land objects, reference points, calculations).
+  for (int command : {166, 141, 165, 181, 222, 226, 127, 126, 185, 184, 189, 191, 190})
     EXPECT_FALSE(Enabled(command)) << command;
+  const int exchange[] = {236, 198, 197, 219, 232, 237, 238, 239, 194, 193, 218};
+  for (int command : exchange) EXPECT_TRUE(Enabled(command)) << command;
 
   user.Answer(ModalKind::MessageBox, IDNO);
   app->Client->RouteCommand(24339);
   ASSERT_FALSE(app->Client->IsWorkOpen());
   for (int command : {164, 168, 169, 128, 157}) EXPECT_FALSE(Enabled(command)) << command;
+  for (int command : exchange) EXPECT_FALSE(Enabled(command)) << command;
   app->Client->RouteCommand(128);
   app->Client->RouteCommand(169);
 }
