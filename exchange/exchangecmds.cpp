@@ -158,9 +158,12 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
     }
     if (!found) MessageBox(Window(client), "Не могу найти код ТГО в классификаторе", nullptr, MB_OK);
   }
-  TFODFiles files = BuildFODFiles(work, values);
+  TFODFiles files = BuildFODFiles(work, values, FODObjectsOf(client));
+  for (const TFODMessage& note : files.Notes)
+    MessageBox(Window(client), note.Text.c_str(), note.Caption.empty() ? nullptr : note.Caption.c_str(), MB_OK);
   if (!files.Problem.empty()) {
-    MessageBox(Window(client), files.Problem.c_str(), nullptr, MB_OK);
+    const char* caption = files.ProblemCaption.empty() ? nullptr : files.ProblemCaption.c_str();
+    MessageBox(Window(client), files.Problem.c_str(), caption, MB_OK);
     return false;
   }
   std::string topo = base + ".fo3", jurnal = base + ".fo2";
@@ -175,6 +178,11 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
 TExportObjects ExportObjectsOf(TOvMDIClient& client) {
   // Land objects are not kept by this version of the program.
   return TExportObjects();
+}
+
+std::vector<TFODObject> FODObjectsOf(TOvMDIClient& client) {
+  // Land objects are not kept by this version of the program.
+  return std::vector<TFODObject>();
 }
 
 namespace {

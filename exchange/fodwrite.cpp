@@ -3,8 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "angle.h"
+#include "classificator.h"
 #include "config.h"
 #include "datatable.h"
 #include "fieldbook.h"
@@ -92,6 +94,19 @@ int KindCode(int kind) {
   }
 }
 
+// The mark code of the first boundary-mark row, in object order, that names
+// this point; null when no row does.
+const int* FirstMark(const std::vector<TFODObject>& objects, const std::string& name) {
+  for (const TFODObject& o : objects)
+    for (size_t row = 0; row < o.Marks.size(); ++row)
+      if (o.Marks[row] == name) return row < o.MarkCodes.size() ? &o.MarkCodes[row] : nullptr;
+  return nullptr;
+}
+
+std::string ClassifierPath(const char* name) {
+  return std::string(JurnalConfig ? JurnalConfig->ClassifierDir : "") + name;
+}
+
 }  // namespace
 
 std::string FodAngleText(double radians) {
@@ -133,7 +148,8 @@ std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const
   return out;
 }
 
-TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& values) {
+TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& values,
+                        const std::vector<TFODObject>& objects) {
   TFODFiles files;
   std::string& topo = files.Topo;
   topo = Header(false, values);
@@ -144,14 +160,28 @@ TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& value
     for (int i = 0; i < work.UridicalSubjects->Count(); ++i) WriteUridical(topo, *(*work.UridicalSubjects)[i]);
   topo += " ]\r\n";
   topo += "_ТАБЛИЦА_КООРДИНАТ = [\r\n";
+  std::unique_ptr<TClassificator> markKinds;
   if (work.Base)
     for (int i = 0; i < work.Base->Count; ++i) {
       const TDataPoint& p = work.Base->Points[i];
-      // No land object names a boundary mark yet: every point is no mark.
+      int markCode = 1;
+      if (const int* mark = FirstMark(objects, Field(p.Name))) {
+        if (!markKinds) markKinds = std::make_unique<TClassificator>(ClassifierPath("qlf_04.qlf").c_str());
+        markCode = markKinds->GetSValue(*mark);
+      }
       topo += "[ " + FodBareValue(LatinToCyr(Field(p.Name))) + " " + Fixed(p.X, 2) + " " + Fixed(p.Y, 2) +
-              Format(" [ %d ] [ 1 ] [ %d  ] ]\r\n", KindCode(p.Kind), 1);
+              Format(" [ %d ] [ 1 ] [ %d  ] ]\r\n", KindCode(p.Kind), markCode);
     }
   topo += "]\r\n";
+  const int naturalCount = work.PhisicalSubjects ? work.PhisicalSubjects->Count() : 0;
+  for (size_t k = 0; k < objects.size() && work.Base; ++k) {
+    TFODMessage stop;
+    if (!WriteObjectFOD(topo, objects[k], int(k) + 1, *work.Base, naturalCount, files.Notes, stop)) {
+      files.Problem = stop.Text;
+      files.ProblemCaption = stop.Caption;
+      return files;
+    }
+  }
   Close(topo);
 
   std::string& jurnal = files.Jurnal;

@@ -29,6 +29,7 @@ bool WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& fil
 
 // The land objects of the open work as the exports see them.
 TExportObjects ExportObjectsOf(TOvMDIClient& client);
+std::vector<TFODObject> FODObjectsOf(TOvMDIClient& client);
 
 // Command 218 after its dialog: the list at `path` into the base of points.
 // Command 193 with the Kartex file at `path`: the whole file is checked

@@ -137,6 +137,59 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path);
 // replaced by ".fo3", or ".fo3" appended.
 std::string FodPartnerName(const std::string& path);
 
+// A land object as the topo-register file carries it. Land users are named
+// by kind (0 none, 1 legal, 2 natural person) and index in their register.
+struct TFODContour {
+  std::vector<std::string> Points;  // a leading "@" marks an arc's middle point
+  int Index = 0;                    // place in the object's list
+  double Area = 0;                  // square metres, as last computed
+};
+struct TFODHouse : TFODContour {
+  std::string Floors;
+  int Material = -1, Purpose = -1;
+};
+struct TFODParcel : TFODContour {
+  int Regime = -1;  // above 1000: a regime of type 2
+};
+struct TFODAgreement {
+  std::string Boundary;  // point numbers separated by blanks or line ends
+  int LandUserKind = 0, LandUserIndex = -1;
+  int RepKind = 0, RepIndex = -1;
+  int Status = -1;
+};
+struct TFODObject {
+  int LandUserKind = 0, LandUserIndex = -1;
+  std::string PostIndex;
+  int Prefix = -1, Geonym = -1;
+  std::string House;
+  std::vector<std::string> DocumentTexts;      // inventory rows by their kind's text ("": unknown kind)
+  std::vector<std::pair<int, double>> Lands;   // kind and area of the lands by kind
+  std::vector<std::string> Marks;              // boundary marks' point numbers
+  std::vector<int> MarkCodes;                  // their mark codes, row by row
+  int ActLandUserKind = 0, ActLandUserIndex = -1;
+  int ActRepKind = 0, ActRepIndex = -1;
+  std::vector<TFODAgreement> Agreement;
+  std::vector<TFODHouse> Houses;
+  std::vector<TFODParcel> Parcels;
+};
+
+// A message of the export: its text and caption ("" for the program's name).
+struct TFODMessage {
+  std::string Text;
+  std::string Caption;
+};
+
+// The area of lands by kind: six significant digits, or a whole number where
+// that form would need an exponent.
+std::string FodLandArea(double area);
+// The address-prefix key cut to its first 2, 4, 6 and 8 digits (a seven-digit
+// key with a "0" before it).
+std::vector<std::string> FodPrefixCuts(int prefix);
+// Appends one "_ОБЪЕКТ" block; false after the message that stops the
+// export. Messages that let it go on are added to `notes`.
+bool WriteObjectFOD(std::string& out, const TFODObject& object, int number, const TDataTable& base,
+                    int naturalCount, std::vector<TFODMessage>& notes, TFODMessage& stop);
+
 // What the export writes beside the work's data.
 struct TFODExportValues {
   int DistrictCode = 0;
@@ -149,5 +202,8 @@ struct TFODFiles {
   std::string Topo;     // ".fo3"
   std::string Jurnal;   // ".fo2"
   std::string Problem;  // why the pair cannot be written ("": it can)
+  std::string ProblemCaption;
+  std::vector<TFODMessage> Notes;  // shown, the export going on
 };
-TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& values);
+TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& values,
+                        const std::vector<TFODObject>& objects = {});
