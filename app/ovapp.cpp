@@ -9,6 +9,7 @@
 #include "codepage.h"
 #include "adjustdriver.h"
 #include "config.h"
+#include "contourwnd.h"
 #include "cwindow.h"
 #include "exchangecmds.h"
 #include "fieldbookwindows.h"
@@ -110,6 +111,7 @@ TOvApp::TOvApp(int count, char** args) : TApplication("Orvena", count, args) {
 TOvApp::~TOvApp() {
   delete Frame;
   // The windows that closed with the work are deleted last.
+  delete ContourWindows;
   delete ItemWindows;
   delete Logo;
 }
@@ -125,6 +127,7 @@ void TOvApp::InitMainWindow() {
   Frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));
   Frame->SetAccelTable(IDM_MAIN);
   ItemWindows = new TFieldBookWindows(Client);
+  ContourWindows = new TContourWindows(Client);
 
   ControlBar = new TControlBar(Frame, TControlBar::Horizontal, new TFont("MS Sans Serif", -13));
   for (int i = 0; i < ControlBarButtonCount; ++i) {

@@ -7,6 +7,7 @@
 #include "frame.h"
 
 class TFieldBookWindows;
+class TContourWindows;
 class TOvMDIClient;
 
 // The directory of the program, ending with '/'; data files are looked up by
@@ -48,6 +49,8 @@ class TOvApp : public TApplication {
   // The maker of the windows of station pages and traverses, made with the
   // main window and kept until it is gone.
   TFieldBookWindows* ItemWindows = nullptr;
+  // The windows of buildings and parcels; made after ItemWindows, gone before it.
+  TContourWindows* ContourWindows = nullptr;
   int QuitAfterMs = 0;
 };
 

@@ -1,0 +1,198 @@
+#include "contourwnd.h"
+
+#include <string>
+
+#include "contour.h"
+#include "contouritems.h"
+#include "infodialogs.h"
+#include "resource.h"
+
+std::function<void(TCatalog&, TWindow*)> TCatalogWnd::Print;
+std::function<void(THouse&, TWindow*)> THouseWnd::Print;
+
+TTBTableInfo ContourGridLayout() {
+  TTBTableInfo info;
+  info.ColNum = 6;
+  info.RowNum = 1;
+  info.Flags = 0;
+  // The angle and length columns are as wide as their longest texts
+  // ("-359°59'59.9"" and a length of kilometres), so nothing shows cut.
+  info.ColWidth = {20, 13, 13, 10, 10, 10};
+  info.ColFlags = {0, COL_READONLY, COL_READONLY | COL_HALFROW, COL_READONLY | COL_HALFROW, 0, 0};
+  info.ColTitle = {"Номер точки", "Угол поворота", "Дир. угол", "Расстояние", "X", "Y"};
+  return info;
+}
+
+void RegisterContourMenus() {
+  if (!FindMenu(11005))
+    RegisterMenu({11005,
+                  {{"Участок", -1, {{"Характеристики...\tAlt+I", 215}, {nullptr}, {"Показать на плане", 122}}}}});
+  if (!FindMenu(11006))
+    RegisterMenu({11006,
+                  {{"Экспликация", -1, {{"Характеристики...\tAlt+I", 215}, {nullptr}, {"Показать на  плане", 122}}}}});
+}
+
+// ------------------------------------------------------------ the common part
+
+TCHBaseWnd::TCHBaseWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TCHBase* contour)
+    : TGridItemWindow(mdiClient, client, title, contour, ContourGridLayout()), Contour(contour) {
+  Command(129, [this] { CmCalculate(); });
+  Command(170, [this] { CmAddCode(); });
+  Command(122, [this] { CmShowOnPlan(); });
+}
+
+void TCHBaseWnd::Close() {
+  Contour = nullptr;
+  TGridItemWindow::Close();
+}
+
+int TCHBaseWnd::ItemRows() const { return Contour ? static_cast<int>(Contour->Points.size()) : 0; }
+
+void TCHBaseWnd::CellChanged(int column, int row) {
+  if (!Contour) return;
+  // The grid's buffer is shared by its calls: the texts are copied.
+  auto cell = [this, row](int col) {
+    const char* t = Grid->GetData(col, row);
+    return std::string(t ? t : "");
+  };
+  if (column == 0) {
+    Contour->PointTyped(row, cell(0).c_str());
+  } else if (column == 4 || column == 5) {
+    std::string x = cell(4), y = cell(5);
+    Contour->CoordinateTyped(column, row, x.c_str(), y.c_str());
+  }
+}
+
+void TCHBaseWnd::LineInserted(int row) {
+  if (Contour) Contour->InsertRow(row);
+}
+
+void TCHBaseWnd::LineDeleted(int row) {
+  if (Contour) Contour->DeleteRow(row);
+}
+
+void TCHBaseWnd::CmCalculate() {
+  if (Contour) Contour->Compute();
+}
+
+void TCHBaseWnd::CmAddCode() {
+  if (!Contour) return;
+  const int row = Grid->GetY();
+  const char* t = Grid->GetData(0, row);
+  std::string text = t ? t : "";
+  Contour->AddCode(row, text.c_str());
+}
+
+void TCHBaseWnd::CmShowOnPlan() {
+  if (Contour) Contour->CmShowOnPlan();
+}
+
+// ------------------------------------------------------------ parcels
+
+TCatalogWnd::TCatalogWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TCatalog* parcel)
+    : TCHBaseWnd(mdiClient, client, title, parcel) {
+  RegisterContourMenus();
+  Command(215, [this] { CmCharacteristics(); });
+  Command(119, [this] { CmPrint(); });
+  Enabler(119, [](TCommandEnabler& ce) { ce.Enable(static_cast<bool>(Print)); });
+  Command(124, [this] { CmDelete(); });
+  Command(125, [this] { CmHide(); });
+  Command(235, [this] { CmHelp(); });
+  if (TMDIChild* frame = Frame()) frame->SetMenuDescr(TMenuDescr(11005, 0, 1, 0, 0, 0, 0));
+}
+
+TCatalog* TCatalogWnd::Parcel() const { return static_cast<TCatalog*>(Contour); }
+
+int TCatalogWnd::ExecuteDialog(int resId, void* transfer) {
+  if (resId != 10042 || !transfer) return TCHBaseWnd::ExecuteDialog(resId, transfer);
+  TCatalogInfoDialog dialog(this, 10042);
+  dialog.SetTransferBuffer(transfer);
+  return dialog.Execute();
+}
+
+void TCatalogWnd::CmCharacteristics() {
+  if (Parcel()) Parcel()->CmCharacteristics();
+}
+
+void TCatalogWnd::CmPrint() {
+  if (!Parcel() || !Print) return;
+  Parcel()->UpdateFromWindow();
+  Print(*Parcel(), this);
+}
+
+// Deleting the parcel closes this window: nothing of it is used afterwards.
+void TCatalogWnd::CmDelete() {
+  if (Parcel()) Parcel()->CmDelete();
+}
+
+void TCatalogWnd::CmHide() {
+  if (Parcel()) Parcel()->Hide();
+}
+
+void TCatalogWnd::CmHelp() { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6008); }
+
+// ------------------------------------------------------------ buildings
+
+THouseWnd::THouseWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, THouse* building)
+    : TCHBaseWnd(mdiClient, client, title, building) {
+  RegisterContourMenus();
+  Command(215, [this] { CmCharacteristics(); });
+  Command(119, [this] { CmPrint(); });
+  Enabler(119, [](TCommandEnabler& ce) { ce.Enable(static_cast<bool>(Print)); });
+  Command(124, [this] { CmDelete(); });
+  Command(125, [this] { CmHide(); });
+  Command(235, [this] { CmHelp(); });
+  if (TMDIChild* frame = Frame()) frame->SetMenuDescr(TMenuDescr(11006, 0, 1, 0, 0, 0, 0));
+}
+
+THouse* THouseWnd::Building() const { return static_cast<THouse*>(Contour); }
+
+int THouseWnd::ExecuteDialog(int resId, void* transfer) {
+  if (resId != 10043 || !transfer) return TCHBaseWnd::ExecuteDialog(resId, transfer);
+  THouseInfoDialog dialog(this, 10043);
+  dialog.SetTransferBuffer(transfer);
+  return dialog.Execute();
+}
+
+void THouseWnd::CmCharacteristics() {
+  if (Building()) Building()->CmCharacteristics();
+}
+
+void THouseWnd::CmPrint() {
+  if (!Building() || !Print) return;
+  Building()->UpdateFromWindow();
+  Print(*Building(), this);
+}
+
+void THouseWnd::CmDelete() {
+  if (Building()) Building()->CmDelete();
+}
+
+void THouseWnd::CmHide() {
+  if (Building()) Building()->Hide();
+}
+
+void THouseWnd::CmHelp() { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6009); }
+
+// ------------------------------------------------------------ the maker
+
+TContourWindows::TContourWindows(TMDIClient* mdiClient) : mdi_(mdiClient), previous_(TWindowsShell::Maker) {
+  TWindowsShell::Maker = this;
+}
+
+TContourWindows::~TContourWindows() {
+  if (TWindowsShell::Maker == this) TWindowsShell::Maker = previous_;
+}
+
+TItemWindow* TContourWindows::MakeWindow(TWindowsShell& item, const char* caption) {
+  auto* parcel = dynamic_cast<TCatalog*>(&item);
+  auto* building = dynamic_cast<THouse*>(&item);
+  if (!parcel && !building) return previous_ ? previous_->MakeWindow(item, caption) : nullptr;
+  TMDIClient* mdi = mdi_ ? mdi_ : TCWindow::MDIClientOf ? TCWindow::MDIClientOf(item.Client) : nullptr;
+  if (!mdi) return nullptr;
+  TCHBaseWnd* w;
+  if (parcel) w = new TCatalogWnd(*mdi, item.Client, caption, parcel);
+  else w = new THouseWnd(*mdi, item.Client, caption, building);
+  w->Frame()->Create();
+  return w;
+}

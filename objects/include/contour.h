@@ -1,0 +1,163 @@
+// The closed contour of a building explication or a land parcel: an ordered
+// ring of point numbers whose coordinates are looked up in the base of points
+// each time they are needed. A number written with "@" in front is the middle
+// point of a circular arc through the points before and after it.
+//
+// The contour computes its table (turn and direction angles, sides,
+// coordinates, perimeter, area with arcs), keeps its grid window in step,
+// draws itself on the plan and on printed sheets, writes its DXF labels and
+// stores itself in the work file in every version the readers accept.
+#pragma once
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "angle.h"
+#include "windowsshell.h"
+
+class TDataTable;
+class TDC;
+struct TRect;
+class THouse;
+class TCatalog;
+
+// What contours need of the program around them. Every answer has a default
+// for a program (or test) without windows.
+class TContourHost {
+ public:
+  virtual ~TContourHost() = default;
+  // The base of points of the open work, or null.
+  virtual TDataTable* Base() { return nullptr; }
+  // The message area of the main window's status bar.
+  virtual void SetStatusText(const char* text) {}
+  // The work's boundary code.
+  virtual std::string BoundaryCode() { return std::string(); }
+  // The directory of the classifier files, ending with its separator.
+  virtual std::string ClassifierDir() { return std::string(); }
+  // The colour in which the plan draws the contour whose window is open.
+  virtual unsigned long ActiveColor() { return 0xFFFFFF; }
+  // Whether the work has a plan window; the plan fills these doors.
+  virtual bool HasPlan() { return false; }
+  // Fits the box (largest X, largest Y, smallest X, smallest Y) into the plan
+  // window, shows the plan's frame normal and activates it.
+  virtual void ZoomPlan(double x1, double y1, double x2, double y2) {}
+  // The plan repaints everything (a contour changed).
+  virtual void RepaintPlan() {}
+};
+
+// The land object that owns buildings and parcels: their two lists in index
+// order, the land user, and the two lists of its window. The land object of
+// the work derives from it.
+class TContourOwner {
+ public:
+  virtual ~TContourOwner() = default;
+
+  // The object window's list boxes: 100 explications, 101 parcels. The
+  // defaults are for an owner without a window.
+  virtual void AppendListLine(int listId, const std::string& text) {}
+  virtual void RemoveLastListLine(int listId) {}
+  // The window that owns the contours' message boxes, or null.
+  virtual const void* OwnerWindow() const { return nullptr; }
+
+  // What contours ask of the program; the owner keeps it. Never null.
+  TContourHost* Host = &plain_;
+
+  std::vector<THouse*> Houses;
+  int HouseCount = 0;
+  std::vector<TCatalog*> Catalogs;
+  int CatalogCount = 0;
+  int LandUserKind = 0;    // 0 none, 1 legal person, 2 natural person
+  int LandUserIndex = -1;  // position in its register, -1 none
+
+ private:
+  TContourHost plain_;
+};
+
+// The list boxes of the object window.
+enum : int { ListHouses = 100, ListCatalogs = 101 };
+
+class TCHBase : public TWindowsShell {
+ public:
+  TCHBase(TOvMDIClient* client, int index, TContourOwner* owner);
+  ~TCHBase() override;
+
+  // The contour record after its type word: the head and the point numbers,
+  // in the current form (version 10 and later) or the old one. 0, or -1
+  // when the record is damaged (the stream is failed then): a count or block
+  // length beyond what is left, a block longer than 9 999 bytes, a point
+  // number longer than 255 characters.
+  int Read(ipstream& is, int version) override;
+  // The head and the point numbers; 1.
+  int Write(opstream& os) override;
+  // The placement and the cell being typed; 0.
+  int UpdateFromWindow() override;
+  // The placement restored, the grid refilled and the table computed; 0.
+  int RefreshWindow() override;
+
+  // Fills X and Y from the base of points: 1, or 0 with fewer than 3 points
+  // (X and Y untouched) or a point missing (X and Y empty); Computed is 0
+  // after a failure.
+  int LoadCoordinates();
+  int ClearCoordinates();
+
+  // The table: 1 when computed (Area, Perimeter, Computed 1), else 0 with
+  // Area and Perimeter as they were. Writes the grid and the status bar
+  // only while the window is open.
+  int Compute();
+
+  // Draws the contour on the plan: the plan's reference corner (x0 the
+  // largest X, y0 the smallest Y), metres per pixel, the offsets and the
+  // pixel rectangle being repainted.
+  void DrawOnPlan(TDC& dc, double x0, double y0, double scale, double dX, double dY, const TRect& clip);
+  // Draws the contour on a printed sheet whose north edge is xn and west
+  // edge yw, at `scale` metres per device unit.
+  void DrawOnSheet(TDC& dc, double xn, double yw, double scale);
+  // The device arc of centre (x, y), radius r, from angle a1 to a2.
+  static void DrawArc(TDC& dc, double x, double y, double r, double a1, double a2);
+  // The device arc from point 1 through point 2 to point 3; two straight
+  // sides when the three points define no circle.
+  static void DrawArc3(TDC& dc, double x1, double y1, double x2, double y2, double x3, double y3);
+
+  // Appends the DXF TEXT entities of the turn angles and side lengths; 1, or
+  // 0 with nothing written when the coordinates cannot be loaded.
+  // The export's file stream takes the CR LF line ends unchanged.
+  int WriteDXFLabels(std::ostream& out);
+
+  // What the grid window passes on. A point number typed into row `row`:
+  // stored without blanks, its coordinates shown, the arc rule applied.
+  void PointTyped(int row, const char* text);
+  // A coordinate typed into column 4 (X) or 5 (Y) of `row`; the texts of
+  // both coordinate cells of the row. A point of the user's is added or
+  // replaced in the base when both are set; a point of the network keeps
+  // its coordinates and the edited cell is set back.
+  void CoordinateTyped(int column, int row, const char* xText, const char* yText);
+  // "Добавить шифр": the cell text of `row` with "/" and the boundary code.
+  void AddCode(int row, const char* cellText);
+  // "Показать на плане": the plan fitted to the contour's points.
+  void CmShowOnPlan();
+
+  // The grid window's edits of the point list.
+  // Stores a typed number (blanks removed) at `row`, the list lengthened
+  // with empty numbers up to it; returns what was stored.
+  std::string StorePoint(int row, const char* text);
+  void InsertRow(int row);
+  void DeleteRow(int row);
+
+  // The host of the owner (a plain one without an owner).
+  TContourHost& Host() const;
+  TDataTable* Base() const { return Host().Base(); }
+
+  std::vector<std::string> Points;
+  std::vector<TLinear> X;
+  std::vector<TLinear> Y;
+  int Computed = 0;
+  TContourOwner* Owner;
+  double Area = 0;
+  double Perimeter = 0;
+
+ private:
+  int ReadOld(ipstream& is);
+};
+
+// "%.2f" of a value into a field of `size` bytes, never past it.
+void FormatFixed2(char* field, size_t size, double value);

@@ -1,0 +1,99 @@
+// The grid windows of buildings and parcels. A row per vertex of the item's
+// contour: the point number (an arc's middle point marked "@"), the turn
+// angle, the direction and length of the side to the next vertex (half a row
+// lower), X and Y. The window keeps the item's point list in step with its
+// rows, writes typed coordinates of the user's points into the base, adds
+// the boundary code to a number, computes, shows the contour on the plan,
+// and runs the item's commands: characteristics, deletion, hiding, help.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "griditemwnd.h"
+
+class TCHBase;
+class THouse;
+class TCatalog;
+class TGridItemWindow;
+
+class TCHBaseWnd : public TGridItemWindow {
+ public:
+  TCHBaseWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TCHBase* contour);
+
+  void Close() override;
+
+  void CmCalculate();   // 129: the table
+  void CmAddCode();     // 170: the boundary code added to the current row's number
+  void CmShowOnPlan();  // 122
+
+  // The item shown; null once it has closed the window.
+  TCHBase* Contour;
+
+ protected:
+  void CellChanged(int column, int row) override;
+  void LineInserted(int row) override;
+  void LineDeleted(int row) override;
+  int ItemRows() const override;
+};
+
+class TCatalogWnd : public TCHBaseWnd {
+ public:
+  TCatalogWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TCatalog* parcel);
+  // 10042 on a TCatalogInfoDialogXfer.
+  int ExecuteDialog(int resId, void* transfer) override;
+
+  void CmCharacteristics();  // 215
+  void CmPrint();            // 119
+  void CmDelete();           // 124
+  void CmHide();             // 125
+  void CmHelp();             // 235
+
+  TCatalog* Parcel() const;
+
+  // Prints the parcel's documents as one print job; the printing part of the
+  // program installs it, and the command is offered only then.
+  static std::function<void(TCatalog& parcel, TWindow* parent)> Print;
+};
+
+class THouseWnd : public TCHBaseWnd {
+ public:
+  THouseWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, THouse* building);
+  // 10043 on a THouseInfoDialogXfer.
+  int ExecuteDialog(int resId, void* transfer) override;
+
+  void CmCharacteristics();  // 215
+  void CmPrint();            // 119
+  void CmDelete();           // 124
+  void CmHide();             // 125
+  void CmHelp();             // 235
+
+  THouse* Building() const;
+
+  static std::function<void(THouse& building, TWindow* parent)> Print;
+};
+
+// The layout of the contour grid.
+TTBTableInfo ContourGridLayout();
+// Registers the popup menus 11005 "Участок" and 11006 "Экспликация" unless
+// they are there.
+void RegisterContourMenus();
+
+// Makes the windows of buildings and parcels in the MDI client; items of
+// other kinds go to the maker installed before. The windows closed by their
+// items are deleted by the grid windows' disposer of the program.
+class TContourWindows : public TItemWindowMaker {
+ public:
+  // The frames go into `mdiClient`, or, when it is null, into the MDI client
+  // window of each item's TOvMDIClient.
+  explicit TContourWindows(TMDIClient* mdiClient = nullptr);
+  // Puts the previous maker back.
+  ~TContourWindows() override;
+  TContourWindows(const TContourWindows&) = delete;
+  TContourWindows& operator=(const TContourWindows&) = delete;
+
+  TItemWindow* MakeWindow(TWindowsShell& item, const char* caption) override;
+
+ private:
+  TMDIClient* mdi_;
+  TItemWindowMaker* previous_;
+};

@@ -1,0 +1,345 @@
+// The parcel and building windows in their frames, offscreen: real keys
+// through the grid and the main window's accelerators, the scripted user at
+// every question and dialog, and the items behind the windows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "contour.h"
+#include "contouritems.h"
+#include "contourwnd.h"
+#include "datatable.h"
+#include "fieldbookwindows.h"
+#include "infodialogs.h"
+#include "orvresources.h"
+#include "owl.h"
+#include "qtfixture.h"
+#include "scripted.h"
+
+namespace {
+
+class QtEnv : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    orvtest::EnsureQtApplication();
+    InstallWindowLayer();
+    RegisterProgramResources();
+  }
+};
+const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
+
+void Pump() {
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+template <class Q = QWidget>
+Q* Native(TWindow* w) {
+  for (QWidget* q : QApplication::allWidgets())
+    if (TWindow::FromNative(q) == w)
+      if (auto* r = qobject_cast<Q*>(q)) return r;
+  return nullptr;
+}
+
+struct TestHost : TContourHost {
+  TDataTable base;
+  std::vector<std::string> status;
+  std::vector<double> zoom;
+  std::string dir;
+  TDataTable* Base() override { return &base; }
+  void SetStatusText(const char* text) override { status.push_back(text); }
+  std::string BoundaryCode() override { return "77"; }
+  std::string ClassifierDir() override { return dir; }
+  void ZoomPlan(double a, double b, double c, double d) override { zoom = {a, b, c, d}; }
+};
+
+// The least land object: its lists and the lines of its window.
+struct Owner : TContourOwner {
+  TestHost host;
+  std::map<int, std::vector<std::string>> lines;
+  Owner() { Host = &host; }
+  ~Owner() override {
+    for (THouse* h : Houses) delete h;
+    for (TCatalog* c : Catalogs) delete c;
+  }
+  void AppendListLine(int list, const std::string& text) override { lines[list].push_back(text); }
+  void RemoveLastListLine(int list) override { lines[list].pop_back(); }
+  TCatalog* NewCatalog(int open) {
+    auto* c = new TCatalog(nullptr, CatalogCount, this, open);
+    Catalogs.push_back(c);
+    ++CatalogCount;
+    return c;
+  }
+  THouse* NewHouse(int open) {
+    auto* h = new THouse(nullptr, HouseCount, this, open);
+    Houses.push_back(h);
+    ++HouseCount;
+    return h;
+  }
+};
+
+// The main window with the program's menu and accelerators; the items open
+// their windows in its MDI client.
+struct Work {
+  TApplication app{"Orvena"};
+  TMDIClient* client = new TMDIClient;
+  TDecoratedMDIFrame* frame = new TDecoratedMDIFrame("Orvena", IDM_MAIN, *client);
+  struct Open {
+    explicit Open(Work& w) {
+      w.frame->SetAccelTable(IDM_MAIN);
+      w.app.SetMainWindow(w.frame);
+      w.frame->Create();
+      QWidget* top = Native(w.frame);
+      top->activateWindow();
+      QApplication::setActiveWindow(top);
+      Pump();
+    }
+  } open{*this};
+  TFieldBookWindows disposer{client};
+  TContourWindows windows{client};
+  Owner owner;
+
+  ~Work() {
+    Pump();
+    IfWindowsClosable = 1;
+    delete frame;
+    IfWindowsClosable = 0;
+  }
+
+  static TCHBaseWnd* Wnd(TCHBase* c) { return dynamic_cast<TCHBaseWnd*>(c->Window); }
+  void Focus(TGridItemWindow* w) {
+    w->Grid->SetFocus();
+    Pump();
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+    Pump();
+  }
+  void Type(const char* text) {
+    for (char ch : std::string(text)) {
+      QTest::keyClick(QApplication::focusWidget(), ch);
+      Pump();
+    }
+  }
+  // Types into a cell and leaves it.
+  void Enter(TGridItemWindow* w, int col, int row, const char* text) {
+    w->Grid->SetCurPos(col, row);
+    Type(text);
+    Key(Qt::Key_Tab);
+  }
+  static void Choose(int id) { TWindow::GetFocus()->RouteCommand(id); }
+};
+
+std::string Cell(TGridItemWindow* w, int col, int row) {
+  const char* t = w->Grid->GetData(col, row);
+  return t ? t : "<null>";
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    path_ = std::filesystem::temp_directory_path() / ("orvobjwnd_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string Dir() const { return path_.string() + "/"; }
+  void Write(const char* name, const std::string& text) const { std::ofstream(path_ / name, std::ios::binary) << text; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+TEST(ContourWindow, PointNumbersLoseBlanksAndArcMiddlesNeverMeet) {
+  Work w;
+  w.owner.host.base.AddPoint("123", 5, 6, pkSource);
+  TCatalog* c = w.owner.NewCatalog(1);
+  TCHBaseWnd* wnd = Work::Wnd(c);
+  ASSERT_NE(wnd, nullptr);
+  EXPECT_EQ(c->Points, (std::vector<std::string>{""}));
+  w.Focus(wnd);
+  w.Enter(wnd, 0, 0, " 12 3");
+  EXPECT_EQ(c->Points, (std::vector<std::string>{"123"}));
+  EXPECT_EQ(Cell(wnd, 0, 0), "123");
+  EXPECT_EQ(Cell(wnd, 4, 0), "5.00");
+  EXPECT_EQ(Cell(wnd, 5, 0), "6.00");
+
+  // The last row beside an arc middle point in row 0.
+  c->Points = {"@1", "2", ""};
+  c->RefreshWindow();
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, [](ModalRequest& r) {
+    EXPECT_EQ(std::string(r.text), "Точка уже принадлежит дуге");
+    return IDOK;
+  });
+  w.Enter(wnd, 0, 2, "@3");
+  EXPECT_EQ(c->Points[2], "3");
+  EXPECT_EQ(Cell(wnd, 0, 2), "3");
+  // Between two plain numbers the marker stays.
+  c->Points = {"1", "", "3"};
+  c->RefreshWindow();
+  w.Enter(wnd, 0, 1, "@2");
+  EXPECT_EQ(c->Points, (std::vector<std::string>{"1", "@2", "3"}));
+}
+
+TEST(ContourWindow, TypedCoordinatesGoIntoTheBaseOnlyForUserPoints) {
+  Work w;
+  TDataTable& base = w.owner.host.base;
+  base.AddPoint("S", 100, 200, pkSource);
+  TCatalog* c = w.owner.NewCatalog(0);
+  c->Points = {"S", "N"};
+  c->Show();
+  TCHBaseWnd* wnd = Work::Wnd(c);
+  ASSERT_NE(wnd, nullptr);
+  w.Focus(wnd);
+
+  // A source point keeps its coordinates.
+  w.Enter(wnd, 4, 0, "1");
+  EXPECT_EQ(w.owner.host.status.back(), "Вы не можете изменить координаты точки S");
+  EXPECT_EQ(Cell(wnd, 4, 0), "100.00");
+  EXPECT_DOUBLE_EQ(base.Points[base.FindPoint("S")].X, 100);
+
+  // A new number: its X alone adds nothing, its Y then adds the user point.
+  w.Enter(wnd, 4, 1, "10.5");
+  EXPECT_EQ(base.FindPoint("N"), -1);
+  w.Enter(wnd, 5, 1, "20.25");
+  int k = base.FindPoint("N");
+  ASSERT_GE(k, 0);
+  EXPECT_EQ(base.Points[k].Kind, pkUser);
+  EXPECT_DOUBLE_EQ(base.Points[k].X, 10.5);
+  EXPECT_DOUBLE_EQ(base.Points[k].Y, 20.25);
+
+  // A changed user point asks first; No leaves the base.
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDNO);
+  w.Enter(wnd, 4, 1, "11");
+  EXPECT_DOUBLE_EQ(base.Points[base.FindPoint("N")].X, 10.5);
+}
+
+TEST(ContourWindow, CodeTableAndPlan) {
+  Work w;
+  TDataTable& base = w.owner.host.base;
+  base.AddPoint("1", 0, 0, pkSource);
+  base.AddPoint("2", 10, 0, pkSource);
+  base.AddPoint("15", 10, 10, pkSource);
+  THouse* h = w.owner.NewHouse(0);
+  h->Points = {"1", "2", "15"};
+  h->Show();
+  TCHBaseWnd* wnd = Work::Wnd(h);
+  ASSERT_NE(wnd, nullptr);
+  EXPECT_EQ(h->Computed, 1);
+  EXPECT_EQ(Cell(wnd, 3, 0), "10.00");
+  w.Focus(wnd);
+
+  wnd->Grid->SetCurPos(3, 2);
+  w.Key(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(h->Points[2], "15/77");
+
+  w.Key(Qt::Key_F9);
+  EXPECT_EQ(h->Computed, 0);
+  EXPECT_EQ(w.owner.host.status.back(), "Нет координат точки 15/77");
+  EXPECT_EQ(wnd->Grid->GetY(), 2);
+
+  h->Points[2] = "15";
+  w.Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(w.owner.host.zoom, (std::vector<double>{10, 10, 0, 0}));
+}
+
+TEST(ContourWindow, DeletingParcelTwoOfFourRenumbersTheRest) {
+  Work w;
+  TCatalog* c[4];
+  for (TCatalog*& p : c) p = w.owner.NewCatalog(0);
+  c[2]->Show();
+  c[1]->Show();
+  EXPECT_EQ(w.owner.lines[ListCatalogs].size(), 4u);
+
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDNO);
+  w.Focus(Work::Wnd(c[1]));
+  Work::Choose(124);
+  EXPECT_EQ(w.owner.CatalogCount, 4);
+
+  user.Answer(ModalKind::MessageBox, [](ModalRequest& r) {
+    EXPECT_EQ(std::string(r.caption), "Участок - 2");
+    return IDYES;
+  });
+  Work::Choose(124);
+  Pump();
+  EXPECT_EQ(w.owner.CatalogCount, 3);
+  EXPECT_EQ(w.owner.Catalogs, (std::vector<TCatalog*>{c[0], c[2], c[3]}));
+  EXPECT_EQ(c[2]->Index, 1);
+  EXPECT_EQ(c[3]->Index, 2);
+  EXPECT_EQ(w.owner.lines[ListCatalogs], (std::vector<std::string>{"Участок - 1", "Участок - 2", "Участок - 3"}));
+  TMDIChild* frame = Work::Wnd(c[2])->Frame();
+  EXPECT_EQ(frame->GetCaption(), "Участок - 2");
+
+  // Hide and show again: the same placement.
+  int x = c[2]->TWindowsShell::X;
+  c[2]->Hide();
+  EXPECT_EQ(c[2]->Window, nullptr);
+  c[2]->Show();
+  EXPECT_EQ(c[2]->TWindowsShell::X, x);
+  EXPECT_NE(c[2]->Window, nullptr);
+}
+
+TEST(ContourWindow, CharacteristicsChooseKeysAndKeepThemWithoutChoice) {
+  TempDir dir;
+  dir.Write("qlf_07.qlf", "5#Пашня#0\r\n1003#Охранная зона#0\r\n");
+  dir.Write("qlf_06.qlf", "1#Кирпич#0\r\n3#Дерево#0\r\n");
+  dir.Write("qlf_05.qlf", "7#Жилое#0\r\n");
+  Work w;
+  w.owner.host.dir = dir.Dir();
+  TCatalog* c = w.owner.NewCatalog(1);
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    auto* d = static_cast<TDialog*>(r.object);
+    EXPECT_EQ(r.resId, 10042);
+    EXPECT_EQ(d->ControlAs<TEdit>(4101)->GetText(), "0.00");
+    auto* list = d->ControlAs<TComboBox>(6101);
+    EXPECT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(list->GetSelIndex(), -1) << "a new parcel has no regime";
+    list->SetSelIndex(1);
+    return IDOK;
+  });
+  w.Focus(Work::Wnd(c));
+  w.Key(Qt::Key_I, Qt::AltModifier);
+  EXPECT_EQ(c->Regime, 1003);
+
+  // OK with nothing chosen keeps the key.
+  c->Regime = 42;
+  user.Answer(ModalKind::Dialog, IDOK);
+  w.Key(Qt::Key_I, Qt::AltModifier);
+  EXPECT_EQ(c->Regime, 42);
+
+  THouse* h = w.owner.NewHouse(1);
+  h->Material = 3;
+  h->Floors = "12-этажный";
+  const std::string longFloors(300, '9');
+  user.Answer(ModalKind::Dialog, [&](ModalRequest& r) {
+    auto* d = static_cast<TDialog*>(r.object);
+    EXPECT_EQ(r.resId, 10043);
+    EXPECT_EQ(d->ControlAs<TComboBox>(6101)->GetText(), "Дерево");
+    auto* floors = d->ControlAs<TComboBox>(6102);
+    EXPECT_EQ(floors->GetCount(), 7);
+    EXPECT_EQ(floors->GetText(), "12-этажный");
+    floors->SetText(longFloors.c_str());
+    d->ControlAs<TComboBox>(6103)->SetSelIndex(0);
+    return IDOK;
+  });
+  w.Focus(Work::Wnd(h));
+  w.Key(Qt::Key_I, Qt::AltModifier);
+  EXPECT_EQ(h->Material, 3);
+  EXPECT_EQ(h->Purpose, 7);
+  EXPECT_EQ(h->Floors, longFloors.substr(0, 254));
+}
