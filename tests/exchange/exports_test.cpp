@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "exchangetest.h"
+#include "contourexport.h"
+#include "contouritems.h"
 #include "exports.h"
 #include "pstream.h"
 #include "scripted.h"
@@ -321,4 +323,54 @@ TEST_F(Exports, TheSampleFilesReadBack) {
            "assert not doc.audit().has_errors\n");
   std::string command = "/usr/bin/python3 " + Path("audit.py") + " " ORVENA_EXAMPLES "/sample.dxf";
   EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+namespace {
+
+class BaseHost : public TContourHost {
+ public:
+  explicit BaseHost(TDataTable& base) : base_(base) {}
+  TDataTable* Base() override { return &base_; }
+
+ private:
+  TDataTable& base_;
+};
+
+}  // namespace
+
+TEST_F(Exports, AnObjectsContoursReachTheExportsWithLabelsAndAreas) {
+  base.AddPoint("1", 0, 0, pkUser);
+  base.AddPoint("2", 0, 10, pkUser);
+  base.AddPoint("3", 10, 0, pkUser);
+  BaseHost host(base);
+  TContourOwner owner;
+  owner.Host = &host;
+  auto* parcel = new TCatalog(nullptr, 0, &owner, 0);
+  parcel->Points = {"1", "2", "3"};
+  parcel->Regime = 1005;
+  owner.Catalogs.push_back(parcel);
+  owner.CatalogCount = 1;
+  auto* house = new THouse(nullptr, 0, &owner, 0);
+  house->Points = {"1", "@2", "3"};
+  house->Floors = "2";
+  owner.Houses.push_back(house);
+  owner.HouseCount = 1;
+
+  TExportObject e;
+  ExportContoursOf(owner, e);
+  ASSERT_EQ(e.Parcels.size(), 1u);
+  EXPECT_EQ(e.Parcels[0].Points, parcel->Points);
+  EXPECT_NE(e.Parcels[0].DXFLabels.find("8\r\nangle\r\n"), std::string::npos);
+  ASSERT_EQ(e.Buildings.size(), 1u);
+  EXPECT_EQ(e.Buildings[0].Points, house->Points);
+
+  TFODObject f;
+  FODContoursOf(owner, f);
+  ASSERT_EQ(f.Parcels.size(), 1u);
+  EXPECT_NEAR(f.Parcels[0].Area, 50, 1e-9);
+  EXPECT_EQ(f.Parcels[0].Regime, 1005);
+  ASSERT_EQ(f.Houses.size(), 1u);
+  EXPECT_EQ(f.Houses[0].Floors, "2");
+  for (auto* h : owner.Houses) delete h;
+  for (auto* c : owner.Catalogs) delete c;
 }
