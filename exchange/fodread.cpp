@@ -429,23 +429,315 @@ int TFODAnalyser::ReadTopoRegisterFile() {
     if (std::strcmp(buf, "]") == 0) break;
     if (std::strcmp(buf, "_ОБЪЕКТ") != 0) return Fail("Ожидается ключевое слово  _ОБЪЕКТ или \"]\"");
     if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ОБЪЕКТ");
-    if (SkipObject()) return Fail("Ошибка в описании объекта");
+    if (ReadObject()) return Fail("Ошибка в описании объекта");
   }
   bodyEnd_ = tokenEnd_;
   return ReadChecksumTail("Импорт файла-топорегистра ФОДа прошел успешно");
 }
 
-int TFODAnalyser::SkipObject() {
+bool TFODAnalyser::Subject(int position, int& kind, int& index) const {
+  if (position < 0 || size_t(position) >= SubjectKinds.size()) return false;
+  kind = int(SubjectKinds[size_t(position)]);
+  index = int(SubjectIndexes[size_t(position)]);
+  return true;
+}
+
+int TFODAnalyser::ReadObject() {
   char buf[256];
   if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием объекта");
-  // Land objects are not kept by this version: the block is passed over
-  // whole and said so.
-  for (int depth = 1; depth > 0;) {
-    if (!GetToken(buf)) return Fail("Ожидается \"]\" после описания объекта");
-    if (std::strcmp(buf, "[") == 0) ++depth;
-    else if (std::strcmp(buf, "]") == 0) --depth;
+  TFODObject o;
+  ++ObjectCount;
+  // The object is the work's from its "[" on, with what was read of it.
+  auto done = [&](int result) {
+    if (work_.ObjectSink) work_.ObjectSink(o);
+    else if (result == 0) Message("Земельный объект пропущен: эта версия программы не принимает земельные объекты");
+    return result;
+  };
+  if (!Expect("_ИДЕНТИФИКАЦИЯ_ОБЪЕКТА")) return done(Fail("Ожидается ключевое слово _ИДЕНТИФИКАЦИЯ_ОБЪЕКТА"));
+  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ИДЕНТИФИКАЦИЯ_ОБЪЕКТА"));
+  if (ReadObjectID(o)) return done(Fail("Ошибка в идентификации объекта"));
+  if (!Expect("_ОПИСЬ_ДОКУМЕНТОВ")) return done(Fail("Ожидается ключевое слово _ОПИСЬ_ДОКУМЕНТОВ"));
+  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ОПИСЬ_ДОКУМЕНТОВ"));
+  if (ReadDocumentList()) return done(Fail("Ошибка в описи документов"));
+  if (!Expect("_ЭКСПЛИКАЦИЯ_ЗЕМЕЛЬ")) return done(Fail("Ожидается ключевое слово _ЭКСПЛИКАЦИЯ_ЗЕМЕЛЬ"));
+  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ЭКСПЛИКАЦИЯ_ЗЕМЕЛЬ"));
+  if (ReadAreaByType(o)) return done(Fail("Ошибка в экспликации земель"));
+  if (!Expect("_АКТ_СДАЧИ_МЗ")) return done(Fail("Ожидается ключевое слово _АКТ_СДАЧИ_МЗ"));
+  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _АКТ_СДАЧИ_МЗ"));
+  if (ReadMZAct(o)) return done(Fail("Ошибка в акте сдачи межевых знаков"));
+  if (!Expect("_ПРОТОКОЛ_СОГЛАСОВАНИЯ")) return done(Fail("Ожидается ключевое слово _ПРОТОКОЛ_СОГЛАСОВАНИЯ"));
+  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ПРОТОКОЛ_СОГЛАСОВАНИЯ"));
+  if (ReadAgreementProt()) return done(Fail("Ошибка в протоколе согласования"));
+  for (;;) {
+    if (!GetToken(buf)) return done(Fail("Ожидается ключевое слово  _ЭКСПЛИКАЦИЯ или _УЧАСТОК или _СДЕЛАЛ"));
+    if (std::strcmp(buf, "_СДЕЛАЛ") == 0) break;
+    if (std::strcmp(buf, "_ЭКСПЛИКАЦИЯ") == 0) {
+      if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ЭКСПЛИКАЦИЯ"));
+      if (ReadHouse(o)) return done(Fail("Ошибка в описании экспликации"));
+    } else if (std::strcmp(buf, "_УЧАСТОК") == 0) {
+      if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _УЧАСТОК"));
+      if (ReadCatalog(o)) return done(Fail("Ошибка в описании участка"));
+    } else {
+      return done(Fail("Ожидается ключевое слово  _ЭКСПЛИКАЦИЯ или _УЧАСТОК или _СДЕЛАЛ"));
+    }
   }
-  Message("Земельный объект пропущен: эта версия программы не принимает земельные объекты");
+  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _СДЕЛАЛ"));
+  GetToken(buf);
+  if (!Expect("_ПРОВЕРИЛ")) return done(Fail("Ожидается ключевое слово _ПРОВЕРИЛ после идентификации исполнителя"));
+  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ПРОВЕРИЛ"));
+  GetToken(buf);
+  if (!Expect("]")) return done(Fail("Ожидается \"]\" после описания объекта"));
+  return done(0);
+}
+
+int TFODAnalyser::ReadObjectID(TFODObject& o) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед идентификацией объекта");
+  if (!GetToken(buf) || !*buf || !IsInt(buf) || std::strlen(buf) > 10) return Fail("Ожидается беззнаковое целое");
+  int kind = 0, index = -1;
+  if (Subject(int(std::strtol(buf, nullptr, 10)), kind, index)) {
+    o.LandUserKind = kind;
+    o.LandUserIndex = index;
+  } else {
+    Message("Предупреждение: не удается найти землевладельца объекта в таблице землепользователей");
+  }
+  if (ReadAddress(o)) return Fail("Ошибка в полях адреса объекта");
+  if (!Expect("]")) return Fail("Ожидается \"]\" после идентификации объекта");
+  return 0;
+}
+
+int TFODAnalyser::ReadAddress(TFODObject& o) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед классификатором адреса ");
+  for (int n = 1; n <= 12; ++n) {
+    if (!GetToken(buf)) return n == 8 || n == 10 ? Fail("Ожидается беззнаковое целое ") : 1;
+    if (n == 1) o.PostIndex.assign(buf, strnlen(buf, 254));
+    if (n == 12) o.House.assign(buf, strnlen(buf, 254));
+    if (n == 8 || n == 10) {
+      if (!*buf || !IsInt(buf) || std::strlen(buf) > 10) return Fail("Ожидается беззнаковое целое ");
+      (n == 8 ? o.Prefix : o.Geonym) = int(std::strtol(buf, nullptr, 10));
+    }
+  }
+  if (!Expect("]")) return Fail("Ожидается \"]\" после классификатора адреса ");
+  return 0;
+}
+
+int TFODAnalyser::ReadDocumentList() {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед описью документов");
+  while (GetToken(buf))
+    if (std::strcmp(buf, "]") == 0) return 0;
+  return 2;
+}
+
+int TFODAnalyser::ReadAreaByType(TFODObject& o) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед экспликацией земель по видам");
+  for (;;) {
+    if (!GetToken(buf)) return Fail("Ожидается \"[\" перед описанием земли ");
+    if (std::strcmp(buf, "]") == 0) return 0;
+    if (std::strcmp(buf, "[") != 0) return Fail("Ожидается \"[\" перед описанием земли ");
+    if (ReadAreaByTypeItem(o)) return Fail("Ошибка в полях описания земли");
+  }
+}
+
+int TFODAnalyser::ReadAreaByTypeItem(TFODObject& o) {
+  char buf[256];
+  int key = -1;
+  if (ReadClassifier(&key)) return Fail("Ошибка в задании классификатора вида земель");
+  if (!GetToken(buf) || !IsDouble(buf))
+    return Fail(Printf("%s не может быть интерпретирована как площадь", buf).c_str());
+  double area = Number(buf);
+  if (!Expect("]")) return Fail("Ожидается \"]\" после описания земли");
+  o.Lands.emplace_back(key, area);
+  return 0;
+}
+
+int TFODAnalyser::ReadMZAct(TFODObject& o) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед актом сдачи межевых");
+  if (ReadMZList(o)) return Fail("Ошибка в перечне межевых");
+  if (!Expect("_СДАЛ")) return Fail("Ожидается ключевое слово _СДАЛ после перечня межевых");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _СДАЛ");
+  GetToken(buf);
+  if (!Expect("_ПРИНЯЛ")) return Fail("Ожидается ключевое слово _ПРИНЯЛ после поля _СДАЛ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ПРИНЯЛ");
+  int user = -1, rep = -1;
+  if (ReadSubjectPair(&user, &rep)) return Fail("Ошибка в идентификации принимающего межевые");
+  if (!Subject(user, o.ActLandUserKind, o.ActLandUserIndex)) {
+    Message("Предупреждение: не удается найти землевладельца в таблице землепльзователей");
+    o.ActLandUserKind = 0;
+  }
+  if (!Subject(rep, o.ActRepKind, o.ActRepIndex)) {
+    Message("Предупреждение: не удается найти представителя в таблице землепльзователей");
+    o.ActRepKind = 0;
+  }
+  if (!Expect("]")) return Fail("Ожидается \"]\" после акта сдачи межевых");
+  return 0;
+}
+
+int TFODAnalyser::ReadMZList(TFODObject& o) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед перечнем межевых ");
+  for (;;) {
+    if (!GetToken(buf)) return 2;
+    if (std::strcmp(buf, "]") == 0) return 0;
+    if (!*buf || !IsInt(buf) || std::strlen(buf) > 10)
+      return Fail("Ожидается беззнаковое целое - номер межевого в таблице координат");
+    long position = std::strtol(buf, nullptr, 10);
+    if (position < 0 || size_t(position) >= PointNames.size()) {
+      char line[128];
+      std::snprintf(line, sizeof line, "Предупреждение: не удается найти межевой номер %li в таблице координат",
+                    position);
+      Message(line);
+      o.Marks.emplace_back();
+      o.MarkCodes.push_back(-1);
+      continue;
+    }
+    long code = PointMarkKinds[size_t(position)];
+    o.Marks.push_back(PointNames[size_t(position)]);
+    o.MarkCodes.push_back(code == -1 ? 1 : int(100 * code + 1));
+  }
+}
+
+int TFODAnalyser::ReadAgreementProt() {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед протоколом согласования");
+  for (;;) {
+    if (!GetToken(buf)) return Fail("Ожидается ключевое слово  _СМЕЖНЫЙ_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ или _СДЕЛАЛ");
+    if (std::strcmp(buf, "_СДЕЛАЛ") == 0) break;
+    if (std::strcmp(buf, "_СМЕЖНЫЙ_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ") != 0)
+      return Fail("Ожидается ключевое слово  _СМЕЖНЫЙ_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ или _СДЕЛАЛ");
+    if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _СМЕЖНЫЙ_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ");
+    if (ReadAdjacentSubject()) return Fail("Ошибка в описании смежного землепользователя");
+  }
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _СДЕЛАЛ");
+  GetToken(buf);
+  if (!Expect("]")) return Fail("Ожидается \"]\" после протокола согласования");
+  return 0;
+}
+
+int TFODAnalyser::ReadAdjacentSubject() {
+  int user = 0, rep = 0, status = 0;
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием смежного землепользователя");
+  if (!Expect("_ГРАНИЦА")) return Fail("Ожидается ключевое слово _ГРАНИЦА");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ГРАНИЦА");
+  if (ReadBoundaryMarks()) return Fail("Ошибка в задании границы");
+  if (!Expect("_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ")) return Fail("Ожидается ключевое слово _ЗЕМЛЕПОЛЬЗОВАТЕЛЬ ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ЗЕМЛЕПОЛЬЗОВАТЕЛЬ");
+  if (ReadSubjectPair(&user, &rep)) return Fail("Ошибка в идентификации землепользователя");
+  if (!Expect("_СТАТУС")) return Fail("Ожидается ключевое слово _СТАТУС ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _СТАТУС");
+  if (ReadClassifier(&status)) return Fail("Ошибка в задании статуса");
+  if (!Expect("]")) return Fail("Ожидается \"]\" после описания смежного землепользователя");
+  return 0;
+}
+
+int TFODAnalyser::ReadBoundaryMarks() {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед перечнем межевых сегмента границы");
+  while (GetToken(buf))
+    if (std::strcmp(buf, "]") == 0) return 0;
+  return 2;
+}
+
+int TFODAnalyser::ReadContour(std::vector<std::string>& points) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед контуром ");
+  auto position = [&](const char* marker) {
+    if (!*buf || !IsInt(buf) || std::strlen(buf) > 10) return false;
+    long p = std::strtol(buf, nullptr, 10);
+    if (p < 0 || size_t(p) >= PointNames.size()) {
+      char line[128];
+      std::snprintf(line, sizeof line, "Предупреждение: не удается найти точку контура номер %li в таблице координат", p);
+      Message(line);
+      points.emplace_back();
+    } else {
+      points.push_back(marker + PointNames[size_t(p)]);
+    }
+    return true;
+  };
+  for (;;) {
+    if (!GetToken(buf)) return 2;
+    if (std::strcmp(buf, "]") == 0) return 0;
+    if (std::strcmp(buf, "[") == 0) {
+      if (!GetToken(buf) || !position("@")) return Fail("Ожидается беззнаковое целое - номер точки в таблице координат");
+      if (!Expect("]")) return Fail("Ожидается \"]\" после номера средней точки дуги");
+      continue;
+    }
+    if (!position("")) return Fail("Ожидается беззнаковое целое - номер точки в таблице координат");
+  }
+}
+
+int TFODAnalyser::ReadHouse(TFODObject& o) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием экспликации");
+  o.Houses.emplace_back();
+  TFODHouse& h = o.Houses.back();
+  h.Index = int(o.Houses.size()) - 1;
+  if (!Expect("_НОМЕР")) return Fail("Ожидается ключевое слово _НОМЕР");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _НОМЕР");
+  GetToken(buf);
+  if (!Expect("_ЭТАЖ")) return Fail("Ожидается ключевое слово _ЭТАЖ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ЭТАЖ");
+  if (GetToken(buf)) h.Floors.assign(buf, strnlen(buf, 254));
+  if (!Expect("_МАТЕРИАЛ")) return Fail("Ожидается ключевое слово _МАТЕРИАЛ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _МАТЕРИАЛ");
+  if (ReadClassifier(&h.Material)) return Fail("Ошибка в задании классификатора материала");
+  if (!Expect("_НАЗНАЧЕНИЕ")) return Fail("Ожидается ключевое слово _НАЗНАЧЕНИЕ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _НАЗНАЧЕНИЕ");
+  if (ReadClassifier(&h.Purpose)) return Fail("Ошибка в задании классификатора назначения");
+  if (!Expect("_КОНТУР")) return Fail("Ожидается ключевое слово _КОНТУР");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _КОНТУР");
+  if (ReadContour(h.Points)) return Fail("Ошибка в задании контура");
+  if (!Expect("_ПЛОЩАДЬ")) return Fail("Ожидается ключевое слово _ПЛОЩАДЬ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ПЛОЩАДЬ");
+  if (!GetToken(buf) || !IsDouble(buf)) return Fail("Ожидается число с плавающей точкой в качестве площади");
+  char line[360];
+  std::snprintf(line, sizeof line, "Площадь экспликации %u объекта %u составляет %s кв.м.", unsigned(o.Houses.size()),
+                unsigned(ObjectCount), buf);
+  Message(line);
+  if (!Expect("]")) return Fail("Ожидается \"]\" после описания экспликации");
+  return 0;
+}
+
+int TFODAnalyser::ReadCatalog(TFODObject& o) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием участка");
+  o.Parcels.emplace_back();
+  TFODParcel& p = o.Parcels.back();
+  p.Index = int(o.Parcels.size()) - 1;
+  if (!Expect("_ТИП")) return Fail("Ожидается ключевое слово _ТИП");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ТИП");
+  if (!GetToken(buf) || !*buf || !IsInt(buf) || std::strlen(buf) > 10) return Fail("Ожидается беззнаковое целое ");
+  long type = std::strtol(buf, nullptr, 10);
+  if (!Expect("_РЕЖИМ")) return Fail("Ожидается ключевое слово _РЕЖИМ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _РЕЖИМ");
+  int key = -1;
+  if (ReadClassifier(&key)) return Fail("Ошибка в задании классификатора режима");
+  if (type == 1) p.Regime = key;
+  else if (type == 2) p.Regime = key + 1000;
+  else {
+    char line[128];
+    std::snprintf(line, sizeof line, "Предупреждение:Недопустимое значение типа режима участка %u",
+                  unsigned(o.Parcels.size()));
+    Message(line);
+  }
+  if (!Expect("_ФУНКЦИЯ")) return Fail("Ожидается ключевое слово _ФУНКЦИЯ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ФУНКЦИЯ");
+  int function = 0;
+  if (ReadClassifier(&function)) return Fail("Ошибка в задании классификатора функции");
+  if (!Expect("_КОНТУР")) return Fail("Ожидается ключевое слово _КОНТУР");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _КОНТУР");
+  if (ReadContour(p.Points)) return Fail("Ошибка в задании контура");
+  if (!Expect("_ПЛОЩАДЬ")) return Fail("Ожидается ключевое слово _ПЛОЩАДЬ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ПЛОЩАДЬ");
+  if (!GetToken(buf) || !IsDouble(buf)) return Fail("Ожидается число с плавающей точкой в качестве площади");
+  char line[360];
+  std::snprintf(line, sizeof line, "Площадь участка %u объекта %u составляет %s кв.м.", unsigned(o.Parcels.size()),
+                unsigned(ObjectCount), buf);
+  Message(line);
+  if (!Expect("]")) return Fail("Ожидается \"]\" после описания участка");
   return 0;
 }
 

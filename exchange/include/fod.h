@@ -8,6 +8,7 @@
 // as it was.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@ class TDataTable;
 class TFieldBook;
 class TMessageLog;
 class TOvMDIClient;
+struct TFODObject;
 
 // The parts of the open work that the exchange reads and writes.
 struct TExchangeWork {
@@ -29,6 +31,10 @@ struct TExchangeWork {
   TUridicalRegister* UridicalSubjects = nullptr;
   // The window that owns the message boxes (null: the application).
   const void* Owner = nullptr;
+  // Takes each land object read from a topo-register file, also one whose
+  // block failed part way (it keeps what was read). Without it the objects
+  // are read, checked and said to be passed over.
+  std::function<void(TFODObject&)> ObjectSink;
 };
 
 // The checksum of a file's bytes: the little-endian 16-bit words from the
@@ -105,7 +111,23 @@ class TFODAnalyser {
   int ReadUridicalSubject();
   int ReadCoordTable();
   int ReadCoordPoint();
-  int SkipObject();
+  int ReadObject();
+  int ReadObjectID(TFODObject& o);
+  int ReadAddress(TFODObject& o);
+  int ReadDocumentList();
+  int ReadAreaByType(TFODObject& o);
+  int ReadAreaByTypeItem(TFODObject& o);
+  int ReadMZAct(TFODObject& o);
+  int ReadMZList(TFODObject& o);
+  int ReadAgreementProt();
+  int ReadAdjacentSubject();
+  int ReadBoundaryMarks();
+  int ReadHouse(TFODObject& o);
+  int ReadCatalog(TFODObject& o);
+  int ReadContour(std::vector<std::string>& points);
+  // The person reference at a land-user position; false outside the table.
+  bool Subject(int position, int& kind, int& index) const;
+  int ObjectCount = 0;
   int ReadChecksumTail(const char* success);
 
  public:

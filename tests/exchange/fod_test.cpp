@@ -326,7 +326,7 @@ TEST_F(ExchangeTest, RoundTripGivesTheSameFieldBookInEveryAngleFormat) {
     TFieldBook fb(nullptr, &b, &l);
     TPhisicalRegister pr;
     TUridicalRegister ur;
-    TExchangeWork w{nullptr, &b, &fb, &l, &pr, &ur, nullptr};
+    TExchangeWork w{nullptr, &b, &fb, &l, &pr, &ur, nullptr, {}};
     TAngle::Mode = 5;
     ImportFODPair(w, Path("r.fo2"));
     EXPECT_EQ(TAngle::Mode, unit);

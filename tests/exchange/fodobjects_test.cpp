@@ -9,6 +9,18 @@
 
 namespace {
 
+std::string Topo(const std::string& content) {
+  std::string text = "_FILE = 1251\r\n[\r\n_ЗАГОЛОВОК_ФАЙЛА = [ _ФОРМАТ = ФОД _ВЕРСИЯ = 1 _РО = [ 1 ] _ТГО = [ 1 ]\r\n"
+                     "_ТИП_ФАЙЛА = 3 _ФОРМАТ_УГЛОВ = 3 _ДАТА = 01.02.2003 _ШИФР = X1\r\n_ВЕРСИИ_КЛАССИФИКАТОРОВ = [\r\n";
+  for (int i = 1; i <= 15; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "_КЛАССИФИКАТОР_%02d = \"1.00\"\r\n", i);
+    text += line;
+  }
+  text += "] ]\r\n" + content + "\r\n]";
+  return text + " = " + std::to_string(FodChecksum(text));
+}
+
 TFODObject Owned() {
   TFODObject o;
   o.LandUserKind = 2, o.LandUserIndex = 0;
@@ -137,12 +149,113 @@ TEST_F(ExchangeTest, ExportWithObjectsMarksItsPointsOrStopsWithNothingToWrite) {
   TExchangeWork w = Work();
   w.Base = &b, w.Book = &fb, w.Log = &l;
   { TFODAnalyser a(w, Path("o.fo3").c_str(), 3); EXPECT_TRUE(a.Succeeded()); }
-  ASSERT_GE(l.Count(), 3);
-  EXPECT_EQ(l.Text(1), "Земельный объект пропущен: эта версия программы не принимает земельные объекты");
+  int skipped = 0;
+  for (int i = 0; i < l.Count(); ++i)
+    skipped += l.Text(i) == "Земельный объект пропущен: эта версия программы не принимает земельные объекты";
+  EXPECT_EQ(skipped, 2);
   EXPECT_EQ(l.Text(l.Count() - 1), "Импорт файла-топорегистра ФОДа прошел успешно");
 
   objects[1].LandUserIndex = -1;
   files = BuildFODFiles(Work(), {}, objects);
   std::filesystem::current_path(saved);
   EXPECT_EQ(files.Problem, "Не определен землевладелец по объекту 2");
+}
+
+TEST_F(ExchangeTest, ObjectsReadBackAsFarAsTheFileCarriesThem) {
+  for (const char* name : {"10", "11", "12", "13"}) base.AddPoint(name, 1, 2, pkUser);
+  auto* person = new TPhisicalSubject;
+  phisical.Add(person);
+  auto* firm = new TUridicalSubject;
+  uridical.Add(firm);
+  std::vector<TFODObject> objects(2, Owned());
+  TFODObject& o = objects[0];
+  o.LandUserKind = 1;
+  o.PostIndex = "190000";
+  o.Prefix = 7801000;
+  o.Geonym = 42;
+  o.House = "5 \"А\"";
+  o.Lands = {{3, 1234.5678}, {4, 1234567.8}};
+  o.Marks = {"11", "12"};
+  o.MarkCodes = {5, 6};
+  TFODHouse h;
+  h.Points = {"10", "@11", "12"};
+  h.Floors = "2";
+  h.Material = 3, h.Purpose = 4;
+  o.Houses = {h};
+  TFODParcel p;
+  p.Points = {"13", "10", "11"};
+  p.Regime = 1003;
+  o.Parcels = {p};
+  WriteAll(Path("qlf_04.qlf"), "5#Штырь#3\r\n");
+  auto saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  TFODFiles files = BuildFODFiles(Work(), {}, objects);
+  std::filesystem::current_path(saved);
+  ASSERT_TRUE(files.Problem.empty());
+  WriteAll(Path("r.fo3"), files.Topo);
+
+  TDataTable b;
+  TMessageLog l;
+  TFieldBook fb(nullptr, &b, &l);
+  TPhisicalRegister pr;
+  TUridicalRegister ur;
+  std::vector<TFODObject> read;
+  TExchangeWork w{nullptr, &b, &fb, &l, &pr, &ur, nullptr, [&](TFODObject& r) { read.push_back(r); }};
+  { TFODAnalyser a(w, Path("r.fo3").c_str(), 3); EXPECT_TRUE(a.Succeeded()); }
+  for (int i = 0; i < l.Count(); ++i) EXPECT_EQ(l.Text(i).find("Предупреждение"), std::string::npos) << l.Text(i);
+  ASSERT_EQ(read.size(), 2u);
+  const TFODObject& r = read[0];
+  EXPECT_EQ(r.LandUserKind, 1);
+  EXPECT_EQ(r.LandUserIndex, 0);
+  EXPECT_EQ(r.PostIndex, "190000");
+  EXPECT_EQ(r.Prefix, 7801000);
+  EXPECT_EQ(r.Geonym, 42);
+  EXPECT_EQ(r.House, o.House);
+  EXPECT_EQ(r.Lands, (std::vector<std::pair<int, double>>{{3, 1234.57}, {4, 1234568}}));
+  EXPECT_EQ(r.Marks, o.Marks);
+  EXPECT_EQ(r.MarkCodes, (std::vector<int>{301, 1}));  // code 3 of "qlf_04.qlf"; -1 (not there) gives 1
+  EXPECT_EQ(r.ActRepKind, 1);
+  ASSERT_EQ(r.Houses.size(), 1u);
+  EXPECT_EQ(r.Houses[0].Points, h.Points);
+  EXPECT_EQ(r.Houses[0].Floors, "2");
+  EXPECT_EQ(r.Houses[0].Material, 3);
+  ASSERT_EQ(r.Parcels.size(), 1u);
+  EXPECT_EQ(r.Parcels[0].Regime, 1003);
+  EXPECT_EQ(r.Parcels[0].Points, p.Points);
+  EXPECT_EQ(read[1].LandUserKind, 2);
+}
+
+TEST_F(ExchangeTest, ObjectPositionsOutsideTheTablesGiveWarnings) {
+  const std::string table =
+      "_ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ = [ ] _ТАБЛИЦА_КООРДИНАТ = [\r\n"
+      "[ 10 1 2 [ 7 ] [ 1 ] [ -1 ] ]\r\n[ 11 1 2 [ 7 ] [ 1 ] [ 3 ] ]\r\n[ 12 1 2 [ 7 ] [ 1 ] [ 1 ] ]\r\n]\r\n";
+  const std::string object =
+      "_ОБЪЕКТ = [ _ИДЕНТИФИКАЦИЯ_ОБЪЕКТА = [ 4 [ \"\" 1 \"\" 1 \"\" 1 \"\" 1 \"\" 1 \"\" \"\" ] ]\r\n"
+      "_ОПИСЬ_ДОКУМЕНТОВ = [ \"План\" ] _ЭКСПЛИКАЦИЯ_ЗЕМЕЛЬ = [ ]\r\n"
+      "_АКТ_СДАЧИ_МЗ = [ [ 0 1 99 ] _СДАЛ = \"\" _ПРИНЯЛ = [ 0 -1 ] ]\r\n"
+      "_ПРОТОКОЛ_СОГЛАСОВАНИЯ = [ _СДЕЛАЛ = \"\" ]\r\n"
+      "_УЧАСТОК = [ _ТИП = 3 _РЕЖИМ = [ 5 ] _ФУНКЦИЯ = [ 1 ] _КОНТУР = [ 0 [ 1 ] 2 99 ] _ПЛОЩАДЬ = 10.5 ]\r\n"
+      "_СДЕЛАЛ = \"\" _ПРОВЕРИЛ = \"\" ]";
+  WriteAll(Path("w.fo3"), Topo(table + object));
+  std::vector<TFODObject> read;
+  TExchangeWork w = Work();
+  w.ObjectSink = [&](TFODObject& r) { read.push_back(r); };
+  { TFODAnalyser a(w, Path("w.fo3").c_str(), 3); EXPECT_TRUE(a.Succeeded()); }
+  for (const char* warning : {"Предупреждение: не удается найти землевладельца объекта в таблице землепользователей",
+                              "Предупреждение: не удается найти межевой номер 99 в таблице координат",
+                              "Предупреждение: не удается найти землевладельца в таблице землепльзователей",
+                              "Предупреждение: не удается найти представителя в таблице землепльзователей",
+                              "Предупреждение:Недопустимое значение типа режима участка 1",
+                              "Предупреждение: не удается найти точку контура номер 99 в таблице координат",
+                              "Площадь участка 1 объекта 1 составляет 10.5 кв.м."})
+    EXPECT_TRUE(HasMessage(warning)) << warning;
+  ASSERT_EQ(read.size(), 1u);
+  const TFODObject& r = read[0];
+  EXPECT_EQ(r.LandUserIndex, -1);
+  EXPECT_EQ(r.Marks, (std::vector<std::string>{"10", "11", ""}));
+  EXPECT_EQ(r.MarkCodes, (std::vector<int>{1, 301, -1}));
+  EXPECT_EQ(r.ActLandUserKind, 0);
+  ASSERT_EQ(r.Parcels.size(), 1u);
+  EXPECT_EQ(r.Parcels[0].Regime, -1);
+  EXPECT_EQ(r.Parcels[0].Points, (std::vector<std::string>{"10", "@11", "12", ""}));
 }
