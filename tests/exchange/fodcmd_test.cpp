@@ -14,6 +14,7 @@
 #include "qtfixture.h"
 #include "resource.h"
 #include "scripted.h"
+#include "tdate.h"
 #include "shelltest.h"
 #include "workinfo.h"
 #include "workkit.h"
@@ -94,11 +95,18 @@ TEST_F(ExchangeCommands, ExportWritesThePairWithTheChosenOfficeAndTheFirmsCode) 
     return int(IDOK);
   });
   ChooseDistrict(1);
+  SetClockForTests([] {
+    std::tm day{};
+    day.tm_year = 97, day.tm_mon = 8, day.tm_mday = 5, day.tm_hour = 12;
+    return std::mktime(&day);
+  });
   client->RouteCommand(197);
+  SetClockForTests(nullptr);
   EXPECT_EQ(user.Pending(), 0u);
   std::string topo = ReadAll(Path("site.fo3")), jurnal = ReadAll(Path("site.fo2"));
   EXPECT_NE(topo.find("_РО =  [ 7 ]\r\n_ТГО =  [ 3 ]\r\n"), std::string::npos);
   EXPECT_NE(jurnal.find("_РО =  [ 7 ]\r\n_ТГО =  [ 3 ]\r\n"), std::string::npos);
+  EXPECT_NE(jurnal.find("_ДАТА = 05.09.1997\r\n"), std::string::npos);
   // Nothing but the pair and the work beside it.
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(dir_)) files += e.is_regular_file();
