@@ -69,6 +69,10 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
     Command(hide, [this, hide] {
       if (kit_ && session_.IsOpen()) kit_->HideItems(hide);
     });
+  Command(165, [this] {
+    if (kit_ && session_.IsOpen()) kit_->ShowObjects();
+  });
+  Enabler(165, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
   Command(128, [this] { CmCountAll(); });
   Enabler(128, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
   const std::pair<int, TWorkWindowKind> shows[] = {

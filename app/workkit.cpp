@@ -9,23 +9,8 @@
 #include "page.h"
 #include "predv.h"
 #include "resource.h"
+#include "viewobjects.h"
 #include "workinfo.h"
-
-// ------------------------------------------------------------ land objects
-
-std::string LandObjectsRefusedText(const std::string& fileName) {
-  return "Работа " + fileName +
-         " содержит земельные объекты, которые эта версия программы прочитать не может.\r\n"
-         "Работа не открыта, файл не изменён.";
-}
-
-TSaveable* TLandObjects::Append(int) { return &refusal_; }
-
-void TLandObjects::TRefusal::Read(ipstream& is, int) { is.setFail(); }
-
-std::string TLandObjects::TRefusal::RefusalText() const {
-  return LandObjectsRefusedText(Utf8ToCp1251(list_.FileName));
-}
 
 // ------------------------------------------------------------ the field book's host
 
@@ -53,6 +38,10 @@ void TWorkBookHost::HideHods(TFieldBook&) { client_.RouteCommand(160); }
 
 int TWorkBookHost::CalcPredvXY(TFieldBook& book) { return ::CalcPredvXY(book); }
 
+void TWorkBookHost::ComputeObjects() {
+  if (Objects) Objects->ComputeAll();
+}
+
 int TWorkBookHost::InputText(const void* owner, const char* caption, const char* prompt, char* buffer, int size) {
   if (!buffer || size <= 0) return IDCANCEL;
   // Owners of the program's boxes are always its windows.
@@ -63,7 +52,14 @@ int TWorkBookHost::InputText(const void* owner, const char* caption, const char*
 // ------------------------------------------------------------ one work
 
 TWork::TWork(TOvMDIClient& client)
-    : Client(client), Base(&client), Log(&client), BookHost(client), Book(&client, &Base, &Log, &BookHost) {}
+    : Client(client),
+      Base(&client),
+      Log(&client),
+      BookHost(client),
+      Book(&client, &Base, &Log, &BookHost),
+      Objects(client, Base, Log, PhisicalSubjects, UridicalSubjects) {
+  BookHost.Objects = &Objects;
+}
 
 TWork::~TWork() {
   // The windows let go of the data as they go.
@@ -109,7 +105,6 @@ TOvWorkKit::~TOvWorkKit() {
 
 TWorkParts TOvWorkKit::FreshParts() {
   fresh_ = std::make_unique<TWork>(client_);
-  fresh_->Objects.FileName = reading_;
   fresh_->MakeWindows();
   return fresh_->Parts();
 }
@@ -138,12 +133,27 @@ void TOvWorkKit::DestroyWork() {
 
 void TOvWorkKit::HideItems(int command) {
   if (!work_) return;
+  if (command == 158 || command == 159) work_->Objects.HideParts(command);
   if (command == 160)
     for (THod* hod : work_->Book.Hods)
       if (hod->Window) hod->Hide();
   if (command == 161)
     for (TPage* page : work_->Book.Pages)
       if (page->Window) page->Hide();
+}
+
+void TOvWorkKit::ShowObjects() {
+  if (!work_) return;
+  TViewObjectsDialogXfer xfer;
+  std::vector<std::string> lines = work_->Objects.ListLines();
+  for (size_t i = 0; i < lines.size(); ++i) xfer.List.AddStringItem(lines[i].c_str(), static_cast<uint32>(i));
+  TViewObjectsDialog dialog(&client_, 10031);
+  dialog.SetTransferBuffer(&xfer);
+  if (dialog.Execute() != IDOK || !work_ || xfer.List.SelIndices.empty()) return;
+  const size_t line = static_cast<size_t>(xfer.List.SelIndices[0]);
+  if (line >= xfer.List.ItemDatas.size()) return;
+  const size_t index = xfer.List.ItemDatas[line];
+  if (index < work_->Objects.Items.size()) work_->Objects.Items[index]->Show();
 }
 
 TCWindow* TOvWorkKit::WorkWindow(TWorkWindowKind kind) {

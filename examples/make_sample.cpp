@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     kit->CreateWork();
     TWork& work = *kit->Work();
     BuildSampleWork(work.Base, work.Book);
+    BuildSampleObject(work.Objects);
     Place(*work.JurnalWindow, 0, 0, 300, 300);
     Place(*work.BaseWindow, 300, 0, 420, 300);
     Place(*work.MessageWindow, 0, 300, 720, 200);
@@ -109,8 +110,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s does not read back as it was written\n", argv[1]);
     } else {
       TWork& w = *kit->Work();
-      std::printf("%s: %d points, %zu station pages, %zu traverse\n", argv[1], w.Base.Count, w.Book.Pages.size(),
-                  w.Book.Hods.size());
+      std::printf("%s: %d points, %zu station pages, %zu traverse, %d land object\n", argv[1], w.Base.Count,
+                  w.Book.Pages.size(), w.Book.Hods.size(), w.Objects.Count());
       result = 0;
     }
     IfWindowsClosable = 1;

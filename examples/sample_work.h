@@ -10,3 +10,9 @@ class TFieldBook;
 // traverse's four new stations stand in the base as computed points, and the
 // pickets are computed from the stations, as after a computation of the work.
 void BuildSampleWork(TDataTable& base, TFieldBook& book);
+
+class TLandObjects;
+// One land object of a legal person with a parcel (an arc on its west side),
+// a building, the boundary marks of the work's code and the statement of
+// areas; its points join the base.
+void BuildSampleObject(TLandObjects& objects);

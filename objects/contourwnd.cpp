@@ -5,6 +5,7 @@
 #include "contour.h"
 #include "contouritems.h"
 #include "infodialogs.h"
+#include "objectwnd.h"
 #include "resource.h"
 
 std::function<void(TCatalog&, TWindow*)> TCatalogWnd::Print;
@@ -176,23 +177,88 @@ void THouseWnd::CmHelp() { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6009); }
 
 // ------------------------------------------------------------ the maker
 
+namespace {
+
+constexpr uint WM_DELETECLOSED = WM_USER + 302;
+
+// A hidden window whose posted message arrives once the running command has
+// returned to the message loop.
+class TReaper : public TWindow {
+ public:
+  explicit TReaper(TContourWindows& maker) : TWindow(nullptr, "") {
+    Attr.Style = WS_POPUP;
+    Message(WM_DELETECLOSED, [&maker](TParam1, TParam2) {
+      maker.DeleteClosed();
+      return TResult(0);
+    });
+  }
+};
+
+}  // namespace
+
 TContourWindows::TContourWindows(TMDIClient* mdiClient) : mdi_(mdiClient), previous_(TWindowsShell::Maker) {
+  reaper_ = new TReaper(*this);
+  reaper_->Create();
   TWindowsShell::Maker = this;
+  TObjectWindow::Dispose = [this](TObjectWindow* w) {
+    closed_.push_back(w);
+    if (reaper_->IsWindow()) reaper_->PostMessage(WM_DELETECLOSED);
+  };
 }
 
 TContourWindows::~TContourWindows() {
+  TObjectWindow::Dispose = nullptr;
+  DeleteClosed();
   if (TWindowsShell::Maker == this) TWindowsShell::Maker = previous_;
+  delete reaper_;
 }
+
+void TContourWindows::DeleteClosed() {
+  std::vector<TObjectWindow*> closed;
+  closed.swap(closed_);
+  for (TObjectWindow* w : closed) delete w;
+}
+
+namespace {
+
+// A new frame that the window system placed partly outside the MDI client
+// area is moved (and if need be shrunk) into it; a stored placement is
+// applied afterwards by the item.
+void KeepInside(TMDIClient& mdi, TMDIChild& frame) {
+  const TRect area = mdi.GetClientRect();
+  const TRect r = frame.GetWindowRect();
+  int x = r.left, y = r.top, w = r.Width(), h = r.Height();
+  if (area.Width() <= 0 || area.Height() <= 0 || w <= 0 || h <= 0) return;
+  if (w > area.Width()) w = area.Width();
+  if (h > area.Height()) h = area.Height();
+  if (x + w > area.Width()) x = area.Width() - w;
+  if (y + h > area.Height()) y = area.Height() - h;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  if (x != r.left || y != r.top || w != r.Width() || h != r.Height()) frame.MoveWindow(x, y, w, h);
+}
+
+}  // namespace
 
 TItemWindow* TContourWindows::MakeWindow(TWindowsShell& item, const char* caption) {
   auto* parcel = dynamic_cast<TCatalog*>(&item);
   auto* building = dynamic_cast<THouse*>(&item);
-  if (!parcel && !building) return previous_ ? previous_->MakeWindow(item, caption) : nullptr;
+  auto* object = dynamic_cast<TObject*>(&item);
+  auto* document = dynamic_cast<TObjectDocument*>(&item);
+  if (!parcel && !building && !object && !document) return previous_ ? previous_->MakeWindow(item, caption) : nullptr;
   TMDIClient* mdi = mdi_ ? mdi_ : TCWindow::MDIClientOf ? TCWindow::MDIClientOf(item.Client) : nullptr;
   if (!mdi) return nullptr;
-  TCHBaseWnd* w;
+  if (object) {
+    auto* w = new TObjectWindow(*mdi, item.Client, caption, object);
+    w->Frame()->Create();
+    KeepInside(*mdi, *w->Frame());
+    return w;
+  }
+  TGridItemWindow* w;
   if (parcel) w = new TCatalogWnd(*mdi, item.Client, caption, parcel);
-  else w = new THouseWnd(*mdi, item.Client, caption, building);
+  else if (building) w = new THouseWnd(*mdi, item.Client, caption, building);
+  else w = new TDocumentWnd(*mdi, item.Client, caption, document);
   w->Frame()->Create();
+  KeepInside(*mdi, *w->Frame());
   return w;
 }

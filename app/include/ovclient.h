@@ -39,6 +39,9 @@ class TWorkKit {
   // Hides the windows of one kind of item: 158 parcels, 159 explications,
   // 160 traverses, 161 station pages.
   virtual void HideItems(int command) {}
+  // "Объекты...": the list of the work's land objects; the chosen one's
+  // window opens.
+  virtual void ShowObjects() {}
   // A content window of the open work; null while none is open.
   virtual TCWindow* WorkWindow(TWorkWindowKind kind) { return nullptr; }
 };

@@ -3,9 +3,6 @@
 // view) and the windows that show them, made for New and for reading a work
 // file, kept while the work is open and destroyed on Close.
 //
-// Land objects have no reader yet: a work file that holds any is refused
-// whole with a message, so that no work is ever half read and no object is
-// lost by a later save.
 #pragma once
 #include <memory>
 #include <string>
@@ -14,40 +11,13 @@
 #include "datatablewnd.h"
 #include "fieldbook.h"
 #include "jurnalwnd.h"
+#include "landobjects.h"
 #include "messages.h"
 #include "messagewnd.h"
 #include "ovclient.h"
 #include "planrecord.h"
 #include "registers.h"
 #include "workfile.h"
-
-// The land objects of a work: none can be kept yet. Writes the count 0;
-// reading a work with objects fails the stream and tells the reader why the
-// work cannot be opened.
-class TLandObjects : public TWorkObjects {
- public:
-  int Count() const override { return 0; }
-  TSaveable* At(int) override { return nullptr; }
-  TSaveable* Append(int index) override;
-
-  // The file being read, named in the message.
-  std::string FileName;
-
- private:
-  class TRefusal : public TSaveable {
-   public:
-    explicit TRefusal(TLandObjects& list) : list_(list) {}
-    void Read(ipstream& stream, int version) override;
-    std::string RefusalText() const override;
-
-   private:
-    TLandObjects& list_;
-  };
-  TRefusal refusal_{*this};
-};
-
-// The text of that message.
-std::string LandObjectsRefusedText(const std::string& fileName);
 
 // A content window's record in the work file through the window itself. A
 // window that cannot write itself whole fails the stream (the save stops);
@@ -78,6 +48,11 @@ class TWorkBookHost : public TFieldBookHost {
   int CalcPredvXY(TFieldBook& book) override;
   // The layer's one-line input dialog, owned by `owner` (a window) or the client.
   int InputText(const void* owner, const char* caption, const char* prompt, char* buffer, int size) override;
+  // Every land object recomputes its buildings and parcels.
+  void ComputeObjects() override;
+
+  // The land objects of the work.
+  TLandObjects* Objects = nullptr;
 
  private:
   TOvMDIClient& client_;
@@ -133,9 +108,10 @@ class TOvWorkKit : public TWorkKit {
   // The base of points, the plan and the messages minimised; the field book
   // as it is.
   void StandardLayout() override;
-  // 160 closes every traverse window, 161 every station-page window; a work
-  // has no land objects, so 158 and 159 find nothing to hide.
+  // 158 closes every parcel window, 159 every explication window, 160 every
+  // traverse window, 161 every station-page window.
   void HideItems(int command) override;
+  void ShowObjects() override;
   TCWindow* WorkWindow(TWorkWindowKind kind) override;
 
   // The open work, or null.

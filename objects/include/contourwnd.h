@@ -78,22 +78,27 @@ TTBTableInfo ContourGridLayout();
 // they are there.
 void RegisterContourMenus();
 
-// Makes the windows of buildings and parcels in the MDI client; items of
-// other kinds go to the maker installed before. The windows closed by their
-// items are deleted by the grid windows' disposer of the program.
+// Makes the windows of land objects, their buildings, parcels and documents
+// in the MDI client; items of other kinds go to the maker installed before.
+// Closed grid windows are deleted by the grid windows' disposer of the
+// program; closed object windows once the command that closed them has
+// returned to the message loop (or when this maker goes).
 class TContourWindows : public TItemWindowMaker {
  public:
   // The frames go into `mdiClient`, or, when it is null, into the MDI client
   // window of each item's TOvMDIClient.
   explicit TContourWindows(TMDIClient* mdiClient = nullptr);
-  // Puts the previous maker back.
+  // Deletes the object windows closed so far and puts the previous maker back.
   ~TContourWindows() override;
   TContourWindows(const TContourWindows&) = delete;
   TContourWindows& operator=(const TContourWindows&) = delete;
 
   TItemWindow* MakeWindow(TWindowsShell& item, const char* caption) override;
+  void DeleteClosed();
 
  private:
   TMDIClient* mdi_;
   TItemWindowMaker* previous_;
+  std::vector<class TObjectWindow*> closed_;
+  TWindow* reaper_ = nullptr;
 };

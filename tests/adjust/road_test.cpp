@@ -16,6 +16,7 @@
 #include "datatable.h"
 #include "fieldbook.h"
 #include "jurnalwnd.h"
+#include "landobject.h"
 #include "messagewnd.h"
 #include "orvresources.h"
 #include "profile.h"
@@ -53,10 +54,23 @@ struct PlanRecord : TSaveable {
     for (int i = 0; i < 3; ++i) is.readDouble();
   }
 };
-struct NoObjects : TWorkObjects {
-  int Count() const override { return 0; }
-  TSaveable* At(int) override { return nullptr; }
-  TSaveable* Append(int) override { return nullptr; }
+// The sample's land objects, read and kept; the run leaves them alone.
+struct SampleObjects : TWorkObjects {
+  struct Record : TSaveable {
+    TObject object;
+    explicit Record(int index, TObjectHost* host) : object(nullptr, index, host) {}
+    void Read(ipstream& is, int version) override {
+      if (object.Read(is, version) != 0) is.setFail();
+    }
+  };
+  TObjectHost host;
+  std::vector<std::unique_ptr<Record>> items;
+  int Count() const override { return static_cast<int>(items.size()); }
+  TSaveable* At(int i) override { return items[static_cast<size_t>(i)].get(); }
+  TSaveable* Append(int i) override {
+    items.push_back(std::make_unique<Record>(i, &host));
+    return items.back().get();
+  }
 };
 
 // Notes what the main window looked like while the land objects were recomputed.
@@ -91,8 +105,9 @@ class Road : public ::testing::Test {
     BaseRecord baseRecord(base);
     BookRecord bookRecord(book);
     LogRecord logRecord(log);
-    TISaveableArray<TSaveable> phisical, uridical;
-    NoObjects objects;
+    TPhisicalRegister phisical;
+    TUridicalRegister uridical;
+    SampleObjects objects;
     PlanRecord plan;
     TWorkParts parts{&baseRecord, &bookRecord, &phisical, &uridical, &objects, &plan, &logRecord};
     TWorkFileHost fileHost;

@@ -18,7 +18,11 @@
 #include "contourwnd.h"
 #include "datatable.h"
 #include "fieldbookwindows.h"
+#include "addressdlg.h"
 #include "infodialogs.h"
+#include "landobject.h"
+#include "objectwnd.h"
+#include <cstring>
 #include "orvresources.h"
 #include "owl.h"
 #include "qtfixture.h"
@@ -342,4 +346,143 @@ TEST(ContourWindow, CharacteristicsChooseKeysAndKeepThemWithoutChoice) {
   EXPECT_EQ(h->Material, 3);
   EXPECT_EQ(h->Purpose, 7);
   EXPECT_EQ(h->Floors, longFloors.substr(0, 254));
+}
+
+namespace {
+
+struct ObjectHost : TObjectHost {
+  TDataTable base;
+  std::string dir;
+  TDataTable* Base() override { return &base; }
+  std::string ClassifierDir() override { return dir; }
+};
+
+TObjectWindow* Wnd(TObject* o) { return dynamic_cast<TObjectWindow*>(o->Window); }
+TDocumentWnd* Wnd(TObjectDocument* d) { return dynamic_cast<TDocumentWnd*>(d->Window); }
+
+}  // namespace
+
+TEST(ObjectWindow, NewPartsOpenWithTheNextNumber) {
+  TempDir dir;
+  dir.Write("qlf_06.qlf", "1#Кирпич#0\r\n");
+  dir.Write("qlf_05.qlf", "7#Жилое#0\r\n");
+  dir.Write("qlf_07.qlf", "5#Пашня#0\r\n");
+  Work w;
+  ObjectHost host;
+  host.dir = dir.Dir();
+  TObject o(nullptr, 0, 0, -1, 1, &host);
+  TObjectWindow* wnd = Wnd(&o);
+  ASSERT_NE(wnd, nullptr);
+  EXPECT_EQ(wnd->Frame()->GetCaption(), "Объект 1 - З/п не определен - ");
+  for (int i = 0; i < 2; ++i) {
+    auto* h = new THouse(nullptr, o.HouseCount, &o, 0);
+    o.Houses.push_back(h);
+    ++o.HouseCount;
+  }
+  EXPECT_EQ(wnd->HouseList->GetCount(), 2);
+
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    EXPECT_EQ(r.resId, 10043);
+    auto* d = static_cast<TDialog*>(r.object);
+    EXPECT_EQ(d->ControlAs<TEdit>(4101)->GetText(), "");
+    EXPECT_EQ(d->ControlAs<TComboBox>(6101)->GetCount(), 1);
+    return IDOK;
+  });
+  wnd->Command(102);
+  ASSERT_EQ(o.HouseCount, 3);
+  THouse* h = o.Houses[2];
+  EXPECT_EQ(h->Material, -1);
+  EXPECT_EQ(h->Purpose, -1);
+  ASSERT_NE(h->Window, nullptr);
+  EXPECT_EQ(Work::Wnd(h)->Frame()->GetCaption(), "Экспликация - 3");
+  EXPECT_EQ(wnd->HouseList->GetString(2), "Экспликация - 3");
+
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    static_cast<TDialog*>(r.object)->ControlAs<TComboBox>(6101)->SetSelIndex(0);
+    return IDOK;
+  });
+  wnd->Command(101);
+  ASSERT_EQ(o.CatalogCount, 1);
+  EXPECT_EQ(o.Catalogs[0]->Regime, 5);
+  EXPECT_EQ(wnd->CatalogList->GetString(0), "Участок - 1");
+
+  // Hiding the object closes the windows of its parts.
+  wnd->Command(125);
+  Pump();
+  EXPECT_EQ(o.Window, nullptr);
+  EXPECT_EQ(h->Window, nullptr);
+  EXPECT_EQ(o.Catalogs[0]->Window, nullptr);
+}
+
+TEST(ObjectWindow, AddressAndDocuments) {
+  TempDir dir;
+  dir.Write("qlf_01t.qlf", "1#ул.#0\r\n2#пер.#0\r\n");
+  dir.Write("qlf_01g.qlf", "10#Мира#1\r\n11#Тихий#2\r\n12#Луговая#1\r\n13#Ничья#9\r\n");
+  dir.Write("qlf_09.qlf", "4#Всего#0\r\n5#Под застройкой#0\r\n");
+  Work w;
+  ObjectHost host;
+  host.dir = dir.Dir();
+  TObject o(nullptr, 0, 0, -1, 1, &host);
+  o.Address->Prefix = 1;
+  o.Address->Geonym = 12;
+  std::strcpy(o.Address->House, "7");
+
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    auto* d = static_cast<TDialog*>(r.object);
+    auto* prefix = d->ControlAs<TComboBox>(6101);
+    auto* geonym = d->ControlAs<TComboBox>(6102);
+    EXPECT_EQ(prefix->GetText(), "ул.");
+    EXPECT_EQ(geonym->GetCount(), 2);
+    EXPECT_EQ(geonym->GetText(), "Луговая");
+    return IDOK;
+  });
+  Wnd(&o)->Command(223);
+  EXPECT_STREQ(o.GetAddress(), "ул., Луговая, 7");
+  o.UpdateCaption();
+  EXPECT_EQ(Wnd(&o)->Frame()->GetCaption(), "Объект 1 - З/п не определен - ул., Луговая, 7");
+
+  // Another prefix empties the geonym: OK stores -1.
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    auto* d = static_cast<TAddressDlg*>(static_cast<TDialog*>(r.object));
+    d->Prefix->SetSelIndex(1);
+    d->CbnPrefixSelchange();
+    EXPECT_EQ(d->Geonym->GetCount(), 1);
+    return IDOK;
+  });
+  Wnd(&o)->Command(223);
+  EXPECT_EQ(o.Address->Prefix, 2);
+  EXPECT_EQ(o.Address->Geonym, -1);
+  EXPECT_STREQ(o.GetAddress(), "пер., 7");
+
+  // The statement of areas: a typed area keeps its fraction and shows whole
+  // metres; the close box keeps what is being typed.
+  Wnd(&o)->Command(cmAreaStatement);
+  TDocumentWnd* doc = Wnd(o.AreaDescription);
+  ASSERT_NE(doc, nullptr);
+  w.Focus(doc);
+  w.Enter(doc, 1, 0, "12.7");
+  EXPECT_DOUBLE_EQ(o.AreaDescription->Areas[0], 12.7);
+  EXPECT_EQ(Cell(doc, 1, 0), "13");
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    EXPECT_EQ(r.resId, 10041);
+    auto* d = static_cast<TDialog*>(r.object);
+    auto* list = d->ControlAs<TListBox>(6501);
+    list->SetSelIndex(list->FindExactString("Под застройкой"));
+    return IDOK;
+  });
+  doc->Grid->SetCurPos(0, 0);
+  doc->Command(216);
+  EXPECT_EQ(o.AreaDescription->Codes[0], 5);
+  EXPECT_EQ(Cell(doc, 0, 0), "Под застройкой");
+
+  doc->Grid->SetCurPos(1, 0);
+  w.Type("3");
+  doc->Frame()->SendMessage(WM_CLOSE);
+  Pump();
+  EXPECT_EQ(o.AreaDescription->Window, nullptr);
+  EXPECT_DOUBLE_EQ(o.AreaDescription->Areas[0], 133);
+  o.Hide();
+  Pump();
 }

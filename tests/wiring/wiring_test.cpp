@@ -149,7 +149,7 @@ TEST_F(Program, ShowCommandsBringTheirWindowForwardWhileAWorkIsOpen) {
   EXPECT_TRUE(Enabled(128));
   // Commands whose windows, dialogs or files the program does not have yet
   // (the plan, land objects, reference points, calculations).
-  for (int command : {166, 141, 165, 181, 222, 226, 127, 126, 185, 184, 189, 191, 190})
+  for (int command : {166, 141, 181, 222, 226, 127, 126, 185, 184, 189, 191, 190})
     EXPECT_FALSE(Enabled(command)) << command;
   const int exchange[] = {236, 198, 197, 219, 232, 237, 238, 239, 194, 193, 218};
   for (int command : exchange) EXPECT_TRUE(Enabled(command)) << command;

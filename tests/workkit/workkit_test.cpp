@@ -10,7 +10,9 @@
 
 #include "codepage.h"
 #include "config.h"
+#include "contourwnd.h"
 #include "cwindow.h"
+#include "fieldbookwindows.h"
 #include "hod.h"
 #include "orvresources.h"
 #include "ovapp.h"
@@ -214,32 +216,68 @@ TEST_F(Work, ErrorsAndRepairsGoToTheMessagesInFront) {
   CloseWithout();
 }
 
-TEST_F(Work, AWorkWithLandObjectsIsRefusedWhole) {
+TEST_F(Work, LandObjectsAreSavedAndOpenedAgain) {
   New();
-  kit->Work()->Base.AddPoint("1", 1, 1, pkSource);
+  TLandObjects& objects = kit->Work()->Objects;
+  TObject* o = objects.NewObject(0, -1, 0);
+  auto* parcel = new TCatalog(o->Client, 0, o, 0);
+  o->Catalogs.push_back(parcel);
+  o->CatalogCount = 1;
+  parcel->Points = {"1", "2", "@3"};
+  parcel->Regime = 1002;
+  std::strcpy(o->Address->Text, "ул. Мира, 5");
   client->RouteCommand(24333);
   CloseWithout();
-  // The land objects' count follows the two registers (empty: a word32 0 each)
-  // and precedes the plan's head (type 12).
-  std::string data = ReadAll(path);
-  size_t plan = data.rfind(std::string("\x0c\x00", 2), data.size() - 14 - 24 + 1);
-  ASSERT_NE(plan, std::string::npos);
-  ASSERT_EQ(data.substr(plan - 10, 10), std::string(10, '\0'));
-  std::string object = std::string("\x08\x00", 2) + std::string(40, '\0');
-  data = data.substr(0, plan - 2) + std::string("\x01\x00", 2) + object + data.substr(plan);
-  WriteAll(path, data);
 
-  size_t asked = user.Asked().size();
   ChooseFile(path);
-  user.Answer(ModalKind::MessageBox, IDOK);
   client->RouteCommand(24332);
-  // The one box says why; the file is not called damaged.
-  EXPECT_EQ(BoxesSince(asked), std::vector<std::string>{LandObjectsRefusedText(Utf8ToCp1251(path))});
-  EXPECT_FALSE(client->IsWorkOpen());
-  EXPECT_EQ(kit->Work(), nullptr);
-  EXPECT_TRUE(client->GetChildren().empty());
-  EXPECT_TRUE(Enabled(24332));
-  EXPECT_EQ(ReadAll(path), data);
+  ASSERT_NE(kit->Work(), nullptr);
+  TLandObjects& back = kit->Work()->Objects;
+  ASSERT_EQ(back.Count(), 1);
+  TObject* b = back.Items[0];
+  EXPECT_STREQ(b->GetAddress(), "ул. Мира, 5");
+  ASSERT_EQ(b->CatalogCount, 1);
+  EXPECT_EQ(b->Catalogs[0]->Points, (std::vector<std::string>{"1", "2", "@3"}));
+  EXPECT_EQ(b->Catalogs[0]->Regime, 1002);
+  EXPECT_EQ(b->DocumentList->RowCount(), 1) << "a new object's documents hold one empty row";
+  CloseWithout();
+}
+
+TEST_F(Work, DeletingTheFirstOfThreeObjectsRenumbersTheOthers) {
+  TFieldBookWindows disposer(client);
+  TContourWindows windows(client);
+  New();
+  TLandObjects& objects = kit->Work()->Objects;
+  for (int i = 0; i < 3; ++i) objects.NewObject(0, -1, 1);
+  TObject* second = objects.Items[1];
+  TObject* third = objects.Items[2];
+
+  // "Объекты...": one line per object; OK opens the chosen one.
+  third->Hide();
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    EXPECT_EQ(r.resId, 10031);
+    auto* list = static_cast<TDialog*>(r.object)->ControlAs<TListBox>(6501);
+    EXPECT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(list->GetString(0), "З/п не определен - ");
+    list->SetSelIndex(2);
+    return IDOK;
+  });
+  client->RouteCommand(165);
+  EXPECT_NE(third->Window, nullptr);
+
+  user.Answer(ModalKind::MessageBox, [](ModalRequest& r) {
+    EXPECT_EQ(std::string(r.text), "Вы действительно хотите удалить этот объект ?");
+    return IDYES;
+  });
+  objects.Items[0]->Window->Command(124);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(objects.Count(), 2);
+  EXPECT_EQ(objects.Items[0], second);
+  EXPECT_EQ(second->Index, 0);
+  EXPECT_EQ(third->Index, 1);
+  TWindow* shown = dynamic_cast<TWindow*>(third->Window)->GetParent();
+  EXPECT_EQ(std::string(shown->GetCaption()), "Объект 2 - З/п не определен - ");
+  CloseWithout();
 }
 
 TEST_F(Work, BaseWindowAddsAPointThroughTheCoordinateEntry) {

@@ -1,0 +1,71 @@
+// The land objects of the open work: their list in index order, the records
+// that the work file reads and writes, and what the objects, their parts and
+// documents ask of the program (the base of points, the registers of land
+// users, the status bar, the message window, the settings).
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "landobject.h"
+#include "saveable.h"
+#include "workfile.h"
+
+class TOvMDIClient;
+class TDataTable;
+class TMessageLog;
+
+class TLandObjects : public TWorkObjects, public TObjectHost {
+ public:
+  TLandObjects(TOvMDIClient& client, TDataTable& base, TMessageLog& log, TPhisicalRegister& natural,
+               TUridicalRegister& legal);
+  // Deletes the objects with their parts, documents and windows.
+  ~TLandObjects() override;
+  TLandObjects(const TLandObjects&) = delete;
+  TLandObjects& operator=(const TLandObjects&) = delete;
+
+  // TWorkObjects.
+  int Count() const override { return static_cast<int>(Items.size()); }
+  TSaveable* At(int index) override;
+  TSaveable* Append(int index) override;
+
+  // A new object at the end with its land user, its window open.
+  TObject* NewObject(int kind, int landUserIndex, int openWindow = 1);
+  // Every object recomputes its buildings and parcels.
+  void ComputeAll();
+  // Closes the windows of every parcel (158) or every explication (159).
+  void HideParts(int command);
+  // The lines of "Объекты...": "%s - %s" of the land user and the address.
+  std::vector<std::string> ListLines() const;
+
+  // TObjectHost.
+  TDataTable* Base() override { return &base_; }
+  void SetStatusText(const char* text) override;
+  std::string BoundaryCode() override;
+  std::string ClassifierDir() override;
+  unsigned long ActiveColor() override;
+  TPhisicalRegister* PhisicalSubjects() override { return &natural_; }
+  TUridicalRegister* UridicalSubjects() override { return &legal_; }
+  void Message(const std::string& text) override;
+  void DeleteObject(TObject& object) override;
+
+  std::vector<TObject*> Items;
+
+ private:
+  class TRecord : public TSaveable {
+   public:
+    explicit TRecord(TObject& object) : object_(object) {}
+    void Read(ipstream& stream, int version) override;
+    void Write(opstream& stream) override;
+
+   private:
+    TObject& object_;
+  };
+
+  TOvMDIClient& client_;
+  TDataTable& base_;
+  TMessageLog& log_;
+  TPhisicalRegister& natural_;
+  TUridicalRegister& legal_;
+  std::vector<std::unique_ptr<TRecord>> records_;
+};

@@ -1,0 +1,90 @@
+#include "landobjects.h"
+
+#include <cstring>
+
+#include "config.h"
+#include "messages.h"
+#include "ovclient.h"
+#include "pstream.h"
+#include "workinfo.h"
+
+TLandObjects::TLandObjects(TOvMDIClient& client, TDataTable& base, TMessageLog& log, TPhisicalRegister& natural,
+                           TUridicalRegister& legal)
+    : client_(client), base_(base), log_(log), natural_(natural), legal_(legal) {}
+
+TLandObjects::~TLandObjects() {
+  for (TObject* o : Items) delete o;
+}
+
+void TLandObjects::TRecord::Read(ipstream& is, int version) {
+  if (object_.Read(is, version) != 0) is.setFail();
+}
+
+void TLandObjects::TRecord::Write(opstream& os) { object_.Write(os); }
+
+TSaveable* TLandObjects::At(int index) {
+  if (index < 0 || index >= Count()) return nullptr;
+  return records_[static_cast<size_t>(index)].get();
+}
+
+TSaveable* TLandObjects::Append(int index) {
+  auto* o = new TObject(&client_, Count(), this);
+  Items.push_back(o);
+  records_.push_back(std::make_unique<TRecord>(*o));
+  return records_.back().get();
+}
+
+TObject* TLandObjects::NewObject(int kind, int landUserIndex, int openWindow) {
+  auto* o = new TObject(&client_, Count(), kind, landUserIndex, openWindow, this);
+  Items.push_back(o);
+  records_.push_back(std::make_unique<TRecord>(*o));
+  return o;
+}
+
+void TLandObjects::ComputeAll() {
+  for (TObject* o : Items) o->Compute();
+}
+
+void TLandObjects::HideParts(int command) {
+  for (TObject* o : Items) {
+    if (command == 158)
+      for (TCatalog* c : o->Catalogs)
+        if (c->Window) c->Hide();
+    if (command == 159)
+      for (THouse* h : o->Houses)
+        if (h->Window) h->Hide();
+  }
+}
+
+std::vector<std::string> TLandObjects::ListLines() const {
+  std::vector<std::string> lines;
+  for (const TObject* o : Items) lines.push_back(o->LandUserName() + " - " + o->GetAddress());
+  return lines;
+}
+
+void TLandObjects::DeleteObject(TObject& object) {
+  const int k = object.Index;
+  if (k < 0 || k >= Count() || Items[static_cast<size_t>(k)] != &object) return;
+  for (int i = k + 1; i < Count(); ++i) Items[static_cast<size_t>(i)]->ShiftDown();
+  Items.erase(Items.begin() + k);
+  records_.erase(records_.begin() + k);
+  delete &object;
+}
+
+void TLandObjects::SetStatusText(const char* text) { client_.SetStatusText(text); }
+
+std::string TLandObjects::BoundaryCode() {
+  return std::string(WorkInfo.BoundaryCode, strnlen(WorkInfo.BoundaryCode, sizeof WorkInfo.BoundaryCode));
+}
+
+std::string TLandObjects::ClassifierDir() {
+  if (!JurnalConfig) return std::string();
+  return std::string(JurnalConfig->ClassifierDir, strnlen(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir));
+}
+
+unsigned long TLandObjects::ActiveColor() {
+  if (!JurnalConfig || !JurnalConfig->ActiveColor) return 0xFFFFFF;
+  return COLORREF(*JurnalConfig->ActiveColor);
+}
+
+void TLandObjects::Message(const std::string& text) { log_.AddMessage(text.c_str()); }

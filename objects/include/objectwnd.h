@@ -1,0 +1,80 @@
+// The windows of land objects and of their documents.
+//
+// The object window lists the object's parcels (list 101, on top) and
+// explications (list 100), opens their windows on a double click, makes new
+// ones, opens the four documents and the address, computes, deletes and
+// hides the object. A document window is a grid of the document's rows: the
+// text of each row's key (chosen from the classifier, never typed), and the
+// area or the mark number that is typed.
+#pragma once
+#include <functional>
+
+#include "cwindow.h"
+#include "griditemwnd.h"
+#include "landobject.h"
+
+class TListBox;
+
+class TObjectWindow : public TCWindow, public TItemWindow, public TObjectLists {
+ public:
+  TObjectWindow(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TObject* object);
+  ~TObjectWindow() override;
+
+  // TItemWindow.
+  void GetPlacement(int& x, int& y, int& w, int& h) const override;
+  void SetPlacement(int x, int y, int w, int h) override;
+  void ShowNormal() override;
+  void SetCaption(const char* text) override;
+  void Close() override;
+  void Command(int id) override { SendMessage(WM_COMMAND, TParam1(id), 0); }
+  const void* OwnerWindow() const override { return static_cast<const TWindow*>(this); }
+  // 10042, 10043 and 10053 on their transfer records.
+  int ExecuteDialog(int resId, void* transfer) override;
+
+  // TObjectLists.
+  void AppendLine(int listId, const std::string& text) override;
+  void RemoveLastLine(int listId) override;
+
+  // The object shown; null once it has closed the window.
+  TObject* Object;
+  TListBox* HouseList;    // 100
+  TListBox* CatalogList;  // 101
+
+  // Where closed windows go to be deleted once the running command has
+  // returned; without one they are deleted at once.
+  static std::function<void(TObjectWindow*)> Dispose;
+
+ protected:
+  using TEventHandler::Command;
+  void SetupWindow() override;
+  void EvSize(uint sizeType, const TSize& size) override;
+  void EvSetFocus(HWND lostFocus) override;
+  void EvSetFont(TParam1 font, bool redraw) override;
+
+ private:
+  void Layout(int w, int h);
+};
+
+// The grid window of an object document.
+class TDocumentWnd : public TGridItemWindow {
+ public:
+  TDocumentWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TObjectDocument* document);
+
+  void Close() override;
+  // 216 "Значение...": the key of the current row chosen from the classifier.
+  void CmValue();
+  // 209 / 211 "Добавить запись": a row at the end, then its value.
+  void CmAddRecord();
+
+  TObjectDocument* Document;
+
+ protected:
+  void CellChanged(int column, int row) override;
+  void LineInserted(int row) override;
+  void LineDeleted(int row) override;
+  int ItemRows() const override;
+};
+
+// Registers the popup menus of the object window and of the documents
+// unless they are there.
+void RegisterObjectMenus();
