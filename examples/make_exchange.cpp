@@ -19,6 +19,7 @@
 #include "fieldbook.h"
 #include "pstream.h"
 #include "frame.h"
+#include "modal.h"
 #include "orvresources.h"
 #include "ovclient.h"
 #include "profile.h"
@@ -68,6 +69,12 @@ int main(int argc, char** argv) {
   char* qargv[] = {name, nullptr};
   QApplication qt(qargc, qargv);
   RegisterProgramResources();
+  // Nobody is there to answer: every message box is told on standard error
+  // and taken with its first button.
+  SetModalScript([](ModalRequest& r) {
+    std::fprintf(stderr, "[%s] %s\n", r.caption.c_str(), r.text.c_str());
+    return r.kind == ModalKind::MessageBox ? int(IDOK) : int(IDCANCEL);
+  });
   int result = 1;
   {
     TApplication app("Orvena");
@@ -84,11 +91,12 @@ int main(int argc, char** argv) {
       TFODExportValues values;
       values.DistrictCode = 1;
       values.Day = 14, values.Month = 12, values.Year = 2026;
-      TFODFiles fod = BuildFODFiles(ExchangeWorkOf(*client), values);
+      TFODFiles fod = BuildFODFiles(ExchangeWorkOf(*client), values, FODObjectsOf(*client));
       TExchangeWork w = ExchangeWorkOf(*client);
       TExportObjects objects = ExportObjectsOf(*client);
       opstream kartex;
       KartexOf(*w.Book).Write(kartex);
+      if (!fod.Problem.empty()) std::fprintf(stderr, "%s\n", fod.Problem.c_str());
       bool ok = fod.Problem.empty() && WriteWholeFiles({{base + ".fo3", fod.Topo},
                                                         {base + ".fo2", fod.Jurnal},
                                                         {base + ".dxf", WriteDXF(*w.Base, objects)},

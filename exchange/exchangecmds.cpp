@@ -109,6 +109,7 @@ TExchangeWork ExchangeWorkOf(TOvMDIClient& client) {
   work.PhisicalSubjects = &w->PhisicalSubjects;
   work.UridicalSubjects = &w->UridicalSubjects;
   work.Owner = Window(client);
+  work.ObjectSink = [&client](TFODObject& object) { AddFODObject(client, object); };
   return work;
 }
 
@@ -173,16 +174,6 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
     return false;
   }
   return true;
-}
-
-TExportObjects ExportObjectsOf(TOvMDIClient& client) {
-  // Land objects are not kept by this version of the program.
-  return TExportObjects();
-}
-
-std::vector<TFODObject> FODObjectsOf(TOvMDIClient& client) {
-  // Land objects are not kept by this version of the program.
-  return std::vector<TFODObject>();
 }
 
 namespace {

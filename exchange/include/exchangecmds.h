@@ -30,6 +30,8 @@ bool WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& fil
 // The land objects of the open work as the exports see them.
 TExportObjects ExportObjectsOf(TOvMDIClient& client);
 std::vector<TFODObject> FODObjectsOf(TOvMDIClient& client);
+// A land object read from a topo-register file, made an object of the work.
+void AddFODObject(TOvMDIClient& client, TFODObject& object);
 
 // Command 218 after its dialog: the list at `path` into the base of points.
 // Command 193 with the Kartex file at `path`: the whole file is checked

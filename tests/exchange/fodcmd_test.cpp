@@ -7,7 +7,10 @@
 
 #include "codepage.h"
 #include "config.h"
+#include "contouritems.h"
 #include "exchangecmds.h"
+#include "landobject.h"
+#include "landobjects.h"
 #include "pstream.h"
 #include "orvresources.h"
 #include "ovclient.h"
@@ -38,6 +41,8 @@ class ExchangeCommands : public ShellTest {
     CopyField(JurnalConfig->ClassifierDir, (dir_.string() + "/").c_str());
     WriteAll(Path("qlf_08.qlf"), "5#Северный отдел#0\r\n7#Южный отдел#0\r\n");
     WriteAll(Path("qlf_02.qlf"), "3#Межа#0\r\n4#Другая#0\r\n");
+    WriteAll(Path("qlf_04.qlf"), "1#Штырь#2\r\n");
+    WriteAll(Path("qlf_10.qlf"), "1#План участка#0\r\n");
     std::filesystem::copy_file(ORVENA_EXAMPLES "/sample.jrn", Path("site.jrn"));
     user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
       static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(Path("site.jrn"));
@@ -45,6 +50,10 @@ class ExchangeCommands : public ShellTest {
     });
     client->RouteCommand(24332);
     ASSERT_TRUE(client->IsWorkOpen());
+    // The commands are tested on the sample's points and field book; the
+    // land objects come in where a test makes them.
+    TLandObjects& objects = kit->Work()->Objects;
+    while (!objects.Items.empty()) objects.DeleteObject(*objects.Items.back());
   }
   void TearDown() override {
     delete frame;
@@ -110,7 +119,7 @@ TEST_F(ExchangeCommands, ExportWritesThePairWithTheChosenOfficeAndTheFirmsCode) 
   // Nothing but the pair and the work beside it.
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(dir_)) files += e.is_regular_file();
-  EXPECT_EQ(files, 5);  // the work, its two classifiers and the pair
+  EXPECT_EQ(files, 7);  // the work, its four classifiers and the pair
 }
 
 TEST_F(ExchangeCommands, CancelOrAFailedWriteLeavesThePreviousPair) {
@@ -216,4 +225,47 @@ TEST_F(ExchangeCommands, ImportsReportAMissingOrDamagedFileAndAddNothing) {
   client->RouteCommand(218);
   EXPECT_EQ(user.Asked().back().text, "В строке 2 нет координат: 1 z\r\nФайл " + Path("list.nxy") + " прочитан до этой строки.");
   EXPECT_EQ(w.Base.Count, points + 1);
+}
+
+TEST_F(ExchangeCommands, LandObjectsGoOutAndComeBackThroughTheExchangeFiles) {
+  TWork& w = *kit->Work();
+  w.PhisicalSubjects.Add(new TPhisicalSubject);
+  const int person = w.PhisicalSubjects.Count() - 1;
+  TObject* o = w.Objects.NewObject(2, person, 0);
+  auto* parcel = new TCatalog(client, 0, o, 0);
+  parcel->Points = {"1", "@2", "3", "4"};
+  parcel->Regime = 1003;
+  o->Catalogs.push_back(parcel);
+  o->CatalogCount = 1;
+  o->MZDescription->ClearRows();
+  o->MZDescription->InsertRow(0);
+  o->MZDescription->Names[0] = "1";
+  o->MZDescription->LandUserKind = 2, o->MZDescription->LandUserIndex = person;
+  o->MZDescription->RepKind = 2, o->MZDescription->RepIndex = person;
+  CopyField(o->Address->House, "7");
+
+  std::string dxf = WriteDXF(w.Base, ExportObjectsOf(*client));
+  EXPECT_NE(dxf.find("8\r\nparcel\r\n70\r\n1\r\n66\r\n1\r\n"), std::string::npos);
+  EXPECT_NE(dxf.find("8\r\nangle\r\n"), std::string::npos);
+
+  ChooseDistrict(0);
+  CopyField(WorkInfo.Firm, "Межа");
+  user.Answer(ModalKind::MessageBox, IDOK);  // the empty agreement protocol
+  ASSERT_TRUE(ExportFODTo(*client, Path("o"), 5, 9, 1997));
+  EXPECT_EQ(user.Asked().back().text, "Не заполнен  протокол согласования по объекту 1");
+
+  // Points of the user's would be asked about: the base takes them anew.
+  for (int i = w.Base.Count - 1; i >= 0; --i)
+    if (w.Base.Points[i].Kind == pkUser) w.Base.DeletePoint(std::string(w.Base.Points[i].Name).c_str());
+  const int persons = w.PhisicalSubjects.Count();
+  ImportFODPair(ExchangeWorkOf(*client), Path("o.fo2"));
+  ASSERT_EQ(w.Objects.Items.size(), 2u);
+  TObject& back = *w.Objects.Items[1];
+  EXPECT_EQ(back.LandUserKind, 2);
+  EXPECT_EQ(back.LandUserIndex, persons + person);  // the persons were read in again
+  EXPECT_STREQ(back.Address->House, "7");
+  ASSERT_EQ(back.CatalogCount, 1);
+  EXPECT_EQ(back.Catalogs[0]->Points, parcel->Points);
+  EXPECT_EQ(back.Catalogs[0]->Regime, 1003);
+  EXPECT_EQ(back.MZDescription->Names, std::vector<std::string>{"1"});
 }
