@@ -13,6 +13,7 @@
 #include "contourprintcmd.h"
 #include "contourwnd.h"
 #include "cwindow.h"
+#include "exchangecmds.h"
 #include "fieldbookwindows.h"
 #include "orvresources.h"
 #include "ovclient.h"
@@ -107,6 +108,7 @@ void TOvApp::InitMainWindow() {
   Logo->Create();
   Client = new TOvMDIClient;
   Client->SetWorkKit(std::make_unique<TOvWorkKit>(*Client));
+  InstallExchangeCommands(*Client);
   RegisterWorkTemplates();
   Frame = new TOvMainFrame(*Client);
   Frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));

@@ -140,6 +140,11 @@ bool TOvMDIClient::CanClose() {
 void TOvMDIClient::CeNoWorkOpen(TCommandEnabler& ce) { ce.Enable(!session_.IsOpen() && kit_); }
 void TOvMDIClient::CeWorkOpen(TCommandEnabler& ce) { ce.Enable(session_.IsOpen()); }
 
+void TOvMDIClient::WorkCommand(int id, std::function<void()> fn) {
+  Command(id, std::move(fn));
+  Enabler(id, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
+}
+
 void TOvMDIClient::SetStatusText(const char* text) {
   if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(GetFrame()))
     if (TStatusBar* sb = f->GetStatusBar()) sb->SetText(text);

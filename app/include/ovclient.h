@@ -89,6 +89,8 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
   bool OpenWork(const std::string& path, TWorkSession::TOpenedFrom from = TWorkSession::TOpenedFrom::Dialog);
 
   bool IsWorkOpen() const { return session_.IsOpen(); }
+  // Answers command `id` with `fn`, enabled only while a work is open.
+  void WorkCommand(int id, std::function<void()> fn);
   TWorkSession& Session() { return session_; }
   // Installs the parts and windows of a work (owned).
   void SetWorkKit(std::unique_ptr<TWorkKit> kit) { kit_ = std::move(kit); }

@@ -149,14 +149,17 @@ TEST_F(Program, ShowCommandsBringTheirWindowForwardWhileAWorkIsOpen) {
   EXPECT_TRUE(Enabled(128));
   EXPECT_TRUE(Enabled(181));
   // Commands whose windows, dialogs or files the program does not have yet
-  // (the plan, land users, exchange files).
-  for (int command : {166, 141, 222, 226, 236, 198, 197, 219, 232, 237, 238, 239, 194, 193, 218})
+  // (the plan, land users).
+  for (int command : {166, 141, 222, 226})
     EXPECT_FALSE(Enabled(command)) << command;
+  const int exchange[] = {236, 198, 197, 219, 232, 237, 238, 239, 194, 193, 218};
+  for (int command : exchange) EXPECT_TRUE(Enabled(command)) << command;
 
   user.Answer(ModalKind::MessageBox, IDNO);
   app->Client->RouteCommand(24339);
   ASSERT_FALSE(app->Client->IsWorkOpen());
   for (int command : {164, 168, 169, 128, 157, 181}) EXPECT_FALSE(Enabled(command)) << command;
+  for (int command : exchange) EXPECT_FALSE(Enabled(command)) << command;
   app->Client->RouteCommand(128);
   app->Client->RouteCommand(169);
 }

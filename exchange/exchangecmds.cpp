@@ -1,0 +1,340 @@
+// The exchange commands: their file dialogs, questions and messages around
+// the readers and writers of the formats.
+#include "exchangecmds.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "classificator.h"
+#include "datatable.h"
+#include "exports.h"
+#include "fieldbook.h"
+#include "pstream.h"
+#include "codepage.h"
+#include "config.h"
+#include "ovclient.h"
+#include "resource.h"
+#include "tdate.h"
+#include "workinfo.h"
+#include "workkit.h"
+
+namespace {
+
+void RegisterExchangeTemplates() {
+  if (FindDialog(IDD_COMBOINPUTEX)) return;
+  TDlgTemplate t{IDD_COMBOINPUTEX, "Внимание", 0, 0, 260, 86, {}};
+  t.Items.push_back({TCtlKind::Edit, 4101, "", 8, 8, 180, 36, ES_MULTILINE | ES_READONLY | WS_BORDER});
+  t.Items.push_back({TCtlKind::ComboBox, 6101, "", 8, 52, 180, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP});
+  t.Items.push_back({TCtlKind::DefButton, IDOK, "OK", 200, 8, 52, 14, WS_GROUP | WS_TABSTOP});
+  t.Items.push_back({TCtlKind::Button, IDCANCEL, "Отмена", 200, 28, 52, 14, WS_TABSTOP});
+  t.Items.push_back({TCtlKind::Button, 998, "Справка", 200, 48, 52, 14, WS_TABSTOP});
+  RegisterDialog(t);
+}
+
+TWindow* Window(TOvMDIClient& client) { return static_cast<TWindow*>(&client); }
+
+std::string ClassifierPath(const char* name) {
+  return std::string(JurnalConfig ? JurnalConfig->ClassifierDir : "") + name;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+// A temporary file beside `path` holding `bytes`; "" when it failed.
+std::string WriteTemporary(const std::string& path, const std::string& bytes) {
+  std::string temp = path + ".XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return std::string();
+  bool ok = WriteAll(fd, bytes) && ::fchmod(fd, 0644) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return std::string();
+  }
+  return temp;
+}
+
+}  // namespace
+
+bool WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<std::string> temps;
+  for (const auto& [path, bytes] : files) {
+    std::string temp = WriteTemporary(path, bytes);
+    if (temp.empty()) {
+      for (const std::string& t : temps) ::unlink(t.c_str());
+      return false;
+    }
+    temps.push_back(temp);
+  }
+  bool ok = true;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (ok && ::rename(temps[i].c_str(), files[i].first.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temps[i].c_str());
+  }
+  return ok;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) { return WriteWholeFiles({{path, bytes}}); }
+
+std::string OfferedName(const std::string& workFile, const char* extension) {
+  size_t slash = workFile.find_last_of('/');
+  size_t dot = workFile.find_last_of('.');
+  std::string base = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? workFile
+                                                                                              : workFile.substr(0, dot);
+  return base + extension;
+}
+
+TExchangeWork ExchangeWorkOf(TOvMDIClient& client) {
+  TExchangeWork work;
+  auto* kit = dynamic_cast<TOvWorkKit*>(client.Kit());
+  TWork* w = kit ? kit->Work() : nullptr;
+  if (!w || !client.IsWorkOpen()) return work;
+  work.Client = &client;
+  work.Base = &w->Base;
+  work.Book = &w->Book;
+  work.Log = &w->Log;
+  work.PhisicalSubjects = &w->PhisicalSubjects;
+  work.UridicalSubjects = &w->UridicalSubjects;
+  work.Owner = Window(client);
+  work.ObjectSink = [&client](TFODObject& object) { AddFODObject(client, object); };
+  return work;
+}
+
+TComboboxInputExDialog::TComboboxInputExDialog(TWindow* parent, int resourceId, TModule* module)
+    : TDialog(parent, resourceId, module) {
+  RegisterExchangeTemplates();
+  new TEdit(this, 4101, sizeof(TComboboxInputExDialogXfer::Prompt));
+  List = new TComboBox(this, 6101);
+}
+
+bool TComboboxInputExDialog::CanClose() { return TDialog::CanClose() && List->GetSelIndex() >= 0; }
+
+bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int month, int year) {
+  TExchangeWork work = ExchangeWorkOf(client);
+  if (!work.Client) return false;
+  TFODExportValues values;
+  values.Day = day;
+  values.Month = month;
+  values.Year = year;
+  {
+    TClassificator districts(ClassifierPath("qlf_08.qlf").c_str());
+    TComboboxInputExDialogXfer xfer;
+    CopyField(xfer.Prompt, "Выберите районный отдел в который будет сдаваться работа");
+    char text[256];
+    for (int key = districts.GetFirstKey(); key != -1; key = districts.GetNextKey()) {
+      districts.GetValue(key, text, sizeof text);
+      xfer.List.AddStringItem(text, uint32(key));
+    }
+    TComboboxInputExDialog dialog(Window(client));
+    dialog.SetTransferBuffer(&xfer);
+    if (dialog.Execute() != IDOK) return false;
+    int at = xfer.List.GetSelIndex();
+    if (at < 0 || size_t(at) >= xfer.List.ItemDatas.size()) return false;
+    values.DistrictCode = int(int32_t(xfer.List.ItemDatas[size_t(at)]));
+  }
+  {
+    TClassificator firms(ClassifierPath("qlf_02.qlf").c_str());
+    bool found = false;
+    char text[256];
+    std::string firm(WorkInfo.Firm, strnlen(WorkInfo.Firm, sizeof WorkInfo.Firm));
+    for (int key = firms.GetFirstKey(); key != -1; key = firms.GetNextKey()) {
+      firms.GetValue(key, text, sizeof text);
+      if (firm == text) {
+        values.TgoCode = key;
+        found = true;
+      }
+    }
+    if (!found) MessageBox(Window(client), "Не могу найти код ТГО в классификаторе", nullptr, MB_OK);
+  }
+  TFODFiles files = BuildFODFiles(work, values, FODObjectsOf(client));
+  for (const TFODMessage& note : files.Notes)
+    MessageBox(Window(client), note.Text.c_str(), note.Caption.empty() ? nullptr : note.Caption.c_str(), MB_OK);
+  if (!files.Problem.empty()) {
+    const char* caption = files.ProblemCaption.empty() ? nullptr : files.ProblemCaption.c_str();
+    MessageBox(Window(client), files.Problem.c_str(), caption, MB_OK);
+    return false;
+  }
+  std::string topo = base + ".fo3", jurnal = base + ".fo2";
+  if (!WriteWholeFiles({{topo, files.Topo}, {jurnal, files.Jurnal}})) {
+    std::string text = "Не могу открыть файл " + Utf8ToCp1251(topo);
+    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The save dialog over `data` offering `offered` (the file system's bytes);
+// the chosen path, or "" when the dialog was not confirmed.
+std::string ChooseSaveFile(TOvMDIClient& client, TOpenSaveData& data, const char* filter, const std::string& offered) {
+  data.Flags = TOpenSaveData::OverwritePrompt | TOpenSaveData::HideReadOnly;
+  data.SetFilter(filter);
+  data.FileName = Utf8ToCp1251(offered);
+  if (TFileSaveDialog(Window(client), data).Execute() != IDOK) return std::string();
+  return Cp1251ToUtf8(data.FileName);
+}
+
+// Puts the file in place, or says that it could not.
+bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& bytes,
+             const char* failure = "Не могу открыть файл") {
+  if (WriteWholeFile(path, bytes)) return true;
+  std::string text = std::string(failure) + " " + Utf8ToCp1251(path);
+  MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+  return false;
+}
+
+// One of the program's own files ("c:\orv.ucm" and the like) in the user's
+// configuration folder.
+std::string OwnFile(const char* name) {
+  std::string path = ResolveDataPath(name);
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  return path;
+}
+
+// A regular file read whole without following a link; false when it cannot
+// be had.
+bool ReadRegularFile(const std::string& path, std::string& bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bytes.clear();
+  char buf[65536];
+  while (ok) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    bytes.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool ImportNXYFile(TOvMDIClient& client, const std::string& path) {
+  TExchangeWork work = ExchangeWorkOf(client);
+  if (!work.Client) return false;
+  std::string bytes;
+  if (!ReadRegularFile(path, bytes)) {
+    std::string text = "Не могу открыть файл " + Utf8ToCp1251(path);
+    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    return false;
+  }
+  std::string problem = ImportNXY(*work.Base, bytes);
+  if (problem.empty()) return true;
+  std::string text = problem + "\r\nФайл " + Utf8ToCp1251(path) + " прочитан до этой строки.";
+  MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+  return false;
+}
+
+bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
+  TExchangeWork work = ExchangeWorkOf(client);
+  if (!work.Client) return false;
+  std::string bytes;
+  if (!ReadRegularFile(path, bytes)) {
+    std::string text = "Не могу открыть файл " + Utf8ToCp1251(path);
+    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    return false;
+  }
+  ipstream in(std::move(bytes));
+  TKTXMeasure measure;
+  if (!measure.Read(in)) {
+    std::string text = "Файл " + Utf8ToCp1251(path) + " поврежден: измерения не добавлены";
+    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    return false;
+  }
+  AddKartexPages(*work.Book, work.Client, measure);
+  return true;
+}
+
+void InstallExchangeCommands(TOvMDIClient& client) {
+  static TOpenSaveData fodOpen, fodSave;
+  client.WorkCommand(194, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    fodOpen.Flags = TOpenSaveData::FileMustExist | TOpenSaveData::HideReadOnly;
+    fodOpen.SetFilter("FOD|*.fo2|");
+    fodOpen.FileName.clear();
+    if (TFileOpenDialog(Window(client), fodOpen).Execute() != IDOK) return;
+    ImportFODPair(work, Cp1251ToUtf8(fodOpen.FileName));
+  });
+
+  static TOpenSaveData dxf, nxyOpen, nxy, xyn, marks, rk1, obj;
+  client.WorkCommand(236, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    std::string path = ChooseSaveFile(client, dxf, "AutoCAD (DXF)|*.dxf|", OfferedName(client.FileName(), ".dxf"));
+    if (!path.empty()) PutFile(client, path, WriteDXF(*work.Base, ExportObjectsOf(client)));
+  });
+  client.WorkCommand(198, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    PutFile(client, OwnFile("c:\\orv.ucm"), WriteUCM(*work.Base, ExportObjectsOf(client)));
+  });
+  client.WorkCommand(219, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    std::string path = ChooseSaveFile(client, nxy, "NXY|*.nxy|", OfferedName(client.FileName(), ".nxy"));
+    if (!path.empty()) PutFile(client, path, WriteNXY(*work.Base));
+  });
+  client.WorkCommand(232, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    std::string path = ChooseSaveFile(client, xyn, "XYN|*.xyn|", OfferedName(client.FileName(), ".xyn"));
+    if (!path.empty()) PutFile(client, path, WriteXYN(*work.Base), "Не могу создать файл");
+  });
+  client.WorkCommand(237, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    std::string path = ChooseSaveFile(client, marks, "Межевые|*.nxy|", OwnFile("c:\\mz.nxy"));
+    if (!path.empty()) PutFile(client, path, WriteMarks(*work.Base, ExportObjectsOf(client)));
+  });
+  client.WorkCommand(238, [&client] {
+    std::string path = ChooseSaveFile(client, rk1, "PK1|*.000|", OfferedName(client.FileName(), ".000"));
+    if (!path.empty()) PutFile(client, path, WriteRK1());
+  });
+  client.WorkCommand(239, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    std::string path = ChooseSaveFile(client, obj, "RWO|*.RWO|", OfferedName(client.FileName(), ".RWO"));
+    if (!path.empty()) PutFile(client, path, WriteOBJ(*work.Base, ExportObjectsOf(client)));
+  });
+  client.WorkCommand(218, [&client] {
+    TExchangeWork work = ExchangeWorkOf(client);
+    if (!work.Client) return;
+    nxyOpen.Flags = TOpenSaveData::FileMustExist | TOpenSaveData::HideReadOnly;
+    nxyOpen.SetFilter("NXY|*.nxy|");
+    nxyOpen.FileName.clear();
+    if (TFileOpenDialog(Window(client), nxyOpen).Execute() != IDOK) return;
+    ImportNXYFile(client, Cp1251ToUtf8(nxyOpen.FileName));
+  });
+  client.WorkCommand(193, [&client] { ImportKartexFile(client, ResolveDataPath("c:\\orv.ktx")); });
+
+  client.WorkCommand(197, [&client] {
+    if (!client.IsWorkOpen()) return;
+    fodSave.Flags = TOpenSaveData::OverwritePrompt | TOpenSaveData::HideReadOnly;
+    fodSave.SetFilter("ФОД|*.fo2|");
+    fodSave.FileName = Utf8ToCp1251(OfferedName(client.FileName(), ".fo2"));
+    if (TFileSaveDialog(Window(client), fodSave).Execute() != IDOK) return;
+    std::string chosen = Cp1251ToUtf8(fodSave.FileName);
+    TDate today;
+    ExportFODTo(client, OfferedName(chosen, ""), today.Day(), today.Month(), today.Year());
+  });
+}

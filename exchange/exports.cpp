@@ -1,0 +1,344 @@
+// The drawing and list exports, and the NXY and Kartex imports.
+#include "exports.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "angle.h"
+#include "datatable.h"
+#include "fieldbook.h"
+#include "pstream.h"
+#include "textout.h"
+#include "trigon.h"
+
+namespace {
+
+const char* const Layers[] = {"point", "point_name", "text", "building", "parcel", "angle", "distance"};
+
+std::string Name(const TDataPoint& p) { return std::string(p.Name, strnlen(p.Name, sizeof p.Name)); }
+
+const TDataPoint* Find(const TDataTable& base, const std::string& name) {
+  if (name.size() > 20) return nullptr;
+  int i = base.FindPoint(name.c_str());
+  return i < 0 ? nullptr : &base.Points[i];
+}
+
+bool IsMark(const TExportObjects& objects, const std::string& name) {
+  for (const TExportObject& o : objects)
+    for (const std::string& m : o.Marks)
+      if (m == name) return true;
+  return false;
+}
+
+// The middle point's number of an arc entry.
+std::string ArcPoint(const std::string& entry) { return entry.substr(1); }
+bool IsArcEntry(const std::string& entry) { return !entry.empty() && entry[0] == '@'; }
+
+// The three points of the arc whose middle point is entry m: the start is the
+// entry before it (the last one for the first entry, as the contour closes),
+// the end the entry after it. False when one of them is missing.
+bool ArcPoints(const TDataTable& base, const std::vector<std::string>& list, size_t m, const TDataPoint*& s,
+               const TDataPoint*& mid, const TDataPoint*& e) {
+  if (m + 1 >= list.size()) return false;
+  s = Find(base, m == 0 ? list.back() : list[m - 1]);
+  mid = Find(base, ArcPoint(list[m]));
+  e = Find(base, list[m + 1]);
+  return s && mid && e;
+}
+
+std::string Group(int code, const std::string& value) { return std::to_string(code) + "\r\n" + value + "\r\n"; }
+
+void DXFPolyline(std::string& out, const TDataTable& base, const TExportContour& c, const char* layer, int colour) {
+  out += "0\r\nPOLYLINE\r\n62\r\n" + std::to_string(colour) + "\r\n8\r\n" + layer + "\r\n70\r\n1\r\n66\r\n1\r\n";
+  const auto& list = c.Points;
+  std::string closingBulge;  // an arc that starts at the last entry
+  for (size_t m = 0; m < list.size(); ++m) {
+    if (IsArcEntry(list[m])) {
+      const TDataPoint *s, *mid, *e;
+      if (!ArcPoints(base, list, m, s, mid, e)) break;
+      std::string bulge = "42\r\n" + Fixed(ArcBulge(s->Y, s->X, mid->Y, mid->X, e->Y, e->X), 8) + "\r\n";
+      if (m == 0) closingBulge = bulge;
+      else out += bulge;
+      continue;
+    }
+    const TDataPoint* p = Find(base, list[m]);
+    if (!p) break;
+    out += "0\r\nVERTEX\r\n10\r\n" + Fixed(p->Y, 2) + "\r\n20\r\n" + Fixed(p->X, 2) + "\r\n8\r\n" + layer + "\r\n";
+    if (m + 1 == list.size()) out += closingBulge;
+  }
+  out += "0\r\nSEQEND\r\n";
+}
+
+std::string XY(const TDataPoint& p) { return "xy=" + Fixed(p.Y, 2) + "," + Fixed(p.X, 2) + "\r\n"; }
+
+void UCMContour(std::string& out, const TDataTable& base, const TExportContour& c) {
+  out += "place lstring\r\n";
+  const auto& list = c.Points;
+  for (size_t m = 0; m < list.size(); ++m) {
+    if (IsArcEntry(list[m])) {
+      const TDataPoint *s, *mid, *e;
+      if (!ArcPoints(base, list, m, s, mid, e)) break;
+      out += "reset\r\nplace arc\r\n" + XY(*s) + XY(*mid) + XY(*e) + "place lstring\r\n" + XY(*e);
+      continue;
+    }
+    const TDataPoint* p = Find(base, list[m]);
+    if (!p) break;
+    out += XY(*p);
+  }
+  if (!list.empty())
+    if (const TDataPoint* first = Find(base, list.front())) out += XY(*first);
+  out += "reset\r\n";
+}
+
+std::string NXYLine(const TDataPoint& p) { return Name(p) + " " + Fixed(p.X, 2) + " " + Fixed(p.Y, 2) + "\r\n"; }
+
+// A decimal number as typed elsewhere ("," for the point); false when the
+// text is none.
+bool Coordinate(const std::string& text, double& v) {
+  TLinear value;
+  if (!value.SetFromString(text.c_str())) return false;
+  v = value;
+  return std::isfinite(v);
+}
+
+}  // namespace
+
+double ArcBulge(double xs, double ys, double xm, double ym, double xe, double ye) {
+  // Passed as drawing pairs (x east, y north); the orientation tests below
+  // are in the system's axes (X north, Y east).
+  double qx = 0, qy = 0;
+  if (!ArcCenter(xs, ys, xm, ym, xe, ye, qx, qy)) return 0;
+  double r = ArcRadius(xs, ys, xm, ym, xe, ye);
+  double c = std::hypot(xe - xs, ye - ys);
+  if (c == 0 || r == 0) return 0;
+  double h2 = r * r - 0.25 * c * c;
+  double h = h2 > 0 ? std::sqrt(h2) : 0;
+  // System axes: X = drawing y, Y = drawing x.
+  auto orient = [&](double px, double py) { return ys * (px - xe) + py * (xe - xs) + ye * (xs - px); };
+  double dM = orient(xm, ym), dQ = orient(qx, qy);
+  if (dM > 0) return dQ > 0 ? -2 * (r + h) / c : -2 * (r - h) / c;
+  return dQ > 0 ? 2 * (r - h) / c : 2 * (r + h) / c;
+}
+
+std::string WriteDXF(const TDataTable& base, const TExportObjects& objects) {
+  double maxX = 0, maxY = 0, minX = 0, minY = 0;
+  for (int i = 0; i < base.Count; ++i) {
+    const TDataPoint& p = base.Points[i];
+    if (i == 0 || p.X > maxX) maxX = p.X;
+    if (i == 0 || p.Y > maxY) maxY = p.Y;
+    if (i == 0 || p.X < minX) minX = p.X;
+    if (i == 0 || p.Y < minY) minY = p.Y;
+  }
+  std::string out = "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$EXTMAX\r\n" + Group(10, Fixed(maxY, 2)) +
+                    Group(20, Fixed(maxX, 2)) + "9\r\n$EXTMIN\r\n" + Group(10, Fixed(minY, 2)) +
+                    Group(20, Fixed(minX, 2)) + "0\r\nENDSEC\r\n";
+  out += "0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n7\r\n";
+  for (const char* layer : Layers) out += "0\r\nLAYER\r\n2\r\n" + std::string(layer) + "\r\n70\r\n0\r\n62\r\n0\r\n6\r\nCONTINUOUS\r\n";
+  out += "0\r\nENDTAB\r\n0\r\nENDSEC\r\n";
+  out += "0\r\nSECTION\r\n2\r\nBLOCKS\r\n0\r\nENDSEC\r\n";
+  out += "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+  for (int i = 0; i < base.Count; ++i) {
+    const TDataPoint& p = base.Points[i];
+    out += "0\r\nPOINT\r\n10\r\n" + Fixed(p.Y, 2) + "\r\n20\r\n" + Fixed(p.X, 2) + "\r\n62\r\n3\r\n8\r\npoint\r\n";
+  }
+  auto text = [&](const TDataPoint& p, const char* height, int colour, const char* layer) {
+    std::string y = Fixed(p.Y, 2), x = Fixed(p.X, 2);
+    out += "0\r\nTEXT\r\n1\r\n" + Name(p) + "\r\n10\r\n" + y + "\r\n20\r\n" + x + "\r\n40\r\n" + height + "\r\n11\r\n" +
+           y + "\r\n21\r\n" + x + "\r\n62\r\n" + std::to_string(colour) + "\r\n8\r\n" + layer + "\r\n";
+  };
+  for (int i = 0; i < base.Count; ++i) text(base.Points[i], "0.5", 0, "point_name");
+  for (int i = 0; i < base.Count; ++i)
+    if (IsMark(objects, Name(base.Points[i]))) text(base.Points[i], "1", 1, "text");
+  for (const TExportObject& o : objects) {
+    for (const TExportContour& c : o.Parcels) DXFPolyline(out, base, c, "parcel", 4);
+    for (const TExportContour& c : o.Buildings) DXFPolyline(out, base, c, "building", 7);
+  }
+  for (const TExportObject& o : objects)
+    for (const TExportContour& c : o.Parcels) out += c.DXFLabels;
+  out += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+  return out;
+}
+
+std::string WriteUCM(const TDataTable& base, const TExportObjects& objects) {
+  std::string out = "lv=10\r\nwt=2\r\nco=3\r\nlc=0\r\n";
+  for (int i = 0; i < base.Count; ++i) out += "place point\r\n" + XY(base.Points[i]);
+  out += "lv=5\r\nwt=0\r\nco=0\r\nlc=0\r\nft=150\r\nth=0.5\r\ntw=0.5\r\nactive txj lt\r\n";
+  for (int i = 0; i < base.Count; ++i) out += "place text;" + Name(base.Points[i]) + "\r\n" + XY(base.Points[i]) + "reset\r\n";
+  out += "lv=15\r\nwt=0\r\nco=0\r\nlc=0\r\nft=150\r\nth=1\r\ntw=1\r\nactive txj lt\r\n";
+  for (int i = 0; i < base.Count; ++i)
+    if (IsMark(objects, Name(base.Points[i])))
+      out += "place text;" + Name(base.Points[i]) + "\r\n" + XY(base.Points[i]) + "reset\r\n";
+  for (const TExportObject& o : objects) {
+    out += "lv=11\r\nwt=0\r\nco=4\r\n";
+    for (const TExportContour& c : o.Parcels) UCMContour(out, base, c);
+    out += "lv=12\r\nwt=0\r\nco=7\r\n";
+    for (const TExportContour& c : o.Buildings) UCMContour(out, base, c);
+  }
+  out += "lv=13\r\nwt=0\r\nco=0\r\n";
+  return out;
+}
+
+std::string WriteNXY(const TDataTable& base) {
+  std::string out;
+  for (int i = 0; i < base.Count; ++i) out += NXYLine(base.Points[i]);
+  return out;
+}
+
+std::string WriteXYN(const TDataTable& base) {
+  std::string out;
+  for (int i = 0; i < base.Count; ++i) {
+    const TDataPoint& p = base.Points[i];
+    out += Fixed(p.X, 2) + " " + Fixed(p.Y, 2) + " " + Name(p) + "\r\n";
+  }
+  return out;
+}
+
+std::string WriteMarks(const TDataTable& base, const TExportObjects& objects) {
+  std::string out;
+  for (int i = 0; i < base.Count; ++i) {
+    const std::string name = Name(base.Points[i]);
+    for (const TExportObject& o : objects)
+      for (const std::string& m : o.Marks)
+        if (m == name) out += NXYLine(base.Points[i]);
+  }
+  return out;
+}
+
+std::string WriteOBJ(const TDataTable& base, const TExportObjects& objects) {
+  std::string out = "POINTS_BEGIN\r\n";
+  for (int i = 0; i < base.Count; ++i) out += NXYLine(base.Points[i]);
+  out += "POINTS_END\r\n";
+  for (size_t k = 0; k < objects.size(); ++k) {
+    auto contours = [&](const std::vector<TExportContour>& list, const char* kind) {
+      for (const TExportContour& c : list) {
+        out += "ID=" + std::string(kind) + "-" + std::to_string(k) + "-" + std::to_string(c.Index) + "\r\n";
+        for (const std::string& entry : c.Points) out += entry + " ";
+        out += "\r\n";
+      }
+    };
+    contours(objects[k].Buildings, "H");
+    contours(objects[k].Parcels, "C");
+  }
+  return out;
+}
+
+// ------------------------------------------------------------ NXY import
+
+std::string ImportNXY(TDataTable& base, const std::string& bytes) {
+  size_t at = 0;
+  for (int line = 1; at < bytes.size(); ++line) {
+    size_t end = bytes.find('\n', at);
+    std::string text = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? bytes.size() : end + 1;
+    std::vector<std::string> fields;
+    size_t p = 0;
+    while (fields.size() < 3) {
+      p = text.find_first_not_of(" \t\r\n", p);
+      if (p == std::string::npos) break;
+      size_t q = text.find_first_of(" \t\r\n", p);
+      fields.push_back(text.substr(p, q == std::string::npos ? std::string::npos : q - p));
+      p = q;
+    }
+    if (fields.size() < 3) break;
+    double x = 0, y = 0;
+    if (!Coordinate(fields[1], x) || !Coordinate(fields[2], y))
+      return "В строке " + std::to_string(line) + " нет координат: " + fields[1] + " " + fields[2];
+    base.AddPoint(fields[0].c_str(), x, y, pkUser);
+  }
+  return std::string();
+}
+
+// ------------------------------------------------------------ Kartex
+
+namespace {
+// The smallest records, for the test of a count against the bytes left.
+constexpr size_t PointBytes = 2 + 8 * 8;
+constexpr size_t StationBytes = 3 + 10 * 8 + 4;
+
+bool ReadDoubles(ipstream& is, double* v, int n) {
+  for (int i = 0; i < n; ++i) v[i] = is.readDouble();
+  return is.good();
+}
+void WriteDoubles(opstream& os, const double* v, int n) {
+  for (int i = 0; i < n; ++i) os.writeDouble(v[i]);
+}
+}  // namespace
+
+bool TKTXPoint::Read(ipstream& is) {
+  Name = is.readString(19);
+  Code = is.readString(9);
+  return ReadDoubles(is, Values, 8);
+}
+
+void TKTXPoint::Write(opstream& os) const {
+  os.writeString(Name);
+  os.writeString(Code);
+  WriteDoubles(os, Values, 8);
+}
+
+bool TKTXStation::Read(ipstream& is) {
+  Name = is.readString(19);
+  Code = is.readString(9);
+  ReadDoubles(is, Values1, 5);
+  BackSight = is.readString(19);
+  ReadDoubles(is, Values2, 5);
+  uint32_t count = is.readWord32();
+  if (!is.good() || count > is.remaining() / PointBytes) {
+    is.setFail();
+    return false;
+  }
+  Points.resize(count);
+  for (TKTXPoint& p : Points)
+    if (!p.Read(is)) return false;
+  return is.good();
+}
+
+void TKTXStation::Write(opstream& os) const {
+  os.writeString(Name);
+  os.writeString(Code);
+  WriteDoubles(os, Values1, 5);
+  os.writeString(BackSight);
+  WriteDoubles(os, Values2, 5);
+  os.writeWord32(uint32_t(Points.size()));
+  for (const TKTXPoint& p : Points) p.Write(os);
+}
+
+bool TKTXMeasure::Read(ipstream& is) {
+  Stations.clear();
+  uint32_t count = is.readWord32();
+  bool ok = is.good() && count <= is.remaining() / StationBytes;
+  if (ok) {
+    Stations.resize(count);
+    for (TKTXStation& s : Stations)
+      if (!(ok = s.Read(is))) break;
+  }
+  if (!ok || !is.good()) {
+    Stations.clear();
+    return false;
+  }
+  return true;
+}
+
+void TKTXMeasure::Write(opstream& os) const {
+  os.writeWord32(uint32_t(Stations.size()));
+  for (const TKTXStation& s : Stations) s.Write(os);
+}
+
+void AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure) {
+  for (const TKTXStation& s : measure.Stations) {
+    auto* page = new TPage(client, int(book.Pages.size()), &book, 0, s.Name.c_str());
+    book.Pages.push_back(page);
+    TJournalPagePoint back;
+    back.SetName(s.BackSight.c_str());
+    back.Direction = s.Values2[3];
+    page->Points.push_back(back);
+    for (const TKTXPoint& p : s.Points) {
+      TJournalPagePoint o;
+      o.SetName(p.Name.c_str());
+      o.Direction = p.Values[0];
+      double d = p.Values[7] * std::sin(p.Values[1]);
+      o.Distance = d > 0 && std::isfinite(d) ? d : NoValue;
+      page->Points.push_back(o);
+    }
+  }
+}

@@ -1,0 +1,167 @@
+// The land objects of the topo-register file: each an "_ОБЪЕКТ" block that
+// names its land users and points by their places in the two tables written
+// before it.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "datatable.h"
+#include "fod.h"
+#include "textout.h"
+#include "workinfo.h"
+
+namespace {
+
+std::string Number(const char* format, long value) {
+  int n = std::snprintf(nullptr, 0, format, value);
+  std::string out(n > 0 ? size_t(n) : 0, '\0');
+  if (n > 0) std::snprintf(out.data(), out.size() + 1, format, value);
+  return out;
+}
+
+std::string Text(const char* format, const std::string& value, long n1 = 0, long n2 = 0) {
+  int n = std::snprintf(nullptr, 0, format, value.c_str(), n1, n2);
+  std::string out(n > 0 ? size_t(n) : 0, '\0');
+  if (n > 0) std::snprintf(out.data(), out.size() + 1, format, value.c_str(), n1, n2);
+  return out;
+}
+
+std::string Field(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+int LandUserNumber(int kind, int index, int naturalCount) {
+  if (index < 0) return -1;
+  if (kind == 2) return index;
+  if (kind == 1) return index + naturalCount;
+  return -1;
+}
+
+int PointRef(const TDataTable& base, const std::string& name) {
+  if (name.empty() || name.size() > 20) return -1;
+  return base.FindPoint(name.c_str());
+}
+
+// The contour's cells by their references; false with the missing number.
+bool Contour(std::string& out, const TFODContour& c, const TDataTable& base, std::string& missing) {
+  out += "_КОНТУР = [\r\n";
+  for (const std::string& cell : c.Points) {
+    bool arc = !cell.empty() && cell[0] == '@';
+    std::string name = arc ? cell.substr(1) : cell;
+    int ref = PointRef(base, name);
+    if (ref < 0) {
+      missing = name;
+      return false;
+    }
+    out += arc ? " [ " + std::to_string(ref) + " ] " : std::to_string(ref) + " ";
+  }
+  out += "]\r\n";
+  return true;
+}
+
+}  // namespace
+
+std::string FodLandArea(double area) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, area, std::chars_format::general, 6);
+  std::string text(buf, r.ptr);
+  if (text.find('e') != std::string::npos) return Fixed(area, 0);
+  return text;
+}
+
+std::vector<std::string> FodPrefixCuts(int prefix) {
+  std::string code = std::to_string(prefix);
+  if (code.size() == 7) code.insert(code.begin(), '0');
+  std::vector<std::string> cuts;
+  for (size_t n : {2, 4, 6, 8}) cuts.push_back(code.substr(0, n));
+  return cuts;
+}
+
+bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDataTable& base, int naturalCount,
+                    std::vector<TFODMessage>& notes, TFODMessage& stop) {
+  auto fail = [&](std::string text, std::string caption = std::string()) {
+    stop = {std::move(text), std::move(caption)};
+    return false;
+  };
+  out += "\r\n_ОБЪЕКТ = [ \r\n_ИДЕНТИФИКАЦИЯ_ОБЪЕКТА = [\r\n";
+  if (o.LandUserIndex == -1) return fail(Number("Не определен землевладелец по объекту %ld", number));
+  out += std::to_string(LandUserNumber(o.LandUserKind, o.LandUserIndex, naturalCount)) + "\r\n";
+  out += "[ " + FodQuoted(o.PostIndex) + " ";
+  for (const std::string& cut : FodPrefixCuts(o.Prefix)) out += cut + " \"\" ";
+  out += std::to_string(o.Geonym) + " \"\" " + FodQuoted(o.House) + " ]\r\n";
+  out += " ] \r\n";
+
+  out += "_ОПИСЬ_ДОКУМЕНТОВ = [ \r\n";
+  for (const std::string& text : o.DocumentTexts) out += text.empty() ? "\r\n" : FodQuoted(text) + "\r\n";
+  out += "]\r\n";
+
+  out += "_ЭКСПЛИКАЦИЯ_ЗЕМЕЛЬ = [\r\n";
+  for (const auto& [kind, area] : o.Lands) out += "[ [ " + std::to_string(kind) + " ]  " + FodLandArea(area) + " ]\r\n";
+  out += "]\r\n";
+
+  out += "_АКТ_СДАЧИ_МЗ = [ [\r\n";
+  for (const std::string& mark : o.Marks) {
+    if (mark.empty()) continue;
+    int ref = PointRef(base, mark);
+    if (ref < 0) return fail("Не могу найти точку в м.з. при формировании ФОДа", mark);
+    out += std::to_string(ref) + " ";
+  }
+  out += "]\r\n";
+  const std::string actNote = Number("Не определен землепользователь в акте сдачи межевых по объекту %ld", number);
+  if (o.ActLandUserIndex == -1) notes.push_back({actNote, ""});
+  if (o.ActRepIndex == -1) notes.push_back({actNote, ""});
+  out += "_СДАЛ =  " + FodQuoted(Field(WorkInfo.Administrator, sizeof WorkInfo.Administrator)) + " \r\n";
+  out += "_ПРИНЯЛ = [ " + std::to_string(LandUserNumber(o.ActLandUserKind, o.ActLandUserIndex, naturalCount)) + " " +
+         std::to_string(LandUserNumber(o.ActRepKind, o.ActRepIndex, naturalCount)) + " ]\r\n";
+  out += "]\r\n";
+
+  out += "_ПРОТОКОЛ_СОГЛАСОВАНИЯ = [ \r\n";
+  if (o.Agreement.empty()) notes.push_back({Number("Не заполнен  протокол согласования по объекту %ld", number), ""});
+  for (const TFODAgreement& a : o.Agreement) {
+    out += "_СМЕЖНЫЙ_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ = [ \r\n_ГРАНИЦА = [ ";
+    std::string boundary = a.Boundary;
+    for (char& c : boundary)
+      if (c == '\r' || c == '\n') c = ' ';
+    for (size_t at = 0; (at = boundary.find_first_not_of(' ', at)) != std::string::npos;) {
+      size_t end = boundary.find(' ', at);
+      std::string name = boundary.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      at = end == std::string::npos ? boundary.size() : end;
+      int ref = PointRef(base, name);
+      if (ref < 0) return fail(Text("Не могу найти межевой %s в протоколе согласования \r\nпри формировании ФОДа", name));
+      out += std::to_string(ref) + " ";
+    }
+    out += " ]\r\n";
+    if (a.LandUserIndex == -1)
+      return fail(Number("Не определен землепользователь  в протоколе согласования по объекту %ld", number));
+    if (a.RepIndex == -1)
+      return fail(Number("Не определен представитель землепользователя  в протоколе согласования по объекту %ld", number));
+    out += "_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ = [ " + std::to_string(LandUserNumber(a.LandUserKind, a.LandUserIndex, naturalCount)) +
+           " " + std::to_string(LandUserNumber(a.RepKind, a.RepIndex, naturalCount)) + " ]\r\n";
+    out += "_СТАТУС = [ " + std::to_string(uint32_t(a.Status)) + " ]\r\n ";
+    out += "]\r\n";
+  }
+  out += "_СДЕЛАЛ = " + FodQuoted(Field(WorkInfo.Administrator, sizeof WorkInfo.Administrator)) + "\r\n ";
+  out += "]\r\n";
+
+  std::string missing;
+  for (const TFODHouse& h : o.Houses) {
+    out += "_ЭКСПЛИКАЦИЯ = [\r\n_НОМЕР = " + std::to_string(h.Index + 1) + "\r\n";
+    out += "_ЭТАЖ = " + FodQuoted(h.Floors) + "\r\n";
+    out += "_МАТЕРИАЛ = [ " + std::to_string(h.Material) + " ]\r\n";
+    out += "_НАЗНАЧЕНИЕ = [ " + std::to_string(h.Purpose) + " ]\r\n";
+    if (!Contour(out, h, base, missing)) return fail("Не могу найти точку в экспликации при формировании ФОДа", missing);
+    out += "_ПЛОЩАДЬ = " + Fixed(h.Area, 2) + " \r\n]\r\n";
+  }
+  for (const TFODParcel& p : o.Parcels) {
+    out += "_УЧАСТОК = [\r\n";
+    if (p.Regime > 1000) out += "_ТИП = 2\r\n_РЕЖИМ = [ " + std::to_string(p.Regime - 1000) + " ]\r\n";
+    else out += "_ТИП = 1\r\n_РЕЖИМ = [ " + std::to_string(p.Regime) + " ]\r\n";
+    out += "_ФУНКЦИЯ = [ 1 ]\r\n";
+    if (!Contour(out, p, base, missing))
+      return fail(Text("Не могу найти точку %s в каталоге № %ld  объекта № %ld при формировании ФОДа", missing,
+                       p.Index + 1, number));
+    out += "_ПЛОЩАДЬ = " + Fixed(p.Area, 2) + " \r\n]\r\n";
+  }
+  out += "_СДЕЛАЛ =   " + FodQuoted(Field(WorkInfo.Operator, sizeof WorkInfo.Operator)) + " \r\n";
+  out += "_ПРОВЕРИЛ =  " + FodQuoted(Field(WorkInfo.Checker, sizeof WorkInfo.Checker)) + " \r\n";
+  out += "]\r\n";
+  return true;
+}

@@ -1,0 +1,863 @@
+// Reading a ФОД file into the open work: the tokenizer, the frame and header
+// of both file types, the journal file and the topo-register file's land
+// users and coordinates. Every failure adds its line to the message log, and
+// each construct around it adds its own, out to the line number of the file.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "angle.h"
+#include "codepage.h"
+#include "config.h"
+#include "datatable.h"
+#include "fieldbook.h"
+#include "fod.h"
+#include "hod.h"
+#include "messages.h"
+#include "modal.h"
+#include "page.h"
+#include "trigon.h"
+#include "workinfo.h"
+
+namespace {
+
+constexpr size_t TokenLimit = 255;
+constexpr size_t NumberLimit = 20;
+
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A decimal number that IsDouble accepted ("", "-" and "." are 0).
+double Number(const char* text) {
+  std::string_view s(text);
+  bool negative = !s.empty() && s.front() == '-';
+  if (negative) s.remove_prefix(1);
+  double v = 0;
+  if (!s.empty() && s != ".") {
+    std::string t(s);
+    if (t.front() == '.') t.insert(t.begin(), '0');
+    std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::fixed);
+  }
+  return negative ? -v : v;
+}
+
+std::string Printf(const char* format, const char* value) {
+  int n = std::snprintf(nullptr, 0, format, value);
+  std::string out(n > 0 ? size_t(n) : 0, '\0');
+  if (n > 0) std::snprintf(out.data(), out.size() + 1, format, value);
+  return out;
+}
+
+}  // namespace
+
+TFODAnalyser::TFODAnalyser(const TExchangeWork& work, const char* fileName, int type) : work_(work) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) {
+    MessageBox(work_.Owner, "Не могу открыть файл", nullptr, MB_OK);
+    return;
+  }
+  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (type != 2 && type != 3) return;
+  const bool journal = type == 2;
+  if ((journal ? ReadJurnalFile() : ReadTopoRegisterFile()) != 0) {
+    char line[96];
+    std::snprintf(line, sizeof line,
+                  journal ? "Ошибка в строке %u файла-журнала ФОДа" : "Ошибка в строке %u файла-топорегистра ФОДа",
+                  Line);
+    Message(line);
+    return;
+  }
+  succeeded_ = true;
+  if (FodChecksum(std::string_view(bytes_).substr(0, bodyEnd_)) != FileCheckSum)
+    Message(journal ? "Внимание! Ошибка контрольной суммы файла-журнала"
+                    : "Внимание! Ошибка контрольной суммы файла-топорегистра");
+}
+
+TFODAnalyser::~TFODAnalyser() = default;
+
+void TFODAnalyser::Message(const std::string& text) {
+  if (work_.Log) work_.Log->AddMessage(text.c_str());
+}
+
+int TFODAnalyser::Fail(const char* message) {
+  Message(message);
+  return 1;
+}
+
+// ------------------------------------------------------------ tokens
+
+int TFODAnalyser::ReadByte() {
+  if (pos_ >= bytes_.size()) return -1;
+  unsigned char c = static_cast<unsigned char>(bytes_[pos_++]);
+  if (pos_ > counted_) {
+    counted_ = pos_;
+    if (c == '\n') ++Line;
+  }
+  return c;
+}
+
+int TFODAnalyser::GetToken(char* buf) {
+  if (Stop || pos_ >= bytes_.size()) {
+    Stop = 1;
+    return 0;
+  }
+  int c;
+  do c = ReadByte();
+  while (c >= 0 && IsBlank(c));
+  if (c < 0) {
+    Stop = 1;
+    return 0;
+  }
+  std::string token;
+  bool quoted = false;
+  for (;;) {
+    if (c == '"') {
+      // A quoted part: up to the first quote that is not one of a pair.
+      quoted = true;
+      for (;;) {
+        c = ReadByte();
+        if (c < 0) {
+          Stop = 1;
+          break;
+        }
+        if (c == '"') {
+          if (pos_ < bytes_.size() && bytes_[pos_] == '"') {
+            token += "\"\"";
+            ReadByte();
+            continue;
+          }
+          // The byte after the closing quote is looked at and left for the
+          // next token.
+          if (pos_ < bytes_.size()) {
+            ReadByte();
+            --pos_;
+          }
+          break;
+        }
+        token += char(c);
+      }
+      break;
+    }
+    token += char(c);
+    c = ReadByte();
+    if (c < 0) {
+      Stop = 1;
+      break;
+    }
+    if (IsBlank(c)) break;
+  }
+  tokenEnd_ = pos_;
+  if (CodePage == 866) token = Cp866ToCp1251(token);
+  if (quoted) {
+    UnquoteString(token.data());
+    token.resize(std::strlen(token.c_str()));
+  }
+  if (token.size() > TokenLimit) {
+    Message("Значение длиннее 255 байт");
+    Stop = 1;
+    return 0;
+  }
+  std::memcpy(buf, token.c_str(), token.size() + 1);
+  return 1;
+}
+
+int TFODAnalyser::UnquoteString(char* s) {
+  for (char* p = s; *p; ++p)
+    if (p[0] == '"' && p[1] == '"') std::memmove(p + 1, p + 2, std::strlen(p + 2) + 1);
+  return 1;
+}
+
+bool TFODAnalyser::Expect(const char* expected) {
+  char buf[256];
+  return GetToken(buf) && std::strcmp(buf, expected) == 0;
+}
+
+bool TFODAnalyser::PointNumber(const char* token) {
+  if (std::strlen(token) <= NumberLimit) return true;
+  Message(Printf("Номер точки %s длиннее 20 символов", token));
+  return false;
+}
+
+// ------------------------------------------------------------ frame and header
+
+int TFODAnalyser::ReadCodePage() {
+  char buf[256];
+  if (!Expect("_FILE")) return Fail("Ожидается ключевое слово _FILE");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _FILE");
+  if (!GetToken(buf)) return 1;
+  int page = 0;
+  for (const char* p = buf; *p >= '0' && *p <= '9' && page < 100000; ++p) page = page * 10 + (*p - '0');
+  CodePage = page;
+  return page == 1251 || page == 866 ? 0 : 1;
+}
+
+int TFODAnalyser::ReadHeaderPart() {
+  if (!Expect("_ЗАГОЛОВОК_ФАЙЛА")) return Fail("Ожидается ключевое слово _ЗАГОЛОВОК_ФАЙЛА");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ЗАГОЛОВОК_ФАЙЛА");
+  if (!Expect("[")) return Fail("Ожидается \"[\" после ключевого слова _ЗАГОЛОВОК_ФАЙЛА");
+  if (ReadHeader()) return Fail("Ошибка в содержательной части заголовка");
+  if (!Expect("]")) return Fail("Ожидается \"]\" после заголовочной части файла");
+  return 0;
+}
+
+int TFODAnalyser::ReadHeader() {
+  char buf[256];
+  if (!Expect("_ФОРМАТ")) return Fail("Ожидается ключевое слово _ФОРМАТ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ФОРМАТ");
+  if (!Expect("ФОД")) return Fail("Формат не является ФОД-1");
+  if (!Expect("_ВЕРСИЯ")) return Fail("Ожидается ключевое слово _ВЕРСИЯ после поля _ФОРМАТ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ВЕРСИЯ");
+  if (!Expect("1")) return Fail("Версия ФОДа не является ФОД-1");
+  if (!Expect("_РО")) return Fail("Ожидается ключевое слово _РО после поля _ВЕРСИЯ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _РО");
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед полем _РО");
+  GetToken(buf);
+  if (!Expect("]")) return Fail("Ожидается \"]\" после поля _РО");
+  if (!Expect("_ТГО")) return Fail("Ожидается ключевое слово _ТГО после поля _РО");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ТГО");
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед полем _ТГО");
+  GetToken(buf);
+  if (!Expect("]")) return Fail("Ожидается \"]\" после поля _ТГО");
+  if (!Expect("_ТИП_ФАЙЛА")) return Fail("Ожидается ключевое слово _ТИП_ФАЙЛА после поля _ТГО");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ТИП_ФАЙЛА");
+  GetToken(buf);
+  if (!Expect("_ФОРМАТ_УГЛОВ")) return Fail("Ожидается ключевое слово _ФОРМАТ_УГЛОВ после поля _ТИП_ФАЙЛА");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ФОРМАТ_УГЛОВ");
+  if (!GetToken(buf) || !IsInt(buf) || !*buf) return Fail("Ожидается беззнаковое целое");
+  int unit = std::strlen(buf) == 1 ? AngleUnitOfFodCode(buf[0] - '0') : 0;
+  if (!unit) return Fail("Не удается определить формат угловых единиц");
+  if (JurnalConfig) JurnalConfig->AngleUnit = unit;
+  TAngle::Mode = unit;
+  if (!Expect("_ДАТА")) return Fail("Ожидается ключевое слово _ДАТА после поля _ФОРМАТ_УГЛОВ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ДАТА");
+  GetToken(buf);
+  if (!Expect("_ШИФР")) return Fail("Ожидается ключевое слово _ШИФР после поля _ДАТА");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ШИФР");
+  if (GetToken(buf)) CopyField(WorkInfo.OrderCode, buf);
+  if (!Expect("_ВЕРСИИ_КЛАССИФИКАТОРОВ"))
+    return Fail("Ожидается ключевое слово _ВЕРСИИ_КЛАССИФИКАТОРОВ после поля _ШИФР");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ВЕРСИИ_КЛАССИФИКАТОРОВ");
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед полями версий классификаторов");
+  if (ReadClassifierVersions()) return Fail("Ошибка в полях версий классификаторов");
+  if (!Expect("]")) return Fail("Ожидается \"]\" после полей версий классификаторов");
+  return 0;
+}
+
+int TFODAnalyser::ReadClassifierVersions() {
+  char buf[256], keyword[32], message[128];
+  for (int n = 1; n <= 15; ++n) {
+    std::snprintf(keyword, sizeof keyword, "_КЛАССИФИКАТОР_%02d", n);
+    if (!Expect(keyword)) {
+      if (n == 1) return Fail("Ожидается ключевое слово _КЛАССИФИКАТОР_01 ");
+      std::snprintf(message, sizeof message, "Ожидается ключевое слово %s после поля _КЛАССИФИКАТОР_%02d", keyword,
+                    n - 1);
+      return Fail(message);
+    }
+    if (!Expect("=")) {
+      std::snprintf(message, sizeof message, "Ожидается \"=\" после ключевого слова %s", keyword);
+      return Fail(message);
+    }
+    GetToken(buf);
+  }
+  return 0;
+}
+
+int TFODAnalyser::ReadChecksumTail(const char* success) {
+  char buf[256];
+  if (!Expect("=")) return Fail("Ожидается \"=\" после содержательной части файла");
+  if (!GetToken(buf)) return Fail("Ожидается контрольная сумма в конце файла");
+  if (!*buf || !IsInt(buf) || buf[0] == '-' || std::strlen(buf) > 9)
+    return Fail("Контрольная сумма должна быть беззнаковым целым");
+  FileCheckSum = unsigned(std::strtoul(buf, nullptr, 10));
+  Message(success);
+  return 0;
+}
+
+// ------------------------------------------------------------ journal file
+
+int TFODAnalyser::ReadJurnalFile() {
+  Message("Импорт файла-журнала ФОДа:");
+  if (ReadCodePage()) return Fail("Oшибка в задании кодовой страницы");
+  if (!Expect("[")) return Fail("Ожидается \"[\" после имени файла");
+  if (ReadHeaderPart()) return Fail("Oшибка в заголовочной части файла");
+  if (ReadJurnalPart()) return Fail("Oшибка в журнальной части части файла");
+  if (!Expect("]")) return Fail("Ожидается \"]\" после содержательной части файла");
+  bodyEnd_ = tokenEnd_;
+  return ReadChecksumTail("Импорт файла-журнала ФОДа прошел успешно");
+}
+
+int TFODAnalyser::ReadJurnalPart() {
+  if (!Expect("_ЖУРНАЛ")) return Fail("Ожидается ключевое слово _ЖУРНАЛ перед журнальной частью файла");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ЖУРНАЛ");
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед содержательной частью журнала");
+  if (ReadJurnal()) return Fail("Ошибка в содержательной части журнала");
+  return 0;
+}
+
+int TFODAnalyser::ReadJurnal() {
+  char buf[256];
+  if (!Expect("_КК_ИП")) return Fail("Ожидается ключевое слово _КК_ИП перед каталогом координат исходных пунктов");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _КК_ИП");
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед каталогом координат исходных пунктов");
+  if (ReadSourcePoints()) return Fail("Ошибка в каталоге координат исходных пунктов");
+  bool ok = GetToken(buf);
+  while (ok && std::strcmp(buf, "_ТОЧКА_СТОЯНИЯ") == 0) {
+    if (ReadStation()) return 1;
+    ok = GetToken(buf);
+  }
+  if (!ok || (std::strcmp(buf, "_ТЕОДОЛИТНЫЙ_ХОД") != 0 && std::strcmp(buf, "_СДЕЛАЛ") != 0))
+    return Fail("Ожидается ключевое слово  _ТОЧКА_СТОЯНИЯ");
+  while (std::strcmp(buf, "_ТЕОДОЛИТНЫЙ_ХОД") == 0) {
+    if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ТЕОДОЛИТНЫЙ_ХОД");
+    if (!Expect("[")) return Fail("Ожидается \"[\" перед теодолитным ходом");
+    if (ReadHod()) return Fail("Ошибка в теодолитном ходе");
+    if (!GetToken(buf) || (std::strcmp(buf, "_ТЕОДОЛИТНЫЙ_ХОД") != 0 && std::strcmp(buf, "_СДЕЛАЛ") != 0))
+      return Fail("Ожидается ключевое слово  _ТЕОДОЛИТНЫЙ_ХОД");
+  }
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _СДЕЛАЛ");
+  GetToken(buf);
+  if (!Expect("_ПРОВЕРИЛ")) return Fail("Ожидается ключевое слово _ПРОВЕРИЛ после идентификации исполнителя");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ПРОВЕРИЛ");
+  GetToken(buf);
+  if (!Expect("]")) return Fail("Ожидается \"]\" после журнала");
+  return 0;
+}
+
+int TFODAnalyser::ReadStation() {
+  char buf[256];
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ТОЧКА_СТОЯНИЯ");
+  if (!GetToken(buf) || !PointNumber(buf)) return Fail("Ошибка в точке стояния");
+  TFieldBook& book = *work_.Book;
+  auto* page = new TPage(work_.Client, static_cast<int>(book.Pages.size()), &book, 0, buf);
+  book.Pages.push_back(page);
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед измерениями с точки стояния");
+  int failed = ReadMeasurements(page);
+  // A page that its window gave an empty first row holds exactly the rows of
+  // the file without it.
+  if (!page->Points.empty() && !page->Points.front().Name[0] && !IsSet(page->Points.front().Direction) &&
+      !IsSet(page->Points.front().Distance))
+    page->Points.erase(page->Points.begin());
+  if (failed) return Fail("Ошибка в точке стояния");
+  return 0;
+}
+
+int TFODAnalyser::ReadSourcePoints() {
+  char buf[256];
+  for (;;) {
+    if (!GetToken(buf)) return Fail("Ожидается \"[\" перед исходным ");
+    if (std::strcmp(buf, "]") == 0) return 0;
+    if (std::strcmp(buf, "[") != 0) return Fail("Ожидается \"[\" перед исходным ");
+    if (ReadSourcePoint()) return Fail("Ошибка в исходном пункте");
+  }
+}
+
+int TFODAnalyser::ReadSourcePoint() {
+  char name[256], x[256], y[256];
+  if (!GetToken(name)) return 1;
+  if (!GetToken(x) || !IsDouble(x)) return Fail(Printf("%s не может быть интерпретирована как координата", x).c_str());
+  if (!GetToken(y) || !IsDouble(y)) return Fail(Printf("%s не может быть интерпретирована как координата", y).c_str());
+  if (!Expect("]")) return Fail("Ожидается \"]\" после каталога координат исходных пунктов");
+  if (work_.Base) work_.Base->AddPoint(name, Number(x), Number(y), pkSource);
+  return 0;
+}
+
+int TFODAnalyser::ReadMeasurements(TPage* page) {
+  char buf[256];
+  for (;;) {
+    if (!GetToken(buf)) return Fail("Ожидается \"[\" перед измерениями ");
+    if (std::strcmp(buf, "]") == 0) return 0;
+    if (std::strcmp(buf, "[") != 0) return Fail("Ожидается \"[\" перед измерениями ");
+    if (ReadMeasurement(page)) return Fail("Ошибка в измерениях");
+  }
+}
+
+int TFODAnalyser::ReadMeasurement(TPage* page) {
+  char target[256], direction[256], distance[256];
+  if (!GetToken(target) || !PointNumber(target)) return 1;
+  if (!GetToken(direction)) return 1;
+  TAngle angle;  // not measured
+  if (std::strcmp(direction, "-1") != 0) angle.SetFromString(direction);
+  if (!GetToken(distance) || !IsDouble(distance))
+    return Fail(Printf("%s не может быть интерпретирована как расстояние", distance).c_str());
+  double d = Number(distance);
+  if (!Expect("]")) return Fail("Ожидается \"]\" после измерений");
+  TJournalPagePoint point;
+  point.SetName(target);
+  point.Direction = angle;
+  point.Distance = d > 0 ? d : NoValue;
+  page->Points.push_back(point);
+  return 0;
+}
+
+int TFODAnalyser::ReadHod() {
+  TFieldBook& book = *work_.Book;
+  auto* hod = new THod(work_.Client, static_cast<int>(book.Hods.size()), &book, 0);
+  book.Hods.push_back(hod);
+  char buf[256];
+  int result = 1;
+  while (GetToken(buf)) {
+    if (std::strcmp(buf, "]") == 0) {
+      result = 0;
+      break;
+    }
+    if (!PointNumber(buf)) break;
+    hod->Points.push_back(buf);
+  }
+  if (!hod->Points.empty() && hod->Points.front().empty()) hod->Points.erase(hod->Points.begin());
+  return result;
+}
+
+// ------------------------------------------------------------ topo-register file
+
+int TFODAnalyser::ReadTopoRegisterFile() {
+  char buf[256];
+  Message("Импорт файла-топорегистра ФОДа:");
+  if (ReadCodePage()) return Fail("Oшибка в именной части файла");
+  if (!Expect("[")) return Fail("Ожидается \"[\" после имени файла");
+  if (ReadHeaderPart()) return Fail("Oшибка в заголовочной части файла");
+  if (!Expect("_ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ")) return Fail("Ожидается ключевое слово _ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ");
+  if (!Expect("[")) return Fail("Ожидается \"[\" после ключевого слова _ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ");
+  if (ReadSubjectTable()) return Fail("Oшибка в таблице землепользователей");
+  if (!Expect("_ТАБЛИЦА_КООРДИНАТ")) return Fail("Ожидается ключевое слово _ТАБЛИЦА_КООРДИНАТ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ТАБЛИЦА_КООРДИНАТ");
+  if (!Expect("[")) return Fail("Ожидается \"[\" после ключевого слова _ТАБЛИЦА_КООРДИНАТ");
+  if (ReadCoordTable()) return Fail("Oшибка в таблице координат");
+  for (;;) {
+    if (!GetToken(buf)) return Fail("Ожидается ключевое слово  _ОБЪЕКТ или \"]\"");
+    if (std::strcmp(buf, "]") == 0) break;
+    if (std::strcmp(buf, "_ОБЪЕКТ") != 0) return Fail("Ожидается ключевое слово  _ОБЪЕКТ или \"]\"");
+    if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ОБЪЕКТ");
+    if (ReadObject()) return Fail("Ошибка в описании объекта");
+  }
+  bodyEnd_ = tokenEnd_;
+  return ReadChecksumTail("Импорт файла-топорегистра ФОДа прошел успешно");
+}
+
+bool TFODAnalyser::Subject(int position, int& kind, int& index) const {
+  if (position < 0 || size_t(position) >= SubjectKinds.size()) return false;
+  kind = int(SubjectKinds[size_t(position)]);
+  index = int(SubjectIndexes[size_t(position)]);
+  return true;
+}
+
+int TFODAnalyser::ReadObject() {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием объекта");
+  TFODObject o;
+  ++ObjectCount;
+  // The object is the work's from its "[" on, with what was read of it.
+  auto done = [&](int result) {
+    if (work_.ObjectSink) work_.ObjectSink(o);
+    else if (result == 0) Message("Земельный объект пропущен: эта версия программы не принимает земельные объекты");
+    return result;
+  };
+  if (!Expect("_ИДЕНТИФИКАЦИЯ_ОБЪЕКТА")) return done(Fail("Ожидается ключевое слово _ИДЕНТИФИКАЦИЯ_ОБЪЕКТА"));
+  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ИДЕНТИФИКАЦИЯ_ОБЪЕКТА"));
+  if (ReadObjectID(o)) return done(Fail("Ошибка в идентификации объекта"));
+  if (!Expect("_ОПИСЬ_ДОКУМЕНТОВ")) return done(Fail("Ожидается ключевое слово _ОПИСЬ_ДОКУМЕНТОВ"));
+  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ОПИСЬ_ДОКУМЕНТОВ"));
+  if (ReadDocumentList()) return done(Fail("Ошибка в описи документов"));
+  if (!Expect("_ЭКСПЛИКАЦИЯ_ЗЕМЕЛЬ")) return done(Fail("Ожидается ключевое слово _ЭКСПЛИКАЦИЯ_ЗЕМЕЛЬ"));
+  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ЭКСПЛИКАЦИЯ_ЗЕМЕЛЬ"));
+  if (ReadAreaByType(o)) return done(Fail("Ошибка в экспликации земель"));
+  if (!Expect("_АКТ_СДАЧИ_МЗ")) return done(Fail("Ожидается ключевое слово _АКТ_СДАЧИ_МЗ"));
+  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _АКТ_СДАЧИ_МЗ"));
+  if (ReadMZAct(o)) return done(Fail("Ошибка в акте сдачи межевых знаков"));
+  if (!Expect("_ПРОТОКОЛ_СОГЛАСОВАНИЯ")) return done(Fail("Ожидается ключевое слово _ПРОТОКОЛ_СОГЛАСОВАНИЯ"));
+  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ПРОТОКОЛ_СОГЛАСОВАНИЯ"));
+  if (ReadAgreementProt()) return done(Fail("Ошибка в протоколе согласования"));
+  for (;;) {
+    if (!GetToken(buf)) return done(Fail("Ожидается ключевое слово  _ЭКСПЛИКАЦИЯ или _УЧАСТОК или _СДЕЛАЛ"));
+    if (std::strcmp(buf, "_СДЕЛАЛ") == 0) break;
+    if (std::strcmp(buf, "_ЭКСПЛИКАЦИЯ") == 0) {
+      if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ЭКСПЛИКАЦИЯ"));
+      if (ReadHouse(o)) return done(Fail("Ошибка в описании экспликации"));
+    } else if (std::strcmp(buf, "_УЧАСТОК") == 0) {
+      if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _УЧАСТОК"));
+      if (ReadCatalog(o)) return done(Fail("Ошибка в описании участка"));
+    } else {
+      return done(Fail("Ожидается ключевое слово  _ЭКСПЛИКАЦИЯ или _УЧАСТОК или _СДЕЛАЛ"));
+    }
+  }
+  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _СДЕЛАЛ"));
+  GetToken(buf);
+  if (!Expect("_ПРОВЕРИЛ")) return done(Fail("Ожидается ключевое слово _ПРОВЕРИЛ после идентификации исполнителя"));
+  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ПРОВЕРИЛ"));
+  GetToken(buf);
+  if (!Expect("]")) return done(Fail("Ожидается \"]\" после описания объекта"));
+  return done(0);
+}
+
+int TFODAnalyser::ReadObjectID(TFODObject& o) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед идентификацией объекта");
+  if (!GetToken(buf) || !*buf || !IsInt(buf) || std::strlen(buf) > 10) return Fail("Ожидается беззнаковое целое");
+  int kind = 0, index = -1;
+  if (Subject(int(std::strtol(buf, nullptr, 10)), kind, index)) {
+    o.LandUserKind = kind;
+    o.LandUserIndex = index;
+  } else {
+    Message("Предупреждение: не удается найти землевладельца объекта в таблице землепользователей");
+  }
+  if (ReadAddress(o)) return Fail("Ошибка в полях адреса объекта");
+  if (!Expect("]")) return Fail("Ожидается \"]\" после идентификации объекта");
+  return 0;
+}
+
+int TFODAnalyser::ReadAddress(TFODObject& o) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед классификатором адреса ");
+  for (int n = 1; n <= 12; ++n) {
+    if (!GetToken(buf)) return n == 8 || n == 10 ? Fail("Ожидается беззнаковое целое ") : 1;
+    if (n == 1) o.PostIndex.assign(buf, strnlen(buf, 254));
+    if (n == 12) o.House.assign(buf, strnlen(buf, 254));
+    if (n == 8 || n == 10) {
+      if (!*buf || !IsInt(buf) || std::strlen(buf) > 10) return Fail("Ожидается беззнаковое целое ");
+      (n == 8 ? o.Prefix : o.Geonym) = int(std::strtol(buf, nullptr, 10));
+    }
+  }
+  if (!Expect("]")) return Fail("Ожидается \"]\" после классификатора адреса ");
+  return 0;
+}
+
+int TFODAnalyser::ReadDocumentList() {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед описью документов");
+  while (GetToken(buf))
+    if (std::strcmp(buf, "]") == 0) return 0;
+  return 2;
+}
+
+int TFODAnalyser::ReadAreaByType(TFODObject& o) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед экспликацией земель по видам");
+  for (;;) {
+    if (!GetToken(buf)) return Fail("Ожидается \"[\" перед описанием земли ");
+    if (std::strcmp(buf, "]") == 0) return 0;
+    if (std::strcmp(buf, "[") != 0) return Fail("Ожидается \"[\" перед описанием земли ");
+    if (ReadAreaByTypeItem(o)) return Fail("Ошибка в полях описания земли");
+  }
+}
+
+int TFODAnalyser::ReadAreaByTypeItem(TFODObject& o) {
+  char buf[256];
+  int key = -1;
+  if (ReadClassifier(&key)) return Fail("Ошибка в задании классификатора вида земель");
+  if (!GetToken(buf) || !IsDouble(buf))
+    return Fail(Printf("%s не может быть интерпретирована как площадь", buf).c_str());
+  double area = Number(buf);
+  if (!Expect("]")) return Fail("Ожидается \"]\" после описания земли");
+  o.Lands.emplace_back(key, area);
+  return 0;
+}
+
+int TFODAnalyser::ReadMZAct(TFODObject& o) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед актом сдачи межевых");
+  if (ReadMZList(o)) return Fail("Ошибка в перечне межевых");
+  if (!Expect("_СДАЛ")) return Fail("Ожидается ключевое слово _СДАЛ после перечня межевых");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _СДАЛ");
+  GetToken(buf);
+  if (!Expect("_ПРИНЯЛ")) return Fail("Ожидается ключевое слово _ПРИНЯЛ после поля _СДАЛ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ПРИНЯЛ");
+  int user = -1, rep = -1;
+  if (ReadSubjectPair(&user, &rep)) return Fail("Ошибка в идентификации принимающего межевые");
+  if (!Subject(user, o.ActLandUserKind, o.ActLandUserIndex)) {
+    Message("Предупреждение: не удается найти землевладельца в таблице землепльзователей");
+    o.ActLandUserKind = 0;
+  }
+  if (!Subject(rep, o.ActRepKind, o.ActRepIndex)) {
+    Message("Предупреждение: не удается найти представителя в таблице землепльзователей");
+    o.ActRepKind = 0;
+  }
+  if (!Expect("]")) return Fail("Ожидается \"]\" после акта сдачи межевых");
+  return 0;
+}
+
+int TFODAnalyser::ReadMZList(TFODObject& o) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед перечнем межевых ");
+  for (;;) {
+    if (!GetToken(buf)) return 2;
+    if (std::strcmp(buf, "]") == 0) return 0;
+    if (!*buf || !IsInt(buf) || std::strlen(buf) > 10)
+      return Fail("Ожидается беззнаковое целое - номер межевого в таблице координат");
+    long position = std::strtol(buf, nullptr, 10);
+    if (position < 0 || size_t(position) >= PointNames.size()) {
+      char line[128];
+      std::snprintf(line, sizeof line, "Предупреждение: не удается найти межевой номер %li в таблице координат",
+                    position);
+      Message(line);
+      o.Marks.emplace_back();
+      o.MarkCodes.push_back(-1);
+      continue;
+    }
+    long code = PointMarkKinds[size_t(position)];
+    o.Marks.push_back(PointNames[size_t(position)]);
+    o.MarkCodes.push_back(code == -1 ? 1 : int(100 * code + 1));
+  }
+}
+
+int TFODAnalyser::ReadAgreementProt() {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед протоколом согласования");
+  for (;;) {
+    if (!GetToken(buf)) return Fail("Ожидается ключевое слово  _СМЕЖНЫЙ_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ или _СДЕЛАЛ");
+    if (std::strcmp(buf, "_СДЕЛАЛ") == 0) break;
+    if (std::strcmp(buf, "_СМЕЖНЫЙ_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ") != 0)
+      return Fail("Ожидается ключевое слово  _СМЕЖНЫЙ_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ или _СДЕЛАЛ");
+    if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _СМЕЖНЫЙ_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ");
+    if (ReadAdjacentSubject()) return Fail("Ошибка в описании смежного землепользователя");
+  }
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _СДЕЛАЛ");
+  GetToken(buf);
+  if (!Expect("]")) return Fail("Ожидается \"]\" после протокола согласования");
+  return 0;
+}
+
+int TFODAnalyser::ReadAdjacentSubject() {
+  int user = 0, rep = 0, status = 0;
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием смежного землепользователя");
+  if (!Expect("_ГРАНИЦА")) return Fail("Ожидается ключевое слово _ГРАНИЦА");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ГРАНИЦА");
+  if (ReadBoundaryMarks()) return Fail("Ошибка в задании границы");
+  if (!Expect("_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ")) return Fail("Ожидается ключевое слово _ЗЕМЛЕПОЛЬЗОВАТЕЛЬ ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ЗЕМЛЕПОЛЬЗОВАТЕЛЬ");
+  if (ReadSubjectPair(&user, &rep)) return Fail("Ошибка в идентификации землепользователя");
+  if (!Expect("_СТАТУС")) return Fail("Ожидается ключевое слово _СТАТУС ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _СТАТУС");
+  if (ReadClassifier(&status)) return Fail("Ошибка в задании статуса");
+  if (!Expect("]")) return Fail("Ожидается \"]\" после описания смежного землепользователя");
+  return 0;
+}
+
+int TFODAnalyser::ReadBoundaryMarks() {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед перечнем межевых сегмента границы");
+  while (GetToken(buf))
+    if (std::strcmp(buf, "]") == 0) return 0;
+  return 2;
+}
+
+int TFODAnalyser::ReadContour(std::vector<std::string>& points) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед контуром ");
+  auto position = [&](const char* marker) {
+    if (!*buf || !IsInt(buf) || std::strlen(buf) > 10) return false;
+    long p = std::strtol(buf, nullptr, 10);
+    if (p < 0 || size_t(p) >= PointNames.size()) {
+      char line[128];
+      std::snprintf(line, sizeof line, "Предупреждение: не удается найти точку контура номер %li в таблице координат", p);
+      Message(line);
+      points.emplace_back();
+    } else {
+      points.push_back(marker + PointNames[size_t(p)]);
+    }
+    return true;
+  };
+  for (;;) {
+    if (!GetToken(buf)) return 2;
+    if (std::strcmp(buf, "]") == 0) return 0;
+    if (std::strcmp(buf, "[") == 0) {
+      if (!GetToken(buf) || !position("@")) return Fail("Ожидается беззнаковое целое - номер точки в таблице координат");
+      if (!Expect("]")) return Fail("Ожидается \"]\" после номера средней точки дуги");
+      continue;
+    }
+    if (!position("")) return Fail("Ожидается беззнаковое целое - номер точки в таблице координат");
+  }
+}
+
+int TFODAnalyser::ReadHouse(TFODObject& o) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием экспликации");
+  o.Houses.emplace_back();
+  TFODHouse& h = o.Houses.back();
+  h.Index = int(o.Houses.size()) - 1;
+  if (!Expect("_НОМЕР")) return Fail("Ожидается ключевое слово _НОМЕР");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _НОМЕР");
+  GetToken(buf);
+  if (!Expect("_ЭТАЖ")) return Fail("Ожидается ключевое слово _ЭТАЖ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ЭТАЖ");
+  if (GetToken(buf)) h.Floors.assign(buf, strnlen(buf, 254));
+  if (!Expect("_МАТЕРИАЛ")) return Fail("Ожидается ключевое слово _МАТЕРИАЛ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _МАТЕРИАЛ");
+  if (ReadClassifier(&h.Material)) return Fail("Ошибка в задании классификатора материала");
+  if (!Expect("_НАЗНАЧЕНИЕ")) return Fail("Ожидается ключевое слово _НАЗНАЧЕНИЕ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _НАЗНАЧЕНИЕ");
+  if (ReadClassifier(&h.Purpose)) return Fail("Ошибка в задании классификатора назначения");
+  if (!Expect("_КОНТУР")) return Fail("Ожидается ключевое слово _КОНТУР");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _КОНТУР");
+  if (ReadContour(h.Points)) return Fail("Ошибка в задании контура");
+  if (!Expect("_ПЛОЩАДЬ")) return Fail("Ожидается ключевое слово _ПЛОЩАДЬ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ПЛОЩАДЬ");
+  if (!GetToken(buf) || !IsDouble(buf)) return Fail("Ожидается число с плавающей точкой в качестве площади");
+  char line[360];
+  std::snprintf(line, sizeof line, "Площадь экспликации %u объекта %u составляет %s кв.м.", unsigned(o.Houses.size()),
+                unsigned(ObjectCount), buf);
+  Message(line);
+  if (!Expect("]")) return Fail("Ожидается \"]\" после описания экспликации");
+  return 0;
+}
+
+int TFODAnalyser::ReadCatalog(TFODObject& o) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием участка");
+  o.Parcels.emplace_back();
+  TFODParcel& p = o.Parcels.back();
+  p.Index = int(o.Parcels.size()) - 1;
+  if (!Expect("_ТИП")) return Fail("Ожидается ключевое слово _ТИП");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ТИП");
+  if (!GetToken(buf) || !*buf || !IsInt(buf) || std::strlen(buf) > 10) return Fail("Ожидается беззнаковое целое ");
+  long type = std::strtol(buf, nullptr, 10);
+  if (!Expect("_РЕЖИМ")) return Fail("Ожидается ключевое слово _РЕЖИМ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _РЕЖИМ");
+  int key = -1;
+  if (ReadClassifier(&key)) return Fail("Ошибка в задании классификатора режима");
+  if (type == 1) p.Regime = key;
+  else if (type == 2) p.Regime = key + 1000;
+  else {
+    char line[128];
+    std::snprintf(line, sizeof line, "Предупреждение:Недопустимое значение типа режима участка %u",
+                  unsigned(o.Parcels.size()));
+    Message(line);
+  }
+  if (!Expect("_ФУНКЦИЯ")) return Fail("Ожидается ключевое слово _ФУНКЦИЯ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ФУНКЦИЯ");
+  int function = 0;
+  if (ReadClassifier(&function)) return Fail("Ошибка в задании классификатора функции");
+  if (!Expect("_КОНТУР")) return Fail("Ожидается ключевое слово _КОНТУР");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _КОНТУР");
+  if (ReadContour(p.Points)) return Fail("Ошибка в задании контура");
+  if (!Expect("_ПЛОЩАДЬ")) return Fail("Ожидается ключевое слово _ПЛОЩАДЬ");
+  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ПЛОЩАДЬ");
+  if (!GetToken(buf) || !IsDouble(buf)) return Fail("Ожидается число с плавающей точкой в качестве площади");
+  char line[360];
+  std::snprintf(line, sizeof line, "Площадь участка %u объекта %u составляет %s кв.м.", unsigned(o.Parcels.size()),
+                unsigned(ObjectCount), buf);
+  Message(line);
+  if (!Expect("]")) return Fail("Ожидается \"]\" после описания участка");
+  return 0;
+}
+
+int TFODAnalyser::ReadSubjectTable() {
+  char buf[256];
+  for (;;) {
+    if (!GetToken(buf)) return Fail("Ожидается ключевое слово  _ФИЗ_ЛИЦО или _ЮР_ЛИЦО или \"]\"");
+    if (std::strcmp(buf, "]") == 0) return 0;
+    if (std::strcmp(buf, "_ФИЗ_ЛИЦО") == 0) {
+      if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ФИЗ_ЛИЦО");
+      if (ReadPhisicalSubject()) return Fail("Ошибка в полях физического лица");
+    } else if (std::strcmp(buf, "_ЮР_ЛИЦО") == 0) {
+      if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ЮР_ЛИЦО");
+      if (ReadUridicalSubject()) return Fail("Ошибка в полях юридического лица");
+    } else {
+      return Fail("Ожидается ключевое слово  _ФИЗ_ЛИЦО или _ЮР_ЛИЦО или \"]\"");
+    }
+  }
+}
+
+int TFODAnalyser::ReadPhisicalSubject() {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием физического лица");
+  auto s = std::make_unique<TPhisicalSubject>();
+  // Each text is kept as far as its field holds it.
+  auto text = [&](char* field, size_t size) {
+    if (!GetToken(buf)) return false;
+    CopyField(field, size, buf);
+    return true;
+  };
+  if (!text(s->FullName, sizeof s->FullName) || !text(s->ShortName, sizeof s->ShortName) ||
+      !text(s->BirthYear, sizeof s->BirthYear))
+    return 1;
+  int docType = -1;
+  if (ReadClassifier(&docType)) return Fail("Ошибка в задании классификатора типа документа");
+  s->DocType = docType;
+  if (!text(s->DocNumber, sizeof s->DocNumber) || !text(s->DocSeries, sizeof s->DocSeries) ||
+      !text(s->IssuedBy, sizeof s->IssuedBy) || !text(s->IssueDate, sizeof s->IssueDate) ||
+      !text(s->Address, sizeof s->Address) || !text(s->Note, sizeof s->Note))
+    return 1;
+  if (!Expect("]")) return Fail("Ожидается \"]\" после описания физического лица (возможно, пропущены поля)");
+  if (!work_.PhisicalSubjects) return 0;
+  work_.PhisicalSubjects->Add(s.release());
+  SubjectKinds.push_back(lkPhisical);
+  SubjectIndexes.push_back(work_.PhisicalSubjects->Count() - 1);
+  return 0;
+}
+
+int TFODAnalyser::ReadUridicalSubject() {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием юридического лица");
+  auto s = std::make_unique<TUridicalSubject>();
+  auto text = [&](char* field, size_t size) {
+    if (!GetToken(buf)) return false;
+    CopyField(field, size, buf);
+    return true;
+  };
+  if (!text(s->FullName, sizeof s->FullName) || !text(s->ShortName, sizeof s->ShortName) ||
+      !text(s->RegNumber, sizeof s->RegNumber) || !text(s->LegalAddress, sizeof s->LegalAddress) ||
+      !text(s->Note, sizeof s->Note))
+    return 1;
+  if (!Expect("]")) return Fail("Ожидается \"]\" после описания юридического лица (возможно, пропущены поля)");
+  if (!work_.UridicalSubjects) return 0;
+  work_.UridicalSubjects->Add(s.release());
+  SubjectKinds.push_back(lkUridical);
+  SubjectIndexes.push_back(work_.UridicalSubjects->Count() - 1);
+  return 0;
+}
+
+int TFODAnalyser::ReadCoordTable() {
+  char buf[256];
+  for (;;) {
+    if (!GetToken(buf)) return Fail("Ожидается \"[\" перед описанием пункта ");
+    if (std::strcmp(buf, "]") == 0) return 0;
+    if (std::strcmp(buf, "[") != 0) return Fail("Ожидается \"[\" перед описанием пункта ");
+    if (ReadCoordPoint()) return Fail("Ошибка в описании пункта");
+  }
+}
+
+int TFODAnalyser::ReadCoordPoint() {
+  char name[256], x[256], y[256];
+  if (!GetToken(name)) return 1;
+  if (!GetToken(x) || !IsDouble(x)) return Fail(Printf("%s не может быть интерпретирована как координата", x).c_str());
+  if (!GetToken(y) || !IsDouble(y)) return Fail(Printf("%s не может быть интерпретирована как координата", y).c_str());
+  int kind = 0, unused = 0, mark = 0;
+  if (ReadClassifier(&kind)) return Fail("Ошибка в описании классификатора _QLF_03");
+  if (ReadClassifier(&unused)) return Fail("Ошибка в описании классификатора _QLF_12");
+  if (ReadClassifier(&mark)) return Fail("Ошибка в описании классификатора _QLF_04");
+  if (!Expect("]")) return Fail("Ожидается \"]\" после описания пункта");
+  int pointKind = kind == 7 ? pkUser : kind == 4 ? pkCoordinated : pkSource;
+  if (work_.Base) work_.Base->AddPoint(name, Number(x), Number(y), pointKind);
+  PointNames.push_back(name);
+  PointMarkKinds.push_back(mark);
+  return 0;
+}
+
+int TFODAnalyser::ReadClassifier(int* key) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед классификатором");
+  if (!GetToken(buf) || !IsInt(buf) || std::strlen(buf) > 10)
+    return Fail(Printf("\"%s\" не может быть интерпретирован как классификатор", buf).c_str());
+  *key = int(std::strtol(buf, nullptr, 10));
+  if (!Expect("]")) return Fail("Ожидается \"]\" после классификатора");
+  return 0;
+}
+
+int TFODAnalyser::ReadSubjectPair(int* first, int* second) {
+  char buf[256];
+  if (!Expect("[")) return Fail("Ожидается \"[\" перед землевладельцем");
+  if (!GetToken(buf) || !IsInt(buf) || std::strlen(buf) > 10) return Fail("Ожидается беззнаковое целое");
+  *first = int(std::strtol(buf, nullptr, 10));
+  if (!GetToken(buf) || !IsInt(buf) || std::strlen(buf) > 10) return Fail("Ожидается беззнаковое целое");
+  *second = int(std::strtol(buf, nullptr, 10));
+  if (!Expect("]")) return Fail("Ожидается \"]\" после представителя");
+  return 0;
+}
+
+// ------------------------------------------------------------ the pair
+
+void ImportFODPair(const TExchangeWork& work, const std::string& path) {
+  { TFODAnalyser journal(work, path.c_str(), 2); }
+  { TFODAnalyser topo(work, FodPartnerName(path).c_str(), 3); }
+}

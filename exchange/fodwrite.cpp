@@ -1,0 +1,194 @@
+// Writing the ФОД pair: the header, the land-user table, the coordinate
+// table and the field-book section, each file closed by its checksum.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "angle.h"
+#include "classificator.h"
+#include "config.h"
+#include "datatable.h"
+#include "fieldbook.h"
+#include "fod.h"
+#include "hod.h"
+#include "page.h"
+#include "textout.h"
+#include "workinfo.h"
+
+namespace {
+
+std::string Field(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+template <size_t N>
+std::string Field(const char (&field)[N]) {
+  return Field(field, N);
+}
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string out(n > 0 ? size_t(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
+  va_end(args);
+  return out;
+}
+
+int AngleUnit() { return JurnalConfig ? JurnalConfig->AngleUnit : TAngle::Mode; }
+
+std::string Header(bool journal, const TFODExportValues& v) {
+  std::string out = journal ? "_FILE = 1251\t[\r\n\t_ЗАГОЛОВОК_ФАЙЛА =\r\n\t[\t_ФОРМАТ = ФОД\r\n\t_ВЕРСИЯ = 1\r\n"
+                            : "_FILE = 1251\r\n\t[\r\n\t_ЗАГОЛОВОК_ФАЙЛА =\r\n\t[\r\n\t_ФОРМАТ = ФОД\r\n\t_ВЕРСИЯ = 1\r\n";
+  out += Format("_РО =  [ %d ]\r\n", v.DistrictCode);
+  out += Format("_ТГО =  [ %d ]\r\n", v.TgoCode);
+  out += journal ? "_ТИП_ФАЙЛА = 2\r\n" : "_ТИП_ФАЙЛА = 3\r\n";
+  if (int code = FodAngleCode(AngleUnit())) out += Format("_ФОРМАТ_УГЛОВ = %d\r\n", code);
+  out += Format("_ДАТА = %02d.%02d.%d\r\n", v.Day, v.Month, v.Year);
+  out += "_ШИФР = " + FodBareValue(LatinToCyr(Field(WorkInfo.BoundaryCode))) + "\r\n";
+  out += "_ВЕРСИИ_КЛАССИФИКАТОРОВ =\r\n\t[\r\n";
+  for (int i = 1; i <= 15; ++i) out += Format("\t_КЛАССИФИКАТОР_%02d = \"1.00\"\r\n", i);
+  out += "\t]";
+  out += "\r\n]\r\n";
+  return out;
+}
+
+void Close(std::string& file) {
+  file += "]";
+  file += Format(" = %u", FodChecksum(file));
+}
+
+void WritePhisical(std::string& out, const TPhisicalSubject& s) {
+  out += "_ФИЗ_ЛИЦО = [\r\n ";
+  out += FodQuoted(Field(s.FullName)) + "\r\n";
+  out += FodQuoted(Field(s.ShortName)) + "\r\n";
+  out += FodBareValue(Field(s.BirthYear)) + "\r\n";
+  out += Format("[ %d  ]\r\n", int(s.DocType));
+  out += FodQuoted(Field(s.DocNumber)) + "\r\n";
+  out += FodQuoted(Field(s.DocSeries)) + "\r\n";
+  out += FodQuoted(Field(s.IssuedBy)) + "\r\n";
+  out += FodBareValue(Field(s.IssueDate)) + "\r\n";
+  out += FodQuoted(Field(s.Address)) + "\r\n";
+  out += FodQuoted(Field(s.Note)) + "\r\n";
+  out += " ]\r\n ";
+}
+
+void WriteUridical(std::string& out, const TUridicalSubject& s) {
+  out += "_ЮР_ЛИЦО = [\r\n ";
+  out += FodQuoted(Field(s.FullName)) + "\r\n";
+  out += FodQuoted(Field(s.ShortName)) + "\r\n";
+  out += FodQuoted(Field(s.RegNumber)) + "\r\n";
+  out += FodQuoted(Field(s.LegalAddress)) + "\r\n";
+  out += FodQuoted(Field(s.Note)) + "\r\n";
+  out += " ]\r\n ";
+}
+
+int KindCode(int kind) {
+  switch (kind) {
+    case pkSource: return 9;
+    case pkUser: return 7;
+    default: return 4;
+  }
+}
+
+// The mark code of the first boundary-mark row, in object order, that names
+// this point; null when no row does.
+const int* FirstMark(const std::vector<TFODObject>& objects, const std::string& name) {
+  for (const TFODObject& o : objects)
+    for (size_t row = 0; row < o.Marks.size(); ++row)
+      if (o.Marks[row] == name) return row < o.MarkCodes.size() ? &o.MarkCodes[row] : nullptr;
+  return nullptr;
+}
+
+std::string ClassifierPath(const char* name) {
+  return std::string(JurnalConfig ? JurnalConfig->ClassifierDir : "") + name;
+}
+
+}  // namespace
+
+std::string FodAngleText(double radians) {
+  std::string text = TAngle(radians).AsString();
+  // The seconds sign is a double quote; the seconds are the last number and
+  // read back as seconds without it.
+  if (!text.empty() && text.back() == '"') text.pop_back();
+  return text;
+}
+
+std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const char* fieldWorker,
+                           const char* checker) {
+  std::string out = "_ЖУРНАЛ =\t[\t_КК_ИП =\t[\r\n";
+  for (int i = 0; i < base.Count; ++i) {
+    const TDataPoint& p = base.Points[i];
+    if (p.Kind != pkSource) continue;
+    out += " [ " + PadRight(FodBareValue(Field(p.Name)), 20) + "  " + PadLeft(Fixed(p.X, 3), 10) + "  " + PadLeft(Fixed(p.Y, 3), 10) + " ]\r\n";
+  }
+  out += "] \r\n";
+  for (const TPage* page : book.Pages) {
+    out += "_ТОЧКА_СТОЯНИЯ = " + FodBareValue(LatinToCyr(page->StationName)) + " [ \r\n";
+    for (const TJournalPagePoint& o : page->Points) {
+      bool dir = IsSet(o.Direction), dist = IsSet(o.Distance);
+      if (!dir && !dist) continue;
+      out += " [ " + PadRight(FodBareValue(LatinToCyr(Field(o.Name))), 20) + "  ";
+      out += dir ? FodAngleText(o.Direction) : std::string("-1");
+      out += dist ? "  " + PadLeft(Fixed(o.Distance, 3), 10) + " ] \r\n" : std::string("  -1 ] \r\n");
+    }
+    out += "]\r\n";
+  }
+  for (const THod* hod : book.Hods) {
+    out += "_ТЕОДОЛИТНЫЙ_ХОД = [\r\n";
+    for (const std::string& name : hod->Points) out += FodBareValue(LatinToCyr(name)) + " ";
+    out += " ]\r\n";
+  }
+  out += "_СДЕЛАЛ =   " + FodQuoted(fieldWorker ? fieldWorker : "") + " \r\n";
+  out += "_ПРОВЕРИЛ =   " + FodQuoted(checker ? checker : "") + " \r\n";
+  out += "]\r\n";
+  return out;
+}
+
+TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& values,
+                        const std::vector<TFODObject>& objects) {
+  TFODFiles files;
+  std::string& topo = files.Topo;
+  topo = Header(false, values);
+  topo += "\r\n_ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ = [\r\n";
+  if (work.PhisicalSubjects)
+    for (int i = 0; i < work.PhisicalSubjects->Count(); ++i) WritePhisical(topo, *(*work.PhisicalSubjects)[i]);
+  if (work.UridicalSubjects)
+    for (int i = 0; i < work.UridicalSubjects->Count(); ++i) WriteUridical(topo, *(*work.UridicalSubjects)[i]);
+  topo += " ]\r\n";
+  topo += "_ТАБЛИЦА_КООРДИНАТ = [\r\n";
+  std::unique_ptr<TClassificator> markKinds;
+  if (work.Base)
+    for (int i = 0; i < work.Base->Count; ++i) {
+      const TDataPoint& p = work.Base->Points[i];
+      int markCode = 1;
+      if (const int* mark = FirstMark(objects, Field(p.Name))) {
+        if (!markKinds) markKinds = std::make_unique<TClassificator>(ClassifierPath("qlf_04.qlf").c_str());
+        markCode = markKinds->GetSValue(*mark);
+      }
+      topo += "[ " + FodBareValue(LatinToCyr(Field(p.Name))) + " " + Fixed(p.X, 2) + " " + Fixed(p.Y, 2) +
+              Format(" [ %d ] [ 1 ] [ %d  ] ]\r\n", KindCode(p.Kind), markCode);
+    }
+  topo += "]\r\n";
+  const int naturalCount = work.PhisicalSubjects ? work.PhisicalSubjects->Count() : 0;
+  for (size_t k = 0; k < objects.size() && work.Base; ++k) {
+    TFODMessage stop;
+    if (!WriteObjectFOD(topo, objects[k], int(k) + 1, *work.Base, naturalCount, files.Notes, stop)) {
+      files.Problem = stop.Text;
+      files.ProblemCaption = stop.Caption;
+      return files;
+    }
+  }
+  Close(topo);
+
+  std::string& jurnal = files.Jurnal;
+  jurnal = Header(true, values);
+  if (work.Book && work.Base)
+    jurnal += WriteJurnalFOD(*work.Book, *work.Base, Field(WorkInfo.FieldWorker).c_str(),
+                             Field(WorkInfo.Checker).c_str());
+  Close(jurnal);
+  return files;
+}

@@ -1,0 +1,59 @@
+// The exchange commands of the main window: the imports and exports of the
+// open work, each enabled only while a work is open.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "dialog.h"
+#include "exports.h"
+#include "fod.h"
+
+class TOvMDIClient;
+
+// Answers the exchange commands on the client.
+void InstallExchangeCommands(TOvMDIClient& client);
+
+// The open work of the client as the exchange sees it (Client null: none).
+TExchangeWork ExchangeWorkOf(TOvMDIClient& client);
+
+// A file name offered for an export: the work's file name with its
+// extension (of the file-name part only) replaced by `extension`.
+std::string OfferedName(const std::string& workFile, const char* extension);
+
+// Puts `bytes` at `path` through a temporary file beside it, renamed into
+// place once written whole; false (and the old file untouched) otherwise.
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// Several files put in place together: all are written to temporary files
+// first; none replaces its old file unless all were written.
+bool WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files);
+
+// The land objects of the open work as the exports see them.
+TExportObjects ExportObjectsOf(TOvMDIClient& client);
+std::vector<TFODObject> FODObjectsOf(TOvMDIClient& client);
+// A land object read from a topo-register file, made an object of the work.
+void AddFODObject(TOvMDIClient& client, TFODObject& object);
+
+// Command 218 after its dialog: the list at `path` into the base of points.
+// Command 193 with the Kartex file at `path`: the whole file is checked
+// before any page is made. False after a message.
+bool ImportNXYFile(TOvMDIClient& client, const std::string& path);
+bool ImportKartexFile(TOvMDIClient& client, const std::string& path);
+
+// The drop-down choice with a prompt (template 10058 "Внимание").
+enum : int { IDD_COMBOINPUTEX = 10058 };
+struct TComboboxInputExDialogXfer {
+  char Prompt[255] = {};
+  TComboBoxData List;
+};
+class TComboboxInputExDialog : public TDialog {
+ public:
+  TComboboxInputExDialog(TWindow* parent, int resourceId = IDD_COMBOINPUTEX, TModule* module = nullptr);
+  // Only with an entry chosen.
+  bool CanClose() override;
+  TComboBox* List;
+};
+
+// Command 197 after its save dialog: asks the district office, finds the
+// contractor's code, and writes the pair beside `base` (a path without its
+// extension), dated by the given day. False when nothing was written.
+bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int month, int year);

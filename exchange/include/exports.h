@@ -1,0 +1,86 @@
+// The drawing and list exports of the open work (DXF, UCM, NXY, XYN, the
+// boundary marks, РК-1, OBJ) and the imports of NXY lists and of the Kartex
+// measurement file. Each export gives the whole file as bytes; the commands
+// put it in place only when it was made whole.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "page.h"
+
+class TDataTable;
+class TFieldBook;
+class TOvMDIClient;
+class ipstream;
+class opstream;
+
+// A parcel or building as the exports see it: its point list in order (a
+// leading "@" marks an arc's middle point), its 0-based place in its object,
+// and, for a parcel, the DXF labels of its turn angles and sides.
+struct TExportContour {
+  std::vector<std::string> Points;
+  int Index = 0;
+  std::string DXFLabels;
+};
+
+// A land object: its parcels, its buildings and the point numbers of its
+// boundary marks.
+struct TExportObject {
+  std::vector<TExportContour> Parcels;
+  std::vector<TExportContour> Buildings;
+  std::vector<std::string> Marks;
+};
+using TExportObjects = std::vector<TExportObject>;
+
+std::string WriteDXF(const TDataTable& base, const TExportObjects& objects);
+std::string WriteUCM(const TDataTable& base, const TExportObjects& objects);
+// One line per point of the base: "number X Y" or "X Y number".
+std::string WriteNXY(const TDataTable& base);
+std::string WriteXYN(const TDataTable& base);
+// The NXY line of every base point once per naming as a boundary mark.
+std::string WriteMarks(const TDataTable& base, const TExportObjects& objects);
+// The fixed sample record of the РК-1 layout.
+std::string WriteRK1();
+std::string WriteOBJ(const TDataTable& base, const TExportObjects& objects);
+
+// The bulge of the arc from S through M to E in the drawing's axes (x east,
+// y north): 0 when the three points give no circle.
+double ArcBulge(double xs, double ys, double xm, double ym, double xe, double ye);
+
+// Reads an NXY list into the base as user points, line by line, up to the
+// first line of fewer than three fields. A line whose X or Y is no number
+// stops the import: the text of the problem is returned ("" when none), the
+// points before it stay.
+std::string ImportNXY(TDataTable& base, const std::string& bytes);
+
+// The Kartex measurement file: stations with their back-sight and points.
+struct TKTXPoint {
+  std::string Name;  // at most 19 characters
+  std::string Code;  // at most 9
+  double Values[8] = {};  // 1 direction, 2 zenith angle, 8 slope distance
+
+  bool Read(ipstream& is);
+  void Write(opstream& os) const;
+};
+struct TKTXStation {
+  std::string Name;
+  std::string Code;
+  double Values1[5] = {};
+  std::string BackSight;
+  double Values2[5] = {};  // the fourth: the direction to the back-sight
+  std::vector<TKTXPoint> Points;
+
+  bool Read(ipstream& is);
+  void Write(opstream& os) const;
+};
+struct TKTXMeasure {
+  std::vector<TKTXStation> Stations;
+
+  // The whole file, checked: false (and nothing kept) when a count runs past
+  // the bytes left, a text is longer than its field or the file ends early.
+  bool Read(ipstream& is);
+  void Write(opstream& os) const;
+};
+// Appends one closed page per station after the book's pages: the
+// back-sight first, then the points with their horizontal distances.
+void AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure);

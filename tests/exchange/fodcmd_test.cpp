@@ -1,0 +1,271 @@
+// The exchange commands on the program's client with the sample work open:
+// dialogs, questions and what reaches the disk.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+
+#include "codepage.h"
+#include "config.h"
+#include "contouritems.h"
+#include "exchangecmds.h"
+#include "landobject.h"
+#include "landobjects.h"
+#include "pstream.h"
+#include "orvresources.h"
+#include "ovclient.h"
+#include "qtfixture.h"
+#include "resource.h"
+#include "scripted.h"
+#include "tdate.h"
+#include "shelltest.h"
+#include "workinfo.h"
+#include "workkit.h"
+
+namespace {
+
+class ExchangeCommands : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterProgramResources();
+    RegisterWorkTemplates();
+    app = std::make_unique<TApplication>("Orvena");
+    client = new TOvMDIClient;
+    kit = new TOvWorkKit(*client);
+    client->SetWorkKit(std::unique_ptr<TWorkKit>(kit));
+    InstallExchangeCommands(*client);
+    frame = new TDecoratedMDIFrame("Orvena", IDM_MAIN, *client);
+    app->SetMainWindow(frame);
+    frame->Create();
+    CopyField(JurnalConfig->ClassifierDir, (dir_.string() + "/").c_str());
+    WriteAll(Path("qlf_08.qlf"), "5#Северный отдел#0\r\n7#Южный отдел#0\r\n");
+    WriteAll(Path("qlf_02.qlf"), "3#Межа#0\r\n4#Другая#0\r\n");
+    WriteAll(Path("qlf_04.qlf"), "1#Штырь#2\r\n");
+    WriteAll(Path("qlf_10.qlf"), "1#План участка#0\r\n");
+    std::filesystem::copy_file(ORVENA_EXAMPLES "/sample.jrn", Path("site.jrn"));
+    user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
+      static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(Path("site.jrn"));
+      return int(IDOK);
+    });
+    client->RouteCommand(24332);
+    ASSERT_TRUE(client->IsWorkOpen());
+    // The commands are tested on the sample's points and field book; the
+    // land objects come in where a test makes them.
+    TLandObjects& objects = kit->Work()->Objects;
+    while (!objects.Items.empty()) objects.DeleteObject(*objects.Items.back());
+  }
+  void TearDown() override {
+    delete frame;
+    app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ShellTest::TearDown();
+  }
+  // The district office chosen by its place in the list (-1: none).
+  void ChooseDistrict(int index, int button = IDOK) {
+    user.Answer(ModalKind::Dialog, [index, button](ModalRequest& r) {
+      EXPECT_EQ(r.resId, IDD_COMBOINPUTEX);
+      auto* dialog = static_cast<TDialog*>(r.object);
+      if (index >= 0) dialog->ControlAs<TComboBox>(6101)->SetSelIndex(index);
+      return button;
+    });
+  }
+  bool Enabled(int id) {
+    TCommandEnabler ce(id);
+    client->RouteCommandEnable(ce);
+    return ce.IsEnabled();
+  }
+
+  ScriptedAnswerer user;
+  std::unique_ptr<TApplication> app;
+  TOvMDIClient* client = nullptr;
+  TOvWorkKit* kit = nullptr;
+  TDecoratedMDIFrame* frame = nullptr;
+};
+
+}  // namespace
+
+TEST(OfferedName, OnlyTheExtensionOfTheFileNameIsReplaced) {
+  EXPECT_EQ(OfferedName("/w/works.2024/site.jrn", ".fo2"), "/w/works.2024/site.fo2");
+  EXPECT_EQ(OfferedName("/w/works.2024/site", ".dxf"), "/w/works.2024/site.dxf");
+  EXPECT_EQ(OfferedName("/w/a.b.jrn", ""), "/w/a.b");
+  EXPECT_EQ(FodPartnerName("/w/x.1/pair.fo2"), "/w/x.1/pair.fo3");
+  EXPECT_EQ(FodPartnerName("/w/x.1/pair"), "/w/x.1/pair.fo3");
+}
+
+TEST_F(ExchangeCommands, ExportWritesThePairWithTheChosenOfficeAndTheFirmsCode) {
+  EXPECT_TRUE(Enabled(197));
+  EXPECT_TRUE(Enabled(194));
+  CopyField(WorkInfo.Firm, "Межа");
+  user.Answer(ModalKind::FileSave, [this](ModalRequest& r) {
+    auto* data = static_cast<TOpenSaveData*>(r.object);
+    EXPECT_EQ(data->FileName, Utf8ToCp1251(Path("site.fo2")));
+    EXPECT_EQ(data->Filter, "ФОД|*.fo2|");
+    return int(IDOK);
+  });
+  ChooseDistrict(1);
+  SetClockForTests([] {
+    std::tm day{};
+    day.tm_year = 97, day.tm_mon = 8, day.tm_mday = 5, day.tm_hour = 12;
+    return std::mktime(&day);
+  });
+  client->RouteCommand(197);
+  SetClockForTests(nullptr);
+  EXPECT_EQ(user.Pending(), 0u);
+  std::string topo = ReadAll(Path("site.fo3")), jurnal = ReadAll(Path("site.fo2"));
+  EXPECT_NE(topo.find("_РО =  [ 7 ]\r\n_ТГО =  [ 3 ]\r\n"), std::string::npos);
+  EXPECT_NE(jurnal.find("_РО =  [ 7 ]\r\n_ТГО =  [ 3 ]\r\n"), std::string::npos);
+  EXPECT_NE(jurnal.find("_ДАТА = 05.09.1997\r\n"), std::string::npos);
+  // Nothing but the pair and the work beside it.
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir_)) files += e.is_regular_file();
+  EXPECT_EQ(files, 7);  // the work, its four classifiers and the pair
+}
+
+TEST_F(ExchangeCommands, CancelOrAFailedWriteLeavesThePreviousPair) {
+  WriteAll(Path("old.fo3"), "old3");
+  WriteAll(Path("old.fo2"), "old2");
+  ChooseDistrict(0, IDCANCEL);
+  EXPECT_FALSE(ExportFODTo(*client, Path("old"), 5, 9, 1997));
+  EXPECT_EQ(ReadAll(Path("old.fo3")), "old3");
+  EXPECT_EQ(ReadAll(Path("old.fo2")), "old2");
+
+  // No firm of the classifier: the code 1 after the message.
+  ChooseDistrict(0);
+  user.Answer(ModalKind::MessageBox, IDOK);
+  user.Answer(ModalKind::MessageBox, IDOK);
+  EXPECT_FALSE(ExportFODTo(*client, Path("missing/pair"), 5, 9, 1997));
+  ASSERT_GE(user.Asked().size(), 2u);
+  EXPECT_EQ(user.Asked()[user.Asked().size() - 2].text, "Не могу найти код ТГО в классификаторе");
+  EXPECT_EQ(user.Asked().back().text.rfind("Не могу открыть файл ", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+}
+
+TEST_F(ExchangeCommands, ExportsOfferTheWorksNameAndReportAFileThatCannotBeWritten) {
+  for (int id : {236, 198, 219, 232, 237, 238, 239, 218, 193}) EXPECT_TRUE(Enabled(id)) << id;
+  const struct {
+    int command;
+    const char* offered;
+    const char* filter;
+  } cases[] = {{236, "site.dxf", "AutoCAD (DXF)|*.dxf|"}, {219, "site.nxy", "NXY|*.nxy|"}, {232, "site.xyn", "XYN|*.xyn|"},
+               {238, "site.000", "PK1|*.000|"},           {239, "site.RWO", "RWO|*.RWO|"}};
+  for (const auto& c : cases) {
+    user.Answer(ModalKind::FileSave, [&](ModalRequest& r) {
+      auto* data = static_cast<TOpenSaveData*>(r.object);
+      EXPECT_EQ(data->FileName, Path(c.offered));
+      EXPECT_EQ(data->Filter, c.filter);
+      return int(IDOK);
+    });
+    client->RouteCommand(c.command);
+    EXPECT_TRUE(std::filesystem::exists(Path(c.offered))) << c.offered;
+  }
+  const TDataTable& base = kit->Work()->Base;
+  ASSERT_GT(base.Count, 0);
+  EXPECT_EQ(ReadAll(Path("site.nxy")).rfind(std::string(base.Points[0].Name) + " ", 0), 0u);
+
+  // The boundary marks are offered in the user's own folder, every time.
+  for (int i = 0; i < 2; ++i)
+    user.Answer(ModalKind::FileSave, [this](ModalRequest& r) {
+      auto* data = static_cast<TOpenSaveData*>(r.object);
+      EXPECT_EQ(data->FileName, dir_.string() + "/config/mz.nxy");
+      data->FileName = Path("marks.nxy");
+      return int(IDOK);
+    });
+  client->RouteCommand(237);
+  client->RouteCommand(237);
+  EXPECT_EQ(ReadAll(Path("marks.nxy")), "");
+
+  // The UCM script goes to its own file in the user's folder.
+  client->RouteCommand(198);
+  EXPECT_EQ(ReadAll(dir_.string() + "/config/orv.ucm").rfind("lv=10\r\n", 0), 0u);
+
+  WriteAll(Path("old.xyn"), "old");
+  user.Answer(ModalKind::FileSave, [this](ModalRequest& r) {
+    static_cast<TOpenSaveData*>(r.object)->FileName = Path("missing/new.xyn");
+    return int(IDOK);
+  });
+  user.Answer(ModalKind::MessageBox, IDOK);
+  client->RouteCommand(232);
+  EXPECT_EQ(user.Asked().back().text, "Не могу создать файл " + Path("missing/new.xyn"));
+}
+
+TEST_F(ExchangeCommands, ImportsReportAMissingOrDamagedFileAndAddNothing) {
+  TWork& w = *kit->Work();
+  const size_t pages = w.Book.Pages.size();
+  const int points = w.Base.Count;
+  const std::string ktx = dir_.string() + "/config/orv.ktx";
+  user.Answer(ModalKind::MessageBox, IDOK);
+  client->RouteCommand(193);
+  EXPECT_EQ(user.Asked().back().text, "Не могу открыть файл " + ktx);
+
+  TKTXMeasure m;
+  m.Stations.resize(2);
+  m.Stations[0].Name = "K1";
+  m.Stations[1].Name = "K2";
+  opstream out;
+  m.Write(out);
+  std::filesystem::create_directories(dir_ / "config");
+  WriteAll(ktx, out.data().substr(0, out.size() - 1));
+  user.Answer(ModalKind::MessageBox, IDOK);
+  client->RouteCommand(193);
+  EXPECT_EQ(user.Asked().back().text, "Файл " + ktx + " поврежден: измерения не добавлены");
+  EXPECT_EQ(w.Book.Pages.size(), pages);
+
+  WriteAll(ktx, out.data());
+  client->RouteCommand(193);
+  ASSERT_EQ(w.Book.Pages.size(), pages + 2);
+  EXPECT_EQ(w.Book.Pages[pages]->StationName, "K1");
+
+  WriteAll(Path("list.nxy"), "N1 1 2\r\nN2 1 z\r\n");
+  user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
+    static_cast<TOpenSaveData*>(r.object)->FileName = Path("list.nxy");
+    return int(IDOK);
+  });
+  user.Answer(ModalKind::MessageBox, IDOK);
+  client->RouteCommand(218);
+  EXPECT_EQ(user.Asked().back().text, "В строке 2 нет координат: 1 z\r\nФайл " + Path("list.nxy") + " прочитан до этой строки.");
+  EXPECT_EQ(w.Base.Count, points + 1);
+}
+
+TEST_F(ExchangeCommands, LandObjectsGoOutAndComeBackThroughTheExchangeFiles) {
+  TWork& w = *kit->Work();
+  w.PhisicalSubjects.Add(new TPhisicalSubject);
+  const int person = w.PhisicalSubjects.Count() - 1;
+  TObject* o = w.Objects.NewObject(2, person, 0);
+  auto* parcel = new TCatalog(client, 0, o, 0);
+  parcel->Points = {"1", "@2", "3", "4"};
+  parcel->Regime = 1003;
+  o->Catalogs.push_back(parcel);
+  o->CatalogCount = 1;
+  o->MZDescription->ClearRows();
+  o->MZDescription->InsertRow(0);
+  o->MZDescription->Names[0] = "1";
+  o->MZDescription->LandUserKind = 2, o->MZDescription->LandUserIndex = person;
+  o->MZDescription->RepKind = 2, o->MZDescription->RepIndex = person;
+  CopyField(o->Address->House, "7");
+
+  std::string dxf = WriteDXF(w.Base, ExportObjectsOf(*client));
+  EXPECT_NE(dxf.find("8\r\nparcel\r\n70\r\n1\r\n66\r\n1\r\n"), std::string::npos);
+  EXPECT_NE(dxf.find("8\r\nangle\r\n"), std::string::npos);
+
+  ChooseDistrict(0);
+  CopyField(WorkInfo.Firm, "Межа");
+  user.Answer(ModalKind::MessageBox, IDOK);  // the empty agreement protocol
+  ASSERT_TRUE(ExportFODTo(*client, Path("o"), 5, 9, 1997));
+  EXPECT_EQ(user.Asked().back().text, "Не заполнен  протокол согласования по объекту 1");
+
+  // Points of the user's would be asked about: the base takes them anew.
+  for (int i = w.Base.Count - 1; i >= 0; --i)
+    if (w.Base.Points[i].Kind == pkUser) w.Base.DeletePoint(std::string(w.Base.Points[i].Name).c_str());
+  const int persons = w.PhisicalSubjects.Count();
+  ImportFODPair(ExchangeWorkOf(*client), Path("o.fo2"));
+  ASSERT_EQ(w.Objects.Items.size(), 2u);
+  TObject& back = *w.Objects.Items[1];
+  EXPECT_EQ(back.LandUserKind, 2);
+  EXPECT_EQ(back.LandUserIndex, persons + person);  // the persons were read in again
+  EXPECT_STREQ(back.Address->House, "7");
+  ASSERT_EQ(back.CatalogCount, 1);
+  EXPECT_EQ(back.Catalogs[0]->Points, parcel->Points);
+  EXPECT_EQ(back.Catalogs[0]->Regime, 1003);
+  EXPECT_EQ(back.MZDescription->Names, std::vector<std::string>{"1"});
+}
