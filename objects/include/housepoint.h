@@ -1,8 +1,7 @@
 // The vertex record of a contour: a point number and the values computed for
-// it. Packed as stored, 61 bytes.
+// it. It lives in memory only, so its doubles keep their natural alignment.
 #pragma once
 
-#pragma pack(push, 1)
 struct THousePoint {
   char Number[21] = {};  // 1 to 20 characters and a zero
   double X = 0;
@@ -11,6 +10,3 @@ struct THousePoint {
   double Length = 0;     // side length or distance, metres
   double Direction = 0;  // direction angle, radians
 };
-#pragma pack(pop)
-
-static_assert(sizeof(THousePoint) == 61);
