@@ -50,6 +50,16 @@ std::string TWorkBookHost::BoundaryCode() { return Field(WorkInfo.BoundaryCode, 
 
 void TWorkBookHost::SetStatusText(const char* text) { client_.SetStatusText(text); }
 
+void TWorkBookHost::ZoomPlan(double x1, double y1, double x2, double y2) {
+  TOvWorkKit* kit = dynamic_cast<TOvWorkKit*>(client_.Kit());
+  TWork* work = kit ? kit->Work() : nullptr;
+  if (!work || !work->PlanWindow) return;
+  work->PlanWindow->ZoomTo(x1, y1, x2, y2);
+  client_.CmShowWindow(TWorkWindowKind::Plan);
+}
+
+void TWorkPlanHost::SetStatusText(const char* text) { client_.SetStatusText(text); }
+
 void TWorkBookHost::HideHods(TFieldBook&) { client_.RouteCommand(160); }
 
 int TWorkBookHost::CalcPredvXY(TFieldBook& book) { return ::CalcPredvXY(book); }
@@ -64,10 +74,12 @@ int TWorkBookHost::InputText(const void* owner, const char* caption, const char*
 // ------------------------------------------------------------ one work
 
 TWork::TWork(TOvMDIClient& client)
-    : Client(client), Base(&client), Log(&client), BookHost(client), Book(&client, &Base, &Log, &BookHost) {}
+    : Client(client), Base(&client), Log(&client), BookHost(client), Book(&client, &Base, &Log, &BookHost),
+      PlanHost(client) {}
 
 TWork::~TWork() {
   // The windows let go of the data as they go.
+  PlanWindow.reset();
   MessageWindow.reset();
   JurnalWindow.reset();
   BaseWindow.reset();
@@ -86,13 +98,16 @@ void TWork::MakeWindows() {
   show(*BaseWindow, 300, 0, 420, 300);
   MessageWindow = std::make_unique<TMessageWindow>(&Client, Log);
   show(*MessageWindow, 0, 300, 720, 200);
+  PlanWindow = std::make_unique<TPaintWindow>(&Client, Base, PlanHost);
+  show(*PlanWindow, 0, 300, 720, 300);
   baseRecord_.Window = BaseWindow.get();
   jurnalRecord_.Window = JurnalWindow.get();
   messageRecord_.Window = MessageWindow.get();
+  planRecord_.Window = PlanWindow.get();
 }
 
 TWorkParts TWork::Parts() {
-  return TWorkParts{&baseRecord_, &jurnalRecord_, &PhisicalSubjects, &UridicalSubjects, &Objects, &Plan,
+  return TWorkParts{&baseRecord_, &jurnalRecord_, &PhisicalSubjects, &UridicalSubjects, &Objects, &planRecord_,
                     &messageRecord_};
 }
 
@@ -153,6 +168,7 @@ TCWindow* TOvWorkKit::WorkWindow(TWorkWindowKind kind) {
     case TWorkWindowKind::Jurnal: return work_->JurnalWindow.get();
     case TWorkWindowKind::Base: return work_->BaseWindow.get();
     case TWorkWindowKind::Messages: return work_->MessageWindow.get();
+    case TWorkWindowKind::Plan: return work_->PlanWindow.get();
   }
   return nullptr;
 }
@@ -164,7 +180,7 @@ void TOvWorkKit::SourcePoints() {
 void TOvWorkKit::StandardLayout() {
   if (!work_) return;
   if (TMDIChild* f = work_->BaseWindow->Frame()) f->Minimize();
-  work_->Plan.Head.State = fsMinimized;
+  if (TMDIChild* f = work_->PlanWindow->Frame()) f->Minimize();
   if (TMDIChild* f = work_->MessageWindow->Frame()) f->Minimize();
 }
 

@@ -17,7 +17,7 @@
 #include "messages.h"
 #include "messagewnd.h"
 #include "ovclient.h"
-#include "planrecord.h"
+#include "paintwnd.h"
 #include "registers.h"
 #include "workfile.h"
 
@@ -74,10 +74,24 @@ class TWorkBookHost : public TFieldBookHost {
   void SetStatusText(const char* text) override;
   // The client's command 160.
   void HideHods(TFieldBook& book) override;
+  // "Показать на плане": the plan shows the rectangle and comes to the front.
+  void ZoomPlan(double x1, double y1, double x2, double y2) override;
   // The preliminary coordinates of the network (command 214 of the field book).
   int CalcPredvXY(TFieldBook& book) override;
   // The layer's one-line input dialog, owned by `owner` (a window) or the client.
   int InputText(const void* owner, const char* caption, const char* prompt, char* buffer, int size) override;
+
+ private:
+  TOvMDIClient& client_;
+};
+
+// What the plan draws of the work besides its points, and its status bar.
+// Traverses draw themselves once the field book offers it; the work keeps no
+// land objects yet, so none are drawn.
+class TWorkPlanHost : public TPlanHost {
+ public:
+  explicit TWorkPlanHost(TOvMDIClient& client) : client_(client) {}
+  void SetStatusText(const char* text) override;
 
  private:
   TOvMDIClient& client_;
@@ -91,8 +105,8 @@ class TWork {
   TWork(const TWork&) = delete;
   TWork& operator=(const TWork&) = delete;
 
-  // Makes the three windows and shows their frames: the field book, the base
-  // of points and the messages side by side.
+  // Makes the four windows and shows their frames: the field book, the base
+  // of points and the messages side by side, the plan below them.
   void MakeWindows();
   TWorkParts Parts();
 
@@ -104,16 +118,18 @@ class TWork {
   TPhisicalRegister PhisicalSubjects;
   TUridicalRegister UridicalSubjects;
   TLandObjects Objects;
-  TPlanRecord Plan;
+  TWorkPlanHost PlanHost;
 
   std::unique_ptr<TJurnalWindow> JurnalWindow;
   std::unique_ptr<TDataTableWindow> BaseWindow;
   std::unique_ptr<TMessageWindow> MessageWindow;
+  std::unique_ptr<TPaintWindow> PlanWindow;
 
  private:
   TWindowRecord<TDataTableWindow> baseRecord_;
   TWindowRecord<TJurnalWindow> jurnalRecord_;
   TWindowRecord<TMessageWindow> messageRecord_;
+  TWindowRecord<TPaintWindow> planRecord_;
 };
 
 class TOvWorkKit : public TWorkKit {

@@ -113,8 +113,8 @@ void Fill(TWork& w) {
   auto* firm = new TUridicalSubject;
   std::strcpy(firm->FullName, "ООО \"Межа\"");
   w.UridicalSubjects.Add(firm);
-  w.Plan.OffsetX = 15;
-  w.Plan.Scale = 0.25;
+  w.PlanWindow->OffsetX = 15;
+  w.PlanWindow->Scale = 0.25;
 }
 
 }  // namespace
@@ -170,7 +170,7 @@ TEST_F(Work, NewSaveCloseOpenRoundTripsByteForByte) {
   ASSERT_EQ(w->PhisicalSubjects.Count(), 1);
   EXPECT_STREQ(w->PhisicalSubjects[0]->ShortName, "Иванов И.И.");
   ASSERT_EQ(w->UridicalSubjects.Count(), 1);
-  EXPECT_EQ(w->Plan.Scale, 0.25);
+  EXPECT_EQ(w->PlanWindow->Scale, 0.25);
   // The frames come back as they were stored.
   EXPECT_TRUE(w->BaseWindow->Frame()->IsIconic());
   EXPECT_EQ(frame->GetCaption(), "Orvena - AB123");
@@ -285,13 +285,13 @@ TEST_F(Program, SampleOpensFromTheCommandLineWithItsThreeWindows) {
     ASSERT_NE(kit, nullptr);
     TWork& w = *kit->Work();
     EXPECT_EQ(app.Frame->GetCaption(), "Orvena - sample");
-    EXPECT_EQ(app.Client->GetChildren().size(), 3u);
+    EXPECT_EQ(app.Client->GetChildren().size(), 4u);
     EXPECT_EQ(w.JurnalWindow->StationList->GetCount(), 6);
     EXPECT_EQ(w.JurnalWindow->HodList->GetCount(), 1);
     EXPECT_EQ(w.BaseWindow->List->GetCount(), w.Base.Count);
     EXPECT_GT(w.Base.Count, 0);
     for (TCWindow* win : std::initializer_list<TCWindow*>{w.JurnalWindow.get(), w.BaseWindow.get(),
-                                                          w.MessageWindow.get()}) {
+                                                          w.MessageWindow.get(), w.PlanWindow.get()}) {
       EXPECT_TRUE(win->Frame()->IsWindow());
       EXPECT_FALSE(win->Frame()->IsIconic());
     }
@@ -321,5 +321,5 @@ TEST_F(Work, MainWindowDestroyedWithTheWorkOpen) {
   // The work's windows go with the client, after their frames let go of them.
   New();
   Fill(*kit->Work());
-  ASSERT_EQ(client->GetChildren().size(), 3u);
+  ASSERT_EQ(client->GetChildren().size(), 4u);
 }

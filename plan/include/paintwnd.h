@@ -1,0 +1,93 @@
+// The work window "План": the map of the open work in plane coordinates (X
+// north and drawn upward, Y east and drawn to the right). The view is the
+// north-west corner of the base's extent, the offsets of the window's top-left
+// corner from it in metres and the scale in metres per pixel. Its record in
+// the work file is the window head, then the X offset, the Y offset and the
+// scale.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "cwindow.h"
+#include "gdi.h"
+
+class TDataTable;
+
+// The transform of one painting: the corner (largest X, smallest Y), the
+// scale and the offsets. Traverses and contours draw with the same values.
+struct TPlanView {
+  double X0 = 0, Y0 = 0, Scale = 1.0, OffsetX = 0, OffsetY = 0;
+  // Pixel column and row of a plane position, truncated toward zero; far
+  // positions are held at ±PixelLimit so that no integer overflows.
+  int Column(double y) const;
+  int Row(double x) const;
+  double PlaneX(int row) const { return X0 - OffsetX - row * Scale; }
+  double PlaneY(int column) const { return Y0 + OffsetY + column * Scale; }
+  static constexpr int PixelLimit = 1 << 24;
+};
+
+// What the plan draws that belongs to other parts of the work: the land
+// objects' parcels and buildings and the field book's traverses, each with
+// the pen the painting has selected; and the status bar.
+class TPlanHost {
+ public:
+  virtual ~TPlanHost() = default;
+  virtual void SetStatusText(const char* text) {}
+  virtual int ObjectCount() { return 0; }
+  virtual void DrawParcels(int object, TDC& dc, const TPlanView& view, const TRect& clip) {}
+  virtual void DrawHouses(int object, TDC& dc, const TPlanView& view, const TRect& clip) {}
+  virtual void DrawHods(TDC& dc, const TPlanView& view, const TRect& clip) {}
+};
+
+// Label heights: the configured height scaled for `scale` (trunc(h × 0.1 /
+// scale)), never taller than 48 pixels; 0 for a scale that is not positive.
+int PlanLabelHeight(int configured, double scale);
+// The grid step of the step text: its leading digits, 0 when there are none.
+long PlanGridStep(const char* text);
+
+class TPaintWindow : public TCWindow {
+ public:
+  TPaintWindow(TOvMDIClient* client, TDataTable& base, TPlanHost& host);
+  TPaintWindow(TMDIClient& mdiClient, TOvMDIClient* client, TDataTable& base, TPlanHost& host);
+  ~TPaintWindow() override;
+
+  // Shows the plane rectangle of the two corners (in any order) centred and
+  // as large as the window allows. A rectangle without extent keeps the scale
+  // and is centred. Returns 1.
+  int ZoomTo(double x1, double y1, double x2, double y2);
+  // Command 122: the whole base of points.
+  void CmShowAll();
+
+  int Read(ipstream& is, int version) override;
+  int Write(opstream& os) override;
+  int GetTypeId() override { return 12; }
+
+  TPlanView View() const;
+  // Draws the plan as the window's painting does, onto any context of the
+  // client area's size (w × h).
+  void PaintPlan(TDC& dc, const TRect& rect, int w, int h);
+
+  TDataTable& Base;
+  TPlanHost& Host;
+  double Scale = 1.0;
+  double OffsetX = 0;
+  double OffsetY = 0;
+  double PickTolerance = 13.0;
+  char StatusText[255] = {};
+  std::unique_ptr<TFont> BaseFont, HodFont, PiketFont, UserFont;
+  static constexpr int BackSize = 1000;
+
+ protected:
+  void SetupWindow() override;
+  void Paint(TDC& dc, bool erase, TRect& rect) override;
+  void EvKeyDown(uint key, uint repeatCount, uint flags) override;
+  void EvMouseMove(uint modKeys, const TPoint& point) override;
+
+ private:
+  void Init();
+  bool IsEmptyBase() const;
+  void ShowCursorText(const TPoint& point);
+  std::unique_ptr<TBitmap> backBitmap_;
+  std::unique_ptr<TMemoryDC> backDC_;
+  bool resetting_ = false;
+};

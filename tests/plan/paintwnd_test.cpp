@@ -1,0 +1,369 @@
+// The plan window offscreen: its view and record, the keys and the cursor
+// text through real events, and its painting on a recording context.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "config.h"
+#include "datatable.h"
+#include "orvresources.h"
+#include "owl.h"
+#include "paintwnd.h"
+#include "pstream.h"
+#include "qtfixture.h"
+
+namespace {
+
+class QtEnv : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    orvtest::EnsureQtApplication();
+    InstallWindowLayer();
+    RegisterProgramResources();
+  }
+};
+const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
+
+void Pump() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+QWidget* Native(TWindow* w) {
+  for (QWidget* q : QApplication::allWidgets())
+    if (TWindow::FromNative(q) == w) return q;
+  return nullptr;
+}
+
+// Logs what the painting asks of the work, in order.
+struct Host : TPlanHost {
+  std::vector<std::string> calls;
+  std::vector<TRect> hodClips;
+  std::vector<std::string> status;
+  int objects = 0;
+  void SetStatusText(const char* text) override { status.push_back(text); }
+  int ObjectCount() override { return objects; }
+  void DrawParcels(int i, TDC&, const TPlanView&, const TRect&) override {
+    calls.push_back("parcels " + std::to_string(i));
+  }
+  void DrawHouses(int i, TDC&, const TPlanView&, const TRect&) override {
+    calls.push_back("houses " + std::to_string(i));
+  }
+  void DrawHods(TDC&, const TPlanView&, const TRect& clip) override {
+    calls.push_back("hods");
+    hodClips.push_back(clip);
+  }
+};
+
+constexpr unsigned NetColor = 0x00FF00;
+
+// The plan of a base in a main window, its client area w x h.
+struct Plan {
+  TJurnalConfiguration config;
+  TApplication app{"Orvena"};
+  TMDIClient* client = new TMDIClient;
+  TDecoratedMDIFrame* frame = new TDecoratedMDIFrame("Orvena", IDM_MAIN, *client);
+  TDataTable base;
+  Host host;
+  TPaintWindow* plan = nullptr;
+
+  explicit Plan(int w = 400, int h = 400) {
+    JurnalConfig = &config;
+    config.NetColor = std::make_unique<TColor>(NetColor);
+    frame->MoveWindow(0, 0, 1200, 1000);
+    app.SetMainWindow(frame);
+    frame->Create();
+    plan = new TPaintWindow(*client, nullptr, base, host);
+    TMDIChild* f = plan->Frame();
+    f->MoveWindow(0, 0, w + 100, h + 100);
+    f->Create();
+    Pump();
+    TRect c = plan->GetClientRect();
+    f->MoveWindow(0, 0, w + 100 + (w - c.Width()), h + 100 + (h - c.Height()));
+    Pump();
+  }
+  ~Plan() {
+    Pump();
+    IfWindowsClosable = 1;
+    delete plan;
+    delete frame;
+    IfWindowsClosable = 0;
+    JurnalConfig = nullptr;
+  }
+  void Add(const char* name, double x, double y, int kind = 0) { base.AddPoint(name, x, y, kind); }
+};
+
+std::string Record(TPaintWindow& w) {
+  opstream os;
+  w.Write(os);
+  return os.data();
+}
+
+TEST(PlanView, FittingARectangleCentresItWhateverTheCornerOrder) {
+  Plan p;
+  ASSERT_EQ(p.plan->GetClientRect().Width(), 400);
+  ASSERT_EQ(p.plan->GetClientRect().Height(), 400);
+  p.Add("1", 1000, 2000);
+  p.Add("2", 1100, 2200);
+  // 200 m east-west by 100 m north-south: 0.5 m per pixel, 50 m above and below.
+  const double corners[4][4] = {{1100, 2200, 1000, 2000}, {1000, 2000, 1100, 2200},
+                                {1000, 2200, 1100, 2000}, {1100, 2000, 1000, 2200}};
+  for (auto& c : corners) {
+    p.plan->OffsetX = p.plan->OffsetY = 7;
+    EXPECT_EQ(p.plan->ZoomTo(c[0], c[1], c[2], c[3]), 1);
+    TPlanView v = p.plan->View();
+    EXPECT_DOUBLE_EQ(v.Scale, 0.5);
+    EXPECT_DOUBLE_EQ(v.PlaneX(0), 1150);
+    EXPECT_DOUBLE_EQ(v.PlaneX(400), 950);
+    EXPECT_DOUBLE_EQ(v.PlaneY(0), 2000);
+    EXPECT_DOUBLE_EQ(v.PlaneY(400), 2200);
+  }
+  // A rectangle without extent keeps the scale and is centred on its point.
+  p.plan->ZoomTo(1050, 2100, 1050, 2100);
+  TPlanView v = p.plan->View();
+  EXPECT_DOUBLE_EQ(v.Scale, 0.5);
+  EXPECT_DOUBLE_EQ(v.PlaneX(200), 1050);
+  EXPECT_DOUBLE_EQ(v.PlaneY(200), 2100);
+  // Home keeps the east-west position; End puts the southernmost point on
+  // the bottom edge.
+  Native(p.plan)->setFocus();
+  QTest::keyClick(Native(p.plan), Qt::Key_End);
+  EXPECT_DOUBLE_EQ(p.plan->View().PlaneX(400), 1000);
+  EXPECT_DOUBLE_EQ(p.plan->View().PlaneY(200), 2100);
+  QTest::keyClick(Native(p.plan), Qt::Key_Home);
+  EXPECT_DOUBLE_EQ(p.plan->View().PlaneX(0), 1100);
+}
+
+TEST(PlanView, FarPositionsGiveBoundedPixels) {
+  TPlanView v{1000, 2000, 1e-300, 0, 0};
+  EXPECT_EQ(v.Column(3000), TPlanView::PixelLimit);
+  EXPECT_EQ(v.Row(3000), -TPlanView::PixelLimit);
+  v.Scale = 1;
+  EXPECT_EQ(v.Column(std::nan("")), TPlanView::PixelLimit);
+  EXPECT_EQ(v.Column(2010.7), 10);
+}
+
+TEST(PlanRecord, ElevenRoundTripsAndUnusableViewsOpenFitted) {
+  Plan p;
+  p.Add("1", 1000, 2000);
+  p.Add("2", 1100, 2200);
+  p.plan->OffsetX = 12.5;
+  p.plan->OffsetY = -3.25;
+  p.plan->Scale = 0.125;
+  std::string stored = Record(*p.plan);
+  ASSERT_EQ(stored.size(), 14u + 24u);  // the window head, then three doubles
+
+  Plan q;
+  q.Add("1", 1000, 2000);
+  q.Add("2", 1100, 2200);
+  ipstream is(stored);
+  is.readWord16();  // the type word is the reader's
+  ASSERT_EQ(q.plan->Read(is, 11), 0);
+  EXPECT_EQ(Record(*q.plan), stored);
+
+  // A scale of 0, a negative or undefined one, an undefined offset, and an
+  // older file: the whole base fitted into the window.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double ox, oy, s;
+    int version;
+  } cases[] = {{0, 0, 0, 11}, {0, 0, -1, 11}, {0, 0, nan, 11}, {nan, 0, 1, 11}, {0, 0, 0.125, 10}};
+  for (const Case& c : cases) {
+    opstream os;
+    TCWindow* head = p.plan;
+    head->TCWindow::Write(os);
+    if (c.version == 10) {
+      os.writeBytes("\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 14);
+    } else {
+      os.writeDouble(c.ox);
+      os.writeDouble(c.oy);
+      os.writeDouble(c.s);
+    }
+    ipstream in(os.data());
+    in.readWord16();
+    ASSERT_EQ(q.plan->Read(in, c.version), 0);
+    EXPECT_DOUBLE_EQ(q.plan->Scale, 0.5) << c.s;
+    EXPECT_DOUBLE_EQ(q.plan->View().PlaneY(0), 2000) << c.s;
+  }
+  // A record cut short is refused.
+  ipstream cut(stored.substr(0, 20));
+  cut.readWord16();
+  EXPECT_NE(q.plan->Read(cut, 11), 0);
+}
+
+TEST(PlanKeys, AnArrowMovesTwentyPixelsAndRepaintsOnlyTheStrip) {
+  Plan p;
+  p.Add("1", 1000, 2000);
+  p.Add("2", 1100, 2200);
+  p.plan->ZoomTo(1100, 2200, 1000, 2000);
+  p.plan->UpdateWindow();
+  Pump();
+  QWidget* q = Native(p.plan);
+  q->setFocus();
+  struct Case {
+    Qt::Key key;
+    double dRow, dColumn;  // where the top-left corner's plane position moves, in pixels
+    TRect strip;
+  } cases[] = {{Qt::Key_Left, 0, -20, TRect(0, 0, 20, 400)},
+               {Qt::Key_Right, 0, 20, TRect(380, 0, 400, 400)},
+               {Qt::Key_Up, -20, 0, TRect(0, 0, 400, 20)},
+               {Qt::Key_Down, 20, 0, TRect(0, 380, 400, 400)}};
+  for (const Case& c : cases) {
+    TPlanView before = p.plan->View();
+    p.host.hodClips.clear();
+    QTest::keyClick(q, c.key);
+    Pump();
+    TPlanView after = p.plan->View();
+    EXPECT_DOUBLE_EQ(after.PlaneX(0), before.PlaneX(0) - c.dRow * 0.5) << c.key;
+    EXPECT_DOUBLE_EQ(after.PlaneY(0), before.PlaneY(0) + c.dColumn * 0.5) << c.key;
+    ASSERT_FALSE(p.host.hodClips.empty()) << c.key;
+    TRect clip = p.host.hodClips.back();
+    EXPECT_EQ(clip.left, c.strip.left) << c.key;
+    EXPECT_EQ(clip.top, c.strip.top) << c.key;
+    EXPECT_EQ(clip.right, c.strip.right) << c.key;
+    EXPECT_EQ(clip.bottom, c.strip.bottom) << c.key;
+  }
+  // Shift with an arrow moves a whole window width and repaints it all.
+  TPlanView before = p.plan->View();
+  QTest::keyClick(q, Qt::Key_Left, Qt::ShiftModifier);
+  Pump();
+  EXPECT_DOUBLE_EQ(p.plan->View().PlaneY(0), before.PlaneY(0) - 200);
+  EXPECT_EQ(p.host.hodClips.back().Width(), 400);
+}
+
+TEST(PlanKeys, AWindowLargerThanTheBackBufferRepaintsWhole) {
+  Plan p(1050, 300);
+  p.Add("1", 1000, 2000);
+  p.Add("2", 1100, 2200);
+  p.plan->UpdateWindow();
+  Pump();
+  p.host.hodClips.clear();
+  Native(p.plan)->setFocus();
+  QTest::keyClick(Native(p.plan), Qt::Key_Right);
+  Pump();
+  ASSERT_FALSE(p.host.hodClips.empty());
+  EXPECT_EQ(p.host.hodClips.back().Width(), 1050);
+}
+
+TEST(PlanCursor, TheStatusBarFollowsTheCursorOnlyOverAPlan) {
+  Plan p;
+  QWidget* q = Native(p.plan);
+  QTest::mouseMove(q, QPoint(10, 10));
+  Pump();
+  EXPECT_TRUE(p.host.status.empty());  // an empty base shows nothing
+  p.Add("1", 1000, 2000);
+  p.Add("2", 1100, 2200);
+  p.plan->ZoomTo(1100, 2200, 1000, 2000);
+  QTest::mouseMove(q, QPoint(100, 60));
+  Pump();
+  ASSERT_FALSE(p.host.status.empty());
+  EXPECT_EQ(p.host.status.back(), "X =    1120.00  Y =    2050.00");
+}
+
+// ------------------------------------------------------------ painting
+
+std::vector<TDrawCall> NetLines(const TRecordingDC& dc) {
+  std::vector<TDrawCall> lines;
+  for (const TDrawCall& c : dc.CallsOf("LineTo"))
+    if (c.Pen.lopnColor == NetColor) lines.push_back(c);
+  return lines;
+}
+
+TEST(PlanPainting, GridLinesStandAtTheStepsOfTheView) {
+  Plan p;
+  p.Add("1", 6990, 3100);
+  p.Add("2", 6050, 4200);
+  p.plan->OffsetX = p.plan->OffsetY = 0;
+  p.plan->Scale = 1;
+  // 1100 x 940 pixels at 1 m per pixel: X 6 050 to 6 990, Y 3 100 to 4 200.
+  struct Case {
+    const char* step;
+    size_t lines;
+  } cases[] = {{"500", 3}, {"0", 0}, {"-500", 0}, {"abc", 0}, {"500m", 3}};
+  for (const Case& c : cases) {
+    std::snprintf(p.config.GridParams->Step, sizeof p.config.GridParams->Step, "%s", c.step);
+    TRecordingDC dc;
+    p.plan->PaintPlan(dc, TRect(0, 0, 1100, 940), 1100, 940);
+    std::vector<TDrawCall> lines = NetLines(dc);
+    ASSERT_EQ(lines.size(), c.lines) << c.step;
+    if (c.lines == 3) {
+      EXPECT_EQ(lines[0].Args, (std::vector<int>{400, 940, 400, 0}));  // Y 3 500, down to the bottom from the top
+      EXPECT_EQ(lines[1].Args, (std::vector<int>{900, 940, 900, 0}));  // Y 4 000
+      EXPECT_EQ(lines[2].Args, (std::vector<int>{1100, 490, 0, 490}));  // X 6 500
+    }
+  }
+  // Both flags: the lines, then a cross at each of the two nodes.
+  std::snprintf(p.config.GridParams->Step, sizeof p.config.GridParams->Step, "500");
+  p.config.GridParams->Labels = 1;
+  TRecordingDC dc;
+  p.plan->PaintPlan(dc, TRect(0, 0, 1100, 940), 1100, 940);
+  EXPECT_EQ(NetLines(dc).size(), 3u + 2u * 2u);
+  // Nodes under two pixels apart are not drawn: 1 m over a 10 km view.
+  std::snprintf(p.config.GridParams->Step, sizeof p.config.GridParams->Step, "1");
+  p.plan->Scale = 25;
+  TRecordingDC far;
+  p.plan->PaintPlan(far, TRect(0, 0, 400, 400), 400, 400);
+  EXPECT_TRUE(NetLines(far).empty());
+}
+
+TEST(PlanPainting, LabelsGrowWithTheScaleUpToTheLimit) {
+  struct Case {
+    int configured;
+    double scale;
+    int height;
+  } cases[] = {{-13, 0.01, -48}, {-13, 0.1, -13}, {-13, 1, -1}, {-13, 2, 0}, {13, 0.01, 48}, {-13, 0, 0}};
+  for (const Case& c : cases) EXPECT_EQ(PlanLabelHeight(c.configured, c.scale), c.height) << c.scale;
+
+  Plan p;
+  p.Add("A1", 1000, 2000, 0);
+  p.Add("B2", 1000, 2010, 3);
+  p.config.ShowFlags[3] = 0;  // user point names off
+  p.config.BaseFont = std::make_unique<TFont>("Arial", -13);
+  p.plan->OffsetX = p.plan->OffsetY = 0;
+  p.plan->Scale = 0.01;
+  TRecordingDC near;
+  p.plan->PaintPlan(near, TRect(0, 0, 400, 400), 400, 400);
+  auto texts = near.CallsOf("TextOut");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].Text, "A1");
+  EXPECT_EQ(texts[0].Args, (std::vector<int>{5, -2}));
+  EXPECT_EQ(texts[0].Font.lfHeight, -48);
+  p.plan->Scale = 2;
+  TRecordingDC far;
+  p.plan->PaintPlan(far, TRect(0, 0, 400, 400), 400, 400);
+  EXPECT_TRUE(far.CallsOf("TextOut").empty());
+}
+
+TEST(PlanPainting, ObjectsPartByPartThenTraversesThenTheDots) {
+  Plan p;
+  p.host.objects = 2;
+  p.Add("1", 1000, 2000);
+  TRecordingDC dc;
+  p.plan->PaintPlan(dc, TRect(0, 0, 400, 400), 400, 400);
+  EXPECT_EQ(p.host.calls, (std::vector<std::string>{"parcels 0", "houses 0", "parcels 1", "houses 1", "hods"}));
+  // The dots invert what lies under them.
+  auto rop = dc.CallsOf("SetROP2");
+  ASSERT_FALSE(rop.empty());
+  EXPECT_EQ(rop[0].Args[0], R2_NOT);
+
+  p.host.calls.clear();
+  p.config.ShowFlags[6] = 0;  // parcels off
+  TRecordingDC off;
+  p.plan->PaintPlan(off, TRect(0, 0, 400, 400), 400, 400);
+  EXPECT_EQ(p.host.calls, (std::vector<std::string>{"houses 0", "houses 1", "hods"}));
+
+  // An empty base paints the ground only.
+  Plan empty;
+  empty.host.objects = 1;
+  TRecordingDC none;
+  empty.plan->PaintPlan(none, TRect(0, 0, 400, 400), 400, 400);
+  EXPECT_TRUE(empty.host.calls.empty());
+  EXPECT_TRUE(none.CallsOf("LineTo").empty());
+}
+
+}  // namespace
