@@ -6,6 +6,7 @@
 #include "config.h"
 #include "hod.h"
 #include "modal.h"
+#include "ovapp.h"
 #include "page.h"
 #include "predv.h"
 #include "resource.h"
@@ -59,6 +60,13 @@ void TWorkBookHost::ZoomPlan(double x1, double y1, double x2, double y2) {
 }
 
 void TWorkPlanHost::SetStatusText(const char* text) { client_.SetStatusText(text); }
+
+void TWorkPlanHost::ReleaseButton(int command) {
+  auto* app = dynamic_cast<TOvApp*>(TApplication::Current());
+  if (!app || !app->ControlBar) return;
+  if (auto* button = dynamic_cast<TButtonGadget*>(app->ControlBar->GadgetWithId(command)))
+    button->SetButtonState(TButtonGadget::Up);
+}
 
 void TWorkBookHost::HideHods(TFieldBook&) { client_.RouteCommand(160); }
 

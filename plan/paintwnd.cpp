@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "config.h"
@@ -56,11 +57,16 @@ TPaintWindow::TPaintWindow(TMDIClient& mdiClient, TOvMDIClient* client, TDataTab
 
 void TPaintWindow::Init() {
   Command(122, [this] { CmShowAll(); });
+  for (int command : {120, 217, 228, 230, 231}) Command(command, [this, command] { CmTool(command); });
+  for (int command : {121, 227}) Command(command, [this, command] { CmOneShot(command); });
   Command(235, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6003); });
   if (TMDIChild* frame = Frame()) frame->SetMenuDescr(TMenuDescr(11004, 0, 1, 0, 0, 0, 0));
 }
 
-TPaintWindow::~TPaintWindow() = default;
+TPaintWindow::~TPaintWindow() {
+  // The tool goes while the window can still take its figures.
+  Tool.reset();
+}
 
 void TPaintWindow::SetupWindow() {
   TCWindow::SetupWindow();
@@ -110,6 +116,85 @@ void TPaintWindow::CmShowAll() {
     ZoomTo(0, 0, 0, 0);
   else
     ZoomTo(Base.MaxX, Base.MaxY, Base.MinX, Base.MinY);
+  if (TSizePlus* box = ZoomBox()) box->Shown = false;
+  // A measurement in progress starts again.
+  if (Mode == 8) {
+    Tool = std::make_unique<TLineSize>(this);
+    SetCursor(ArrowCursor);
+  }
+}
+
+// ------------------------------------------------------------ tools
+
+namespace {
+int ModeOf(int command) {
+  switch (command) {
+    case 231: return 2;
+    case 217: return 3;
+    case 120: return 4;
+    case 230: return 7;
+    case 228: return 8;
+  }
+  return 0;
+}
+}  // namespace
+
+void TPaintWindow::CmTool(int command) {
+  if (TSizePlus* box = ZoomBox()) box->HideBox();
+  Tool.reset();
+  int mode = ModeOf(command);
+  if (Mode == mode) {
+    Mode = 0;
+    SetCursor(CrossCursor);
+    Host.ReleaseButton(command);
+    return;
+  }
+  switch (command) {
+    case 231: Tool = std::make_unique<FreeMouse>(this); SetCursor(ArrowCursor); break;
+    case 217: Tool = std::make_unique<TInfDlg>(this); SetCursor(CrossCursor); break;
+    case 120: Tool = std::make_unique<TSizePlus>(this); break;
+    case 230: Tool = std::make_unique<TLineDraw>(this); SetCursor(CrossCursor); break;
+    case 228: Tool = std::make_unique<TLineSize>(this); SetCursor(ArrowCursor); break;
+  }
+  if (command == 120) Tool->Start();
+  Mode = mode;
+}
+
+void TPaintWindow::CmOneShot(int command) {
+  std::unique_ptr<TPaintInstruments> saved = std::move(Tool);
+  if (command == 121) {
+    Tool = std::make_unique<TSizeMinus>(this);
+    Tool->Execute();
+  } else {
+    Tool = std::make_unique<TRefreshPaint>(this);
+    Tool->Redraw();
+  }
+  Tool = std::move(saved);
+  if (TSizePlus* box = ZoomBox()) box->Shown = false;
+}
+
+void TPaintWindow::ShowPointInfo(const TPoint& point) {
+  if (IsEmptyBase()) return;
+  TPlanView v = View();
+  Host.ShowPointInfo(this, v.PlaneX(point.y), v.PlaneY(point.x), PickTolerance * Scale);
+}
+
+void TPaintWindow::EvLButtonDown(uint modKeys, const TPoint& point) {
+  if (Tool) Tool->LButtonDown(modKeys, point);
+}
+
+void TPaintWindow::EvLButtonUp(uint modKeys, const TPoint& point) {
+  if (Tool) Tool->LButtonUp(modKeys, point);
+}
+
+void TPaintWindow::EvRButtonDown(uint, const TPoint&) {
+  if (!Tool) return;
+  Tool->RButtonDown();
+  if (Tool->State == 0) {
+    Tool.reset();
+    Mode = 0;
+    SetCursor(CrossCursor);
+  }
 }
 
 int TPaintWindow::Write(opstream& os) {
@@ -299,6 +384,12 @@ void TPaintWindow::EvKeyDown(uint key, uint repeatCount, uint flags) {
   bool blit = backDC_ && w <= BackSize && h <= BackSize && w > 20 && h > 20;
   TRect strip;
   int dx = 0, dy = 0;
+  // The zoom box leaves the picture while it moves and comes back after.
+  TSizePlus* box = ZoomBox();
+  bool boxShown = box && box->Shown;
+  bool handled = key == VK_PRIOR || key == VK_NEXT || key == VK_HOME || key == VK_END || key == VK_LEFT ||
+                 key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+  if (handled && boxShown) box->HideBox();
   switch (key) {
     case VK_PRIOR: OffsetX -= h * s; break;
     case VK_NEXT: OffsetX += h * s; break;
@@ -343,13 +434,29 @@ void TPaintWindow::EvKeyDown(uint key, uint repeatCount, uint flags) {
     Invalidate(true);
   }
   UpdateWindow();
+  if (boxShown) {
+    box->DrawBox();
+    box->Shown = true;
+  }
 }
 
 void TPaintWindow::ShowCursorText(const TPoint& point) {
   if (IsEmptyBase()) return;
   TPlanView v = View();
   std::snprintf(StatusText, sizeof StatusText, "X = %10.2f  Y = %10.2f", v.PlaneX(point.y), v.PlaneY(point.x));
+  cursorTextLength_ = std::strlen(StatusText);
   Host.SetStatusText(StatusText);
 }
 
-void TPaintWindow::EvMouseMove(uint, const TPoint& point) { ShowCursorText(point); }
+void TPaintWindow::AppendStatusText(const char* text) {
+  if (cursorTextLength_ >= sizeof StatusText) cursorTextLength_ = 0;
+  std::snprintf(StatusText + cursorTextLength_, sizeof StatusText - cursorTextLength_, "%s", text);
+  Host.SetStatusText(StatusText);
+}
+
+void TPaintWindow::EvMouseMove(uint modKeys, const TPoint& point) {
+  if (Tool)
+    Tool->MouseMove(modKeys, point);
+  else
+    ShowCursorText(point);
+}

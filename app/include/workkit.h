@@ -92,6 +92,7 @@ class TWorkPlanHost : public TPlanHost {
  public:
   explicit TWorkPlanHost(TOvMDIClient& client) : client_(client) {}
   void SetStatusText(const char* text) override;
+  void ReleaseButton(int command) override;
 
  private:
   TOvMDIClient& client_;

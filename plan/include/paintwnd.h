@@ -10,6 +10,7 @@
 
 #include "cwindow.h"
 #include "gdi.h"
+#include "paintinstruments.h"
 
 class TDataTable;
 
@@ -37,6 +38,11 @@ class TPlanHost {
   virtual void DrawParcels(int object, TDC& dc, const TPlanView& view, const TRect& clip) {}
   virtual void DrawHouses(int object, TDC& dc, const TPlanView& view, const TRect& clip) {}
   virtual void DrawHods(TDC& dc, const TPlanView& view, const TRect& clip) {}
+  // A latching toolbar button of the plan goes up.
+  virtual void ReleaseButton(int command) {}
+  // The information on what lies at a plane position: the points within
+  // `tolerance` metres, the objects around it.
+  virtual void ShowPointInfo(TWindow* owner, double x, double y, double tolerance) {}
 };
 
 // Label heights: the configured height scaled for `scale` (trunc(h × 0.1 /
@@ -57,6 +63,16 @@ class TPaintWindow : public TCWindow {
   int ZoomTo(double x1, double y1, double x2, double y2);
   // Command 122: the whole base of points.
   void CmShowAll();
+  // The latching tools (120, 217, 228, 230, 231): on, or off when current.
+  void CmTool(int command);
+  // The one-shot commands 121 and 227; the current tool stays.
+  void CmOneShot(int command);
+  // The information tool's click.
+  void ShowPointInfo(const TPoint& point);
+  // The cursor's plane position in the status bar (not for an empty base).
+  void ShowCursorText(const TPoint& point);
+  // The cursor text followed by `text` (a measuring tool's result).
+  void AppendStatusText(const char* text);
 
   int Read(ipstream& is, int version) override;
   int Write(opstream& os) override;
@@ -75,6 +91,9 @@ class TPaintWindow : public TCWindow {
   double PickTolerance = 13.0;
   char StatusText[255] = {};
   std::unique_ptr<TFont> BaseFont, HodFont, PiketFont, UserFont;
+  std::unique_ptr<TPaintInstruments> Tool;
+  // 0 none, 2 drag zoom, 3 information, 4 zoom box, 7 line drawing, 8 distance.
+  int Mode = 0;
   static constexpr int BackSize = 1000;
 
  protected:
@@ -82,11 +101,15 @@ class TPaintWindow : public TCWindow {
   void Paint(TDC& dc, bool erase, TRect& rect) override;
   void EvKeyDown(uint key, uint repeatCount, uint flags) override;
   void EvMouseMove(uint modKeys, const TPoint& point) override;
+  void EvLButtonDown(uint modKeys, const TPoint& point) override;
+  void EvLButtonUp(uint modKeys, const TPoint& point) override;
+  void EvRButtonDown(uint modKeys, const TPoint& point) override;
 
  private:
   void Init();
   bool IsEmptyBase() const;
-  void ShowCursorText(const TPoint& point);
+  TSizePlus* ZoomBox() const { return dynamic_cast<TSizePlus*>(Tool.get()); }
+  size_t cursorTextLength_ = 0;
   std::unique_ptr<TBitmap> backBitmap_;
   std::unique_ptr<TMemoryDC> backDC_;
   bool resetting_ = false;

@@ -58,6 +58,10 @@ struct Host : TPlanHost {
     calls.push_back("hods");
     hodClips.push_back(clip);
   }
+  std::vector<int> released;
+  std::vector<double> info;
+  void ReleaseButton(int command) override { released.push_back(command); }
+  void ShowPointInfo(TWindow*, double x, double y, double tolerance) override { info = {x, y, tolerance}; }
 };
 
 constexpr unsigned NetColor = 0x00FF00;
@@ -263,6 +267,140 @@ TEST(PlanCursor, TheStatusBarFollowsTheCursorOnlyOverAPlan) {
   Pump();
   ASSERT_FALSE(p.host.status.empty());
   EXPECT_EQ(p.host.status.back(), "X =    1120.00  Y =    2050.00");
+}
+
+// ------------------------------------------------------------ tools
+
+// A plan of 200 x 200 m at 0.5 m per pixel, its top-left corner at X 1 200,
+// Y 2 000, with the mouse driven through the window's native widget.
+struct Tools : Plan {
+  QWidget* q = nullptr;
+  Tools() {
+    Add("1", 1000, 2000);
+    Add("2", 1200, 2200);
+    plan->CmShowAll();
+    plan->UpdateWindow();
+    Pump();
+    q = Native(plan);
+  }
+  void Press(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
+    QTest::mousePress(q, b, Qt::NoModifier, QPoint(x, y));
+    Pump();
+  }
+  void Release(int x, int y) {
+    QTest::mouseRelease(q, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    Pump();
+  }
+  void Move(int x, int y) {
+    QTest::mouseMove(q, QPoint(x, y));
+    Pump();
+  }
+  double CentreX() { return plan->View().PlaneX(200); }
+  double CentreY() { return plan->View().PlaneY(200); }
+};
+
+TEST(PlanTools, DraggingARectangleShowsIt) {
+  Tools t;
+  ASSERT_DOUBLE_EQ(t.plan->Scale, 0.5);
+  t.plan->RouteCommand(231);
+  EXPECT_EQ(t.plan->Mode, 2);
+  t.Press(100, 100);
+  t.Move(200, 150);
+  t.Move(300, 200);
+  // During a drag the right button leaves the tool current.
+  t.plan->SendMessage(WM_RBUTTONDOWN, 0, 0);
+  EXPECT_EQ(t.plan->Mode, 2);
+  t.Release(300, 200);
+  EXPECT_DOUBLE_EQ(t.plan->Scale, 0.25);
+  EXPECT_DOUBLE_EQ(t.plan->View().PlaneY(0), 2050);
+  // A click without movement changes nothing; idle, the right button ends it.
+  t.Press(50, 50);
+  t.Release(50, 50);
+  EXPECT_DOUBLE_EQ(t.plan->Scale, 0.25);
+  t.Press(10, 10, Qt::RightButton);
+  EXPECT_EQ(t.plan->Mode, 0);
+  EXPECT_EQ(t.plan->Tool, nullptr);
+  EXPECT_EQ(t.host.released.back(), 231);
+}
+
+TEST(PlanTools, ZoomBoxAndZoomOutKeepTheCentre) {
+  Tools t;
+  t.plan->ZoomTo(1200, 2000, 1000, 2400);  // 1.0 m per pixel
+  ASSERT_DOUBLE_EQ(t.plan->Scale, 1.0);
+  double x = t.CentreX(), y = t.CentreY();
+  t.plan->RouteCommand(121);
+  EXPECT_DOUBLE_EQ(t.plan->Scale, 1.5);
+  EXPECT_DOUBLE_EQ(t.CentreX(), x);
+  EXPECT_DOUBLE_EQ(t.CentreY(), y);
+
+  t.plan->RouteCommand(120);
+  EXPECT_EQ(t.plan->Mode, 4);
+  t.Move(100, 300);
+  // Zoom out keeps the box tool current.
+  t.plan->RouteCommand(121);
+  EXPECT_EQ(t.plan->Mode, 4);
+  double s = t.plan->Scale;
+  TPlanView v = t.plan->View();
+  double cx = v.PlaneX(300), cy = v.PlaneY(100);
+  t.Move(100, 300);
+  t.Press(100, 300);
+  EXPECT_DOUBLE_EQ(t.plan->Scale, s / 2);
+  EXPECT_NEAR(t.CentreX(), cx, 1e-9);
+  EXPECT_NEAR(t.CentreY(), cy, 1e-9);
+  // The same command again switches the tool off and releases its button.
+  t.plan->RouteCommand(120);
+  EXPECT_EQ(t.plan->Mode, 0);
+  EXPECT_EQ(t.host.released.back(), 120);
+}
+
+TEST(PlanTools, MeasuringShowsDistanceAndDirection) {
+  struct Case {
+    TPoint to;
+    const char* text;
+  } cases[] = {{{100, 100}, "    S  =     50.00     alfa  =   0 grad   0.00 min"},
+               {{200, 200}, "    S  =     50.00     alfa  =  90 grad   0.00 min"},
+               {{100, 300}, "    S  =     50.00     alfa  = 180 grad   0.00 min"},
+               {{0, 200}, "    S  =     50.00     alfa  = 270 grad   0.00 min"},
+               {{200, 100}, "    S  =     70.71     alfa  =  45 grad   0.00 min"},
+               {{100, 200}, "    S  =      0.00     alfa  =   0 grad   0.00 min"}};
+  for (const Case& c : cases) EXPECT_EQ(MeasureText({100, 200}, c.to, 0.5), c.text);
+
+  Tools t;
+  t.plan->RouteCommand(228);
+  t.Press(100, 200);
+  t.Move(100, 150);
+  t.Press(100, 100);
+  t.Move(300, 300);
+  // The last result stays behind the cursor's position.
+  ASSERT_FALSE(t.host.status.empty());
+  EXPECT_EQ(t.host.status.back(), "X =    1050.00  Y =    2150.00" + std::string(cases[0].text));
+  // Fitting the base starts the measurement again.
+  t.plan->RouteCommand(122);
+  EXPECT_EQ(t.plan->Mode, 8);
+  t.Move(10, 10);
+  EXPECT_EQ(t.host.status.back(), "X =    1195.00  Y =    2005.00");
+  t.Press(10, 10, Qt::RightButton);
+  EXPECT_EQ(t.plan->Mode, 0);
+}
+
+TEST(PlanTools, InformationAndLineDrawingEndAsTheirStatesAllow) {
+  Tools t;
+  t.plan->RouteCommand(217);
+  t.Press(40, 20);
+  ASSERT_EQ(t.host.info.size(), 3u);
+  EXPECT_DOUBLE_EQ(t.host.info[0], 1190);
+  EXPECT_DOUBLE_EQ(t.host.info[1], 2020);
+  EXPECT_DOUBLE_EQ(t.host.info[2], 6.5);  // 13 pixels
+  // Another tool replaces it; before its first click the right button keeps it.
+  t.plan->RouteCommand(230);
+  EXPECT_EQ(t.plan->Mode, 7);
+  t.Press(10, 10, Qt::RightButton);
+  EXPECT_EQ(t.plan->Mode, 7);
+  t.Press(10, 10);
+  t.Move(50, 50);
+  t.Press(50, 50);
+  t.Press(10, 10, Qt::RightButton);
+  EXPECT_EQ(t.plan->Mode, 0);
 }
 
 // ------------------------------------------------------------ painting
