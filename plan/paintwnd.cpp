@@ -173,10 +173,48 @@ void TPaintWindow::CmOneShot(int command) {
   if (TSizePlus* box = ZoomBox()) box->Shown = false;
 }
 
+TSheetNumber SheetNumberOf(double x, double y) {
+  TSheetNumber s;
+  if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e12 || std::fabs(y) > 1e12) return s;
+  double bx = std::floor(x * 0.00025) + 1, by = std::floor(y * 0.00025) + 1;
+  double kx = std::floor((x - (bx * 4000 - 4000)) * 0.001) + 1, ky = std::floor((y - (by * 4000 - 4000)) * 0.001) + 1;
+  double lx = std::floor((x - (bx * 4000 - 4000) - (kx * 1000 - 1000)) * 0.004) + 1;
+  double ly = std::floor((y - (by * 4000 - 4000) - (ky * 1000 - 1000)) * 0.004) + 1;
+  s.BX = static_cast<int>(bx);
+  s.BY = static_cast<int>(by);
+  s.S1000 = static_cast<int>((4 - kx) * 4 + ky);
+  s.S250 = static_cast<int>((4 - lx) * 4 + ly);
+  return s;
+}
+
+std::string SheetText(const TSheetNumber& s) {
+  char text[80];
+  std::snprintf(text, sizeof text, "на планшете %2d%2d-%d-%d", s.BX, s.BY, s.S1000, s.S250);
+  return text;
+}
+
+std::vector<int> PointsNear(const TDataTable& base, double x, double y, double tolerance) {
+  std::vector<int> found;
+  for (int i = 0; i < base.Count; ++i)
+    if (std::fabs(base.Points[i].X - x) <= tolerance && std::fabs(base.Points[i].Y - y) <= tolerance)
+      found.push_back(i);
+  return found;
+}
+
 void TPaintWindow::ShowPointInfo(const TPoint& point) {
   if (IsEmptyBase()) return;
+  // The position as the status bar shows it, to the centimetre.
   TPlanView v = View();
-  Host.ShowPointInfo(this, v.PlaneX(point.y), v.PlaneY(point.x), PickTolerance * Scale);
+  double x = std::round(v.PlaneX(point.y) * 100) / 100, y = std::round(v.PlaneY(point.x) * 100) / 100;
+  std::vector<int> found = PointsNear(Base, x, y, PickTolerance * Scale);
+  if (!found.empty()) {
+    Host.ShowPointInfo(this, found);
+    return;
+  }
+  char text[255];
+  std::snprintf(text, sizeof text, "Координаты курсора:\r\nX = %10.2f\r\nY = %10.2f\r\n%s", x, y,
+                SheetText(SheetNumberOf(x, y)).c_str());
+  MessageBox(text, "Точка не найдена", MB_OK);
 }
 
 void TPaintWindow::EvLButtonDown(uint modKeys, const TPoint& point) {

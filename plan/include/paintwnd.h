@@ -7,6 +7,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cwindow.h"
 #include "gdi.h"
@@ -40,10 +41,21 @@ class TPlanHost {
   virtual void DrawHods(TDC& dc, const TPlanView& view, const TRect& clip) {}
   // A latching toolbar button of the plan goes up.
   virtual void ReleaseButton(int command) {}
-  // The information on what lies at a plane position: the points within
-  // `tolerance` metres, the objects around it.
-  virtual void ShowPointInfo(TWindow* owner, double x, double y, double tolerance) {}
+  // The information on the points found by a click (indexes of the base).
+  virtual void ShowPointInfo(TWindow* owner, const std::vector<int>& points) {}
 };
+
+// The map-sheet numbers of a plane position: blocks of 4000 m, then the
+// kilometre sheet and the 250 m sheet inside it, each numbered 1 to 16 from
+// the north-west corner: "на планшете  2 3-6-16".
+struct TSheetNumber {
+  int BX = 0, BY = 0, S1000 = 0, S250 = 0;
+};
+TSheetNumber SheetNumberOf(double x, double y);
+std::string SheetText(const TSheetNumber& sheet);
+// The points of the base in the square of `tolerance` metres around (x, y),
+// limits included, in the base's order.
+std::vector<int> PointsNear(const TDataTable& base, double x, double y, double tolerance);
 
 // Label heights: the configured height scaled for `scale` (trunc(h × 0.1 /
 // scale)), never taller than 48 pixels; 0 for a scale that is not positive.

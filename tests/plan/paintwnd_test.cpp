@@ -17,6 +17,7 @@
 #include "paintwnd.h"
 #include "pstream.h"
 #include "qtfixture.h"
+#include "scripted.h"
 
 namespace {
 
@@ -59,9 +60,9 @@ struct Host : TPlanHost {
     hodClips.push_back(clip);
   }
   std::vector<int> released;
-  std::vector<double> info;
+  std::vector<int> info;
   void ReleaseButton(int command) override { released.push_back(command); }
-  void ShowPointInfo(TWindow*, double x, double y, double tolerance) override { info = {x, y, tolerance}; }
+  void ShowPointInfo(TWindow*, const std::vector<int>& points) override { info = points; }
 };
 
 constexpr unsigned NetColor = 0x00FF00;
@@ -383,14 +384,35 @@ TEST(PlanTools, MeasuringShowsDistanceAndDirection) {
   EXPECT_EQ(t.plan->Mode, 0);
 }
 
+TEST(PlanInfo, SheetNumbersAndThePickSquare) {
+  TSheetNumber s = SheetNumberOf(6123.45, 9876.54);
+  EXPECT_EQ(s.BX, 2);
+  EXPECT_EQ(s.BY, 3);
+  EXPECT_EQ(s.S1000, 6);
+  EXPECT_EQ(s.S250, 16);
+  EXPECT_EQ(SheetText(s), "на планшете  2 3-6-16");
+  EXPECT_EQ(SheetText(SheetNumberOf(6000, 9000)), "на планшете  2 3-6-13");
+
+  TDataTable base;
+  base.AddPoint("A", 1006, 2006, 0);
+  base.AddPoint("B", 1007, 2000, 0);
+  base.AddPoint("C", 1000, 1993, 0);
+  base.AddPoint("D", 994, 1994, 0);
+  EXPECT_EQ(PointsNear(base, 1000, 2000, 6.5), (std::vector<int>{0, 3}));
+}
+
 TEST(PlanTools, InformationAndLineDrawingEndAsTheirStatesAllow) {
   Tools t;
   t.plan->RouteCommand(217);
-  t.Press(40, 20);
-  ASSERT_EQ(t.host.info.size(), 3u);
-  EXPECT_DOUBLE_EQ(t.host.info[0], 1190);
-  EXPECT_DOUBLE_EQ(t.host.info[1], 2020);
-  EXPECT_DOUBLE_EQ(t.host.info[2], 6.5);  // 13 pixels
+  t.Press(4, 396);  // 2 m from point 1
+  EXPECT_EQ(t.host.info, (std::vector<int>{0}));
+  // A miss tells the position and its sheets.
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK);
+  t.Press(200, 200);
+  ASSERT_EQ(user.Asked().size(), 1u);
+  EXPECT_EQ(user.Asked()[0].caption, "Точка не найдена");
+  EXPECT_NE(user.Asked()[0].text.find("X =    1100.00\r\nY =    2100.00\r\nна планшете  1 1-"), std::string::npos);
   // Another tool replaces it; before its first click the right button keeps it.
   t.plan->RouteCommand(230);
   EXPECT_EQ(t.plan->Mode, 7);
