@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,9 @@ struct Host : TPlanHost {
   void DrawHods(TDC&, const TPlanView&, const TRect& clip) override {
     calls.push_back("hods");
     hodClips.push_back(clip);
+    if (fail) throw std::runtime_error("damaged traverse");
   }
+  bool fail = false;
   std::vector<int> released;
   std::vector<int> info;
   void ReleaseButton(int command) override { released.push_back(command); }
@@ -426,6 +429,21 @@ TEST(PlanTools, InformationAndLineDrawingEndAsTheirStatesAllow) {
 }
 
 // ------------------------------------------------------------ painting
+
+TEST(PlanPainting, AFailedPaintingShowsTheWholeBaseOnceAndNoMore) {
+  Plan p;
+  p.Add("1", 1000, 2000);
+  p.Add("2", 1100, 2200);
+  p.plan->Scale = 1e-6;
+  p.host.fail = true;
+  p.host.calls.clear();
+  p.plan->Invalidate();
+  p.plan->UpdateWindow();
+  Pump();
+  Pump();
+  EXPECT_DOUBLE_EQ(p.plan->Scale, 0.5);
+  EXPECT_EQ(p.host.calls.size(), 2u);  // the painting and the one after the reset
+}
 
 std::vector<TDrawCall> NetLines(const TRecordingDC& dc) {
   std::vector<TDrawCall> lines;
