@@ -121,9 +121,17 @@ TWorkParts TWork::Parts() {
 
 // ------------------------------------------------------------ the kit
 
-TOvWorkKit::TOvWorkKit(TOvMDIClient& client) : client_(client) {}
+TOvWorkKit::TOvWorkKit(TOvMDIClient& client) : client_(client) {
+  // A point of the base on the plan: a square of 20 m around it.
+  TDataTableWindow::ShowOnPlan = [this](TDataTableWindow& window, int index) {
+    if (!work_ || &window.Base != &work_->Base) return;
+    const TDataPoint& p = window.Base.Points[index];
+    work_->BookHost.ZoomPlan(p.X + 10, p.Y - 10, p.X - 10, p.Y + 10);
+  };
+}
 
 TOvWorkKit::~TOvWorkKit() {
+  TDataTableWindow::ShowOnPlan = nullptr;
   int closable = IfWindowsClosable;
   IfWindowsClosable = 1;
   fresh_.reset();

@@ -181,6 +181,27 @@ TEST_F(Work, NewSaveCloseOpenRoundTripsByteForByte) {
   CloseWithout();
 }
 
+TEST_F(Work, ShowOnPlanBringsThePlanToTheChosenPoint) {
+  New();
+  TWork& w = *kit->Work();
+  Fill(w);
+  w.PlanWindow->Frame()->Minimize();
+  w.BaseWindow->List->SetSelIndex(w.Base.FindPoint("1"));
+  w.BaseWindow->RouteCommand(122);
+  // A 20 m square around the point, in front.
+  TPaintWindow& plan = *w.PlanWindow;
+  TRect c = plan.GetClientRect();
+  EXPECT_DOUBLE_EQ(plan.Scale, 20.0 / std::min(c.Width(), c.Height()));
+  EXPECT_NEAR(plan.View().PlaneX(c.Height() / 2), 6010.12, plan.Scale);
+  EXPECT_NEAR(plan.View().PlaneY(c.Width() / 2), 2120.5, plan.Scale);
+  EXPECT_FALSE(plan.Frame()->IsIconic());
+  EXPECT_EQ(client->GetActiveMDIChild(), plan.Frame());
+  // The plan's own 122 fits the whole base, centred.
+  plan.RouteCommand(122);
+  EXPECT_NEAR(plan.View().PlaneX(c.Height() / 2), 6050, plan.Scale);
+  EXPECT_NEAR(plan.View().PlaneY(c.Width() / 2), 2060.25, plan.Scale);
+}
+
 TEST_F(Work, ErrorsAndRepairsGoToTheMessagesInFront) {
   New();
   ASSERT_TRUE(client->IsWorkOpen());
