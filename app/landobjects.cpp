@@ -7,6 +7,7 @@
 #include "ovclient.h"
 #include "pstream.h"
 #include "workinfo.h"
+#include "workkit.h"
 
 TLandObjects::TLandObjects(TOvMDIClient& client, TDataTable& base, TMessageLog& log, TPhisicalRegister& natural,
                            TUridicalRegister& legal)
@@ -85,6 +86,14 @@ std::string TLandObjects::ClassifierDir() {
 unsigned long TLandObjects::ActiveColor() {
   if (!JurnalConfig || !JurnalConfig->ActiveColor) return 0xFFFFFF;
   return COLORREF(*JurnalConfig->ActiveColor);
+}
+
+bool TLandObjects::HasPlan() { return WorkPlan(client_) != nullptr; }
+
+void TLandObjects::ZoomPlan(double x1, double y1, double x2, double y2) { ZoomWorkPlan(client_, x1, y1, x2, y2); }
+
+void TLandObjects::RepaintPlan() {
+  if (TPaintWindow* plan = WorkPlan(client_)) plan->Invalidate(true);
 }
 
 void TLandObjects::Message(const std::string& text) { log_.AddMessage(text.c_str()); }

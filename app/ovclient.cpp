@@ -76,7 +76,7 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
   Command(128, [this] { CmCountAll(); });
   Enabler(128, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
   const std::pair<int, TWorkWindowKind> shows[] = {
-      {169, TWorkWindowKind::Jurnal}, {164, TWorkWindowKind::Base}, {168, TWorkWindowKind::Messages}};
+      {169, TWorkWindowKind::Jurnal}, {164, TWorkWindowKind::Base}, {168, TWorkWindowKind::Messages}, {166, TWorkWindowKind::Plan}};
   for (auto [command, kind] : shows) {
     Command(command, [this, kind] { CmShowWindow(kind); });
     Enabler(command, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });

@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "codepage.h"
+#include "contouritems.h"
+#include "landobject.h"
 #include "config.h"
 #include "hod.h"
 #include "modal.h"
+#include "ovapp.h"
 #include "page.h"
 #include "predv.h"
 #include "resource.h"
@@ -35,6 +38,49 @@ std::string TWorkBookHost::BoundaryCode() { return Field(WorkInfo.BoundaryCode, 
 
 void TWorkBookHost::SetStatusText(const char* text) { client_.SetStatusText(text); }
 
+TPaintWindow* WorkPlan(TOvMDIClient& client) {
+  TOvWorkKit* kit = dynamic_cast<TOvWorkKit*>(client.Kit());
+  TWork* work = kit ? kit->Work() : nullptr;
+  return work ? work->PlanWindow.get() : nullptr;
+}
+
+void ZoomWorkPlan(TOvMDIClient& client, double x1, double y1, double x2, double y2) {
+  TPaintWindow* plan = WorkPlan(client);
+  if (!plan) return;
+  plan->ZoomTo(x1, y1, x2, y2);
+  client.CmShowWindow(TWorkWindowKind::Plan);
+}
+
+void TWorkBookHost::ZoomPlan(double x1, double y1, double x2, double y2) { ZoomWorkPlan(client_, x1, y1, x2, y2); }
+
+void TWorkPlanHost::SetStatusText(const char* text) { client_.SetStatusText(text); }
+
+int TWorkPlanHost::ObjectCount() { return Objects ? Objects->Count() : 0; }
+
+void TWorkPlanHost::DrawParcels(int object, TDC& dc, const TPlanView& v, const TRect& clip) {
+  if (!Objects || object < 0 || object >= Objects->Count()) return;
+  for (TCatalog* parcel : Objects->Items[size_t(object)]->Catalogs)
+    parcel->DrawOnPlan(dc, v.X0, v.Y0, v.Scale, v.OffsetX, v.OffsetY, clip);
+}
+
+void TWorkPlanHost::DrawHouses(int object, TDC& dc, const TPlanView& v, const TRect& clip) {
+  if (!Objects || object < 0 || object >= Objects->Count()) return;
+  for (THouse* house : Objects->Items[size_t(object)]->Houses)
+    house->DrawOnPlan(dc, v.X0, v.Y0, v.Scale, v.OffsetX, v.OffsetY, clip);
+}
+
+void TWorkPlanHost::DrawHods(TDC& dc, const TPlanView& v, const TRect& clip) {
+  if (!Book) return;
+  for (THod* hod : Book->Hods) hod->DrawOnPlan(dc, v.X0, v.Y0, v.Scale, v.OffsetX, v.OffsetY, clip);
+}
+
+void TWorkPlanHost::ReleaseButton(int command) {
+  auto* app = dynamic_cast<TOvApp*>(TApplication::Current());
+  if (!app || !app->ControlBar) return;
+  if (auto* button = dynamic_cast<TButtonGadget*>(app->ControlBar->GadgetWithId(command)))
+    button->SetButtonState(TButtonGadget::Up);
+}
+
 void TWorkBookHost::HideHods(TFieldBook&) { client_.RouteCommand(160); }
 
 int TWorkBookHost::CalcPredvXY(TFieldBook& book) { return ::CalcPredvXY(book); }
@@ -58,12 +104,16 @@ TWork::TWork(TOvMDIClient& client)
       Log(&client),
       BookHost(client),
       Book(&client, &Base, &Log, &BookHost),
-      Objects(client, Base, Log, PhisicalSubjects, UridicalSubjects) {
+      Objects(client, Base, Log, PhisicalSubjects, UridicalSubjects),
+      PlanHost(client) {
   BookHost.Objects = &Objects;
+  PlanHost.Objects = &Objects;
+  PlanHost.Book = &Book;
 }
 
 TWork::~TWork() {
   // The windows let go of the data as they go.
+  PlanWindow.reset();
   MessageWindow.reset();
   JurnalWindow.reset();
   BaseWindow.reset();
@@ -82,21 +132,32 @@ void TWork::MakeWindows() {
   show(*BaseWindow, 300, 0, 420, 300);
   MessageWindow = std::make_unique<TMessageWindow>(&Client, Log);
   show(*MessageWindow, 0, 300, 720, 200);
+  PlanWindow = std::make_unique<TPaintWindow>(&Client, Base, PlanHost);
+  show(*PlanWindow, 0, 300, 720, 300);
   baseRecord_.Window = BaseWindow.get();
   jurnalRecord_.Window = JurnalWindow.get();
   messageRecord_.Window = MessageWindow.get();
+  planRecord_.Window = PlanWindow.get();
 }
 
 TWorkParts TWork::Parts() {
-  return TWorkParts{&baseRecord_, &jurnalRecord_, &PhisicalSubjects, &UridicalSubjects, &Objects, &Plan,
+  return TWorkParts{&baseRecord_, &jurnalRecord_, &PhisicalSubjects, &UridicalSubjects, &Objects, &planRecord_,
                     &messageRecord_};
 }
 
 // ------------------------------------------------------------ the kit
 
-TOvWorkKit::TOvWorkKit(TOvMDIClient& client) : client_(client) {}
+TOvWorkKit::TOvWorkKit(TOvMDIClient& client) : client_(client) {
+  // A point of the base on the plan: a square of 20 m around it.
+  TDataTableWindow::ShowOnPlan = [this](TDataTableWindow& window, int index) {
+    if (!work_ || &window.Base != &work_->Base) return;
+    const TDataPoint& p = window.Base.Points[index];
+    work_->BookHost.ZoomPlan(p.X + 10, p.Y - 10, p.X - 10, p.Y + 10);
+  };
+}
 
 TOvWorkKit::~TOvWorkKit() {
+  TDataTableWindow::ShowOnPlan = nullptr;
   int closable = IfWindowsClosable;
   IfWindowsClosable = 1;
   fresh_.reset();
@@ -181,6 +242,7 @@ TCWindow* TOvWorkKit::WorkWindow(TWorkWindowKind kind) {
     case TWorkWindowKind::Jurnal: return work_->JurnalWindow.get();
     case TWorkWindowKind::Base: return work_->BaseWindow.get();
     case TWorkWindowKind::Messages: return work_->MessageWindow.get();
+    case TWorkWindowKind::Plan: return work_->PlanWindow.get();
   }
   return nullptr;
 }
@@ -192,7 +254,7 @@ void TOvWorkKit::SourcePoints() {
 void TOvWorkKit::StandardLayout() {
   if (!work_) return;
   if (TMDIChild* f = work_->BaseWindow->Frame()) f->Minimize();
-  work_->Plan.Head.State = fsMinimized;
+  if (TMDIChild* f = work_->PlanWindow->Frame()) f->Minimize();
   if (TMDIChild* f = work_->MessageWindow->Frame()) f->Minimize();
 }
 

@@ -3,6 +3,8 @@
 #include "ovdialogs.h"
 #include "resource.h"
 
+std::function<void(TDataTableWindow&, int)> TDataTableWindow::ShowOnPlan;
+
 TDataTableWindow::TDataTableWindow(TOvMDIClient* client, TDataTable& base)
     : TCWindow(client, "База"), Base(base) {
   Init();
@@ -21,6 +23,11 @@ void TDataTableWindow::Init() {
   Enabler(113, [](TCommandEnabler& ce) { ce.Enable(FindDialog(10048) != nullptr); });
   Command(112, [this] { Base.CmDeletePoint(List->GetSelIndex()); });
   Command(235, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6004); });
+  Command(122, [this] {
+    int index = List->GetSelIndex();
+    if (ShowOnPlan && index >= 0 && index < Base.Count) ShowOnPlan(*this, index);
+  });
+  Enabler(122, [](TCommandEnabler& ce) { ce.Enable(ShowOnPlan != nullptr); });
   if (TMDIChild* frame = Frame()) frame->SetMenuDescr(TMenuDescr(11008, 0, 1, 0, 0, 0, 0));
   for (int i = 0; i < Base.Count; ++i) List->AddString(Base.LineText(i).c_str());
   Base.SetLines(this);

@@ -44,6 +44,9 @@ class TLandObjects : public TWorkObjects, public TObjectHost {
   std::string BoundaryCode() override;
   std::string ClassifierDir() override;
   unsigned long ActiveColor() override;
+  bool HasPlan() override;
+  void ZoomPlan(double x1, double y1, double x2, double y2) override;
+  void RepaintPlan() override;
   TPhisicalRegister* PhisicalSubjects() override { return &natural_; }
   TUridicalRegister* UridicalSubjects() override { return &legal_; }
   void Message(const std::string& text) override;

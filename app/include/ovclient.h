@@ -18,7 +18,7 @@ class TCWindow;
 class TMessageLog;
 
 // The windows of an open work that the client's commands reach.
-enum class TWorkWindowKind { Jurnal, Base, Messages };
+enum class TWorkWindowKind { Jurnal, Base, Messages, Plan };
 
 // The parts and windows of a work: made fresh for reading, adopted or thrown
 // away, written, created by New, destroyed on Close. The client has one only

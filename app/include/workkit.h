@@ -15,7 +15,7 @@
 #include "messages.h"
 #include "messagewnd.h"
 #include "ovclient.h"
-#include "planrecord.h"
+#include "paintwnd.h"
 #include "registers.h"
 #include "workfile.h"
 
@@ -44,6 +44,8 @@ class TWorkBookHost : public TFieldBookHost {
   void SetStatusText(const char* text) override;
   // The client's command 160.
   void HideHods(TFieldBook& book) override;
+  // "Показать на плане": the plan shows the rectangle and comes to the front.
+  void ZoomPlan(double x1, double y1, double x2, double y2) override;
   // The preliminary coordinates of the network (command 214 of the field book).
   int CalcPredvXY(TFieldBook& book) override;
   // The layer's one-line input dialog, owned by `owner` (a window) or the client.
@@ -58,6 +60,30 @@ class TWorkBookHost : public TFieldBookHost {
   TOvMDIClient& client_;
 };
 
+// The plan window of the open work, or null; fitting a box into it, which
+// also brings it forward.
+TPaintWindow* WorkPlan(TOvMDIClient& client);
+void ZoomWorkPlan(TOvMDIClient& client, double x1, double y1, double x2, double y2);
+
+// What the plan draws of the work besides its points: the land objects'
+// parcels and buildings and the field book's traverses; and its status bar.
+class TWorkPlanHost : public TPlanHost {
+ public:
+  explicit TWorkPlanHost(TOvMDIClient& client) : client_(client) {}
+  void SetStatusText(const char* text) override;
+  void ReleaseButton(int command) override;
+  int ObjectCount() override;
+  void DrawParcels(int object, TDC& dc, const TPlanView& view, const TRect& clip) override;
+  void DrawHouses(int object, TDC& dc, const TPlanView& view, const TRect& clip) override;
+  void DrawHods(TDC& dc, const TPlanView& view, const TRect& clip) override;
+
+  TLandObjects* Objects = nullptr;
+  TFieldBook* Book = nullptr;
+
+ private:
+  TOvMDIClient& client_;
+};
+
 // One work. The windows go before the data they show.
 class TWork {
  public:
@@ -66,8 +92,8 @@ class TWork {
   TWork(const TWork&) = delete;
   TWork& operator=(const TWork&) = delete;
 
-  // Makes the three windows and shows their frames: the field book, the base
-  // of points and the messages side by side.
+  // Makes the four windows and shows their frames: the field book, the base
+  // of points and the messages side by side, the plan below them.
   void MakeWindows();
   TWorkParts Parts();
 
@@ -79,16 +105,18 @@ class TWork {
   TPhisicalRegister PhisicalSubjects;
   TUridicalRegister UridicalSubjects;
   TLandObjects Objects;
-  TPlanRecord Plan;
+  TWorkPlanHost PlanHost;
 
   std::unique_ptr<TJurnalWindow> JurnalWindow;
   std::unique_ptr<TDataTableWindow> BaseWindow;
   std::unique_ptr<TMessageWindow> MessageWindow;
+  std::unique_ptr<TPaintWindow> PlanWindow;
 
  private:
   TWindowRecord<TDataTableWindow> baseRecord_;
   TWindowRecord<TJurnalWindow> jurnalRecord_;
   TWindowRecord<TMessageWindow> messageRecord_;
+  TWindowRecord<TPaintWindow> planRecord_;
 };
 
 class TOvWorkKit : public TWorkKit {

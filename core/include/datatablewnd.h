@@ -4,6 +4,8 @@
 // 10048) is registered with the program's resources. The window only shows the base; the base belongs to the open
 // work. Its record is the base's: the window head, then the points.
 #pragma once
+#include <functional>
+
 #include "cwindow.h"
 #include "datatable.h"
 #include "dialog.h"
@@ -22,6 +24,10 @@ class TDataTableWindow : public TCWindow, public TDataTableLines {
 
   TDataTable& Base;
   TListBox* List;
+
+  // "Показать на плане" (122) for the point of a base index; the program
+  // sets it once it has a plan. Without it the command is not offered.
+  static std::function<void(TDataTableWindow& window, int index)> ShowOnPlan;
 
  protected:
   void SetupWindow() override;

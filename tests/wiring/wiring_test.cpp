@@ -149,8 +149,8 @@ TEST_F(Program, ShowCommandsBringTheirWindowForwardWhileAWorkIsOpen) {
   EXPECT_TRUE(Enabled(128));
   EXPECT_TRUE(Enabled(181));
   // Commands whose windows, dialogs or files the program does not have yet
-  // (the plan, land users).
-  for (int command : {166, 141, 222, 226})
+  // (land users).
+  for (int command : {141, 222, 226})
     EXPECT_FALSE(Enabled(command)) << command;
   const int exchange[] = {236, 198, 197, 219, 232, 237, 238, 239, 194, 193, 218};
   for (int command : exchange) EXPECT_TRUE(Enabled(command)) << command;

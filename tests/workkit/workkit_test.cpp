@@ -117,8 +117,8 @@ void Fill(TWork& w) {
   auto* firm = new TUridicalSubject;
   std::strcpy(firm->FullName, "ООО \"Межа\"");
   w.UridicalSubjects.Add(firm);
-  w.Plan.OffsetX = 15;
-  w.Plan.Scale = 0.25;
+  w.PlanWindow->OffsetX = 15;
+  w.PlanWindow->Scale = 0.25;
 }
 
 }  // namespace
@@ -174,7 +174,7 @@ TEST_F(Work, NewSaveCloseOpenRoundTripsByteForByte) {
   ASSERT_EQ(w->PhisicalSubjects.Count(), 1);
   EXPECT_STREQ(w->PhisicalSubjects[0]->ShortName, "Иванов И.И.");
   ASSERT_EQ(w->UridicalSubjects.Count(), 1);
-  EXPECT_EQ(w->Plan.Scale, 0.25);
+  EXPECT_EQ(w->PlanWindow->Scale, 0.25);
   // The frames come back as they were stored.
   EXPECT_TRUE(w->BaseWindow->Frame()->IsIconic());
   EXPECT_EQ(frame->GetCaption(), "Orvena - ");  // the order code New left empty
@@ -182,6 +182,50 @@ TEST_F(Work, NewSaveCloseOpenRoundTripsByteForByte) {
   client->RouteCommand(24333);
   EXPECT_EQ(ReadAll(path), first);
   EXPECT_EQ(ReadAll(BackupName(path)), first);
+  CloseWithout();
+}
+
+TEST_F(Work, ShowOnPlanBringsThePlanToTheChosenPoint) {
+  New();
+  TWork& w = *kit->Work();
+  Fill(w);
+  w.PlanWindow->Frame()->Minimize();
+  w.BaseWindow->List->SetSelIndex(w.Base.FindPoint("1"));
+  w.BaseWindow->RouteCommand(122);
+  // A 20 m square around the point, in front.
+  TPaintWindow& plan = *w.PlanWindow;
+  TRect c = plan.GetClientRect();
+  EXPECT_DOUBLE_EQ(plan.Scale, 20.0 / std::min(c.Width(), c.Height()));
+  EXPECT_NEAR(plan.View().PlaneX(c.Height() / 2), 6010.12, plan.Scale);
+  EXPECT_NEAR(plan.View().PlaneY(c.Width() / 2), 2120.5, plan.Scale);
+  EXPECT_FALSE(plan.Frame()->IsIconic());
+  EXPECT_EQ(client->GetActiveMDIChild(), plan.Frame());
+  // The plan's own 122 fits the whole base, centred.
+  plan.RouteCommand(122);
+  EXPECT_NEAR(plan.View().PlaneX(c.Height() / 2), 6050, plan.Scale);
+  EXPECT_NEAR(plan.View().PlaneY(c.Width() / 2), 2060.25, plan.Scale);
+}
+
+// The plan draws the parcels of the work's land objects with the other lines.
+TEST_F(Work, PlanDrawsTheParcelsOfTheLandObjects) {
+  New();
+  TWork& w = *kit->Work();
+  Fill(w);
+  TPaintWindow& plan = *w.PlanWindow;
+  plan.RouteCommand(122);
+  auto lines = [&] {
+    TRecordingDC dc;
+    plan.PaintPlan(dc, TRect(0, 0, 400, 400), 400, 400);
+    return dc.CallsOf("LineTo").size();
+  };
+  const size_t before = lines();
+  TObject* o = w.Objects.NewObject(0, -1, 0);
+  auto* parcel = new TCatalog(o->Client, 0, o, 0);
+  o->Catalogs.push_back(parcel);
+  o->CatalogCount = 1;
+  parcel->Points = {"П1", "П2", "1"};
+  ASSERT_EQ(parcel->Compute(), 1);
+  EXPECT_EQ(lines(), before + 3);
   CloseWithout();
 }
 
@@ -325,13 +369,13 @@ TEST_F(Program, SampleOpensFromTheCommandLineWithItsThreeWindows) {
     ASSERT_NE(kit, nullptr);
     TWork& w = *kit->Work();
     EXPECT_EQ(app.Frame->GetCaption(), "Orvena - sample");
-    EXPECT_EQ(app.Client->GetChildren().size(), 3u);
+    EXPECT_EQ(app.Client->GetChildren().size(), 4u);
     EXPECT_EQ(w.JurnalWindow->StationList->GetCount(), 6);
     EXPECT_EQ(w.JurnalWindow->HodList->GetCount(), 1);
     EXPECT_EQ(w.BaseWindow->List->GetCount(), w.Base.Count);
     EXPECT_GT(w.Base.Count, 0);
     for (TCWindow* win : std::initializer_list<TCWindow*>{w.JurnalWindow.get(), w.BaseWindow.get(),
-                                                          w.MessageWindow.get()}) {
+                                                          w.MessageWindow.get(), w.PlanWindow.get()}) {
       EXPECT_TRUE(win->Frame()->IsWindow());
       EXPECT_FALSE(win->Frame()->IsIconic());
     }
@@ -361,7 +405,7 @@ TEST_F(Work, MainWindowDestroyedWithTheWorkOpen) {
   // The work's windows go with the client, after their frames let go of them.
   New();
   Fill(*kit->Work());
-  ASSERT_EQ(client->GetChildren().size(), 3u);
+  ASSERT_EQ(client->GetChildren().size(), 4u);
 }
 
 // After the angle format changes, the open station page and traverse show

@@ -1,0 +1,128 @@
+// The work window "План": the map of the open work in plane coordinates (X
+// north and drawn upward, Y east and drawn to the right). The view is the
+// north-west corner of the base's extent, the offsets of the window's top-left
+// corner from it in metres and the scale in metres per pixel. Its record in
+// the work file is the window head, then the X offset, the Y offset and the
+// scale.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cwindow.h"
+#include "gdi.h"
+#include "paintinstruments.h"
+
+class TDataTable;
+
+// The transform of one painting: the corner (largest X, smallest Y), the
+// scale and the offsets. Traverses and contours draw with the same values.
+struct TPlanView {
+  double X0 = 0, Y0 = 0, Scale = 1.0, OffsetX = 0, OffsetY = 0;
+  // Pixel column and row of a plane position, truncated toward zero; far
+  // positions are held at ±PixelLimit so that no integer overflows.
+  int Column(double y) const;
+  int Row(double x) const;
+  double PlaneX(int row) const { return X0 - OffsetX - row * Scale; }
+  double PlaneY(int column) const { return Y0 + OffsetY + column * Scale; }
+  static constexpr int PixelLimit = 1 << 24;
+};
+
+// What the plan draws that belongs to other parts of the work: the land
+// objects' parcels and buildings and the field book's traverses, each with
+// the pen the painting has selected; and the status bar.
+class TPlanHost {
+ public:
+  virtual ~TPlanHost() = default;
+  virtual void SetStatusText(const char* text) {}
+  virtual int ObjectCount() { return 0; }
+  virtual void DrawParcels(int object, TDC& dc, const TPlanView& view, const TRect& clip) {}
+  virtual void DrawHouses(int object, TDC& dc, const TPlanView& view, const TRect& clip) {}
+  virtual void DrawHods(TDC& dc, const TPlanView& view, const TRect& clip) {}
+  // A latching toolbar button of the plan goes up.
+  virtual void ReleaseButton(int command) {}
+  // The information on the points found by a click (indexes of the base).
+  virtual void ShowPointInfo(TWindow* owner, const std::vector<int>& points) {}
+};
+
+// The map-sheet numbers of a plane position: blocks of 4000 m, then the
+// kilometre sheet and the 250 m sheet inside it, each numbered 1 to 16 from
+// the north-west corner: "на планшете  2 3-6-16".
+struct TSheetNumber {
+  int BX = 0, BY = 0, S1000 = 0, S250 = 0;
+};
+TSheetNumber SheetNumberOf(double x, double y);
+std::string SheetText(const TSheetNumber& sheet);
+// The points of the base in the square of `tolerance` metres around (x, y),
+// limits included, in the base's order.
+std::vector<int> PointsNear(const TDataTable& base, double x, double y, double tolerance);
+
+// Label heights: the configured height scaled for `scale` (trunc(h × 0.1 /
+// scale)), never taller than 48 pixels; 0 for a scale that is not positive.
+int PlanLabelHeight(int configured, double scale);
+// The grid step of the step text: its leading digits, 0 when there are none.
+long PlanGridStep(const char* text);
+
+class TPaintWindow : public TCWindow {
+ public:
+  TPaintWindow(TOvMDIClient* client, TDataTable& base, TPlanHost& host);
+  TPaintWindow(TMDIClient& mdiClient, TOvMDIClient* client, TDataTable& base, TPlanHost& host);
+  ~TPaintWindow() override;
+
+  // Shows the plane rectangle of the two corners (in any order) centred and
+  // as large as the window allows. A rectangle without extent keeps the scale
+  // and is centred. Returns 1.
+  int ZoomTo(double x1, double y1, double x2, double y2);
+  // Command 122: the whole base of points.
+  void CmShowAll();
+  // The latching tools (120, 217, 228, 230, 231): on, or off when current.
+  void CmTool(int command);
+  // The one-shot commands 121 and 227; the current tool stays.
+  void CmOneShot(int command);
+  // The information tool's click.
+  void ShowPointInfo(const TPoint& point);
+  // The cursor's plane position in the status bar (not for an empty base).
+  void ShowCursorText(const TPoint& point);
+  // The cursor text followed by `text` (a measuring tool's result).
+  void AppendStatusText(const char* text);
+
+  int Read(ipstream& is, int version) override;
+  int Write(opstream& os) override;
+  int GetTypeId() override { return 12; }
+
+  TPlanView View() const;
+  // Draws the plan as the window's painting does, onto any context of the
+  // client area's size (w × h).
+  void PaintPlan(TDC& dc, const TRect& rect, int w, int h);
+
+  TDataTable& Base;
+  TPlanHost& Host;
+  double Scale = 1.0;
+  double OffsetX = 0;
+  double OffsetY = 0;
+  double PickTolerance = 13.0;
+  char StatusText[255] = {};
+  std::unique_ptr<TFont> BaseFont, HodFont, PiketFont, UserFont;
+  std::unique_ptr<TPaintInstruments> Tool;
+  // 0 none, 2 drag zoom, 3 information, 4 zoom box, 7 line drawing, 8 distance.
+  int Mode = 0;
+  static constexpr int BackSize = 1000;
+
+ protected:
+  void SetupWindow() override;
+  void Paint(TDC& dc, bool erase, TRect& rect) override;
+  void EvKeyDown(uint key, uint repeatCount, uint flags) override;
+  void EvMouseMove(uint modKeys, const TPoint& point) override;
+  void EvLButtonDown(uint modKeys, const TPoint& point) override;
+  void EvLButtonUp(uint modKeys, const TPoint& point) override;
+  void EvRButtonDown(uint modKeys, const TPoint& point) override;
+
+ private:
+  void Init();
+  bool IsEmptyBase() const;
+  TSizePlus* ZoomBox() const { return dynamic_cast<TSizePlus*>(Tool.get()); }
+  size_t cursorTextLength_ = 0;
+  std::unique_ptr<TBitmap> backBitmap_;
+  std::unique_ptr<TMemoryDC> backDC_;
+  bool resetting_ = false;
+};

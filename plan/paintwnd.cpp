@@ -1,0 +1,500 @@
+#include "paintwnd.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "config.h"
+#include "datatable.h"
+#include "pstream.h"
+
+// ------------------------------------------------------------ the transform
+
+namespace {
+int ClampPixel(double v) {
+  if (std::isnan(v)) return TPlanView::PixelLimit;
+  if (v > TPlanView::PixelLimit) return TPlanView::PixelLimit;
+  if (v < -TPlanView::PixelLimit) return -TPlanView::PixelLimit;
+  return static_cast<int>(v);
+}
+
+bool UsableScale(double s) { return std::isfinite(s) && s > 0; }
+}  // namespace
+
+int TPlanView::Column(double y) const { return ClampPixel((y - Y0 - OffsetY) / Scale); }
+int TPlanView::Row(double x) const { return ClampPixel((X0 - x - OffsetX) / Scale); }
+
+int PlanLabelHeight(int configured, double scale) {
+  if (!UsableScale(scale)) return 0;
+  double h = configured * 0.1 / scale;
+  if (h < -48) return -48;
+  if (h > 48) h = 48;  // a cell height grows no further than a character height may
+  return static_cast<int>(h);
+}
+
+long PlanGridStep(const char* text) {
+  long step = 0;
+  if (!text) return 0;
+  for (const char* p = text; *p >= '0' && *p <= '9'; ++p) {
+    step = step * 10 + (*p - '0');
+    if (step > 100000000) return 100000000;
+  }
+  return step;
+}
+
+// ------------------------------------------------------------ the window
+
+TPaintWindow::TPaintWindow(TOvMDIClient* client, TDataTable& base, TPlanHost& host)
+    : TCWindow(client, "План"), Base(base), Host(host) {
+  Init();
+}
+
+TPaintWindow::TPaintWindow(TMDIClient& mdiClient, TOvMDIClient* client, TDataTable& base, TPlanHost& host)
+    : TCWindow(mdiClient, client, "План"), Base(base), Host(host) {
+  Init();
+}
+
+void TPaintWindow::Init() {
+  Command(122, [this] { CmShowAll(); });
+  for (int command : {120, 217, 228, 230, 231}) Command(command, [this, command] { CmTool(command); });
+  for (int command : {121, 227}) Command(command, [this, command] { CmOneShot(command); });
+  Command(235, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6003); });
+  if (TMDIChild* frame = Frame()) frame->SetMenuDescr(TMenuDescr(11004, 0, 1, 0, 0, 0, 0));
+}
+
+TPaintWindow::~TPaintWindow() {
+  // The tool goes while the window can still take its figures.
+  Tool.reset();
+}
+
+void TPaintWindow::SetupWindow() {
+  TCWindow::SetupWindow();
+  if (JurnalConfig && JurnalConfig->GroundColor) SetBkgndColor(*JurnalConfig->GroundColor);
+  SetCursor(CrossCursor);
+  backBitmap_ = std::make_unique<TBitmap>(BackSize, BackSize);
+  backDC_ = std::make_unique<TMemoryDC>();
+  backDC_->SelectObject(*backBitmap_);
+}
+
+bool TPaintWindow::IsEmptyBase() const { return Base.Count <= 0; }
+
+TPlanView TPaintWindow::View() const {
+  TPlanView v;
+  if (!IsEmptyBase()) {
+    v.X0 = Base.MaxX;
+    v.Y0 = Base.MinY;
+  }
+  v.Scale = Scale;
+  v.OffsetX = OffsetX;
+  v.OffsetY = OffsetY;
+  return v;
+}
+
+int TPaintWindow::ZoomTo(double x1, double y1, double x2, double y2) {
+  TRect c = GetClientRect();
+  double w = c.Width() > 0 ? c.Width() : 1, h = c.Height() > 0 ? c.Height() : 1;
+  double fit = std::max(std::fabs(y1 - y2) / w, std::fabs(x2 - x1) / h);
+  // A rectangle without extent (one point, an empty base) keeps the scale
+  // and is centred in the window.
+  if (UsableScale(fit)) Scale = fit;
+  if (!UsableScale(Scale)) Scale = 1.0;
+  TPlanView v = View();
+  double sY = (w * Scale - std::fabs(y1 - y2)) / 2;
+  double sX = (h * Scale - std::fabs(x1 - x2)) / 2;
+  double ox = v.X0 - std::max(x1, x2) - sX, oy = std::min(y1, y2) - v.Y0 - sY;
+  if (std::isfinite(ox) && std::isfinite(oy)) {
+    OffsetX = ox;
+    OffsetY = oy;
+  }
+  Invalidate(true);
+  return 1;
+}
+
+void TPaintWindow::CmShowAll() {
+  if (IsEmptyBase())
+    ZoomTo(0, 0, 0, 0);
+  else
+    ZoomTo(Base.MaxX, Base.MaxY, Base.MinX, Base.MinY);
+  if (TSizePlus* box = ZoomBox()) box->Shown = false;
+  // A measurement in progress starts again.
+  if (Mode == 8) {
+    Tool = std::make_unique<TLineSize>(this);
+    SetCursor(ArrowCursor);
+  }
+}
+
+// ------------------------------------------------------------ tools
+
+namespace {
+int ModeOf(int command) {
+  switch (command) {
+    case 231: return 2;
+    case 217: return 3;
+    case 120: return 4;
+    case 230: return 7;
+    case 228: return 8;
+  }
+  return 0;
+}
+}  // namespace
+
+void TPaintWindow::CmTool(int command) {
+  if (TSizePlus* box = ZoomBox()) box->HideBox();
+  Tool.reset();
+  int mode = ModeOf(command);
+  if (Mode == mode) {
+    Mode = 0;
+    SetCursor(CrossCursor);
+    Host.ReleaseButton(command);
+    return;
+  }
+  switch (command) {
+    case 231: Tool = std::make_unique<FreeMouse>(this); SetCursor(ArrowCursor); break;
+    case 217: Tool = std::make_unique<TInfDlg>(this); SetCursor(CrossCursor); break;
+    case 120: Tool = std::make_unique<TSizePlus>(this); break;
+    case 230: Tool = std::make_unique<TLineDraw>(this); SetCursor(CrossCursor); break;
+    case 228: Tool = std::make_unique<TLineSize>(this); SetCursor(ArrowCursor); break;
+  }
+  if (command == 120) Tool->Start();
+  Mode = mode;
+}
+
+void TPaintWindow::CmOneShot(int command) {
+  std::unique_ptr<TPaintInstruments> saved = std::move(Tool);
+  if (command == 121) {
+    Tool = std::make_unique<TSizeMinus>(this);
+    Tool->Execute();
+  } else {
+    Tool = std::make_unique<TRefreshPaint>(this);
+    Tool->Redraw();
+  }
+  Tool = std::move(saved);
+  if (TSizePlus* box = ZoomBox()) box->Shown = false;
+}
+
+TSheetNumber SheetNumberOf(double x, double y) {
+  TSheetNumber s;
+  if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e12 || std::fabs(y) > 1e12) return s;
+  double bx = std::floor(x * 0.00025) + 1, by = std::floor(y * 0.00025) + 1;
+  double kx = std::floor((x - (bx * 4000 - 4000)) * 0.001) + 1, ky = std::floor((y - (by * 4000 - 4000)) * 0.001) + 1;
+  double lx = std::floor((x - (bx * 4000 - 4000) - (kx * 1000 - 1000)) * 0.004) + 1;
+  double ly = std::floor((y - (by * 4000 - 4000) - (ky * 1000 - 1000)) * 0.004) + 1;
+  s.BX = static_cast<int>(bx);
+  s.BY = static_cast<int>(by);
+  s.S1000 = static_cast<int>((4 - kx) * 4 + ky);
+  s.S250 = static_cast<int>((4 - lx) * 4 + ly);
+  return s;
+}
+
+std::string SheetText(const TSheetNumber& s) {
+  char text[80];
+  std::snprintf(text, sizeof text, "на планшете %2d%2d-%d-%d", s.BX, s.BY, s.S1000, s.S250);
+  return text;
+}
+
+std::vector<int> PointsNear(const TDataTable& base, double x, double y, double tolerance) {
+  std::vector<int> found;
+  for (int i = 0; i < base.Count; ++i)
+    if (std::fabs(base.Points[i].X - x) <= tolerance && std::fabs(base.Points[i].Y - y) <= tolerance)
+      found.push_back(i);
+  return found;
+}
+
+void TPaintWindow::ShowPointInfo(const TPoint& point) {
+  if (IsEmptyBase()) return;
+  // The position as the status bar shows it, to the centimetre.
+  TPlanView v = View();
+  double x = std::round(v.PlaneX(point.y) * 100) / 100, y = std::round(v.PlaneY(point.x) * 100) / 100;
+  std::vector<int> found = PointsNear(Base, x, y, PickTolerance * Scale);
+  if (!found.empty()) {
+    Host.ShowPointInfo(this, found);
+    return;
+  }
+  char text[255];
+  std::snprintf(text, sizeof text, "Координаты курсора:\r\nX = %10.2f\r\nY = %10.2f\r\n%s", x, y,
+                SheetText(SheetNumberOf(x, y)).c_str());
+  MessageBox(text, "Точка не найдена", MB_OK);
+}
+
+void TPaintWindow::EvLButtonDown(uint modKeys, const TPoint& point) {
+  if (Tool) Tool->LButtonDown(modKeys, point);
+}
+
+void TPaintWindow::EvLButtonUp(uint modKeys, const TPoint& point) {
+  if (Tool) Tool->LButtonUp(modKeys, point);
+}
+
+void TPaintWindow::EvRButtonDown(uint, const TPoint&) {
+  if (!Tool) return;
+  Tool->RButtonDown();
+  if (Tool->State == 0) {
+    Tool.reset();
+    Mode = 0;
+    SetCursor(CrossCursor);
+  }
+}
+
+int TPaintWindow::Write(opstream& os) {
+  TCWindow::Write(os);
+  os.writeDouble(OffsetX);
+  os.writeDouble(OffsetY);
+  os.writeDouble(Scale);
+  return os.good() ? 0 : -1;
+}
+
+int TPaintWindow::Read(ipstream& is, int version) {
+  if (TCWindow::Read(is, version) != 0) return -1;
+  if (version <= 10) {
+    char older[14];
+    is.readBytes(older, sizeof older);
+    if (!is.good()) return -1;
+    CmShowAll();
+  } else {
+    double ox = is.readDouble(), oy = is.readDouble(), s = is.readDouble();
+    if (!is.good()) return -1;
+    // A view that no transform can use opens with the whole base.
+    if (UsableScale(s) && std::isfinite(ox) && std::isfinite(oy)) {
+      OffsetX = ox;
+      OffsetY = oy;
+      Scale = s;
+    } else {
+      CmShowAll();
+    }
+  }
+  Invalidate(true);
+  UpdateWindow();
+  return 0;
+}
+
+// ------------------------------------------------------------ painting
+
+namespace {
+// The pen, font or colour of the settings, when they hold one.
+template <class T>
+const T* Setting(const std::unique_ptr<T>& p) {
+  return p ? p.get() : nullptr;
+}
+}  // namespace
+
+void TPaintWindow::PaintPlan(TDC& dc, const TRect& rect, int w, int h) {
+  const TJurnalConfiguration* cfg = JurnalConfig;
+  TColor ground = cfg && cfg->GroundColor ? *cfg->GroundColor : TColor(0xFFFFFF);
+  dc.SetBkColor(ground);
+  if (!IsEmptyBase()) {
+    const int* flags = cfg && cfg->ShowFlags ? cfg->ShowFlags.get() : nullptr;
+    auto on = [flags](int i) { return flags ? flags[i] != 0 : true; };
+    auto color = [](const TColor* c) { return c ? *c : TColor(0); };
+    TPen netPen(color(cfg ? Setting(cfg->NetColor) : nullptr));
+    TPen hodPen(color(cfg ? Setting(cfg->HodColor) : nullptr));
+    TPen housePen(color(cfg ? Setting(cfg->HouseColor) : nullptr));
+    TPen parcelPen(color(cfg ? Setting(cfg->ParcelColor) : nullptr));
+    TPlanView v = View();
+    double s = v.Scale;
+
+    // The grid. A step that is no positive number draws none, nor does one
+    // whose nodes would lie under two pixels apart.
+    if (on(7) && cfg && cfg->GridParams) {
+      long step = PlanGridStep(cfg->GridParams->Step);
+      if (step > 0 && step / s >= 2) {
+        dc.SelectObject(netPen);
+        double st = static_cast<double>(step);
+        double yFrom = std::ceil((v.Y0 + v.OffsetY) / st) * st;
+        double yTo = std::floor((v.Y0 + v.OffsetY + w * s) / st) * st;
+        double xFrom = std::ceil((v.X0 - v.OffsetX - h * s) / st) * st;
+        double xTo = std::floor((v.X0 - v.OffsetX) / st) * st;
+        if (cfg->GridParams->Show) {
+          for (double y = yFrom; y <= yTo; y += st) {
+            int px = v.Column(y);
+            dc.MoveTo(px, rect.top);
+            dc.LineTo(px, rect.bottom);
+          }
+          for (double x = xFrom; x <= xTo; x += st) {
+            int py = v.Row(x);
+            dc.MoveTo(rect.left, py);
+            dc.LineTo(rect.right, py);
+          }
+        }
+        if (cfg->GridParams->Labels) {
+          for (double x = xFrom; x <= xTo; x += st)
+            for (double y = yFrom; y <= yTo; y += st) {
+              double px = (y - v.Y0 - v.OffsetY) / s, py = (v.X0 - x - v.OffsetX) / s;
+              dc.MoveTo(ClampPixel(px - 10), ClampPixel(py));
+              dc.LineTo(ClampPixel(px + 10), ClampPixel(py));
+              dc.MoveTo(ClampPixel(px), ClampPixel(py - 10));
+              dc.LineTo(ClampPixel(px), ClampPixel(py + 10));
+            }
+        }
+        dc.RestorePen();
+      }
+    }
+
+    // Label fonts for this scale.
+    std::unique_ptr<TFont>* fonts[4] = {&BaseFont, &HodFont, &PiketFont, &UserFont};
+    const TFont* configured[4] = {cfg ? Setting(cfg->BaseFont) : nullptr, cfg ? Setting(cfg->HodFont) : nullptr,
+                                  cfg ? Setting(cfg->PiketFont) : nullptr, cfg ? Setting(cfg->UserFont) : nullptr};
+    const TColor* textColors[4] = {
+        cfg ? Setting(cfg->BaseTextColor) : nullptr, cfg ? Setting(cfg->HodTextColor) : nullptr,
+        cfg ? Setting(cfg->PiketTextColor) : nullptr, cfg ? Setting(cfg->UserTextColor) : nullptr};
+    bool labels = false;
+    for (int k = 0; k < 4; ++k) {
+      LOGFONT lf = configured[k] ? configured[k]->GetObject() : LOGFONT{};
+      lf.lfHeight = PlanLabelHeight(lf.lfHeight, s);
+      if (lf.lfHeight < -8) labels = true;
+      *fonts[k] = std::make_unique<TFont>(lf);
+    }
+    if (labels) {
+      dc.SetBkMode(OPAQUE);
+      for (int i = 0; i < Base.Count; ++i) {
+        const TDataPoint& p = Base.Points[i];
+        int kind = p.Kind;
+        if (kind < 0 || kind > 3 || !on(kind)) continue;
+        int px = v.Column(p.Y), py = v.Row(p.X);
+        if (px < -w || px > 2 * w || py < -h || py > 2 * h) continue;  // far outside: nothing to see
+        if (configured[kind]) dc.SelectObject(**fonts[kind]);
+        if (textColors[kind]) dc.SetTextColor(*textColors[kind]);
+        dc.TextOut(px + 5, py - 2, p.Name);
+      }
+      dc.RestoreFont();
+    }
+
+    // The land objects: each object's parcels, then its buildings.
+    int objects = Host.ObjectCount();
+    for (int i = 0; i < objects; ++i) {
+      if (on(6)) {
+        dc.SelectObject(parcelPen);
+        Host.DrawParcels(i, dc, v, rect);
+        dc.RestorePen();
+      }
+      if (on(5)) {
+        dc.SelectObject(housePen);
+        Host.DrawHouses(i, dc, v, rect);
+        dc.RestorePen();
+      }
+    }
+    if (on(4)) {
+      dc.SelectObject(hodPen);
+      Host.DrawHods(dc, v, rect);
+      dc.RestorePen();
+    }
+
+    // The points: dots that invert what lies under them, so they show on
+    // the ground colour as on the lines.
+    int old = dc.SetROP2(R2_NOT);
+    for (int i = 0; i < Base.Count; ++i) {
+      int px = v.Column(Base.Points[i].Y), py = v.Row(Base.Points[i].X);
+      if (px < -2 || py < -2 || px > w || py > h) continue;
+      dc.MoveTo(px, py);
+      dc.LineTo(px + 2, py);
+      dc.MoveTo(px, py + 1);
+      dc.LineTo(px + 2, py + 1);
+    }
+    dc.SetROP2(old);
+  }
+}
+
+void TPaintWindow::Paint(TDC& dc, bool, TRect& rect) {
+  TRect c = GetClientRect();
+  try {
+    PaintPlan(dc, rect, c.Width(), c.Height());
+    resetting_ = false;
+  } catch (const std::exception&) {
+    // A painting that fails shows the whole base once; a second failure in
+    // a row leaves the window as it is.
+    if (!resetting_) {
+      resetting_ = true;
+      CmShowAll();
+    }
+    return;
+  }
+  if (backDC_) backDC_->BitBlt(0, 0, std::min(c.Width(), BackSize), std::min(c.Height(), BackSize), dc, 0, 0);
+}
+
+// ------------------------------------------------------------ keys and cursor
+
+void TPaintWindow::EvKeyDown(uint key, uint repeatCount, uint flags) {
+  TRect c = GetClientRect();
+  int w = c.Width(), h = c.Height();
+  double s = Scale;
+  bool shift = GetKeyState(VK_SHIFT) < 0;
+  // The 20-pixel steps move the picture from the back buffer when it covers
+  // the whole window; otherwise the window is drawn anew.
+  bool blit = backDC_ && w <= BackSize && h <= BackSize && w > 20 && h > 20;
+  TRect strip;
+  int dx = 0, dy = 0;
+  // The zoom box leaves the picture while it moves and comes back after.
+  TSizePlus* box = ZoomBox();
+  bool boxShown = box && box->Shown;
+  bool handled = key == VK_PRIOR || key == VK_NEXT || key == VK_HOME || key == VK_END || key == VK_LEFT ||
+                 key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+  if (handled && boxShown) box->HideBox();
+  switch (key) {
+    case VK_PRIOR: OffsetX -= h * s; break;
+    case VK_NEXT: OffsetX += h * s; break;
+    case VK_HOME: OffsetX = 0; break;
+    case VK_END: OffsetX = IsEmptyBase() ? 0 : Base.MaxX - Base.MinX - h * s; break;
+    case VK_LEFT:
+      if (shift) {
+        OffsetY -= w * s;
+      } else {
+        OffsetY -= 20 * s;
+        dx = 20;
+        strip = TRect(0, 0, 20, h);
+      }
+      break;
+    case VK_RIGHT:
+      if (shift) {
+        OffsetY += w * s;
+      } else {
+        OffsetY += 20 * s;
+        dx = -20;
+        strip = TRect(w - 20, 0, w, h);
+      }
+      break;
+    case VK_UP:
+      OffsetX -= 20 * s;
+      dy = 20;
+      strip = TRect(0, 0, w, 20);
+      break;
+    case VK_DOWN:
+      OffsetX += 20 * s;
+      dy = -20;
+      strip = TRect(0, h - 20, w, h);
+      break;
+    default: TCWindow::EvKeyDown(key, repeatCount, flags); return;
+  }
+  if ((dx || dy) && blit) {
+    TClientDC dc(*this);
+    dc.BitBlt(std::max(dx, 0), std::max(dy, 0), w - std::abs(dx), h - std::abs(dy), *backDC_, std::max(-dx, 0),
+              std::max(-dy, 0));
+    InvalidateRect(strip, true);
+  } else {
+    Invalidate(true);
+  }
+  UpdateWindow();
+  if (boxShown) {
+    box->DrawBox();
+    box->Shown = true;
+  }
+}
+
+void TPaintWindow::ShowCursorText(const TPoint& point) {
+  if (IsEmptyBase()) return;
+  TPlanView v = View();
+  std::snprintf(StatusText, sizeof StatusText, "X = %10.2f  Y = %10.2f", v.PlaneX(point.y), v.PlaneY(point.x));
+  cursorTextLength_ = std::strlen(StatusText);
+  Host.SetStatusText(StatusText);
+}
+
+void TPaintWindow::AppendStatusText(const char* text) {
+  if (cursorTextLength_ >= sizeof StatusText) cursorTextLength_ = 0;
+  std::snprintf(StatusText + cursorTextLength_, sizeof StatusText - cursorTextLength_, "%s", text);
+  Host.SetStatusText(StatusText);
+}
+
+void TPaintWindow::EvMouseMove(uint modKeys, const TPoint& point) {
+  if (Tool)
+    Tool->MouseMove(modKeys, point);
+  else
+    ShowCursorText(point);
+}
