@@ -39,11 +39,17 @@ class TPrintFrame::TJobDC : private TPrinterHolder, public TSharedDC {
 
 TFont PrintFontOf(int kind) {
   const std::unique_ptr<TFont>* f = nullptr;
+  if (kind == 3) {
+    if (JurnalConfig && JurnalConfig->PrintTitleFont) return *JurnalConfig->PrintTitleFont;
+    return TFont("Courier", 80, 40, 0, 0, 600, 0, 0);
+  }
   if (JurnalConfig)
     f = kind == 1 ? &JurnalConfig->PrintBoldFont : kind == 2 ? &JurnalConfig->PrintItalicFont : &JurnalConfig->PrintFont;
   if (f && *f) return **f;
   return TFont("Courier", 40, 20, 0, 0, kind == 1 ? FW_BOLD : FW_NORMAL, 0, kind == 2 ? 1 : 0);
 }
+
+int PrintLineStep() { return JurnalConfig && JurnalConfig->PrintLineStep > 0 ? JurnalConfig->PrintLineStep : 48; }
 
 TPrintFrame::TPrintFrame()
     : MakePrinter([](const TPrintData& d) -> std::unique_ptr<TDC> { return std::make_unique<TPrintDC>(d); }) {}

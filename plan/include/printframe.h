@@ -55,4 +55,6 @@ class TPrintFrame {
 
 // The main, bold and italic print fonts of the settings (a 4 mm Courier when
 // the settings have none).
-TFont PrintFontOf(int kind);  // 0 main, 1 bold, 2 italic
+TFont PrintFontOf(int kind);  // 0 main, 1 bold, 2 italic, 3 title
+// The line step of the printed reports (48 when the settings have none).
+int PrintLineStep();
