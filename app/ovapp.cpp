@@ -10,6 +10,7 @@
 #include "adjustdriver.h"
 #include "config.h"
 #include "contourprintcmd.h"
+#include "objectprintcmd.h"
 #include "contourwnd.h"
 #include "cwindow.h"
 #include "fieldbookwindows.h"
@@ -104,6 +105,7 @@ TOvApp::TOvApp(int count, char** args) : TApplication("Orvena", count, args) {
   }
   InstallNetworkAdjustment();
   InstallContourPrinting();
+  InstallObjectPrinting();
   SetHelpViewer(ShowHelpTopic);
   Command(24389, [this] { CmAbout(); });
   Command(229, [this] { CmHelpContents(); });

@@ -289,6 +289,7 @@ void RegisterProgramDialogs();
 void RegisterCalcDialogs();
 void RegisterPivotsetDialogs();
 void RegisterContourPrintDialogs();
+void RegisterObjectPrintDialogs();
 
 void RegisterProgramResources() {
   RegisterProgramMenus();
@@ -298,4 +299,5 @@ void RegisterProgramResources() {
   RegisterProgramBitmaps();
   RegisterPivotsetDialogs();
   RegisterContourPrintDialogs();
+  RegisterObjectPrintDialogs();
 }
