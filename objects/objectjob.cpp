@@ -59,6 +59,7 @@ void PrintObjectExplications(TObject& object, TPrintFrame& frame, TDC& dc, const
   for (int i = 0; i < object.HouseCount; ++i) {
     if (!Selected(lines, i)) continue;
     THouse& house = *object.Houses[size_t(i)];
+    if (!house.Computed) house.Compute();
     PrintExplication(house, frame, dc, y);
     total += std::floor(std::fabs(house.Area) + 0.5);
   }

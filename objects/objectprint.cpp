@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "classificator.h"
 #include "gdi.h"
 #include "landobject.h"
 #include "modal.h"
@@ -60,9 +61,10 @@ int Wrapped(TDC& dc, const std::string& text, int top, int bottom, unsigned meas
   return r.bottom;
 }
 
-std::string KeyOrMissing(const TObjectDocument& d, int key) {
-  std::string t = d.KeyText(key);
-  return t.empty() ? std::string("Не найдено") : t;
+std::string KeyOrMissing(TClassificator& classifier, int key) {
+  char text[256];
+  if (classifier.GetValue(key, text, sizeof text) < 0 || !*text) return "Не найдено";
+  return text;
 }
 
 std::string Format(const char* format, double value) {
@@ -140,15 +142,17 @@ void TObject::PrintTitle(TDC& dc) {
 int TAreaDescription::Print(TPrintFrame& frame, TDC& dc) {
   UpdateFromWindow();
   if (Areas.empty()) return 0;
+  TClassificator classifier(ClassifierPath().c_str());
   TTablePrint table;
   table.Bottom = -2550;
+  table.Columns.reserve(5);  // the cells below are filled through references
   auto& n = table.AddColumn("№", 100, 1);
   auto& kind = table.AddColumn("Характеристика участка", 640, 4);
   auto& terms = table.AddColumn("Условия пользования", 640, 4);
   auto& area = table.AddColumn("Площадь (кв.м.)", 220, 1);
   for (size_t i = 0; i < Areas.size(); ++i) {
     n.Cells.push_back(Number(int(i) + 1));
-    kind.Cells.push_back(KeyOrMissing(*this, Codes[i]));
+    kind.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
     terms.Cells.push_back(" ");
     area.Cells.push_back(Format("%.0f", Areas[i]));
   }
@@ -159,8 +163,10 @@ int TAreaDescription::Print(TPrintFrame& frame, TDC& dc) {
 int TAreaByType::Print(TPrintFrame& frame, TDC& dc) {
   UpdateFromWindow();
   if (Areas.empty()) return 0;
+  TClassificator classifier(ClassifierPath().c_str());
   TTablePrint table;
   table.Bottom = -2550;
+  table.Columns.reserve(5);  // the cells below are filled through references
   auto& n = table.AddColumn("№", 100, 1);
   auto& code = table.AddColumn("Код", 150, 4);
   auto& kind = table.AddColumn("Вид земель", 890, 4);
@@ -170,7 +176,7 @@ int TAreaByType::Print(TPrintFrame& frame, TDC& dc) {
   for (size_t i = 0; i < Areas.size(); ++i) {
     n.Cells.push_back(Number(int(i) + 1));
     code.Cells.push_back(Number(Codes[i]));
-    kind.Cells.push_back(KeyOrMissing(*this, Codes[i]));
+    kind.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
     area.Cells.push_back(Format("%.0f", Areas[i]));
     note.Cells.push_back(" ");
     total += Areas[i];
@@ -187,8 +193,10 @@ int TAreaByType::Print(TPrintFrame& frame, TDC& dc) {
 int TDocumentList::Print(TPrintFrame& frame, TDC& dc) {
   UpdateFromWindow();
   if (Codes.empty()) return 0;
+  TClassificator classifier(ClassifierPath().c_str());
   TTablePrint table;
   table.Bottom = -2700;
+  table.Columns.reserve(5);  // the cells below are filled through references
   auto& n = table.AddColumn("№", 100, 4);
   auto& doc = table.AddColumn("Содержание документа", 900, 4);
   auto& sheets = table.AddColumn("Номера листов", 200, 4);
@@ -196,7 +204,7 @@ int TDocumentList::Print(TPrintFrame& frame, TDC& dc) {
   auto& note = table.AddColumn("Примечание", 300, 1);
   for (size_t i = 0; i < Codes.size(); ++i) {
     n.Cells.push_back(Number(int(i) + 1));
-    doc.Cells.push_back(KeyOrMissing(*this, Codes[i]));
+    doc.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
     sheets.Cells.push_back(" ");
     count.Cells.push_back(" ");
     note.Cells.push_back(" ");
@@ -227,14 +235,16 @@ int TMZDescription::Print(TPrintFrame& frame, TDC& dc) {
 int TMZDescription::PrintDescription(TPrintFrame& frame, TDC& dc) {
   UpdateFromWindow();
   if (Names.empty()) return 0;
+  TClassificator classifier(ClassifierPath().c_str());
   TMZTablePrint table;
   table.Client = &frame;
   table.Bottom = -2550;
+  table.Columns.reserve(2);  // the cells below are filled through references
   auto& number = table.AddColumn("Номер межевого знака", 420, 4);
   auto& kind = table.AddColumn("Краткое описание", 1180, 4);
   for (size_t i = 0; i < Names.size(); ++i) {
     number.Cells.push_back(Names[i]);
-    kind.Cells.push_back(KeyOrMissing(*this, Codes[i]));
+    kind.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
   }
   Report(*this, frame, dc, "Описание межевых знаков", table);
   return 1;
