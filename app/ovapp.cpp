@@ -11,6 +11,7 @@
 #include "bookprint.h"
 #include "config.h"
 #include "contourprintcmd.h"
+#include "objectprintcmd.h"
 #include "contourwnd.h"
 #include "cwindow.h"
 #include "exchangecmds.h"
@@ -90,6 +91,7 @@ TOvApp::TOvApp(int count, char** args) : TApplication("Orvena", count, args) {
   InstallNetworkAdjustment();
   InstallContourPrinting();
   InstallReportPrinting();
+  InstallObjectPrinting();
   SetHelpViewer(ShowHelpTopic);
   Command(24389, [this] { CmAbout(); });
   Command(229, [this] { CmHelpContents(); });

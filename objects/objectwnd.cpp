@@ -11,6 +11,8 @@
 #include "selectdialog.h"
 
 std::function<void(TObjectWindow*)> TObjectWindow::Dispose;
+std::function<void(TObject&, TWindow*)> TObjectWindow::Print;
+std::function<void(TObjectDocument&, const char*)> TDocumentWnd::Print;
 
 void RegisterObjectMenus() {
   if (!FindMenu(11003))
@@ -86,6 +88,10 @@ TObjectWindow::TObjectWindow(TMDIClient& mdiClient, TOvMDIClient* client, const 
     if (Object) Object->Hide();
   });
   Command(235, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6007); });
+  Command(119, [this] {
+    if (Object && Print) Print(*Object, this);
+  });
+  Enabler(119, [](TCommandEnabler& ce) { ce.Enable(static_cast<bool>(Print)); });
   Notify(100, LBN_DBLCLK, [this] {
     int i = HouseList->GetSelIndex();
     if (Object && i >= 0 && i < Object->HouseCount) Object->Houses[static_cast<size_t>(i)]->Show();
@@ -266,6 +272,11 @@ TDocumentWnd::TDocumentWnd(TMDIClient& mdiClient, TOvMDIClient* client, const ch
     if (Document) Document->Hide();
   });
   Command(235, [this, help] { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, help); });
+  Command(119, [this] {
+    if (!Document || !Print) return;
+    Print(*Document, dynamic_cast<TMZDescription*>(Document) ? "Акт межевых знаков" : Document->Caption());
+  });
+  Enabler(119, [](TCommandEnabler& ce) { ce.Enable(static_cast<bool>(Print)); });
   Command(216, [this] { CmValue(); });
   Message(WM_GRIDREADONLYCELL, [this](TParam1, TParam2) {
     SendMessage(WM_COMMAND, 216, 0);

@@ -20,13 +20,11 @@ TFont FromConfig(const std::unique_ptr<TFont> TJurnalConfiguration::*field, TFon
 TFont MainFont() { return PrintFontOf(0); }
 TFont BoldFont() { return PrintFontOf(1); }
 TFont ItalicFont() { return PrintFontOf(2); }
-TFont TitleFont() {
-  return FromConfig(&TJurnalConfiguration::PrintTitleFont, TFont("Courier", 80, 40, 0, 0, 600, 0, 0));
-}
+TFont TitleFont() { return PrintFontOf(3); }
 TFont SmallFont() {
   return FromConfig(&TJurnalConfiguration::PrintSmallFont, TFont("Courier", 20, 10, 0, 0, FW_NORMAL, 0, 0));
 }
-int LineStep() { return JurnalConfig && JurnalConfig->PrintLineStep > 0 ? JurnalConfig->PrintLineStep : 48; }
+int LineStep() { return PrintLineStep(); }
 
 int Block(TDC& dc, const std::string& text, int y, int height, unsigned align) {
   TRect r(250, y, 1850, y - height);

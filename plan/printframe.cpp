@@ -56,6 +56,8 @@ TFont PrintFontOf(int kind) {
   }
 }
 
+int PrintLineStep() { return JurnalConfig && JurnalConfig->PrintLineStep > 0 ? JurnalConfig->PrintLineStep : 48; }
+
 TPrintFrame::TPrintFrame()
     : MakePrinter([](const TPrintData& d) -> std::unique_ptr<TDC> { return std::make_unique<TPrintDC>(d); }) {}
 TPrintFrame::~TPrintFrame() = default;

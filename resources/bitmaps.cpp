@@ -290,6 +290,7 @@ void RegisterCalcDialogs();
 void RegisterPivotsetDialogs();
 void RegisterContourPrintDialogs();
 void RegisterPrintResources();
+void RegisterObjectPrintDialogs();
 
 void RegisterProgramResources() {
   RegisterProgramMenus();
@@ -300,4 +301,5 @@ void RegisterProgramResources() {
   RegisterPivotsetDialogs();
   RegisterContourPrintDialogs();
   RegisterPrintResources();
+  RegisterObjectPrintDialogs();
 }

@@ -12,6 +12,8 @@
 #include "registers.h"
 
 class TObject;
+class TDC;
+class TPrintFrame;
 
 // What land objects ask of the program around them, besides what their
 // contours ask.
@@ -81,6 +83,10 @@ class TObjectDocument : public TWindowsShell {
   std::string KeyText(int key) const;
   std::string ClassifierPath() const;
 
+  // The document's report into a print job begun on `frame`; it starts and
+  // ends its own pages. Nothing is printed for a document without rows.
+  virtual int Print(TPrintFrame& frame, TDC& dc) { return 0; }
+
   TObject* Owner;
   std::vector<int32_t> Codes;
 
@@ -104,6 +110,7 @@ class TAreaDescription : public TObjectDocument {
   // "Заполнить стандартно": built-up area, the rest and the whole of the
   // first parcel.
   void FillStandard();
+  int Print(TPrintFrame& frame, TDC& dc) override;
 
   std::vector<double> Areas;
 
@@ -119,6 +126,7 @@ class TAreaByType : public TAreaDescription {
   const char* Caption() const override { return "Экспликация земель"; }
   const char* ClassifierFile() const override { return "qlf_09_.qlf"; }
   int SinceVersion() const override { return 11; }
+  int Print(TPrintFrame& frame, TDC& dc) override;
 };
 
 // Inventory of documents (type 15, "qlf_10.qlf").
@@ -131,6 +139,7 @@ class TDocumentList : public TObjectDocument {
   int UpdateFromWindow() override;
   // "Заполнить стандартно": the first 22 keys of the classifier.
   void FillStandard();
+  int Print(TPrintFrame& frame, TDC& dc) override;
 
  protected:
   int ReadBody(ipstream& is, int version) override;
@@ -155,6 +164,12 @@ class TMZDescription : public TObjectDocument {
   // "Заполнить автоматически": every point of the base whose number holds
   // the boundary code.
   void FillAuto();
+  // The act of handing the marks over, then their description.
+  int Print(TPrintFrame& frame, TDC& dc) override;
+  // The act; a message instead when there are no marks or no land user to
+  // take them.
+  int PrintAkt(TDC& dc);
+  int PrintDescription(TPrintFrame& frame, TDC& dc);
 
   std::vector<std::string> Names;
   int32_t LandUserKind = 0, LandUserIndex = -1;
@@ -164,6 +179,10 @@ class TMZDescription : public TObjectDocument {
   int ReadBody(ipstream& is, int version) override;
   void WriteBody(opstream& os) override;
 };
+
+// Today's date for the title page and the act; the clock unless replaced.
+class TDate;
+extern TDate (*PrintToday)();
 
 // The text of the mark kind chosen last in any boundary-mark window.
 extern std::string LastMarkKind;
@@ -202,7 +221,16 @@ class TObject : public TWindowsShell, public TContourOwner {
   const char* GetAddress() const { return Address ? Address->Text : ""; }
   // The land user's short name, or "З/п не определен".
   std::string LandUserName() const;
+  // The land user's names in its register, "" without one.
+  std::string LandUserShortName() const;
+  std::string LandUserFullName() const;
   std::string Caption() const;
+
+  // The header block of the object's reports from y down; y ends below it
+  // and the main print font is selected. Starts no page.
+  int PrintHeader(TDC& dc, int& y) override;
+  // The title page of the case file, a page of its own.
+  void PrintTitle(TDC& dc);
   // Sets the caption of the open window again.
   void UpdateCaption();
 

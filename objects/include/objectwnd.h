@@ -43,6 +43,9 @@ class TObjectWindow : public TCWindow, public TItemWindow, public TObjectLists {
   // Where closed windows go to be deleted once the running command has
   // returned; without one they are deleted at once.
   static std::function<void(TObjectWindow*)> Dispose;
+  // 119 "Печатать...": the object's reports in one print job. Set by the
+  // program; without it the command is disabled.
+  static std::function<void(TObject&, TWindow*)> Print;
 
  protected:
   using TEventHandler::Command;
@@ -67,6 +70,10 @@ class TDocumentWnd : public TGridItemWindow {
   void CmAddRecord();
 
   TObjectDocument* Document;
+
+  // 119: the document's report in a print job of the given name. Set by the
+  // program; without it the command is disabled.
+  static std::function<void(TObjectDocument&, const char* jobName)> Print;
 
  protected:
   void CellChanged(int column, int row) override;

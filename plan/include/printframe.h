@@ -57,3 +57,5 @@ class TPrintFrame {
 // The print fonts of the settings (a Courier of the default sizes when the
 // settings have none).
 TFont PrintFontOf(int kind);  // 0 main, 1 bold, 2 italic, 3 title, 4 small
+// The line step of the printed reports (48 when the settings have none).
+int PrintLineStep();

@@ -84,3 +84,13 @@ class THousePrintDialog : public TDialog {
  public:
   THousePrintDialog(TWindow* parent, TResId resId = 10030, TModule* module = nullptr);
 };
+
+// The object's print choice (template 10022 "Печать объекта"). Transfer
+// buffer: ten uint32 check states (parcels, explications, title page,
+// statement of areas, agreement protocol, inventory, acceptance act, mark
+// act, mark description, lands by kind), then the list data of the parcels
+// (6501) and of the explications (6502), several lines selectable.
+class TObjectPrintDialog : public TDialog {
+ public:
+  TObjectPrintDialog(TWindow* parent, TResId resId = 10022, TModule* module = nullptr);
+};

@@ -1,0 +1,100 @@
+#include "objectjob.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "gdi.h"
+#include "printframe.h"
+
+namespace {
+
+bool Selected(const TListBoxData& lines, int i) {
+  return std::find(lines.SelIndices.begin(), lines.SelIndices.end(), i) != lines.SelIndices.end();
+}
+
+void Lines(TListBoxData& lines, const char* format, int count) {
+  char text[64];
+  for (int i = 1; i <= count; ++i) {
+    std::snprintf(text, sizeof text, format, i);
+    lines.AddString(text, true);
+  }
+}
+
+}  // namespace
+
+TObjectPrintDialogXfer::TObjectPrintDialogXfer(const TObject& object) {
+  Lines(CatalogLines, "Участок - %d", object.CatalogCount);
+  Lines(HouseLines, "Экспликация - %d", object.HouseCount);
+}
+
+void PrintObjectExplications(TObject& object, TPrintFrame& frame, TDC& dc, const TListBoxData& lines) {
+  const int step = PrintLineStep();
+  int y = -100;
+  dc.StartPage();
+  dc.SetMapMode(MM_LOMETRIC);
+  dc.SelectObject(PrintFontOf(3));
+  const char* title = "Экспликация зданий и сооружений";
+  TRect r(250, y, 1850, y - 2 * step);
+  dc.DrawText(title, -1, r, DT_CALCRECT | DT_CENTER);
+  r.right = 1850;
+  dc.DrawText(title, -1, r, DT_CENTER);
+  y = r.bottom;
+  frame.PrintPageHeader(dc, 1);
+  object.PrintHeader(dc, y);
+  // The ownership line in the layout of the header block.
+  const char* label = "Принадлежность : ";
+  const std::string owner = object.LandUserShortName();
+  dc.SelectObject(PrintFontOf(1));
+  const TSize l = dc.GetTextExtent(label);
+  const TSize v = owner.empty() ? TSize(0, 0) : dc.GetTextExtent(owner.c_str());
+  const int x = 250 + (1600 - l.cx - v.cx) / 2;
+  dc.TextOut(x, y, label);
+  dc.SelectObject(PrintFontOf(2));
+  if (!owner.empty()) dc.TextOut(x + l.cx, y, owner.c_str());
+  y = int(y - 1.1 * l.cy);
+  dc.SelectObject(PrintFontOf(0));
+  double total = 0;
+  for (int i = 0; i < object.HouseCount; ++i) {
+    if (!Selected(lines, i)) continue;
+    THouse& house = *object.Houses[size_t(i)];
+    if (!house.Computed) house.Compute();
+    PrintExplication(house, frame, dc, y);
+    total += std::floor(std::fabs(house.Area) + 0.5);
+  }
+  y = int(y + 0.9 * step);
+  char text[128];
+  std::snprintf(text, sizeof text, "Общая площадь под зданиями и сооружениями составляет %.0f кв.м.", total);
+  dc.SelectObject(PrintFontOf(0));
+  dc.TextOut(250, y, text);
+  y -= step;
+  frame.PrintSignatures(dc, y);
+  dc.EndPage();
+}
+
+void PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, const TObjectPrintDialogXfer& choice,
+                        const TRunPrintDialog& parcelDialog, int fillAkt) {
+  if (choice.PrintTitlePage) object.PrintTitle(dc);
+  if (choice.PrintCatalogs)
+    for (int i = 0; i < object.CatalogCount; ++i)
+      if (Selected(choice.CatalogLines, i)) PrintParcel(*object.Catalogs[size_t(i)], frame, dc, parcelDialog);
+  if (choice.PrintHouses && object.HouseCount > 0) PrintObjectExplications(object, frame, dc, choice.HouseLines);
+  if (choice.PrintAreaStatement && object.AreaDescription) object.AreaDescription->Print(frame, dc);
+  if (choice.PrintDocumentList && object.DocumentList) object.DocumentList->Print(frame, dc);
+  if (choice.PrintAcceptAkt && object.CatalogCount > 0) {
+    const int marks = object.MZDescription ? object.MZDescription->RowCount() : 0;
+    PrintAcceptAkt(*object.Catalogs[0], frame, dc, fillAkt, 0.0, marks);
+  }
+  if (choice.PrintMarksAkt && object.MZDescription) object.MZDescription->PrintAkt(dc);
+  if (choice.PrintMarksDescription && object.MZDescription) object.MZDescription->PrintDescription(frame, dc);
+  if (choice.PrintLandsByKind && object.AreaByType) object.AreaByType->Print(frame, dc);
+}
+
+void PrintObject(TObject& object, TPrintFrame& frame, TDC& dc, const TRunPrintDialog& objectDialog,
+                 const TRunPrintDialog& parcelDialog, const std::function<int()>& fillAkt) {
+  TObjectPrintDialogXfer choice(object);
+  if (objectDialog(&choice) != IDOK) return;
+  const int fill = choice.PrintAcceptAkt && object.CatalogCount > 0 && fillAkt ? fillAkt() : 0;
+  PrintObjectReports(object, frame, dc, choice, parcelDialog, fill);
+}

@@ -1,0 +1,354 @@
+// The land object's own prints: the header block of its reports, the title
+// page of the case file, and the reports of its four documents with the act
+// of handing the boundary marks over.
+#include "objectprint.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "classificator.h"
+#include "gdi.h"
+#include "landobject.h"
+#include "modal.h"
+#include "printframe.h"
+#include "tdate.h"
+#include "workinfo.h"
+
+namespace {
+
+TDate Clock() { return TDate(); }
+
+std::string Field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+
+// A name of a subject in its register: kind 1 legal, 2 natural; "" else.
+std::string SubjectName(const TObject* object, int kind, int index, bool full) {
+  TObjectHost* host = object ? object->ObjectHost : nullptr;
+  if (!host) return std::string();
+  if (kind == lkUridical) {
+    TUridicalRegister* r = host->UridicalSubjects();
+    if (!r || index < 0 || index >= r->Count()) return std::string();
+    const TUridicalSubject* s = (*r)[index];
+    return full ? Field(s->FullName, sizeof s->FullName) : Field(s->ShortName, sizeof s->ShortName);
+  }
+  if (kind == lkPhisical) {
+    TPhisicalRegister* r = host->PhisicalSubjects();
+    if (!r || index < 0 || index >= r->Count()) return std::string();
+    const TPhisicalSubject* s = (*r)[index];
+    return full ? Field(s->FullName, sizeof s->FullName) : Field(s->ShortName, sizeof s->ShortName);
+  }
+  return std::string();
+}
+
+// One line of the header block: the label and its value centred as a pair.
+void HeaderLine(TDC& dc, int& y, const char* label, const std::string& value) {
+  dc.SelectObject(PrintFontOf(1));
+  const TSize l = dc.GetTextExtent(label);
+  const TSize v = value.empty() ? TSize(0, 0) : dc.GetTextExtent(value.c_str());
+  const int x = 250 + (1600 - l.cx - v.cx) / 2;
+  dc.TextOut(x, y, label);
+  dc.SelectObject(PrintFontOf(2));
+  if (!value.empty()) dc.TextOut(x + l.cx, y, value.c_str());
+  y = int(y - 1.1 * l.cy);
+}
+
+// Measures `text` word-wrapped in (250, top, 1850, bottom) with `measure`
+// flags, draws it with `draw` flags; returns the measured bottom.
+int Wrapped(TDC& dc, const std::string& text, int top, int bottom, unsigned measure, unsigned draw) {
+  TRect r(250, top, 1850, bottom);
+  dc.DrawText(text.c_str(), -1, r, measure | DT_CALCRECT);
+  r.right = 1850;
+  dc.DrawText(text.c_str(), -1, r, draw);
+  return r.bottom;
+}
+
+std::string KeyOrMissing(TClassificator& classifier, int key) {
+  char text[256];
+  if (classifier.GetValue(key, text, sizeof text) < 0 || !*text) return "Не найдено";
+  return text;
+}
+
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::string Number(int value) { return std::to_string(value); }
+
+// The frame every document report shares: the first page with its header
+// band, the title and the object's header block, then the table and the
+// signatures; the report's own page is ended.
+void Report(TObjectDocument& d, TPrintFrame& frame, TDC& dc, const char* title, TTablePrint& table) {
+  const int step = PrintLineStep();
+  int y = -100;
+  dc.StartPage();
+  dc.SetMapMode(MM_LOMETRIC);
+  dc.SelectObject(PrintFontOf(0));
+  dc.SelectObject(TPen(TColor(0, 0, 0), 3, PS_SOLID));
+  frame.PrintPageHeader(dc, 0);
+  dc.SelectObject(PrintFontOf(3));
+  TRect r(250, y, 1850, y - 10 * step);
+  dc.DrawText(title, -1, r, DT_CALCRECT | DT_CENTER);
+  r.right = 1850;
+  dc.DrawText(title, -1, r, DT_CENTER);
+  y = r.bottom;
+  dc.SelectObject(PrintFontOf(0));
+  if (d.Owner) d.Owner->PrintHeader(dc, y);
+  table.Left = 250;
+  table.Top = -100;
+  table.Flags = tpRuledRows | tpWrappedRows;
+  y -= 50;
+  table.Print(dc, y, 0);
+  y -= 50;
+  frame.PrintSignatures(dc, y);
+  dc.EndPage();
+}
+
+}  // namespace
+
+TDate (*PrintToday)() = Clock;
+
+std::string TObject::LandUserShortName() const { return SubjectName(this, LandUserKind, LandUserIndex, false); }
+std::string TObject::LandUserFullName() const { return SubjectName(this, LandUserKind, LandUserIndex, true); }
+
+int TObject::PrintHeader(TDC& dc, int& y) {
+  HeaderLine(dc, y, "Производитель работ : ", Field(WorkInfo.Firm, sizeof WorkInfo.Firm));
+  HeaderLine(dc, y, LandUserKind == lkPhisical ? "Заказчик : " : "Объект : ", LandUserShortName());
+  HeaderLine(dc, y, "Адрес работ : ", GetAddress());
+  dc.SelectObject(PrintFontOf(0));
+  return 1;
+}
+
+void TObject::PrintTitle(TDC& dc) {
+  const int step = PrintLineStep();
+  dc.StartPage();
+  dc.SetMapMode(MM_LOMETRIC);
+  dc.SelectObject(PrintFontOf(3));
+  auto line = [&](const std::string& text, int top, unsigned align) {
+    return Wrapped(dc, text, top, top - 2 * step, DT_WORDBREAK | align, DT_WORDBREAK | align) - 2 * step;
+  };
+  int y = line("Д Е Л О  №________ ", -700, DT_CENTER);
+  dc.SelectObject(PrintFontOf(0));
+  y = line("по выполнению натурных землеустроительных", y, DT_CENTER);
+  y = line("работ для предоставления земельного участка", y, DT_CENTER);
+  y = line(GetAddress(), y, DT_CENTER);
+  line(LandUserFullName(), y, DT_CENTER);
+  y = line("Кадастровый номер_______________", -2000, DT_LEFT);
+  y = line("Санкт-Петербург", y, DT_CENTER);
+  line(std::to_string(PrintToday().Year()) + " г.", y, DT_CENTER);
+  dc.EndPage();
+}
+
+int TAreaDescription::Print(TPrintFrame& frame, TDC& dc) {
+  UpdateFromWindow();
+  if (Areas.empty()) return 0;
+  TClassificator classifier(ClassifierPath().c_str());
+  TTablePrint table;
+  table.Bottom = -2550;
+  table.Columns.reserve(5);  // the cells below are filled through references
+  auto& n = table.AddColumn("№", 100, 1);
+  auto& kind = table.AddColumn("Характеристика участка", 640, 4);
+  auto& terms = table.AddColumn("Условия пользования", 640, 4);
+  auto& area = table.AddColumn("Площадь (кв.м.)", 220, 1);
+  for (size_t i = 0; i < Areas.size(); ++i) {
+    n.Cells.push_back(Number(int(i) + 1));
+    kind.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
+    terms.Cells.push_back(" ");
+    area.Cells.push_back(Format("%.0f", Areas[i]));
+  }
+  Report(*this, frame, dc, "Ведомость площадей", table);
+  return 1;
+}
+
+int TAreaByType::Print(TPrintFrame& frame, TDC& dc) {
+  UpdateFromWindow();
+  if (Areas.empty()) return 0;
+  TClassificator classifier(ClassifierPath().c_str());
+  TTablePrint table;
+  table.Bottom = -2550;
+  table.Columns.reserve(5);  // the cells below are filled through references
+  auto& n = table.AddColumn("№", 100, 1);
+  auto& code = table.AddColumn("Код", 150, 4);
+  auto& kind = table.AddColumn("Вид земель", 890, 4);
+  auto& area = table.AddColumn("Площадь", 200, 1);
+  auto& note = table.AddColumn("Примечание", 260, 1);
+  double total = 0;
+  for (size_t i = 0; i < Areas.size(); ++i) {
+    n.Cells.push_back(Number(int(i) + 1));
+    code.Cells.push_back(Number(Codes[i]));
+    kind.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
+    area.Cells.push_back(Format("%.0f", Areas[i]));
+    note.Cells.push_back(" ");
+    total += Areas[i];
+  }
+  n.Cells.push_back("");
+  code.Cells.push_back("");
+  kind.Cells.push_back("Итого");
+  area.Cells.push_back(Format("%.0f", total));
+  note.Cells.push_back(" ");
+  Report(*this, frame, dc, "Экспликация земель по видам", table);
+  return 1;
+}
+
+int TDocumentList::Print(TPrintFrame& frame, TDC& dc) {
+  UpdateFromWindow();
+  if (Codes.empty()) return 0;
+  TClassificator classifier(ClassifierPath().c_str());
+  TTablePrint table;
+  table.Bottom = -2700;
+  table.Columns.reserve(5);  // the cells below are filled through references
+  auto& n = table.AddColumn("№", 100, 4);
+  auto& doc = table.AddColumn("Содержание документа", 900, 4);
+  auto& sheets = table.AddColumn("Номера листов", 200, 4);
+  auto& count = table.AddColumn("Кол-во листов", 200, 1);
+  auto& note = table.AddColumn("Примечание", 300, 1);
+  for (size_t i = 0; i < Codes.size(); ++i) {
+    n.Cells.push_back(Number(int(i) + 1));
+    doc.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
+    sheets.Cells.push_back(" ");
+    count.Cells.push_back(" ");
+    note.Cells.push_back(" ");
+  }
+  Report(*this, frame, dc, "Опись документов", table);
+  return 1;
+}
+
+int TMZTablePrint::PrintHeader(TDC& dc, int& y) {
+  dc.SetMapMode(MM_LOMETRIC);
+  dc.SelectObject(TPen(TColor(0, 0, 0), 3, PS_SOLID));
+  if (Client) Client->PrintPageHeader(dc, 0);
+  dc.SelectObject(PrintFontOf(1));
+  TRect r(Left, y, RightX, y - RowHeight);
+  dc.DrawText("Описание межевых знаков (продолжение)", -1, r, DT_CENTER);
+  y -= 2 * RowHeight;
+  dc.SelectObject(PrintFontOf(0));
+  return 1;
+}
+
+int TMZDescription::Print(TPrintFrame& frame, TDC& dc) {
+  UpdateFromWindow();
+  PrintAkt(dc);
+  PrintDescription(frame, dc);
+  return 1;
+}
+
+int TMZDescription::PrintDescription(TPrintFrame& frame, TDC& dc) {
+  UpdateFromWindow();
+  if (Names.empty()) return 0;
+  TClassificator classifier(ClassifierPath().c_str());
+  TMZTablePrint table;
+  table.Client = &frame;
+  table.Bottom = -2550;
+  table.Columns.reserve(2);  // the cells below are filled through references
+  auto& number = table.AddColumn("Номер межевого знака", 420, 4);
+  auto& kind = table.AddColumn("Краткое описание", 1180, 4);
+  for (size_t i = 0; i < Names.size(); ++i) {
+    number.Cells.push_back(Names[i]);
+    kind.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
+  }
+  Report(*this, frame, dc, "Описание межевых знаков", table);
+  return 1;
+}
+
+int TMZDescription::PrintAkt(TDC& dc) {
+  UpdateFromWindow();
+  if (Names.empty() || LandUserKind == lkNone) {
+    MessageBox(Owner ? Owner->MessageOwner() : nullptr,
+               "Акт сдачи межевых знаков печататься не будет, не определены землепользователи, или нет межевых "
+               "знаков!",
+               "Orvena", MB_OK);
+    return 0;
+  }
+  const int L = PrintLineStep();
+  const TFont bold = PrintFontOf(1), italic = PrintFontOf(2);
+  const std::string firm = Field(WorkInfo.Firm, sizeof WorkInfo.Firm);
+  const std::string admin = Field(WorkInfo.Administrator, sizeof WorkInfo.Administrator);
+  const unsigned centred = DT_WORDBREAK | DT_CENTER;
+  auto newPage = [&] {
+    dc.StartPage();
+    dc.SetMapMode(MM_LOMETRIC);
+  };
+  newPage();
+  int y = -100;
+  dc.SelectObject(PrintFontOf(3));
+  y = Wrapped(dc, "А К Т", y, y - 2 * L, centred, centred);
+  dc.SelectObject(bold);
+  y = Wrapped(dc, "о сдаче межевых знаков под наблюдение за сохранностью", y, y - L, centred, centred);
+  y = Wrapped(dc, "установленных при отводе земельного участка в натуре", y, y - L, centred, centred) - L;
+  dc.SelectObject(italic);
+  y = Wrapped(dc, Owner ? Owner->LandUserFullName() : std::string(), y, y - L, centred, centred) - L;
+  y = Wrapped(dc, Owner ? Owner->GetAddress() : "", y, y - L, centred, centred) - L;
+
+  const std::string user = SubjectName(Owner, LandUserKind, LandUserIndex, true);
+  const std::string rep = SubjectName(Owner, RepKind, RepIndex, false);
+  const int count = RowCount();
+  std::string paragraph = "          Мы, нижеподписавшиеся, составили настоящий акт о том, что представитель  " + firm +
+                          "   " + admin + "  сдал, а ";
+  if (LandUserKind == lkPhisical)
+    paragraph += " " + user + " принял";
+  else if (RepKind == lkNone)
+    paragraph += "представитель " + user + std::string(32, ' ') + "принял";
+  else
+    paragraph += "представитель " + user + "  " + rep + " принял";
+  paragraph += " межевые знаки, в количестве " + std::to_string(count) +
+               " штук, под наблюдение за сохранностью, согласно перечня:";
+  y = Wrapped(dc, paragraph, y, y - 10 * L, centred, DT_WORDBREAK) - L;
+
+  // The list of marks, broken to further sheets; every number is measured
+  // before it is drawn, so none falls below the closing lines.
+  auto measure = [&](const std::string& text) {
+    TRect r(250, y, 1850, y);
+    dc.DrawText(text.c_str(), -1, r, DT_WORDBREAK | DT_CALCRECT);
+    return r.bottom;
+  };
+  auto breakPage = [&](const std::string& text, int bottom, int& sheet) {
+    char note[64];
+    std::snprintf(note, sizeof note, "(Продолжение см. лист № %d)", ++sheet);
+    const std::string shown = text + note;
+    TRect r(250, y, 1850, bottom);
+    dc.DrawText(shown.c_str(), -1, r, DT_WORDBREAK);
+    dc.EndPage();
+    newPage();
+    dc.SelectObject(italic);
+    y = -100;
+  };
+  int sheet = 1;
+  std::string text;
+  for (int i = 0; i + 1 < count; ++i) {
+    text += Names[size_t(i)] + ", ";
+    const int bottom = measure(text);
+    if (bottom <= -2350) {
+      breakPage(text, bottom, sheet);
+      text.clear();
+    }
+  }
+  const std::string last = Names.back() + ".";
+  if (!text.empty() && measure(text + last) <= -2350) {
+    breakPage(text, measure(text), sheet);
+    text.clear();
+  }
+  text += last;
+  TRect list(250, y, 1850, -2350);
+  dc.DrawText(text.c_str(), -1, list, DT_WORDBREAK);
+
+  y = -2400;
+  dc.SelectObject(bold);
+  const char* made = "Акт составлен : ";
+  dc.TextOut(250, y, made);
+  const int madeWidth = dc.GetTextExtent(made).cx;
+  dc.SelectObject(italic);
+  dc.TextOut(250 + madeWidth, y, PrintToday().AsString().c_str());
+  y -= L;
+  dc.SelectObject(bold);
+  dc.TextOut(250, y, "Представитель заказчика : ");
+  dc.SelectObject(italic);
+  dc.TextOut(1150, y, rep.c_str());
+  y -= 3 * L;
+  dc.SelectObject(bold);
+  const std::string contractor = "Представитель " + firm + ": ";
+  dc.TextOut(250, y, contractor.c_str());
+  dc.SelectObject(italic);
+  dc.TextOut(1150, y, admin.c_str());
+  dc.EndPage();
+  return 1;
+}
