@@ -48,6 +48,7 @@ class TLandObjects : public TWorkObjects, public TObjectHost {
   TUridicalRegister* UridicalSubjects() override { return &legal_; }
   void Message(const std::string& text) override;
   void DeleteObject(TObject& object) override;
+  int Identify(int& kind, int& index) override;
 
   std::vector<TObject*> Items;
 

@@ -83,6 +83,12 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
   // recent-files entry and the command line.
   bool OpenWork(const std::string& path);
 
+  // Deletes a person of the open work's registers after the questions about
+  // every place that names it, with every reference repaired: 1, or 0 when
+  // the user refused.
+  int DeletePhisicalSubject(int index);
+  int DeleteUridicalSubject(int index);
+
   bool IsWorkOpen() const { return session_.IsOpen(); }
   TWorkSession& Session() { return session_; }
   // Installs the parts and windows of a work (owned).

@@ -34,6 +34,10 @@ class TISaveableArray : public TSaveable {
   // Takes ownership.
   void Add(T* item) { items_.emplace_back(item); }
   void Flush() { items_.clear(); }
+  // Deletes the item at `index`; the later ones move up by one place.
+  void Destroy(int index) {
+    if (index >= 0 && index < Count()) items_.erase(items_.begin() + index);
+  }
 
   void Write(opstream& stream) override {
     stream.writeWord32(static_cast<uint32_t>(items_.size()));
