@@ -9,6 +9,8 @@
 
 #include "codepage.h"
 #include "config.h"
+#include "contourwnd.h"
+#include "fieldbookwindows.h"
 #include "landusers.h"
 #include "orvresources.h"
 #include "ovapp.h"
@@ -35,6 +37,8 @@ class Registers : public ShellTest {
     frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));
     app->SetMainWindow(frame);
     frame->Create();
+    bookWindows = std::make_unique<TFieldBookWindows>(client);
+    objectWindows = std::make_unique<TContourWindows>(client);
     std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", dir_.c_str());
     WriteAll(Path("qlf_11.qlf"), "21#Паспорт#0\r\n3#Военный билет#0\r\n");
     user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
@@ -48,6 +52,8 @@ class Registers : public ShellTest {
   void TearDown() override {
     user.Answer(ModalKind::MessageBox, IDNO);
     client->RouteCommand(24339);
+    objectWindows.reset();
+    bookWindows.reset();
     delete frame;
     app.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -93,6 +99,8 @@ class Registers : public ShellTest {
   TOvWorkKit* kit = nullptr;
   TDecoratedMDIFrame* frame = nullptr;
   TWork* work = nullptr;
+  std::unique_ptr<TFieldBookWindows> bookWindows;
+  std::unique_ptr<TContourWindows> objectWindows;
 };
 
 std::pair<int, int> Ref(const TObject* o) { return {o->LandUserKind, o->LandUserIndex}; }
@@ -256,6 +264,80 @@ TEST_F(Registers, PersonsAddedAndEditedStayAfterCancel) {
   EXPECT_EQ(work->PhisicalSubjects[0]->DocType, 3);
   ASSERT_EQ(work->UridicalSubjects.Count(), 1);
   EXPECT_STREQ(work->UridicalSubjects[0]->ShortName, "ООО Межа");
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+// The card as the edit shows it (lines end with "\n" there).
+std::string CardOf(TDialog* d) { return d->ControlAs<TEdit>(4101)->GetText(); }
+
+TEST_F(Registers, NewObjectKeepsNoLandUserAndForgetsAPersonDeletedAfterChoosing) {
+  AddPersons(2, 0);
+  user.Answer(ModalKind::Dialog, [this](ModalRequest& r) {
+    auto* id = static_cast<TDialog*>(r.object);
+    EXPECT_EQ(r.resId, 10051);
+    EXPECT_EQ(CardOf(id), "Субъект не определен");
+    // "Правка": natural person 1 chosen, then deleted in a second visit.
+    user.Answer(ModalKind::Dialog, [](ModalRequest& q) {
+      Choose(static_cast<TDialog*>(q.object), 6501, 1);
+      return int(IDOK);
+    });
+    id->PressButton(5001);
+    EXPECT_EQ(CardOf(id).rfind("Физическое лицо\nФИО полное: \nФИО краткое: Ф1\n", 0), 0u) << CardOf(id);
+    user.Answer(ModalKind::Dialog, [this](ModalRequest& q) {
+      auto* list = static_cast<TDialog*>(q.object);
+      Choose(list, 6501, 1);
+      user.Answer(ModalKind::MessageBox, IDYES);
+      list->PressButton(5003);
+      return int(IDCANCEL);
+    });
+    id->PressButton(5001);
+    EXPECT_EQ(CardOf(id), "Субъект не определен");
+    return int(IDOK);
+  });
+  client->RouteCommand(141);
+  ASSERT_EQ(work->Objects.Count(), 1);
+  EXPECT_EQ(Ref(work->Objects.Items[0]), std::make_pair(0, -1));
+
+  // Cancel makes nothing.
+  user.Answer(ModalKind::Dialog, IDCANCEL);
+  client->RouteCommand(141);
+  EXPECT_EQ(work->Objects.Count(), 1);
+}
+
+TEST_F(Registers, ObjectWindowKeepsAChosenLegalPersonAfterCancel) {
+  AddPersons(0, 2);
+  TObject* o = work->Objects.NewObject(0, -1, 1);
+  user.Answer(ModalKind::Dialog, [this](ModalRequest& r) {
+    auto* id = static_cast<TDialog*>(r.object);
+    user.Answer(ModalKind::Dialog, [](ModalRequest& q) {
+      Choose(static_cast<TDialog*>(q.object), 6502, 1);
+      return int(IDOK);
+    });
+    id->PressButton(5001);
+    EXPECT_EQ(CardOf(id),
+              "Юридическое лицо\nПолное наименование: \nКраткое наименование: Ю1\nРегистрационный номер: "
+              "\nЮридический адрес: \nПримечание: \n");
+    return int(IDCANCEL);
+  });
+  o->Window->Command(103);
+  EXPECT_EQ(Ref(o), std::make_pair(1, 1));
+  EXPECT_EQ(o->Caption(), "Объект 1 - Ю1 - ");
+
+  // The act's representative through the act window's command.
+  WriteAll(Path("qlf_04.qlf"), "1#Столб#0\r\n");
+  o->ShowDocument(cmBoundaryMarks);
+  user.Answer(ModalKind::Dialog, [this](ModalRequest& r) {
+    user.Answer(ModalKind::Dialog, [](ModalRequest& q) {
+      Choose(static_cast<TDialog*>(q.object), 6502, 0);
+      return int(IDOK);
+    });
+    static_cast<TDialog*>(r.object)->PressButton(5001);
+    return int(IDOK);
+  });
+  o->MZDescription->Window->Command(220);
+  EXPECT_EQ(o->MZDescription->RepKind, 1);
+  EXPECT_EQ(o->MZDescription->RepIndex, 0);
+  EXPECT_EQ(o->MZDescription->LandUserKind, 0);
   EXPECT_EQ(user.Pending(), 0u);
 }
 
