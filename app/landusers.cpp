@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "agreementprot.h"
 #include "classificator.h"
 #include "config.h"
 #include "landobject.h"
@@ -471,4 +472,11 @@ void CmNewObject(TOvMDIClient* client) {
 int TLandObjects::Identify(int& kind, int& index) {
   TObjectIDDlg dialog(&client_, kind, index);
   return dialog.Execute();
+}
+
+void TLandObjects::AgreementProtocol(TObject& object) {
+  auto* window = dynamic_cast<TWindow*>(object.Window);
+  if (!window) return;
+  TAgreementProtDialog dialog(window, &client_);
+  dialog.Execute();
 }

@@ -49,6 +49,7 @@ class TLandObjects : public TWorkObjects, public TObjectHost {
   void Message(const std::string& text) override;
   void DeleteObject(TObject& object) override;
   int Identify(int& kind, int& index) override;
+  void AgreementProtocol(TObject& object) override;
 
   std::vector<TObject*> Items;
 

@@ -341,4 +341,79 @@ TEST_F(Registers, ObjectWindowKeepsAChosenLegalPersonAfterCancel) {
   EXPECT_EQ(user.Pending(), 0u);
 }
 
+TEST_F(Registers, ProtocolSegmentsKeepWhatTheUserStored) {
+  AddPersons(0, 2);
+  WriteAll(Path("qlf_14.qlf"), "4#Согласовано#0\r\n9#Не согласовано#0\r\n");
+  TObject* o = work->Objects.NewObject(0, -1, 1);
+  for (int i = 0; i < 3; ++i) {
+    auto* s = new TAgreementProtItem;
+    std::snprintf(s->Boundary, sizeof s->Boundary, "Б%d", i);
+    o->AgreementProt.Add(s);
+  }
+  o->AgreementProt[0]->Status = 9;
+  TAgreementProtItem* second = o->AgreementProt[1];
+  TAgreementProtItem* third = o->AgreementProt[2];
+  auto enabled = [](TDialog* d, int id) { return d->Control(id)->IsWindowEnabled(); };
+  user.Answer(ModalKind::Dialog, [&](ModalRequest& r) -> int {
+    auto* d = static_cast<TDialog*>(r.object);
+    EXPECT_EQ(r.resId, 10050);
+    auto* list = d->ControlAs<TListBox>(6501);
+    EXPECT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(list->GetString(2), "2");
+    EXPECT_EQ(list->GetSelIndex(), -1);
+    for (int id : {5001, 5002, 5004, 4101}) EXPECT_FALSE(enabled(d, id)) << id;
+    EXPECT_TRUE(enabled(d, 5003));
+
+    // Segment 0 shows its status; segment 1 (status -1) shows none and keeps -1.
+    Choose(d, 6501, 0);
+    EXPECT_EQ(d->ControlAs<TComboBox>(6101)->GetText(), "Не согласовано");
+    EXPECT_TRUE(enabled(d, 5004));
+    Choose(d, 6501, 1);
+    EXPECT_EQ(d->ControlAs<TComboBox>(6101)->GetSelIndex(), -1);
+    EXPECT_EQ(d->ControlAs<TEdit>(4102)->GetText(), "Субъект не определен");
+    d->ControlAs<TEdit>(4101)->SetText("по меже");
+    // The land user's "ID": a legal person.
+    user.Answer(ModalKind::Dialog, [](ModalRequest& q) {
+      Choose(static_cast<TDialog*>(q.object), 6502, 1);
+      return int(IDOK);
+    });
+    d->PressButton(5001);
+    EXPECT_EQ(d->ControlAs<TEdit>(4102)->GetText().rfind("Юридическое лицо", 0), 0u);
+    Choose(d, 6501, 2);
+    EXPECT_STREQ(second->Boundary, "по меже");
+    EXPECT_EQ(second->Status, -1);
+
+    // "-" on segment 0: the others move up, the lines read 0 and 1.
+    Choose(d, 6501, 0);
+    d->PressButton(5004);
+    EXPECT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(list->GetString(1), "1");
+    EXPECT_FALSE(enabled(d, 5001));
+    Choose(d, 6501, 1);
+    d->ControlAs<TEdit>(4101)->SetText("по дороге");
+    return int(IDOK);  // "Закрыть"
+  });
+  o->Window->Command(199);
+  ASSERT_EQ(o->AgreementProt.Count(), 2);
+  EXPECT_EQ(o->AgreementProt[0], second);
+  EXPECT_EQ(second->LandUserKind, 1);
+  EXPECT_EQ(second->LandUserIndex, 1);
+  EXPECT_STREQ(third->Boundary, "по дороге");
+
+  // Esc drops what was typed since the line was chosen; "+" adds an empty one.
+  user.Answer(ModalKind::Dialog, [&](ModalRequest& r) {
+    auto* d = static_cast<TDialog*>(r.object);
+    d->PressButton(5003);
+    EXPECT_EQ(d->ControlAs<TListBox>(6501)->GetString(2), "2");
+    Choose(d, 6501, 1);
+    d->ControlAs<TEdit>(4101)->SetText("другое");
+    return int(IDCANCEL);
+  });
+  o->Window->Command(199);
+  ASSERT_EQ(o->AgreementProt.Count(), 3);
+  EXPECT_STREQ(third->Boundary, "по дороге");
+  EXPECT_EQ(o->AgreementProt[2]->LandUserKind, 0);
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
 }  // namespace
