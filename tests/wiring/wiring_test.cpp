@@ -148,15 +148,18 @@ TEST_F(Program, ShowCommandsBringTheirWindowForwardWhileAWorkIsOpen) {
   }
   EXPECT_TRUE(Enabled(128));
   EXPECT_TRUE(Enabled(181));
+  // The land users and a new land object need the work.
+  EXPECT_TRUE(Enabled(141));
+  EXPECT_TRUE(Enabled(222));
   // Commands whose windows, dialogs or files the program does not have yet
-  // (the plan, land users, exchange files).
-  for (int command : {166, 141, 222, 226, 236, 198, 197, 219, 232, 237, 238, 239, 194, 193, 218})
+  // (the plan, the recoding, exchange files).
+  for (int command : {166, 226, 236, 198, 197, 219, 232, 237, 238, 239, 194, 193, 218})
     EXPECT_FALSE(Enabled(command)) << command;
 
   user.Answer(ModalKind::MessageBox, IDNO);
   app->Client->RouteCommand(24339);
   ASSERT_FALSE(app->Client->IsWorkOpen());
-  for (int command : {164, 168, 169, 128, 157, 181}) EXPECT_FALSE(Enabled(command)) << command;
+  for (int command : {164, 168, 169, 128, 157, 181, 141, 222}) EXPECT_FALSE(Enabled(command)) << command;
   app->Client->RouteCommand(128);
   app->Client->RouteCommand(169);
 }
