@@ -9,6 +9,7 @@
 #include "codepage.h"
 #include "config.h"
 #include "cwindow.h"
+#include "landusers.h"
 #include "messages.h"
 #include "ovapp.h"
 #include "recent.h"
@@ -81,6 +82,10 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
     Command(command, [this, kind] { CmShowWindow(kind); });
     Enabler(command, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
   }
+  Command(222, [this] { CmLandUsers(this); });
+  Command(141, [this] { CmNewObject(this); });
+  Enabler(141, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
+  Enabler(222, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
   Command(118, [this] { CmPrinterSetup(); });
   Command(24364, [this] { ArrangeIcons(); });
   Command(146, [this] { ::CmTolerances(this, *JurnalConfig); });

@@ -76,6 +76,15 @@ TObjectWindow::TObjectWindow(TMDIClient& mdiClient, TOvMDIClient* client, const 
   Command(223, [this] {
     if (Object) Object->CmAddress();
   });
+  // The object's land user; the caption follows whatever closed the dialog.
+  Command(103, [this] {
+    if (!Object || !Object->ObjectHost) return;
+    Object->ObjectHost->Identify(Object->LandUserKind, Object->LandUserIndex);
+    Object->UpdateCaption();
+  });
+  Command(199, [this] {
+    if (Object && Object->ObjectHost) Object->ObjectHost->AgreementProtocol(*Object);
+  });
   for (int id : {cmBoundaryMarks, cmDocuments, cmAreaStatement, cmLandsByKind})
     Command(id, [this, id] {
       if (Object) Object->ShowDocument(id);
@@ -283,6 +292,14 @@ TDocumentWnd::TDocumentWnd(TMDIClient& mdiClient, TOvMDIClient* client, const ch
     return TResult(1);
   });
   if (dynamic_cast<TMZDescription*>(document)) {
+    auto identify = [this](bool representative) {
+      auto* d = dynamic_cast<TMZDescription*>(Document);
+      if (!d || !d->Owner || !d->Owner->ObjectHost) return;
+      if (representative) d->Owner->ObjectHost->Identify(d->RepKind, d->RepIndex);
+      else d->Owner->ObjectHost->Identify(d->LandUserKind, d->LandUserIndex);
+    };
+    Command(221, [identify] { identify(false); });
+    Command(220, [identify] { identify(true); });
     Command(204, [this] {
       if (auto* d = dynamic_cast<TMZDescription*>(Document)) d->FillAuto();
     });

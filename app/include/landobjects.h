@@ -51,6 +51,8 @@ class TLandObjects : public TWorkObjects, public TObjectHost {
   TUridicalRegister* UridicalSubjects() override { return &legal_; }
   void Message(const std::string& text) override;
   void DeleteObject(TObject& object) override;
+  int Identify(int& kind, int& index) override;
+  void AgreementProtocol(TObject& object) override;
 
   std::vector<TObject*> Items;
 

@@ -88,6 +88,12 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
   // recent-files entry and the command line.
   bool OpenWork(const std::string& path, TWorkSession::TOpenedFrom from = TWorkSession::TOpenedFrom::Dialog);
 
+  // Deletes a person of the open work's registers after the questions about
+  // every place that names it, with every reference repaired: 1, or 0 when
+  // the user refused.
+  int DeletePhisicalSubject(int index);
+  int DeleteUridicalSubject(int index);
+
   bool IsWorkOpen() const { return session_.IsOpen(); }
   // Answers command `id` with `fn`, enabled only while a work is open.
   void WorkCommand(int id, std::function<void()> fn);

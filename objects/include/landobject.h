@@ -27,6 +27,12 @@ class TObjectHost : public TContourHost {
   // Deletes the object from the work's list: the later objects move one
   // place down and are renumbered. The default does nothing.
   virtual void DeleteObject(TObject& object) {}
+  // The identification dialog of a person reference (the object's land
+  // user, the act's land user and representative); its result. The default
+  // shows nothing.
+  virtual int Identify(int& kind, int& index) { return 2; }
+  // The agreement protocol of an object in its dialog.
+  virtual void AgreementProtocol(TObject& object) {}
 };
 
 // The address of an object.

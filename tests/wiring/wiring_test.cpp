@@ -148,9 +148,12 @@ TEST_F(Program, ShowCommandsBringTheirWindowForwardWhileAWorkIsOpen) {
   }
   EXPECT_TRUE(Enabled(128));
   EXPECT_TRUE(Enabled(181));
+  // The land users and a new land object need the work.
+  EXPECT_TRUE(Enabled(141));
+  EXPECT_TRUE(Enabled(222));
   // Commands whose windows, dialogs or files the program does not have yet
-  // (land users).
-  for (int command : {141, 222, 226})
+  // (the recoding of classifiers).
+  for (int command : {226})
     EXPECT_FALSE(Enabled(command)) << command;
   const int exchange[] = {236, 198, 197, 219, 232, 237, 238, 239, 194, 193, 218};
   for (int command : exchange) EXPECT_TRUE(Enabled(command)) << command;
@@ -158,7 +161,7 @@ TEST_F(Program, ShowCommandsBringTheirWindowForwardWhileAWorkIsOpen) {
   user.Answer(ModalKind::MessageBox, IDNO);
   app->Client->RouteCommand(24339);
   ASSERT_FALSE(app->Client->IsWorkOpen());
-  for (int command : {164, 168, 169, 128, 157, 181}) EXPECT_FALSE(Enabled(command)) << command;
+  for (int command : {164, 168, 169, 128, 157, 181, 141, 222}) EXPECT_FALSE(Enabled(command)) << command;
   for (int command : exchange) EXPECT_FALSE(Enabled(command)) << command;
   app->Client->RouteCommand(128);
   app->Client->RouteCommand(169);

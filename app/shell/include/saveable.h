@@ -41,6 +41,10 @@ class TISaveableArray : public TSaveable {
     return true;
   }
   void Flush() { items_.clear(); }
+  // Deletes the item at `index`; the later ones move up by one place.
+  void Destroy(int index) {
+    if (index >= 0 && index < Count()) items_.erase(items_.begin() + index);
+  }
 
   void Write(opstream& stream) override {
     stream.writeWord32(static_cast<uint32_t>(items_.size()));

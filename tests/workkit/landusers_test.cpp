@@ -1,0 +1,419 @@
+// The land users of a work: the list dialog of both registers with its
+// person cards, and deleting a person with every reference repaired.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "codepage.h"
+#include "config.h"
+#include "contourwnd.h"
+#include "fieldbookwindows.h"
+#include "landusers.h"
+#include "orvresources.h"
+#include "ovapp.h"
+#include "ovclient.h"
+#include "qtfixture.h"
+#include "resource.h"
+#include "scripted.h"
+#include "shelltest.h"
+#include "workkit.h"
+
+namespace {
+
+class Registers : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterProgramResources();
+    RegisterWorkTemplates();
+    app = std::make_unique<TApplication>("Orvena");
+    client = new TOvMDIClient;
+    kit = new TOvWorkKit(*client);
+    client->SetWorkKit(std::unique_ptr<TWorkKit>(kit));
+    frame = new TDecoratedMDIFrame("Orvena", IDM_MAIN, *client);
+    frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));
+    app->SetMainWindow(frame);
+    frame->Create();
+    bookWindows = std::make_unique<TFieldBookWindows>(client);
+    objectWindows = std::make_unique<TContourWindows>(client);
+    std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", dir_.c_str());
+    WriteAll(Path("qlf_11.qlf"), "21#Паспорт#0\r\n3#Военный билет#0\r\n");
+    user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
+      static_cast<TOpenSaveData*>(r.object)->FileName = Path("AB123.jrn");
+      return int(IDOK);
+    });
+    for (int page = 0; page < 4; ++page) user.Answer(ModalKind::Dialog, IDOK);
+    client->RouteCommand(24331);
+    work = kit->Work();
+  }
+  void TearDown() override {
+    user.Answer(ModalKind::MessageBox, IDNO);
+    client->RouteCommand(24339);
+    objectWindows.reset();
+    bookWindows.reset();
+    delete frame;
+    app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ShellTest::TearDown();
+  }
+  void AddPersons(int natural, int legal) {
+    for (int i = 0; i < natural; ++i) {
+      auto* p = new TPhisicalSubject;
+      std::snprintf(p->ShortName, sizeof p->ShortName, "Ф%d", i);
+      work->PhisicalSubjects.Add(p);
+    }
+    for (int i = 0; i < legal; ++i) {
+      auto* p = new TUridicalSubject;
+      std::snprintf(p->ShortName, sizeof p->ShortName, "Ю%d", i);
+      work->UridicalSubjects.Add(p);
+    }
+  }
+  TObject* Object(int kind, int index) { return work->Objects.NewObject(kind, index, 0); }
+  // A line chosen by the user: the selection and its notification.
+  static void Choose(TDialog* d, int listId, int line) {
+    d->ControlAs<TListBox>(listId)->SetSelIndex(line);
+    d->EvChildNotify(listId, LBN_SELCHANGE, nullptr);
+  }
+  // Command 222 with `act` done in the list dialog, which then closes by Cancel.
+  void InList(std::function<void(TDialog*)> act) {
+    user.Answer(ModalKind::Dialog, [act](ModalRequest& r) {
+      EXPECT_EQ(r.resId, 10052);
+      act(static_cast<TDialog*>(r.object));
+      return int(IDCANCEL);
+    });
+    client->RouteCommand(222);
+  }
+  std::vector<std::string> Boxes(size_t from = 0) const {
+    std::vector<std::string> texts;
+    for (size_t i = from; i < user.Asked().size(); ++i)
+      if (user.Asked()[i].kind == ModalKind::MessageBox) texts.push_back(user.Asked()[i].text);
+    return texts;
+  }
+
+  ScriptedAnswerer user;
+  std::unique_ptr<TApplication> app;
+  TOvMDIClient* client = nullptr;
+  TOvWorkKit* kit = nullptr;
+  TDecoratedMDIFrame* frame = nullptr;
+  TWork* work = nullptr;
+  std::unique_ptr<TFieldBookWindows> bookWindows;
+  std::unique_ptr<TContourWindows> objectWindows;
+};
+
+std::pair<int, int> Ref(const TObject* o) { return {o->LandUserKind, o->LandUserIndex}; }
+
+TEST_F(Registers, DeletingANaturalPersonRepairsEveryObjectAndLeavesLegalOnes) {
+  AddPersons(3, 3);
+  TObject* a = Object(2, 0);
+  TObject* b = Object(2, 1);
+  TObject* c = Object(2, 2);
+  TObject* firm = Object(1, 2);
+  const size_t from = user.Asked().size();
+  InList([this](TDialog* d) {
+    Choose(d, 6501, 0);
+    user.Answer(ModalKind::MessageBox, IDYES).Answer(ModalKind::MessageBox, IDYES);
+    d->PressButton(5003);
+    auto* list = d->ControlAs<TListBox>(6501);
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(list->GetString(0), "Ф1");
+  });
+  EXPECT_EQ(Boxes(from), (std::vector<std::string>{
+                             "Вы действительно хотите удалить землепользователя?",
+                             "Землепользователь является землевладельцем объекта №1 !\nВы по прежнему хотите его удалить?"}));
+  EXPECT_EQ(Ref(a), std::make_pair(0, -1));
+  EXPECT_EQ(Ref(b), std::make_pair(2, 0));
+  EXPECT_EQ(Ref(c), std::make_pair(2, 1));
+  EXPECT_EQ(Ref(firm), std::make_pair(1, 2));
+  ASSERT_EQ(work->PhisicalSubjects.Count(), 2);
+  EXPECT_STREQ(work->PhisicalSubjects[0]->ShortName, "Ф1");
+}
+
+TEST_F(Registers, NoAtAnyQuestionRefusesTheWholeDeletion) {
+  AddPersons(2, 0);
+  TObject* first = Object(2, 1);
+  TObject* second = Object(2, 1);
+  TObject* later = Object(2, 0);
+  user.Answer(ModalKind::MessageBox, IDYES).Answer(ModalKind::MessageBox, [](ModalRequest& r) {
+    EXPECT_NE(r.text.find("объекта №2 !"), std::string::npos) << r.text;
+    return int(IDNO);
+  });
+  EXPECT_EQ(client->DeletePhisicalSubject(1), 0);
+  EXPECT_EQ(Ref(first), std::make_pair(2, 1));
+  EXPECT_EQ(Ref(second), std::make_pair(2, 1));
+  EXPECT_EQ(Ref(later), std::make_pair(2, 0));
+  EXPECT_EQ(work->PhisicalSubjects.Count(), 2);
+
+  // In the list the refused deletion keeps the line.
+  InList([this](TDialog* d) {
+    Choose(d, 6501, 1);
+    user.Answer(ModalKind::MessageBox, IDYES).Answer(ModalKind::MessageBox, IDNO);
+    d->PressButton(5003);
+    EXPECT_EQ(d->ControlAs<TListBox>(6501)->GetCount(), 2);
+  });
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+TEST_F(Registers, ActsAndSegmentsLoseOnlyTheReferencesOfTheDeletedKind) {
+  AddPersons(4, 4);
+  TObject* o = Object(0, -1);
+  o->MZDescription->LandUserKind = 2;
+  o->MZDescription->LandUserIndex = 3;
+  o->MZDescription->RepKind = 2;
+  o->MZDescription->RepIndex = 3;
+  auto* s = new TAgreementProtItem;
+  s->LandUserKind = 1;
+  s->LandUserIndex = 3;
+  s->RepKind = 2;
+  s->RepIndex = 3;
+  o->AgreementProt.Add(s);
+  const size_t from = user.Asked().size();
+  for (int i = 0; i < 3; ++i) user.Answer(ModalKind::MessageBox, IDYES);
+  EXPECT_EQ(client->DeletePhisicalSubject(3), 1);
+  const std::string act = "Землепользователь участвует в документе 'Описание межевых' объекта №1 !\nВы по прежнему хотите его удалить?";
+  EXPECT_EQ(Boxes(from), (std::vector<std::string>{act, act,
+                                                   "Землепользователь участвует в документе 'Протокол согласования' "
+                                                   "объекта №1 !\nВы по прежнему хотите его удалить?"}));
+  EXPECT_EQ(o->MZDescription->LandUserKind, 0);
+  EXPECT_EQ(o->MZDescription->RepIndex, -1);
+  EXPECT_EQ(s->LandUserKind, 1);
+  EXPECT_EQ(s->LandUserIndex, 3);
+  EXPECT_EQ(s->RepKind, 0);
+  EXPECT_EQ(s->RepIndex, -1);
+
+  // The legal person: no question from an unreferenced one, later ones move up.
+  s->LandUserIndex = 2;
+  EXPECT_EQ(client->DeleteUridicalSubject(0), 1);
+  EXPECT_EQ(s->LandUserIndex, 1);
+  EXPECT_EQ(work->UridicalSubjects.Count(), 3);
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+TEST_F(Registers, ListKeepsOneSelectionAndNeedsItForOk) {
+  AddPersons(1, 1);
+  int asks = 0;
+  user.Answer(ModalKind::Dialog, [&](ModalRequest& r) {
+    auto* d = static_cast<TDialog*>(r.object);
+    ++asks;
+    Choose(d, 6501, 0);
+    Choose(d, 6502, 0);
+    EXPECT_EQ(d->ControlAs<TListBox>(6501)->GetSelIndex(), -1);
+    d->ControlAs<TListBox>(6502)->SetSelIndex(-1);
+    return int(IDOK);  // refused: nothing selected
+  });
+  user.Answer(ModalKind::Dialog, [&](ModalRequest& r) {
+    auto* d = static_cast<TDialog*>(r.object);
+    ++asks;
+    Choose(d, 6502, 0);
+    return int(IDOK);
+  });
+  TSubjectListDlgXfer xfer;
+  TSubjectListDlg dialog(client);
+  dialog.SetTransferBuffer(&xfer);
+  EXPECT_EQ(dialog.Execute(), IDOK);
+  EXPECT_EQ(asks, 2);
+  EXPECT_EQ(xfer.Phisical.GetSelCount(), 0);
+  ASSERT_EQ(xfer.Uridical.GetSelCount(), 1);
+  EXPECT_EQ(xfer.Uridical.SelIndices[0], 0);
+}
+
+TEST_F(Registers, PersonsAddedAndEditedStayAfterCancel) {
+  InList([this](TDialog* list) {
+    user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+      auto* d = static_cast<TDialog*>(r.object);
+      EXPECT_EQ(r.resId, 10054);
+      auto* types = d->ControlAs<TComboBox>(6101);
+      EXPECT_EQ(types->GetCount(), 2);
+      EXPECT_EQ(types->GetSelIndex(), -1);
+      d->ControlAs<TEdit>(4102)->SetText("Петров П.П.");
+      d->ControlAs<TEdit>(4107)->SetText("01.02.2003");
+      return int(IDOK);
+    });
+    list->PressButton(5001);
+    user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+      static_cast<TDialog*>(r.object)->ControlAs<TEdit>(4102)->SetText("ООО Межа");
+      return int(IDOK);
+    });
+    list->PressButton(5002);
+    // Editing the person without a document type: none offered, one chosen.
+    Choose(list, 6501, 0);
+    user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+      auto* types = static_cast<TDialog*>(r.object)->ControlAs<TComboBox>(6101);
+      EXPECT_EQ(types->GetSelIndex(), -1);
+      types->SetSelIndex(1);
+      static_cast<TDialog*>(r.object)->ControlAs<TEdit>(4102)->SetText("Петров П.");
+      return int(IDOK);
+    });
+    list->PressButton(5005);
+    auto* natural = list->ControlAs<TListBox>(6501);
+    EXPECT_EQ(natural->GetString(0), "Петров П.");
+    EXPECT_EQ(natural->GetSelIndex(), -1) << "an edited line is no longer selected";
+    // Opened again, the card shows its type.
+    user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+      EXPECT_EQ(static_cast<TDialog*>(r.object)->ControlAs<TComboBox>(6101)->GetText(), "Военный билет");
+      return int(IDCANCEL);
+    });
+    natural->SetSelIndex(0);
+    list->EvChildNotify(6501, LBN_DBLCLK, nullptr);
+  });
+  ASSERT_EQ(work->PhisicalSubjects.Count(), 1);
+  EXPECT_STREQ(work->PhisicalSubjects[0]->ShortName, "Петров П.");
+  EXPECT_STREQ(work->PhisicalSubjects[0]->IssueDate, "01.02.2003");
+  EXPECT_EQ(work->PhisicalSubjects[0]->DocType, 3);
+  ASSERT_EQ(work->UridicalSubjects.Count(), 1);
+  EXPECT_STREQ(work->UridicalSubjects[0]->ShortName, "ООО Межа");
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+// The card as the edit shows it (lines end with "\n" there).
+std::string CardOf(TDialog* d) { return d->ControlAs<TEdit>(4101)->GetText(); }
+
+TEST_F(Registers, NewObjectKeepsNoLandUserAndForgetsAPersonDeletedAfterChoosing) {
+  AddPersons(2, 0);
+  user.Answer(ModalKind::Dialog, [this](ModalRequest& r) {
+    auto* id = static_cast<TDialog*>(r.object);
+    EXPECT_EQ(r.resId, 10051);
+    EXPECT_EQ(CardOf(id), "Субъект не определен");
+    // "Правка": natural person 1 chosen, then deleted in a second visit.
+    user.Answer(ModalKind::Dialog, [](ModalRequest& q) {
+      Choose(static_cast<TDialog*>(q.object), 6501, 1);
+      return int(IDOK);
+    });
+    id->PressButton(5001);
+    EXPECT_EQ(CardOf(id).rfind("Физическое лицо\nФИО полное: \nФИО краткое: Ф1\n", 0), 0u) << CardOf(id);
+    user.Answer(ModalKind::Dialog, [this](ModalRequest& q) {
+      auto* list = static_cast<TDialog*>(q.object);
+      Choose(list, 6501, 1);
+      user.Answer(ModalKind::MessageBox, IDYES);
+      list->PressButton(5003);
+      return int(IDCANCEL);
+    });
+    id->PressButton(5001);
+    EXPECT_EQ(CardOf(id), "Субъект не определен");
+    return int(IDOK);
+  });
+  client->RouteCommand(141);
+  ASSERT_EQ(work->Objects.Count(), 1);
+  EXPECT_EQ(Ref(work->Objects.Items[0]), std::make_pair(0, -1));
+
+  // Cancel makes nothing.
+  user.Answer(ModalKind::Dialog, IDCANCEL);
+  client->RouteCommand(141);
+  EXPECT_EQ(work->Objects.Count(), 1);
+}
+
+TEST_F(Registers, ObjectWindowKeepsAChosenLegalPersonAfterCancel) {
+  AddPersons(0, 2);
+  TObject* o = work->Objects.NewObject(0, -1, 1);
+  user.Answer(ModalKind::Dialog, [this](ModalRequest& r) {
+    auto* id = static_cast<TDialog*>(r.object);
+    user.Answer(ModalKind::Dialog, [](ModalRequest& q) {
+      Choose(static_cast<TDialog*>(q.object), 6502, 1);
+      return int(IDOK);
+    });
+    id->PressButton(5001);
+    EXPECT_EQ(CardOf(id),
+              "Юридическое лицо\nПолное наименование: \nКраткое наименование: Ю1\nРегистрационный номер: "
+              "\nЮридический адрес: \nПримечание: \n");
+    return int(IDCANCEL);
+  });
+  o->Window->Command(103);
+  EXPECT_EQ(Ref(o), std::make_pair(1, 1));
+  EXPECT_EQ(o->Caption(), "Объект 1 - Ю1 - ");
+
+  // The act's representative through the act window's command.
+  WriteAll(Path("qlf_04.qlf"), "1#Столб#0\r\n");
+  o->ShowDocument(cmBoundaryMarks);
+  user.Answer(ModalKind::Dialog, [this](ModalRequest& r) {
+    user.Answer(ModalKind::Dialog, [](ModalRequest& q) {
+      Choose(static_cast<TDialog*>(q.object), 6502, 0);
+      return int(IDOK);
+    });
+    static_cast<TDialog*>(r.object)->PressButton(5001);
+    return int(IDOK);
+  });
+  o->MZDescription->Window->Command(220);
+  EXPECT_EQ(o->MZDescription->RepKind, 1);
+  EXPECT_EQ(o->MZDescription->RepIndex, 0);
+  EXPECT_EQ(o->MZDescription->LandUserKind, 0);
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+TEST_F(Registers, ProtocolSegmentsKeepWhatTheUserStored) {
+  AddPersons(0, 2);
+  WriteAll(Path("qlf_14.qlf"), "4#Согласовано#0\r\n9#Не согласовано#0\r\n");
+  TObject* o = work->Objects.NewObject(0, -1, 1);
+  for (int i = 0; i < 3; ++i) {
+    auto* s = new TAgreementProtItem;
+    std::snprintf(s->Boundary, sizeof s->Boundary, "Б%d", i);
+    o->AgreementProt.Add(s);
+  }
+  o->AgreementProt[0]->Status = 9;
+  TAgreementProtItem* second = o->AgreementProt[1];
+  TAgreementProtItem* third = o->AgreementProt[2];
+  auto enabled = [](TDialog* d, int id) { return d->Control(id)->IsWindowEnabled(); };
+  user.Answer(ModalKind::Dialog, [&](ModalRequest& r) -> int {
+    auto* d = static_cast<TDialog*>(r.object);
+    EXPECT_EQ(r.resId, 10050);
+    auto* list = d->ControlAs<TListBox>(6501);
+    EXPECT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(list->GetString(2), "2");
+    EXPECT_EQ(list->GetSelIndex(), -1);
+    for (int id : {5001, 5002, 5004, 4101}) EXPECT_FALSE(enabled(d, id)) << id;
+    EXPECT_TRUE(enabled(d, 5003));
+
+    // Segment 0 shows its status; segment 1 (status -1) shows none and keeps -1.
+    Choose(d, 6501, 0);
+    EXPECT_EQ(d->ControlAs<TComboBox>(6101)->GetText(), "Не согласовано");
+    EXPECT_TRUE(enabled(d, 5004));
+    Choose(d, 6501, 1);
+    EXPECT_EQ(d->ControlAs<TComboBox>(6101)->GetSelIndex(), -1);
+    EXPECT_EQ(d->ControlAs<TEdit>(4102)->GetText(), "Субъект не определен");
+    d->ControlAs<TEdit>(4101)->SetText("по меже");
+    // The land user's "ID": a legal person.
+    user.Answer(ModalKind::Dialog, [](ModalRequest& q) {
+      Choose(static_cast<TDialog*>(q.object), 6502, 1);
+      return int(IDOK);
+    });
+    d->PressButton(5001);
+    EXPECT_EQ(d->ControlAs<TEdit>(4102)->GetText().rfind("Юридическое лицо", 0), 0u);
+    Choose(d, 6501, 2);
+    EXPECT_STREQ(second->Boundary, "по меже");
+    EXPECT_EQ(second->Status, -1);
+
+    // "-" on segment 0: the others move up, the lines read 0 and 1.
+    Choose(d, 6501, 0);
+    d->PressButton(5004);
+    EXPECT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(list->GetString(1), "1");
+    EXPECT_FALSE(enabled(d, 5001));
+    Choose(d, 6501, 1);
+    d->ControlAs<TEdit>(4101)->SetText("по дороге");
+    return int(IDOK);  // "Закрыть"
+  });
+  o->Window->Command(199);
+  ASSERT_EQ(o->AgreementProt.Count(), 2);
+  EXPECT_EQ(o->AgreementProt[0], second);
+  EXPECT_EQ(second->LandUserKind, 1);
+  EXPECT_EQ(second->LandUserIndex, 1);
+  EXPECT_STREQ(third->Boundary, "по дороге");
+
+  // Esc drops what was typed since the line was chosen; "+" adds an empty one.
+  user.Answer(ModalKind::Dialog, [&](ModalRequest& r) {
+    auto* d = static_cast<TDialog*>(r.object);
+    d->PressButton(5003);
+    EXPECT_EQ(d->ControlAs<TListBox>(6501)->GetString(2), "2");
+    Choose(d, 6501, 1);
+    d->ControlAs<TEdit>(4101)->SetText("другое");
+    return int(IDCANCEL);
+  });
+  o->Window->Command(199);
+  ASSERT_EQ(o->AgreementProt.Count(), 3);
+  EXPECT_STREQ(third->Boundary, "по дороге");
+  EXPECT_EQ(o->AgreementProt[2]->LandUserKind, 0);
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+}  // namespace
