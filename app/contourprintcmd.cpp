@@ -5,26 +5,13 @@
 #include "ovclient.h"
 #include "ovdialogs.h"
 
-namespace {
-
-template <class Dialog>
-TRunPrintDialog Runner(TWindow* parent) {
-  return [parent](void* transfer) {
-    Dialog dialog(parent);
-    dialog.SetTransferBuffer(transfer);
-    return dialog.Execute();
-  };
-}
-
-}  // namespace
-
 void InstallContourPrinting() {
   TCatalogWnd::Print = [](TCatalog& parcel, TWindow* parent) {
     TOvMDIClient* client = parcel.Client;
     if (!client) return;
     TDC* dc = client->BeginPrint("Каталог координат");
     if (!dc) return;
-    PrintParcel(parcel, client->Printing, *dc, Runner<TCatalogPrintDialog>(client));
+    PrintParcel(parcel, client->Printing, *dc, PrintDialogRunner<TCatalogPrintDialog>(client));
     client->EndPrint(*dc);
   };
   THouseWnd::Print = [](THouse& house, TWindow* parent) {
@@ -32,7 +19,7 @@ void InstallContourPrinting() {
     if (!client) return;
     TDC* dc = client->BeginPrint("Экспликация");
     if (!dc) return;
-    PrintBuilding(house, client->Printing, *dc, Runner<THousePrintDialog>(parent));
+    PrintBuilding(house, client->Printing, *dc, PrintDialogRunner<THousePrintDialog>(parent));
     client->EndPrint(*dc);
   };
 }

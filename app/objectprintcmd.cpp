@@ -1,24 +1,12 @@
 #include "objectprintcmd.h"
 
 #include "config.h"
+#include "contourprintcmd.h"
 #include "objectjob.h"
 #include "objectwnd.h"
 #include "ovclient.h"
 #include "ovdialogs.h"
 #include "profile.h"
-
-namespace {
-
-template <class Dialog>
-TRunPrintDialog Runner(TWindow* parent) {
-  return [parent](void* transfer) {
-    Dialog dialog(parent);
-    dialog.SetTransferBuffer(transfer);
-    return dialog.Execute();
-  };
-}
-
-}  // namespace
 
 void InstallObjectPrinting() {
   TDocumentWnd::Print = [](TObjectDocument& document, const char* jobName) {
@@ -34,8 +22,8 @@ void InstallObjectPrinting() {
     if (!client) return;
     TDC* dc = client->BeginPrint("Объект");
     if (!dc) return;
-    PrintObject(object, client->Printing, *dc, Runner<TObjectPrintDialog>(parent),
-                Runner<TCatalogPrintDialog>(client),
+    PrintObject(object, client->Printing, *dc, PrintDialogRunner<TObjectPrintDialog>(parent),
+                PrintDialogRunner<TCatalogPrintDialog>(client),
                 [] { return GetPrivateProfileInt("config", "FillAkt", 0, IniFileName); });
     client->EndPrint(*dc);
   };

@@ -10,6 +10,7 @@
 #include "modal.h"
 #include "page.h"
 #include "pstream.h"
+#include "records.h"
 #include "trigon.h"
 
 namespace {
@@ -93,22 +94,7 @@ int THod::Read(ipstream& is, int version) {
       is.setFail();
       return -1;
     }
-    std::string block(static_cast<size_t>(len), '\0');
-    if (!is.readBytes(block.data(), block.size())) return -1;
-    block.resize(std::strlen(block.c_str()));
-    size_t pos = 0;
-    while (pos < block.size()) {
-      size_t end = block.find_first_of("\r\n", pos);
-      if (end == std::string::npos) end = block.size();
-      if (end > pos) {
-        if (end - pos > HodNameLimit) {
-          is.setFail();
-          return -1;
-        }
-        points.push_back(block.substr(pos, end - pos));
-      }
-      pos = end + 1;
-    }
+    if (!ReadOldNumberBlock(is, static_cast<size_t>(len), HodNameLimit, points)) return -1;
     int16_t computed = is.readShort();
     if (!is.good()) return -1;
     Computed = computed;

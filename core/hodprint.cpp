@@ -24,8 +24,6 @@ std::string Format(const char* format, double v) {
   return buf;
 }
 
-int LineStep() { return JurnalConfig ? JurnalConfig->PrintLineStep : 48; }
-
 // Every point of the traverse in the base; false at the first one missing.
 bool Positions(const THod& hod, std::vector<const TDataPoint*>& out) {
   const TDataTable* base = hod.Jurnal ? hod.Jurnal->Base : nullptr;
@@ -74,11 +72,11 @@ void THod::Print(TDC& dc) {
   else
     std::snprintf(title, sizeof title, "Теодолитный ход № %d от точки %s до точки %s", Index + 1, Points[1].c_str(),
                   Points[n - 2].c_str());
-  TRect box(250, y, 1850, y - 10 * LineStep());
+  TRect box(250, y, 1850, y - 10 * PrintLineStep());
   dc.DrawText(title, -1, box, DT_CALCRECT | DT_SINGLELINE);
   TRect drawn(250, y, 1850, box.bottom);
   dc.DrawText(title, -1, drawn, DT_CENTER | DT_SINGLELINE);
-  y = box.bottom - LineStep();
+  y = box.bottom - PrintLineStep();
   dc.SelectObject(PrintFontOf(0));
 
   TTablePrint table;
@@ -134,7 +132,7 @@ void THod::Print(TDC& dc) {
     for (const auto& line : lines) {
       dc.TextOut(250, y, line[0].c_str());
       dc.TextOut(1050, y, line[1].c_str());
-      y -= LineStep();
+      y -= PrintLineStep();
     }
   }
   dc.EndPage();

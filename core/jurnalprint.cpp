@@ -24,8 +24,6 @@
 
 namespace {
 
-int LineStep() { return JurnalConfig ? JurnalConfig->PrintLineStep : 48; }
-
 std::string Field(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
 
 // A word-wrapped block in the band 250..1850 from `top`: measured, then
@@ -53,7 +51,7 @@ const TDataPoint* Find(const TDataTable* base, const char* name) {
 }
 
 void TitleSheet(TDC& dc, const char* title) {
-  const int S = LineStep();
+  const int S = PrintLineStep();
   dc.StartPage();
   dc.SetMapMode(MM_LOMETRIC);
   dc.SelectObject(PrintFontOf(3));
@@ -173,7 +171,7 @@ void TJurnalWindow::PrintNetworkScheme(TDC& page) {
   dc.SelectObject(PrintFontOf(3));
   Line(dc, "Схема планового обоснования", -100);
   dc.SelectObject(PrintFontOf(0));
-  int y = 3 * LineStep() - 2550;
+  int y = 3 * PrintLineStep() - 2550;
   TPrintFrame::PrintSignatures(dc, y);
   TBitmap arrow(9999);
   if (!arrow.IsNull()) {

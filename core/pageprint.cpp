@@ -55,7 +55,7 @@ void TPage::Print(TDC& dc, int& y) {
   }
   if (!orient) return;
 
-  int step = JurnalConfig ? JurnalConfig->PrintLineStep : 48;
+  int step = PrintLineStep();
   if (TPrintFrame::NewPageIfNeeded(dc, y, 5 * step)) dc.SelectObject(TPen(TColor(0, 0, 0), 3));
   dc.SelectObject(PrintFontOf(1));
   std::string heading = StationHeading(StationName, orient->Name);

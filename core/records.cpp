@@ -1,6 +1,7 @@
 #include "records.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "pstream.h"
 
@@ -46,5 +47,25 @@ bool ReadWindowHead(ipstream& is, TWindowHead& h) {
   h.H = w[3];
   h.Shown = w[4];
   h.State = w[5];
+  return true;
+}
+
+bool ReadOldNumberBlock(ipstream& is, size_t length, size_t limit, std::vector<std::string>& out) {
+  std::string block(length, '\0');
+  if (!is.readBytes(block.data(), block.size())) return false;
+  block.resize(std::strlen(block.c_str()));
+  size_t pos = 0;
+  while (pos < block.size()) {
+    size_t end = block.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = block.size();
+    if (end > pos) {
+      if (end - pos > limit) {
+        is.setFail();
+        return false;
+      }
+      out.push_back(block.substr(pos, end - pos));
+    }
+    pos = end + 1;
+  }
   return true;
 }

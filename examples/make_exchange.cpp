@@ -6,7 +6,6 @@
 // same. Runs without a display and with the built-in settings.
 #include <stdlib.h>
 
-#include <QApplication>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "orvresources.h"
 #include "ovclient.h"
 #include "profile.h"
+#include "window.h"
 #include "workkit.h"
 
 namespace {
@@ -64,10 +64,7 @@ int main(int argc, char** argv) {
   if (!::mkdtemp(noIni)) return 1;
   SetProfileDirectory(std::string(noIni) + "/");
 
-  int qargc = 1;
-  char name[] = "make_exchange";
-  char* qargv[] = {name, nullptr};
-  QApplication qt(qargc, qargv);
+  TQtApplication qt("make_exchange");
   RegisterProgramResources();
   // Nobody is there to answer: every message box is told on standard error
   // and taken with its first button.

@@ -6,6 +6,7 @@
 #include "datatable.h"
 #include "modal.h"
 #include "pstream.h"
+#include "records.h"
 #include "trigon.h"
 
 namespace {
@@ -108,23 +109,8 @@ int TCHBase::ReadOld(ipstream& is) {
     is.setFail();
     return -1;
   }
-  std::string block(static_cast<size_t>(len), '\0');
-  if (!is.readBytes(block.data(), block.size())) return -1;
-  block.resize(std::strlen(block.c_str()));
   std::vector<std::string> points;
-  size_t pos = 0;
-  while (pos < block.size()) {
-    size_t end = block.find_first_of("\r\n", pos);
-    if (end == std::string::npos) end = block.size();
-    if (end > pos) {
-      if (end - pos > PointLimit) {
-        is.setFail();
-        return -1;
-      }
-      points.push_back(block.substr(pos, end - pos));
-    }
-    pos = end + 1;
-  }
+  if (!ReadOldNumberBlock(is, static_cast<size_t>(len), PointLimit, points)) return -1;
   int16_t computed = is.readShort();
   is.readWord16();
   is.readWord16();

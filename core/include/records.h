@@ -4,6 +4,10 @@
 // the client area survive.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 class opstream;
 class ipstream;
 
@@ -37,3 +41,9 @@ void WriteWindowHead(opstream& os, const TWindowHead& head);
 // and `head` keeps its old values).
 bool ReadItemHead(ipstream& is, TItemHead& head);
 bool ReadWindowHead(ipstream& is, TWindowHead& head);
+
+// The point numbers of an older work: `length` bytes holding numbers separated
+// by line breaks of any kind, cut at the first zero byte. Appends them to
+// `out`; false when the bytes are not there or a number is longer than
+// `limit` (the stream is failed then).
+bool ReadOldNumberBlock(ipstream& is, size_t length, size_t limit, std::vector<std::string>& out);
