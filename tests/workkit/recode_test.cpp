@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "config.h"
+#include "contouritems.h"
 #include "contourwnd.h"
 #include "fieldbookwindows.h"
 #include "landobject.h"
@@ -107,8 +108,16 @@ class Recoding : public ShellTest {
 };
 
 TEST_F(Recoding, TheTableReplacesKeysInOnePassAndMinusOneKeeps) {
-  Table("[Межевые]\r\n7=12\r\n5=-1\r\n[Документы]\r\n-1=3\r\n");
+  Table("[Межевые]\r\n7=12\r\n5=-1\r\n[Документы]\r\n-1=3\r\n[Материал]\r\n2=4\r\n"
+        "[Назначение]\r\n2=6\r\n[Характеристика_участка]\r\n-1=1001\r\n");
   TObject* o = Object({7, 12, 5, -1}, {-1, 7});
+  auto* house = new THouse(client, 0, o, 0);
+  house->Material = house->Purpose = 2;
+  o->Houses.push_back(house);
+  o->HouseCount = 1;
+  auto* parcel = new TCatalog(client, 0, o, 0);
+  o->Catalogs.push_back(parcel);
+  o->CatalogCount = 1;
   std::vector<std::string> seen;
   bool masked = false;
   Type("mop_lanyard", &seen, &masked);
@@ -119,6 +128,8 @@ TEST_F(Recoding, TheTableReplacesKeysInOnePassAndMinusOneKeeps) {
   EXPECT_EQ(user.Asked().back().text, "Перекодировка завершена");
   EXPECT_EQ(o->MZDescription->Codes, (std::vector<int32_t>{12, 12, 5, -1}));
   EXPECT_EQ(o->DocumentList->Codes, (std::vector<int32_t>{3, 7}));
+  EXPECT_EQ(std::make_pair(house->Material, house->Purpose), std::make_pair(4, 6));
+  EXPECT_EQ(parcel->Regime, 1001);
 }
 
 TEST_F(Recoding, WrongPasswordIsSilentAndAMissingTableChangesNothing) {
