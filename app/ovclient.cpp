@@ -12,6 +12,7 @@
 #include "landusers.h"
 #include "messages.h"
 #include "ovapp.h"
+#include "recode.h"
 #include "recent.h"
 #include "settingscmds.h"
 #include "titlewizard.h"
@@ -86,6 +87,8 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
   Command(141, [this] { CmNewObject(this); });
   Enabler(141, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
   Enabler(222, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
+  WorkCommand(226, [this] { CmRecodeClassifiers(this); });
+  Command(234, [this] { CmBatchRecode(this); });
   Command(118, [this] { CmPrinterSetup(); });
   Command(24364, [this] { ArrangeIcons(); });
   Command(146, [this] { ::CmTolerances(this, *JurnalConfig); });

@@ -103,6 +103,13 @@ bool TWorkSession::Close() {
   return true;
 }
 
+void TWorkSession::Discard() {
+  if (!open_) return;
+  CloseWork();
+  windows_.SetCaption("Orvena");
+  fileName_.clear();
+}
+
 bool TWorkSession::CanClose() {
   if (!open_) return true;
   if (!AskToSave()) return false;

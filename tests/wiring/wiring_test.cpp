@@ -151,18 +151,18 @@ TEST_F(Program, ShowCommandsBringTheirWindowForwardWhileAWorkIsOpen) {
   // The land users and a new land object need the work.
   EXPECT_TRUE(Enabled(141));
   EXPECT_TRUE(Enabled(222));
-  // Commands whose windows, dialogs or files the program does not have yet
-  // (the recoding of classifiers).
-  for (int command : {226})
-    EXPECT_FALSE(Enabled(command)) << command;
+  // The recoding of the open work; the batch needs no work.
+  EXPECT_TRUE(Enabled(226));
+  EXPECT_TRUE(Enabled(234));
   const int exchange[] = {236, 198, 197, 219, 232, 237, 238, 239, 194, 193, 218};
   for (int command : exchange) EXPECT_TRUE(Enabled(command)) << command;
 
   user.Answer(ModalKind::MessageBox, IDNO);
   app->Client->RouteCommand(24339);
   ASSERT_FALSE(app->Client->IsWorkOpen());
-  for (int command : {164, 168, 169, 128, 157, 181, 141, 222}) EXPECT_FALSE(Enabled(command)) << command;
+  for (int command : {164, 168, 169, 128, 157, 181, 141, 222, 226}) EXPECT_FALSE(Enabled(command)) << command;
   for (int command : exchange) EXPECT_FALSE(Enabled(command)) << command;
+  EXPECT_TRUE(Enabled(234));
   app->Client->RouteCommand(128);
   app->Client->RouteCommand(169);
 }

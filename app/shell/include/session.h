@@ -56,6 +56,8 @@ class TWorkSession {
   // Asks whether to save; Cancel keeps the work, and so does a failed save.
   // True when the work was closed.
   bool Close();
+  // Closes the work without the question, unsaved (the batch walk).
+  void Discard();
   // The main window is closing: false keeps the program running.
   bool CanClose();
   // Reloads the recent files and hands them to the menu.

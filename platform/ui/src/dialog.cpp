@@ -459,6 +459,7 @@ static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
       if (e->GetTextLimit() > 1) le->setMaxLength(int(e->GetTextLimit()) - 1);
       le->setText(Q(text));
       le->setReadOnly(e->Attr.Style & ES_READONLY);
+      if (e->Attr.Style & ES_PASSWORD) le->setEchoMode(QLineEdit::Password);
       if (e->Attr.Style & ES_RIGHT) le->setAlignment(Qt::AlignRight);
       QObject::connect(le, &QLineEdit::textChanged, le, [e](const QString& t) {
         std::string s = A(t);
