@@ -84,6 +84,13 @@ void InfDlg::Add(int kind, int first, int second, const std::string& line) {
 void InfDlg::Fill() {
   const std::string name = PointName;
   const auto same = [&name](const std::string& entry) { return entry == name; };
+  const TDataTable* base = work_.Base;
+  const int at = base ? base->FindPoint(PointName) : -1;
+  // A contour not yet computed holds no coordinates: the base's stand in.
+  const auto vertex = [&](const TCHBase& contour, size_t k) {
+    if (k < contour.X.size() && k < contour.Y.size()) Card = PointCard(contour.X[k], contour.Y[k]);
+    else if (at >= 0) Card = PointCard(base->Points[at].X, base->Points[at].Y);
+  };
   if (work_.Objects) {
     const auto& objects = work_.Objects->Items;
     for (int o = 0; o < int(objects.size()); ++o) {
@@ -93,15 +100,13 @@ void InfDlg::Fill() {
         for (size_t k = 0; k < parcel.Points.size(); ++k) {
           if (!same(parcel.Points[k])) continue;
           Add(0, o, c, Format("Объект № %d - Участок № %d", o + 1, c + 1));
-          if (k < parcel.X.size() && k < parcel.Y.size()) Card = PointCard(parcel.X[k], parcel.Y[k]);
+          vertex(parcel, k);
           Found = 1;
           break;
         }
       }
     }
   }
-  const TDataTable* base = work_.Base;
-  const int at = base ? base->FindPoint(PointName) : -1;
   if (work_.Book) {
     const auto& hods = work_.Book->Hods;
     for (int h = 0; h < int(hods.size()); ++h)
@@ -121,7 +126,7 @@ void InfDlg::Fill() {
         for (size_t k = 0; k < house.Points.size(); ++k) {
           if (!same(house.Points[k])) continue;
           Add(2, o, b, Format("Объект № %d - Здание № %d", o + 1, b + 1));
-          if (k < house.X.size() && k < house.Y.size()) Card = PointCard(house.X[k], house.Y[k]);
+          vertex(house, k);
           Found = 1;
           break;
         }

@@ -168,7 +168,12 @@ TEST_F(PointInfo, OpeningALineShowsItsWindows) {
   THod* hod = work->Book.CmNewHod();
   hod->Points = {"7"};
   ASSERT_FALSE(o->IsOpen);
-  Card(0, [](InfDlg* d) { EXPECT_EQ(Lines(d).size(), 2u); }, IDOK);
+  parcel->X.clear();  // not computed yet: the base's coordinates
+  parcel->Y.clear();
+  Card(0, [](InfDlg* d) {
+    EXPECT_EQ(Lines(d).size(), 2u);
+    EXPECT_EQ(d->Card, PointCard(6010.0, 2020.0) + "Точка\r\nпланового обоснования");
+  }, IDOK);
   EXPECT_TRUE(o->IsOpen);
   EXPECT_TRUE(parcel->IsOpen);
   EXPECT_FALSE(o->Catalogs[0]->IsOpen);
