@@ -8,6 +8,7 @@
 #include "config.h"
 #include "hod.h"
 #include "modal.h"
+#include "pointinfo.h"
 #include "ovapp.h"
 #include "page.h"
 #include "predv.h"
@@ -74,6 +75,13 @@ void TWorkPlanHost::DrawHods(TDC& dc, const TPlanView& v, const TRect& clip) {
   for (THod* hod : Book->Hods) hod->DrawOnPlan(dc, v.X0, v.Y0, v.Scale, v.OffsetX, v.OffsetY, clip);
 }
 
+void TWorkPlanHost::ShowPointInfo(TWindow*, const std::vector<int>& points) {
+  InfBuf buffer;
+  for (int index : points)
+    if (Base && index >= 0 && index < Base->Count) buffer.Points.AddString(Base->Points[index].Name);
+  RunPointInfo(client_, buffer, TPointInfoWork{Base, Objects, Book});
+}
+
 void TWorkPlanHost::ReleaseButton(int command) {
   auto* app = dynamic_cast<TOvApp*>(TApplication::Current());
   if (!app || !app->ControlBar) return;
@@ -109,6 +117,7 @@ TWork::TWork(TOvMDIClient& client)
   BookHost.Objects = &Objects;
   PlanHost.Objects = &Objects;
   PlanHost.Book = &Book;
+  PlanHost.Base = &Base;
 }
 
 TWork::~TWork() {
@@ -154,10 +163,18 @@ TOvWorkKit::TOvWorkKit(TOvMDIClient& client) : client_(client) {
     const TDataPoint& p = window.Base.Points[index];
     work_->BookHost.ZoomPlan(p.X + 10, p.Y - 10, p.X - 10, p.Y + 10);
   };
+  // The base window's "Информация": the card of its selected point.
+  TDataTableWindow::ShowInfo = [this](TDataTableWindow& window, int index) {
+    if (!work_ || &window.Base != &work_->Base) return;
+    InfBuf buffer;
+    if (index >= 0) buffer.Points.AddString(window.Base.Points[index].Name);
+    RunPointInfo(client_, buffer, TPointInfoWork{&work_->Base, &work_->Objects, &work_->Book});
+  };
 }
 
 TOvWorkKit::~TOvWorkKit() {
   TDataTableWindow::ShowOnPlan = nullptr;
+  TDataTableWindow::ShowInfo = nullptr;
   int closable = IfWindowsClosable;
   IfWindowsClosable = 1;
   fresh_.reset();

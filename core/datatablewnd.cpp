@@ -4,6 +4,7 @@
 #include "resource.h"
 
 std::function<void(TDataTableWindow&, int)> TDataTableWindow::ShowOnPlan;
+std::function<void(TDataTableWindow&, int)> TDataTableWindow::ShowInfo;
 
 TDataTableWindow::TDataTableWindow(TOvMDIClient* client, TDataTable& base)
     : TCWindow(client, "База"), Base(base) {
@@ -28,6 +29,11 @@ void TDataTableWindow::Init() {
     if (ShowOnPlan && index >= 0 && index < Base.Count) ShowOnPlan(*this, index);
   });
   Enabler(122, [](TCommandEnabler& ce) { ce.Enable(ShowOnPlan != nullptr); });
+  Command(217, [this] {
+    int index = List->GetSelIndex();
+    if (ShowInfo) ShowInfo(*this, index >= 0 && index < Base.Count ? index : -1);
+  });
+  Enabler(217, [](TCommandEnabler& ce) { ce.Enable(ShowInfo != nullptr); });
   if (TMDIChild* frame = Frame()) frame->SetMenuDescr(TMenuDescr(11008, 0, 1, 0, 0, 0, 0));
   for (int i = 0; i < Base.Count; ++i) List->AddString(Base.LineText(i).c_str());
   Base.SetLines(this);

@@ -291,6 +291,7 @@ void RegisterPivotsetDialogs();
 void RegisterContourPrintDialogs();
 void RegisterPrintResources();
 void RegisterObjectPrintDialogs();
+void RegisterPointInfoDialog();
 
 void RegisterProgramResources() {
   RegisterProgramMenus();
@@ -302,4 +303,5 @@ void RegisterProgramResources() {
   RegisterContourPrintDialogs();
   RegisterPrintResources();
   RegisterObjectPrintDialogs();
+  RegisterPointInfoDialog();
 }

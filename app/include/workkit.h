@@ -76,9 +76,12 @@ class TWorkPlanHost : public TPlanHost {
   void DrawParcels(int object, TDC& dc, const TPlanView& view, const TRect& clip) override;
   void DrawHouses(int object, TDC& dc, const TPlanView& view, const TRect& clip) override;
   void DrawHods(TDC& dc, const TPlanView& view, const TRect& clip) override;
+  // The card of the points found, with the client as parent.
+  void ShowPointInfo(TWindow* owner, const std::vector<int>& points) override;
 
   TLandObjects* Objects = nullptr;
   TFieldBook* Book = nullptr;
+  TDataTable* Base = nullptr;
 
  private:
   TOvMDIClient& client_;

@@ -28,6 +28,9 @@ class TDataTableWindow : public TCWindow, public TDataTableLines {
   // "Показать на плане" (122) for the point of a base index; the program
   // sets it once it has a plan. Without it the command is not offered.
   static std::function<void(TDataTableWindow& window, int index)> ShowOnPlan;
+  // "Информация" (217): the card of the selected point (index -1 when none
+  // is selected); set by the program, not offered without it.
+  static std::function<void(TDataTableWindow& window, int index)> ShowInfo;
 
  protected:
   void SetupWindow() override;
