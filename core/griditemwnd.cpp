@@ -4,7 +4,7 @@ std::function<void(TGridItemWindow*)> TGridItemWindow::Dispose;
 
 TGridItemWindow::TGridItemWindow(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TWindowsShell* item,
                                  const TTBTableInfo& layout)
-    : TCWindow(mdiClient, client, title),
+    : TFramedItemWindow(mdiClient, client, title),
       Grid(new TTabula(this, nullptr, nullptr)),
       Item(item) {
   Grid->ReInitTable(&layout);
@@ -54,7 +54,7 @@ void TGridItemWindow::EvSetFont(TParam1 font, bool redraw) {
   if (const TFont* f = TFont::FromHandle(font)) Grid->SetFont(*f);
 }
 
-void TGridItemWindow::GetPlacement(int& x, int& y, int& w, int& h) const {
+void TFramedItemWindow::GetPlacement(int& x, int& y, int& w, int& h) const {
   // The frame's creation attributes follow it while it is neither
   // minimised nor maximised.
   const TWindow* f = GetParent() ? GetParent() : this;
@@ -64,20 +64,20 @@ void TGridItemWindow::GetPlacement(int& x, int& y, int& w, int& h) const {
   h = f->Attr.H;
 }
 
-void TGridItemWindow::SetPlacement(int x, int y, int w, int h) {
+void TFramedItemWindow::SetPlacement(int x, int y, int w, int h) {
   // An item that never had a window keeps the window system's placement.
   if (w <= 0 && h <= 0) return;
   if (TMDIChild* f = Frame()) f->MoveWindow(x, y, w, h);
 }
 
-void TGridItemWindow::ShowNormal() {
+void TFramedItemWindow::ShowNormal() {
   TMDIChild* f = Frame();
   if (!f) return;
   if (f->IsIconic() || f->IsZoomed()) f->Restore();
   if (TMDIClient* mdi = f->GetMDIClient()) mdi->SendMessage(WM_MDIACTIVATE, TParam1(f->GetHandle()), 0);
 }
 
-void TGridItemWindow::SetCaption(const char* text) {
+void TFramedItemWindow::SetCaption(const char* text) {
   if (TMDIChild* f = Frame()) f->SetCaption(text);
   else TCWindow::SetCaption(text);
 }

@@ -60,7 +60,7 @@ TListBox* MakeList(TWindow* parent, int id) {
 // ------------------------------------------------------------ the object window
 
 TObjectWindow::TObjectWindow(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TObject* object)
-    : TCWindow(mdiClient, client, title), Object(object) {
+    : TFramedItemWindow(mdiClient, client, title), Object(object) {
   RegisterObjectMenus();
   HouseList = MakeList(this, 100);
   CatalogList = MakeList(this, 101);
@@ -164,31 +164,6 @@ void TObjectWindow::RemoveLastLine(int listId) {
   TListBox* list = listId == ListHouses ? HouseList : CatalogList;
   int n = list->GetCount();
   if (n > 0) list->DeleteString(n - 1);
-}
-
-void TObjectWindow::GetPlacement(int& x, int& y, int& w, int& h) const {
-  const TWindow* f = GetParent() ? GetParent() : this;
-  x = f->Attr.X;
-  y = f->Attr.Y;
-  w = f->Attr.W;
-  h = f->Attr.H;
-}
-
-void TObjectWindow::SetPlacement(int x, int y, int w, int h) {
-  if (w <= 0 && h <= 0) return;
-  if (TMDIChild* f = Frame()) f->MoveWindow(x, y, w, h);
-}
-
-void TObjectWindow::ShowNormal() {
-  TMDIChild* f = Frame();
-  if (!f) return;
-  if (f->IsIconic() || f->IsZoomed()) f->Restore();
-  if (TMDIClient* mdi = f->GetMDIClient()) mdi->SendMessage(WM_MDIACTIVATE, TParam1(f->GetHandle()), 0);
-}
-
-void TObjectWindow::SetCaption(const char* text) {
-  if (TMDIChild* f = Frame()) f->SetCaption(text);
-  else TCWindow::SetCaption(text);
 }
 
 void TObjectWindow::Close() {

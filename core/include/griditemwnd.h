@@ -14,7 +14,18 @@
 #include "tabula.h"
 #include "windowsshell.h"
 
-class TGridItemWindow : public TCWindow, public TItemWindow {
+// A content window of a document item in its own MDI frame: the frame's
+// placement, its normal state and caption as the item asks for them.
+class TFramedItemWindow : public TCWindow, public TItemWindow {
+ public:
+  using TCWindow::TCWindow;
+  void GetPlacement(int& x, int& y, int& w, int& h) const override;
+  void SetPlacement(int x, int y, int w, int h) override;
+  void ShowNormal() override;
+  void SetCaption(const char* text) override;
+};
+
+class TGridItemWindow : public TFramedItemWindow {
  public:
   // The frame's parent is `mdiClient`; the grid takes the columns of
   // `layout`. The creator creates the frame next.
@@ -24,10 +35,6 @@ class TGridItemWindow : public TCWindow, public TItemWindow {
   ~TGridItemWindow() override;
 
   // TItemWindow.
-  void GetPlacement(int& x, int& y, int& w, int& h) const override;
-  void SetPlacement(int x, int y, int w, int h) override;
-  void ShowNormal() override;
-  void SetCaption(const char* text) override;
   void Close() override;
   void Command(int id) override;
   // This window object: the owner the layer reads as a TWindow.

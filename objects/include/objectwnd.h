@@ -15,16 +15,12 @@
 
 class TListBox;
 
-class TObjectWindow : public TCWindow, public TItemWindow, public TObjectLists {
+class TObjectWindow : public TFramedItemWindow, public TObjectLists {
  public:
   TObjectWindow(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TObject* object);
   ~TObjectWindow() override;
 
   // TItemWindow.
-  void GetPlacement(int& x, int& y, int& w, int& h) const override;
-  void SetPlacement(int x, int y, int w, int h) override;
-  void ShowNormal() override;
-  void SetCaption(const char* text) override;
   void Close() override;
   void Command(int id) override { SendMessage(WM_COMMAND, TParam1(id), 0); }
   const void* OwnerWindow() const override { return static_cast<const TWindow*>(this); }
