@@ -21,46 +21,13 @@
 #include "qtfixture.h"
 #include "resource.h"
 #include "scripted.h"
-#include "shelltest.h"
+#include "workfixture.h"
 #include "workkit.h"
 
 namespace {
 
-class PointInfo : public ShellTest {
+class PointInfo : public OpenWork {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    RegisterProgramResources();
-    RegisterWorkTemplates();
-    app = std::make_unique<TApplication>("Orvena");
-    client = new TOvMDIClient;
-    kit = new TOvWorkKit(*client);
-    client->SetWorkKit(std::unique_ptr<TWorkKit>(kit));
-    frame = new TDecoratedMDIFrame("Orvena", IDM_MAIN, *client);
-    frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));
-    app->SetMainWindow(frame);
-    frame->Create();
-    bookWindows = std::make_unique<TFieldBookWindows>(client);
-    objectWindows = std::make_unique<TContourWindows>(client);
-    std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", dir_.c_str());
-    user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
-      static_cast<TOpenSaveData*>(r.object)->FileName = Path("AB123.jrn");
-      return int(IDOK);
-    });
-    for (int page = 0; page < 4; ++page) user.Answer(ModalKind::Dialog, IDOK);
-    client->RouteCommand(24331);
-    work = kit->Work();
-  }
-  void TearDown() override {
-    user.Answer(ModalKind::MessageBox, IDNO);
-    client->RouteCommand(24339);
-    objectWindows.reset();
-    bookWindows.reset();
-    delete frame;
-    app.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ShellTest::TearDown();
-  }
   // A parcel (or building) of `object` through the points, with X and Y.
   template <class T>
   T* Contour(TObject* object, std::vector<T*>& list, std::vector<std::string> points) {
@@ -94,14 +61,6 @@ class PointInfo : public ShellTest {
     return lines;
   }
 
-  ScriptedAnswerer user;
-  std::unique_ptr<TApplication> app;
-  TOvMDIClient* client = nullptr;
-  TOvWorkKit* kit = nullptr;
-  TDecoratedMDIFrame* frame = nullptr;
-  std::unique_ptr<TFieldBookWindows> bookWindows;
-  std::unique_ptr<TContourWindows> objectWindows;
-  TWork* work = nullptr;
 };
 
 TEST_F(PointInfo, ListsEveryParcelBuildingTraverseAndStationThatUsesThePoint) {

@@ -22,49 +22,21 @@
 #include "recode.h"
 #include "resource.h"
 #include "scripted.h"
-#include "shelltest.h"
+#include "workfixture.h"
 #include "workkit.h"
 
 namespace {
 
-class Recoding : public ShellTest {
+class Recoding : public OpenWork {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    RegisterProgramResources();
-    RegisterWorkTemplates();
-    app = std::make_unique<TApplication>("Orvena");
-    client = new TOvMDIClient;
-    kit = new TOvWorkKit(*client);
-    client->SetWorkKit(std::unique_ptr<TWorkKit>(kit));
-    frame = new TDecoratedMDIFrame("Orvena", IDM_MAIN, *client);
-    frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));
-    app->SetMainWindow(frame);
-    frame->Create();
-    bookWindows = std::make_unique<TFieldBookWindows>(client);
-    objectWindows = std::make_unique<TContourWindows>(client);
-    user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
-      static_cast<TOpenSaveData*>(r.object)->FileName = Path("AB123.jrn");
-      return int(IDOK);
-    });
-    for (int page = 0; page < 4; ++page) user.Answer(ModalKind::Dialog, IDOK);
-    client->RouteCommand(24331);
-    work = kit->Work();
+    OpenWork::SetUp();
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(Path(""));
   }
   void TearDown() override {
     std::filesystem::current_path(old_);
-    if (client->IsWorkOpen()) {
-      user.Answer(ModalKind::MessageBox, IDNO);
-      client->RouteCommand(24339);
-    }
-    objectWindows.reset();
-    bookWindows.reset();
-    delete frame;
-    app.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ShellTest::TearDown();
+    OpenWork::TearDown();
   }
   void Table(const std::string& text) { WriteAll(dir_.string() + "/config/clf_conv.ini", text); }
   // The next input dialog gets `text` typed; its caption and prompt are kept.
@@ -96,14 +68,6 @@ class Recoding : public ShellTest {
     return s.str();
   }
 
-  ScriptedAnswerer user;
-  std::unique_ptr<TApplication> app;
-  TOvMDIClient* client = nullptr;
-  TOvWorkKit* kit = nullptr;
-  TDecoratedMDIFrame* frame = nullptr;
-  TWork* work = nullptr;
-  std::unique_ptr<TFieldBookWindows> bookWindows;
-  std::unique_ptr<TContourWindows> objectWindows;
   std::filesystem::path old_;
 };
 
