@@ -8,8 +8,6 @@
 #include "objectwnd.h"
 #include "resource.h"
 
-std::function<void(TCatalog&, TWindow*)> TCatalogWnd::Print;
-std::function<void(THouse&, TWindow*)> THouseWnd::Print;
 
 TTBTableInfo ContourGridLayout() {
   TTBTableInfo info;
@@ -88,92 +86,87 @@ void TCHBaseWnd::CmShowOnPlan() {
   if (Contour) Contour->CmShowOnPlan();
 }
 
-// ------------------------------------------------------------ parcels
+// ------------------------------------------------------------ parcels and buildings
+
+template <class ItemT>
+std::function<void(ItemT&, TWindow*)> TContourItemWnd<ItemT>::Print;
+
+template <class ItemT>
+TContourItemWnd<ItemT>::TContourItemWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, ItemT* item,
+                                       int menuId, int infoResId, int helpContext)
+    : TCHBaseWnd(mdiClient, client, title, item), infoResId_(infoResId), helpContext_(helpContext) {
+  RegisterContourMenus();
+  Command(215, [this] { CmCharacteristics(); });
+  Command(119, [this] { CmPrint(); });
+  Enabler(119, [](TCommandEnabler& ce) { ce.Enable(static_cast<bool>(Print)); });
+  Command(124, [this] { CmDelete(); });
+  Command(125, [this] { CmHide(); });
+  Command(235, [this] { CmHelp(); });
+  if (TMDIChild* frame = Frame()) frame->SetMenuDescr(TMenuDescr(menuId, 0, 1, 0, 0, 0, 0));
+}
+
+template <class ItemT>
+ItemT* TContourItemWnd<ItemT>::ItemShown() const {
+  return static_cast<ItemT*>(Contour);
+}
+
+namespace {
+template <class ItemT>
+struct InfoDialogOf;
+template <>
+struct InfoDialogOf<TCatalog> {
+  using Type = TCatalogInfoDialog;
+};
+template <>
+struct InfoDialogOf<THouse> {
+  using Type = THouseInfoDialog;
+};
+}  // namespace
+
+template <class ItemT>
+int TContourItemWnd<ItemT>::ExecuteDialog(int resId, void* transfer) {
+  if (resId != infoResId_ || !transfer) return TCHBaseWnd::ExecuteDialog(resId, transfer);
+  typename InfoDialogOf<ItemT>::Type dialog(this, infoResId_);
+  dialog.SetTransferBuffer(transfer);
+  return dialog.Execute();
+}
+
+template <class ItemT>
+void TContourItemWnd<ItemT>::CmCharacteristics() {
+  if (ItemShown()) ItemShown()->CmCharacteristics();
+}
+
+template <class ItemT>
+void TContourItemWnd<ItemT>::CmPrint() {
+  if (!ItemShown() || !Print) return;
+  ItemShown()->UpdateFromWindow();
+  Print(*ItemShown(), this);
+}
+
+// Deleting the item closes this window: nothing of it is used afterwards.
+template <class ItemT>
+void TContourItemWnd<ItemT>::CmDelete() {
+  if (ItemShown()) ItemShown()->CmDelete();
+}
+
+template <class ItemT>
+void TContourItemWnd<ItemT>::CmHide() {
+  if (ItemShown()) ItemShown()->Hide();
+}
+
+template <class ItemT>
+void TContourItemWnd<ItemT>::CmHelp() {
+  WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, helpContext_);
+}
+
+template class TContourItemWnd<TCatalog>;
+template class TContourItemWnd<THouse>;
 
 TCatalogWnd::TCatalogWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TCatalog* parcel)
-    : TCHBaseWnd(mdiClient, client, title, parcel) {
-  RegisterContourMenus();
-  Command(215, [this] { CmCharacteristics(); });
-  Command(119, [this] { CmPrint(); });
-  Enabler(119, [](TCommandEnabler& ce) { ce.Enable(static_cast<bool>(Print)); });
-  Command(124, [this] { CmDelete(); });
-  Command(125, [this] { CmHide(); });
-  Command(235, [this] { CmHelp(); });
-  if (TMDIChild* frame = Frame()) frame->SetMenuDescr(TMenuDescr(11005, 0, 1, 0, 0, 0, 0));
-}
-
-TCatalog* TCatalogWnd::Parcel() const { return static_cast<TCatalog*>(Contour); }
-
-int TCatalogWnd::ExecuteDialog(int resId, void* transfer) {
-  if (resId != 10042 || !transfer) return TCHBaseWnd::ExecuteDialog(resId, transfer);
-  TCatalogInfoDialog dialog(this, 10042);
-  dialog.SetTransferBuffer(transfer);
-  return dialog.Execute();
-}
-
-void TCatalogWnd::CmCharacteristics() {
-  if (Parcel()) Parcel()->CmCharacteristics();
-}
-
-void TCatalogWnd::CmPrint() {
-  if (!Parcel() || !Print) return;
-  Parcel()->UpdateFromWindow();
-  Print(*Parcel(), this);
-}
-
-// Deleting the parcel closes this window: nothing of it is used afterwards.
-void TCatalogWnd::CmDelete() {
-  if (Parcel()) Parcel()->CmDelete();
-}
-
-void TCatalogWnd::CmHide() {
-  if (Parcel()) Parcel()->Hide();
-}
-
-void TCatalogWnd::CmHelp() { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6008); }
-
-// ------------------------------------------------------------ buildings
+    : TContourItemWnd(mdiClient, client, title, parcel, 11005, 10042, 6008) {}
 
 THouseWnd::THouseWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, THouse* building)
-    : TCHBaseWnd(mdiClient, client, title, building) {
-  RegisterContourMenus();
-  Command(215, [this] { CmCharacteristics(); });
-  Command(119, [this] { CmPrint(); });
-  Enabler(119, [](TCommandEnabler& ce) { ce.Enable(static_cast<bool>(Print)); });
-  Command(124, [this] { CmDelete(); });
-  Command(125, [this] { CmHide(); });
-  Command(235, [this] { CmHelp(); });
-  if (TMDIChild* frame = Frame()) frame->SetMenuDescr(TMenuDescr(11006, 0, 1, 0, 0, 0, 0));
-}
-
-THouse* THouseWnd::Building() const { return static_cast<THouse*>(Contour); }
-
-int THouseWnd::ExecuteDialog(int resId, void* transfer) {
-  if (resId != 10043 || !transfer) return TCHBaseWnd::ExecuteDialog(resId, transfer);
-  THouseInfoDialog dialog(this, 10043);
-  dialog.SetTransferBuffer(transfer);
-  return dialog.Execute();
-}
-
-void THouseWnd::CmCharacteristics() {
-  if (Building()) Building()->CmCharacteristics();
-}
-
-void THouseWnd::CmPrint() {
-  if (!Building() || !Print) return;
-  Building()->UpdateFromWindow();
-  Print(*Building(), this);
-}
-
-void THouseWnd::CmDelete() {
-  if (Building()) Building()->CmDelete();
-}
-
-void THouseWnd::CmHide() {
-  if (Building()) Building()->Hide();
-}
-
-void THouseWnd::CmHelp() { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6009); }
+    : TContourItemWnd(mdiClient, client, title, building, 11006, 10043, 6009) {}
 
 // ------------------------------------------------------------ the maker
 

@@ -36,41 +36,49 @@ class TCHBaseWnd : public TGridItemWindow {
   int ItemRows() const override;
 };
 
-class TCatalogWnd : public TCHBaseWnd {
+// What the windows of parcels and buildings share: the item's commands and
+// its print job. `ItemT` is TCatalog or THouse.
+template <class ItemT>
+class TContourItemWnd : public TCHBaseWnd {
+ public:
+  // The item's characteristics dialog on its transfer buffer.
+  int ExecuteDialog(int resId, void* transfer) override;
+
+  void CmCharacteristics();  // 215
+  void CmPrint();            // 119
+  void CmDelete();           // 124
+  void CmHide();             // 125
+  void CmHelp();             // 235
+
+  // Prints the item's documents as one print job; the printing part of the
+  // program installs it, and the command is offered only then.
+  static std::function<void(ItemT& item, TWindow* parent)> Print;
+
+ protected:
+  TContourItemWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, ItemT* item, int menuId,
+                  int infoResId, int helpContext);
+  ItemT* ItemShown() const;
+
+ private:
+  int infoResId_, helpContext_;
+};
+
+// A parcel: menu 11005, characteristics 10042 on a TCatalogInfoDialogXfer.
+class TCatalogWnd : public TContourItemWnd<TCatalog> {
  public:
   TCatalogWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TCatalog* parcel);
-  // 10042 on a TCatalogInfoDialogXfer.
-  int ExecuteDialog(int resId, void* transfer) override;
-
-  void CmCharacteristics();  // 215
-  void CmPrint();            // 119
-  void CmDelete();           // 124
-  void CmHide();             // 125
-  void CmHelp();             // 235
-
-  TCatalog* Parcel() const;
-
-  // Prints the parcel's documents as one print job; the printing part of the
-  // program installs it, and the command is offered only then.
-  static std::function<void(TCatalog& parcel, TWindow* parent)> Print;
+  TCatalog* Parcel() const { return ItemShown(); }
 };
 
-class THouseWnd : public TCHBaseWnd {
+// A building: menu 11006, characteristics 10043 on a THouseInfoDialogXfer.
+class THouseWnd : public TContourItemWnd<THouse> {
  public:
   THouseWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, THouse* building);
-  // 10043 on a THouseInfoDialogXfer.
-  int ExecuteDialog(int resId, void* transfer) override;
-
-  void CmCharacteristics();  // 215
-  void CmPrint();            // 119
-  void CmDelete();           // 124
-  void CmHide();             // 125
-  void CmHelp();             // 235
-
-  THouse* Building() const;
-
-  static std::function<void(THouse& building, TWindow* parent)> Print;
+  THouse* Building() const { return ItemShown(); }
 };
+
+extern template class TContourItemWnd<TCatalog>;
+extern template class TContourItemWnd<THouse>;
 
 // The layout of the contour grid.
 TTBTableInfo ContourGridLayout();
