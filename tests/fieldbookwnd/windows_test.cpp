@@ -34,6 +34,9 @@
 
 namespace {
 
+using orvtest::Native;
+using orvtest::Pump;
+
 constexpr double Pi = 3.14159265358979323846;
 
 class QtEnv : public ::testing::Environment {
@@ -45,24 +48,6 @@ class QtEnv : public ::testing::Environment {
   }
 };
 const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
-
-// The pending events, and the widgets of destroyed windows deleted as the
-// main loop would.
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-// The widget that shows a window.
-template <class Q = QWidget>
-Q* Native(TWindow* w) {
-  for (QWidget* q : QApplication::allWidgets())
-    if (TWindow::FromNative(q) == w)
-      if (auto* r = qobject_cast<Q*>(q)) return r;
-  return nullptr;
-}
 
 struct Host : TFieldBookHost {
   std::vector<std::string> status;

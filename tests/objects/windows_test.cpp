@@ -30,6 +30,9 @@
 
 namespace {
 
+using orvtest::Native;
+using orvtest::Pump;
+
 class QtEnv : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -39,21 +42,6 @@ class QtEnv : public ::testing::Environment {
   }
 };
 const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
-
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-template <class Q = QWidget>
-Q* Native(TWindow* w) {
-  for (QWidget* q : QApplication::allWidgets())
-    if (TWindow::FromNative(q) == w)
-      if (auto* r = qobject_cast<Q*>(q)) return r;
-  return nullptr;
-}
 
 struct TestHost : TContourHost {
   TDataTable base;

@@ -1,6 +1,7 @@
 #include "qtfixture.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include "window.h"
 
@@ -16,5 +17,18 @@ void EnsureQtApplication() {
 }
 
 void QtEnvironment::SetUp() { EnsureQtApplication(); }
+
+void Pump() {
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+QWidget* NativeWidget(TWindow* w, const char* className) {
+  for (QWidget* q : QApplication::allWidgets())
+    if (TWindow::FromNative(q) == w && q->inherits(className)) return q;
+  return nullptr;
+}
 
 }  // namespace orvtest

@@ -19,3 +19,21 @@ void EnsureQtApplication();
 inline ::testing::Environment* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 }  // namespace orvtest
+
+class TWindow;
+class QWidget;
+
+namespace orvtest {
+
+// Runs the pending events and deletes the widgets of destroyed windows, as the
+// main loop would.
+void Pump();
+
+// The widget of the given Qt class that shows a window, or null.
+QWidget* NativeWidget(TWindow* w, const char* className = "QWidget");
+template <class Q = QWidget>
+Q* Native(TWindow* w) {
+  return static_cast<Q*>(NativeWidget(w, Q::staticMetaObject.className()));
+}
+
+}  // namespace orvtest

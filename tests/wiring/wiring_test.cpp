@@ -22,12 +22,8 @@
 
 namespace {
 
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
+using orvtest::Native;
+using orvtest::Pump;
 
 // The program with a copy of the sample on its command line.
 class Program : public ShellTest {
