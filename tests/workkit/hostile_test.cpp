@@ -22,6 +22,7 @@
 #include "scripted.h"
 #include "shelltest.h"
 #include "workinfo.h"
+#include "workfixture.h"
 #include "workkit.h"
 
 namespace {
@@ -32,45 +33,16 @@ long PeakKilobytes() {
   return u.ru_maxrss;
 }
 
-class Hostile : public ShellTest {
+class Hostile : public ProgramFrame {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    RegisterProgramResources();
-    RegisterWorkTemplates();
-    app = std::make_unique<TApplication>("Orvena");
-    client = new TOvMDIClient;
-    kit = new TOvWorkKit(*client);
-    client->SetWorkKit(std::unique_ptr<TWorkKit>(kit));
-    frame = new TDecoratedMDIFrame("Orvena", IDM_MAIN, *client);
-    frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));
-    app->SetMainWindow(frame);
-    frame->Create();
+    ProgramFrame::SetUp();
     frame->MoveWindow(0, 0, 1000, 700);
     QCoreApplication::processEvents();
     path = Path("W1.jrn");
   }
-  void TearDown() override {
-    delete frame;
-    app.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ShellTest::TearDown();
-  }
-  bool Enabled(int id) {
-    TCommandEnabler ce(id);
-    client->RouteCommandEnable(ce);
-    return ce.IsEnabled();
-  }
-  void ChooseFile(const std::string& file) {
-    user.Answer(ModalKind::FileOpen, [file](ModalRequest& r) {
-      static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(file);
-      return int(IDOK);
-    });
-  }
   void New() {
-    ChooseFile(path);
-    for (int page = 0; page < 4; ++page) user.Answer(ModalKind::Dialog, IDOK);
-    client->RouteCommand(24331);
+    NewWork(path);
     ASSERT_TRUE(client->IsWorkOpen());
   }
   void SaveAndClose() {
@@ -101,11 +73,6 @@ class Hostile : public ShellTest {
     return plan - 10;
   }
 
-  ScriptedAnswerer user;
-  std::unique_ptr<TApplication> app;
-  TOvMDIClient* client = nullptr;
-  TOvWorkKit* kit = nullptr;
-  TDecoratedMDIFrame* frame = nullptr;
   std::string path;
 };
 

@@ -1,12 +1,12 @@
-// The program's client in a main frame of its own, with the work kit and the
-// makers of the item windows, and a new work open (its four title pages
-// confirmed); the work is closed unsaved at the end.
+// Fixtures of the program's client in a main frame of its own.
 #pragma once
 #include <QCoreApplication>
 #include <memory>
+#include <string>
 
 #include "contourwnd.h"
 #include "fieldbookwindows.h"
+#include "codepage.h"
 #include "frame.h"
 #include "orvresources.h"
 #include "ovclient.h"
@@ -14,7 +14,9 @@
 #include "shelltest.h"
 #include "workkit.h"
 
-class OpenWork : public ShellTest {
+// The program's client in a main frame of its own, with the work kit; no
+// work is open.
+class ProgramFrame : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
@@ -28,15 +30,49 @@ class OpenWork : public ShellTest {
     frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));
     app->SetMainWindow(frame);
     frame->Create();
+  }
+  void TearDown() override {
+    delete frame;
+    app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ShellTest::TearDown();
+  }
+  bool Enabled(int id) {
+    TCommandEnabler ce(id);
+    client->RouteCommandEnable(ce);
+    return ce.IsEnabled();
+  }
+  // The next file dialog chooses `file` (a UTF-8 path).
+  void ChooseFile(const std::string& file) {
+    user.Answer(ModalKind::FileOpen, [file](ModalRequest& r) {
+      static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(file);
+      return int(IDOK);
+    });
+  }
+  // New as `file`, with the four title pages confirmed.
+  void NewWork(const std::string& file) {
+    ChooseFile(file);
+    for (int page = 0; page < 4; ++page) user.Answer(ModalKind::Dialog, IDOK);
+    client->RouteCommand(24331);
+  }
+
+  ScriptedAnswerer user;
+  std::unique_ptr<TApplication> app;
+  TOvMDIClient* client = nullptr;
+  TOvWorkKit* kit = nullptr;
+  TDecoratedMDIFrame* frame = nullptr;
+};
+
+// The frame with the makers of the item windows and a new work open; the
+// work is closed unsaved at the end.
+class OpenWork : public ProgramFrame {
+ protected:
+  void SetUp() override {
+    ProgramFrame::SetUp();
     bookWindows = std::make_unique<TFieldBookWindows>(client);
     objectWindows = std::make_unique<TContourWindows>(client);
     std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", dir_.c_str());
-    user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
-      static_cast<TOpenSaveData*>(r.object)->FileName = Path("AB123.jrn");
-      return int(IDOK);
-    });
-    for (int page = 0; page < 4; ++page) user.Answer(ModalKind::Dialog, IDOK);
-    client->RouteCommand(24331);
+    NewWork(Path("AB123.jrn"));
     work = kit->Work();
   }
   void TearDown() override {
@@ -46,17 +82,9 @@ class OpenWork : public ShellTest {
     }
     objectWindows.reset();
     bookWindows.reset();
-    delete frame;
-    app.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ShellTest::TearDown();
+    ProgramFrame::TearDown();
   }
 
-  ScriptedAnswerer user;
-  std::unique_ptr<TApplication> app;
-  TOvMDIClient* client = nullptr;
-  TOvWorkKit* kit = nullptr;
-  TDecoratedMDIFrame* frame = nullptr;
   TWork* work = nullptr;
   std::unique_ptr<TFieldBookWindows> bookWindows;
   std::unique_ptr<TContourWindows> objectWindows;

@@ -25,51 +25,20 @@
 #include "scripted.h"
 #include "shelltest.h"
 #include "workinfo.h"
+#include "workfixture.h"
 #include "workkit.h"
 
 namespace {
 
 // The client in a main frame of its own, with the program's work kit.
-class Work : public ShellTest {
+class Work : public ProgramFrame {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    RegisterProgramResources();
-    RegisterWorkTemplates();
-    app = std::make_unique<TApplication>("Orvena");
-    client = new TOvMDIClient;
-    kit = new TOvWorkKit(*client);
-    client->SetWorkKit(std::unique_ptr<TWorkKit>(kit));
-    frame = new TDecoratedMDIFrame("Orvena", IDM_MAIN, *client);
-    frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));
-    app->SetMainWindow(frame);
-    frame->Create();
+    ProgramFrame::SetUp();
     frame->MoveWindow(0, 0, 1200, 800);
     path = Path("AB123.jrn");
   }
-  void TearDown() override {
-    delete frame;
-    app.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ShellTest::TearDown();
-  }
-  bool Enabled(int id) {
-    TCommandEnabler ce(id);
-    client->RouteCommandEnable(ce);
-    return ce.IsEnabled();
-  }
-  void ChooseFile(const std::string& file) {
-    user.Answer(ModalKind::FileOpen, [file](ModalRequest& r) {
-      static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(file);
-      return int(IDOK);
-    });
-  }
-  // New with the four title pages confirmed.
-  void New() {
-    ChooseFile(path);
-    for (int page = 0; page < 4; ++page) user.Answer(ModalKind::Dialog, IDOK);
-    client->RouteCommand(24331);
-  }
+  void New() { NewWork(path); }
   void Open(const std::string& file) {
     ChooseFile(file);
     client->RouteCommand(24332);
@@ -85,11 +54,6 @@ class Work : public ShellTest {
     return texts;
   }
 
-  ScriptedAnswerer user;
-  std::unique_ptr<TApplication> app;
-  TOvMDIClient* client = nullptr;
-  TOvWorkKit* kit = nullptr;
-  TDecoratedMDIFrame* frame = nullptr;
   std::string path;
 };
 
