@@ -54,6 +54,24 @@ void TGridItemWindow::EvSetFont(TParam1 font, bool redraw) {
   if (const TFont* f = TFont::FromHandle(font)) Grid->SetFont(*f);
 }
 
+void TFramedItemWindow::CloseFrame() {
+  TMDIChild* f = Frame();
+  // The focus leaves with the window, not after it.
+  for (TWindow* w = TWindow::GetFocus(); w && f; w = w->GetParent()) {
+    if (w == f) {
+      if (TMDIClient* mdi = f->GetMDIClient()) mdi->SetFocus();
+      break;
+    }
+  }
+  if (f && f->IsWindow()) {
+    int was = IfWindowsClosable;
+    IfWindowsClosable = 1;
+    f->SendMessage(WM_CLOSE);
+    IfWindowsClosable = was;
+  }
+  if (f) f->SetParent(nullptr);
+}
+
 void TFramedItemWindow::GetPlacement(int& x, int& y, int& w, int& h) const {
   // The frame's creation attributes follow it while it is neither
   // minimised nor maximised.
@@ -92,22 +110,7 @@ void TGridItemWindow::CommitEdit() {
 
 void TGridItemWindow::Close() {
   Item = nullptr;
-  TMDIChild* f = Frame();
-  // The focus leaves with the window, not after it.
-  for (TWindow* w = TWindow::GetFocus(); w && f; w = w->GetParent()) {
-    if (w == f) {
-      if (TMDIClient* mdi = f->GetMDIClient()) mdi->SetFocus();
-      break;
-    }
-  }
-  if (f && f->IsWindow()) {
-    int was = IfWindowsClosable;
-    IfWindowsClosable = 1;
-    f->SendMessage(WM_CLOSE);
-    IfWindowsClosable = was;
-  }
-  // Out of the MDI client's children, so that nothing but Dispose deletes it.
-  if (f) f->SetParent(nullptr);
+  CloseFrame();
   if (Dispose) Dispose(this);
   else delete this;
 }

@@ -168,20 +168,7 @@ void TObjectWindow::RemoveLastLine(int listId) {
 
 void TObjectWindow::Close() {
   Object = nullptr;
-  TMDIChild* f = Frame();
-  for (TWindow* w = TWindow::GetFocus(); w && f; w = w->GetParent()) {
-    if (w == f) {
-      if (TMDIClient* mdi = f->GetMDIClient()) mdi->SetFocus();
-      break;
-    }
-  }
-  if (f && f->IsWindow()) {
-    int was = IfWindowsClosable;
-    IfWindowsClosable = 1;
-    f->SendMessage(WM_CLOSE);
-    IfWindowsClosable = was;
-  }
-  if (f) f->SetParent(nullptr);
+  CloseFrame();
   if (Dispose) Dispose(this);
   else delete this;
 }

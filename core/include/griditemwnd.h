@@ -23,6 +23,11 @@ class TFramedItemWindow : public TCWindow, public TItemWindow {
   void SetPlacement(int x, int y, int w, int h) override;
   void ShowNormal() override;
   void SetCaption(const char* text) override;
+
+ protected:
+  // Closes the frame for good (the focus leaves with it) and takes it out of
+  // the MDI client's children, so that only its owner deletes it.
+  void CloseFrame();
 };
 
 class TGridItemWindow : public TFramedItemWindow {
