@@ -241,3 +241,19 @@ TEST_F(Program, CalculationDialogsLookUpTheOpenWorkAndOpenWithoutOne) {
   findAndMove(false);
   app->Client->RouteCommand(189);
 }
+
+TEST_F(Program, F5InThePlanAsksForThePrintChoice) {
+  app->Client->CmShowWindow(TWorkWindowKind::Plan);
+  ASSERT_EQ(Active(), work->PlanWindow->Frame());
+  FocusIn(*work->PlanWindow);
+  TCommandEnabler print(119);
+  work->PlanWindow->RouteCommandEnable(print);
+  EXPECT_TRUE(print.IsEnabled());
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    EXPECT_EQ(r.resId, 10026);
+    return int(IDCANCEL);
+  });
+  Key(Qt::Key_F5);
+  EXPECT_EQ(user.Pending(), 0u);
+  EXPECT_FALSE(app->Client->Printing.InJob());
+}
