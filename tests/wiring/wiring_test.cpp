@@ -257,3 +257,30 @@ TEST_F(Program, F5InThePlanAsksForThePrintChoice) {
   EXPECT_EQ(user.Pending(), 0u);
   EXPECT_FALSE(app->Client->Printing.InJob());
 }
+
+// The sheets of the sample's plan carry its parcels and its traverse: a
+// corner of parcel К7 and a traverse point are met by lines where their
+// names are printed.
+TEST_F(Program, PlanSheetsCarryTheWorksParcelsAndTraverses) {
+  struct Paper : TRecordingDC {
+    int GetDeviceCaps(int index) const override {
+      return index == HORZSIZE ? 200 : index == VERTSIZE ? 280 : TRecordingDC::GetDeviceCaps(index);
+    }
+  } paper;
+  work->PlanWindow->PrintPlan(paper, 500, 6100, 5980, 2610, 2000);
+  for (const char* name : {"К7-1", "2"}) {
+    SCOPED_TRACE(name);
+    bool named = false, met = false;
+    std::vector<int> at;
+    for (const TDrawCall& c : paper.Calls()) {
+      if (c.Op == "StartPage") at.clear();
+      if (c.Op == "TextOut" && c.Text == name) {
+        named = true;
+        at = c.Args;
+      }
+      if ((c.Op == "MoveTo" || c.Op == "LineTo") && !at.empty() && c.Args[0] == at[0] && c.Args[1] == at[1]) met = true;
+    }
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(met);
+  }
+}
