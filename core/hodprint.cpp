@@ -190,12 +190,18 @@ int THod::DrawOnSheet(TDC& dc, double originX, double originY, double k) {
   std::vector<const TDataPoint*> pts;
   if (!Positions(*this, pts)) return 1;
   if (!(k > 0)) return 0;
-  auto sheet = [&](const TDataPoint* p) {
-    return TPoint(int((p->Y - originY) / k + 100), -int((originX - p->X) / k + 100));
-  };
-  for (size_t i = 0; i < pts.size(); ++i) {
-    if (i == 0) dc.MoveTo(sheet(pts[i]));
-    else dc.LineTo(sheet(pts[i]));
+  bool drawing = false;
+  for (const TDataPoint* p : pts) {
+    const double u = (p->Y - originY) / k + 100, v = (originX - p->X) / k + 100;
+    // A point far off the sheet breaks the line; the next one starts anew.
+    if (!(std::fabs(u) < 1e9 && std::fabs(v) < 1e9)) {
+      drawing = false;
+      continue;
+    }
+    const TPoint at(int(u), -int(v));
+    if (drawing) dc.LineTo(at);
+    else dc.MoveTo(at);
+    drawing = true;
   }
   return 0;
 }

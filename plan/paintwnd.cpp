@@ -60,6 +60,8 @@ void TPaintWindow::Init() {
   for (int command : {120, 217, 228, 230, 231}) Command(command, [this, command] { CmTool(command); });
   for (int command : {121, 227}) Command(command, [this, command] { CmOneShot(command); });
   Command(235, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6003); });
+  Command(119, [this] { CmPrint(); });
+  Enabler(119, [this](TCommandEnabler& ce) { ce.Enable(Host.CanPrint()); });
   if (TMDIChild* frame = Frame()) frame->SetMenuDescr(TMenuDescr(11004, 0, 1, 0, 0, 0, 0));
 }
 

@@ -78,6 +78,14 @@ class TWorkPlanHost : public TPlanHost {
   void DrawHods(TDC& dc, const TPlanView& view, const TRect& clip) override;
   // The card of the points found, with the client as parent.
   void ShowPointInfo(TWindow* owner, const std::vector<int>& points) override;
+  // Printing through the client's print frame (planprint.cpp).
+  bool CanPrint() override { return true; }
+  TDC* BeginPrint(const char* name) override;
+  void EndPrint(TDC& dc) override;
+  int RunPrintDialog(TWindow* parent, TPlanPrintOptions& options) override;
+  void DrawParcelsOnSheet(int object, TDC& dc, double x0, double y0, double l) override;
+  void DrawHousesOnSheet(int object, TDC& dc, double x0, double y0, double l) override;
+  void DrawHodsOnSheet(TDC& dc, double x0, double y0, double l) override;
 
   TLandObjects* Objects = nullptr;
   TFieldBook* Book = nullptr;

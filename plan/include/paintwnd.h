@@ -15,6 +15,19 @@
 
 class TDataTable;
 
+// The choices of a plan print, the transfer record of its dialog: twelve 0/1
+// values, set before every print to 1:500, the whole base, names, traverses,
+// parcels and buildings.
+struct TPlanPrintOptions {
+  uint32 Auto = 0;  // the area fitted onto one sheet, whatever scale is on
+  uint32 Scale200 = 0, Scale500 = 1, Scale1000 = 0, Scale2000 = 0, Scale5000 = 0, Scale10000 = 0;
+  uint32 All = 1;     // the whole base of points
+  uint32 Screen = 0;  // what the window shows
+  uint32 Names = 1, Hods = 1, Contours = 1;
+  // The denominator of the scale button that is on (500 when none is).
+  int Denominator() const;
+};
+
 // The transform of one painting: the corner (largest X, smallest Y), the
 // scale and the offsets. Traverses and contours draw with the same values.
 struct TPlanView {
@@ -43,6 +56,19 @@ class TPlanHost {
   virtual void ReleaseButton(int command) {}
   // The information on the points found by a click (indexes of the base).
   virtual void ShowPointInfo(TWindow* owner, const std::vector<int>& points) {}
+
+  // Printing: whether the plan can be printed; the job (null when none can
+  // be had, the user has been told) and its end; the print dialog over the
+  // choices (IDOK or another answer).
+  virtual bool CanPrint() { return false; }
+  virtual TDC* BeginPrint(const char* name) { return nullptr; }
+  virtual void EndPrint(TDC& dc) {}
+  virtual int RunPrintDialog(TWindow* parent, TPlanPrintOptions& options) { return IDCANCEL; }
+  // The same lines on a printed sheet whose top-left plane corner is (x0,
+  // y0), at l metres of the plane per 0.1 mm of paper.
+  virtual void DrawParcelsOnSheet(int object, TDC& dc, double x0, double y0, double l) {}
+  virtual void DrawHousesOnSheet(int object, TDC& dc, double x0, double y0, double l) {}
+  virtual void DrawHodsOnSheet(TDC& dc, double x0, double y0, double l) {}
 };
 
 // The map-sheet numbers of a plane position: blocks of 4000 m, then the
@@ -85,6 +111,14 @@ class TPaintWindow : public TCWindow {
   void ShowCursorText(const TPoint& point);
   // The cursor text followed by `text` (a measuring tool's result).
   void AppendStatusText(const char* text);
+  // Command 119: the plan at a scale on numbered sheets, as chosen in the
+  // print dialog.
+  void CmPrint();
+  // The sheets of the area (plane metres, north and south edges, east and
+  // west edges) at 1 : scale: one page for every sheet on which a point
+  // other than a source point falls, west to east, north to south in each
+  // column. Nothing for an empty base or a scale below 1 : 10.
+  void PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRight, int yLeft);
 
   int Read(ipstream& is, int version) override;
   int Write(opstream& os) override;
@@ -101,6 +135,7 @@ class TPaintWindow : public TCWindow {
   double OffsetX = 0;
   double OffsetY = 0;
   double PickTolerance = 13.0;
+  TPlanPrintOptions PrintOptions;
   char StatusText[255] = {};
   std::unique_ptr<TFont> BaseFont, HodFont, PiketFont, UserFont;
   std::unique_ptr<TPaintInstruments> Tool;

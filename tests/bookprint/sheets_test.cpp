@@ -183,4 +183,17 @@ TEST(TraverseDrawing, SheetStartsBelowTheTopLeftCorner) {
   EXPECT_EQ(dc.CallsOf("MoveTo").at(0).Args, (std::vector<int>{100, -100}));
   EXPECT_EQ(dc.CallsOf("LineTo").at(0).Args[0], 200);
   EXPECT_EQ(dc.CallsOf("LineTo").at(0).Args[1], -200);
+
+  // A point far off the sheet breaks the line; the next leg starts anew.
+  b.Point("FAR", 1e12, 510);
+  b.Point("C", 980, 520);
+  THod* broken = b.Hod({"A", "FAR", "B", "C"});
+  TFixedPage far;
+  EXPECT_EQ(broken->DrawOnSheet(far, 1000, 500, 0.1), 0);
+  auto moves = far.CallsOf("MoveTo");
+  auto lines = far.CallsOf("LineTo");
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(moves[1].Args, (std::vector<int>{200, -200}));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].Args, (std::vector<int>{300, -300, 200, -200}));
 }

@@ -237,3 +237,46 @@ TEST_F(Program, CalculationDialogsLookUpTheOpenWorkAndOpenWithoutOne) {
   findAndMove(false);
   app->Client->RouteCommand(189);
 }
+
+TEST_F(Program, F5InThePlanAsksForThePrintChoice) {
+  app->Client->CmShowWindow(TWorkWindowKind::Plan);
+  ASSERT_EQ(Active(), work->PlanWindow->Frame());
+  FocusIn(*work->PlanWindow);
+  TCommandEnabler print(119);
+  work->PlanWindow->RouteCommandEnable(print);
+  EXPECT_TRUE(print.IsEnabled());
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    EXPECT_EQ(r.resId, 10026);
+    return int(IDCANCEL);
+  });
+  Key(Qt::Key_F5);
+  EXPECT_EQ(user.Pending(), 0u);
+  EXPECT_FALSE(app->Client->Printing.InJob());
+}
+
+// The sheets of the sample's plan carry its parcels and its traverse: a
+// corner of parcel К7 and a traverse point are met by lines where their
+// names are printed.
+TEST_F(Program, PlanSheetsCarryTheWorksParcelsAndTraverses) {
+  struct Paper : TRecordingDC {
+    int GetDeviceCaps(int index) const override {
+      return index == HORZSIZE ? 200 : index == VERTSIZE ? 280 : TRecordingDC::GetDeviceCaps(index);
+    }
+  } paper;
+  work->PlanWindow->PrintPlan(paper, 500, 6100, 5980, 2610, 2000);
+  for (const char* name : {"К7-1", "2"}) {
+    SCOPED_TRACE(name);
+    bool named = false, met = false;
+    std::vector<int> at;
+    for (const TDrawCall& c : paper.Calls()) {
+      if (c.Op == "StartPage") at.clear();
+      if (c.Op == "TextOut" && c.Text == name) {
+        named = true;
+        at = c.Args;
+      }
+      if ((c.Op == "MoveTo" || c.Op == "LineTo") && !at.empty() && c.Args[0] == at[0] && c.Args[1] == at[1]) met = true;
+    }
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(met);
+  }
+}

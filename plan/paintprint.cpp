@@ -1,0 +1,252 @@
+// The plan printed at a scale: the area cut into sheets of five sixths of the
+// printable area, each with a 10 mm margin at the left and the top, corner
+// crosses, crosses of a 10 cm grid, the order code, the scale and the plane
+// coordinates and map-sheet number of its top-left corner.
+//
+// Page positions: u to the right of the printable area's left edge and v
+// below its top edge, in 0.1 mm; a plane point (X, Y) of a sheet whose
+// top-left corner is (X0, Y0) lies at u = trunc((Y - Y0) / l + 100),
+// v = trunc((X0 - X) / l + 100) and is drawn at (u, -v).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "config.h"
+#include "datatable.h"
+#include "paintwnd.h"
+#include "printframe.h"
+#include "workinfo.h"
+
+namespace {
+
+// Plane coordinates of a print area are held within this many metres of the
+// origin, so that every integer of the sheet arithmetic is defined.
+constexpr double kAreaLimit = 1e9;
+// The scales "Авто" can reach.
+constexpr int kMinScale = 10;
+constexpr int kMaxScale = 100000000;
+
+int AreaValue(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::clamp(v, -kAreaLimit, kAreaLimit));
+}
+
+// Five sixths of a printable size in millimetres, in 0.1 mm.
+double FiveSixths(int millimetres) { return millimetres * 10 * 0.8333333333333334; }
+
+// The sheet arithmetic of one print.
+struct TSheets {
+  long long W = 0, H = 0;   // right and bottom edges of the map area
+  double l = 0;             // metres of the plane per 0.1 mm of paper
+  long long m = 0;          // grid step, metres
+  long long Ylo = 0, Yhi = 0, Xlo = 0, Xhi = 0;
+  long long Ncol = 0, Nrow = 0;
+  long long A = 0, B = 0;   // the shift from one column, one row to the next
+  long long Xtop = 0, Yleft = 0;
+
+  long long X0(long long row) const { return Xtop - row * B; }
+  long long Y0(long long column) const { return Yleft + column * A; }
+  // The page position of a plane value when it passes the sheet's bounds
+  // test (0 < u < W + 100, 0 < v < H + 100).
+  bool U(double y, long long y0, int& u) const { return Fit((y - double(y0)) / l + 100, W, u); }
+  bool V(double x, long long x0, int& v) const { return Fit((double(x0) - x) / l + 100, H, v); }
+
+  // The columns (rows) whose bounds test a position may pass: the shifts
+  // are whole metres, so column c begins at Yleft + c × A and row r at
+  // Xtop - r × B.
+  std::pair<long long, long long> Columns(double y) const {
+    double d = y - double(Yleft);
+    return Candidates(d - double(W) * l, d + 99 * l, 0, double(A), Ncol);
+  }
+  std::pair<long long, long long> Rows(double x) const {
+    double d = double(Xtop) - x;
+    return Candidates(d - double(H) * l, d + 99 * l, 0, double(B), Nrow);
+  }
+
+  // Indexes k of origin + k × step that may lie in [from, to] (one more on
+  // each side), within [0, count); empty when first > second.
+  static std::pair<long long, long long> Candidates(double from, double to, double origin, double step,
+                                                    long long count) {
+    double lo = std::floor((from - origin) / step) - 1, hi = std::floor((to - origin) / step) + 1;
+    if (!(hi >= 0) || !(lo <= double(count - 1))) return {1, 0};
+    return {static_cast<long long>(std::max(lo, 0.0)), static_cast<long long>(std::min(hi, double(count - 1)))};
+  }
+
+ private:
+  static bool Fit(double t, long long edge, int& out) {
+    if (!(t >= 1 && t < double(edge + 100))) return false;
+    out = static_cast<int>(t);
+    return true;
+  }
+};
+
+// The number of steps of `step` metres whose last one starts at least
+// `distance` metres from the first.
+long long Reach(double distance, long long step) {
+  return distance > 0 ? static_cast<long long>(std::ceil(distance / double(step))) + 1 : 1;
+}
+
+void Cross(TDC& dc, int u, int v, int arm) {
+  dc.MoveTo(u - arm, -v);
+  dc.LineTo(u + arm, -v);
+  dc.MoveTo(u, -v - arm);
+  dc.LineTo(u, -v + arm);
+}
+
+void CentredText(TDC& dc, const char* text, int top, int bottom) {
+  TRect box(TPrintFrame::LeftEdge, top, TPrintFrame::RightEdge, bottom);
+  dc.DrawText(text, -1, box, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
+}
+
+}  // namespace
+
+int TPlanPrintOptions::Denominator() const {
+  const uint32 on[6] = {Scale200, Scale500, Scale1000, Scale2000, Scale5000, Scale10000};
+  const int scale[6] = {200, 500, 1000, 2000, 5000, 10000};
+  for (int i = 0; i < 6; ++i)
+    if (on[i]) return scale[i];
+  return 500;
+}
+
+void TPaintWindow::CmPrint() {
+  TDC* dc = Host.BeginPrint("План");
+  if (!dc) return;
+  PrintOptions = TPlanPrintOptions{};
+  if (Host.RunPrintDialog(this, PrintOptions) != IDOK) {
+    Host.EndPrint(*dc);
+    return;
+  }
+  int xTop = 0, xBottom = 0, yLeft = 0, yRight = 0;
+  if (!IsEmptyBase()) {
+    if (PrintOptions.Screen) {
+      TRect c = GetClientRect();
+      TPlanView v = View();
+      xTop = AreaValue(v.X0 - v.OffsetX);
+      xBottom = AreaValue(v.X0 - v.OffsetX - c.Height() * v.Scale);
+      yLeft = AreaValue(v.Y0 + v.OffsetY);
+      yRight = AreaValue(v.Y0 + v.OffsetY + c.Width() * v.Scale);
+    } else {
+      xTop = AreaValue(Base.MaxX);
+      xBottom = AreaValue(Base.MinX);
+      yLeft = AreaValue(Base.MinY);
+      yRight = AreaValue(Base.MaxY);
+    }
+  }
+  int scale = PrintOptions.Denominator();
+  if (PrintOptions.Auto) {
+    // The area on one sheet, never closer than 1 : 10 (an area of a few
+    // metres, or of none, would leave no grid step).
+    double fit = std::max((double(yRight) - yLeft) / FiveSixths(dc->GetDeviceCaps(HORZSIZE)),
+                          (double(xTop) - xBottom) / FiveSixths(dc->GetDeviceCaps(VERTSIZE))) *
+                 10000;
+    scale = fit >= kMaxScale ? kMaxScale : fit >= kMinScale ? static_cast<int>(fit) : kMinScale;
+  }
+  PrintPlan(*dc, scale, xTop, xBottom, yRight, yLeft);
+  Host.EndPrint(*dc);
+}
+
+void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRight, int yLeft) {
+  if (IsEmptyBase() || scale < kMinScale) return;
+  TSheets s;
+  s.W = static_cast<long long>(FiveSixths(dc.GetDeviceCaps(HORZSIZE)));
+  s.H = static_cast<long long>(FiveSixths(dc.GetDeviceCaps(VERTSIZE)));
+  if (s.W <= 100 || s.H <= 100) return;  // no room for a map
+  s.l = scale * 0.0001;
+  s.m = scale / 10;
+  s.Xtop = xTop;
+  s.Yleft = yLeft;
+  s.Ylo = (yLeft / s.m) * s.m;
+  s.Yhi = (yRight / s.m + 1) * s.m;
+  s.Xlo = (xBottom / s.m) * s.m;
+  s.Xhi = (xTop / s.m + 1) * s.m;
+  s.Ncol = static_cast<long long>(std::floor(double(s.Yhi - s.Ylo) / double(s.W - 100) / s.l)) + 1;
+  s.Nrow = static_cast<long long>(std::floor(double(s.Xhi - s.Xlo) / double(s.H - 100) / s.l)) + 1;
+  s.A = static_cast<long long>((s.W - 100) * s.l);
+  s.B = static_cast<long long>((s.H - 100) * s.l);
+  // A map area narrower than a metre of the plane would never move on.
+  if (s.A < 1 || s.B < 1 || s.Ncol < 1 || s.Nrow < 1) return;
+  // The sheets move on by whole metres, a little less than a map area: over
+  // many sheets the count above falls short of the area's far edges, so
+  // columns and rows are added until the last ones reach them.
+  s.Ncol = std::max(s.Ncol, Reach(double(s.Yhi - yLeft) - double(s.W - 100) * s.l, s.A));
+  s.Nrow = std::max(s.Nrow, Reach(double(xTop - s.Xlo) - double(s.H - 100) * s.l, s.B));
+
+  // The sheets that points fall on, in the order of printing (column by
+  // column from the west, each from the north), with their points in the
+  // base's order; sheets without one make no page.
+  std::map<std::pair<long long, long long>, std::vector<int>> sheets;
+  for (int i = 0; i < Base.Count; ++i) {
+    const TDataPoint& p = Base.Points[i];
+    if (p.Kind == pkSource || !std::isfinite(p.X) || !std::isfinite(p.Y)) continue;
+    auto [c0, c1] = s.Columns(p.Y);
+    auto [r0, r1] = s.Rows(p.X);
+    int u, v;
+    for (long long c = c0; c <= c1; ++c)
+      if (s.U(p.Y, s.Y0(c), u))
+        for (long long r = r0; r <= r1; ++r)
+          if (s.V(p.X, s.X0(r), v)) sheets[{c, r}].push_back(i);
+  }
+
+  const TJurnalConfiguration* cfg = JurnalConfig;
+  const int* flags = cfg && cfg->ShowFlags ? cfg->ShowFlags.get() : nullptr;
+  auto on = [flags](int i) { return flags ? flags[i] != 0 : true; };
+  const int W = static_cast<int>(s.W), H = static_cast<int>(s.H);
+  TFont font = PrintFontOf(4);
+  TPen pen(TColor(0, 0, 0), 3);
+  for (const auto& [sheet, points] : sheets) {
+    const long long x0 = s.X0(sheet.second), y0 = s.Y0(sheet.first);
+    dc.StartPage();
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.SelectObject(font);
+    dc.SelectObject(pen);
+    dc.SetBkMode(TRANSPARENT);
+
+    for (int i : points) {
+      const TDataPoint& p = Base.Points[i];
+      int u = 0, v = 0;
+      s.U(p.Y, y0, u);
+      s.V(p.X, x0, v);
+      dc.Ellipse(u - 2, -(v - 2), u + 2, -(v + 2));
+      if (PrintOptions.Names) dc.TextOut(u, -v, p.Name);
+    }
+    if (PrintOptions.Contours) {
+      int objects = Host.ObjectCount();
+      for (int i = 0; i < objects; ++i) {
+        if (on(6)) Host.DrawParcelsOnSheet(i, dc, double(x0), double(y0), s.l);
+        if (on(5)) Host.DrawHousesOnSheet(i, dc, double(x0), double(y0), s.l);
+      }
+    }
+    if (PrintOptions.Hods && on(4)) Host.DrawHodsOnSheet(dc, double(x0), double(y0), s.l);
+
+    for (auto [u, v] : {std::pair{100, 100}, {W, 100}, {100, H}, {W, H}}) Cross(dc, u, v, 100);
+
+    CentredText(dc, WorkInfo.OrderCode, -100, -150);
+    char text[255];
+    std::snprintf(text, sizeof text, "Масштаб 1 : %d", scale);
+    CentredText(dc, text, -2550, -2600);
+    std::snprintf(text, sizeof text, "Координаты левого верхнего угла X = %.2f Y = %.2f %s", double(x0), double(y0),
+                  SheetText(SheetNumberOf(double(x0), double(y0))).c_str());
+    CentredText(dc, text, -150, -200);
+
+    // The grid nodes that fall on the sheet.
+    const double dx = double(x0), dy = double(y0);
+    auto [gx0, gx1] = TSheets::Candidates(dx - double(H) * s.l, dx + 99 * s.l, double(s.Xlo), double(s.m),
+                                          (s.Xhi - s.Xlo) / s.m + 1);
+    auto [gy0, gy1] = TSheets::Candidates(dy - 99 * s.l, dy + double(W) * s.l, double(s.Ylo), double(s.m),
+                                          (s.Yhi - s.Ylo) / s.m + 1);
+    for (long long kx = gx0; kx <= gx1; ++kx) {
+      int v;
+      if (!s.V(double(s.Xlo + kx * s.m), x0, v)) continue;
+      for (long long ky = gy0; ky <= gy1; ++ky) {
+        int u;
+        if (s.U(double(s.Ylo + ky * s.m), y0, u)) Cross(dc, u, v, 50);
+      }
+    }
+    dc.RestorePen();
+    dc.RestoreFont();
+    dc.EndPage();
+  }
+}
