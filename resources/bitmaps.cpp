@@ -292,6 +292,7 @@ void RegisterContourPrintDialogs();
 void RegisterPrintResources();
 void RegisterObjectPrintDialogs();
 void RegisterPointInfoDialog();
+void RegisterPaintParamDialogs();
 
 void RegisterProgramResources() {
   RegisterProgramMenus();
@@ -304,4 +305,5 @@ void RegisterProgramResources() {
   RegisterPrintResources();
   RegisterObjectPrintDialogs();
   RegisterPointInfoDialog();
+  RegisterPaintParamDialogs();
 }
