@@ -287,23 +287,23 @@ void RegisterProgramMenus();
 void RegisterProgramStrings();
 void RegisterProgramDialogs();
 void RegisterCalcDialogs();
+void RegisterPaintParamDialogs();
 void RegisterPivotsetDialogs();
 void RegisterContourPrintDialogs();
 void RegisterPrintResources();
 void RegisterObjectPrintDialogs();
 void RegisterPointInfoDialog();
-void RegisterPaintParamDialogs();
 
 void RegisterProgramResources() {
   RegisterProgramMenus();
   RegisterProgramStrings();
   RegisterProgramDialogs();
   RegisterCalcDialogs();
+  RegisterPaintParamDialogs();
   RegisterProgramBitmaps();
   RegisterPivotsetDialogs();
   RegisterContourPrintDialogs();
   RegisterPrintResources();
   RegisterObjectPrintDialogs();
   RegisterPointInfoDialog();
-  RegisterPaintParamDialogs();
 }
