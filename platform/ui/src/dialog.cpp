@@ -8,13 +8,13 @@
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QIcon>
-#include <QLayout>
-#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
