@@ -12,6 +12,7 @@
 #include "landusers.h"
 #include "messages.h"
 #include "ovapp.h"
+#include "paintparam.h"
 #include "recode.h"
 #include "recent.h"
 #include "settingscmds.h"
@@ -98,6 +99,12 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
     if (kit_) kit_->RefillItemWindows();
   });
   Command(148, [this] { ::CmSaveSettings(this, *JurnalConfig); });
+  // The drawing parameters are edited with or without a work; the plan of an
+  // open work repaints after the dialog.
+  Command(149, [this] {
+    TCWindow* plan = kit_ && session_.IsOpen() ? kit_->WorkWindow(TWorkWindowKind::Plan) : nullptr;
+    ::CmPaintParams(this, *JurnalConfig, plan);
+  });
   Command(186, [this] { ::CmBaseFileName(this, *JurnalConfig); });
   Command(203, [this] { ::CmWindowFont(this, *JurnalConfig, ContentWindows()); });
   Command(183, [this] { ::CmPrintFont(this, *JurnalConfig); });

@@ -72,7 +72,8 @@ TPaintWindow::~TPaintWindow() {
 
 void TPaintWindow::SetupWindow() {
   TCWindow::SetupWindow();
-  if (JurnalConfig && JurnalConfig->GroundColor) SetBkgndColor(*JurnalConfig->GroundColor);
+  if (JurnalConfig && JurnalConfig->GroundColor) ground_ = *JurnalConfig->GroundColor;
+  SetBkgndColor(ground_);
   SetCursor(CrossCursor);
   backBitmap_ = std::make_unique<TBitmap>(BackSize, BackSize);
   backDC_ = std::make_unique<TMemoryDC>();
@@ -397,6 +398,14 @@ void TPaintWindow::PaintPlan(TDC& dc, const TRect& rect, int w, int h) {
 
 void TPaintWindow::Paint(TDC& dc, bool, TRect& rect) {
   TRect c = GetClientRect();
+  // The ground colour is the window's background; a new one also covers
+  // what was erased with the old one.
+  TColor ground = JurnalConfig && JurnalConfig->GroundColor ? *JurnalConfig->GroundColor : TColor(0xFFFFFF);
+  if (ground != ground_) {
+    ground_ = ground;
+    SetBkgndColor(ground);
+    dc.FillRect(rect, TBrush(ground));
+  }
   try {
     PaintPlan(dc, rect, c.Width(), c.Height());
     resetting_ = false;

@@ -287,6 +287,7 @@ void RegisterProgramMenus();
 void RegisterProgramStrings();
 void RegisterProgramDialogs();
 void RegisterCalcDialogs();
+void RegisterPaintParamDialogs();
 void RegisterPivotsetDialogs();
 void RegisterContourPrintDialogs();
 void RegisterPrintResources();
@@ -299,6 +300,7 @@ void RegisterProgramResources() {
   RegisterProgramStrings();
   RegisterProgramDialogs();
   RegisterCalcDialogs();
+  RegisterPaintParamDialogs();
   RegisterProgramBitmaps();
   RegisterPivotsetDialogs();
   RegisterContourPrintDialogs();

@@ -160,4 +160,5 @@ class TPaintWindow : public TCWindow {
   std::unique_ptr<TBitmap> backBitmap_;
   std::unique_ptr<TMemoryDC> backDC_;
   bool resetting_ = false;
+  TColor ground_ = TColor(0xFFFFFF);
 };

@@ -1,6 +1,7 @@
 // The program's commands reaching the work: F9 and Ctrl+F9, the show
 // commands, the item windows of the field book and the preliminary
-// coordinates, on the sample opened as the program opens it.
+// coordinates and the drawing parameters, on the sample opened as the
+// program opens it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "codepage.h"
+#include "config.h"
 #include "fieldbookwindows.h"
 #include "hod.h"
 #include "ovapp.h"
@@ -161,6 +163,53 @@ TEST_F(Program, ShowCommandsBringTheirWindowForwardWhileAWorkIsOpen) {
   EXPECT_TRUE(Enabled(234));
   app->Client->RouteCommand(128);
   app->Client->RouteCommand(169);
+}
+
+TEST_F(Program, DrawingParametersRepaintThePlanAfterEitherButton) {
+  app->Client->RouteCommand(166);
+  Pump();
+  TPaintWindow& plan = *work->PlanWindow;
+  ASSERT_FALSE(plan.Frame()->IsIconic());
+  // The share of the plan's pixels in `color`, on a grid of samples.
+  auto share = [&plan](COLORREF color) {
+    TRect c = plan.GetClientRect();
+    TClientDC dc(plan);
+    int hits = 0;
+    for (int i = 0; i < 10; ++i)
+      for (int j = 0; j < 10; ++j) hits += COLORREF(dc.GetPixel(c.Width() * i / 10, c.Height() * j / 10)) == color;
+    return hits / 100.0;
+  };
+  // Each run switches the grid off and chooses a new ground colour.
+  auto run = [this](int button, COLORREF ground) {
+    user.Answer(ModalKind::Dialog, [this, button, ground](ModalRequest& r) {
+      auto* d = static_cast<TDialog*>(r.object);
+      EXPECT_EQ(r.resId, 10016);
+      d->ControlAs<TCheckBox>(3108)->Uncheck();
+      user.Answer(ModalKind::Color, [ground](ModalRequest& cr) {
+        static_cast<TChooseColorData*>(cr.object)->Color = TColor(ground);
+        return IDOK;
+      });
+      d->PressButton(5009);
+      return button;
+    });
+    app->Client->RouteCommand(149);
+    Pump();
+  };
+  EXPECT_TRUE(Enabled(149));
+  run(IDCANCEL, RGB(200, 0, 0));
+  EXPECT_EQ(JurnalConfig->ShowFlags[7], 1);
+  EXPECT_GT(share(RGB(200, 0, 0)), 0.8);
+  run(IDOK, RGB(0, 0, 90));
+  EXPECT_EQ(JurnalConfig->ShowFlags[7], 0);
+  EXPECT_GT(share(RGB(0, 0, 90)), 0.8);
+
+  // Without a work the dialog still edits the settings.
+  user.Answer(ModalKind::MessageBox, IDNO);
+  app->Client->RouteCommand(24339);
+  ASSERT_FALSE(app->Client->IsWorkOpen());
+  EXPECT_TRUE(Enabled(149));
+  run(IDCANCEL, RGB(0, 70, 0));
+  EXPECT_EQ(COLORREF(*JurnalConfig->GroundColor), RGB(0, 70, 0));
 }
 
 TEST_F(Program, DoubleClickOnAStationOpensItsPageUntilTheStandardLayout) {

@@ -7,11 +7,14 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -790,6 +793,28 @@ QString QtFilter(const std::string& f) {
   return out.join(";;");
 }
 
+// The text colour that a font choice with effects offers: a button in the
+// effects group showing the colour, which opens the colour dialog.
+static void AddFontColorChoice(QFontDialog& dialog, QColor& color) {
+  QList<QGroupBox*> groups = dialog.findChildren<QGroupBox*>();
+  QLayout* effects = groups.isEmpty() ? nullptr : groups.first()->layout();
+  if (!effects) return;
+  auto* button = new QPushButton(Q("Цвет..."));
+  auto show = [button, &color] {
+    QPixmap swatch(24, 12);
+    swatch.fill(color);
+    button->setIcon(QIcon(swatch));
+  };
+  show();
+  QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &color, show] {
+    QColor chosen = QColorDialog::getColor(color, &dialog);
+    if (!chosen.isValid()) return;
+    color = chosen;
+    show();
+  });
+  effects->addWidget(button);
+}
+
 int RunQtMessageBox(ModalRequest& r) {
   QMessageBox box(OwnerWidget(r.owner));
   box.setWindowTitle(Q(r.caption));
@@ -894,9 +919,13 @@ int QtModalBackend(ModalRequest& r) {
     }
     case ModalKind::Font: {
       auto* data = static_cast<TChooseFontData*>(r.object);
-      bool ok = false;
-      QFont f = QFontDialog::getFont(&ok, FontFromLogFont(data->LogFont, 1.0), OwnerWidget(r.owner));
-      if (!ok) return IDCANCEL;
+      QFontDialog dialog(FontFromLogFont(data->LogFont, 1.0), OwnerWidget(r.owner));
+      QColor color = QC(data->Color);
+      const bool effects = (data->Flags & TChooseFontData::Effects) != 0;
+      if (effects) AddFontColorChoice(dialog, color);
+      if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+      QFont f = dialog.selectedFont();
+      if (effects) data->Color = TColor(color.red(), color.green(), color.blue());
       std::string face = A(f.family());
       std::memset(data->LogFont.lfFaceName, 0, LF_FACESIZE);
       std::strncpy(data->LogFont.lfFaceName, face.c_str(), LF_FACESIZE - 1);
