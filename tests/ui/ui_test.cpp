@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QScrollBar>
 #include <QTimer>
+#include <QTranslator>
 #include <QWheelEvent>
 #include <QWidget>
 #include <cstdio>
@@ -290,6 +293,40 @@ TEST(MessageBoxes, AnswersAndTheEscapeKey) {
   EXPECT_EQ(IDCANCEL, 2);
   EXPECT_EQ(IDYES, 6);
   EXPECT_EQ(IDNO, 7);
+}
+
+// ---- the font dialog
+
+// The real font dialog, with Qt's Russian texts loaded as the program loads
+// them, opens on the style of the font it is given; OK hands it back.
+TEST(FontDialog, OpensOnTheFontsOwnStyle) {
+  InstallWindowLayer();
+  QTranslator russian;
+  const bool translated =
+      russian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(&russian);
+  struct Case {
+    int weight;
+    bool italic;
+  };
+  for (Case c : {Case{400, true}, Case{700, false}, Case{400, false}, Case{700, true}}) {
+    SCOPED_TRACE(std::to_string(c.weight) + (c.italic ? " italic" : ""));
+    TChooseFontData data;
+    std::strcpy(data.LogFont.lfFaceName, "Arial");
+    data.LogFont.lfHeight = -13;
+    data.LogFont.lfWeight = c.weight;
+    data.LogFont.lfItalic = c.italic;
+    QTimer t;
+    t.setInterval(30);
+    QObject::connect(&t, &QTimer::timeout, [] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
+    });
+    t.start();
+    ASSERT_EQ(TChooseFontDialog(nullptr, data).Execute(), IDOK);
+    EXPECT_EQ(data.LogFont.lfWeight, c.weight);
+    EXPECT_EQ(bool(data.LogFont.lfItalic), c.italic);
+  }
+  if (translated) QCoreApplication::removeTranslator(&russian);
 }
 
 // ---- mapping modes and the print file

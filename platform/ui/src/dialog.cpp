@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -815,6 +817,27 @@ static void AddFontColorChoice(QFontDialog& dialog, QColor& color) {
   effects->addWidget(button);
 }
 
+// The font the font dialog opens on, named by the family that really draws it
+// and by that family's own style name for its weight and slant: the dialog
+// finds a style by the name, and the name it would make itself is
+// translated ("Курсив") while the font's styles are not.
+static QFont FontForDialog(QFont font) {
+  const QString family = QFontInfo(font).family();
+  font.setFamily(family);
+  QString best;
+  int bestDistance = 0;
+  for (const QString& style : QFontDatabase::styles(family)) {
+    const int distance = std::abs(QFontDatabase::weight(family, style) - font.weight()) +
+                         (QFontDatabase::italic(family, style) != font.italic() ? 1000 : 0);
+    if (best.isEmpty() || distance < bestDistance) {
+      best = style;
+      bestDistance = distance;
+    }
+  }
+  if (!best.isEmpty()) font.setStyleName(best);
+  return font;
+}
+
 int RunQtMessageBox(ModalRequest& r) {
   QMessageBox box(OwnerWidget(r.owner));
   box.setWindowTitle(Q(r.caption));
@@ -919,7 +942,7 @@ int QtModalBackend(ModalRequest& r) {
     }
     case ModalKind::Font: {
       auto* data = static_cast<TChooseFontData*>(r.object);
-      QFontDialog dialog(FontFromLogFont(data->LogFont, 1.0), OwnerWidget(r.owner));
+      QFontDialog dialog(FontForDialog(FontFromLogFont(data->LogFont, 1.0)), OwnerWidget(r.owner));
       QColor color = QC(data->Color);
       const bool effects = (data->Flags & TChooseFontData::Effects) != 0;
       if (effects) AddFontColorChoice(dialog, color);
