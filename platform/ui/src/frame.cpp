@@ -633,9 +633,14 @@ QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
     QMdiArea* area = client ? AreaOf(client) : nullptr;
     auto* sub = new TSubWindow(ch);
     sub->setWindowTitle(Q(ch->GetCaption()));
+    // A frame whose place the program gives is added at no size: the area's
+    // own placer, which weighs the new frame against every frame already
+    // shown, has nothing to place then. It is placed right after.
+    const bool given = ch->Attr.W > 0 && ch->Attr.H > 0;
+    if (given) sub->resize(0, 0);
     if (area) area->addSubWindow(sub);
     ch->GetImpl()->widget = sub;  // for the placement; Create sets it again
-    if (ch->Attr.W > 0 && ch->Attr.H > 0) PlaceMDIChild(ch);
+    if (given) PlaceMDIChild(ch);
     else sub->resize(400, 300);
     ch->GetImpl()->container = sub;
     // The client window's widget becomes the frame's inside when it is made.
