@@ -250,6 +250,7 @@ TItemWindow* TContourWindows::MakeWindow(TWindowsShell& item, const char* captio
   if (!mdi) return nullptr;
   if (object) {
     auto* w = new TObjectWindow(*mdi, item.Client, caption, object);
+    w->SetPlacement(item.X, item.Y, item.W, item.H);
     w->Frame()->Create();
     KeepInside(*mdi, *w->Frame());
     return w;
@@ -258,6 +259,9 @@ TItemWindow* TContourWindows::MakeWindow(TWindowsShell& item, const char* captio
   if (parcel) w = new TCatalogWnd(*mdi, item.Client, caption, parcel);
   else if (building) w = new THouseWnd(*mdi, item.Client, caption, building);
   else w = new TDocumentWnd(*mdi, item.Client, caption, document);
+  // The frame is made where the item's window was, not placed first and
+  // moved there after.
+  w->SetPlacement(item.X, item.Y, item.W, item.H);
   w->Frame()->Create();
   KeepInside(*mdi, *w->Frame());
   return w;

@@ -689,6 +689,37 @@ TEST(MDIFrames, PlacedInsideTheClientAreaKeepingTheirPlacement) {
   EXPECT_EQ(ch->Attr.W, inside.width());
 }
 
+// Frames made with their placement given land exactly there however many
+// frames they overlap; a frame made without one still gets the window
+// system's place and size, inside the client area.
+TEST(MDIFrames, MadeWithTheirPlacementOverManyOthers) {
+  Frame f;
+  f.frame->MoveWindow(0, 0, 900, 700);
+  Pump(50);
+  std::vector<TMDIChild*> made;
+  for (int i = 0; i < 60; ++i) {
+    auto* ch = new TMDIChild(*f.client, "child", new TRedWindow);
+    ch->Attr.X = (i * 17) % 300;
+    ch->Attr.Y = (i * 13) % 200;
+    ch->Attr.W = 320;
+    ch->Attr.H = 240;
+    ch->Create();
+    made.push_back(ch);
+  }
+  Pump(20);
+  for (int i = 0; i < 60; ++i) {
+    const int x = (i * 17) % 300, y = (i * 13) % 200;
+    EXPECT_EQ(made[i]->GetWindowRect(), TRect(x, y, x + 320, y + 240)) << i;
+    EXPECT_TRUE(made[i]->IsWindowVisible()) << i;
+  }
+  TMDIChild* loose = f.Child(new TRedWindow, 901);
+  Pump(20);
+  const TRect g = loose->GetWindowRect();
+  EXPECT_EQ(g.Size(), TSize(400, 300));
+  EXPECT_GE(g.left, 0);
+  EXPECT_GE(g.top, 0);
+}
+
 // The retained picture covers what can be seen of a window: a window far
 // larger than the client area keeps a picture of the client area's size, a
 // hidden one none, and what comes into view again is painted anew.
