@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVariant>
@@ -381,7 +383,41 @@ std::vector<TMDIChild*> TMDIClient::GetChildren() const {
   return r;
 }
 static QMdiArea* AreaOf(const TMDIClient* c) { return c->GetImpl() ? qobject_cast<QMdiArea*>(c->GetImpl()->widget.data()) : nullptr; }
-void TMDIClient::CascadeChildren() { if (auto* a = AreaOf(this)) a->cascadeSubWindows(); }
+// Cascade: every frame shown and not an icon gets one size, each one a
+// title bar lower and further right than the frame under it, the one used
+// last on top. The size is three quarters of the client area, less where
+// that lets every frame into one run, but not below half of it; a frame that
+// would leave the area then starts a new run from the top.
+void TMDIClient::CascadeChildren() {
+  auto* a = AreaOf(this);
+  if (!a) return;
+  const QSize area = a->viewport()->size();
+  std::vector<QMdiSubWindow*> frames;
+  for (QMdiSubWindow* s : a->subWindowList(QMdiArea::ActivationHistoryOrder))
+    if (s->isVisible() && !s->isMinimized()) frames.push_back(s);
+  if (frames.empty() || area.isEmpty()) return;
+  QStyleOptionTitleBar bar;
+  bar.initFrom(frames.front());
+  const int step = std::max(frames.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frames.front()), 16);
+  const int spread = step * int(frames.size() - 1);
+  const QSize common(std::max(std::min(area.width() * 3 / 4, area.width() - spread), area.width() / 2),
+                     std::max(std::min(area.height() * 3 / 4, area.height() - spread), area.height() / 2));
+  int run = 0, x = 0, y = 0;
+  for (QMdiSubWindow* s : frames) {
+    if (s->isMaximized()) s->showNormal();
+    const QSize size = common.expandedTo(s->minimumSizeHint()).boundedTo(area);
+    if (y + size.height() > area.height()) {
+      run = x + step + size.width() > area.width() ? 0 : run + 1;
+      x = run * step;
+      y = 0;
+    }
+    if (x + size.width() > area.width()) x = 0;
+    s->setGeometry(x, y, size.width(), size.height());
+    s->raise();
+    x += step;
+    y += step;
+  }
+}
 void TMDIClient::TileChildren(bool) { if (auto* a = AreaOf(this)) a->tileSubWindows(); }
 void TMDIClient::ArrangeIcons() {
   auto* a = AreaOf(this);
