@@ -407,7 +407,7 @@ void TMDIClient::CascadeChildren() {
     if (s->isMaximized()) s->showNormal();
     const QSize size = common.expandedTo(s->minimumSizeHint()).boundedTo(area);
     if (y + size.height() > area.height()) {
-      run = x + step + size.width() > area.width() ? 0 : run + 1;
+      run = (run + 1) * step + size.width() > area.width() ? 0 : run + 1;
       x = run * step;
       y = 0;
     }
