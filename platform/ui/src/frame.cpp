@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -17,6 +18,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "frame.h"
 #include "resource.h"
@@ -646,6 +648,24 @@ static QPixmap ButtonPixmap(int id) {
   return QPixmap::fromImage(b.GetImpl()->image);
 }
 
+// Every MDI frame's system menu asks the style for the same few title-bar
+// icons, and the style reads them from their pictures each time: a work
+// with thousands of open windows spent a good part of its opening there.
+// This style keeps them once read and leaves all else to the style it wraps.
+class TFrameIconsStyle : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap sp, const QStyleOption* option, const QWidget* widget) const override {
+    if (option || (sp != SP_TitleBarMenuButton && sp != SP_TitleBarMinButton && sp != SP_TitleBarMaxButton &&
+                   sp != SP_TitleBarCloseButton && sp != SP_TitleBarNormalButton))
+      return QProxyStyle::standardIcon(sp, option, widget);
+    QIcon& icon = kept_[sp];
+    if (icon.isNull()) icon = QProxyStyle::standardIcon(sp, nullptr, widget);
+    return icon;
+  }
+ private:
+  mutable std::map<StandardPixmap, QIcon> kept_;
+};
+
 QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
   if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(w)) {
     auto* mw = new TMainWindowWidget(f);
@@ -653,6 +673,7 @@ QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
     return mw;
   }
   if (auto* c = dynamic_cast<TMDIClient*>(w)) {
+    if (!dynamic_cast<TFrameIconsStyle*>(QApplication::style())) QApplication::setStyle(new TFrameIconsStyle);
     auto* area = new QMdiArea(parent);
     area->setBackground(QColor(128, 128, 128));
     QObject::connect(area, &QMdiArea::subWindowActivated, area, [c](QMdiSubWindow* s) {
