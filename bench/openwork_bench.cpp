@@ -127,7 +127,7 @@ void BM_OpenPages(benchmark::State& state) { OpenWork(state, 0, int(state.range(
 
 BENCHMARK(BM_OpenBaseWindow32767)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenSixPages32767)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OpenPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(100)->Arg(250)->Arg(500);
+BENCHMARK(BM_OpenPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000);
 
 }  // namespace
 

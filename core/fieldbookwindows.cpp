@@ -65,6 +65,9 @@ TItemWindow* TFieldBookWindows::MakeWindow(TWindowsShell& item, const char* capt
   TGridItemWindow* w;
   if (page) w = new TPageWnd(*mdi, item.Client, caption, page);
   else w = new THodWnd(*mdi, item.Client, caption, hod);
+  // The frame is made where the item's window was, not placed first and
+  // moved there after.
+  w->SetPlacement(item.X, item.Y, item.W, item.H);
   w->Frame()->Create();
   return w;
 }

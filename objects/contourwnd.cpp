@@ -243,6 +243,7 @@ TItemWindow* TContourWindows::MakeWindow(TWindowsShell& item, const char* captio
   if (!mdi) return nullptr;
   if (object) {
     auto* w = new TObjectWindow(*mdi, item.Client, caption, object);
+    w->SetPlacement(item.X, item.Y, item.W, item.H);
     w->Frame()->Create();
     KeepInside(*mdi, *w->Frame());
     return w;
@@ -251,6 +252,9 @@ TItemWindow* TContourWindows::MakeWindow(TWindowsShell& item, const char* captio
   if (parcel) w = new TCatalogWnd(*mdi, item.Client, caption, parcel);
   else if (building) w = new THouseWnd(*mdi, item.Client, caption, building);
   else w = new TDocumentWnd(*mdi, item.Client, caption, document);
+  // The frame is made where the item's window was, not placed first and
+  // moved there after.
+  w->SetPlacement(item.X, item.Y, item.W, item.H);
   w->Frame()->Create();
   KeepInside(*mdi, *w->Frame());
   return w;

@@ -726,6 +726,76 @@ TEST(MDIFrames, PlacedInsideTheClientAreaKeepingTheirPlacement) {
   EXPECT_EQ(ch->Attr.W, inside.width());
 }
 
+// Frames made with their placement given land exactly there however many
+// frames they overlap; a frame made without one still gets the window
+// system's place and size, inside the client area.
+TEST(MDIFrames, MadeWithTheirPlacementOverManyOthers) {
+  Frame f;
+  f.frame->MoveWindow(0, 0, 900, 700);
+  Pump(50);
+  std::vector<TMDIChild*> made;
+  for (int i = 0; i < 60; ++i) {
+    auto* ch = new TMDIChild(*f.client, "child", new TRedWindow);
+    ch->Attr.X = (i * 17) % 300;
+    ch->Attr.Y = (i * 13) % 200;
+    ch->Attr.W = 320;
+    ch->Attr.H = 240;
+    ch->Create();
+    made.push_back(ch);
+  }
+  Pump(20);
+  for (int i = 0; i < 60; ++i) {
+    const int x = (i * 17) % 300, y = (i * 13) % 200;
+    EXPECT_EQ(made[i]->GetWindowRect(), TRect(x, y, x + 320, y + 240)) << i;
+    EXPECT_TRUE(made[i]->IsWindowVisible()) << i;
+  }
+  TMDIChild* loose = f.Child(new TRedWindow, 901);
+  Pump(20);
+  const TRect g = loose->GetWindowRect();
+  EXPECT_EQ(g.Size(), TSize(400, 300));
+  EXPECT_GE(g.left, 0);
+  EXPECT_GE(g.top, 0);
+}
+
+// Cascade gives every frame one size of at least half the client area, each
+// a step lower and to the right, the active one last and on top; a maximised
+// frame comes back to normal for it, and what cascade did is the frames'
+// placement.
+TEST(MDIFrames, CascadeStepsEqualFramesWithTheActiveOnTop) {
+  Frame f;
+  f.frame->MoveWindow(0, 0, 900, 700);
+  Pump(50);
+  std::vector<TMDIChild*> frames;
+  for (int i = 0; i < 5; ++i) frames.push_back(f.Child(new TRedWindow, 901));
+  frames[2]->Activate();
+  frames[4]->Maximize();
+  frames[2]->Activate();
+  Pump(20);
+  f.client->CascadeChildren();
+  Pump(20);
+  const TRect area = f.client->GetClientRect();
+  const TRect top = frames[2]->GetWindowRect();
+  EXPECT_GE(top.Width(), area.Width() / 2);
+  EXPECT_GE(top.Height(), area.Height() / 2);
+  EXPECT_LE(top.right, area.right);
+  EXPECT_LE(top.bottom, area.bottom);
+  for (TMDIChild* ch : frames) {
+    const TRect g = ch->GetWindowRect();
+    EXPECT_FALSE(ch->IsZoomed());
+    EXPECT_EQ(g.Size(), top.Size());
+    if (ch != frames[2]) {
+      EXPECT_LT(g.left, top.left);
+      EXPECT_LT(g.top, top.top);
+    }
+    EXPECT_EQ((std::vector<int>{ch->Attr.X, ch->Attr.Y, ch->Attr.W, ch->Attr.H}),
+              (std::vector<int>{g.left, g.top, g.Width(), g.Height()}));
+  }
+  EXPECT_EQ(f.client->GetActiveMDIChild(), frames[2]);
+  QWidget* onTop = AreaOf(f)->childAt(AreaOf(f)->mapFromGlobal(NativeOf(frames[2], true)->mapToGlobal(QPoint(8, 8))));
+  while (onTop && onTop != NativeOf(frames[2], true)) onTop = onTop->parentWidget();
+  EXPECT_NE(onTop, nullptr);
+}
+
 // The retained picture covers what can be seen of a window: a window far
 // larger than the client area keeps a picture of the client area's size, a
 // hidden one none, and what comes into view again is painted anew.

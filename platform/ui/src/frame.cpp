@@ -8,13 +8,17 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVariant>
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "frame.h"
 #include "resource.h"
@@ -381,7 +385,41 @@ std::vector<TMDIChild*> TMDIClient::GetChildren() const {
   return r;
 }
 static QMdiArea* AreaOf(const TMDIClient* c) { return c->GetImpl() ? qobject_cast<QMdiArea*>(c->GetImpl()->widget.data()) : nullptr; }
-void TMDIClient::CascadeChildren() { if (auto* a = AreaOf(this)) a->cascadeSubWindows(); }
+// Cascade: every frame shown and not an icon gets one size, each one a
+// title bar lower and further right than the frame under it, the one used
+// last on top. The size is three quarters of the client area, less where
+// that lets every frame into one run, but not below half of it; a frame that
+// would leave the area then starts a new run from the top.
+void TMDIClient::CascadeChildren() {
+  auto* a = AreaOf(this);
+  if (!a) return;
+  const QSize area = a->viewport()->size();
+  std::vector<QMdiSubWindow*> frames;
+  for (QMdiSubWindow* s : a->subWindowList(QMdiArea::ActivationHistoryOrder))
+    if (s->isVisible() && !s->isMinimized()) frames.push_back(s);
+  if (frames.empty() || area.isEmpty()) return;
+  QStyleOptionTitleBar bar;
+  bar.initFrom(frames.front());
+  const int step = std::max(frames.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frames.front()), 16);
+  const int spread = step * int(frames.size() - 1);
+  const QSize common(std::max(std::min(area.width() * 3 / 4, area.width() - spread), area.width() / 2),
+                     std::max(std::min(area.height() * 3 / 4, area.height() - spread), area.height() / 2));
+  int run = 0, x = 0, y = 0;
+  for (QMdiSubWindow* s : frames) {
+    if (s->isMaximized()) s->showNormal();
+    const QSize size = common.expandedTo(s->minimumSizeHint()).boundedTo(area);
+    if (y + size.height() > area.height()) {
+      run = (run + 1) * step + size.width() > area.width() ? 0 : run + 1;
+      x = run * step;
+      y = 0;
+    }
+    if (x + size.width() > area.width()) x = 0;
+    s->setGeometry(x, y, size.width(), size.height());
+    s->raise();
+    x += step;
+    y += step;
+  }
+}
 void TMDIClient::TileChildren(bool) { if (auto* a = AreaOf(this)) a->tileSubWindows(); }
 void TMDIClient::ArrangeIcons() {
   auto* a = AreaOf(this);
@@ -610,6 +648,24 @@ static QPixmap ButtonPixmap(int id) {
   return QPixmap::fromImage(b.GetImpl()->image);
 }
 
+// Every MDI frame's system menu asks the style for the same few title-bar
+// icons, and the style reads them from their pictures each time: a work
+// with thousands of open windows spent a good part of its opening there.
+// This style keeps them once read and leaves all else to the style it wraps.
+class TFrameIconsStyle : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap sp, const QStyleOption* option, const QWidget* widget) const override {
+    if (option || (sp != SP_TitleBarMenuButton && sp != SP_TitleBarMinButton && sp != SP_TitleBarMaxButton &&
+                   sp != SP_TitleBarCloseButton && sp != SP_TitleBarNormalButton))
+      return QProxyStyle::standardIcon(sp, option, widget);
+    QIcon& icon = kept_[sp];
+    if (icon.isNull()) icon = QProxyStyle::standardIcon(sp, nullptr, widget);
+    return icon;
+  }
+ private:
+  mutable std::map<StandardPixmap, QIcon> kept_;
+};
+
 QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
   if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(w)) {
     auto* mw = new TMainWindowWidget(f);
@@ -617,6 +673,7 @@ QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
     return mw;
   }
   if (auto* c = dynamic_cast<TMDIClient*>(w)) {
+    if (!dynamic_cast<TFrameIconsStyle*>(QApplication::style())) QApplication::setStyle(new TFrameIconsStyle);
     auto* area = new QMdiArea(parent);
     area->setBackground(QColor(128, 128, 128));
     QObject::connect(area, &QMdiArea::subWindowActivated, area, [c](QMdiSubWindow* s) {
@@ -633,9 +690,14 @@ QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
     QMdiArea* area = client ? AreaOf(client) : nullptr;
     auto* sub = new TSubWindow(ch);
     sub->setWindowTitle(Q(ch->GetCaption()));
+    // A frame whose place the program gives is added at no size: the area's
+    // own placer, which weighs the new frame against every frame already
+    // shown, has nothing to place then. It is placed right after.
+    const bool given = ch->Attr.W > 0 && ch->Attr.H > 0;
+    if (given) sub->resize(0, 0);
     if (area) area->addSubWindow(sub);
     ch->GetImpl()->widget = sub;  // for the placement; Create sets it again
-    if (ch->Attr.W > 0 && ch->Attr.H > 0) PlaceMDIChild(ch);
+    if (given) PlaceMDIChild(ch);
     else sub->resize(400, 300);
     ch->GetImpl()->container = sub;
     // The client window's widget becomes the frame's inside when it is made.
