@@ -15,6 +15,8 @@ void EnsureQtApplication() {
   KeepCNumberFormat();
 }
 
+void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
 void QtEnvironment::SetUp() { EnsureQtApplication(); }
 
 }  // namespace orvtest

@@ -16,6 +16,10 @@ class QtEnvironment : public ::testing::Environment {
 // Made on first use; the program's name is "orvena_tests".
 void EnsureQtApplication();
 
+// Deletes the windows that were closed and left for the event loop to delete
+// (at the end of a test that has no loop running).
+void DeleteClosedWindows();
+
 inline ::testing::Environment* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 }  // namespace orvtest

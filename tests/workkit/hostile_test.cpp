@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -47,13 +46,13 @@ class Hostile : public ShellTest {
     app->SetMainWindow(frame);
     frame->Create();
     frame->MoveWindow(0, 0, 1000, 700);
-    QCoreApplication::processEvents();
+    TApplication::PumpWaitingMessages();
     path = Path("W1.jrn");
   }
   void TearDown() override {
     delete frame;
     app.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    orvtest::DeleteClosedWindows();
     ShellTest::TearDown();
   }
   bool Enabled(int id) {
@@ -187,7 +186,7 @@ TEST_F(Hostile, HugeWindowsOpenInsideTheClientArea) {
 
   EXPECT_EQ(Open(path, 0), std::vector<std::string>{});
   ASSERT_TRUE(client->IsWorkOpen());
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  for (int i = 0; i < 5; ++i) TApplication::PumpWaitingMessages();
   w = kit->Work();
   const TRect area = client->GetClientRect();
   size_t retained = 0;

@@ -2,7 +2,6 @@
 // makers of the item windows, and a new work open (its four title pages
 // confirmed); the work is closed unsaved at the end.
 #pragma once
-#include <QCoreApplication>
 #include <memory>
 
 #include "contourwnd.h"
@@ -10,6 +9,7 @@
 #include "frame.h"
 #include "orvresources.h"
 #include "ovclient.h"
+#include "qtfixture.h"
 #include "scripted.h"
 #include "shelltest.h"
 #include "workkit.h"
@@ -48,7 +48,7 @@ class OpenWork : public ShellTest {
     bookWindows.reset();
     delete frame;
     app.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    orvtest::DeleteClosedWindows();
     ShellTest::TearDown();
   }
 
