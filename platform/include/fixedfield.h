@@ -20,6 +20,10 @@ template <size_t N>
 void CopyField(char (&field)[N], const char* text) {
   CopyField(field, N, text);
 }
+template <size_t N>
+void CopyField(char (&field)[N], const std::string& text) {
+  CopyField(field, N, text.c_str());
+}
 
 // The text of a field of `size` bytes: up to its first zero or its end.
 inline std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
