@@ -1,6 +1,7 @@
 #include "qtfixture.h"
 
 #include <QApplication>
+#include <QMainWindow>
 
 #include "window.h"
 
@@ -16,6 +17,17 @@ void EnsureQtApplication() {
 }
 
 void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+bool SaveMainWindowPicture(int width, int height, const std::string& path) {
+  QApplication::processEvents();
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMainWindow*>(top); m && m->isVisible()) {
+      m->resize(width, height);
+      QApplication::processEvents();
+      return m->grab().save(QString::fromStdString(path));
+    }
+  return false;
+}
 
 void QtEnvironment::SetUp() { EnsureQtApplication(); }
 
