@@ -1,14 +1,10 @@
 #include "ovhelp.h"
 
-#include <QDialog>
-#include <QFile>
-#include <QTextBrowser>
-#include <QUrl>
-#include <QVBoxLayout>
 #include <filesystem>
 
 #include "modal.h"
 #include "ovapp.h"
+#include "window.h"
 
 std::string HelpPagePath(uint command, unsigned long data) {
   std::string page;
@@ -26,13 +22,6 @@ bool ShowHelpTopic(TWindow* owner, const char*, uint command, unsigned long data
     MessageBox(owner, "Справка по этой теме недоступна.", nullptr, MB_OK | MB_ICONINFORMATION);
     return true;
   }
-  QDialog dialog;
-  dialog.setWindowTitle(QString::fromUtf8("Справка"));
-  auto* layout = new QVBoxLayout(&dialog);
-  auto* browser = new QTextBrowser(&dialog);
-  browser->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
-  layout->addWidget(browser);
-  dialog.resize(560, 420);
-  dialog.exec();
+  ShowHelpPage(owner, "Справка", path);
   return true;
 }

@@ -19,8 +19,6 @@
 #include "titlewizard.h"
 #include "workinfo.h"
 
-TWorkKit::~TWorkKit() = default;
-
 std::function<long()> TOvMDIClient::Clock = [] { return long(std::time(nullptr)); };
 std::function<void()> TOvMDIClient::Nap = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
 

@@ -3,12 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "fixedfield.h"
+
 void ReadTextField(ipstream& stream, char* field, size_t size) {
   // Any length the file can hold; the field keeps what fits.
-  std::string text = stream.readString(stream.remaining());
-  size_t n = text.size() < size - 1 ? text.size() : size - 1;
-  std::memcpy(field, text.data(), n);
-  field[n] = 0;
+  CopyField(field, size, stream.readString(stream.remaining()));
 }
 
 void WriteTextField(opstream& stream, const char* field, size_t size) {

@@ -4,6 +4,7 @@
 
 #include "codepage.h"
 #include "contouritems.h"
+#include "fixedfield.h"
 #include "landobject.h"
 #include "config.h"
 #include "hod.h"
@@ -19,23 +20,19 @@
 
 // ------------------------------------------------------------ the field book's host
 
-namespace {
-std::string Field(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
-}  // namespace
-
 std::string TWorkBookHost::LineErrorAbsolute() {
   if (!JurnalConfig) return std::string();
   const auto& t = *JurnalConfig->Tolerances;
-  return Field(t.LineErrorAbsolute, sizeof t.LineErrorAbsolute);
+  return FieldText(t.LineErrorAbsolute, sizeof t.LineErrorAbsolute);
 }
 
 std::string TWorkBookHost::LineErrorRelative() {
   if (!JurnalConfig) return std::string();
   const auto& t = *JurnalConfig->Tolerances;
-  return Field(t.LineErrorRelative, sizeof t.LineErrorRelative);
+  return FieldText(t.LineErrorRelative, sizeof t.LineErrorRelative);
 }
 
-std::string TWorkBookHost::BoundaryCode() { return Field(WorkInfo.BoundaryCode, sizeof WorkInfo.BoundaryCode); }
+std::string TWorkBookHost::BoundaryCode() { return FieldText(WorkInfo.BoundaryCode, sizeof WorkInfo.BoundaryCode); }
 
 void TWorkBookHost::SetStatusText(const char* text) { client_.SetStatusText(text); }
 

@@ -3,14 +3,15 @@
 // and one label on a sheet with no free cell left (goal: under 5 ms).
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "goodtextdc.h"
+#include "window.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ BENCHMARK(BM_LabelWithNoRoom)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  TQtApplication qt("glyphon_bench");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -6,9 +6,9 @@
 // process's resident memory once the work is open and painted.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -40,10 +40,13 @@ size_t RetainedOfAll(TWindow* w) {
   return sum;
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void Settle() {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < 100) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  auto start = std::chrono::steady_clock::now();
+  while (SecondsSince(start) < 0.1) TApplication::PumpWaitingMessages();
 }
 
 // A work with the base window and `pages` open station pages at the sizes given.
@@ -99,12 +102,11 @@ void OpenWork(benchmark::State& state, int baseSize, int pages, int pageW, int p
     char exe[] = "orvena";
     char* argv[] = {exe, arg.data(), nullptr};
     TOvApp app(2, argv);
-    QElapsedTimer t;
-    t.start();
+    auto start = std::chrono::steady_clock::now();
     app.InitMainWindow();
     app.InitInstance();
     Settle();
-    seconds = t.elapsed() / 1000.0;
+    seconds = SecondsSince(start);
     retained = double(RetainedOfAll(app.Client)) / (1 << 20);
     resident = ResidentMB();
     shown = int(app.Client->GetChildren().size());
@@ -132,11 +134,8 @@ BENCHMARK(BM_OpenPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(100)-
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  static int qargc = 1;
-  static char qname[] = "orvena_bench";
-  static char* qargv[] = {qname, nullptr};
-  QApplication qapp(qargc, qargv);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  TQtApplication qt("orvena_bench");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -2,7 +2,6 @@
 // labelled points, 100 traverses and 500 contours (goal: under 100 ms).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -31,11 +30,8 @@ struct Layers : TPlanHost {
 };
 
 void BM_PaintLargePlan(benchmark::State& state) {
-  int argc = 1;
-  char name[] = "plan_bench";
-  char* argv[] = {name};
-  static QApplication* qapp = new QApplication(argc, argv);
-  (void)qapp;
+  static TQtApplication* qt = new TQtApplication("plan_bench");
+  (void)qt;
   InstallWindowLayer();
   TJurnalConfiguration config;
   JurnalConfig = &config;

@@ -10,6 +10,7 @@
 #include "bookprint.h"
 #include "config.h"
 #include "datatable.h"
+#include "fixedfield.h"
 #include "goodtextdc.h"
 #include "hod.h"
 #include "jurnalprint.h"
@@ -23,8 +24,6 @@
 #include "workinfo.h"
 
 namespace {
-
-std::string Field(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
 
 // A word-wrapped block in the band 250..1850 from `top`: measured, then
 // drawn centred or from the left. Its lower edge.
@@ -55,11 +54,11 @@ void TitleSheet(TDC& dc, const char* title) {
   dc.StartPage();
   dc.SetMapMode(MM_LOMETRIC);
   dc.SelectObject(PrintFontOf(3));
-  int y = Block(dc, Field(WorkInfo.Firm, sizeof WorkInfo.Firm), -50, true);
+  int y = Block(dc, FieldText(WorkInfo.Firm, sizeof WorkInfo.Firm), -50, true);
   y -= 2 * S;
   dc.MoveTo(250, y);
   dc.LineTo(1850, y);
-  y = Block(dc, Field(WorkInfo.OrderCode, sizeof WorkInfo.OrderCode), y - 2 * S, true);
+  y = Block(dc, FieldText(WorkInfo.OrderCode, sizeof WorkInfo.OrderCode), y - 2 * S, true);
   y = Block(dc, title, y - 130, true);
   auto labelled = [&](const char* label, const std::string& value) {
     dc.SelectObject(PrintFontOf(1));
@@ -67,8 +66,8 @@ void TitleSheet(TDC& dc, const char* title) {
     dc.SelectObject(PrintFontOf(2));
     y = Block(dc, value, y - 2 * S, false);
   };
-  labelled("Заказчик :", Field(WorkInfo.CustomerName, sizeof WorkInfo.CustomerName));
-  labelled("Адрес работ :", Field(WorkInfo.CustomerAddress, sizeof WorkInfo.CustomerAddress));
+  labelled("Заказчик :", FieldText(WorkInfo.CustomerName, sizeof WorkInfo.CustomerName));
+  labelled("Адрес работ :", FieldText(WorkInfo.CustomerAddress, sizeof WorkInfo.CustomerAddress));
   y -= 2 * S;
   auto line = [&](const char* label, const std::string& value) {
     dc.SelectObject(PrintFontOf(1));
@@ -81,11 +80,11 @@ void TitleSheet(TDC& dc, const char* title) {
     dc.DrawText(value.c_str(), -1, v, DT_WORDBREAK);
     y = r.bottom;
   };
-  line("Теодолит : ", Field(WorkInfo.Teodolit, sizeof WorkInfo.Teodolit));
-  line("Светодальномер : ", Field(WorkInfo.Dalnomer, sizeof WorkInfo.Dalnomer));
-  line("Полевые измерения выполнил : ", Field(WorkInfo.FieldWorker, sizeof WorkInfo.FieldWorker));
-  line("Вычислил : ", Field(WorkInfo.Operator, sizeof WorkInfo.Operator));
-  line("Проверил : ", Field(WorkInfo.Checker, sizeof WorkInfo.Checker));
+  line("Теодолит : ", FieldText(WorkInfo.Teodolit, sizeof WorkInfo.Teodolit));
+  line("Светодальномер : ", FieldText(WorkInfo.Dalnomer, sizeof WorkInfo.Dalnomer));
+  line("Полевые измерения выполнил : ", FieldText(WorkInfo.FieldWorker, sizeof WorkInfo.FieldWorker));
+  line("Вычислил : ", FieldText(WorkInfo.Operator, sizeof WorkInfo.Operator));
+  line("Проверил : ", FieldText(WorkInfo.Checker, sizeof WorkInfo.Checker));
   dc.SelectObject(PrintFontOf(1));
   y = Block(dc, "Всего листов :__________", y, false);
   TDate today;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "datatable.h"
+#include "fixedfield.h"
 #include "fod.h"
 #include "textout.h"
 #include "workinfo.h"
@@ -25,8 +26,6 @@ std::string Text(const char* format, const std::string& value, long n1 = 0, long
   if (n > 0) std::snprintf(out.data(), out.size() + 1, format, value.c_str(), n1, n2);
   return out;
 }
-
-std::string Field(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 int LandUserNumber(int kind, int index, int naturalCount) {
   if (index < 0) return -1;
@@ -108,7 +107,7 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
   const std::string actNote = Number("Не определен землепользователь в акте сдачи межевых по объекту %ld", number);
   if (o.ActLandUserIndex == -1) notes.push_back({actNote, ""});
   if (o.ActRepIndex == -1) notes.push_back({actNote, ""});
-  out += "_СДАЛ =  " + FodQuoted(Field(WorkInfo.Administrator, sizeof WorkInfo.Administrator)) + " \r\n";
+  out += "_СДАЛ =  " + FodQuoted(FieldText(WorkInfo.Administrator, sizeof WorkInfo.Administrator)) + " \r\n";
   out += "_ПРИНЯЛ = [ " + std::to_string(LandUserNumber(o.ActLandUserKind, o.ActLandUserIndex, naturalCount)) + " " +
          std::to_string(LandUserNumber(o.ActRepKind, o.ActRepIndex, naturalCount)) + " ]\r\n";
   out += "]\r\n";
@@ -138,7 +137,7 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
     out += "_СТАТУС = [ " + std::to_string(uint32_t(a.Status)) + " ]\r\n ";
     out += "]\r\n";
   }
-  out += "_СДЕЛАЛ = " + FodQuoted(Field(WorkInfo.Administrator, sizeof WorkInfo.Administrator)) + "\r\n ";
+  out += "_СДЕЛАЛ = " + FodQuoted(FieldText(WorkInfo.Administrator, sizeof WorkInfo.Administrator)) + "\r\n ";
   out += "]\r\n";
 
   std::string missing;
@@ -160,8 +159,8 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
                        p.Index + 1, number));
     out += "_ПЛОЩАДЬ = " + Fixed(p.Area, 2) + " \r\n]\r\n";
   }
-  out += "_СДЕЛАЛ =   " + FodQuoted(Field(WorkInfo.Operator, sizeof WorkInfo.Operator)) + " \r\n";
-  out += "_ПРОВЕРИЛ =  " + FodQuoted(Field(WorkInfo.Checker, sizeof WorkInfo.Checker)) + " \r\n";
+  out += "_СДЕЛАЛ =   " + FodQuoted(FieldText(WorkInfo.Operator, sizeof WorkInfo.Operator)) + " \r\n";
+  out += "_ПРОВЕРИЛ =  " + FodQuoted(FieldText(WorkInfo.Checker, sizeof WorkInfo.Checker)) + " \r\n";
   out += "]\r\n";
   return true;
 }

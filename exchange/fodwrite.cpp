@@ -10,6 +10,7 @@
 #include "config.h"
 #include "datatable.h"
 #include "fieldbook.h"
+#include "fixedfield.h"
 #include "fod.h"
 #include "hod.h"
 #include "page.h"
@@ -17,12 +18,6 @@
 #include "workinfo.h"
 
 namespace {
-
-std::string Field(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
-template <size_t N>
-std::string Field(const char (&field)[N]) {
-  return Field(field, N);
-}
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
@@ -48,7 +43,7 @@ std::string Header(bool journal, const TFODExportValues& v) {
   out += journal ? "_ТИП_ФАЙЛА = 2\r\n" : "_ТИП_ФАЙЛА = 3\r\n";
   if (int code = FodAngleCode(AngleUnit())) out += Format("_ФОРМАТ_УГЛОВ = %d\r\n", code);
   out += Format("_ДАТА = %02d.%02d.%d\r\n", v.Day, v.Month, v.Year);
-  out += "_ШИФР = " + FodBareValue(LatinToCyr(Field(WorkInfo.BoundaryCode))) + "\r\n";
+  out += "_ШИФР = " + FodBareValue(LatinToCyr(FieldText(WorkInfo.BoundaryCode))) + "\r\n";
   out += "_ВЕРСИИ_КЛАССИФИКАТОРОВ =\r\n\t[\r\n";
   for (int i = 1; i <= 15; ++i) out += Format("\t_КЛАССИФИКАТОР_%02d = \"1.00\"\r\n", i);
   out += "\t]";
@@ -63,26 +58,26 @@ void Close(std::string& file) {
 
 void WritePhisical(std::string& out, const TPhisicalSubject& s) {
   out += "_ФИЗ_ЛИЦО = [\r\n ";
-  out += FodQuoted(Field(s.FullName)) + "\r\n";
-  out += FodQuoted(Field(s.ShortName)) + "\r\n";
-  out += FodBareValue(Field(s.BirthYear)) + "\r\n";
+  out += FodQuoted(FieldText(s.FullName)) + "\r\n";
+  out += FodQuoted(FieldText(s.ShortName)) + "\r\n";
+  out += FodBareValue(FieldText(s.BirthYear)) + "\r\n";
   out += Format("[ %d  ]\r\n", int(s.DocType));
-  out += FodQuoted(Field(s.DocNumber)) + "\r\n";
-  out += FodQuoted(Field(s.DocSeries)) + "\r\n";
-  out += FodQuoted(Field(s.IssuedBy)) + "\r\n";
-  out += FodBareValue(Field(s.IssueDate)) + "\r\n";
-  out += FodQuoted(Field(s.Address)) + "\r\n";
-  out += FodQuoted(Field(s.Note)) + "\r\n";
+  out += FodQuoted(FieldText(s.DocNumber)) + "\r\n";
+  out += FodQuoted(FieldText(s.DocSeries)) + "\r\n";
+  out += FodQuoted(FieldText(s.IssuedBy)) + "\r\n";
+  out += FodBareValue(FieldText(s.IssueDate)) + "\r\n";
+  out += FodQuoted(FieldText(s.Address)) + "\r\n";
+  out += FodQuoted(FieldText(s.Note)) + "\r\n";
   out += " ]\r\n ";
 }
 
 void WriteUridical(std::string& out, const TUridicalSubject& s) {
   out += "_ЮР_ЛИЦО = [\r\n ";
-  out += FodQuoted(Field(s.FullName)) + "\r\n";
-  out += FodQuoted(Field(s.ShortName)) + "\r\n";
-  out += FodQuoted(Field(s.RegNumber)) + "\r\n";
-  out += FodQuoted(Field(s.LegalAddress)) + "\r\n";
-  out += FodQuoted(Field(s.Note)) + "\r\n";
+  out += FodQuoted(FieldText(s.FullName)) + "\r\n";
+  out += FodQuoted(FieldText(s.ShortName)) + "\r\n";
+  out += FodQuoted(FieldText(s.RegNumber)) + "\r\n";
+  out += FodQuoted(FieldText(s.LegalAddress)) + "\r\n";
+  out += FodQuoted(FieldText(s.Note)) + "\r\n";
   out += " ]\r\n ";
 }
 
@@ -123,7 +118,7 @@ std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const
   for (int i = 0; i < base.Count; ++i) {
     const TDataPoint& p = base.Points[i];
     if (p.Kind != pkSource) continue;
-    out += " [ " + PadRight(FodBareValue(Field(p.Name)), 20) + "  " + PadLeft(Fixed(p.X, 3), 10) + "  " + PadLeft(Fixed(p.Y, 3), 10) + " ]\r\n";
+    out += " [ " + PadRight(FodBareValue(FieldText(p.Name)), 20) + "  " + PadLeft(Fixed(p.X, 3), 10) + "  " + PadLeft(Fixed(p.Y, 3), 10) + " ]\r\n";
   }
   out += "] \r\n";
   for (const TPage* page : book.Pages) {
@@ -131,7 +126,7 @@ std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const
     for (const TJournalPagePoint& o : page->Points) {
       bool dir = IsSet(o.Direction), dist = IsSet(o.Distance);
       if (!dir && !dist) continue;
-      out += " [ " + PadRight(FodBareValue(LatinToCyr(Field(o.Name))), 20) + "  ";
+      out += " [ " + PadRight(FodBareValue(LatinToCyr(FieldText(o.Name))), 20) + "  ";
       out += dir ? FodAngleText(o.Direction) : std::string("-1");
       out += dist ? "  " + PadLeft(Fixed(o.Distance, 3), 10) + " ] \r\n" : std::string("  -1 ] \r\n");
     }
@@ -165,11 +160,11 @@ TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& value
     for (int i = 0; i < work.Base->Count; ++i) {
       const TDataPoint& p = work.Base->Points[i];
       int markCode = 1;
-      if (const int* mark = FirstMark(objects, Field(p.Name))) {
+      if (const int* mark = FirstMark(objects, FieldText(p.Name))) {
         if (!markKinds) markKinds = std::make_unique<TClassificator>(ClassifierPath("qlf_04.qlf").c_str());
         markCode = markKinds->GetSValue(*mark);
       }
-      topo += "[ " + FodBareValue(LatinToCyr(Field(p.Name))) + " " + Fixed(p.X, 2) + " " + Fixed(p.Y, 2) +
+      topo += "[ " + FodBareValue(LatinToCyr(FieldText(p.Name))) + " " + Fixed(p.X, 2) + " " + Fixed(p.Y, 2) +
               Format(" [ %d ] [ 1 ] [ %d  ] ]\r\n", KindCode(p.Kind), markCode);
     }
   topo += "]\r\n";
@@ -187,8 +182,8 @@ TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& value
   std::string& jurnal = files.Jurnal;
   jurnal = Header(true, values);
   if (work.Book && work.Base)
-    jurnal += WriteJurnalFOD(*work.Book, *work.Base, Field(WorkInfo.FieldWorker).c_str(),
-                             Field(WorkInfo.Checker).c_str());
+    jurnal += WriteJurnalFOD(*work.Book, *work.Base, FieldText(WorkInfo.FieldWorker).c_str(),
+                             FieldText(WorkInfo.Checker).c_str());
   Close(jurnal);
   return files;
 }

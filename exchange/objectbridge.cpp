@@ -6,6 +6,7 @@
 #include "contourexport.h"
 #include "contouritems.h"
 #include "exchangecmds.h"
+#include "fixedfield.h"
 #include "landobject.h"
 #include "landobjects.h"
 #include "workinfo.h"
@@ -18,8 +19,6 @@ TLandObjects* ObjectsOf(TOvMDIClient& client) {
   TWork* w = kit ? kit->Work() : nullptr;
   return w && client.IsWorkOpen() ? &w->Objects : nullptr;
 }
-
-std::string Field(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 }  // namespace
 
@@ -45,10 +44,10 @@ std::vector<TFODObject> FODObjectsOf(TOvMDIClient& client) {
     f.LandUserKind = o->LandUserKind;
     f.LandUserIndex = o->LandUserIndex;
     if (o->Address) {
-      f.PostIndex = Field(o->Address->Index, sizeof o->Address->Index);
+      f.PostIndex = FieldText(o->Address->Index, sizeof o->Address->Index);
       f.Prefix = o->Address->Prefix;
       f.Geonym = o->Address->Geonym;
-      f.House = Field(o->Address->House, sizeof o->Address->House);
+      f.House = FieldText(o->Address->House, sizeof o->Address->House);
     }
     if (o->DocumentList) {
       TClassificator kinds(o->DocumentList->ClassifierPath().c_str());
@@ -67,7 +66,7 @@ std::vector<TFODObject> FODObjectsOf(TOvMDIClient& client) {
     }
     for (int i = 0; i < o->AgreementProt.Count(); ++i) {
       const TAgreementProtItem& a = *o->AgreementProt[i];
-      f.Agreement.push_back({Field(a.Boundary, sizeof a.Boundary), a.LandUserKind, a.LandUserIndex, a.RepKind,
+      f.Agreement.push_back({FieldText(a.Boundary, sizeof a.Boundary), a.LandUserKind, a.LandUserIndex, a.RepKind,
                              a.RepIndex, a.Status});
     }
     FODContoursOf(*o, f);

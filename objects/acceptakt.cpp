@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "contourprint.h"
+#include "fixedfield.h"
 #include "printframe.h"
 #include "sheetkit.h"
 #include "tableprint.h"
@@ -17,8 +18,6 @@ using namespace sheet;
 
 namespace {
 constexpr size_t SheetLimit = 14;
-
-std::string Field(const char* f, size_t size) { return std::string(f, strnlen(f, size)); }
 }  // namespace
 
 std::vector<std::string> MapSheetNames(const std::vector<double>& X, const std::vector<double>& Y) {
@@ -45,8 +44,8 @@ void PrintAcceptAkt(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int fillAkt, 
   Coordinates(parcel, X, Y);
   parcel.ClearCoordinates();
   const int LS = LineStep();
-  const std::string checker = Field(WorkInfo.Checker, sizeof WorkInfo.Checker);
-  const std::string worker = Field(WorkInfo.FieldWorker, sizeof WorkInfo.FieldWorker);
+  const std::string checker = FieldText(WorkInfo.Checker, sizeof WorkInfo.Checker);
+  const std::string worker = FieldText(WorkInfo.FieldWorker, sizeof WorkInfo.FieldWorker);
   char text[512];
   auto line = [&](int y, const char* t) { dc.TextOut(250, y, t); };
 

@@ -9,6 +9,7 @@
 #include "addressdlg.h"
 #include "classificator.h"
 #include "datatable.h"
+#include "fixedfield.h"
 #include "infodialogs.h"
 #include "modal.h"
 #include "pstream.h"
@@ -19,14 +20,6 @@ std::string LastMarkKind;
 namespace {
 
 constexpr size_t TextLimit = 255;
-
-void CopyField(char* field, size_t size, const std::string& text) {
-  size_t n = text.size() < size - 1 ? text.size() : size - 1;
-  std::memcpy(field, text.data(), n);
-  field[n] = 0;
-}
-
-std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 // A count of records that each take at least `least` bytes: one beyond the
 // bytes left fails the stream.

@@ -1,6 +1,7 @@
 // The land object's own prints: the header block of its reports, the title
 // page of the case file, and the reports of its four documents with the act
 // of handing the boundary marks over.
+#include "fixedfield.h"
 #include "objectprint.h"
 
 #include <cstdio>
@@ -18,8 +19,6 @@ namespace {
 
 TDate Clock() { return TDate(); }
 
-std::string Field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
-
 // A name of a subject in its register: kind 1 legal, 2 natural; "" else.
 std::string SubjectName(const TObject* object, int kind, int index, bool full) {
   TObjectHost* host = object ? object->ObjectHost : nullptr;
@@ -28,13 +27,13 @@ std::string SubjectName(const TObject* object, int kind, int index, bool full) {
     TUridicalRegister* r = host->UridicalSubjects();
     if (!r || index < 0 || index >= r->Count()) return std::string();
     const TUridicalSubject* s = (*r)[index];
-    return full ? Field(s->FullName, sizeof s->FullName) : Field(s->ShortName, sizeof s->ShortName);
+    return full ? FieldText(s->FullName, sizeof s->FullName) : FieldText(s->ShortName, sizeof s->ShortName);
   }
   if (kind == lkPhisical) {
     TPhisicalRegister* r = host->PhisicalSubjects();
     if (!r || index < 0 || index >= r->Count()) return std::string();
     const TPhisicalSubject* s = (*r)[index];
-    return full ? Field(s->FullName, sizeof s->FullName) : Field(s->ShortName, sizeof s->ShortName);
+    return full ? FieldText(s->FullName, sizeof s->FullName) : FieldText(s->ShortName, sizeof s->ShortName);
   }
   return std::string();
 }
@@ -112,7 +111,7 @@ std::string TObject::LandUserShortName() const { return SubjectName(this, LandUs
 std::string TObject::LandUserFullName() const { return SubjectName(this, LandUserKind, LandUserIndex, true); }
 
 int TObject::PrintHeader(TDC& dc, int& y) {
-  HeaderLine(dc, y, "Производитель работ : ", Field(WorkInfo.Firm, sizeof WorkInfo.Firm));
+  HeaderLine(dc, y, "Производитель работ : ", FieldText(WorkInfo.Firm, sizeof WorkInfo.Firm));
   HeaderLine(dc, y, LandUserKind == lkPhisical ? "Заказчик : " : "Объект : ", LandUserShortName());
   HeaderLine(dc, y, "Адрес работ : ", GetAddress());
   dc.SelectObject(PrintFontOf(0));
@@ -261,8 +260,8 @@ int TMZDescription::PrintAkt(TDC& dc) {
   }
   const int L = PrintLineStep();
   const TFont bold = PrintFontOf(1), italic = PrintFontOf(2);
-  const std::string firm = Field(WorkInfo.Firm, sizeof WorkInfo.Firm);
-  const std::string admin = Field(WorkInfo.Administrator, sizeof WorkInfo.Administrator);
+  const std::string firm = FieldText(WorkInfo.Firm, sizeof WorkInfo.Firm);
+  const std::string admin = FieldText(WorkInfo.Administrator, sizeof WorkInfo.Administrator);
   const unsigned centred = DT_WORDBREAK | DT_CENTER;
   auto newPage = [&] {
     dc.StartPage();

@@ -20,19 +20,11 @@ class TMessageLog;
 // The windows of an open work that the client's commands reach.
 enum class TWorkWindowKind { Jurnal, Base, Messages, Plan };
 
-// The parts and windows of a work: made fresh for reading, adopted or thrown
-// away, written, created by New, destroyed on Close. The client has one only
-// once every part of a work has a window to show it in; until then New and
-// Open are not offered.
-class TWorkKit {
+// The parts and windows of a work, with what the client's commands reach
+// of them. The client has one only once every part of a work has a window to
+// show it in; until then New and Open are not offered.
+class TWorkKit : public TWorkContent {
  public:
-  virtual ~TWorkKit();
-  virtual TWorkParts FreshParts() = 0;
-  virtual void AdoptParts() = 0;
-  virtual void DiscardParts() = 0;
-  virtual TWorkParts OpenParts() = 0;
-  virtual void CreateWork() = 0;
-  virtual void DestroyWork() = 0;
   // The path of the work file about to be read (before FreshParts).
   virtual void WillRead(const std::string& path) {}
   // The standard layout of the work's windows (command 157), after the

@@ -5,21 +5,13 @@
 
 #include "angle.h"
 #include "codepage.h"
+#include "fixedfield.h"
 #include "modal.h"
 #include "profile.h"
 
 TJurnalConfiguration* JurnalConfig = nullptr;
 
 namespace {
-
-// Copies text into a field of `size` bytes, cut and terminated.
-void CopyField(char* field, size_t size, const char* text) {
-  if (!text) text = "";
-  size_t n = std::strlen(text);
-  if (n > size - 1) n = size - 1;
-  std::memcpy(field, text, n);
-  field[n] = 0;
-}
 
 // The integer at the head of a field as atoi reads it; false when it holds
 // no digits.

@@ -5,7 +5,7 @@
 #include "codepage.h"
 #include "modal.h"
 
-TWorkWindows::~TWorkWindows() = default;
+TWorkContent::~TWorkContent() = default;
 
 namespace {
 bool FileExists(const std::string& path) {

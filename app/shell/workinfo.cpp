@@ -6,14 +6,6 @@
 
 TWorkInfo WorkInfo;
 
-void CopyField(char* field, size_t size, const char* text) {
-  if (size == 0) return;
-  if (!text) text = "";
-  size_t n = strnlen(text, size - 1);
-  std::memmove(field, text, n);
-  field[n] = 0;
-}
-
 namespace {
 
 template <size_t N>

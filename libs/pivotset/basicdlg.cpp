@@ -5,24 +5,13 @@
 
 #include "angle.h"
 #include "basicxy.h"
+#include "fixedfield.h"
 #include "sourcepoints.h"
 #include "trigon.h"
 
 namespace {
 
 constexpr size_t NumberLimit = 20;
-
-template <size_t N>
-void CopyText(char (&field)[N], const std::string& text) {
-  size_t n = std::min(text.size(), N - 1);
-  std::memcpy(field, text.data(), n);
-  field[n] = '\0';
-}
-
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
 
 bool ReadNumber(const char* text, double& v) {
   TLinear value;
@@ -110,9 +99,9 @@ void TBasicXYDialog::BNChangeClicked() {
   double x = 0, y = 0;
   if (!ParseSourceRow(List->GetString(selected), name, x, y)) return;
   TModifyBasicXYDialogXfer xfer{};
-  CopyText(xfer.Number, name);
-  CopyText(xfer.X, FormatMetres(x));
-  CopyText(xfer.Y, FormatMetres(y));
+  CopyField(xfer.Number, name);
+  CopyField(xfer.X, FormatMetres(x));
+  CopyField(xfer.Y, FormatMetres(y));
   xfer.ToFile = 1;
   TModifyBasicXYDialog dialog(this, IDD_BASICMODIFY);
   dialog.SetTransferBuffer(&xfer);

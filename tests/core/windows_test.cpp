@@ -1,7 +1,6 @@
 // The base of points and message windows in their frames, offscreen.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cstring>
 
 #include "datatablewnd.h"

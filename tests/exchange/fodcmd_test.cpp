@@ -2,7 +2,6 @@
 // dialogs, questions and what reaches the disk.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <filesystem>
 
 #include "codepage.h"
@@ -58,7 +57,7 @@ class ExchangeCommands : public ShellTest {
   void TearDown() override {
     delete frame;
     app.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    orvtest::DeleteClosedWindows();
     ShellTest::TearDown();
   }
   // The district office chosen by its place in the list (-1: none).

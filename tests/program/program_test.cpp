@@ -2,9 +2,6 @@
 // content windows' frames and the outermost guard, offscreen.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMainWindow>
-#include <QWidget>
 #include <filesystem>
 #include <memory>
 
@@ -34,12 +31,6 @@ struct SteppingClock {
   int step = 3;
   long operator()() { return start + (reads++) / step; }
 };
-
-QMainWindow* MainWidget() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible()) return m;
-  return nullptr;
-}
 
 // The parts of a work held in memory: the stand-in records of the shell's tests.
 class TestKit : public TWorkKit {
@@ -112,13 +103,8 @@ TEST_F(StartUp, SplashThenMainWindowWithMenuBarsAndHints) {
     EXPECT_STREQ(FindString(24331), "Создать новый файл");
     app.StatusBar->SetText(FindString(24331));
 
-    QApplication::processEvents();
-    QMainWindow* mw = MainWidget();
-    ASSERT_NE(mw, nullptr);
-    mw->resize(1000, 600);
-    QApplication::processEvents();
     std::string shot = std::filesystem::current_path().string() + "/main_window.png";
-    EXPECT_TRUE(mw->grab().save(QString::fromStdString(shot)));
+    EXPECT_TRUE(orvtest::SaveMainWindowPicture(1000, 600, shot));
   }
   TOvMDIClient::Clock = [] { return long(std::time(nullptr)); };
 }
@@ -403,7 +389,7 @@ TEST_F(Windows, PlacementRoundTrip) {
     EXPECT_EQ(in.readShort(), 0);  // the owner reads the type word
     std::unique_ptr<TCWindow> w(Make());
     ASSERT_EQ(w->Read(in, 11), 0);
-    QApplication::processEvents();
+    TApplication::PumpWaitingMessages();
     EXPECT_EQ(w->Frame()->IsIconic(), c.expectState == fsMinimized);
     EXPECT_FALSE(w->Frame()->IsZoomed());
     TWindowHead h = w->Head();

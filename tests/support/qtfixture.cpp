@@ -1,6 +1,7 @@
 #include "qtfixture.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QWidget>
 
 #include "window.h"
@@ -14,6 +15,19 @@ void EnsureQtApplication() {
   if (QApplication::instance()) return;
   new QApplication(argc, argv);
   KeepCNumberFormat();
+}
+
+void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+bool SaveMainWindowPicture(int width, int height, const std::string& path) {
+  QApplication::processEvents();
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMainWindow*>(top); m && m->isVisible()) {
+      m->resize(width, height);
+      QApplication::processEvents();
+      return m->grab().save(QString::fromStdString(path));
+    }
+  return false;
 }
 
 void QtEnvironment::SetUp() { EnsureQtApplication(); }

@@ -6,6 +6,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace orvtest {
 
 class QtEnvironment : public ::testing::Environment {
@@ -15,6 +17,15 @@ class QtEnvironment : public ::testing::Environment {
 
 // Made on first use; the program's name is "orvena_tests".
 void EnsureQtApplication();
+
+// Deletes the windows that were closed and left for the event loop to delete
+// (at the end of a test that has no loop running).
+void DeleteClosedWindows();
+
+// Brings the program's visible main window to width × height and saves a
+// picture of it as a PNG file; false when there is no such window or the
+// file cannot be written.
+bool SaveMainWindowPicture(int width, int height, const std::string& path);
 
 inline ::testing::Environment* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -38,7 +37,7 @@ class Hostile : public ProgramFrame {
   void SetUp() override {
     ProgramFrame::SetUp();
     frame->MoveWindow(0, 0, 1000, 700);
-    QCoreApplication::processEvents();
+    TApplication::PumpWaitingMessages();
     path = Path("W1.jrn");
   }
   void New() {
@@ -154,7 +153,7 @@ TEST_F(Hostile, HugeWindowsOpenInsideTheClientArea) {
 
   EXPECT_EQ(Open(path, 0), std::vector<std::string>{});
   ASSERT_TRUE(client->IsWorkOpen());
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  for (int i = 0; i < 5; ++i) TApplication::PumpWaitingMessages();
   w = kit->Work();
   const TRect area = client->GetClientRect();
   size_t retained = 0;

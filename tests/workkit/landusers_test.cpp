@@ -2,7 +2,6 @@
 // person cards, and deleting a person with every reference repaired.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cstring>
 #include <functional>
 #include <memory>

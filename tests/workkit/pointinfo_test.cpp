@@ -2,7 +2,6 @@
 // opening the chosen line, and the plan's information click.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cstring>
 #include <functional>
 #include <memory>

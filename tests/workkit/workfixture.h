@@ -1,6 +1,5 @@
 // Fixtures of the program's client in a main frame of its own.
 #pragma once
-#include <QCoreApplication>
 #include <memory>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "frame.h"
 #include "orvresources.h"
 #include "ovclient.h"
+#include "qtfixture.h"
 #include "scripted.h"
 #include "shelltest.h"
 #include "workkit.h"
@@ -34,7 +34,7 @@ class ProgramFrame : public ShellTest {
   void TearDown() override {
     delete frame;
     app.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    orvtest::DeleteClosedWindows();
     ShellTest::TearDown();
   }
   bool Enabled(int id) {

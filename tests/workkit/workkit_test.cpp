@@ -2,8 +2,6 @@
 // work and its windows; the sample from the command line; what is refused.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMainWindow>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -280,7 +278,7 @@ TEST_F(Work, DeletingTheFirstOfThreeObjectsRenumbersTheOthers) {
     return IDYES;
   });
   objects.Items[0]->Window->Command(124);
-  QCoreApplication::processEvents();
+  TApplication::PumpWaitingMessages();
   ASSERT_EQ(objects.Count(), 2);
   EXPECT_EQ(objects.Items[0], second);
   EXPECT_EQ(second->Index, 0);
@@ -348,21 +346,15 @@ TEST_F(Program, SampleOpensFromTheCommandLineWithItsThreeWindows) {
     app.Client->RouteCommandEnable(open);
     EXPECT_FALSE(open.IsEnabled());
 
-    QApplication::processEvents();
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* m = qobject_cast<QMainWindow*>(top); m && m->isVisible()) {
-        m->resize(1200, 700);
-        QApplication::processEvents();
-        std::string shot = std::filesystem::current_path().string() + "/sample_work.png";
-        EXPECT_TRUE(m->grab().save(QString::fromStdString(shot)));
-      }
+    std::string shot = std::filesystem::current_path().string() + "/sample_work.png";
+    EXPECT_TRUE(orvtest::SaveMainWindowPicture(1200, 700, shot));
     // Leaving the program with the work open: the question, answered No.
     ScriptedAnswerer user;
     user.Answer(ModalKind::MessageBox, IDNO);
     EXPECT_TRUE(app.Client->CanClose());
   }
   TOvMDIClient::Clock = [] { return long(std::time(nullptr)); };
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  orvtest::DeleteClosedWindows();
 }
 
 TEST_F(Work, MainWindowDestroyedWithTheWorkOpen) {

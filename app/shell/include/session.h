@@ -9,10 +9,11 @@
 #include "recent.h"
 #include "workfile.h"
 
-// What the client does with the windows and lists of a work.
-class TWorkWindows {
+// The parts and windows of a work: made fresh for reading, adopted or thrown
+// away, written, created by New, destroyed on Close.
+class TWorkContent {
  public:
-  virtual ~TWorkWindows();
+  virtual ~TWorkContent();
   // Reading: fresh, empty, not yet shown records of every part.
   virtual TWorkParts FreshParts() = 0;
   // The parts just read become the open work (their windows are shown), or
@@ -25,6 +26,11 @@ class TWorkWindows {
   virtual void CreateWork() = 0;
   // Deletes the windows, the land objects and empties the registers.
   virtual void DestroyWork() = 0;
+};
+
+// What the client does with the windows and lists of a work.
+class TWorkWindows : public TWorkContent {
+ public:
   virtual void SetCaption(const std::string& caption) = 0;
   // The main window takes no commands while a work is read.
   virtual void EnableMainWindow(bool enable) = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialog.h"
+#include "fixedfield.h"
 #include "pstream.h"
 
 // Every text is terminated inside its field: a field of n bytes holds at most
@@ -39,13 +40,6 @@ struct TWorkInfo {
 };
 
 extern TWorkInfo WorkInfo;
-
-// Copies text into a field of `size` bytes, cut to size - 1 characters.
-void CopyField(char* field, size_t size, const char* text);
-template <size_t N>
-void CopyField(char (&field)[N], const char* text) {
-  CopyField(field, N, text);
-}
 
 // The list file of the wizard, read list by list as the pages need them.
 // Seven lists: firms, field surveyors, operators, checkers, administrators,

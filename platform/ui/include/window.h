@@ -373,6 +373,10 @@ struct THelpCall {
 const std::vector<THelpCall>& HelpCalls();
 using HelpViewer = std::function<bool(TWindow* owner, const char* file, uint command, unsigned long data)>;
 void SetHelpViewer(HelpViewer viewer);
+// The window of a viewer: the HTML page at `path` (the file system's bytes),
+// its links followed inside it, in a modal window with `caption`
+// (Windows-1251) over `owner` (or the active window); returns when it closes.
+void ShowHelpPage(TWindow* owner, const char* caption, const std::string& path);
 
 // The clipboard, Windows-1251 text only. A test may replace the system's
 // clipboard by a private one (SetPrivateClipboard(true)).

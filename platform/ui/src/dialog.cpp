@@ -774,7 +774,7 @@ int TChooseFontDialog::Execute() {
 
 // ------------------------------------------------------------ the real windows behind RunModal
 
-static QWidget* OwnerWidget(const void* owner) {
+QWidget* OwnerWidget(const void* owner) {
   auto* w = static_cast<TWindow*>(const_cast<void*>(owner));
   if (w && w->IsWindow()) return w->GetImpl()->widget->window();
   return QApplication::activeWindow();

@@ -26,6 +26,8 @@ inline std::string A(const QString& s) { return Utf8ToCp1251(s.toStdString()); }
 inline QColor QC(TColor c) { return QColor(c.Red(), c.Green(), c.Blue()); }
 // Menu and button texts: "&" marks the mnemonic in both worlds; "\t" the keys.
 QString MenuText(const char* cp1251);
+// The top-level widget of a modal window's owner (a TWindow), else the active window.
+QWidget* OwnerWidget(const void* owner);
 
 struct TBitmap::Impl {
   QImage image;
