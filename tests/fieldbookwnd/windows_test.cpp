@@ -28,6 +28,7 @@
 #include "page.h"
 #include "pagewnd.h"
 #include "profile.h"
+#include "programwindows.h"
 #include "qtfixture.h"
 #include "scripted.h"
 #include "vellwin.h"
@@ -38,16 +39,6 @@ using orvtest::Native;
 using orvtest::Pump;
 
 constexpr double Pi = 3.14159265358979323846;
-
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    orvtest::EnsureQtApplication();
-    InstallWindowLayer();
-    RegisterProgramResources();
-  }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
 
 struct Host : TFieldBookHost {
   std::vector<std::string> status;

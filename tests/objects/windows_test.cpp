@@ -25,6 +25,7 @@
 #include <cstring>
 #include "orvresources.h"
 #include "owl.h"
+#include "programwindows.h"
 #include "qtfixture.h"
 #include "scripted.h"
 
@@ -32,16 +33,6 @@ namespace {
 
 using orvtest::Native;
 using orvtest::Pump;
-
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    orvtest::EnsureQtApplication();
-    InstallWindowLayer();
-    RegisterProgramResources();
-  }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
 
 struct TestHost : TContourHost {
   TDataTable base;

@@ -17,30 +17,14 @@
 #include "owl.h"
 #include "paintwnd.h"
 #include "pstream.h"
+#include "programwindows.h"
 #include "qtfixture.h"
 #include "scripted.h"
 
 namespace {
 
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    orvtest::EnsureQtApplication();
-    InstallWindowLayer();
-    RegisterProgramResources();
-  }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
-
-void Pump() {
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
-
-QWidget* Native(TWindow* w) {
-  for (QWidget* q : QApplication::allWidgets())
-    if (TWindow::FromNative(q) == w) return q;
-  return nullptr;
-}
+using orvtest::Native;
+using orvtest::Pump;
 
 // Logs what the painting asks of the work, in order.
 struct Host : TPlanHost {

@@ -16,24 +16,13 @@
 #include "owl.h"
 #include "paintwnd.h"
 #include "printframe.h"
+#include "programwindows.h"
 #include "qtfixture.h"
 #include "workinfo.h"
 
 namespace {
 
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    orvtest::EnsureQtApplication();
-    InstallWindowLayer();
-    RegisterProgramResources();
-  }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new QtEnv);
-
-void Pump() {
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
+using orvtest::Pump;
 
 // A printer page whose printable area is 200 x 280 mm: sheets of W = 1666 and
 // H = 2333 units.
