@@ -15,6 +15,7 @@
 #include "config.h"
 #include "cwindow.h"
 #include "orvresources.h"
+#include "pstream.h"
 #include "ovclient.h"
 #include "qtfixture.h"
 #include "resource.h"
@@ -176,3 +177,70 @@ TEST_F(Hostile, HugeWindowsOpenInsideTheClientArea) {
 }
 
 }  // namespace
+
+// A new work in the version-8 layout, made of its parts: the title data, the
+// base, the empty field book, no land objects, the plan's window part with
+// the older 14 bytes of its view, and the message window.
+std::string Version8Of(TWork& w) {
+  opstream os;
+  os.writeWord16(8);
+  WorkInfo.Write(os);
+  TWorkParts parts = w.Parts();
+  parts.Base->Write(os);
+  // An empty field book: its window, then the old station block (no
+  // entries) before the pages and traverses (none).
+  opstream book;
+  parts.Jurnal->Write(book);
+  os.writeBytes(book.data().data(), book.data().size() - 4);
+  os.writeBytes(std::string(8, '\0').data(), 8);
+  os.writeWord16(static_cast<uint16_t>(parts.Objects->Count()));
+  for (int i = 0; i < parts.Objects->Count(); ++i) parts.Objects->At(i)->Write(os);
+  opstream plan;
+  parts.Plan->Write(plan);
+  os.writeBytes(plan.data().data(), plan.data().size() - 24);
+  os.writeBytes(std::string(14, '\0').data(), 14);
+  parts.Messages->Write(os);
+  return os.data();
+}
+
+// An old work whose base holds a user point twice asks to replace its
+// coordinates only once the whole file was read and the work opened; a
+// damaged copy gives its one message and asks nothing.
+TEST_F(Hostile, AnOldBaseAsksItsQuestionsOnlyAfterAWholeRead) {
+  New();
+  TWork& w = *kit->Work();
+  w.Base.AddPoint("Т7", 1, 1, pkUser);
+  w.Base.AddPoint("Т8", 2, 2, pkUser);
+  std::string data = Version8Of(w);
+  // The second point becomes a second "Т7".
+  const std::string second = "Т8";
+  const size_t at = data.find(second);
+  ASSERT_NE(at, std::string::npos);
+  data.replace(at, second.size(), "Т7");
+  user.Answer(ModalKind::MessageBox, IDNO);
+  client->RouteCommand(24339);
+  ASSERT_FALSE(client->IsWorkOpen());
+
+  const std::string old = Path("old8.jrn"), cut = Path("cut8.jrn");
+  WriteAll(cut, data.substr(0, data.size() - 5));
+  EXPECT_EQ(Open(cut, 1), std::vector<std::string>{Damaged(cut)});
+  EXPECT_FALSE(client->IsWorkOpen());
+
+  WriteAll(old, data);
+  size_t from = user.Asked().size();
+  bool openWhenAsked = false;
+  ChooseFile(old);
+  user.Answer(ModalKind::MessageBox, [&](ModalRequest&) {
+    openWhenAsked = kit->Work() != nullptr;
+    return int(IDYES);
+  });
+  client->RouteCommand(24332);
+  ASSERT_TRUE(client->IsWorkOpen());
+  ASSERT_EQ(user.Asked().size(), from + 2);  // the file dialog, then the question
+  EXPECT_NE(user.Asked().back().text.find("подтвердите изменение координат точки"), std::string::npos);
+  EXPECT_TRUE(openWhenAsked);
+  const int i = kit->Work()->Base.FindPoint("Т7");
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(kit->Work()->Base.Points[size_t(i)].X, 2);
+  EXPECT_EQ(user.Pending(), 0u);
+}
