@@ -493,6 +493,7 @@ static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
     QObject::connect(pb, &QAbstractButton::clicked, pb, [b] { b->Click(); });
     q = pb;
   }
+  if (q) PassPressesToWindow(q);
   return q;
 }
 
@@ -910,6 +911,8 @@ int QtModalBackend(ModalRequest& r) {
     }
     case ModalKind::Help:
       return RunHelpViewer(r) ? IDOK : IDCANCEL;
+    case ModalKind::PopupMenu:
+      return RunQtPopupMenu(r);
   }
   return IDCANCEL;
 }

@@ -98,6 +98,7 @@ struct TWindowImpl {
   QRegion dirty;
   bool erase = true;
   bool wantDblClk = false;
+  bool defaultProcessing = false;  // a control's handler let the control go on
   bool redraw = true;
   TColor background{255, 255, 255};
   int scrollMin[2] = {0, 0}, scrollMax[2] = {0, 0}, scrollPos[2] = {0, 0}, scrollPage[2] = {0, 0};
@@ -127,6 +128,9 @@ void KeepMDIChildInside(TWindow* frame);
 
 // The real windows behind RunModal.
 int QtModalBackend(ModalRequest& r);
+int RunQtPopupMenu(ModalRequest& r);  // a TPopupMenuRequest: the chosen id, 0 for none
+// A control's left presses go to its window first (TWindow::EvLButtonDown).
+void PassPressesToWindow(QWidget* control);
 // Installs the Qt application pieces once (backend, accelerator filter).
 void EnsureLayerInstalled();
 // Message box: the Qt box for a request, and the key mapping of its buttons.

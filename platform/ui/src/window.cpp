@@ -589,7 +589,10 @@ void TWindow::EvKeyDown(uint, uint, uint) {}
 void TWindow::EvKeyUp(uint, uint, uint) {}
 void TWindow::EvSysKeyDown(uint, uint, uint) {}
 void TWindow::EvChar(uint, uint, uint) {}
-void TWindow::EvLButtonDown(uint, const TPoint&) {}
+void TWindow::EvLButtonDown(uint, const TPoint&) { DefaultProcessing(); }
+void TWindow::DefaultProcessing() {
+  if (impl_) impl_->defaultProcessing = true;
+}
 void TWindow::EvLButtonUp(uint, const TPoint&) {}
 void TWindow::EvLButtonDblClk(uint, const TPoint&) {}
 void TWindow::EvRButtonDown(uint, const TPoint&) {}
@@ -1049,6 +1052,35 @@ bool ClipboardHasText() {
 std::string ClipboardGetText() {
   if (g_private || !QGuiApplication::clipboard()) return PrivateClip();
   return A(QGuiApplication::clipboard()->text());
+}
+
+// ------------------------------------------------------------ presses on controls
+
+namespace {
+class TControlPressFilter : public QObject {
+ public:
+  explicit TControlPressFilter(QObject* parent) : QObject(parent) {}
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (e->type() != QEvent::MouseButtonPress) return false;
+    auto* me = static_cast<QMouseEvent*>(e);
+    if (me->button() != Qt::LeftButton) return false;
+    auto* w = static_cast<TWindow*>(obj->property("orvwin").value<void*>());
+    if (!w || !w->GetImpl()) return false;
+    QPointer<QObject> alive(obj);
+    w->GetImpl()->defaultProcessing = false;
+    QPoint p = me->position().toPoint();
+    w->SendMessage(WM_LBUTTONDOWN, MouseKeys(me->buttons(), me->modifiers()), MAKELPARAM(p.x(), p.y()));
+    // A control that went away meanwhile has nothing more to do.
+    if (!alive || obj->property("orvwin").value<void*>() != w) return true;
+    return !w->GetImpl()->defaultProcessing;
+  }
+};
+}  // namespace
+
+void PassPressesToWindow(QWidget* control) {
+  static QPointer<QObject> filter;
+  if (!filter) filter = new TControlPressFilter(qApp);
+  control->installEventFilter(filter);
 }
 
 // ------------------------------------------------------------ installation
