@@ -1,6 +1,7 @@
 // Every place where the program waits for the user (message boxes, dialogs,
-// common dialogs, help, popup menus) goes through one entry point. The window layer puts
-// the real windows behind it; a test puts a scripted answerer in front of it.
+// common dialogs, help, popup menus) goes through one entry point. The window
+// layer puts the real windows behind it; a test puts a scripted answerer in
+// front of it.
 #pragma once
 #include <functional>
 #include <string>
