@@ -162,7 +162,7 @@ class TWindow : public TEventHandler {
   // Asks the route about a command, starting at this window.
   void RouteCommandEnable(TCommandEnabler& ce);
   // Inside a handler of a control's message: the control's own handling
-  // follows the handler.
+  // follows the handler (see EvLButtonDown).
   void DefaultProcessing();
 
   // --- set-up and the handlers the message loop calls
@@ -179,10 +179,10 @@ class TWindow : public TEventHandler {
   virtual void EvKeyUp(uint key, uint repeatCount, uint flags);
   virtual void EvSysKeyDown(uint key, uint repeatCount, uint flags);
   virtual void EvChar(uint key, uint repeatCount, uint flags);  // key: a Windows-1251 byte or control code
-  // A left press on a control (an edit, a button) reaches the control's
-  // window here before the control handles it: this base handler lets the
-  // control's own handling follow (DefaultProcessing); an override that does
-  // not call it swallows the press.
+  // A left press on a one-line edit reaches the edit's window here before
+  // the edit handles it: this base handler lets the edit's own handling
+  // follow (DefaultProcessing); an override that does not call it swallows
+  // the press.
   virtual void EvLButtonDown(uint modKeys, const TPoint& point);
   virtual void EvLButtonUp(uint modKeys, const TPoint& point);
   virtual void EvLButtonDblClk(uint modKeys, const TPoint& point);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -412,6 +413,21 @@ static void NotifyParent(TWindow* ctl, uint code) {
   if (TWindow* p = ctl->GetParent()) p->EvChildNotify(ctl->GetId(), code, ctl);
 }
 
+namespace {
+// A one-line edit whose left press reaches its window first: the caret
+// moves only when the window's handler lets the edit go on.
+class TLineEditWidget : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && !PressGoesOn(this, e)) return;
+    QLineEdit::mousePressEvent(e);
+  }
+};
+}  // namespace
+
 static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
   QWidget* q = nullptr;
   if (auto* c = dynamic_cast<TComboBox*>(w)) {
@@ -455,7 +471,7 @@ static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
       });
       q = pe;
     } else {
-      auto* le = new QLineEdit(parent);
+      auto* le = new TLineEditWidget(parent);
       if (e->GetTextLimit() > 1) le->setMaxLength(int(e->GetTextLimit()) - 1);
       le->setText(Q(text));
       le->setReadOnly(e->Attr.Style & ES_READONLY);
@@ -493,7 +509,6 @@ static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
     QObject::connect(pb, &QAbstractButton::clicked, pb, [b] { b->Click(); });
     q = pb;
   }
-  if (q) PassPressesToWindow(q);
   return q;
 }
 

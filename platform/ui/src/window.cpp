@@ -1056,31 +1056,16 @@ std::string ClipboardGetText() {
 
 // ------------------------------------------------------------ presses on controls
 
-namespace {
-class TControlPressFilter : public QObject {
- public:
-  explicit TControlPressFilter(QObject* parent) : QObject(parent) {}
-  bool eventFilter(QObject* obj, QEvent* e) override {
-    if (e->type() != QEvent::MouseButtonPress) return false;
-    auto* me = static_cast<QMouseEvent*>(e);
-    if (me->button() != Qt::LeftButton) return false;
-    auto* w = static_cast<TWindow*>(obj->property("orvwin").value<void*>());
-    if (!w || !w->GetImpl()) return false;
-    QPointer<QObject> alive(obj);
-    w->GetImpl()->defaultProcessing = false;
-    QPoint p = me->position().toPoint();
-    w->SendMessage(WM_LBUTTONDOWN, MouseKeys(me->buttons(), me->modifiers()), MAKELPARAM(p.x(), p.y()));
-    // A control that went away meanwhile has nothing more to do.
-    if (!alive || obj->property("orvwin").value<void*>() != w) return true;
-    return !w->GetImpl()->defaultProcessing;
-  }
-};
-}  // namespace
-
-void PassPressesToWindow(QWidget* control) {
-  static QPointer<QObject> filter;
-  if (!filter) filter = new TControlPressFilter(qApp);
-  control->installEventFilter(filter);
+bool PressGoesOn(QWidget* control, QMouseEvent* e) {
+  auto* w = static_cast<TWindow*>(control->property("orvwin").value<void*>());
+  if (!w || !w->GetImpl()) return true;
+  QPointer<QWidget> alive(control);
+  w->GetImpl()->defaultProcessing = false;
+  QPoint p = e->position().toPoint();
+  w->SendMessage(WM_LBUTTONDOWN, MouseKeys(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
+  // A control that went away meanwhile has nothing more to do.
+  if (!alive || control->property("orvwin").value<void*>() != w) return false;
+  return w->GetImpl()->defaultProcessing;
 }
 
 // ------------------------------------------------------------ installation
