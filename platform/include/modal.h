@@ -1,6 +1,7 @@
 // Every place where the program waits for the user (message boxes, dialogs,
-// common dialogs, help) goes through one entry point. The window layer puts
-// the real windows behind it; a test puts a scripted answerer in front of it.
+// common dialogs, help, popup menus) goes through one entry point. The window
+// layer puts the real windows behind it; a test puts a scripted answerer in
+// front of it.
 #pragma once
 #include <functional>
 #include <string>
@@ -32,6 +33,7 @@ enum class ModalKind {
   Color,
   Font,
   Help,
+  PopupMenu,    // a popup menu: the answer is the chosen command, 0 for none
 };
 
 // One wait for the user. Texts are Windows-1251. `object` is the live object

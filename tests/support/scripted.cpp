@@ -51,6 +51,7 @@ const char* ModalKindName(ModalKind kind) {
     case ModalKind::Color: return "colour dialog";
     case ModalKind::Font: return "font dialog";
     case ModalKind::Help: return "help";
+    case ModalKind::PopupMenu: return "popup menu";
   }
   return "wait";
 }

@@ -44,15 +44,19 @@ TEST(Clipboard, PasteFields) {
     int tableFlags;
     const char* text;
     std::vector<std::string> rows;
+    Events events;
   } cases[] = {
-      {"cut to the column", {}, 0, "abcdef", {"abcd|2|3", "4|5|6"}},
-      {"empty fields empty cells", {}, 0, "a\t\tb", {"a||b", "4|5|6"}},
-      {"a trailing tab empties the next", {}, 0, "a\t", {"a||3", "4|5|6"}},
-      {"read-only column loses its field", {0, COL_READONLY}, 0, "a\tb\tc", {"a|2|c", "4|5|6"}},
-      {"fields past the last column dropped", {}, 0, "a\tb\tc\td", {"a|b|c", "4|5|6"}},
-      {"rows refused", {}, TBL_NOINSERTROW, "a\r\nb\r\nc", {"a|2|3", "b|5|6"}},
-      {"nothing but line ends", {}, 0, "\r\n\r\n", {"1|2|3", "4|5|6"}},
-      {"long lines", {}, 0, "0123456789012345678901234567890123456789\r\nx", {"0123|2|3", "x|5|6"}},
+      {"cut to the column", {}, 0, "abcdef", {"abcd|2|3", "4|5|6"}, {"cell 0,0"}},
+      {"empty fields empty cells", {}, 0, "a\t\tb", {"a||b", "4|5|6"}, {"cell 0,0", "cell 1,0", "cell 2,0"}},
+      {"a trailing tab empties the next", {}, 0, "a\t", {"a||3", "4|5|6"}, {"cell 0,0", "cell 1,0"}},
+      {"read-only column loses its field", {0, COL_READONLY}, 0, "a\tb\tc", {"a|2|c", "4|5|6"},
+       {"cell 0,0", "cell 2,0"}},
+      {"fields past the last column dropped", {}, 0, "a\tb\tc\td", {"a|b|c", "4|5|6"},
+       {"cell 0,0", "cell 1,0", "cell 2,0"}},
+      {"rows refused", {}, TBL_NOINSERTROW, "a\r\nb\r\nc", {"a|2|3", "b|5|6"}, {"cell 0,0", "cell 0,1"}},
+      {"nothing but line ends", {}, 0, "\r\n\r\n", {"1|2|3", "4|5|6"}, {}},
+      {"long lines", {}, 0, "0123456789012345678901234567890123456789\r\nx", {"0123|2|3", "x|5|6"},
+       {"cell 0,0", "cell 0,1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,6 +64,10 @@ TEST(Clipboard, PasteFields) {
     g.t.CmPaste(c.text);
     ASSERT_EQ(g.t.GetLineNum(), int(c.rows.size()));
     for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(g.Row(int(r)), c.rows[r]);
+    EXPECT_EQ(g.Take(), c.events);
+    // One undo takes the whole paste back.
+    g.t.CmUndo();
+    EXPECT_EQ(g.Row(0) + "/" + g.Row(1), "1|2|3/4|5|6");
   }
 }
 
@@ -76,17 +84,23 @@ TEST(Clipboard, CutEmptiesEditableCellsAndOneUndoRestores) {
   EXPECT_EQ(g.Row(0), "a|b|x");
   EXPECT_EQ(g.Row(1), "c|d|y");
 
-  // Cut, then paste at the block's corner, gives the block back.
+  // Cut, then paste at the block's corner, gives the block back and leaves
+  // the cells right of it as they are.
   g.t.SelectSomeCell(0, 0, 0, 1);
-  g.t.CmCut(text);
+  EXPECT_TRUE(g.t.CmCut(text));
+  EXPECT_EQ(g.Column(0), (std::vector<std::string>{"", ""}));
   g.t.SetCurPos(0, 0);
   g.t.CmPaste(text);
   EXPECT_EQ(g.Row(0), "a|b|x");
+  EXPECT_EQ(g.Row(1), "c|d|y");
 
   // Without a selection only the cursor cell is emptied.
+  g.Take();
   g.t.SetCurPos(2, 1);
   EXPECT_FALSE(g.t.CmCut(text));
+  EXPECT_EQ(g.Row(0), "a|b|x");
   EXPECT_EQ(g.Row(1), "c|d|");
+  EXPECT_EQ(g.Take(), (Events{"cell 2,1"}));
 }
 
 TEST(Clipboard, DeleteSelectedRows) {
@@ -130,4 +144,19 @@ TEST(Clipboard, DeleteSelectedRows) {
     EXPECT_EQ(h.t.GetLineNum(), 10);
     EXPECT_TRUE(h.Take().empty());
   }
+
+  // With no selection shown, a one-column table loses its cursor row, but
+  // never its only row.
+  Grid one({4}, {"a", "b", "c"});
+  one.t.SetCurPos(0, 1);
+  one.t.CmClear();
+  EXPECT_EQ(one.Column(0), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(one.Take(), (Events{"del 1"}));
+  Grid only({4}, {"a"});
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK);
+  only.t.CmClear();
+  ASSERT_EQ(user.Asked().size(), 1u);
+  EXPECT_EQ(user.Asked()[0].text, "Вы не можете удалить ВСЕ строки таблицы");
+  EXPECT_EQ(only.t.GetLineNum(), 1);
 }

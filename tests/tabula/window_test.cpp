@@ -158,6 +158,11 @@ struct Fixture {
       QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(p.x, p.y));
     Pump();
   }
+  void RightClick(int col, int row) {
+    TPoint p = CellCenter(col, row);
+    QTest::mouseClick(Native(body), Qt::RightButton, Qt::NoModifier, QPoint(p.x, p.y));
+    Pump();
+  }
   bool Editing() const { return body->Table().IsEditing(); }
   std::string Cell(int col, int row) { return grid->GetData(col, row) ? grid->GetData(col, row) : "<null>"; }
 };
@@ -236,18 +241,22 @@ TEST(GridPainting, TitlesLinesAndHalfRows) {
 }
 
 TEST(GridPainting, AlignmentRule) {
-  // The later test wins: left beats centre, which beats right.
+  // The later test wins: left beats centre, which beats right; titles and
+  // cells follow the same rule.
   TTBTableInfo info = Layout({10, 10, 10, 10}, 1, {0x1C, 0x0C, 0x04, 0});
   Fixture f(info);
   for (int c = 0; c < 4; ++c) f.grid->SetData(c, 0, "x");
-  TRecordingDC dc;
-  TRect area(0, 0, 600, 100);
-  f.body->Paint(dc, true, area);
-  auto calls = dc.CallsOf("DrawText");
-  ASSERT_EQ(calls.size(), 4u);
-  std::vector<int> formats;
-  for (auto& c : calls) formats.push_back(c.Args.back() & (DT_CENTER | DT_RIGHT));
-  EXPECT_EQ(formats, (std::vector<int>{DT_LEFT, DT_CENTER, DT_RIGHT, DT_LEFT}));
+  for (TWindow* w : {static_cast<TWindow*>(f.grid), static_cast<TWindow*>(f.body)}) {
+    SCOPED_TRACE(w == f.grid ? "titles" : "cells");
+    TRecordingDC dc;
+    TRect area(0, 0, 600, 100);
+    w->Paint(dc, true, area);
+    auto calls = dc.CallsOf("DrawText");
+    ASSERT_EQ(calls.size(), 4u);
+    std::vector<int> formats;
+    for (auto& c : calls) formats.push_back(c.Args.back() & (DT_CENTER | DT_RIGHT));
+    EXPECT_EQ(formats, (std::vector<int>{DT_LEFT, DT_CENTER, DT_RIGHT, DT_LEFT}));
+  }
 }
 
 // Painting does the visible rows only: a 10,000-row table draws about a
@@ -474,16 +483,30 @@ TEST(GridClipboard, CutPasteAndTheSystemClipboard) {
   f.grid->SetCurPos(0, 0);
   f.Key(Qt::Key_Insert, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), Cp1251ToUtf8("Пункт\r\n"));
-  // An announced but empty text shows the box and changes nothing.
-  QApplication::clipboard()->setText("");
-  ScriptedAnswerer user;
-  if (ClipboardHasText()) {
-    user.Answer(ModalKind::MessageBox, IDOK);
-    f.body->CmPaste();
-    ASSERT_EQ(user.Asked().size(), 1u);
-    EXPECT_EQ(user.Asked()[0].text, "Clipboard emty");
-  }
+  // And back: Unicode on the system clipboard pastes as Windows-1251.
+  QApplication::clipboard()->setText(QString::fromStdString(Cp1251ToUtf8("Ж1\tЯ2\r\n")));
+  f.grid->SetCurPos(0, 2);
+  f.Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(f.Cell(0, 2), "Ж1");
+  EXPECT_EQ(f.Cell(1, 2), "Я2");
   SetPrivateClipboard(true);
+
+  // An announced but empty text shows the box and changes nothing.
+  ClipboardSetText("");
+  ASSERT_TRUE(ClipboardHasText());
+  f.host.Take();
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK);
+  f.Key(Qt::Key_Insert, Qt::ShiftModifier);
+  ASSERT_EQ(user.Asked().size(), 1u);
+  EXPECT_EQ(user.Asked()[0].text, "Clipboard emty");
+  EXPECT_EQ(f.Cell(0, 2), "Ж1");
+  EXPECT_TRUE(f.host.Take().empty());
+  // With nothing announced a paste asks nothing and changes nothing.
+  SetPrivateClipboard(true);
+  f.Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(user.Asked().size(), 1u);
+  EXPECT_TRUE(f.host.Take().empty());
 }
 
 // ---------------------------------------------------------------- mouse and menu
@@ -523,6 +546,36 @@ TEST(GridMouse, DragSelectsAndDoubleClickEdits) {
   f.Click(0, 0);
   EXPECT_FALSE(f.Editing());
   EXPECT_EQ(f.host.Take(), (std::vector<std::string>{"cell 1,6 /8"}));
+}
+
+// A press in the open edit places its caret and ends a shown selection;
+// over a column made read-only meanwhile it is ignored and tells nobody.
+TEST(GridMouse, PressInTheEdit) {
+  Fixture f(Layout({20, 20}, 4));
+  f.Fill({{"abcdefghij", "x"}, {"c", "d"}, {"e", "f"}, {"g", "h"}});
+  f.grid->SetCurPos(0, 0);
+  f.host.Take();
+  f.Key(Qt::Key_F2);
+  auto* line = qobject_cast<QLineEdit*>(f.Focus());
+  ASSERT_NE(line, nullptr);
+  auto& t = f.body->Table();
+  auto press = [&] {
+    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(2, line->height() / 2));
+    Pump();
+  };
+  for (bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "editable");
+    line->end(false);
+    f.Key(Qt::Key_Down, Qt::ShiftModifier);  // a selection while the edit stays open
+    ASSERT_TRUE(f.Editing());
+    ASSERT_TRUE(t.SelActive);
+    f.grid->EnableColumn(0, !readOnly);
+    press();
+    EXPECT_TRUE(f.Editing());
+    EXPECT_EQ(bool(t.SelActive), readOnly);
+    EXPECT_EQ(line->cursorPosition(), readOnly ? 10 : 0);
+    EXPECT_TRUE(f.host.Take().empty());
+  }
 }
 
 // Holding the button below the body scrolls one row per move, never by
@@ -611,6 +664,69 @@ TEST(GridMenu, EntriesInOrder) {
       {24326, "Удалить\tCtrl+Del"}, {0, ""}, {24351, "Найти..."}, {24353, "Найти далее..."},
       {24352, "Заменить..."}, {0, ""}, {24321, "Отменить\tCtrl+Back"}, {24300, "Повторить\tCtrl+Shift+Back"}};
   EXPECT_EQ(items, want);
+}
+
+// The scripted user picks the entry with this text from the popup menu and
+// notes what the menu was opened for.
+ModalAnswer Choose(std::string text, TPopupMenuRequest* seen) {
+  return [text, seen](ModalRequest& r) {
+    auto* what = static_cast<TPopupMenuRequest*>(r.object);
+    *seen = *what;
+    for (int i = 0; i < what->Menu->GetMenuItemCount(); ++i)
+      if (what->Menu->GetItem(i).Text == text) return what->Menu->GetItem(i).Id;
+    ADD_FAILURE() << "no entry " << Cp1251ToUtf8(text);
+    return 0;
+  };
+}
+
+// A right press opens the menu where it was pressed, for the body; the chosen
+// entry runs its command there. The press itself moves no cursor and keeps
+// the selection.
+TEST(GridMenu, RightClickRunsTheChosenEntry) {
+  Fixture f(Layout({8, 8}, 3));
+  f.Fill({{"a", "b"}, {"c", "d"}, {"e", "f"}});
+  f.grid->SelectSomeCell({0, 0}, {1, 1});
+  f.host.Take();
+  ScriptedAnswerer user;
+  TPopupMenuRequest seen;
+  user.Answer(ModalKind::PopupMenu, Choose("Копировать\tCtrl+Ins", &seen));
+  f.RightClick(1, 2);
+  ASSERT_EQ(user.Asked().size(), 1u);
+  EXPECT_EQ(seen.Owner, f.body);
+  TPoint at = f.body->ClientToScreen(f.CellCenter(1, 2));
+  EXPECT_EQ(std::make_pair(seen.Screen.x, seen.Screen.y), std::make_pair(at.x, at.y));
+  EXPECT_EQ(ClipboardGetText(), "a\tb\r\nc\td\r\n");
+  EXPECT_EQ(f.grid->GetX(), 0);
+  EXPECT_EQ(f.grid->GetY(), 0);
+
+  f.grid->SetCurPos(0, 1);
+  user.Answer(ModalKind::PopupMenu, Choose("Вставить строку\tIns", &seen));
+  f.RightClick(1, 2);
+  EXPECT_EQ(f.grid->GetLineNum(), 4);
+  EXPECT_EQ(f.Cell(0, 2), "c");
+  EXPECT_EQ(f.host.Take(), (std::vector<std::string>{"ins 1 /4"}));
+
+  // While editing the menu opens and the edit stays; a cancelled menu runs nothing.
+  f.Key(Qt::Key_F2);
+  f.Type("z");
+  user.Answer(ModalKind::PopupMenu, IDCANCEL);
+  f.RightClick(1, 3);
+  EXPECT_EQ(user.Asked().size(), 3u);
+  EXPECT_TRUE(f.Editing());
+  EXPECT_EQ(f.Cell(0, 1), "z");
+  EXPECT_EQ(f.grid->GetLineNum(), 4);
+  EXPECT_TRUE(f.host.Take().empty());
+  f.Key(Qt::Key_Escape);
+
+  // During a drag of the left button no menu opens.
+  QWidget* w = Fixture::Native(f.body);
+  TPoint a = f.CellCenter(0, 0), b = f.CellCenter(1, 1);
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(a.x, a.y));
+  QTest::mousePress(w, Qt::RightButton, Qt::NoModifier, QPoint(b.x, b.y));
+  QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, QPoint(b.x, b.y));
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(b.x, b.y));
+  Pump();
+  EXPECT_EQ(user.Asked().size(), 3u);
 }
 
 // ---------------------------------------------------------------- dialogs

@@ -23,14 +23,17 @@ bool TVellTable::InSelection(int col, int row) const {
 }
 
 void TVellTable::ClearSelection() {
-  if (SelActive) {
-    SelActive = 0;
-    if (View) View->SelectionChanged();
-  }
+  HideSelection();
   if (SelColFirst >= 0) {
     SelColFirst = SelColLast = -1;
     if (View) View->HeaderChanged();
   }
+}
+
+void TVellTable::HideSelection() {
+  if (!SelActive) return;
+  SelActive = 0;
+  if (View) View->SelectionChanged();
 }
 
 int TVellTable::SelectSomeCell(int col1, int row1, int col2, int row2) {

@@ -125,12 +125,7 @@ void TTabula::Paint(TDC& dc, bool, TRect&) {
   dc.SetTextColor(TColor::Black);
   for (int j = 0; j < n; ++j) {
     TRect r(int(X[size_t(j)] * P + 2), 1, int(X[size_t(j) + 1] * P - 1), H - 1);
-    unsigned f = t.ColFlags(j);
-    uint align = DT_LEFT;
-    if (f & COL_RIGHT) align = DT_RIGHT;
-    if (f & COL_CENTER) align = DT_CENTER;
-    if (f & COL_LEFT) align = DT_LEFT;
-    dc.DrawText(t.ColTitle(j).c_str(), -1, r, align | DT_SINGLELINE | DT_NOPREFIX);
+    DrawColumnText(dc, t.ColFlags(j), r, t.ColTitle(j).c_str());
   }
   if (t.SelColFirst >= 0) {
     int a = std::min(t.SelColFirst, t.SelColLast), b = std::max(t.SelColFirst, t.SelColLast);

@@ -438,10 +438,7 @@ void TVellTable::StartEditKey() {
 }
 
 void TVellTable::DoubleClick(int col, int row) {
-  if (SelActive) {
-    SelActive = 0;
-    if (View) View->SelectionChanged();
-  }
+  HideSelection();
   if (Editing) EndEdit();
   col = std::clamp(col, 0, ColNum - 1);
   row = std::clamp(row, 0, RowNum - 1);
@@ -454,4 +451,10 @@ void TVellTable::DoubleClick(int col, int row) {
   ScrollToCursor();
   if (View) View->DrawCursor();
   BeginEdit(col, row);
+}
+
+bool TVellTable::EditPressed() {
+  if (IsReadOnly(HPos)) return false;
+  HideSelection();
+  return true;
 }

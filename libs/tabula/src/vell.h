@@ -164,6 +164,10 @@ class TVellTable {
   // F2, or a double click on (col, row) when col >= 0.
   void StartEditKey();
   void DoubleClick(int col, int row);
+  // A left press on the open edit: false when it is to be swallowed (the
+  // cursor column is read-only); else the shown selection goes and the edit
+  // places its caret.
+  bool EditPressed();
 
   // ---- keyboard
   void KeyDown(TVellKey key, bool shift, bool ctrl);
@@ -190,6 +194,8 @@ class TVellTable {
   const void* Owner = nullptr;  // the window that message boxes belong to
 
   void ClearSelection();
+  // The shown cell selection goes; the header's column band stays.
+  void HideSelection();
   int SelectSomeCell(int col1, int row1, int col2, int row2);
   void PressCell(int col, int row);     // left button down on a cell
   void DragToCell(int col, int row);    // moved with the button held

@@ -27,6 +27,12 @@ void TTrueValidEdit::SetupWindow() {
   if (GetParent()) GetParent()->SetFocus();
 }
 
+void TTrueValidEdit::EvLButtonDown(uint modKeys, const TPoint& point) {
+  auto* body = dynamic_cast<TVellWindow*>(GetParent());
+  if (body && !body->Table().EditPressed()) return;
+  TEdit::EvLButtonDown(modKeys, point);
+}
+
 // ---------------------------------------------------------------- the body
 
 TVellWindow::TVellWindow(TTabula* header, const TTBTableInfo* info)
@@ -172,12 +178,11 @@ void TVellWindow::EvSetFont(TParam1 font, bool redraw) {
 
 // ---------------------------------------------------------------- painting
 
-void TVellWindow::DrawTextIn(TDC& dc, int col, const TRect& r, const char* text) {
-  unsigned f = Model->ColFlags(col);
+void DrawColumnText(TDC& dc, unsigned colFlags, const TRect& r, const char* text) {
   uint align = DT_LEFT;
-  if (f & COL_RIGHT) align = DT_RIGHT;
-  if (f & COL_CENTER) align = DT_CENTER;
-  if (f & COL_LEFT) align = DT_LEFT;
+  if (colFlags & COL_RIGHT) align = DT_RIGHT;
+  if (colFlags & COL_CENTER) align = DT_CENTER;
+  if (colFlags & COL_LEFT) align = DT_LEFT;
   TRect t = r;
   dc.DrawText(text, -1, t, align | DT_SINGLELINE | DT_NOPREFIX);
 }
@@ -226,7 +231,7 @@ void TVellWindow::Paint(TDC& dc, bool erase, TRect& rect) {
               (j + 1) * H - 1 + (half ? h : 0));
       if (t.bottom <= area.top || t.top >= area.bottom) continue;
       const char* text = Model->Cell(c, j);
-      if (text && *text) DrawTextIn(dc, c, t, text);
+      if (text && *text) DrawColumnText(dc, Model->ColFlags(c), t, text);
     }
   }
   PaintSelection(dc, area);

@@ -39,12 +39,19 @@ constexpr int kGridEditId = 111;
 int GridRowHeight(int charHeight);
 
 // The one-line edit laid over the cursor cell while a cell is edited. Enter,
-// Tab, Esc and the vertical keys are not its own: they reach the body.
+// Tab, Esc and the vertical keys are not its own: they reach the body. A
+// press on it places the caret and ends a shown selection of the grid; over
+// a read-only column it is ignored.
 class TTrueValidEdit : public TEdit {
  public:
   TTrueValidEdit(TWindow* parent, int id, uint textLimit);
   void SetupWindow() override;
+  void EvLButtonDown(uint modKeys, const TPoint& point) override;
 };
+
+// Draws a cell text or a column title in its column's alignment: COL_LEFT
+// wins over COL_CENTER, which wins over COL_RIGHT; left when none is set.
+void DrawColumnText(TDC& dc, unsigned colFlags, const TRect& r, const char* text);
 
 class TVellWindow : public TWindow, public TVellListener, public TVellView {
  public:
@@ -126,7 +133,6 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   void InvalidateRows(int firstRow, int lastRow);  // table rows, half-row reach included
   void InvalidateCell(int col, int row);
   void PaintSelection(TDC& dc, const TRect& rect);
-  void DrawTextIn(TDC& dc, int col, const TRect& r, const char* text);
   void PlaceEdit();
 
   TTabula* HeaderWnd;

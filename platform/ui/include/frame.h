@@ -54,10 +54,19 @@ class TMenu {
 class TPopupMenu : public TMenu {
  public:
   TPopupMenu() = default;
-  // Shows the menu at screen point p and routes the chosen command to `owner`
-  // (or returns it with TPM_RETURNCMD-like use: the chosen id, 0 for none).
+  // Shows the menu at screen point p, modally (through RunModal, as a
+  // ModalKind::PopupMenu whose object is a TPopupMenuRequest), and routes the
+  // chosen command to `owner`. Returns the chosen id, 0 for none; an answer
+  // that names no enabled command item of the menu chooses nothing.
   int TrackPopupMenu(uint flags, TPoint screen, int reserved, TWindow& owner, const TRect* r = nullptr);
   void* Native() const;  // the layer's own menu
+};
+
+// What a popup menu's wait for the user carries.
+struct TPopupMenuRequest {
+  TPopupMenu* Menu = nullptr;
+  TPoint Screen;             // the menu's top-left corner, in screen coordinates
+  TWindow* Owner = nullptr;  // where the chosen command goes
 };
 
 // A menu with its popups counted in six groups (File, Edit, Container,

@@ -161,6 +161,9 @@ class TWindow : public TEventHandler {
   bool RouteCommand(int id);
   // Asks the route about a command, starting at this window.
   void RouteCommandEnable(TCommandEnabler& ce);
+  // Inside a handler of a control's message: the control's own handling
+  // follows the handler (see EvLButtonDown).
+  void DefaultProcessing();
 
   // --- set-up and the handlers the message loop calls
   virtual void SetupWindow();
@@ -176,6 +179,10 @@ class TWindow : public TEventHandler {
   virtual void EvKeyUp(uint key, uint repeatCount, uint flags);
   virtual void EvSysKeyDown(uint key, uint repeatCount, uint flags);
   virtual void EvChar(uint key, uint repeatCount, uint flags);  // key: a Windows-1251 byte or control code
+  // A left press on a one-line edit reaches the edit's window here before
+  // the edit handles it: this base handler lets the edit's own handling
+  // follow (DefaultProcessing); an override that does not call it swallows
+  // the press.
   virtual void EvLButtonDown(uint modKeys, const TPoint& point);
   virtual void EvLButtonUp(uint modKeys, const TPoint& point);
   virtual void EvLButtonDblClk(uint modKeys, const TPoint& point);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -417,6 +418,21 @@ static void NotifyParent(TWindow* ctl, uint code) {
   if (TWindow* p = ctl->GetParent()) p->EvChildNotify(ctl->GetId(), code, ctl);
 }
 
+namespace {
+// A one-line edit whose left press reaches its window first: the caret
+// moves only when the window's handler lets the edit go on.
+class TLineEditWidget : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && !PressGoesOn(this, e)) return;
+    QLineEdit::mousePressEvent(e);
+  }
+};
+}  // namespace
+
 static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
   QWidget* q = nullptr;
   if (auto* c = dynamic_cast<TComboBox*>(w)) {
@@ -460,7 +476,7 @@ static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
       });
       q = pe;
     } else {
-      auto* le = new QLineEdit(parent);
+      auto* le = new TLineEditWidget(parent);
       if (e->GetTextLimit() > 1) le->setMaxLength(int(e->GetTextLimit()) - 1);
       le->setText(Q(text));
       le->setReadOnly(e->Attr.Style & ES_READONLY);
@@ -962,6 +978,8 @@ int QtModalBackend(ModalRequest& r) {
     }
     case ModalKind::Help:
       return RunHelpViewer(r) ? IDOK : IDCANCEL;
+    case ModalKind::PopupMenu:
+      return RunQtPopupMenu(r);
   }
   return IDCANCEL;
 }

@@ -224,20 +224,39 @@ static void FillQMenu(QMenu* qm, TPopupMenu* pm, TWindow* routeOwner) {
       if (TDecoratedMDIFrame* f = MainFrame())
         if (TStatusBar* sb = f->GetStatusBar()) { const char* h = FindString(id); sb->SetText(h ? h : ""); }
     });
-    QPointer<QWidget> guard;
-    QObject::connect(a, &QAction::triggered, a, [id, routeOwner] {
-      TWindow* s = routeOwner ? routeOwner : RouteStart(MainFrame());
-      if (s) s->RouteCommand(id);
+    // A tracked popup names its choice (TrackPopupMenu routes it); a menu
+    // of the bar routes its own.
+    if (routeOwner) {
+      a->setData(id);
+      continue;
+    }
+    QObject::connect(a, &QAction::triggered, a, [id] {
+      if (TWindow* s = RouteStart(MainFrame())) s->RouteCommand(id);
     });
   }
 }
 
 int TPopupMenu::TrackPopupMenu(uint, TPoint screen, int, TWindow& owner, const TRect*) {
+  TPopupMenuRequest what{this, screen, &owner};
+  ModalRequest r;
+  r.kind = ModalKind::PopupMenu;
+  r.object = &what;
+  r.owner = &owner;
+  int id = RunModal(r);
+  if (id == 0) return 0;
+  Item* it = FindItem(id);
+  if (!it || it->Popup || (it->Flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) return 0;
+  owner.RouteCommand(id);
+  return id;
+}
+
+int RunQtPopupMenu(ModalRequest& r) {
+  auto* what = static_cast<TPopupMenuRequest*>(r.object);
+  if (!what || !what->Menu || !what->Owner) return 0;
   QMenu qm;
-  FillQMenu(&qm, this, &owner);
-  // The chosen action already routed its command to the owner.
-  qm.exec(QPoint(screen.x, screen.y));
-  return 0;
+  FillQMenu(&qm, what->Menu, what->Owner);
+  QAction* chosen = qm.exec(QPoint(what->Screen.x, what->Screen.y));
+  return chosen && chosen->isEnabled() ? chosen->data().toInt() : 0;
 }
 
 // ------------------------------------------------------------ frames

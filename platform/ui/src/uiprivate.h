@@ -16,6 +16,8 @@
 #include "gdi.h"
 #include "window.h"
 
+class QMouseEvent;
+
 inline QString Q(const char* cp1251, int len = -1) {
   if (!cp1251) return {};
   std::string_view v = len < 0 ? std::string_view(cp1251) : std::string_view(cp1251, size_t(len));
@@ -100,6 +102,7 @@ struct TWindowImpl {
   QRegion dirty;
   bool erase = true;
   bool wantDblClk = false;
+  bool defaultProcessing = false;  // a control's handler let the control go on
   bool redraw = true;
   TColor background{255, 255, 255};
   int scrollMin[2] = {0, 0}, scrollMax[2] = {0, 0}, scrollPos[2] = {0, 0}, scrollPage[2] = {0, 0};
@@ -129,6 +132,10 @@ void KeepMDIChildInside(TWindow* frame);
 
 // The real windows behind RunModal.
 int QtModalBackend(ModalRequest& r);
+int RunQtPopupMenu(ModalRequest& r);  // a TPopupMenuRequest: the chosen id, 0 for none
+// A control's left press goes to its window first (TWindow::EvLButtonDown);
+// true when the control's own handling is to follow.
+bool PressGoesOn(QWidget* control, QMouseEvent* e);
 // Installs the Qt application pieces once (backend, accelerator filter).
 void EnsureLayerInstalled();
 // Message box: the Qt box for a request, and the key mapping of its buttons.

@@ -589,7 +589,10 @@ void TWindow::EvKeyDown(uint, uint, uint) {}
 void TWindow::EvKeyUp(uint, uint, uint) {}
 void TWindow::EvSysKeyDown(uint, uint, uint) {}
 void TWindow::EvChar(uint, uint, uint) {}
-void TWindow::EvLButtonDown(uint, const TPoint&) {}
+void TWindow::EvLButtonDown(uint, const TPoint&) { DefaultProcessing(); }
+void TWindow::DefaultProcessing() {
+  if (impl_) impl_->defaultProcessing = true;
+}
 void TWindow::EvLButtonUp(uint, const TPoint&) {}
 void TWindow::EvLButtonDblClk(uint, const TPoint&) {}
 void TWindow::EvRButtonDown(uint, const TPoint&) {}
@@ -1049,6 +1052,20 @@ bool ClipboardHasText() {
 std::string ClipboardGetText() {
   if (g_private || !QGuiApplication::clipboard()) return PrivateClip();
   return A(QGuiApplication::clipboard()->text());
+}
+
+// ------------------------------------------------------------ presses on controls
+
+bool PressGoesOn(QWidget* control, QMouseEvent* e) {
+  auto* w = static_cast<TWindow*>(control->property("orvwin").value<void*>());
+  if (!w || !w->GetImpl()) return true;
+  QPointer<QWidget> alive(control);
+  w->GetImpl()->defaultProcessing = false;
+  QPoint p = e->position().toPoint();
+  w->SendMessage(WM_LBUTTONDOWN, MouseKeys(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
+  // A control that went away meanwhile has nothing more to do.
+  if (!alive || control->property("orvwin").value<void*>() != w) return false;
+  return w->GetImpl()->defaultProcessing;
 }
 
 // ------------------------------------------------------------ installation
