@@ -16,6 +16,7 @@
 #include "orvresources.h"
 #include "owl.h"
 #include "paintwnd.h"
+#include "planfixture.h"
 #include "pstream.h"
 #include "programwindows.h"
 #include "qtfixture.h"
@@ -54,39 +55,9 @@ struct Host : TPlanHost {
 
 constexpr unsigned NetColor = 0x00FF00;
 
-// The plan of a base in a main window, its client area w x h.
-struct Plan {
-  TJurnalConfiguration config;
-  TApplication app{"Orvena"};
-  TMDIClient* client = new TMDIClient;
-  TDecoratedMDIFrame* frame = new TDecoratedMDIFrame("Orvena", IDM_MAIN, *client);
-  TDataTable base;
-  Host host;
-  TPaintWindow* plan = nullptr;
-
-  explicit Plan(int w = 400, int h = 400) {
-    JurnalConfig = &config;
-    config.NetColor = std::make_unique<TColor>(NetColor);
-    frame->MoveWindow(0, 0, 1200, 1000);
-    app.SetMainWindow(frame);
-    frame->Create();
-    plan = new TPaintWindow(*client, nullptr, base, host);
-    TMDIChild* f = plan->Frame();
-    f->MoveWindow(0, 0, w + 100, h + 100);
-    f->Create();
-    Pump();
-    TRect c = plan->GetClientRect();
-    f->MoveWindow(0, 0, w + 100 + (w - c.Width()), h + 100 + (h - c.Height()));
-    Pump();
-  }
-  ~Plan() {
-    Pump();
-    IfWindowsClosable = 1;
-    delete plan;
-    delete frame;
-    IfWindowsClosable = 0;
-    JurnalConfig = nullptr;
-  }
+struct Plan : PlanOf<Host> {
+  explicit Plan(int w = 400, int h = 400)
+      : PlanOf(w, h, [](TJurnalConfiguration& c) { c.NetColor = std::make_unique<TColor>(NetColor); }) {}
   void Add(const char* name, double x, double y, int kind = 0) { base.AddPoint(name, x, y, kind); }
 };
 

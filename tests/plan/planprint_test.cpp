@@ -15,6 +15,7 @@
 #include "orvresources.h"
 #include "owl.h"
 #include "paintwnd.h"
+#include "planfixture.h"
 #include "printframe.h"
 #include "programwindows.h"
 #include "qtfixture.h"
@@ -101,40 +102,10 @@ struct Host : TPlanHost {
   void DrawHodsOnSheet(TDC&, double, double, double) override { calls.push_back("hods"); }
 };
 
-// The plan of a base in a main window, its client area 400 x 400.
-struct Plan {
-  TJurnalConfiguration config;
-  TApplication app{"Orvena"};
-  TMDIClient* client = new TMDIClient;
-  TDecoratedMDIFrame* frame = new TDecoratedMDIFrame("Orvena", IDM_MAIN, *client);
-  TDataTable base;
-  Host host;
-  TPaintWindow* plan = nullptr;
-
-  Plan() {
-    JurnalConfig = &config;
-    std::strcpy(WorkInfo.OrderCode, "АБ-17");
-    frame->MoveWindow(0, 0, 1200, 1000);
-    app.SetMainWindow(frame);
-    frame->Create();
-    plan = new TPaintWindow(*client, nullptr, base, host);
-    TMDIChild* f = plan->Frame();
-    f->MoveWindow(0, 0, 500, 500);
-    f->Create();
-    Pump();
-    TRect c = plan->GetClientRect();
-    f->MoveWindow(0, 0, 500 + (400 - c.Width()), 500 + (400 - c.Height()));
-    Pump();
-  }
-  ~Plan() {
-    Pump();
-    IfWindowsClosable = 1;
-    delete plan;
-    delete frame;
-    IfWindowsClosable = 0;
-    JurnalConfig = nullptr;
-    WorkInfo.OrderCode[0] = 0;
-  }
+// The plan in a client area of 400 x 400, for a work of order code "АБ-17".
+struct Plan : PlanOf<Host> {
+  Plan() : PlanOf(400, 400, [](TJurnalConfiguration&) { std::strcpy(WorkInfo.OrderCode, "АБ-17"); }) {}
+  ~Plan() { WorkInfo.OrderCode[0] = 0; }
   void Add(const char* name, double x, double y, int kind = pkUser) { base.AddPoint(name, x, y, kind); }
 };
 
