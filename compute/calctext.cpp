@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "angle.h"
+#include "calcdialogs.h"
 #include "datatable.h"
 
 namespace calc {
@@ -52,6 +53,26 @@ bool FindXY(const TDataTable& base, const std::string& name, std::string& x, std
   x = Fixed(base.Points[i].X);
   y = Fixed(base.Points[i].Y);
   return true;
+}
+
+std::string EditText(const TDialog& d, int id) {
+  auto* e = d.ControlAs<TEdit>(id);
+  return e ? e->GetText() : std::string();
+}
+
+void SetEditText(TDialog& d, int id, const std::string& text) {
+  if (auto* e = d.ControlAs<TEdit>(id)) e->SetText(text.c_str());
+}
+
+void FindRows(TDialog& d, TCalcHost* host, std::initializer_list<int> names) {
+  TDataTable* base = host ? host->CalcBase() : nullptr;
+  if (!base) return;
+  std::string x, y;
+  for (int row : names) {
+    FindXY(*base, EditText(d, row), x, y);
+    SetEditText(d, row + 1, x);
+    SetEditText(d, row + 2, y);
+  }
 }
 
 bool AddUserPoint(TDataTable& base, const void* owner, const std::string& name, double x, double y) {

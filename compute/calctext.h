@@ -1,10 +1,13 @@
 // Texts of the calculation dialogs: numbers and angles read from fields and
 // written into them, lists of lines, and points of the base by name.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+class TCalcHost;
 class TDataTable;
+class TDialog;
 
 namespace calc {
 
@@ -13,6 +16,8 @@ namespace calc {
 double ReadNumber(const std::string& text, size_t limit = std::string::npos);
 // An angle in the angle format in force; 0 when the text holds none.
 double ReadAngle(const std::string& text, size_t limit = std::string::npos);
+// How much of a number or angle field the ray and intersection dialogs read.
+inline constexpr size_t NumberPlaces = 19;
 // "%.2f" right-aligned in `width` places, "." whatever the user's locale.
 std::string Fixed(double v, int width = 0);
 // The angle in the angle format in force.
@@ -25,6 +30,13 @@ inline constexpr const char* LineEnd = "\r\n";
 // Looks the name up byte for byte; true and its coordinates as "%.2f" texts
 // when the base has it.
 bool FindXY(const TDataTable& base, const std::string& name, std::string& x, std::string& y);
+
+// The text of the dialog's edit `id` ("" when it has none), and setting it.
+std::string EditText(const TDialog& d, int id);
+void SetEditText(TDialog& d, int id, const std::string& text);
+// "Найти" over rows whose name fields are `names`, X and Y in the two fields
+// after each; nothing while no work is open.
+void FindRows(TDialog& d, TCalcHost* host, std::initializer_list<int> names);
 
 // Adds a user point with the replacement question asked over `owner`; false
 // when nothing was added.

@@ -13,18 +13,6 @@ using namespace calc;
 TLineMarkDialogXfer TLineMarkDialog::Data{};
 TCrossPointDialogXfer TCrossPointDialog::Data{};
 
-namespace {
-constexpr size_t NumberPlaces = 19;
-
-std::string EditText(const TDialog& d, int id) {
-  auto* e = d.ControlAs<TEdit>(id);
-  return e ? e->GetText() : std::string();
-}
-void SetEditText(TDialog& d, int id, const std::string& text) {
-  if (auto* e = d.ControlAs<TEdit>(id)) e->SetText(text.c_str());
-}
-}  // namespace
-
 // ------------------------------------------------------------ the arithmetic
 
 bool IntersectDistances(double x1, double y1, double x2, double y2, double d1, double d2, double& sx1, double& sy1,
@@ -98,16 +86,7 @@ TLineMarkDialog::TLineMarkDialog(TWindow* parent, int mode, TResId resId, TModul
   Notify(IDC_SOLUTIONS, LBN_DBLCLK, [this] { EvSolutionDblClk(); });
 }
 
-void TLineMarkDialog::CmFind() {
-  TDataTable* base = Host ? Host->CalcBase() : nullptr;
-  if (!base) return;
-  std::string x, y;
-  for (int row : {4101, 4105}) {
-    FindXY(*base, EditText(*this, row), x, y);
-    SetEditText(*this, row + 1, x);
-    SetEditText(*this, row + 2, y);
-  }
-}
+void TLineMarkDialog::CmFind() { FindRows(*this, Host, {4101, 4105}); }
 
 void TLineMarkDialog::CmCalc() {
   double x1 = ReadNumber(EditText(*this, 4102), NumberPlaces), y1 = ReadNumber(EditText(*this, 4103), NumberPlaces);
@@ -165,16 +144,7 @@ TCrossPointDialog::TCrossPointDialog(TWindow* parent, TResId resId, TModule* mod
   Command(998, [this] { CmHelp(); });
 }
 
-void TCrossPointDialog::CmFind() {
-  TDataTable* base = Host ? Host->CalcBase() : nullptr;
-  if (!base) return;
-  std::string x, y;
-  for (int row = 4101; row <= 4110; row += 3) {
-    FindXY(*base, EditText(*this, row), x, y);
-    SetEditText(*this, row + 1, x);
-    SetEditText(*this, row + 2, y);
-  }
-}
+void TCrossPointDialog::CmFind() { FindRows(*this, Host, {4101, 4104, 4107, 4110}); }
 
 void TCrossPointDialog::CmCalc() {
   double x[4], y[4];

@@ -19,11 +19,6 @@ TCalcHost::~TCalcHost() = default;
 TReversDialogXfer TReversDialog::Data{};
 TPolarnDillogXfer TPolarnDillog::Data{};
 
-namespace {
-// A field of the dialog that is read only in part: numbers and angles.
-constexpr size_t NumberPlaces = 19;
-}  // namespace
-
 TRayDialog::TRayDialog(TWindow* parent, TResId resId, TModule* module, TRayDialogXfer& xfer, int helpContext)
     : TDialog(parent, resId, module), Host(dynamic_cast<TCalcHost*>(parent)), helpContext_(helpContext) {
   // In the order of the transfer record.
@@ -40,14 +35,9 @@ TRayDialog::TRayDialog(TWindow* parent, TResId resId, TModule* module, TRayDialo
 
 TRayDialog::~TRayDialog() = default;
 
-std::string TRayDialog::Text(int id) const {
-  auto* e = ControlAs<TEdit>(id);
-  return e ? e->GetText() : std::string();
-}
+std::string TRayDialog::Text(int id) const { return EditText(*this, id); }
 
-void TRayDialog::SetText(int id, const std::string& text) {
-  if (auto* e = ControlAs<TEdit>(id)) e->SetText(text.c_str());
-}
+void TRayDialog::SetText(int id, const std::string& text) { SetEditText(*this, id, text); }
 
 void TRayDialog::CmFind() {
   TDataTable* base = Host ? Host->CalcBase() : nullptr;

@@ -16,28 +16,8 @@ TCircleArea3PXfer TCircleArea3P::Data{};
 
 namespace {
 
-std::string EditText(const TDialog& d, int id) {
-  auto* e = d.ControlAs<TEdit>(id);
-  return e ? e->GetText() : std::string();
-}
-void SetEditText(TDialog& d, int id, const std::string& text) {
-  if (auto* e = d.ControlAs<TEdit>(id)) e->SetText(text.c_str());
-}
-
 // The area of the segment with central angle arccos c in a disc of r².
 double SegmentArea(double c, double r2) { return (std::acos(c) - std::sqrt(1 - c * c)) * r2 * 0.5; }
-
-// "Найти" over rows whose name fields are `names` (X and Y follow each).
-void FindRows(TDialog& d, TCalcHost* host, std::initializer_list<int> names) {
-  TDataTable* base = host ? host->CalcBase() : nullptr;
-  if (!base) return;
-  std::string x, y;
-  for (int row : names) {
-    FindXY(*base, EditText(d, row), x, y);
-    SetEditText(d, row + 1, x);
-    SetEditText(d, row + 2, y);
-  }
-}
 
 void Refuse(TDialog& d) { ::MessageBox(&d, "Неверный ввод", nullptr, MB_OK); }
 
