@@ -1,6 +1,7 @@
 // The print commands of the field book's windows.
 #include "bookprint.h"
 
+#include "datatable.h"
 #include "gdi.h"
 #include "hod.h"
 #include "hodwnd.h"
@@ -10,6 +11,11 @@
 
 std::function<TDC*(TOvMDIClient*, const char*)> TBookPrintJob::Begin;
 std::function<void(TOvMDIClient*, TDC&)> TBookPrintJob::End;
+
+const TDataPoint* FindBasePoint(const TDataTable* base, const char* name) {
+  const int i = base ? base->FindPoint(name) : -1;
+  return i < 0 ? nullptr : &base->Points[i];
+}
 
 namespace {
 
@@ -27,7 +33,6 @@ void PrintPageJob(TPage& page) {
   if (!dc) return;
   dc->StartPage();
   SetUpStatementPage(*dc);
-  TPrintFrame::PrintPageHeader(*dc, 1);
   int y = -100;
   page.Print(*dc, y);
   dc->EndPage();

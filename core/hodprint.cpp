@@ -29,29 +29,30 @@ bool Positions(const THod& hod, std::vector<const TDataPoint*>& out) {
   const TDataTable* base = hod.Jurnal ? hod.Jurnal->Base : nullptr;
   if (!base) return false;
   for (const auto& name : hod.Points) {
-    int i = base->FindPoint(name.c_str());
-    if (i < 0) return false;
-    out.push_back(&base->Points[i]);
+    const TDataPoint* p = FindBasePoint(base, name.c_str());
+    if (!p) return false;
+    out.push_back(p);
   }
   return true;
 }
 
+// An angle column's title with the unit of the angle format under it.
+std::string AngleTitle(const char* title, int mode) {
+  static const char* unit[] = {"радианы", "грады", "градусы", "гр.мин", "гр.мин.сек"};
+  return mode >= 1 && mode <= 5 ? std::string(title) + "\r\n" + unit[mode - 1] : title;
+}
+
 }  // namespace
 
-std::string MeasuredAngleTitle(int mode) {
-  static const char* unit[] = {"радианы", "грады", "градусы", "гр.мин", "гр.мин.сек"};
-  return mode >= 1 && mode <= 5 ? std::string("Измеренный угол\r\n") + unit[mode - 1] : "Измеренный угол";
-}
+std::string MeasuredAngleTitle(int mode) { return AngleTitle("Измеренный угол", mode); }
 
-std::string DirectionAngleTitle(int mode) {
-  static const char* unit[] = {"радианы", "грады", "градусы", "гр.мин", "гр.мин.сек"};
-  return mode >= 1 && mode <= 5 ? std::string("Дирекцион- ный угол\r\n") + unit[mode - 1] : "Дирекцион- ный угол";
-}
+std::string DirectionAngleTitle(int mode) { return AngleTitle("Дирекцион- ный угол", mode); }
 
 void SetUpStatementPage(TDC& dc) {
   dc.SetMapMode(MM_LOMETRIC);
   dc.SelectObject(PrintFontOf(0));
   dc.SelectObject(TPen(TColor(0, 0, 0), 3));
+  TPrintFrame::PrintPageHeader(dc, 1);
 }
 
 void THod::Print(TDC& dc) {
@@ -62,7 +63,6 @@ void THod::Print(TDC& dc) {
   int y = -100;
   dc.StartPage();
   SetUpStatementPage(dc);
-  TPrintFrame::PrintPageHeader(dc, 1);
 
   dc.SelectObject(PrintFontOf(1));
   char title[256];

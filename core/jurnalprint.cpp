@@ -44,11 +44,6 @@ int Line(TDC& dc, const std::string& text, int top) {
   return r.bottom;
 }
 
-const TDataPoint* Find(const TDataTable* base, const char* name) {
-  int i = base ? base->FindPoint(name) : -1;
-  return i < 0 ? nullptr : &base->Points[i];
-}
-
 void TitleSheet(TDC& dc, const char* title) {
   const int S = PrintLineStep();
   dc.StartPage();
@@ -119,16 +114,16 @@ void TJurnalWindow::PrintNetworkScheme(TDC& page) {
     return i;
   };
   for (const TPage* p : Book.Pages) {
-    const TDataPoint* s = Find(base, p->StationName.c_str());
+    const TDataPoint* s = FindBasePoint(base, p->StationName.c_str());
     if (!s) return;
     int from = node(s->X, s->Y, p->StationName);
     for (const TJournalPagePoint& o : p->Points) {
       if (Book.IsStation(o.Name)) {
-        const TDataPoint* t = Find(base, o.Name);
+        const TDataPoint* t = FindBasePoint(base, o.Name);
         if (!t) return;
         graph.AddLine(from, node(t->X, t->Y, o.Name));
       } else if (Book.IsSourcePoint(o.Name)) {
-        const TDataPoint* t = Find(base, o.Name);
+        const TDataPoint* t = FindBasePoint(base, o.Name);
         if (!t) continue;
         double a = DirUgol(s->X, s->Y, t->X, t->Y);
         graph.AddLine(from, node(s->X + 50 * std::cos(a), s->Y + 50 * std::sin(a), o.Name));
@@ -186,7 +181,6 @@ void TJurnalWindow::PrintSourcePoints(TDC& dc) {
   const TDataTable* base = Book.Base;
   dc.StartPage();
   SetUpStatementPage(dc);
-  TPrintFrame::PrintPageHeader(dc, 1);
   dc.SelectObject(PrintFontOf(3));
   int y = Line(dc, "Ведомость координат исходных пунктов", -100);
   dc.SelectObject(PrintFontOf(0));
@@ -213,7 +207,7 @@ void TJurnalWindow::PrintSourcePoints(TDC& dc) {
     const TDataPoint* target = nullptr;
     if (const TPage* page = Book.FindPage(p.Name)) {
       for (const TJournalPagePoint& o : page->Points) {
-        const TDataPoint* t = Find(base, o.Name);
+        const TDataPoint* t = FindBasePoint(base, o.Name);
         if (t && t->Kind == pkSource) {
           target = t;
           break;
@@ -265,7 +259,6 @@ void TJurnalWindow::CmPrint() {
       if (xfer->PrintStations) {
         dc.StartPage();
         SetUpStatementPage(dc);
-        TPrintFrame::PrintPageHeader(dc, 1);
         int y = -100;
         for (size_t i = 0; i < Book.Pages.size(); ++i)
           if (chosen(xfer->StationItems, int(i))) Book.Pages[i]->Print(dc, y);

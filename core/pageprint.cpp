@@ -12,15 +12,6 @@
 #include "printframe.h"
 #include "trigon.h"
 
-namespace {
-
-const TDataPoint* Find(const TDataTable* base, const char* name) {
-  int i = base ? base->FindPoint(name) : -1;
-  return i < 0 ? nullptr : &base->Points[i];
-}
-
-}  // namespace
-
 std::string StationHeading(const std::string& station, const std::string& orient) {
   return "Вычисление координат полярным способом от точки " + station + "\r\nНачальное направление на точку " +
          orient;
@@ -28,7 +19,6 @@ std::string StationHeading(const std::string& station, const std::string& orient
 
 int TPageTablePrint::PrintHeader(TDC& dc, int& y) {
   SetUpStatementPage(dc);
-  TPrintFrame::PrintPageHeader(dc, 1);
   dc.SelectObject(PrintFontOf(1));
   TRect r(Left, y, RightX, y - 2 * RowHeight);
   dc.DrawText(StationHeading(StationName, OrientName).c_str(), -1, r, 0);
@@ -40,12 +30,12 @@ int TPageTablePrint::PrintHeader(TDC& dc, int& y) {
 void TPage::Print(TDC& dc, int& y) {
   if (!ComputePickets()) return;
   const TDataTable* base = Jurnal->Base;
-  const TDataPoint* s = Find(base, StationName.c_str());
+  const TDataPoint* s = FindBasePoint(base, StationName.c_str());
   if (!s) return;
   const TJournalPagePoint* orient = nullptr;
   double omega = 0, r0 = 0;
   for (const TJournalPagePoint& p : Points) {
-    const TDataPoint* t = Find(base, p.Name);
+    const TDataPoint* t = FindBasePoint(base, p.Name);
     if (t && (t->Kind == pkSource || t->Kind == pkControl) && IsSet(p.Direction)) {
       orient = &p;
       r0 = p.Direction;
@@ -81,7 +71,7 @@ void TPage::Print(TDC& dc, int& y) {
   table.AddColumn("X\r\n\r\nм", 260, 1);
   table.AddColumn("Y\r\n\r\nм", 260, 1);
   for (const TJournalPagePoint& p : Points) {
-    const TDataPoint* t = Find(base, p.Name);
+    const TDataPoint* t = FindBasePoint(base, p.Name);
     if (!t || (t->Kind != pkCoordinated && t->Kind != pkUser) || !IsSet(p.Direction) || !IsSet(p.Distance)) continue;
     table.Columns[0].Cells.push_back(p.Name);
     table.Columns[1].Cells.push_back(TAngle(NormUgolRad(p.Direction - r0)).AsString());

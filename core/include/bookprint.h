@@ -7,6 +7,8 @@
 
 class TDC;
 class TOvMDIClient;
+class TDataTable;
+struct TDataPoint;
 
 struct TBookPrintJob {
   // Starts a job of this document name; null when there is none (the frame
@@ -25,8 +27,12 @@ std::string MeasuredAngleTitle(int mode);
 std::string DirectionAngleTitle(int mode);
 
 // Page set-up of a statement: MM_LOMETRIC, the main print font and a solid
-// black pen 3 units wide.
+// black pen 3 units wide, then the page header band.
 void SetUpStatementPage(TDC& dc);
+
+// The point of this number in the base; null when it is not there or there
+// is no base.
+const TDataPoint* FindBasePoint(const TDataTable* base, const char* name);
 
 // The table of a station page's statement: a continuation page repeats the
 // page header band and the two-line heading above the column titles.
