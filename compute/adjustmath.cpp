@@ -715,6 +715,24 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   }
 
   std::vector<double> corrections;
+  // Moves the points by the corrections of a solution and adds them to those
+  // applied; false when a point cannot take its correction.
+  auto apply = [&] {
+    progress.SetText("Вычисление поправок в координаты");
+    progress.ResetRect();
+    try {
+      for (unsigned p = 0; p < n; ++p) {
+        source.AddCorrection(p, corrections[2 * p], corrections[2 * p + 1]);
+        applied[2 * p] += corrections[2 * p];
+        applied[2 * p + 1] += corrections[2 * p + 1];
+        progress.SetRect(2ull * p, 2ull * n);
+        progress.Pump();
+      }
+    } catch (...) {
+      return false;
+    }
+    return true;
+  };
   for (int solution = 1;; ++solution) {
     progress.SetText("Построение системы уравнений");
     progress.ResetRect();
@@ -797,19 +815,7 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
     }
     // Not there yet: the points move, and the equations are built again
     // from where they now stand.
-    progress.SetText("Вычисление поправок в координаты");
-    progress.ResetRect();
-    try {
-      for (unsigned p = 0; p < n; ++p) {
-        source.AddCorrection(p, corrections[2 * p], corrections[2 * p + 1]);
-        applied[2 * p] += corrections[2 * p];
-        applied[2 * p + 1] += corrections[2 * p + 1];
-        progress.SetRect(2ull * p, 2ull * n);
-        progress.Pump();
-      }
-    } catch (...) {
-      return fail(kMsgDistorted);
-    }
+    if (!apply()) return fail(kMsgDistorted);
     if (progress.StopTest()) return stopped();
   }
 
@@ -841,18 +847,8 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
     stats->RedundancySum = sum;
   }
 
-  progress.SetText("Вычисление поправок в координаты");
-  progress.ResetRect();
   // Every correction is known to be finite before the first one is applied.
-  try {
-    for (unsigned p = 0; p < n; ++p) {
-      source.AddCorrection(p, corrections[2 * p], corrections[2 * p + 1]);
-      progress.SetRect(2ull * p, 2ull * n);
-      progress.Pump();
-    }
-  } catch (...) {
-    return fail(kMsgDistorted);
-  }
+  if (!apply()) return fail(kMsgDistorted);
   if (progress.Stopped()) return stopped();
 
   if (!useSparse) {
@@ -878,7 +874,6 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   if (progress.Stopped()) return stopped();
   if (stats && stats->KeepOutputs) {
     stats->Corrections = applied;
-    for (size_t c = 0; c < applied.size(); ++c) stats->Corrections[c] += corrections[c];
     stats->Redundancy.assign(redundancy.As<double>(), redundancy.As<double>() + m);
     stats->Residuals.assign(residualVector.As<double>(), residualVector.As<double>() + m);
   }
