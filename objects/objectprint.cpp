@@ -74,11 +74,7 @@ void Report(TObjectDocument& d, TPrintFrame& frame, TDC& dc, const char* title, 
   dc.SelectObject(TPen(TColor(0, 0, 0), 3, PS_SOLID));
   frame.PrintPageHeader(dc, 0);
   dc.SelectObject(PrintFontOf(3));
-  TRect r(250, y, 1850, y - 10 * step);
-  dc.DrawText(title, -1, r, DT_CALCRECT | DT_CENTER);
-  r.right = 1850;
-  dc.DrawText(title, -1, r, DT_CENTER);
-  y = r.bottom;
+  y = Wrapped(dc, title, y, y - 10 * step, DT_CENTER, DT_CENTER);
   dc.SelectObject(PrintFontOf(0));
   if (d.Owner) d.Owner->PrintHeader(dc, y);
   table.Left = 250;
