@@ -377,11 +377,10 @@ int TCHBase::WriteDXFLabels(std::ostream& out) {
     text += "\r\n10\r\n" + y + "\r\n20\r\n" + x + "\r\n40\r\n1\r\n11\r\n" + y + "\r\n21\r\n" + x +
             "\r\n62\r\n1\r\n8\r\nangle\r\n";
     const double d = Rasst(X[i], Y[i], X[q], Y[q]);
-    const double a = DirUgol(X[i], Y[i], X[q], Y[q]);
     text += "0\r\nTEXT\r\n1\r\n";
     text += TLinear(d).AsString();
-    text += "\r\n10\r\n" + Fixed2(Y[i] + d * std::sin(a) * 0.5) + "\r\n20\r\n" + Fixed2(X[i] + d * std::cos(a) * 0.5) +
-            "\r\n40\r\n1\r\n62\r\n1\r\n8\r\ndistance\r\n";
+    text += "\r\n10\r\n" + Fixed2(Y[i] + d * std::sin(out_) * 0.5) + "\r\n20\r\n" +
+            Fixed2(X[i] + d * std::cos(out_) * 0.5) + "\r\n40\r\n1\r\n62\r\n1\r\n8\r\ndistance\r\n";
   }
   out << text;
   ClearCoordinates();

@@ -31,12 +31,7 @@ void FillList(TComboBoxData& list, const std::string& file, int current) {
     key = classifier.GetNextKey();
   } while (key != -1);
   classifier.GetValue(current, text, sizeof text);
-  list.Selection = text;
-  for (size_t i = 0; i < list.Strings.size(); ++i)
-    if (list.Strings[i] == text) {
-      list.SelIndex = static_cast<int>(i);
-      break;
-    }
+  list.SelectString(text);
 }
 
 // The four texts of area and perimeter.
@@ -168,12 +163,7 @@ int THouse::CmCharacteristics() {
   FillList(xfer.Material, dir + "qlf_06.qlf", Material);
   FillList(xfer.Purpose, dir + "qlf_05.qlf", Purpose);
   for (const char* text : FloorsList) xfer.Floors.AddStringItem(text, 0);
-  xfer.Floors.Selection = Floors;
-  for (size_t i = 0; i < xfer.Floors.Strings.size(); ++i)
-    if (xfer.Floors.Strings[i] == Floors) {
-      xfer.Floors.SelIndex = static_cast<int>(i);
-      break;
-    }
+  xfer.Floors.SelectString(Floors.c_str());
   int result = Window->ExecuteDialog(10043, &xfer);
   if (result != IDOK) return result;
   Material = ChosenKey(xfer.Material, Material);

@@ -8,6 +8,7 @@
 #include "classificator.h"
 #include "contourprint.h"
 #include "goodtextdc.h"
+#include "objectprint.h"
 #include "printframe.h"
 #include "sheetkit.h"
 #include "tableprint.h"
@@ -184,16 +185,7 @@ void PrintBuilding(THouse& house, TPrintFrame& frame, TDC& dc, const TRunPrintDi
     y = Block(dc, "Экспликация зданий и сооружений", y, 2 * step, DT_CENTER);
     frame.PrintPageHeader(dc, 1);
     PrintObjectHeader(house, dc, y);
-    const std::string name = house.Owner ? house.Owner->LandUserName() : std::string();
-    const char* label = "Принадлежность : ";
-    dc.SelectObject(BoldFont());
-    const TSize l = dc.GetTextExtent(label);
-    const TSize v = name.empty() ? TSize(0, 0) : dc.GetTextExtent(name.c_str());
-    const int x = 250 + (1600 - l.cx - v.cx) / 2;
-    dc.TextOut(x, y, label);
-    dc.SelectObject(ItalicFont());
-    if (!name.empty()) dc.TextOut(x + l.cx, y, name.c_str());
-    y = int(y - 1.1 * l.cy);
+    PrintHeaderLine(dc, y, "Принадлежность : ", house.Owner ? house.Owner->LandUserName() : std::string());
     dc.SelectObject(MainFont());
     PrintExplication(house, frame, dc, y);
     frame.PrintSignatures(dc, y);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gdi.h"
+#include "objectprint.h"
 #include "printframe.h"
 
 namespace {
@@ -43,17 +44,7 @@ void PrintObjectExplications(TObject& object, TPrintFrame& frame, TDC& dc, const
   y = r.bottom;
   frame.PrintPageHeader(dc, 1);
   object.PrintHeader(dc, y);
-  // The ownership line in the layout of the header block.
-  const char* label = "Принадлежность : ";
-  const std::string owner = object.LandUserShortName();
-  dc.SelectObject(PrintFontOf(1));
-  const TSize l = dc.GetTextExtent(label);
-  const TSize v = owner.empty() ? TSize(0, 0) : dc.GetTextExtent(owner.c_str());
-  const int x = 250 + (1600 - l.cx - v.cx) / 2;
-  dc.TextOut(x, y, label);
-  dc.SelectObject(PrintFontOf(2));
-  if (!owner.empty()) dc.TextOut(x + l.cx, y, owner.c_str());
-  y = int(y - 1.1 * l.cy);
+  PrintHeaderLine(dc, y, "Принадлежность : ", object.LandUserShortName());
   dc.SelectObject(PrintFontOf(0));
   double total = 0;
   for (int i = 0; i < object.HouseCount; ++i) {

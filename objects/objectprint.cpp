@@ -38,18 +38,6 @@ std::string SubjectName(const TObject* object, int kind, int index, bool full) {
   return std::string();
 }
 
-// One line of the header block: the label and its value centred as a pair.
-void HeaderLine(TDC& dc, int& y, const char* label, const std::string& value) {
-  dc.SelectObject(PrintFontOf(1));
-  const TSize l = dc.GetTextExtent(label);
-  const TSize v = value.empty() ? TSize(0, 0) : dc.GetTextExtent(value.c_str());
-  const int x = 250 + (1600 - l.cx - v.cx) / 2;
-  dc.TextOut(x, y, label);
-  dc.SelectObject(PrintFontOf(2));
-  if (!value.empty()) dc.TextOut(x + l.cx, y, value.c_str());
-  y = int(y - 1.1 * l.cy);
-}
-
 // Measures `text` word-wrapped in (250, top, 1850, bottom) with `measure`
 // flags, draws it with `draw` flags; returns the measured bottom.
 int Wrapped(TDC& dc, const std::string& text, int top, int bottom, unsigned measure, unsigned draw) {
@@ -86,11 +74,7 @@ void Report(TObjectDocument& d, TPrintFrame& frame, TDC& dc, const char* title, 
   dc.SelectObject(TPen(TColor(0, 0, 0), 3, PS_SOLID));
   frame.PrintPageHeader(dc, 0);
   dc.SelectObject(PrintFontOf(3));
-  TRect r(250, y, 1850, y - 10 * step);
-  dc.DrawText(title, -1, r, DT_CALCRECT | DT_CENTER);
-  r.right = 1850;
-  dc.DrawText(title, -1, r, DT_CENTER);
-  y = r.bottom;
+  y = Wrapped(dc, title, y, y - 10 * step, DT_CENTER, DT_CENTER);
   dc.SelectObject(PrintFontOf(0));
   if (d.Owner) d.Owner->PrintHeader(dc, y);
   table.Left = 250;
@@ -107,13 +91,24 @@ void Report(TObjectDocument& d, TPrintFrame& frame, TDC& dc, const char* title, 
 
 TDate (*PrintToday)() = Clock;
 
+void PrintHeaderLine(TDC& dc, int& y, const char* label, const std::string& value) {
+  dc.SelectObject(PrintFontOf(1));
+  const TSize l = dc.GetTextExtent(label);
+  const TSize v = value.empty() ? TSize(0, 0) : dc.GetTextExtent(value.c_str());
+  const int x = 250 + (1600 - l.cx - v.cx) / 2;
+  dc.TextOut(x, y, label);
+  dc.SelectObject(PrintFontOf(2));
+  if (!value.empty()) dc.TextOut(x + l.cx, y, value.c_str());
+  y = int(y - 1.1 * l.cy);
+}
+
 std::string TObject::LandUserShortName() const { return SubjectName(this, LandUserKind, LandUserIndex, false); }
 std::string TObject::LandUserFullName() const { return SubjectName(this, LandUserKind, LandUserIndex, true); }
 
 int TObject::PrintHeader(TDC& dc, int& y) {
-  HeaderLine(dc, y, "Производитель работ : ", FieldText(WorkInfo.Firm, sizeof WorkInfo.Firm));
-  HeaderLine(dc, y, LandUserKind == lkPhisical ? "Заказчик : " : "Объект : ", LandUserShortName());
-  HeaderLine(dc, y, "Адрес работ : ", GetAddress());
+  PrintHeaderLine(dc, y, "Производитель работ : ", FieldText(WorkInfo.Firm, sizeof WorkInfo.Firm));
+  PrintHeaderLine(dc, y, LandUserKind == lkPhisical ? "Заказчик : " : "Объект : ", LandUserShortName());
+  PrintHeaderLine(dc, y, "Адрес работ : ", GetAddress());
   dc.SelectObject(PrintFontOf(0));
   return 1;
 }

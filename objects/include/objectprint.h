@@ -1,6 +1,9 @@
 // The printed reports of a land object's documents: the boundary-mark
-// description's table, which repeats its title on every further page.
+// description's table, which repeats its title on every further page, and
+// the labelled lines of the reports' header blocks.
 #pragma once
+#include <string>
+
 #include "tableprint.h"
 
 class TPrintFrame;
@@ -12,3 +15,7 @@ class TMZTablePrint : public TTablePrint {
 
   TPrintFrame* Client = nullptr;
 };
+
+// One line of a header block: the bold label and its italic value centred as
+// a pair across the page, measured in the label's font; y steps below it.
+void PrintHeaderLine(TDC& dc, int& y, const char* label, const std::string& value);
