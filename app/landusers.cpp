@@ -105,8 +105,7 @@ std::vector<std::pair<int*, int*>> LiveReferences;
 
 TWork* WorkOf(TWindow* client) {
   auto* c = dynamic_cast<TOvMDIClient*>(client);
-  auto* kit = c ? dynamic_cast<TOvWorkKit*>(c->Kit()) : nullptr;
-  return kit ? kit->Work() : nullptr;
+  return c ? ::WorkOf(*c) : nullptr;
 }
 
 }  // namespace

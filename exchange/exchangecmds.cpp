@@ -99,8 +99,7 @@ std::string OfferedName(const std::string& workFile, const char* extension) {
 
 TExchangeWork ExchangeWorkOf(TOvMDIClient& client) {
   TExchangeWork work;
-  auto* kit = dynamic_cast<TOvWorkKit*>(client.Kit());
-  TWork* w = kit ? kit->Work() : nullptr;
+  TWork* w = WorkOf(client);
   if (!w || !client.IsWorkOpen()) return work;
   work.Client = &client;
   work.Base = &w->Base;
