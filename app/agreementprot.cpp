@@ -16,12 +16,6 @@
 
 namespace {
 
-std::string StatusFile() {
-  if (!JurnalConfig) return "qlf_14.qlf";
-  return std::string(JurnalConfig->ClassifierDir, strnlen(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir)) +
-         "qlf_14.qlf";
-}
-
 void RegisterAgreementProtDialog() {
   if (FindDialog(10050)) return;
   TDlgTemplate t{10050, "Протокол согласования", 0, 0, 340, 210, {}};
@@ -80,7 +74,7 @@ void TAgreementProtDialog::SetupWindow() {
   TDialog::SetupWindow();
   if (object_)
     for (int i = 0; i < object_->AgreementProt.Count(); ++i) Segments->AddString(std::to_string(i).c_str());
-  TClassificator statuses(StatusFile().c_str());
+  TClassificator statuses(ClassifierFile("qlf_14.qlf").c_str());
   char text[256];
   for (int key = statuses.GetFirstKey(); key != -1; key = statuses.GetNextKey()) {
     statuses.GetValue(key, text, sizeof text);

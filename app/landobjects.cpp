@@ -78,10 +78,7 @@ std::string TLandObjects::BoundaryCode() {
   return std::string(WorkInfo.BoundaryCode, strnlen(WorkInfo.BoundaryCode, sizeof WorkInfo.BoundaryCode));
 }
 
-std::string TLandObjects::ClassifierDir() {
-  if (!JurnalConfig) return std::string();
-  return std::string(JurnalConfig->ClassifierDir, strnlen(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir));
-}
+std::string TLandObjects::ClassifierDir() { return ClassifierFile(""); }
 
 unsigned long TLandObjects::ActiveColor() {
   if (!JurnalConfig || !JurnalConfig->ActiveColor) return 0xFFFFFF;

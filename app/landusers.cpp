@@ -17,11 +17,6 @@
 
 namespace {
 
-std::string ProgramDir() {
-  if (!JurnalConfig) return std::string();
-  return std::string(JurnalConfig->ClassifierDir, strnlen(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir));
-}
-
 template <size_t N>
 void Copy(char (&to)[N], const char* from, size_t fromSize) {
   size_t n = strnlen(from, fromSize);
@@ -37,7 +32,7 @@ void Copy(char (&to)[N], const char (&from)[M]) {
 // The document types of "qlf_11.qlf", the one whose text is `selected`
 // chosen (nothing when the key has no entry).
 void FillDocTypes(TComboBoxData& data, int selected) {
-  TClassificator types((ProgramDir() + "qlf_11.qlf").c_str());
+  TClassificator types(ClassifierFile("qlf_11.qlf").c_str());
   char text[256];
   std::string chosen;
   if (selected != -1 && types.GetValue(selected, text, sizeof text) != -1) chosen = text;

@@ -38,10 +38,6 @@ void RegisterExchangeTemplates() {
 
 TWindow* Window(TOvMDIClient& client) { return static_cast<TWindow*>(&client); }
 
-std::string ClassifierPath(const char* name) {
-  return std::string(JurnalConfig ? JurnalConfig->ClassifierDir : "") + name;
-}
-
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -129,7 +125,7 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
   values.Month = month;
   values.Year = year;
   {
-    TClassificator districts(ClassifierPath("qlf_08.qlf").c_str());
+    TClassificator districts(ClassifierFile("qlf_08.qlf").c_str());
     TComboboxInputExDialogXfer xfer;
     CopyField(xfer.Prompt, "Выберите районный отдел в который будет сдаваться работа");
     char text[256];
@@ -145,7 +141,7 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
     values.DistrictCode = int(int32_t(xfer.List.ItemDatas[size_t(at)]));
   }
   {
-    TClassificator firms(ClassifierPath("qlf_02.qlf").c_str());
+    TClassificator firms(ClassifierFile("qlf_02.qlf").c_str());
     bool found = false;
     char text[256];
     std::string firm(WorkInfo.Firm, strnlen(WorkInfo.Firm, sizeof WorkInfo.Firm));

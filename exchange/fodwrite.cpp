@@ -98,10 +98,6 @@ const int* FirstMark(const std::vector<TFODObject>& objects, const std::string& 
   return nullptr;
 }
 
-std::string ClassifierPath(const char* name) {
-  return std::string(JurnalConfig ? JurnalConfig->ClassifierDir : "") + name;
-}
-
 }  // namespace
 
 std::string FodAngleText(double radians) {
@@ -161,7 +157,7 @@ TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& value
       const TDataPoint& p = work.Base->Points[i];
       int markCode = 1;
       if (const int* mark = FirstMark(objects, FieldText(p.Name))) {
-        if (!markKinds) markKinds = std::make_unique<TClassificator>(ClassifierPath("qlf_04.qlf").c_str());
+        if (!markKinds) markKinds = std::make_unique<TClassificator>(ClassifierFile("qlf_04.qlf").c_str());
         markCode = markKinds->GetSValue(*mark);
       }
       topo += "[ " + FodBareValue(LatinToCyr(FieldText(p.Name))) + " " + Fixed(p.X, 2) + " " + Fixed(p.Y, 2) +
