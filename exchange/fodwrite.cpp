@@ -1,6 +1,5 @@
 // Writing the ФОД pair: the header, the land-user table, the coordinate
 // table and the field-book section, each file closed by its checksum.
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -18,20 +17,6 @@
 #include "workinfo.h"
 
 namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out(n > 0 ? size_t(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
-  va_end(args);
-  return out;
-}
 
 int AngleUnit() { return JurnalConfig ? JurnalConfig->AngleUnit : TAngle::Mode; }
 
