@@ -85,14 +85,6 @@ bool WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& fil
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) { return WriteWholeFiles({{path, bytes}}); }
 
-std::string OfferedName(const std::string& workFile, const char* extension) {
-  size_t slash = workFile.find_last_of('/');
-  size_t dot = workFile.find_last_of('.');
-  std::string base = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? workFile
-                                                                                              : workFile.substr(0, dot);
-  return base + extension;
-}
-
 TExchangeWork ExchangeWorkOf(TOvMDIClient& client) {
   TExchangeWork work;
   TWork* w = WorkOf(client);
