@@ -6,6 +6,7 @@
 
 #include "classificator.h"
 #include "config.h"
+#include "fixedfield.h"
 #include "landobject.h"
 #include "landusers.h"
 #include "modal.h"
@@ -119,7 +120,7 @@ void TAgreementProtDialog::LBNSelchange() {
   current_ = Segments->GetSelIndex();
   TAgreementProtItem* s = Current();
   if (!s) return;
-  Boundary->SetText(std::string(s->Boundary, strnlen(s->Boundary, sizeof s->Boundary)).c_str());
+  Boundary->SetText(FieldText(s->Boundary).c_str());
   // The entry of the segment's status, none for a key that has no entry.
   int entry = -1;
   for (int i = 0; i < Status->GetCount() && entry < 0; ++i)

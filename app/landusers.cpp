@@ -7,6 +7,7 @@
 #include "agreementprot.h"
 #include "classificator.h"
 #include "config.h"
+#include "fixedfield.h"
 #include "landobject.h"
 #include "landobjects.h"
 #include "modal.h"
@@ -17,16 +18,9 @@
 
 namespace {
 
-template <size_t N>
-void Copy(char (&to)[N], const char* from, size_t fromSize) {
-  size_t n = strnlen(from, fromSize);
-  if (n > N - 1) n = N - 1;
-  std::memcpy(to, from, n);
-  to[n] = 0;
-}
 template <size_t N, size_t M>
 void Copy(char (&to)[N], const char (&from)[M]) {
-  Copy(to, from, M);
+  CopyField(to, FieldText(from));
 }
 
 // The document types of "qlf_11.qlf", the one whose text is `selected`

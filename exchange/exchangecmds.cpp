@@ -17,6 +17,7 @@
 #include "pstream.h"
 #include "codepage.h"
 #include "config.h"
+#include "fixedfield.h"
 #include "ovclient.h"
 #include "resource.h"
 #include "tdate.h"
@@ -136,7 +137,7 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
     TClassificator firms(ClassifierFile("qlf_02.qlf").c_str());
     bool found = false;
     char text[256];
-    std::string firm(WorkInfo.Firm, strnlen(WorkInfo.Firm, sizeof WorkInfo.Firm));
+    std::string firm = FieldText(WorkInfo.Firm);
     for (int key = firms.GetFirstKey(); key != -1; key = firms.GetNextKey()) {
       firms.GetValue(key, text, sizeof text);
       if (firm == text) {
