@@ -39,6 +39,12 @@ void RegisterExchangeTemplates() {
 
 TWindow* Window(TOvMDIClient& client) { return static_cast<TWindow*>(&client); }
 
+// "<text> <path>" in a message box, the path in the file system's bytes.
+void SayAboutFile(TOvMDIClient& client, const char* text, const std::string& path) {
+  std::string line = std::string(text) + " " + Utf8ToCp1251(path);
+  MessageBox(Window(client), line.c_str(), nullptr, MB_OK);
+}
+
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -157,8 +163,7 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
   }
   std::string topo = base + ".fo3", jurnal = base + ".fo2";
   if (!WriteWholeFiles({{topo, files.Topo}, {jurnal, files.Jurnal}})) {
-    std::string text = "Не могу открыть файл " + Utf8ToCp1251(topo);
-    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    SayAboutFile(client, "Не могу открыть файл", topo);
     return false;
   }
   return true;
@@ -180,8 +185,7 @@ std::string ChooseSaveFile(TOvMDIClient& client, TOpenSaveData& data, const char
 bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& bytes,
              const char* failure = "Не могу открыть файл") {
   if (WriteWholeFile(path, bytes)) return true;
-  std::string text = std::string(failure) + " " + Utf8ToCp1251(path);
-  MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+  SayAboutFile(client, failure, path);
   return false;
 }
 
@@ -221,8 +225,7 @@ bool ImportNXYFile(TOvMDIClient& client, const std::string& path) {
   if (!work.Client) return false;
   std::string bytes;
   if (!ReadRegularFile(path, bytes)) {
-    std::string text = "Не могу открыть файл " + Utf8ToCp1251(path);
-    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    SayAboutFile(client, "Не могу открыть файл", path);
     return false;
   }
   std::string problem = ImportNXY(*work.Base, bytes);
@@ -237,8 +240,7 @@ bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
   if (!work.Client) return false;
   std::string bytes;
   if (!ReadRegularFile(path, bytes)) {
-    std::string text = "Не могу открыть файл " + Utf8ToCp1251(path);
-    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    SayAboutFile(client, "Не могу открыть файл", path);
     return false;
   }
   ipstream in(std::move(bytes));
