@@ -6,6 +6,7 @@
 
 #include "classificator.h"
 #include "config.h"
+#include "fixedfield.h"
 #include "landobject.h"
 #include "landusers.h"
 #include "modal.h"
@@ -15,12 +16,6 @@
 #include "resource.h"
 
 namespace {
-
-std::string StatusFile() {
-  if (!JurnalConfig) return "qlf_14.qlf";
-  return std::string(JurnalConfig->ClassifierDir, strnlen(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir)) +
-         "qlf_14.qlf";
-}
 
 void RegisterAgreementProtDialog() {
   if (FindDialog(10050)) return;
@@ -80,7 +75,7 @@ void TAgreementProtDialog::SetupWindow() {
   TDialog::SetupWindow();
   if (object_)
     for (int i = 0; i < object_->AgreementProt.Count(); ++i) Segments->AddString(std::to_string(i).c_str());
-  TClassificator statuses(StatusFile().c_str());
+  TClassificator statuses(ClassifierFile("qlf_14.qlf").c_str());
   char text[256];
   for (int key = statuses.GetFirstKey(); key != -1; key = statuses.GetNextKey()) {
     statuses.GetValue(key, text, sizeof text);
@@ -125,7 +120,7 @@ void TAgreementProtDialog::LBNSelchange() {
   current_ = Segments->GetSelIndex();
   TAgreementProtItem* s = Current();
   if (!s) return;
-  Boundary->SetText(std::string(s->Boundary, strnlen(s->Boundary, sizeof s->Boundary)).c_str());
+  Boundary->SetText(FieldText(s->Boundary).c_str());
   // The entry of the segment's status, none for a key that has no entry.
   int entry = -1;
   for (int i = 0; i < Status->GetCount() && entry < 0; ++i)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "config.h"
+#include "fixedfield.h"
 #include "messages.h"
 #include "ovclient.h"
 #include "pstream.h"
@@ -75,13 +76,10 @@ void TLandObjects::DeleteObject(TObject& object) {
 void TLandObjects::SetStatusText(const char* text) { client_.SetStatusText(text); }
 
 std::string TLandObjects::BoundaryCode() {
-  return std::string(WorkInfo.BoundaryCode, strnlen(WorkInfo.BoundaryCode, sizeof WorkInfo.BoundaryCode));
+  return FieldText(WorkInfo.BoundaryCode);
 }
 
-std::string TLandObjects::ClassifierDir() {
-  if (!JurnalConfig) return std::string();
-  return std::string(JurnalConfig->ClassifierDir, strnlen(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir));
-}
+std::string TLandObjects::ClassifierDir() { return ClassifierFile(""); }
 
 unsigned long TLandObjects::ActiveColor() {
   if (!JurnalConfig || !JurnalConfig->ActiveColor) return 0xFFFFFF;

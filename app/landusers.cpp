@@ -7,6 +7,7 @@
 #include "agreementprot.h"
 #include "classificator.h"
 #include "config.h"
+#include "fixedfield.h"
 #include "landobject.h"
 #include "landobjects.h"
 #include "modal.h"
@@ -17,27 +18,15 @@
 
 namespace {
 
-std::string ProgramDir() {
-  if (!JurnalConfig) return std::string();
-  return std::string(JurnalConfig->ClassifierDir, strnlen(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir));
-}
-
-template <size_t N>
-void Copy(char (&to)[N], const char* from, size_t fromSize) {
-  size_t n = strnlen(from, fromSize);
-  if (n > N - 1) n = N - 1;
-  std::memcpy(to, from, n);
-  to[n] = 0;
-}
 template <size_t N, size_t M>
 void Copy(char (&to)[N], const char (&from)[M]) {
-  Copy(to, from, M);
+  CopyField(to, FieldText(from));
 }
 
 // The document types of "qlf_11.qlf", the one whose text is `selected`
 // chosen (nothing when the key has no entry).
 void FillDocTypes(TComboBoxData& data, int selected) {
-  TClassificator types((ProgramDir() + "qlf_11.qlf").c_str());
+  TClassificator types(ClassifierFile("qlf_11.qlf").c_str());
   char text[256];
   std::string chosen;
   if (selected != -1 && types.GetValue(selected, text, sizeof text) != -1) chosen = text;
@@ -105,8 +94,7 @@ std::vector<std::pair<int*, int*>> LiveReferences;
 
 TWork* WorkOf(TWindow* client) {
   auto* c = dynamic_cast<TOvMDIClient*>(client);
-  auto* kit = c ? dynamic_cast<TOvWorkKit*>(c->Kit()) : nullptr;
-  return kit ? kit->Work() : nullptr;
+  return c ? ::WorkOf(*c) : nullptr;
 }
 
 }  // namespace

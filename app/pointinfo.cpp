@@ -91,22 +91,26 @@ void InfDlg::Fill() {
     if (k < contour.X.size() && k < contour.Y.size()) Card = PointCard(contour.X[k], contour.Y[k]);
     else if (at >= 0) Card = PointCard(base->Points[at].X, base->Points[at].Y);
   };
-  if (work_.Objects) {
+  // Every parcel or every building through the point, once each, its first
+  // vertex there giving the card.
+  const auto contours = [&](int kind, const char* format, const auto& listOf) {
+    if (!work_.Objects) return;
     const auto& objects = work_.Objects->Items;
     for (int o = 0; o < int(objects.size()); ++o) {
-      const auto& parcels = objects[size_t(o)]->Catalogs;
-      for (int c = 0; c < int(parcels.size()); ++c) {
-        const TCHBase& parcel = *parcels[size_t(c)];
-        for (size_t k = 0; k < parcel.Points.size(); ++k) {
-          if (!same(parcel.Points[k])) continue;
-          Add(0, o, c, Format("Объект № %d - Участок № %d", o + 1, c + 1));
-          vertex(parcel, k);
+      const auto& list = listOf(*objects[size_t(o)]);
+      for (int c = 0; c < int(list.size()); ++c) {
+        const TCHBase& contour = *list[size_t(c)];
+        for (size_t k = 0; k < contour.Points.size(); ++k) {
+          if (!same(contour.Points[k])) continue;
+          Add(kind, o, c, Format(format, o + 1, c + 1));
+          vertex(contour, k);
           Found = 1;
           break;
         }
       }
     }
-  }
+  };
+  contours(0, "Объект № %d - Участок № %d", [](const TObject& o) -> const auto& { return o.Catalogs; });
   if (work_.Book) {
     const auto& hods = work_.Book->Hods;
     for (int h = 0; h < int(hods.size()); ++h)
@@ -117,22 +121,7 @@ void InfDlg::Fill() {
         Found = 1;
       }
   }
-  if (work_.Objects) {
-    const auto& objects = work_.Objects->Items;
-    for (int o = 0; o < int(objects.size()); ++o) {
-      const auto& houses = objects[size_t(o)]->Houses;
-      for (int b = 0; b < int(houses.size()); ++b) {
-        const TCHBase& house = *houses[size_t(b)];
-        for (size_t k = 0; k < house.Points.size(); ++k) {
-          if (!same(house.Points[k])) continue;
-          Add(2, o, b, Format("Объект № %d - Здание № %d", o + 1, b + 1));
-          vertex(house, k);
-          Found = 1;
-          break;
-        }
-      }
-    }
-  }
+  contours(2, "Объект № %d - Здание № %d", [](const TObject& o) -> const auto& { return o.Houses; });
   if (at >= 0) {
     const TDataPoint& p = base->Points[at];
     if (!Found) {

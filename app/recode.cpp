@@ -116,8 +116,7 @@ void RecodeClassifiers(const std::vector<TObject*>& objects) {
 }
 
 int RecodeClassifiers(TOvMDIClient* client) {
-  auto* kit = client ? dynamic_cast<TOvWorkKit*>(client->Kit()) : nullptr;
-  if (kit && kit->Work()) RecodeClassifiers(kit->Work()->Objects.Items);
+  if (TWork* work = client ? WorkOf(*client) : nullptr) RecodeClassifiers(work->Objects.Items);
   return 0;
 }
 

@@ -36,9 +36,13 @@ std::string TWorkBookHost::BoundaryCode() { return FieldText(WorkInfo.BoundaryCo
 
 void TWorkBookHost::SetStatusText(const char* text) { client_.SetStatusText(text); }
 
+TWork* WorkOf(TOvMDIClient& client) {
+  auto* kit = dynamic_cast<TOvWorkKit*>(client.Kit());
+  return kit ? kit->Work() : nullptr;
+}
+
 TPaintWindow* WorkPlan(TOvMDIClient& client) {
-  TOvWorkKit* kit = dynamic_cast<TOvWorkKit*>(client.Kit());
-  TWork* work = kit ? kit->Work() : nullptr;
+  TWork* work = WorkOf(client);
   return work ? work->PlanWindow.get() : nullptr;
 }
 

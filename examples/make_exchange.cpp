@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
       TFODExportValues values;
       values.DistrictCode = 1;
       values.Day = 14, values.Month = 12, values.Year = 2026;
-      TFODFiles fod = BuildFODFiles(ExchangeWorkOf(*client), values, FODObjectsOf(*client));
       TExchangeWork w = ExchangeWorkOf(*client);
+      TFODFiles fod = BuildFODFiles(w, values, FODObjectsOf(*client));
       TExportObjects objects = ExportObjectsOf(*client);
       opstream kartex;
       KartexOf(*w.Book).Write(kartex);

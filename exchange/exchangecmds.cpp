@@ -17,6 +17,7 @@
 #include "pstream.h"
 #include "codepage.h"
 #include "config.h"
+#include "fixedfield.h"
 #include "ovclient.h"
 #include "resource.h"
 #include "tdate.h"
@@ -38,8 +39,10 @@ void RegisterExchangeTemplates() {
 
 TWindow* Window(TOvMDIClient& client) { return static_cast<TWindow*>(&client); }
 
-std::string ClassifierPath(const char* name) {
-  return std::string(JurnalConfig ? JurnalConfig->ClassifierDir : "") + name;
+// "<text> <path>" in a message box, the path in the file system's bytes.
+void SayAboutFile(TOvMDIClient& client, const char* text, const std::string& path) {
+  std::string line = std::string(text) + " " + Utf8ToCp1251(path);
+  MessageBox(Window(client), line.c_str(), nullptr, MB_OK);
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -89,18 +92,9 @@ bool WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& fil
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) { return WriteWholeFiles({{path, bytes}}); }
 
-std::string OfferedName(const std::string& workFile, const char* extension) {
-  size_t slash = workFile.find_last_of('/');
-  size_t dot = workFile.find_last_of('.');
-  std::string base = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? workFile
-                                                                                              : workFile.substr(0, dot);
-  return base + extension;
-}
-
 TExchangeWork ExchangeWorkOf(TOvMDIClient& client) {
   TExchangeWork work;
-  auto* kit = dynamic_cast<TOvWorkKit*>(client.Kit());
-  TWork* w = kit ? kit->Work() : nullptr;
+  TWork* w = WorkOf(client);
   if (!w || !client.IsWorkOpen()) return work;
   work.Client = &client;
   work.Base = &w->Base;
@@ -130,7 +124,7 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
   values.Month = month;
   values.Year = year;
   {
-    TClassificator districts(ClassifierPath("qlf_08.qlf").c_str());
+    TClassificator districts(ClassifierFile("qlf_08.qlf").c_str());
     TComboboxInputExDialogXfer xfer;
     CopyField(xfer.Prompt, "Выберите районный отдел в который будет сдаваться работа");
     char text[256];
@@ -146,10 +140,10 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
     values.DistrictCode = int(int32_t(xfer.List.ItemDatas[size_t(at)]));
   }
   {
-    TClassificator firms(ClassifierPath("qlf_02.qlf").c_str());
+    TClassificator firms(ClassifierFile("qlf_02.qlf").c_str());
     bool found = false;
     char text[256];
-    std::string firm(WorkInfo.Firm, strnlen(WorkInfo.Firm, sizeof WorkInfo.Firm));
+    std::string firm = FieldText(WorkInfo.Firm);
     for (int key = firms.GetFirstKey(); key != -1; key = firms.GetNextKey()) {
       firms.GetValue(key, text, sizeof text);
       if (firm == text) {
@@ -169,8 +163,7 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
   }
   std::string topo = base + ".fo3", jurnal = base + ".fo2";
   if (!WriteWholeFiles({{topo, files.Topo}, {jurnal, files.Jurnal}})) {
-    std::string text = "Не могу открыть файл " + Utf8ToCp1251(topo);
-    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    SayAboutFile(client, "Не могу открыть файл", topo);
     return false;
   }
   return true;
@@ -192,8 +185,7 @@ std::string ChooseSaveFile(TOvMDIClient& client, TOpenSaveData& data, const char
 bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& bytes,
              const char* failure = "Не могу открыть файл") {
   if (WriteWholeFile(path, bytes)) return true;
-  std::string text = std::string(failure) + " " + Utf8ToCp1251(path);
-  MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+  SayAboutFile(client, failure, path);
   return false;
 }
 
@@ -233,8 +225,7 @@ bool ImportNXYFile(TOvMDIClient& client, const std::string& path) {
   if (!work.Client) return false;
   std::string bytes;
   if (!ReadRegularFile(path, bytes)) {
-    std::string text = "Не могу открыть файл " + Utf8ToCp1251(path);
-    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    SayAboutFile(client, "Не могу открыть файл", path);
     return false;
   }
   std::string problem = ImportNXY(*work.Base, bytes);
@@ -249,8 +240,7 @@ bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
   if (!work.Client) return false;
   std::string bytes;
   if (!ReadRegularFile(path, bytes)) {
-    std::string text = "Не могу открыть файл " + Utf8ToCp1251(path);
-    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    SayAboutFile(client, "Не могу открыть файл", path);
     return false;
   }
   ipstream in(std::move(bytes));

@@ -7,6 +7,7 @@
 #include "angle.h"
 #include "datatable.h"
 #include "fieldbook.h"
+#include "fixedfield.h"
 #include "pstream.h"
 #include "textout.h"
 #include "trigon.h"
@@ -15,7 +16,7 @@ namespace {
 
 const char* const Layers[] = {"point", "point_name", "text", "building", "parcel", "angle", "distance"};
 
-std::string Name(const TDataPoint& p) { return std::string(p.Name, strnlen(p.Name, sizeof p.Name)); }
+std::string Name(const TDataPoint& p) { return FieldText(p.Name); }
 
 const TDataPoint* Find(const TDataTable& base, const std::string& name) {
   if (name.size() > 20) return nullptr;

@@ -66,9 +66,12 @@ int FodAngleCode(int angleUnit) {
 
 int AngleUnitOfFodCode(int code) { return code >= 1 && code <= 5 ? UnitOfCode[code] : 0; }
 
-std::string FodPartnerName(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ".fo3";
-  return path.substr(0, dot) + ".fo3";
+std::string OfferedName(const std::string& workFile, const char* extension) {
+  size_t slash = workFile.find_last_of('/');
+  size_t dot = workFile.find_last_of('.');
+  std::string base = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? workFile
+                                                                                              : workFile.substr(0, dot);
+  return base + extension;
 }
+
+std::string FodPartnerName(const std::string& path) { return OfferedName(path, ".fo3"); }

@@ -13,20 +13,6 @@
 
 namespace {
 
-std::string Number(const char* format, long value) {
-  int n = std::snprintf(nullptr, 0, format, value);
-  std::string out(n > 0 ? size_t(n) : 0, '\0');
-  if (n > 0) std::snprintf(out.data(), out.size() + 1, format, value);
-  return out;
-}
-
-std::string Text(const char* format, const std::string& value, long n1 = 0, long n2 = 0) {
-  int n = std::snprintf(nullptr, 0, format, value.c_str(), n1, n2);
-  std::string out(n > 0 ? size_t(n) : 0, '\0');
-  if (n > 0) std::snprintf(out.data(), out.size() + 1, format, value.c_str(), n1, n2);
-  return out;
-}
-
 int LandUserNumber(int kind, int index, int naturalCount) {
   if (index < 0) return -1;
   if (kind == 2) return index;
@@ -81,7 +67,7 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
     return false;
   };
   out += "\r\n_ОБЪЕКТ = [ \r\n_ИДЕНТИФИКАЦИЯ_ОБЪЕКТА = [\r\n";
-  if (o.LandUserIndex == -1) return fail(Number("Не определен землевладелец по объекту %ld", number));
+  if (o.LandUserIndex == -1) return fail(Format("Не определен землевладелец по объекту %d", number));
   out += std::to_string(LandUserNumber(o.LandUserKind, o.LandUserIndex, naturalCount)) + "\r\n";
   out += "[ " + FodQuoted(o.PostIndex) + " ";
   for (const std::string& cut : FodPrefixCuts(o.Prefix)) out += cut + " \"\" ";
@@ -104,7 +90,7 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
     out += std::to_string(ref) + " ";
   }
   out += "]\r\n";
-  const std::string actNote = Number("Не определен землепользователь в акте сдачи межевых по объекту %ld", number);
+  const std::string actNote = Format("Не определен землепользователь в акте сдачи межевых по объекту %d", number);
   if (o.ActLandUserIndex == -1) notes.push_back({actNote, ""});
   if (o.ActRepIndex == -1) notes.push_back({actNote, ""});
   out += "_СДАЛ =  " + FodQuoted(FieldText(WorkInfo.Administrator, sizeof WorkInfo.Administrator)) + " \r\n";
@@ -113,7 +99,7 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
   out += "]\r\n";
 
   out += "_ПРОТОКОЛ_СОГЛАСОВАНИЯ = [ \r\n";
-  if (o.Agreement.empty()) notes.push_back({Number("Не заполнен  протокол согласования по объекту %ld", number), ""});
+  if (o.Agreement.empty()) notes.push_back({Format("Не заполнен  протокол согласования по объекту %d", number), ""});
   for (const TFODAgreement& a : o.Agreement) {
     out += "_СМЕЖНЫЙ_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ = [ \r\n_ГРАНИЦА = [ ";
     std::string boundary = a.Boundary;
@@ -124,14 +110,14 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
       std::string name = boundary.substr(at, end == std::string::npos ? std::string::npos : end - at);
       at = end == std::string::npos ? boundary.size() : end;
       int ref = PointRef(base, name);
-      if (ref < 0) return fail(Text("Не могу найти межевой %s в протоколе согласования \r\nпри формировании ФОДа", name));
+      if (ref < 0) return fail(Format("Не могу найти межевой %s в протоколе согласования \r\nпри формировании ФОДа", name.c_str()));
       out += std::to_string(ref) + " ";
     }
     out += " ]\r\n";
     if (a.LandUserIndex == -1)
-      return fail(Number("Не определен землепользователь  в протоколе согласования по объекту %ld", number));
+      return fail(Format("Не определен землепользователь  в протоколе согласования по объекту %d", number));
     if (a.RepIndex == -1)
-      return fail(Number("Не определен представитель землепользователя  в протоколе согласования по объекту %ld", number));
+      return fail(Format("Не определен представитель землепользователя  в протоколе согласования по объекту %d", number));
     out += "_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ = [ " + std::to_string(LandUserNumber(a.LandUserKind, a.LandUserIndex, naturalCount)) +
            " " + std::to_string(LandUserNumber(a.RepKind, a.RepIndex, naturalCount)) + " ]\r\n";
     out += "_СТАТУС = [ " + std::to_string(uint32_t(a.Status)) + " ]\r\n ";
@@ -155,8 +141,8 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
     else out += "_ТИП = 1\r\n_РЕЖИМ = [ " + std::to_string(p.Regime) + " ]\r\n";
     out += "_ФУНКЦИЯ = [ 1 ]\r\n";
     if (!Contour(out, p, base, missing))
-      return fail(Text("Не могу найти точку %s в каталоге № %ld  объекта № %ld при формировании ФОДа", missing,
-                       p.Index + 1, number));
+      return fail(Format("Не могу найти точку %s в каталоге № %d  объекта № %d при формировании ФОДа", missing.c_str(),
+                         p.Index + 1, number));
     out += "_ПЛОЩАДЬ = " + Fixed(p.Area, 2) + " \r\n]\r\n";
   }
   out += "_СДЕЛАЛ =   " + FodQuoted(FieldText(WorkInfo.Operator, sizeof WorkInfo.Operator)) + " \r\n";

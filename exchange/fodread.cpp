@@ -18,6 +18,7 @@
 #include "messages.h"
 #include "modal.h"
 #include "page.h"
+#include "textout.h"
 #include "trigon.h"
 #include "workinfo.h"
 
@@ -40,13 +41,6 @@ double Number(const char* text) {
     std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::fixed);
   }
   return negative ? -v : v;
-}
-
-std::string Printf(const char* format, const char* value) {
-  int n = std::snprintf(nullptr, 0, format, value);
-  std::string out(n > 0 ? size_t(n) : 0, '\0');
-  if (n > 0) std::snprintf(out.data(), out.size() + 1, format, value);
-  return out;
 }
 
 }  // namespace
@@ -175,7 +169,7 @@ bool TFODAnalyser::Expect(const char* expected) {
 
 bool TFODAnalyser::PointNumber(const char* token) {
   if (std::strlen(token) <= NumberLimit) return true;
-  Message(Printf("Номер точки %s длиннее 20 символов", token));
+  Message(Format("Номер точки %s длиннее 20 символов", token));
   return false;
 }
 
@@ -355,8 +349,8 @@ int TFODAnalyser::ReadSourcePoints() {
 int TFODAnalyser::ReadSourcePoint() {
   char name[256], x[256], y[256];
   if (!GetToken(name)) return 1;
-  if (!GetToken(x) || !IsDouble(x)) return Fail(Printf("%s не может быть интерпретирована как координата", x).c_str());
-  if (!GetToken(y) || !IsDouble(y)) return Fail(Printf("%s не может быть интерпретирована как координата", y).c_str());
+  if (!GetToken(x) || !IsDouble(x)) return Fail(Format("%s не может быть интерпретирована как координата", x).c_str());
+  if (!GetToken(y) || !IsDouble(y)) return Fail(Format("%s не может быть интерпретирована как координата", y).c_str());
   if (!Expect("]")) return Fail("Ожидается \"]\" после каталога координат исходных пунктов");
   if (work_.Base) work_.Base->AddPoint(name, Number(x), Number(y), pkSource);
   return 0;
@@ -379,7 +373,7 @@ int TFODAnalyser::ReadMeasurement(TPage* page) {
   TAngle angle;  // not measured
   if (std::strcmp(direction, "-1") != 0) angle.SetFromString(direction);
   if (!GetToken(distance) || !IsDouble(distance))
-    return Fail(Printf("%s не может быть интерпретирована как расстояние", distance).c_str());
+    return Fail(Format("%s не может быть интерпретирована как расстояние", distance).c_str());
   double d = Number(distance);
   if (!Expect("]")) return Fail("Ожидается \"]\" после измерений");
   TJournalPagePoint point;
@@ -546,7 +540,7 @@ int TFODAnalyser::ReadAreaByTypeItem(TFODObject& o) {
   int key = -1;
   if (ReadClassifier(&key)) return Fail("Ошибка в задании классификатора вида земель");
   if (!GetToken(buf) || !IsDouble(buf))
-    return Fail(Printf("%s не может быть интерпретирована как площадь", buf).c_str());
+    return Fail(Format("%s не может быть интерпретирована как площадь", buf).c_str());
   double area = Number(buf);
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания земли");
   o.Lands.emplace_back(key, area);
@@ -820,8 +814,8 @@ int TFODAnalyser::ReadCoordTable() {
 int TFODAnalyser::ReadCoordPoint() {
   char name[256], x[256], y[256];
   if (!GetToken(name)) return 1;
-  if (!GetToken(x) || !IsDouble(x)) return Fail(Printf("%s не может быть интерпретирована как координата", x).c_str());
-  if (!GetToken(y) || !IsDouble(y)) return Fail(Printf("%s не может быть интерпретирована как координата", y).c_str());
+  if (!GetToken(x) || !IsDouble(x)) return Fail(Format("%s не может быть интерпретирована как координата", x).c_str());
+  if (!GetToken(y) || !IsDouble(y)) return Fail(Format("%s не может быть интерпретирована как координата", y).c_str());
   int kind = 0, unused = 0, mark = 0;
   if (ReadClassifier(&kind)) return Fail("Ошибка в описании классификатора _QLF_03");
   if (ReadClassifier(&unused)) return Fail("Ошибка в описании классификатора _QLF_12");
@@ -838,7 +832,7 @@ int TFODAnalyser::ReadClassifier(int* key) {
   char buf[256];
   if (!Expect("[")) return Fail("Ожидается \"[\" перед классификатором");
   if (!GetToken(buf) || !IsInt(buf) || std::strlen(buf) > 10)
-    return Fail(Printf("\"%s\" не может быть интерпретирован как классификатор", buf).c_str());
+    return Fail(Format("\"%s\" не может быть интерпретирован как классификатор", buf).c_str());
   *key = int(std::strtol(buf, nullptr, 10));
   if (!Expect("]")) return Fail("Ожидается \"]\" после классификатора");
   return 0;

@@ -1,6 +1,5 @@
 // Writing the ФОД pair: the header, the land-user table, the coordinate
 // table and the field-book section, each file closed by its checksum.
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -18,20 +17,6 @@
 #include "workinfo.h"
 
 namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out(n > 0 ? size_t(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
-  va_end(args);
-  return out;
-}
 
 int AngleUnit() { return JurnalConfig ? JurnalConfig->AngleUnit : TAngle::Mode; }
 
@@ -98,10 +83,6 @@ const int* FirstMark(const std::vector<TFODObject>& objects, const std::string& 
   return nullptr;
 }
 
-std::string ClassifierPath(const char* name) {
-  return std::string(JurnalConfig ? JurnalConfig->ClassifierDir : "") + name;
-}
-
 }  // namespace
 
 std::string FodAngleText(double radians) {
@@ -161,7 +142,7 @@ TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& value
       const TDataPoint& p = work.Base->Points[i];
       int markCode = 1;
       if (const int* mark = FirstMark(objects, FieldText(p.Name))) {
-        if (!markKinds) markKinds = std::make_unique<TClassificator>(ClassifierPath("qlf_04.qlf").c_str());
+        if (!markKinds) markKinds = std::make_unique<TClassificator>(ClassifierFile("qlf_04.qlf").c_str());
         markCode = markKinds->GetSValue(*mark);
       }
       topo += "[ " + FodBareValue(LatinToCyr(FieldText(p.Name))) + " " + Fixed(p.X, 2) + " " + Fixed(p.Y, 2) +

@@ -15,8 +15,7 @@
 namespace {
 
 TLandObjects* ObjectsOf(TOvMDIClient& client) {
-  auto* kit = dynamic_cast<TOvWorkKit*>(client.Kit());
-  TWork* w = kit ? kit->Work() : nullptr;
+  TWork* w = WorkOf(client);
   return w && client.IsWorkOpen() ? &w->Objects : nullptr;
 }
 

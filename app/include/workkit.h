@@ -168,5 +168,8 @@ class TOvWorkKit : public TWorkKit {
   std::string reading_;
 };
 
+// The work of the client's kit, or null.
+TWork* WorkOf(TOvMDIClient& client);
+
 // The program's templates of the work's dialogs: 10048 "Ввод координат пункта".
 void RegisterWorkTemplates();

@@ -249,6 +249,11 @@ std::string ResolveDataPath(const char* name) {
   return path;
 }
 
+std::string ClassifierFile(const char* name) {
+  std::string dir = JurnalConfig ? FieldText(JurnalConfig->ClassifierDir) : std::string();
+  return dir + name;
+}
+
 const TAngleUnitName AngleUnitNames[5] = {
     {2, "Грады"},
     {3, "Градусы ггг.гггг"},

@@ -16,10 +16,6 @@ void InstallExchangeCommands(TOvMDIClient& client);
 // The open work of the client as the exchange sees it (Client null: none).
 TExchangeWork ExchangeWorkOf(TOvMDIClient& client);
 
-// A file name offered for an export: the work's file name with its
-// extension (of the file-name part only) replaced by `extension`.
-std::string OfferedName(const std::string& workFile, const char* extension);
-
 // Puts `bytes` at `path` through a temporary file beside it, renamed into
 // place once written whole; false (and the old file untouched) otherwise.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);

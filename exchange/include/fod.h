@@ -158,6 +158,9 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path);
 // The topo-register file's name: the extension of the file-name part
 // replaced by ".fo3", or ".fo3" appended.
 std::string FodPartnerName(const std::string& path);
+// A file name offered for an export: the work's file name with its
+// extension (of the file-name part only) replaced by `extension`.
+std::string OfferedName(const std::string& workFile, const char* extension);
 
 // A land object as the topo-register file carries it. Land users are named
 // by kind (0 none, 1 legal, 2 natural person) and index in their register.

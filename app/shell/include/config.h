@@ -73,6 +73,10 @@ extern TJurnalConfiguration* JurnalConfig;
 // too; an absolute path is taken as it is.
 std::string ResolveDataPath(const char* name);
 
+// A classifier file of the program directory (the name alone while there is
+// no configuration).
+std::string ClassifierFile(const char* name);
+
 // The five angle formats: their texts in the order of the format list, and
 // the unit of each.
 struct TAngleUnitName {
