@@ -12,6 +12,7 @@
 #include "fieldbook.h"
 #include "gdi.h"
 #include "hod.h"
+#include "planclip.h"
 #include "printframe.h"
 #include "tableprint.h"
 #include "trigon.h"
@@ -146,13 +147,8 @@ int THod::DrawOnPlan(TDC& dc, double originX, double originY, double scale, doub
   auto pixel = [&](double north, double east) {
     return TPoint(int((east - originY - offsetY) / scale), int((originX - north - offsetX) / scale));
   };
-  const double xmax = originX - offsetX - clip.top * scale;
-  const double xmin = originX - offsetX - clip.bottom * scale;
-  const double ymin = originY + offsetY + clip.left * scale;
-  const double ymax = originY + offsetY + clip.right * scale;
-  auto code = [&](double north, double east) {
-    return (north < xmin ? 8 : 0) + (north > xmax ? 4 : 0) + (east < ymin ? 2 : 0) + (east > ymax ? 1 : 0);
-  };
+  const TPlaneWindow window{originX - offsetX - clip.bottom * scale, originX - offsetX - clip.top * scale,
+                            originY + offsetY + clip.left * scale, originY + offsetY + clip.right * scale};
   std::unique_ptr<TPen> kept;
   if (Window) {
     kept = std::make_unique<TPen>(dc.CurrentPen());
@@ -160,25 +156,7 @@ int THod::DrawOnPlan(TDC& dc, double originX, double originY, double scale, doub
   }
   for (size_t j = 0; j + 1 < pts.size(); ++j) {
     double x1 = pts[j]->X, y1 = pts[j]->Y, x2 = pts[j + 1]->X, y2 = pts[j + 1]->Y;
-    int c1 = code(x1, y1), c2 = code(x2, y2);
-    bool rejected = false;
-    // Each pass puts one end on an edge; four edges bound the passes.
-    for (int pass = 0; (c1 || c2) && pass < 8; ++pass) {
-      if (c1 & c2) {
-        rejected = true;
-        break;
-      }
-      const double dX = x2 - x1, dY = y2 - y1;
-      double& px = c1 ? x1 : x2;
-      double& py = c1 ? y1 : y2;
-      const int c = c1 ? c1 : c2;
-      if (c & 8) { py += (xmin - px) * dY / dX; px = xmin; }
-      else if (c & 4) { py += (xmax - px) * dY / dX; px = xmax; }
-      else if (c & 2) { px += (ymin - py) * dX / dY; py = ymin; }
-      else { px += (ymax - py) * dX / dY; py = ymax; }
-      (c1 ? c1 : c2) = code(px, py);
-    }
-    if (rejected || c1 || c2) continue;
+    if (!window.Clip(x1, y1, x2, y2)) continue;
     dc.MoveTo(pixel(x1, y1));
     dc.LineTo(pixel(x2, y2));
   }

@@ -6,6 +6,7 @@
 #include "contour.h"
 #include "datatable.h"
 #include "gdi.h"
+#include "planclip.h"
 #include "trigon.h"
 
 namespace {
@@ -29,46 +30,9 @@ struct TPlanView {
   TPoint Pixel(double X, double Y) const { return TPoint(Trunc(PixelX(Y)), Trunc(PixelY(X))); }
 };
 
-int OutCode(const TPlanView& v, double X, double Y) {
-  int code = 0;
-  if (X < v.Xbot) code |= 8;
-  if (X > v.Xtop) code |= 4;
-  if (Y < v.Yleft) code |= 2;
-  if (Y > v.Yright) code |= 1;
-  return code;
-}
-
-// A side clipped to the window in plane coordinates (Cohen-Sutherland).
+// A side clipped to the window in plane coordinates.
 void PlanSide(TDC& dc, const TPlanView& v, double x1, double y1, double x2, double y2) {
-  int c1 = OutCode(v, x1, y1), c2 = OutCode(v, x2, y2);
-  while (c1 || c2) {
-    if (c1 & c2) return;
-    const int c = c1 ? c1 : c2;
-    const double dx = x2 - x1, dy = y2 - y1;
-    double x, y;
-    if (c & 8) {
-      x = v.Xbot;
-      y = y1 + (x - x1) * dy / dx;
-    } else if (c & 4) {
-      x = v.Xtop;
-      y = y1 + (x - x1) * dy / dx;
-    } else if (c & 2) {
-      y = v.Yleft;
-      x = x1 + (y - y1) * dx / dy;
-    } else {
-      y = v.Yright;
-      x = x1 + (y - y1) * dx / dy;
-    }
-    if (c == c1) {
-      x1 = x;
-      y1 = y;
-      c1 = OutCode(v, x1, y1);
-    } else {
-      x2 = x;
-      y2 = y;
-      c2 = OutCode(v, x2, y2);
-    }
-  }
+  if (!TPlaneWindow{v.Xbot, v.Xtop, v.Yleft, v.Yright}.Clip(x1, y1, x2, y2)) return;
   dc.MoveTo(v.Pixel(x1, y1));
   dc.LineTo(v.Pixel(x2, y2));
 }
