@@ -190,9 +190,6 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
           if (s.V(p.X, s.X0(r), v)) sheets[{c, r}].push_back(i);
   }
 
-  const TJurnalConfiguration* cfg = JurnalConfig;
-  const int* flags = cfg && cfg->ShowFlags ? cfg->ShowFlags.get() : nullptr;
-  auto on = [flags](int i) { return flags ? flags[i] != 0 : true; };
   const int W = static_cast<int>(s.W), H = static_cast<int>(s.H);
   TFont font = PrintFontOf(4);
   TPen pen(TColor(0, 0, 0), 3);
@@ -215,11 +212,11 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
     if (PrintOptions.Contours) {
       int objects = Host.ObjectCount();
       for (int i = 0; i < objects; ++i) {
-        if (on(6)) Host.DrawParcelsOnSheet(i, dc, double(x0), double(y0), s.l);
-        if (on(5)) Host.DrawHousesOnSheet(i, dc, double(x0), double(y0), s.l);
+        if (PlanLayerShown(6)) Host.DrawParcelsOnSheet(i, dc, double(x0), double(y0), s.l);
+        if (PlanLayerShown(5)) Host.DrawHousesOnSheet(i, dc, double(x0), double(y0), s.l);
       }
     }
-    if (PrintOptions.Hods && on(4)) Host.DrawHodsOnSheet(dc, double(x0), double(y0), s.l);
+    if (PrintOptions.Hods && PlanLayerShown(4)) Host.DrawHodsOnSheet(dc, double(x0), double(y0), s.l);
 
     for (auto [u, v] : {std::pair{100, 100}, {W, 100}, {100, H}, {W, H}}) Cross(dc, u, v, 100);
 

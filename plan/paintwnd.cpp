@@ -43,6 +43,17 @@ long PlanGridStep(const char* text) {
   return step;
 }
 
+bool PlanLayerShown(int layer) {
+  return !JurnalConfig || !JurnalConfig->ShowFlags || JurnalConfig->ShowFlags[layer] != 0;
+}
+
+namespace {
+// The ground colour of the settings, white when they hold none.
+TColor PlanGround() {
+  return JurnalConfig && JurnalConfig->GroundColor ? *JurnalConfig->GroundColor : TColor(0xFFFFFF);
+}
+}  // namespace
+
 // ------------------------------------------------------------ the window
 
 TPaintWindow::TPaintWindow(TOvMDIClient* client, TDataTable& base, TPlanHost& host)
@@ -72,7 +83,7 @@ TPaintWindow::~TPaintWindow() {
 
 void TPaintWindow::SetupWindow() {
   TCWindow::SetupWindow();
-  if (JurnalConfig && JurnalConfig->GroundColor) ground_ = *JurnalConfig->GroundColor;
+  ground_ = PlanGround();
   SetBkgndColor(ground_);
   SetCursor(CrossCursor);
   backBitmap_ = std::make_unique<TBitmap>(BackSize, BackSize);
@@ -282,11 +293,8 @@ const T* Setting(const std::unique_ptr<T>& p) {
 
 void TPaintWindow::PaintPlan(TDC& dc, const TRect& rect, int w, int h) {
   const TJurnalConfiguration* cfg = JurnalConfig;
-  TColor ground = cfg && cfg->GroundColor ? *cfg->GroundColor : TColor(0xFFFFFF);
-  dc.SetBkColor(ground);
+  dc.SetBkColor(PlanGround());
   if (!IsEmptyBase()) {
-    const int* flags = cfg && cfg->ShowFlags ? cfg->ShowFlags.get() : nullptr;
-    auto on = [flags](int i) { return flags ? flags[i] != 0 : true; };
     auto color = [](const TColor* c) { return c ? *c : TColor(0); };
     TPen netPen(color(cfg ? Setting(cfg->NetColor) : nullptr));
     TPen hodPen(color(cfg ? Setting(cfg->HodColor) : nullptr));
@@ -297,7 +305,7 @@ void TPaintWindow::PaintPlan(TDC& dc, const TRect& rect, int w, int h) {
 
     // The grid. A step that is no positive number draws none, nor does one
     // whose nodes would lie under two pixels apart.
-    if (on(7) && cfg && cfg->GridParams) {
+    if (PlanLayerShown(7) && cfg && cfg->GridParams) {
       long step = PlanGridStep(cfg->GridParams->Step);
       if (step > 0 && step / s >= 2) {
         dc.SelectObject(netPen);
@@ -351,7 +359,7 @@ void TPaintWindow::PaintPlan(TDC& dc, const TRect& rect, int w, int h) {
       for (int i = 0; i < Base.Count; ++i) {
         const TDataPoint& p = Base.Points[i];
         int kind = p.Kind;
-        if (kind < 0 || kind > 3 || !on(kind)) continue;
+        if (kind < 0 || kind > 3 || !PlanLayerShown(kind)) continue;
         int px = v.Column(p.Y), py = v.Row(p.X);
         if (px < -w || px > 2 * w || py < -h || py > 2 * h) continue;  // far outside: nothing to see
         if (configured[kind]) dc.SelectObject(**fonts[kind]);
@@ -364,18 +372,18 @@ void TPaintWindow::PaintPlan(TDC& dc, const TRect& rect, int w, int h) {
     // The land objects: each object's parcels, then its buildings.
     int objects = Host.ObjectCount();
     for (int i = 0; i < objects; ++i) {
-      if (on(6)) {
+      if (PlanLayerShown(6)) {
         dc.SelectObject(parcelPen);
         Host.DrawParcels(i, dc, v, rect);
         dc.RestorePen();
       }
-      if (on(5)) {
+      if (PlanLayerShown(5)) {
         dc.SelectObject(housePen);
         Host.DrawHouses(i, dc, v, rect);
         dc.RestorePen();
       }
     }
-    if (on(4)) {
+    if (PlanLayerShown(4)) {
       dc.SelectObject(hodPen);
       Host.DrawHods(dc, v, rect);
       dc.RestorePen();
@@ -400,7 +408,7 @@ void TPaintWindow::Paint(TDC& dc, bool, TRect& rect) {
   TRect c = GetClientRect();
   // The ground colour is the window's background; a new one also covers
   // what was erased with the old one.
-  TColor ground = JurnalConfig && JurnalConfig->GroundColor ? *JurnalConfig->GroundColor : TColor(0xFFFFFF);
+  TColor ground = PlanGround();
   if (ground != ground_) {
     ground_ = ground;
     SetBkgndColor(ground);

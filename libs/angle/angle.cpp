@@ -140,8 +140,6 @@ bool ReadPacked(const char* text, int parts, double& out) {
 // allowed): the compact forms are read from it, any other form by its parts.
 bool IsLoneNumber(const char* text) {
   if (!text) return false;
-  for (const char* p = text; *p; ++p)
-    if (!(*p >= '0' && *p <= '9') && *p != '.' && *p != ',' && *p != '-' && *p != '+' && !IsBlank(*p)) return false;
   Reader r{text};
   r.SkipBlanks();
   r.Sign();

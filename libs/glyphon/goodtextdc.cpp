@@ -5,24 +5,11 @@
 #include <limits>
 #include <new>
 
+#include "cellwalk.h"
 #include "profile.h"
 #include "trigon.h"
 
 namespace {
-
-// Device coordinates stay within 100 m of the page origin: a plane point far
-// outside the drawing (or no number at all) lands there instead of giving an
-// undefined integer or a walk of billions of cells.
-constexpr double kFar = 1'000'000;
-
-int Trunc(double v) {
-  if (std::isnan(v)) return 0;
-  if (v > kFar) return int(kFar);
-  if (v < -kFar) return -int(kFar);
-  return int(v);
-}
-
-int Sign(int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // A grid larger than this (a drawing area of 64 m x 64 m) is not made.
 constexpr int64_t kMaxCells = int64_t(6400) * 6400;
@@ -110,19 +97,13 @@ int TGoodTextDC::MoveTo(double X, double Y) {
 
 int TGoodTextDC::LineTo(int x, int y, int draw) {
   TPoint pen = GetCurrentPosition();
-  int64_t dc = (int64_t(x) - pen.x) / 10, dr = (int64_t(y) - pen.y) / 10;
-  int sc = Sign(dc), sr = Sign(dr);
-  dc = std::llabs(dc);
-  dr = std::llabs(dr);
-  int64_t n = std::max(dc, dr);
-  int64_t ec = 0, er = 0;
-  for (int64_t pass = 0; pass <= n + 1; ++pass) {
-    if (Grid && Usable(GridCol, GridRow)) Grid[Index(GridCol, GridRow)] = 1;
-    ec += dc;
-    er += dr;
-    if (ec > n) { ec -= n; GridCol += sc; }
-    if (er > n) { er -= n; GridRow += sr; }
-  }
+  int64_t col = GridCol, row = GridRow;
+  WalkCells(col, row, (int64_t(x) - pen.x) / 10, (int64_t(y) - pen.y) / 10, [this](int64_t c, int64_t r) {
+    if (Grid && Usable(c, r)) Grid[Index(c, r)] = 1;
+    return true;
+  });
+  GridCol = int(col);
+  GridRow = int(row);
   if (draw) TSharedDC::LineTo(x, y);
   return 1;
 }

@@ -2,18 +2,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "cellwalk.h"
 #include "goodtextdc.h"
 
 namespace {
-
-int T(double v) {
-  if (std::isnan(v)) return 0;
-  if (v > 1e6) return 1'000'000;
-  if (v < -1e6) return -1'000'000;
-  return int(v);
-}
-
-int Sign(int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 constexpr double kTenthDegree = M_PI / 1800;
 
@@ -36,27 +28,15 @@ TSize TGoodTextDC::Extent(const char* text) {
 int TGoodTextDC::CheckLine(int x1, int y1, int x2, int y2) const {
   if (!Grid) return 1;
   int64_t col = (int64_t(x1) - OrgX) / 10, row = (int64_t(y1) + OrgY) / 10;
-  int64_t dc = (int64_t(x2) - x1) / 10, dr = (int64_t(y2) - y1) / 10;
-  int sc = Sign(dc), sr = Sign(dr);
-  dc = std::llabs(dc);
-  dr = std::llabs(dr);
-  int64_t n = std::max(dc, dr);
-  int64_t ec = 0, er = 0;
-  for (int64_t pass = 0; pass <= n + 1; ++pass) {
-    if (Usable(col, row) && Grid[Index(col, row)] != 0) return 0;
-    ec += dc;
-    er += dr;
-    if (ec > n) { ec -= n; col += sc; }
-    if (er > n) { er -= n; row += sr; }
-  }
-  return 1;
+  const auto free = [this](int64_t c, int64_t r) { return !Usable(c, r) || Grid[Index(c, r)] == 0; };
+  return WalkCells(col, row, (int64_t(x2) - x1) / 10, (int64_t(y2) - y1) / 10, free) ? 1 : 0;
 }
 
 int TGoodTextDC::CheckRectangle(int x, int y, int w, int h, double a) const {
   double s = std::sin(a), c = std::cos(a);
   for (int k = 0; k <= h; k += 10) {
-    int x1 = x - T(k * s), y1 = y - T(k * c);
-    if (!CheckLine(x1, y1, x + T(w * c) - T(k * s), y - T(w * s) - T(k * c))) return 0;
+    int x1 = x - Trunc(k * s), y1 = y - Trunc(k * c);
+    if (!CheckLine(x1, y1, x + Trunc(w * c) - Trunc(k * s), y - Trunc(w * s) - Trunc(k * c))) return 0;
   }
   return 1;
 }
@@ -64,8 +44,8 @@ int TGoodTextDC::CheckRectangle(int x, int y, int w, int h, double a) const {
 int TGoodTextDC::PaintRectangle(int x, int y, int w, int h, double a) {
   double s = std::sin(a), c = std::cos(a);
   for (int k = 0; k <= h; k += 10) {
-    MoveTo(x - T(k * s), y - T(k * c));
-    LineTo(x + T(w * c) - T(k * s), y - T(w * s) - T(k * c), 0);
+    MoveTo(x - Trunc(k * s), y - Trunc(k * c));
+    LineTo(x + Trunc(w * c) - Trunc(k * s), y - Trunc(w * s) - Trunc(k * c), 0);
   }
   return 1;
 }
@@ -92,8 +72,8 @@ int TGoodTextDC::FootNote(int x, int y, const char* text, int angFrom, int angTo
   const int64_t left = OrgX, right = int64_t(OrgX) + 10 * int64_t(GridCols);
   for (;;) {
     double phi = theta * M_PI / 180, s = std::sin(phi), c = std::cos(phi);
-    int ex = x + T(L * s), ey = y + T(L * c);
-    if (CheckLine(x + T(21 * s), y + T(21 * c), ex, ey) && int64_t(ey) + h < top && ey > bottom &&
+    int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
+    if (CheckLine(x + Trunc(21 * s), y + Trunc(21 * c), ex, ey) && int64_t(ey) + h < top && ey > bottom &&
         int64_t(ex) + w < right && int64_t(ex) - w > left) {
       int tx = theta <= 180 ? ex : ex - w;
       if (TextOut(tx, ey + h, text, -1)) {
@@ -130,7 +110,7 @@ int TGoodTextDC::TextBetweenPoint(double X1, double Y1, double X2, double Y2, co
   int x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y;
   double r = x1 == x2 ? -M_PI / 2 : -std::atan(double(y1 - y2) / double(x1 - x2));
   TFont entry(CurrentFont());
-  int esc = T(r * 1800 / M_PI);
+  int esc = Trunc(r * 1800 / M_PI);
   SelectObject(Turned(RotateText ? -esc : esc, false));
   TSize e = Extent(text);
   int w = e.cx;
@@ -143,29 +123,29 @@ int TGoodTextDC::TextBetweenPoint(double X1, double Y1, double X2, double Y2, co
     // starts past it.
     bool atRight = type == 1 ? x2 > x1 : !(x2 > x1);
     if (atRight) {
-      tx = ax - T(c * (w + 15));
-      ty = ay + T(s * (w + 15));
+      tx = ax - Trunc(c * (w + 15));
+      ty = ay + Trunc(s * (w + 15));
       int k = type == 1 ? 30 : 15;
-      fx = ax - T(k * c);
-      fy = ay + T(k * s);
+      fx = ax - Trunc(k * c);
+      fy = ay + Trunc(k * s);
     } else {
-      tx = ax + T(15 * c);
-      ty = ay - T(15 * s);
-      fx = ax + T(30 * c);
-      fy = ay - T(30 * s);
+      tx = ax + Trunc(15 * c);
+      ty = ay - Trunc(15 * s);
+      fx = ax + Trunc(30 * c);
+      fy = ay - Trunc(30 * s);
     }
     if (outside(fx, x1, x2)) fx = ax;
     if (outside(fy, y1, y2)) fy = ay;
   } else {
     int mx = int((int64_t(x1) + x2) / 2), my = int((int64_t(y1) + y2) / 2);
-    tx = mx - T(c * w * 0.5);
-    ty = my + T(s * w * 0.5);
+    tx = mx - Trunc(c * w * 0.5);
+    ty = my + Trunc(s * w * 0.5);
     fx = mx;
     fy = my;
   }
   double length = std::hypot(double(x1) - x2, double(y1) - y2);
   if (w < length) {
-    if (TextOut(tx - T(20 * s), ty - T(20 * c), text, -1) || TextOut(tx + T(30 * s), ty + T(30 * c), text, -1)) {
+    if (TextOut(tx - Trunc(20 * s), ty - Trunc(20 * c), text, -1) || TextOut(tx + Trunc(30 * s), ty + Trunc(30 * c), text, -1)) {
       SelectObject(entry);
       return 1;
     }
@@ -185,7 +165,7 @@ int TGoodTextDC::TextOutAnyWay(double X, double Y, const char* text) {
     if (std::abs(e) > 900) break;
     double a = e * kTenthDegree;
     SelectObject(Turned(e, false));
-    if (TextOut(p.x - T(w * std::cos(a)), p.y + T(w * std::sin(a)), text, -1)) {
+    if (TextOut(p.x - Trunc(w * std::cos(a)), p.y + Trunc(w * std::sin(a)), text, -1)) {
       written = 1;
       break;
     }
@@ -207,21 +187,21 @@ int TGoodTextDC::TextAlongBissectrisse(double X1, double Y1, double X2, double Y
   if (b > M_PI / 2) b -= M_PI;
   if (b < -M_PI / 2) b += M_PI;
   TFont entry(CurrentFont());
-  SelectObject(Turned(T(b * 1800 / M_PI), true));
+  SelectObject(Turned(Trunc(b * 1800 / M_PI), true));
   TSize e = Extent(text);
   int w = e.cx, h = e.cy;
   double s = std::sin(b), c = std::cos(b);
   const int64_t top = -int64_t(OrgY), bottom = -int64_t(OrgY) - 10 * int64_t(GridRows);
   const int64_t left = OrgX, right = int64_t(OrgX) + 10 * int64_t(GridCols);
   for (int L = 50, G = 1; L <= 500; L += 10, G = -G) {
-    int lx = x2 - T(G * L * c), ly = y2 + T(G * L * s);
-    if (!CheckLine(x2 - T(21 * G * c), y2 + T(21 * G * s), lx, ly)) continue;
+    int lx = x2 - Trunc(G * L * c), ly = y2 + Trunc(G * L * s);
+    if (!CheckLine(x2 - Trunc(21 * G * c), y2 + Trunc(21 * G * s), lx, ly)) continue;
     double M = G * double(w + L);
-    if (!(int64_t(y2) - T(M * c) < top && int64_t(y2) + T(M * c) > bottom && int64_t(x2) + T(M * s) < right &&
-          int64_t(x2) + T(M * s) > left))
+    if (!(int64_t(y2) - Trunc(M * c) < top && int64_t(y2) + Trunc(M * c) > bottom && int64_t(x2) + Trunc(M * s) < right &&
+          int64_t(x2) + Trunc(M * s) > left))
       continue;
-    bool ok = G == 1 ? TextOut(x2 - T((w + L) * c - h * s), y2 + T((w + L) * s + h * c), text, -1)
-                     : TextOut(x2 + T(L * c + h * s), y2 - T(L * s - h * c), text, -1);
+    bool ok = G == 1 ? TextOut(x2 - Trunc((w + L) * c - h * s), y2 + Trunc((w + L) * s + h * c), text, -1)
+                     : TextOut(x2 + Trunc(L * c + h * s), y2 - Trunc(L * s - h * c), text, -1);
     if (ok) {
       TPoint pen = GetCurrentPosition();
       MoveTo(x2, y2);

@@ -88,6 +88,9 @@ std::vector<int> PointsNear(const TDataTable& base, double x, double y, double t
 int PlanLabelHeight(int configured, double scale);
 // The grid step of the step text: its leading digits, 0 when there are none.
 long PlanGridStep(const char* text);
+// Whether the settings show layer `layer` (0..7) of the plan: every layer
+// when the settings hold no switches.
+bool PlanLayerShown(int layer);
 
 class TPaintWindow : public TCWindow {
  public:

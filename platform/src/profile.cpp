@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "wholefile.h"
+
 namespace {
 
 std::mutex dirMutex;
@@ -129,33 +131,20 @@ struct Loaded {
 // or is too large, and one that cannot be read are Refused.
 Loaded LoadFile(const std::string& path) {
   Loaded result;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    result.state = (errno == ENOENT || errno == ENOTDIR) ? Load::Missing : Load::Refused;
-    return result;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_size > kMaxProfileBytes) {
-    ::close(fd);
-    result.state = Load::Refused;
-    return result;
-  }
-  result.mode = st.st_mode & 07777;
-  char chunk[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || result.text.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxProfileBytes)) {
-      ::close(fd);
+  TWholeFile f = ReadWholeFile(path, static_cast<size_t>(kMaxProfileBytes),
+                               [](const struct stat& st) { return st.st_uid == ::geteuid(); });
+  switch (f.outcome) {
+    case TWholeFile::Read:
+      result.state = Load::Loaded;
+      result.text = std::move(f.bytes);
+      result.mode = f.st.st_mode & 07777;
+      break;
+    case TWholeFile::NotOpened:
+      result.state = (f.error == ENOENT || f.error == ENOTDIR) ? Load::Missing : Load::Refused;
+      break;
+    default:
       result.state = Load::Refused;
-      result.text.clear();
-      return result;
-    }
-    if (n == 0) break;
-    result.text.append(chunk, static_cast<size_t>(n));
   }
-  ::close(fd);
-  result.state = Load::Loaded;
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "wholefile.h"
 
 void opstream::writeByte(uint8_t value) { buf_.push_back(static_cast<char>(value)); }
 
@@ -154,45 +155,25 @@ char* ipstream::freadString(char* buf, size_t maxLen) {
 
 ifpstream::ifpstream(const std::string& path, size_t maxBytes) {
   ok_ = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error_ = std::strerror(errno);
-    return;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error_ = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
-    ::close(fd);
-    return;
-  }
-  opened_ = true;
-  if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
-    tooLarge_ = true;
-    ::close(fd);
-    return;
-  }
-  buf_.reserve(static_cast<size_t>(st.st_size));
-  // The file may grow while it is read: never more than the limit.
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n < 0) {
-      error_ = std::strerror(errno);
-      buf_.clear();
-      ::close(fd);
-      return;
-    }
-    if (n == 0) break;
-    if (buf_.size() + static_cast<size_t>(n) > maxBytes) {
+  TWholeFile f = ReadWholeFile(path, maxBytes);
+  switch (f.outcome) {
+    case TWholeFile::Read:
+      opened_ = true;
+      buf_ = std::move(f.bytes);
+      ok_ = true;
+      break;
+    case TWholeFile::TooLarge:
+      opened_ = true;
       tooLarge_ = true;
-      buf_.clear();
-      buf_.shrink_to_fit();
-      ::close(fd);
-      return;
-    }
-    buf_.append(chunk, static_cast<size_t>(n));
+      break;
+    case TWholeFile::ReadFailed:
+      opened_ = true;
+      error_ = std::strerror(f.error);
+      break;
+    case TWholeFile::NotRegular:
+      error_ = S_ISDIR(f.st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+      break;
+    default:
+      error_ = std::strerror(f.error);
   }
-  ::close(fd);
-  ok_ = true;
 }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "codepage.h"
+#include "commandoutput.h"
 #include "fixedpage.h"
 #include "goodtextdc.h"
 #include "printframe.h"
@@ -193,14 +193,7 @@ TEST(PrintFrame, OnePageToPdf) {
   }
   SetPrintTarget("");
   ASSERT_TRUE(fs::exists(dir / "report.pdf"));
-  std::string cmd = "pdftotext -layout '" + (dir / "report.pdf").string() + "' -";
-  std::string text;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    pclose(p);
-  }
+  std::string text = orvtest::CommandOutput("pdftotext -layout '" + (dir / "report.pdf").string() + "' -");
   for (const char* want : {"Заказ 77", "Для служебного пользования", "Каталог координат пунктов", "Номер",
                            "пункта", "X, м", "1010.50", "Оператор :", "Иванов И.И.", "Проверил :",
                            "Сидоров С.С.", "Дата :"})

@@ -14,7 +14,6 @@
 #include <QTranslator>
 #include <QWheelEvent>
 #include <QWidget>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include <sstream>
 
 #include "codepage.h"
+#include "commandoutput.h"
 #include "owl.h"
 #include "qtfixture.h"
 #include "scripted.h"
@@ -356,17 +356,6 @@ TEST(Mapping, LoMetricOnTheRecordingContext) {
   EXPECT_EQ(r.bottom, -100 - h);  // y grows upwards
 }
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 TEST(Printing, RussianLineLandsAtItsPlaceOnThePdfPage) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / "orvena-print-test";
@@ -395,7 +384,7 @@ TEST(Printing, RussianLineLandsAtItsPlaceOnThePdfPage) {
   }
   std::string file = LastPrintFile();
   ASSERT_TRUE(fs::exists(file)) << file;
-  std::string xml = Shell("pdftotext -bbox '" + file + "' - 2>/dev/null");
+  std::string xml = orvtest::CommandOutput("pdftotext -bbox '" + file + "' - 2>/dev/null");
   // The word "Журнал" starts 25 mm from the left, its cell 10 mm from the top.
   auto at = xml.find(Cp1251ToUtf8(">Журнал<"));
   ASSERT_NE(at, std::string::npos) << xml;
