@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "commandoutput.h"
 #include "angle.h"
 #include "bookprint.h"
 #include "codepage.h"
@@ -219,13 +220,7 @@ TEST(FieldBookPrint, TheSampleWorkToPdf) {
   TBookPrintJob::End = nullptr;
   SetPrintTarget("");
   ASSERT_TRUE(fs::exists(dir / "book.pdf"));
-  std::string text;
-  if (FILE* p = popen(("pdftotext -layout '" + (dir / "book.pdf").string() + "' -").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    pclose(p);
-  }
+  const std::string text = orvtest::CommandOutput("pdftotext -layout '" + (dir / "book.pdf").string() + "' -");
   for (const char* want : {"Ведомость вычисления координат", "Санкт-Петербург", "Схема планового обоснования",
                            "Теодолитный ход № 1 от точки", "Количество углов", "Вычисление координат полярным",
                            "Ведомость координат исходных пунктов", "Проверил :"})

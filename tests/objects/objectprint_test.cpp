@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "commandoutput.h"
 #include "codepage.h"
 #include "config.h"
 #include "datatable.h"
@@ -385,13 +386,7 @@ TEST_F(Fixture, WholeObjectToPdf) {
   PrintObjectReports(w.o, frame, *job, choice, [](void*) { return IDCANCEL; }, 0);
   frame.EndPrint(*job);
   SetPrintTarget("");
-  std::string text;
-  if (FILE* p = popen(("pdftotext '" + (dir / "object.pdf").string() + "' -").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    pclose(p);
-  }
+  const std::string text = orvtest::CommandOutput("pdftotext '" + (dir / "object.pdf").string() + "' -");
   size_t at = text.find(Cp1251ToUtf8("Санкт-Петербург"));
   EXPECT_NE(at, std::string::npos) << text;
   for (const char* want : {"Экспликация зданий и сооружений", "Ведомость площадей", "Опись документов",

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "commandoutput.h"
 #include "codepage.h"
 #include "contourprint.h"
 #include "datatable.h"
@@ -522,13 +523,7 @@ TEST(ContourPrint, PlanAndExplicationToPdf) {
   frame.EndPrint(*job);
   SetPrintTarget("");
   ASSERT_TRUE(fs::exists(dir / "sheets.pdf"));
-  std::string text;
-  if (FILE* p = popen(("pdftotext -layout '" + (dir / "sheets.pdf").string() + "' -").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    pclose(p);
-  }
+  const std::string text = orvtest::CommandOutput("pdftotext -layout '" + (dir / "sheets.pdf").string() + "' -");
   for (const char* want : {"План границ участка № 1", "Масштаб 1 : 500", "Площадь участка составляет", "Геоплан",
                            "Приложение № 1 к плану границ участка 1", "Экспликация", "Номер пикета",
                            "Площадь", "1041.00"})

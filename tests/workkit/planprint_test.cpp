@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "commandoutput.h"
 #include "codepage.h"
 #include "config.h"
 #include "gdi.h"
@@ -71,13 +72,7 @@ TEST_F(PlanPrint, TheChosenScaleReachesThePage) {
   ASSERT_EQ(user.Pending(), 0u);
   EXPECT_FALSE(client->Printing.InJob());
   ASSERT_TRUE(std::filesystem::exists(pdf));
-  std::string text;
-  if (FILE* p = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    pclose(p);
-  }
+  std::string text = orvtest::CommandOutput("pdftotext -layout '" + pdf + "' -");
   // Read back, runs of blanks are one.
   auto words = [](std::string s) {
     std::string r;
