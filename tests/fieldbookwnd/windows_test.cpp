@@ -30,6 +30,7 @@
 #include "profile.h"
 #include "programwindows.h"
 #include "qtfixture.h"
+#include "typing.h"
 #include "scripted.h"
 #include "vellwin.h"
 
@@ -88,16 +89,8 @@ struct Work {
     w->Grid->SetFocus();
     Pump();
   }
-  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
-    Pump();
-  }
-  void Type(const char* text) {
-    for (char ch : std::string(text)) {
-      QTest::keyClick(QApplication::focusWidget(), ch);
-      Pump();
-    }
-  }
+  static void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { orvtest::Key(key, mods); }
+  static void Type(const char* text) { orvtest::Type(text); }
   // A command chosen where the focus is (a menu item or a button).
   static void Choose(int id) { TWindow::GetFocus()->RouteCommand(id); }
 };

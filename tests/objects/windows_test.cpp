@@ -27,6 +27,7 @@
 #include "owl.h"
 #include "programwindows.h"
 #include "qtfixture.h"
+#include "typing.h"
 #include "scripted.h"
 
 namespace {
@@ -104,16 +105,8 @@ struct Work {
     w->Grid->SetFocus();
     Pump();
   }
-  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
-    Pump();
-  }
-  void Type(const char* text) {
-    for (char ch : std::string(text)) {
-      QTest::keyClick(QApplication::focusWidget(), ch);
-      Pump();
-    }
-  }
+  static void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { orvtest::Key(key, mods); }
+  static void Type(const char* text) { orvtest::Type(text); }
   // Types into a cell and leaves it.
   void Enter(TGridItemWindow* w, int col, int row, const char* text) {
     w->Grid->SetCurPos(col, row);

@@ -18,6 +18,7 @@
 #include "page.h"
 #include "pagewnd.h"
 #include "qtfixture.h"
+#include "typing.h"
 #include "scripted.h"
 #include "shelltest.h"
 #include "workkit.h"
@@ -68,10 +69,7 @@ class Program : public ShellTest {
     return ce.IsEnabled();
   }
   // A key pressed where the focus is.
-  static void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
-    Pump();
-  }
+  static void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { orvtest::Key(key, mods); }
   // The focus in a content window of the work.
   static void FocusIn(TWindow& w) {
     w.SetFocus();
