@@ -104,7 +104,7 @@ int TFODAnalyser::GetToken(char* buf) {
     return 0;
   }
   std::string token;
-  bool quoted = false;
+  bool quoted = false, blankTaken = false;
   for (;;) {
     if (c == '"') {
       // A quoted part: up to the first quote that is not one of a pair.
@@ -139,9 +139,13 @@ int TFODAnalyser::GetToken(char* buf) {
       Stop = 1;
       break;
     }
-    if (IsBlank(c)) break;
+    if (IsBlank(c)) {
+      blankTaken = true;
+      break;
+    }
   }
-  tokenEnd_ = pos_;
+  // Just past the token's last byte: the blank that ended it is not its own.
+  tokenEnd_ = blankTaken ? pos_ - 1 : pos_;
   if (CodePage == 866) token = Cp866ToCp1251(token);
   if (quoted) {
     UnquoteString(token.data());
@@ -219,7 +223,11 @@ int TFODAnalyser::ReadHeader() {
   if (!Expect("_ФОРМАТ_УГЛОВ")) return Fail("Ожидается ключевое слово _ФОРМАТ_УГЛОВ после поля _ТИП_ФАЙЛА");
   if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ФОРМАТ_УГЛОВ");
   if (!GetToken(buf) || !IsInt(buf) || !*buf) return Fail("Ожидается беззнаковое целое");
-  int unit = std::strlen(buf) == 1 ? AngleUnitOfFodCode(buf[0] - '0') : 0;
+  // Any integer names its code ("04" is 4); leading zeros are passed over so
+  // that a long one cannot overflow.
+  const char* digits = buf;
+  while (*digits == '0' && digits[1]) ++digits;
+  int unit = std::strlen(digits) == 1 ? AngleUnitOfFodCode(*digits - '0') : 0;
   if (!unit) return Fail("Не удается определить формат угловых единиц");
   if (JurnalConfig) JurnalConfig->AngleUnit = unit;
   TAngle::Mode = unit;
@@ -689,7 +697,7 @@ int TFODAnalyser::ReadHouse(TFODObject& o) {
   if (!GetToken(buf) || !IsDouble(buf)) return Fail("Ожидается число с плавающей точкой в качестве площади");
   char line[360];
   std::snprintf(line, sizeof line, "Площадь экспликации %u объекта %u составляет %s кв.м.", unsigned(o.Houses.size()),
-                unsigned(ObjectCount), buf);
+                unsigned(work_.ObjectsBefore + ObjectCount), buf);
   Message(line);
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания экспликации");
   return 0;
@@ -729,7 +737,7 @@ int TFODAnalyser::ReadCatalog(TFODObject& o) {
   if (!GetToken(buf) || !IsDouble(buf)) return Fail("Ожидается число с плавающей точкой в качестве площади");
   char line[360];
   std::snprintf(line, sizeof line, "Площадь участка %u объекта %u составляет %s кв.м.", unsigned(o.Parcels.size()),
-                unsigned(ObjectCount), buf);
+                unsigned(work_.ObjectsBefore + ObjectCount), buf);
   Message(line);
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания участка");
   return 0;

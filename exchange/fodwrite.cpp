@@ -1,5 +1,6 @@
 // Writing the ФОД pair: the header, the land-user table, the coordinate
 // table and the field-book section, each file closed by its checksum.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -86,11 +87,36 @@ const int* FirstMark(const std::vector<TFODObject>& objects, const std::string& 
 }  // namespace
 
 std::string FodAngleText(double radians) {
-  std::string text = TAngle(radians).AsString();
-  // The seconds sign is a double quote; the seconds are the last number and
-  // read back as seconds without it.
-  if (!text.empty() && text.back() == '"') text.pop_back();
-  return text;
+  // The shown text rounds to 0.1' or 1"; the file carries enough digits that
+  // every format gives the direction back to far below 1e-6 rad. The packed
+  // forms of degrees with minutes (and seconds) read further digits as the
+  // fraction of their last part.
+  const int mode = AngleUnit() >= 1 && AngleUnit() <= 5 ? AngleUnit() : 5;
+  bool negative = radians < 0;
+  double m = std::fabs(radians);
+  if (m >= 2 * M_PI) m = std::fmod(m, 2 * M_PI);
+  // The angle as a whole number of the last digit written; a full turn in
+  // the same count.
+  static const struct {
+    double perRadian;
+    long long turn;
+  } units[] = {{},
+               {1e9, 0},                                        // 1e-9 rad
+               {200e7 / M_PI, 400 * 10000000LL},                // 1e-7 grad
+               {180e7 / M_PI, 360 * 10000000LL},                // 1e-7 degree
+               {180 * 60e5 / M_PI, 360 * 60 * 100000LL},        // 1e-5 minute
+               {180 * 3600e3 / M_PI, 360 * 3600 * 1000LL}};     // 1e-3 second
+  long long count = std::llround(m * units[mode].perRadian);
+  if (units[mode].turn && count >= units[mode].turn) count = 0;
+  if (count == 0) negative = false;
+  const char* sign = negative ? "-" : "";
+  switch (mode) {
+    case 1: return Format("%s%lld.%09lld", sign, count / 1000000000, count % 1000000000);
+    case 2:
+    case 3: return Format("%s%lld.%07lld", sign, count / 10000000, count % 10000000);
+    case 4: return Format("%s%lld.%07lld", sign, count / 6000000, count % 6000000);
+    default: return Format("%s%lld.%02lld%05lld", sign, count / 3600000, count % 3600000 / 60000, count % 60000);
+  }
 }
 
 std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const char* fieldWorker,
@@ -99,7 +125,7 @@ std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const
   for (int i = 0; i < base.Count; ++i) {
     const TDataPoint& p = base.Points[i];
     if (p.Kind != pkSource) continue;
-    out += " [ " + PadRight(FodBareValue(FieldText(p.Name)), 20) + "  " + PadLeft(Fixed(p.X, 3), 10) + "  " + PadLeft(Fixed(p.Y, 3), 10) + " ]\r\n";
+    out += " [ " + PadRight(FodBareValue(LatinToCyr(FieldText(p.Name))), 20) + "  " + PadLeft(Fixed(p.X, 3), 10) + "  " + PadLeft(Fixed(p.Y, 3), 10) + " ]\r\n";
   }
   out += "] \r\n";
   for (const TPage* page : book.Pages) {

@@ -35,6 +35,9 @@ struct TExchangeWork {
   // block failed part way (it keeps what was read). Without it the objects
   // are read, checked and said to be passed over.
   std::function<void(TFODObject&)> ObjectSink;
+  // The work's land objects before the reading; the objects read are
+  // numbered on from them.
+  int ObjectsBefore = 0;
 };
 
 // The checksum of a file's bytes: the little-endian 16-bit words from the
@@ -52,8 +55,8 @@ std::string LatinToCyr(std::string_view text);
 std::string FodBareValue(std::string_view text);
 // A quoted text, every double quote in it doubled.
 std::string FodQuoted(std::string_view text);
-// A direction as one token that reads back in the same angle format: the
-// shown text without a closing seconds sign.
+// A direction as one token in the current angle format, with digits enough
+// that it reads back to far below 1e-6 rad in every format.
 std::string FodAngleText(double radians);
 
 // The angle-format code of the files for an angle unit (0 outside 1..5), and

@@ -90,7 +90,7 @@ TEST_F(ExchangeTest, SectionWritesSourcePointsStationsAndTraversesByteForByte) {
   base.AddPoint("H1", 6123.456, 9876.5, pkSource);
   base.AddPoint("7", 1, 2, pkUser);
   TPage* page = AddStation("H1");
-  const double direction = 1.0;  // 57°17'44.8", shown 57.1745
+  const double direction = 1.0;  // 57°17'44.806", shown 57.1745
   Observe(page, "AM2", direction, 100.5);
   Observe(page, "3", NoValue, 50);
   Observe(page, "4", direction, NoValue);
@@ -102,12 +102,12 @@ TEST_F(ExchangeTest, SectionWritesSourcePointsStationsAndTraversesByteForByte) {
   const std::string pad17(17, ' '), pad19(19, ' ');
   const std::string expected =
       "_ЖУРНАЛ =\t[\t_КК_ИП =\t[\r\n"
-      " [ H1                      6123.456    9876.500 ]\r\n"
+      " [ Н1                      6123.456    9876.500 ]\r\n"
       "] \r\n"
       "_ТОЧКА_СТОЯНИЯ = Н1 [ \r\n"
-      " [ АМ2" + pad17 + "  57.1745     100.500 ] \r\n"
+      " [ АМ2" + pad17 + "  57.1744806     100.500 ] \r\n"
       " [ 3" + pad19 + "  -1      50.000 ] \r\n"
-      " [ 4" + pad19 + "  57.1745  -1 ] \r\n"
+      " [ 4" + pad19 + "  57.1744806  -1 ] \r\n"
       "]\r\n"
       "_ТОЧКА_СТОЯНИЯ = 8 [ \r\n"
       "]\r\n"
@@ -118,7 +118,7 @@ TEST_F(ExchangeTest, SectionWritesSourcePointsStationsAndTraversesByteForByte) {
       "]\r\n";
   std::string section = WriteJurnalFOD(book, base, "Иванов", "О\"Нил");
   EXPECT_EQ(section, expected);
-  EXPECT_EQ(section.find(" [ H1"), 24u);
+  EXPECT_EQ(section.find(" [ Н1"), 24u);
   EXPECT_EQ(section.find("\r\n", 24) - 24, 49u);
 }
 
@@ -199,6 +199,16 @@ TEST_F(ExchangeTest, JournalReadsSourcePointsStationsAndTraverses) {
   EXPECT_EQ(book.Hods[0]->Points, (std::vector<std::string>{"1", "2", "3"}));
 }
 
+TEST_F(ExchangeTest, TheAngleFormatCodeIsAnyIntegerOfItsValue) {
+  for (const char* code : {"04", "0004", "4"}) {
+    TAngle::Mode = 5;
+    log.ClearList();
+    WriteAll(Path("a.fo2"), Journal("_КК_ИП = [ ] _СДЕЛАЛ = x _ПРОВЕРИЛ = y", code));
+    { TFODAnalyser a(Work(), Path("a.fo2").c_str(), 2); EXPECT_TRUE(a.Succeeded()) << code; }
+    EXPECT_EQ(TAngle::Mode, 1) << code;
+  }
+}
+
 TEST_F(ExchangeTest, JournalWithAWrongChecksumKeepsItsDataAndWarns) {
   std::string file = SmallJournal.substr(0, SmallJournal.rfind(' ') + 1) + "1";
   WriteAll(Path("a.fo2"), file);
@@ -216,6 +226,9 @@ TEST_F(ExchangeTest, JournalFailuresEndWithTheLineOfTheFile) {
   } cases[] = {
       {Journal("_КК_ИП = [ ] _СДЕЛАЛ = x _ПРОВЕРИЛ = y", "0"), "Не удается определить формат угловых единиц"},
       {Journal("_КК_ИП = [ ] _СДЕЛАЛ = x _ПРОВЕРИЛ = y", "6"), "Не удается определить формат угловых единиц"},
+      {Journal("_КК_ИП = [ ] _СДЕЛАЛ = x _ПРОВЕРИЛ = y", "-4"), "Не удается определить формат угловых единиц"},
+      {Journal("_КК_ИП = [ ] _СДЕЛАЛ = x _ПРОВЕРИЛ = y", "10000000000000000000004"),
+       "Не удается определить формат угловых единиц"},
       {Journal("_КК_ИП = [ ] _ТОЧКА_СТОЯНИЯ = 123456789012345678901 [ ] _СДЕЛАЛ = x _ПРОВЕРИЛ = y"),
        "Номер точки 123456789012345678901 длиннее 20 символов"},
       {Journal("_КК_ИП = [ ] _ТОЧКА_СТОЯНИЯ = 1 [ [ 2 1 " + std::string(256, '5') + " ] ] _СДЕЛАЛ = x _ПРОВЕРИЛ = y"),
@@ -296,6 +309,37 @@ TEST_F(ExchangeTest, TopoRegisterReadsPersonsByPositionAndPointsByKind) {
   EXPECT_EQ(base.Points[2].Kind, pkSource);
 }
 
+TEST_F(ExchangeTest, TextsWithUnbalancedBracketsComeBackWithoutAChecksumWarning) {
+  // A lone bracket in a text moves the point where the sum ends; the writer
+  // and the reader must still sum the same bytes.
+  for (const char* text : {"см. [1", "Пе]тров", "[[", "]]", "a]b[c"}) {
+    SCOPED_TRACE(text);
+    TDataTable b;
+    TMessageLog l;
+    TFieldBook fb(nullptr, &b, &l);
+    TPhisicalRegister pr;
+    TUridicalRegister ur;
+    auto* p = new TPhisicalSubject;
+    CopyField(p->FullName, text);
+    CopyField(p->Note, text);
+    TPhisicalRegister people;
+    people.Add(p);
+    CopyField(WorkInfo.FieldWorker, text);
+    TExchangeWork out = Work();
+    out.PhisicalSubjects = &people;
+    TFODFiles files = BuildFODFiles(out, {});
+    WriteAll(Path("u.fo2"), files.Jurnal);
+    WriteAll(Path("u.fo3"), files.Topo);
+    TExchangeWork in{nullptr, &b, &fb, &l, &pr, &ur, nullptr, {}};
+    ImportFODPair(in, Path("u.fo2"));
+    for (int i = 0; i < l.Count(); ++i) EXPECT_EQ(l.Text(i).find("Внимание"), std::string::npos) << l.Text(i);
+    EXPECT_EQ(l.Text(l.Count() - 1), "Импорт файла-топорегистра ФОДа прошел успешно");
+    ASSERT_EQ(pr.Count(), 1);
+    EXPECT_STREQ(pr[0]->FullName, text);
+    EXPECT_STREQ(pr[0]->Note, text);
+  }
+}
+
 TEST_F(ExchangeTest, RoundTripGivesTheSameFieldBookInEveryAngleFormat) {
   CopyField(WorkInfo.BoundaryCode, "B7");
   base.AddPoint("H1", 6123.456, 9876.5, pkSource);
@@ -306,6 +350,10 @@ TEST_F(ExchangeTest, RoundTripGivesTheSameFieldBookInEveryAngleFormat) {
   Observe(page, "4", NoValue, 0.001);
   TPage* page2 = AddStation("9");
   Observe(page2, "1", 3.14159, 12.345);
+  // Directions that the shown texts round by up to 3" (0.1'), and ones next
+  // to a carry into the next minute, degree or turn.
+  for (double d : {0.0000072, 1.2345678901, 2.7182818, 4.99999999, 6.2831849, 6.28318530})
+    Observe(page2, "2", d, 1);
   AddHod({"1", "2", "9"});
   auto* p = new TPhisicalSubject;
   CopyField(p->FullName, "Сидоров \"Младший\"");
@@ -339,8 +387,12 @@ TEST_F(ExchangeTest, RoundTripGivesTheSameFieldBookInEveryAngleFormat) {
       ASSERT_EQ(got.Points.size(), want.Points.size());
       for (size_t k = 0; k < want.Points.size(); ++k) {
         EXPECT_STREQ(got.Points[k].Name, want.Points[k].Name);
-        std::string a = TAngle(want.Points[k].Direction).AsString();
-        EXPECT_EQ(TAngle(got.Points[k].Direction).AsString(), a) << unit;
+        if (IsSet(want.Points[k].Direction)) {
+          double turn = std::remainder(double(got.Points[k].Direction) - want.Points[k].Direction, 2 * M_PI);
+          EXPECT_LT(std::fabs(turn), 1e-6) << unit << " " << double(want.Points[k].Direction);
+        } else {
+          EXPECT_FALSE(IsSet(got.Points[k].Direction));
+        }
         EXPECT_EQ(TLinear(got.Points[k].Distance).AsString(), std::string(TLinear(want.Points[k].Distance).AsString()));
       }
     }
@@ -351,10 +403,11 @@ TEST_F(ExchangeTest, RoundTripGivesTheSameFieldBookInEveryAngleFormat) {
     EXPECT_STREQ(pr[0]->BirthYear, "1970");
     ASSERT_EQ(ur.Count(), 1);
     EXPECT_STREQ(ur[0]->FullName, "АО [Север]");
-    ASSERT_EQ(b.Count, 3);  // H1 as source point and Н1 from the coordinate table
+    ASSERT_EQ(b.Count, 2);  // H1 comes back once, as Н1
     EXPECT_STREQ(b.Points[0].Name, "2");
     EXPECT_NEAR(b.Points[0].X, 100.13, 1e-9);
-    EXPECT_EQ(b.FindPoint("H1") >= 0 && b.FindPoint("Н1") >= 0, true);
+    EXPECT_LT(b.FindPoint("H1"), 0);
+    EXPECT_GE(b.FindPoint("Н1"), 0);
     EXPECT_STREQ(WorkInfo.OrderCode, "B7");
   }
 }
