@@ -192,7 +192,7 @@ void TOvMDIClient::CmOpen() {
 bool TOvMDIClient::OpenWork(const std::string& path, TWorkSession::TOpenedFrom from) {
   if (session_.IsOpen() || !kit_) return false;
   IfWindowsClosable = 0;
-  kit_->WillRead(path);
+  kit_->WillRead(TWorkSession::AbsolutePath(path));
   return session_.Open(path, from);
 }
 

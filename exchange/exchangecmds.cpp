@@ -104,6 +104,7 @@ TExchangeWork ExchangeWorkOf(TOvMDIClient& client) {
   work.UridicalSubjects = &w->UridicalSubjects;
   work.Owner = Window(client);
   work.ObjectSink = [&client](TFODObject& object) { AddFODObject(client, object); };
+  work.ObjectsBefore = w->Objects.Count();
   return work;
 }
 
@@ -114,7 +115,6 @@ TComboboxInputExDialog::TComboboxInputExDialog(TWindow* parent, int resourceId, 
   List = new TComboBox(this, 6101);
 }
 
-bool TComboboxInputExDialog::CanClose() { return TDialog::CanClose() && List->GetSelIndex() >= 0; }
 
 bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int month, int year) {
   TExchangeWork work = ExchangeWorkOf(client);
@@ -135,9 +135,10 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
     TComboboxInputExDialog dialog(Window(client));
     dialog.SetTransferBuffer(&xfer);
     if (dialog.Execute() != IDOK) return false;
+    // With no office chosen (or none to choose from) the pair is written all
+    // the same, the office left as none.
     int at = xfer.List.GetSelIndex();
-    if (at < 0 || size_t(at) >= xfer.List.ItemDatas.size()) return false;
-    values.DistrictCode = int(int32_t(xfer.List.ItemDatas[size_t(at)]));
+    values.DistrictCode = at >= 0 && size_t(at) < xfer.List.ItemDatas.size() ? int(int32_t(xfer.List.ItemDatas[size_t(at)])) : -1;
   }
   {
     TClassificator firms(ClassifierFile("qlf_02.qlf").c_str());

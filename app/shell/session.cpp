@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "codepage.h"
 #include "modal.h"
 
@@ -26,6 +28,13 @@ TWorkFileHost TWorkSession::Host() {
   return host;
 }
 
+std::string TWorkSession::AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code failed;
+  std::filesystem::path full = std::filesystem::absolute(path, failed);
+  return failed ? path : full.lexically_normal().string();
+}
+
 namespace {
 
 // The order code a file's name gives: its name without directory and
@@ -34,8 +43,9 @@ std::string OrderCodeFromName(const std::string& path) { return Utf8ToCp1251(Ord
 
 }  // namespace
 
-bool TWorkSession::New(const std::string& path) {
+bool TWorkSession::New(const std::string& given) {
   if (open_) return false;
+  const std::string path = AbsolutePath(given);
   if (FileExists(path)) {
     MessageBox(owner_, OrderCodeFromName(path).c_str(), "Журнал с такм шифром уже существует", MB_OK);
     return false;
@@ -51,8 +61,9 @@ bool TWorkSession::New(const std::string& path) {
   return true;
 }
 
-bool TWorkSession::Open(const std::string& path, TOpenedFrom from) {
+bool TWorkSession::Open(const std::string& given, TOpenedFrom from) {
   if (open_) return false;
+  const std::string path = AbsolutePath(given);
   info_.Reset();
   // The command line leaves the order code to the file (an older work keeps
   // it empty).

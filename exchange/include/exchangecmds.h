@@ -44,8 +44,6 @@ struct TComboboxInputExDialogXfer {
 class TComboboxInputExDialog : public TDialog {
  public:
   TComboboxInputExDialog(TWindow* parent, int resourceId = IDD_COMBOINPUTEX, TModule* module = nullptr);
-  // Only with an entry chosen.
-  bool CanClose() override;
   TComboBox* List;
 };
 

@@ -140,6 +140,88 @@ TEST_F(ExchangeCommands, CancelOrAFailedWriteLeavesThePreviousPair) {
   EXPECT_FALSE(std::filesystem::exists(Path("missing")));
 }
 
+TEST_F(ExchangeCommands, TheSampleComesBackIntoANewWorkInEveryAngleFormat) {
+  TWork& w = *kit->Work();
+  // A text with a lone bracket, as a note of the sample's first person.
+  auto* person = new TPhisicalSubject;
+  CopyField(person->FullName, "Пе]тров");
+  CopyField(person->Note, "см. [1");
+  w.PhisicalSubjects.Add(person);
+  CopyField(WorkInfo.Firm, "Межа");
+  const int savedUnit = JurnalConfig->AngleUnit, savedMode = TAngle::Mode;
+  for (int unit = 1; unit <= 5; ++unit) {
+    SCOPED_TRACE(unit);
+    JurnalConfig->AngleUnit = TAngle::Mode = unit;
+    ChooseDistrict(0);
+    ASSERT_TRUE(ExportFODTo(*client, Path("s"), 5, 9, 1997));
+    TDataTable b;
+    TMessageLog l;
+    TFieldBook fb(nullptr, &b, &l);
+    TPhisicalRegister pr;
+    TUridicalRegister ur;
+    ImportFODPair({nullptr, &b, &fb, &l, &pr, &ur, nullptr, {}}, Path("s.fo2"));
+    for (int i = 0; i < l.Count(); ++i) EXPECT_EQ(l.Text(i).find("Внимание"), std::string::npos) << l.Text(i);
+    EXPECT_EQ(b.Count, w.Base.Count);  // one point per number
+    ASSERT_EQ(fb.Pages.size(), w.Book.Pages.size());
+    int directions = 0;
+    for (size_t i = 0; i < fb.Pages.size(); ++i) {
+      std::vector<TJournalPagePoint> want;  // the rows that hold a value are written
+      for (const TJournalPagePoint& p : w.Book.Pages[i]->Points)
+        if (IsSet(p.Direction) || IsSet(p.Distance)) want.push_back(p);
+      const auto& got = fb.Pages[i]->Points;
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t k = 0; k < want.size(); ++k)
+        if (IsSet(want[k].Direction)) {
+          ++directions;
+          EXPECT_NEAR(got[k].Direction, want[k].Direction, 1e-6) << i << " " << k;
+        }
+    }
+    EXPECT_GT(directions, 10);
+    ASSERT_EQ(pr.Count(), w.PhisicalSubjects.Count());
+    EXPECT_STREQ(pr[pr.Count() - 1]->FullName, "Пе]тров");
+    EXPECT_STREQ(pr[pr.Count() - 1]->Note, "см. [1");
+  }
+  JurnalConfig->AngleUnit = savedUnit;
+  TAngle::Mode = savedMode;
+}
+
+TEST_F(ExchangeCommands, WithoutClassifiersOKWritesThePairWithTheOfficeLeftOpen) {
+  for (const char* f : {"qlf_08.qlf", "qlf_02.qlf", "qlf_04.qlf", "qlf_10.qlf"}) std::filesystem::remove(Path(f));
+  user.Answer(ModalKind::FileSave, IDOK);
+  user.Answer(ModalKind::MessageBox, IDOK);  // the missing list of offices
+  ChooseDistrict(-1);                        // an empty list: nothing to choose
+  user.Answer(ModalKind::MessageBox, IDOK);  // the missing list of firms
+  user.Answer(ModalKind::MessageBox, IDOK);  // and so no firm's code
+  client->RouteCommand(197);
+  EXPECT_EQ(user.Pending(), 0u);
+  EXPECT_NE(ReadAll(Path("site.fo3")).find("_РО =  [ -1 ]\r\n"), std::string::npos);
+  EXPECT_NE(ReadAll(Path("site.fo2")).find("_РО =  [ -1 ]\r\n"), std::string::npos);
+}
+
+TEST_F(ExchangeCommands, AWorkOpenedByARelativeNameIsKeptByItsFullName) {
+  user.Answer(ModalKind::MessageBox, IDNO);  // not saved
+  client->RouteCommand(24339);
+  ASSERT_FALSE(client->IsWorkOpen());
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::create_directories(Path("elsewhere"));
+  std::filesystem::current_path(dir_);
+  user.Answer(ModalKind::FileOpen, [](ModalRequest& r) {
+    static_cast<TOpenSaveData*>(r.object)->FileName = "elsewhere/../site.jrn";
+    return int(IDOK);
+  });
+  client->RouteCommand(24332);
+  std::filesystem::current_path(was);
+  ASSERT_TRUE(client->IsWorkOpen());
+  EXPECT_EQ(client->FileName(), Path("site.jrn"));
+  // The exports offer names beside the work, wherever the process now is.
+  user.Answer(ModalKind::FileSave, [this](ModalRequest& r) {
+    EXPECT_EQ(static_cast<TOpenSaveData*>(r.object)->FileName, Path("site.000"));
+    return int(IDOK);
+  });
+  client->RouteCommand(238);
+  EXPECT_TRUE(std::filesystem::exists(Path("site.000")));
+}
+
 TEST_F(ExchangeCommands, ExportsOfferTheWorksNameAndReportAFileThatCannotBeWritten) {
   for (int id : {236, 198, 219, 232, 237, 238, 239, 218, 193}) EXPECT_TRUE(Enabled(id)) << id;
   const struct {
@@ -267,4 +349,8 @@ TEST_F(ExchangeCommands, LandObjectsGoOutAndComeBackThroughTheExchangeFiles) {
   EXPECT_EQ(back.Catalogs[0]->Points, parcel->Points);
   EXPECT_EQ(back.Catalogs[0]->Regime, 1003);
   EXPECT_EQ(back.MZDescription->Names, std::vector<std::string>{"1"});
+  // Its parcel's area is told under its number among the work's objects.
+  bool told = false;
+  for (int i = 0; i < w.Log.Count(); ++i) told = told || w.Log.Text(i).rfind("Площадь участка 1 объекта 2 ", 0) == 0;
+  EXPECT_TRUE(told);
 }

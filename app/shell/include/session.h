@@ -58,6 +58,11 @@ class TWorkSession {
   // file that cannot be read gets the reader's own message.
   enum class TOpenedFrom { Dialog, Recent, CommandLine };
   bool Open(const std::string& path, TOpenedFrom from = TOpenedFrom::Dialog);
+  // A work's name as the session keeps it (caption, recent list, the names
+  // that exports offer): absolute, whether it came from the command line,
+  // the recent list or a dialog, so it still names the work after a dialog
+  // has gone to another folder.
+  static std::string AbsolutePath(const std::string& path);
   bool Save();
   // Asks whether to save; Cancel keeps the work, and so does a failed save.
   // True when the work was closed.
