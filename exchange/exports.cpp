@@ -35,15 +35,16 @@ bool IsMark(const TExportObjects& objects, const std::string& name) {
 std::string ArcPoint(const std::string& entry) { return entry.substr(1); }
 bool IsArcEntry(const std::string& entry) { return !entry.empty() && entry[0] == '@'; }
 
-// The three points of the arc whose middle point is entry m: the start is the
-// entry before it (the last one for the first entry, as the contour closes),
-// the end the entry after it. False when one of them is missing.
+// The three points of the arc whose middle point is entry m. The contour is
+// closed, so the entries wrap around: the start is the entry before it (the
+// last one for the first entry), the end the entry after it (the first one
+// for the last entry). False when one of them is missing.
 bool ArcPoints(const TDataTable& base, const std::vector<std::string>& list, size_t m, const TDataPoint*& s,
                const TDataPoint*& mid, const TDataPoint*& e) {
-  if (m + 1 >= list.size()) return false;
+  if (list.size() < 3) return false;
   s = Find(base, m == 0 ? list.back() : list[m - 1]);
   mid = Find(base, ArcPoint(list[m]));
-  e = Find(base, list[m + 1]);
+  e = Find(base, m + 1 == list.size() ? list.front() : list[m + 1]);
   return s && mid && e;
 }
 
@@ -130,7 +131,9 @@ std::string WriteDXF(const TDataTable& base, const TExportObjects& objects) {
     if (i == 0 || p.X < minX) minX = p.X;
     if (i == 0 || p.Y < minY) minY = p.Y;
   }
-  std::string out = "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$EXTMAX\r\n" + Group(10, Fixed(maxY, 2)) +
+  // The code page is named, so that other readers take the texts (the point
+  // numbers) as the Windows-1251 bytes they are.
+  std::string out = "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$DWGCODEPAGE\r\n3\r\nANSI_1251\r\n9\r\n$EXTMAX\r\n" + Group(10, Fixed(maxY, 2)) +
                     Group(20, Fixed(maxX, 2)) + "9\r\n$EXTMIN\r\n" + Group(10, Fixed(minY, 2)) +
                     Group(20, Fixed(minX, 2)) + "0\r\nENDSEC\r\n";
   out += "0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n7\r\n";
@@ -338,7 +341,9 @@ void AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& m
       o.SetName(p.Name.c_str());
       o.Direction = p.Values[0];
       double d = p.Values[7] * std::sin(p.Values[1]);
-      o.Distance = d > 0 && std::isfinite(d) ? d : NoValue;
+      // The product as computed, also when not above 0; only one that is no
+      // number stays unmeasured.
+      o.Distance = std::isfinite(d) ? d : NoValue;
       page->Points.push_back(o);
     }
   }

@@ -49,7 +49,7 @@ TEST_F(Exports, DXFOfAnEmptyWorkHasItsSectionsLayersAndNothingElse) {
   for (const char* l : {"point", "point_name", "text", "building", "parcel", "angle", "distance"})
     layers += std::string("0\r\nLAYER\r\n2\r\n") + l + "\r\n70\r\n0\r\n62\r\n0\r\n6\r\nCONTINUOUS\r\n";
   EXPECT_EQ(WriteDXF(base, {}),
-            "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$EXTMAX\r\n10\r\n0.00\r\n20\r\n0.00\r\n9\r\n$EXTMIN\r\n10\r\n0.00\r\n20\r\n0.00\r\n"
+            "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$DWGCODEPAGE\r\n3\r\nANSI_1251\r\n9\r\n$EXTMAX\r\n10\r\n0.00\r\n20\r\n0.00\r\n9\r\n$EXTMIN\r\n10\r\n0.00\r\n20\r\n0.00\r\n"
             "0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n7\r\n" +
                 layers +
                 "0\r\nENDTAB\r\n0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nBLOCKS\r\n0\r\nENDSEC\r\n"
@@ -62,7 +62,8 @@ TEST_F(Exports, DXFWritesPointsMarksAndContoursWithTheirArcs) {
   TExportObjects objects(2);
   objects[0].Marks = {"Н5", "1"};
   objects[1].Marks = {"Н5"};
-  objects[0].Parcels = {Contour({"1", "@2", "3", "4"}, 0, "<labels>"), Contour({"1", "9", "3"})};
+  objects[0].Parcels = {Contour({"1", "@2", "3", "4"}, 0, "<labels>"), Contour({"1", "9", "3"}),
+                        Contour({"3", "4", "1", "@2"})};
   objects[0].Buildings = {Contour({"@2", "3", "4", "1"}, 0, "<not for buildings>")};
   std::string dxf = WriteDXF(base, objects);
 
@@ -79,6 +80,11 @@ TEST_F(Exports, DXFWritesPointsMarksAndContoursWithTheirArcs) {
   const std::string head = "0\r\nPOLYLINE\r\n62\r\n4\r\n8\r\nparcel\r\n70\r\n1\r\n66\r\n1\r\n";
   EXPECT_NE(dxf.find(head + Vertex("0.00", "0.00") + "42\r\n1.00000000\r\n" + Vertex("0.00", "2.00") +
                      Vertex("-5.00", "1.00") + "0\r\nSEQEND\r\n" + head + Vertex("0.00", "0.00") + "0\r\nSEQEND\r\n"),
+            std::string::npos);
+  // An arc last in the list ends at the first entry: its bulge, on the last
+  // vertex, closes the ring.
+  EXPECT_NE(dxf.find("0\r\nSEQEND\r\n" + head + Vertex("0.00", "2.00") + Vertex("-5.00", "1.00") +
+                     Vertex("0.00", "0.00") + "42\r\n1.00000000\r\n0\r\nSEQEND\r\n"),
             std::string::npos);
   // An arc first in the list starts at the last entry: the bulge closes the ring.
   EXPECT_NE(dxf.find("0\r\nPOLYLINE\r\n62\r\n7\r\n8\r\nbuilding\r\n70\r\n1\r\n66\r\n1\r\n" + Vertex("0.00", "2.00", "building") +
@@ -116,9 +122,10 @@ TEST_F(Exports, DXFReadsCleanInAnIndependentReader) {
   objects[0].Parcels = {Contour({"1", "@2", "3", "4"})};
   objects[0].Buildings = {Contour({"1", "3", "4"})};
   WriteAll(Path("t.dxf"), WriteDXF(base, objects));
+  // Read as any program would, without being told the code page.
   WriteAll(Path("check.py"),
            "import sys, ezdxf\n"
-           "doc = ezdxf.readfile(sys.argv[1], encoding='cp1251')\n"
+           "doc = ezdxf.readfile(sys.argv[1])\n"
            "assert doc.dxfversion == 'AC1009', doc.dxfversion\n"
            "auditor = doc.audit()\n"
            "assert not auditor.has_errors, [str(e) for e in auditor.errors]\n"
@@ -144,7 +151,7 @@ TEST_F(Exports, UCMScriptOfPointsMarksAndContours) {
   base.AddPoint("Н5", 512.3, 208.456, pkUser);
   TExportObjects objects(1);
   objects[0].Marks = {"Н5"};
-  objects[0].Parcels = {Contour({"1", "@2", "3", "4"}), Contour({})};
+  objects[0].Parcels = {Contour({"1", "@2", "3", "4"}), Contour({}), Contour({"3", "4", "1", "@2"})};
   std::string ucm = WriteUCM(base, objects);
   EXPECT_NE(ucm.find("place point\r\nxy=208.46,512.30\r\n"), std::string::npos);
   EXPECT_NE(ucm.find("tw=1\r\nactive txj lt\r\nplace text;Н5\r\nxy=208.46,512.30\r\nreset\r\nlv=11\r\n"),
@@ -153,6 +160,10 @@ TEST_F(Exports, UCMScriptOfPointsMarksAndContours) {
                      "place lstring\r\nxy=0.00,0.00\r\nreset\r\nplace arc\r\nxy=0.00,0.00\r\nxy=1.00,1.00\r\nxy=0.00,2.00\r\n"
                      "place lstring\r\nxy=0.00,2.00\r\nxy=0.00,2.00\r\nxy=-5.00,1.00\r\nxy=0.00,0.00\r\nreset\r\n"
                      "place lstring\r\nreset\r\n"
+                     // the last entry's arc ends at the first entry
+                     "place lstring\r\nxy=0.00,2.00\r\nxy=-5.00,1.00\r\nxy=0.00,0.00\r\nreset\r\nplace arc\r\n"
+                     "xy=0.00,0.00\r\nxy=1.00,1.00\r\nxy=0.00,2.00\r\nplace lstring\r\nxy=0.00,2.00\r\nxy=0.00,2.00\r\n"
+                     "reset\r\n"
                      "lv=12\r\nwt=0\r\nco=7\r\nlv=13\r\nwt=0\r\nco=0\r\n"),
             std::string::npos);
 }
@@ -249,9 +260,13 @@ TKTXMeasure TwoStations() {
   p.Values[0] = 0.5;
   p.Values[1] = M_PI / 3;
   p.Values[7] = 100;
-  s.Points = {p, p};
+  s.Points = {p, p, p, p};
   s.Points[1].Name = "12";
   s.Points[1].Values[1] = M_PI / 2;
+  s.Points[2].Name = "13";  // the product not above 0 is kept as it is
+  s.Points[2].Values[1] = -M_PI / 2;
+  s.Points[3].Name = "14";
+  s.Points[3].Values[7] = 0;
   m.Stations.push_back(s);
   s.Points.clear();
   m.Stations.push_back(s);  // a second station of the same name, without points
@@ -272,13 +287,15 @@ TEST_F(Exports, KartexStationsBecomeClosedPagesAfterTheExistingOnes) {
   const TPage& first = *book.Pages[1];
   EXPECT_EQ(first.StationName, "10");
   EXPECT_FALSE(first.IsOpen);
-  ASSERT_EQ(first.Points.size(), 3u);
+  ASSERT_EQ(first.Points.size(), 5u);
   EXPECT_STREQ(first.Points[0].Name, "9");
   EXPECT_EQ(double(first.Points[0].Direction), 1.25);
   EXPECT_FALSE(IsSet(first.Points[0].Distance));
   EXPECT_STREQ(first.Points[1].Name, "11");
   EXPECT_EQ(std::string(TLinear(first.Points[1].Distance).AsString()), "86.60");
   EXPECT_NEAR(first.Points[2].Distance, 100, 1e-9);
+  EXPECT_NEAR(first.Points[3].Distance, -100, 1e-9);
+  EXPECT_EQ(double(first.Points[4].Distance), 0.0);
   EXPECT_EQ(book.Pages[2]->StationName, "10");
   EXPECT_EQ(book.Pages[2]->Points.size(), 1u);
 }
@@ -316,11 +333,29 @@ TEST_F(Exports, TheSampleFilesReadBack) {
   ASSERT_TRUE(m.Read(in));
   EXPECT_FALSE(m.Stations.empty());
   if (std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0) GTEST_SKIP() << "python3-ezdxf is not installed";
+  // Without a code page given, the names come out in Cyrillic, and the
+  // sample parcel's outline, arcs included, encloses its area.
   WriteAll(Path("audit.py"),
-           "import sys, ezdxf\n"
-           "doc = ezdxf.readfile(sys.argv[1], encoding='cp1251')\n"
+           "import sys, math, ezdxf\n"
+           "doc = ezdxf.readfile(sys.argv[1])\n"
            "assert doc.dxfversion == 'AC1009'\n"
-           "assert not doc.audit().has_errors\n");
+           "assert not doc.audit().has_errors\n"
+           "msp = doc.modelspace()\n"
+           "names = [t.dxf.text for t in msp.query('TEXT') if t.dxf.layer == 'point_name']\n"
+           "assert '\\u0414\\u043e\\u043c-3' in names, names\n"
+           "def area(pl):\n"
+           "    v = [(p.dxf.location.x, p.dxf.location.y, p.dxf.bulge) for p in pl.vertices]\n"
+           "    a = 0\n"
+           "    for i, (x1, y1, b) in enumerate(v):\n"
+           "        x2, y2, _ = v[(i + 1) % len(v)]\n"
+           "        a += (x1 * y2 - x2 * y1) / 2\n"
+           "        if b:\n"
+           "            t = 4 * math.atan(b)\n"
+           "            r = math.hypot(x2 - x1, y2 - y1) / (2 * math.sin(t / 2))\n"
+           "            a += r * r / 2 * (t - math.sin(t))\n"
+           "    return abs(a)\n"
+           "parcels = [area(p) for p in msp.query('POLYLINE') if p.dxf.layer == 'parcel']\n"
+           "assert any(abs(a - 1702.29) <= 0.01 for a in parcels), parcels\n");
   std::string command = "/usr/bin/python3 " + Path("audit.py") + " " ORVENA_EXAMPLES "/sample.dxf";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
