@@ -115,7 +115,6 @@ TComboboxInputExDialog::TComboboxInputExDialog(TWindow* parent, int resourceId, 
   List = new TComboBox(this, 6101);
 }
 
-
 bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int month, int year) {
   TExchangeWork work = ExchangeWorkOf(client);
   if (!work.Client) return false;
@@ -138,7 +137,8 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
     // With no office chosen (or none to choose from) the pair is written all
     // the same, the office left as none.
     int at = xfer.List.GetSelIndex();
-    values.DistrictCode = at >= 0 && size_t(at) < xfer.List.ItemDatas.size() ? int(int32_t(xfer.List.ItemDatas[size_t(at)])) : -1;
+    bool chosen = at >= 0 && size_t(at) < xfer.List.ItemDatas.size();
+    values.DistrictCode = chosen ? int(int32_t(xfer.List.ItemDatas[size_t(at)])) : -1;
   }
   {
     TClassificator firms(ClassifierFile("qlf_02.qlf").c_str());

@@ -133,9 +133,9 @@ std::string WriteDXF(const TDataTable& base, const TExportObjects& objects) {
   }
   // The code page is named, so that other readers take the texts (the point
   // numbers) as the Windows-1251 bytes they are.
-  std::string out = "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$DWGCODEPAGE\r\n3\r\nANSI_1251\r\n9\r\n$EXTMAX\r\n" + Group(10, Fixed(maxY, 2)) +
-                    Group(20, Fixed(maxX, 2)) + "9\r\n$EXTMIN\r\n" + Group(10, Fixed(minY, 2)) +
-                    Group(20, Fixed(minX, 2)) + "0\r\nENDSEC\r\n";
+  std::string out = "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$DWGCODEPAGE\r\n" + Group(3, "ANSI_1251") +
+                    "9\r\n$EXTMAX\r\n" + Group(10, Fixed(maxY, 2)) + Group(20, Fixed(maxX, 2)) + "9\r\n$EXTMIN\r\n" +
+                    Group(10, Fixed(minY, 2)) + Group(20, Fixed(minX, 2)) + "0\r\nENDSEC\r\n";
   out += "0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n7\r\n";
   for (const char* layer : Layers) out += "0\r\nLAYER\r\n2\r\n" + std::string(layer) + "\r\n70\r\n0\r\n62\r\n0\r\n6\r\nCONTINUOUS\r\n";
   out += "0\r\nENDTAB\r\n0\r\nENDSEC\r\n";

@@ -101,11 +101,11 @@ std::string FodAngleText(double radians) {
     double perRadian;
     long long turn;
   } units[] = {{},
-               {1e9, 0},                                        // 1e-9 rad
-               {200e7 / M_PI, 400 * 10000000LL},                // 1e-7 grad
-               {180e7 / M_PI, 360 * 10000000LL},                // 1e-7 degree
-               {180 * 60e5 / M_PI, 360 * 60 * 100000LL},        // 1e-5 minute
-               {180 * 3600e3 / M_PI, 360 * 3600 * 1000LL}};     // 1e-3 second
+               {1e9, 0},                                     // 1e-9 rad
+               {200e7 / M_PI, 400 * 10000000LL},             // 1e-7 grad
+               {180e7 / M_PI, 360 * 10000000LL},             // 1e-7 degree
+               {180 * 60e5 / M_PI, 360 * 60 * 100000LL},     // 1e-5 minute
+               {180 * 3600e3 / M_PI, 360 * 3600 * 1000LL}};  // 1e-3 second
   long long count = std::llround(m * units[mode].perRadian);
   if (units[mode].turn && count >= units[mode].turn) count = 0;
   if (count == 0) negative = false;
@@ -125,7 +125,8 @@ std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const
   for (int i = 0; i < base.Count; ++i) {
     const TDataPoint& p = base.Points[i];
     if (p.Kind != pkSource) continue;
-    out += " [ " + PadRight(FodBareValue(LatinToCyr(FieldText(p.Name))), 20) + "  " + PadLeft(Fixed(p.X, 3), 10) + "  " + PadLeft(Fixed(p.Y, 3), 10) + " ]\r\n";
+    out += " [ " + PadRight(FodBareValue(LatinToCyr(FieldText(p.Name))), 20) + "  " + PadLeft(Fixed(p.X, 3), 10) +
+           "  " + PadLeft(Fixed(p.Y, 3), 10) + " ]\r\n";
   }
   out += "] \r\n";
   for (const TPage* page : book.Pages) {
