@@ -5,13 +5,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "angle.h"
 #include "codepage.h"
 #include "config.h"
 #include "datatable.h"
+#include "exports.h"
 #include "fieldbook.h"
 #include "fod.h"
 #include "hod.h"
@@ -46,15 +45,21 @@ double Number(const char* text) {
 }  // namespace
 
 TFODAnalyser::TFODAnalyser(const TExchangeWork& work, const char* fileName, int type) : work_(work) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
-    MessageBox(work_.Owner, "Не могу открыть файл", nullptr, MB_OK);
-    return;
+  switch (ReadImportFile(fileName ? fileName : "", FODMaxBytes, bytes_)) {
+    case TImportRead::Read:
+      break;
+    case TImportRead::TooLarge:
+      MessageBox(work_.Owner, TooLargeImportText(fileName, FODMaxBytes).c_str(), nullptr, MB_OK);
+      return;
+    default:
+      MessageBox(work_.Owner, "Не могу открыть файл", nullptr, MB_OK);
+      return;
   }
-  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (type != 2 && type != 3) return;
   const bool journal = type == 2;
-  if ((journal ? ReadJurnalFile() : ReadTopoRegisterFile()) != 0) {
+  const int failed = journal ? ReadJurnalFile() : ReadTopoRegisterFile();
+  ReportNotTaken();
+  if (failed != 0) {
     char line[96];
     std::snprintf(line, sizeof line,
                   journal ? "Ошибка в строке %u файла-журнала ФОДа" : "Ошибка в строке %u файла-топорегистра ФОДа",
@@ -69,6 +74,20 @@ TFODAnalyser::TFODAnalyser(const TExchangeWork& work, const char* fileName, int 
 }
 
 TFODAnalyser::~TFODAnalyser() = default;
+
+// What did not fit the work is told, also after a file that failed later.
+void TFODAnalyser::ReportNotTaken() {
+  if (pointsNotTaken_) Message("Внимание! " + PointsNotTakenText(pointsNotTaken_));
+  if (subjectsNotTaken_)
+    Message("Внимание! Не добавлено землепользователей: " + std::to_string(subjectsNotTaken_) + " (в реестре может быть не более " +
+            std::to_string(MaxLandUsers) + " лиц каждого вида); у объектов, ссылающихся на них, землепользователь не указан.");
+  if (pagesNotTaken_)
+    Message("Внимание! Не добавлено точек стояния: " + std::to_string(pagesNotTaken_) + " (в журнале может быть не более " +
+            std::to_string(TFieldBook::MaxItems) + ").");
+  if (hodsNotTaken_)
+    Message("Внимание! Не добавлено теодолитных ходов: " + std::to_string(hodsNotTaken_) + " (в журнале может быть не более " +
+            std::to_string(TFieldBook::MaxItems) + ").");
+}
 
 void TFODAnalyser::Message(const std::string& text) {
   if (work_.Log) work_.Log->AddMessage(text.c_str());
@@ -332,8 +351,20 @@ int TFODAnalyser::ReadStation() {
   if (!page->Points.empty() && !page->Points.front().Name[0] && !IsSet(page->Points.front().Direction) &&
       !IsSet(page->Points.front().Distance))
     page->Points.erase(page->Points.begin());
+  if (book.Pages.size() > size_t(TFieldBook::MaxItems)) {
+    book.DeletePage(int(book.Pages.size()) - 1);
+    ++pagesNotTaken_;
+  }
   if (failed) return Fail("Ошибка в точке стояния");
   return 0;
+}
+
+void TFODAnalyser::AddPoint(const char* name, double x, double y, int kind) {
+  if (!work_.Base) return;
+  if (NoRoomFor(*work_.Base, name))
+    ++pointsNotTaken_;
+  else
+    work_.Base->AddPoint(name, x, y, kind);
 }
 
 int TFODAnalyser::ReadSourcePoints() {
@@ -352,7 +383,7 @@ int TFODAnalyser::ReadSourcePoint() {
   if (!GetToken(x) || !IsDouble(x)) return Fail(Format("%s не может быть интерпретирована как координата", x).c_str());
   if (!GetToken(y) || !IsDouble(y)) return Fail(Format("%s не может быть интерпретирована как координата", y).c_str());
   if (!Expect("]")) return Fail("Ожидается \"]\" после каталога координат исходных пунктов");
-  if (work_.Base) work_.Base->AddPoint(name, Number(x), Number(y), pkSource);
+  AddPoint(name, Number(x), Number(y), pkSource);
   return 0;
 }
 
@@ -399,6 +430,10 @@ int TFODAnalyser::ReadHod() {
     hod->Points.push_back(buf);
   }
   if (!hod->Points.empty() && hod->Points.front().empty()) hod->Points.erase(hod->Points.begin());
+  if (book.Hods.size() > size_t(TFieldBook::MaxItems)) {
+    book.DeleteHod(int(book.Hods.size()) - 1);
+    ++hodsNotTaken_;
+  }
   return result;
 }
 
@@ -752,6 +787,17 @@ int TFODAnalyser::ReadSubjectTable() {
   }
 }
 
+// The position of a person just read: the new record's reference, or none
+// when the full register refused it.
+void TFODAnalyser::TakeSubject(int kind, bool added, int count) {
+  if (!added) {
+    ++subjectsNotTaken_;
+    kind = lkNone;
+  }
+  SubjectKinds.push_back(kind);
+  SubjectIndexes.push_back(added ? count - 1 : -1);
+}
+
 int TFODAnalyser::ReadPhisicalSubject() {
   char buf[256];
   if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием физического лица");
@@ -774,9 +820,7 @@ int TFODAnalyser::ReadPhisicalSubject() {
     return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания физического лица (возможно, пропущены поля)");
   if (!work_.PhisicalSubjects) return 0;
-  work_.PhisicalSubjects->Add(s.release());
-  SubjectKinds.push_back(lkPhisical);
-  SubjectIndexes.push_back(work_.PhisicalSubjects->Count() - 1);
+  TakeSubject(lkPhisical, work_.PhisicalSubjects->Add(s.release()), work_.PhisicalSubjects->Count());
   return 0;
 }
 
@@ -795,9 +839,7 @@ int TFODAnalyser::ReadUridicalSubject() {
     return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания юридического лица (возможно, пропущены поля)");
   if (!work_.UridicalSubjects) return 0;
-  work_.UridicalSubjects->Add(s.release());
-  SubjectKinds.push_back(lkUridical);
-  SubjectIndexes.push_back(work_.UridicalSubjects->Count() - 1);
+  TakeSubject(lkUridical, work_.UridicalSubjects->Add(s.release()), work_.UridicalSubjects->Count());
   return 0;
 }
 
@@ -822,7 +864,7 @@ int TFODAnalyser::ReadCoordPoint() {
   if (ReadClassifier(&mark)) return Fail("Ошибка в описании классификатора _QLF_04");
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания пункта");
   int pointKind = kind == 7 ? pkUser : kind == 4 ? pkCoordinated : pkSource;
-  if (work_.Base) work_.Base->AddPoint(name, Number(x), Number(y), pointKind);
+  AddPoint(name, Number(x), Number(y), pointKind);
   PointNames.push_back(name);
   PointMarkKinds.push_back(mark);
   return 0;
