@@ -820,7 +820,8 @@ int TFODAnalyser::ReadPhisicalSubject() {
     return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания физического лица (возможно, пропущены поля)");
   if (!work_.PhisicalSubjects) return 0;
-  TakeSubject(lkPhisical, work_.PhisicalSubjects->Add(s.release()), work_.PhisicalSubjects->Count());
+  const bool added = work_.PhisicalSubjects->Add(s.release());
+  TakeSubject(lkPhisical, added, work_.PhisicalSubjects->Count());
   return 0;
 }
 
@@ -839,7 +840,8 @@ int TFODAnalyser::ReadUridicalSubject() {
     return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания юридического лица (возможно, пропущены поля)");
   if (!work_.UridicalSubjects) return 0;
-  TakeSubject(lkUridical, work_.UridicalSubjects->Add(s.release()), work_.UridicalSubjects->Count());
+  const bool added = work_.UridicalSubjects->Add(s.release());
+  TakeSubject(lkUridical, added, work_.UridicalSubjects->Count());
   return 0;
 }
 
