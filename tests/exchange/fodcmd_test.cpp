@@ -2,12 +2,16 @@
 // dialogs, questions and what reaches the disk.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include "codepage.h"
 #include "config.h"
 #include "contouritems.h"
 #include "exchangecmds.h"
+#include "exports.h"
 #include "landobject.h"
 #include "landobjects.h"
 #include "pstream.h"
@@ -224,6 +228,88 @@ TEST_F(ExchangeCommands, ImportsReportAMissingOrDamagedFileAndAddNothing) {
   client->RouteCommand(218);
   EXPECT_EQ(user.Asked().back().text, "В строке 2 нет координат: 1 z\r\nФайл " + Path("list.nxy") + " прочитан до этой строки.");
   EXPECT_EQ(w.Base.Count, points + 1);
+
+  // A full base: the points it could not take are counted.
+  for (int i = 0; w.Base.Count < TDataTable::MaxPoints; ++i) w.Base.AddPoint(("F" + std::to_string(i)).c_str(), 0, 0, pkSource);
+  WriteAll(Path("list.nxy"), "X1 1 2\r\nF0 5 6\r\nX2 3 4\r\n");
+  user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
+    static_cast<TOpenSaveData*>(r.object)->FileName = Path("list.nxy");
+    return int(IDOK);
+  });
+  user.Answer(ModalKind::MessageBox, IDYES);  // F0 is there: its new coordinates are confirmed
+  user.Answer(ModalKind::MessageBox, IDOK);
+  client->RouteCommand(218);
+  EXPECT_EQ(user.Asked().back().text, "Не добавлено точек: 2 (в базе может быть не более 10000 точек).");
+  EXPECT_EQ(w.Base.Points[w.Base.FindPoint("F0")].X, 5);
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+TEST_F(ExchangeCommands, ImportsOfWhatIsNoFileOrTooLargeAreToldAtOnceAndAddNothing) {
+  TWork& w = *kit->Work();
+  const size_t pages = w.Book.Pages.size();
+  const int points = w.Base.Count;
+  std::filesystem::create_directories(dir_ / "config");
+  const std::string ktx = dir_.string() + "/config/orv.ktx";
+  enum Kind { Directory, Fifo, DevZero, TooLarge };
+  // Puts at `path` what the case names; a file over `limit` bytes for TooLarge.
+  auto make = [](const std::string& path, Kind kind, size_t limit) {
+    std::filesystem::remove_all(path);
+    switch (kind) {
+      case Directory: std::filesystem::create_directory(path); break;
+      case Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+      case DevZero: std::filesystem::create_symlink("/dev/zero", path); break;
+      case TooLarge:
+        WriteAll(path, "N1 1 2\r\n");
+        std::filesystem::resize_file(path, limit + 1);
+        break;
+    }
+  };
+  for (Kind kind : {Directory, Fifo, DevZero, TooLarge}) {
+    SCOPED_TRACE(kind);
+    const struct {
+      int command;
+      std::vector<std::string> paths;
+      size_t limit;
+      const char* cannotOpen;  // the start of the message for a file that is no regular file
+    } imports[] = {
+        {218, {Path("list.nxy")}, NXYMaxBytes, "Не могу открыть файл "},
+        {193, {ktx}, KartexMaxBytes, "Не могу открыть файл "},
+        {194, {Path("o.fo2"), Path("o.fo3")}, FODMaxBytes, "Не могу открыть файл"},
+    };
+    for (const auto& import : imports) {
+      SCOPED_TRACE(import.command);
+      for (const std::string& path : import.paths) make(path, kind, import.limit);
+      if (import.command == 194)
+        user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
+          static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(Path("o.fo2"));
+          return int(IDOK);
+        });
+      else if (import.command == 218)
+        user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
+          static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(Path("list.nxy"));
+          return int(IDOK);
+        });
+      const size_t asked = user.Asked().size();
+      for (size_t i = 0; i < import.paths.size(); ++i) user.Answer(ModalKind::MessageBox, IDOK);
+      const auto start = std::chrono::steady_clock::now();
+      client->RouteCommand(import.command);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      std::vector<std::string> told;
+      for (size_t i = asked; i < user.Asked().size(); ++i)
+        if (user.Asked()[i].kind == ModalKind::MessageBox) told.push_back(user.Asked()[i].text);
+      ASSERT_EQ(told.size(), import.paths.size());
+      for (size_t i = 0; i < told.size(); ++i) {
+        if (kind == TooLarge)
+          EXPECT_EQ(told[i], TooLargeImportText(import.paths[i], import.limit));
+        else
+          EXPECT_EQ(told[i].rfind(import.cannotOpen, 0), 0u) << told[i];
+      }
+      EXPECT_EQ(w.Book.Pages.size(), pages);
+      EXPECT_EQ(w.Base.Count, points);
+    }
+  }
+  EXPECT_EQ(user.Pending(), 0u);
+  EXPECT_TRUE(client->IsWorkOpen());
 }
 
 TEST_F(ExchangeCommands, LandObjectsGoOutAndComeBackThroughTheExchangeFiles) {
