@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "resource.h"
 #include "tdate.h"
 #include "workinfo.h"
+#include "workfile.h"
 #include "workkit.h"
 
 namespace {
@@ -238,6 +240,23 @@ bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
   TKTXMeasure measure;
   if (!measure.Read(in)) {
     std::string text = "Файл " + Utf8ToCp1251(path) + " поврежден: измерения не добавлены";
+    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    return false;
+  }
+  // Nothing is added that the work could not save and open again.
+  const std::string shown = Utf8ToCp1251(path);
+  const size_t pages = work.Book->Pages.size();
+  if (measure.Stations.size() > size_t(TFieldBook::MaxItems) - std::min(pages, size_t(TFieldBook::MaxItems))) {
+    std::string text = "Файл " + shown + ": в нём точек стояния " + std::to_string(measure.Stations.size()) +
+                       ", в журнале " + std::to_string(pages) + ", а в журнале может быть не более " +
+                       std::to_string(TFieldBook::MaxItems) + ".\r\nИзмерения не добавлены.";
+    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    return false;
+  }
+  const size_t workBytes = client.Session().FileBytes() + KartexWorkBytes(measure);
+  if (workBytes > WorkFileMaxBytes) {
+    std::string text = "Файл " + shown + ": с этими измерениями " + WorkTooLargeText(workBytes) +
+                       "\r\nИзмерения не добавлены.";
     MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
     return false;
   }

@@ -357,6 +357,18 @@ void TKTXMeasure::Write(opstream& os) const {
   for (const TKTXStation& s : Stations) s.Write(os);
 }
 
+size_t KartexWorkBytes(const TKTXMeasure& measure) {
+  // A page: its window head, its name, two words and its observations, each
+  // a name and two doubles.
+  constexpr size_t PageHead = 32 + 1 + 8, Observation = 1 + 16;
+  size_t bytes = 0;
+  for (const TKTXStation& s : measure.Stations) {
+    bytes += PageHead + s.Name.size() + Observation + s.BackSight.size();
+    for (const TKTXPoint& p : s.Points) bytes += Observation + p.Name.size();
+  }
+  return bytes;
+}
+
 void AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure) {
   for (const TKTXStation& s : measure.Stations) {
     auto* page = new TPage(client, int(book.Pages.size()), &book, 0, s.Name.c_str());

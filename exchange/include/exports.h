@@ -104,6 +104,8 @@ struct TKTXMeasure {
   bool Read(ipstream& is);
   void Write(opstream& os) const;
 };
+// What the pages of the measure add to the work's file, about.
+size_t KartexWorkBytes(const TKTXMeasure& measure);
 // Appends one closed page per station after the book's pages: the
 // back-sight first, then the points with their horizontal distances.
 void AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure);

@@ -312,6 +312,44 @@ TEST_F(ExchangeCommands, ImportsOfWhatIsNoFileOrTooLargeAreToldAtOnceAndAddNothi
   EXPECT_TRUE(client->IsWorkOpen());
 }
 
+TEST_F(ExchangeCommands, AKartexFileTheWorkCouldNotSaveAddsNothing) {
+  TWork& w = *kit->Work();
+  const size_t pages = w.Book.Pages.size();
+  const std::string ktx = dir_.string() + "/config/orv.ktx";
+  std::filesystem::create_directories(dir_ / "config");
+  auto importing = [&](const TKTXMeasure& m) {
+    opstream out;
+    m.Write(out);
+    WriteAll(ktx, out.data());
+    user.Answer(ModalKind::MessageBox, IDOK);
+    client->RouteCommand(193);
+    EXPECT_EQ(w.Book.Pages.size(), pages);
+    return user.Asked().back().text;
+  };
+  {  // more stations than the field book can store
+    TKTXMeasure m;
+    m.Stations.resize(size_t(TFieldBook::MaxItems) - pages + 1);
+    EXPECT_EQ(importing(m), "Файл " + ktx + ": в нём точек стояния " + std::to_string(m.Stations.size()) +
+                                ", в журнале " + std::to_string(pages) +
+                                ", а в журнале может быть не более 32767.\r\nИзмерения не добавлены.");
+  }
+  {  // a work file the program would not open again
+    const std::string name(19, 'n');
+    TJournalPagePoint o;
+    o.SetName(name.c_str());
+    w.Book.Pages[0]->Points.assign(1'500'000, o);
+    TKTXMeasure m;
+    m.Stations.resize(1);
+    m.Stations[0].Points.resize(400'000);
+    for (TKTXPoint& p : m.Stations[0].Points) p.Name = name;
+    const std::string told = importing(m);
+    EXPECT_EQ(told.rfind("Файл " + ktx + ": с этими измерениями работа заняла бы ", 0), 0u) << told;
+    EXPECT_NE(told.find(" МБ, а файл работы больше 64 МБ не открывается.\r\nИзмерения не добавлены."), std::string::npos);
+    w.Book.Pages[0]->Points.clear();
+  }
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
 TEST_F(ExchangeCommands, LandObjectsGoOutAndComeBackThroughTheExchangeFiles) {
   TWork& w = *kit->Work();
   w.PhisicalSubjects.Add(new TPhisicalSubject);

@@ -59,6 +59,9 @@ class TWorkSession {
   enum class TOpenedFrom { Dialog, Recent, CommandLine };
   bool Open(const std::string& path, TOpenedFrom from = TOpenedFrom::Dialog);
   bool Save();
+  // The size of the open work's file as Save would write it now (0 without
+  // a work).
+  size_t FileBytes();
   // Asks whether to save; Cancel keeps the work, and so does a failed save.
   // True when the work was closed.
   bool Close();
