@@ -449,7 +449,7 @@ TEST_F(WorkFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
       void Write(opstream& os) override {
         TestWindow::Write(os);
         const std::string block(1 << 20, 'x');
-        for (size_t i = 0; i <= WorkFileMaxBytes >> 20; ++i) os.writeBytes(block.data(), block.size());
+        for (size_t i = 0; i < WorkFileMaxBytes >> 20; ++i) os.writeBytes(block.data(), block.size());
       }
     } huge;
     TWorkParts parts = w.Parts();
