@@ -16,9 +16,11 @@
 #include "hod.h"
 #include "messages.h"
 #include "modal.h"
+#include "ovclient.h"
 #include "page.h"
 #include "textout.h"
 #include "trigon.h"
+#include "workfile.h"
 #include "workinfo.h"
 
 namespace {
@@ -77,16 +79,18 @@ TFODAnalyser::~TFODAnalyser() = default;
 
 // What did not fit the work is told, also after a file that failed later.
 void TFODAnalyser::ReportNotTaken() {
+  const std::string most = std::to_string(TFieldBook::MaxItems);
   if (pointsNotTaken_) Message("Внимание! " + PointsNotTakenText(pointsNotTaken_));
   if (subjectsNotTaken_)
-    Message("Внимание! Не добавлено землепользователей: " + std::to_string(subjectsNotTaken_) + " (в реестре может быть не более " +
-            std::to_string(MaxLandUsers) + " лиц каждого вида); у объектов, ссылающихся на них, землепользователь не указан.");
+    Message("Внимание! Не добавлено землепользователей: " + std::to_string(subjectsNotTaken_) +
+            " (в реестре может быть не более " + std::to_string(MaxLandUsers) +
+            " лиц каждого вида); у объектов, ссылающихся на них, землепользователь не указан.");
   if (pagesNotTaken_)
-    Message("Внимание! Не добавлено точек стояния: " + std::to_string(pagesNotTaken_) + " (в журнале может быть не более " +
-            std::to_string(TFieldBook::MaxItems) + ").");
+    Message("Внимание! Не добавлено точек стояния: " + std::to_string(pagesNotTaken_) +
+            " (в журнале может быть не более " + most + ").");
   if (hodsNotTaken_)
-    Message("Внимание! Не добавлено теодолитных ходов: " + std::to_string(hodsNotTaken_) + " (в журнале может быть не более " +
-            std::to_string(TFieldBook::MaxItems) + ").");
+    Message("Внимание! Не добавлено теодолитных ходов: " + std::to_string(hodsNotTaken_) +
+            " (в журнале может быть не более " + most + ").");
 }
 
 void TFODAnalyser::Message(const std::string& text) {
@@ -896,6 +900,20 @@ int TFODAnalyser::ReadSubjectPair(int* first, int* second) {
 // ------------------------------------------------------------ the pair
 
 void ImportFODPair(const TExchangeWork& work, const std::string& path) {
+  const size_t pages = work.Book ? work.Book->Pages.size() : 0, hods = work.Book ? work.Book->Hods.size() : 0;
   { TFODAnalyser journal(work, path.c_str(), 2); }
+  // The stations and traverses of a journal that would make the work too
+  // large for its file to open again are taken back.
+  if (work.Client && work.Book && work.Log) {
+    const size_t bytes = work.Client->Session().FileBytes();
+    if (bytes > WorkFileMaxBytes) {
+      TFieldBook& book = *work.Book;
+      while (book.Pages.size() > pages) book.DeletePage(int(book.Pages.size()) - 1);
+      while (book.Hods.size() > hods) book.DeleteHod(int(book.Hods.size()) - 1);
+      std::string text = "Внимание! С измерениями файла-журнала " + WorkTooLargeText(bytes) +
+                         " Точки стояния и теодолитные ходы файла не добавлены.";
+      work.Log->AddMessage(text.c_str());
+    }
+  }
   { TFODAnalyser topo(work, FodPartnerName(path).c_str(), 3); }
 }

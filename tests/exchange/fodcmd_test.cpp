@@ -12,6 +12,7 @@
 #include "contouritems.h"
 #include "exchangecmds.h"
 #include "exports.h"
+#include "fod.h"
 #include "landobject.h"
 #include "landobjects.h"
 #include "pstream.h"
@@ -230,7 +231,8 @@ TEST_F(ExchangeCommands, ImportsReportAMissingOrDamagedFileAndAddNothing) {
   EXPECT_EQ(w.Base.Count, points + 1);
 
   // A full base: the points it could not take are counted.
-  for (int i = 0; w.Base.Count < TDataTable::MaxPoints; ++i) w.Base.AddPoint(("F" + std::to_string(i)).c_str(), 0, 0, pkSource);
+  for (int i = 0; w.Base.Count < TDataTable::MaxPoints; ++i)
+    w.Base.AddPoint(("F" + std::to_string(i)).c_str(), 0, 0, pkSource);
   WriteAll(Path("list.nxy"), "X1 1 2\r\nF0 5 6\r\nX2 3 4\r\n");
   user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
     static_cast<TOpenSaveData*>(r.object)->FileName = Path("list.nxy");
@@ -347,6 +349,31 @@ TEST_F(ExchangeCommands, AKartexFileTheWorkCouldNotSaveAddsNothing) {
     EXPECT_NE(told.find(" МБ, а файл работы больше 64 МБ не открывается.\r\nИзмерения не добавлены."), std::string::npos);
     w.Book.Pages[0]->Points.clear();
   }
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+TEST_F(ExchangeCommands, AJournalTheWorkCouldNotSaveIsTakenBack) {
+  TWork& w = *kit->Work();
+  TFODFiles files = BuildFODFiles(ExchangeWorkOf(*client), TFODExportValues{});
+  ASSERT_TRUE(files.Problem.empty());
+  WriteAll(Path("j.fo2"), files.Jurnal);
+  const size_t pages = w.Book.Pages.size(), hods = w.Book.Hods.size();
+  ASSERT_GT(pages, 0u);
+  // A work whose file would already be larger than the reader opens.
+  const std::string name(19, 'n');
+  TJournalPagePoint o;
+  o.SetName(name.c_str());
+  w.Book.Pages[0]->Points.assign(1'900'000, o);
+  user.Answer(ModalKind::MessageBox, IDOK);  // no topo-register file
+  ImportFODPair(ExchangeWorkOf(*client), Path("j.fo2"));
+  EXPECT_EQ(w.Book.Pages.size(), pages);
+  EXPECT_EQ(w.Book.Hods.size(), hods);
+  bool told = false;
+  for (int i = 0; i < w.Log.Count(); ++i)
+    told = told || w.Log.Text(i).find(" МБ не открывается. Точки стояния и теодолитные ходы файла не добавлены.") !=
+                       std::string::npos;
+  EXPECT_TRUE(told);
+  w.Book.Pages[0]->Points.clear();
   EXPECT_EQ(user.Pending(), 0u);
 }
 
