@@ -22,6 +22,7 @@
 #include "trigon.h"
 #include "workfile.h"
 #include "workinfo.h"
+#include "workkit.h"
 
 namespace {
 
@@ -900,20 +901,23 @@ int TFODAnalyser::ReadSubjectPair(int* first, int* second) {
 // ------------------------------------------------------------ the pair
 
 void ImportFODPair(const TExchangeWork& work, const std::string& path) {
-  const size_t pages = work.Book ? work.Book->Pages.size() : 0, hods = work.Book ? work.Book->Hods.size() : 0;
-  { TFODAnalyser journal(work, path.c_str(), 2); }
-  // The stations and traverses of a journal that would make the work too
-  // large for its file to open again are taken back.
-  if (work.Client && work.Book && work.Log) {
+  TWork* open = work.Client && work.Client->IsWorkOpen() ? WorkOf(*work.Client) : nullptr;
+  // The stations, traverses and land objects of a file that would make the
+  // work too large for its file to open again are taken back.
+  auto read = [&](const std::string& file, int type, const char* which) {
+    const size_t pages = open ? open->Book.Pages.size() : 0, hods = open ? open->Book.Hods.size() : 0;
+    const size_t objects = open ? open->Objects.Items.size() : 0;
+    { TFODAnalyser analyser(work, file.c_str(), type); }
+    if (!open) return;
     const size_t bytes = work.Client->Session().FileBytes();
-    if (bytes > WorkFileMaxBytes) {
-      TFieldBook& book = *work.Book;
-      while (book.Pages.size() > pages) book.DeletePage(int(book.Pages.size()) - 1);
-      while (book.Hods.size() > hods) book.DeleteHod(int(book.Hods.size()) - 1);
-      std::string text = "Внимание! С измерениями файла-журнала " + WorkTooLargeText(bytes) +
-                         " Точки стояния и теодолитные ходы файла не добавлены.";
-      work.Log->AddMessage(text.c_str());
-    }
-  }
-  { TFODAnalyser topo(work, FodPartnerName(path).c_str(), 3); }
+    if (bytes <= WorkFileMaxBytes) return;
+    while (open->Book.Pages.size() > pages) open->Book.DeletePage(int(open->Book.Pages.size()) - 1);
+    while (open->Book.Hods.size() > hods) open->Book.DeleteHod(int(open->Book.Hods.size()) - 1);
+    while (open->Objects.Items.size() > objects) open->Objects.DeleteObject(*open->Objects.Items.back());
+    std::string text = std::string("Внимание! С ") + which + " " + WorkTooLargeText(bytes) +
+                       " Его точки стояния, теодолитные ходы и объекты не добавлены.";
+    open->Log.AddMessage(text.c_str());
+  };
+  read(path, 2, "файлом-журналом ФОДа");
+  read(FodPartnerName(path), 3, "файлом-топорегистром ФОДа");
 }

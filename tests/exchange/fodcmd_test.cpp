@@ -352,27 +352,35 @@ TEST_F(ExchangeCommands, AKartexFileTheWorkCouldNotSaveAddsNothing) {
   EXPECT_EQ(user.Pending(), 0u);
 }
 
-TEST_F(ExchangeCommands, AJournalTheWorkCouldNotSaveIsTakenBack) {
+TEST_F(ExchangeCommands, WhatAFODPairWouldMakeTooLargeToSaveIsTakenBack) {
   TWork& w = *kit->Work();
-  TFODFiles files = BuildFODFiles(ExchangeWorkOf(*client), TFODExportValues{});
-  ASSERT_TRUE(files.Problem.empty());
+  w.PhisicalSubjects.Add(new TPhisicalSubject);
+  w.Objects.NewObject(2, w.PhisicalSubjects.Count() - 1, 0);
+  TFODFiles files = BuildFODFiles(ExchangeWorkOf(*client), TFODExportValues{}, FODObjectsOf(*client));
+  ASSERT_TRUE(files.Problem.empty()) << files.Problem;
   WriteAll(Path("j.fo2"), files.Jurnal);
-  const size_t pages = w.Book.Pages.size(), hods = w.Book.Hods.size();
+  WriteAll(Path("j.fo3"), files.Topo);
+  const size_t pages = w.Book.Pages.size(), hods = w.Book.Hods.size(), objects = w.Objects.Items.size();
   ASSERT_GT(pages, 0u);
   // A work whose file would already be larger than the reader opens.
   const std::string name(19, 'n');
   TJournalPagePoint o;
   o.SetName(name.c_str());
   w.Book.Pages[0]->Points.assign(1'900'000, o);
-  user.Answer(ModalKind::MessageBox, IDOK);  // no topo-register file
+  // Points of the user's would be asked about: the base takes them anew.
+  for (int i = w.Base.Count - 1; i >= 0; --i)
+    if (w.Base.Points[i].Kind == pkUser) w.Base.DeletePoint(std::string(w.Base.Points[i].Name).c_str());
+  const int logged = w.Log.Count();
   ImportFODPair(ExchangeWorkOf(*client), Path("j.fo2"));
   EXPECT_EQ(w.Book.Pages.size(), pages);
   EXPECT_EQ(w.Book.Hods.size(), hods);
-  bool told = false;
-  for (int i = 0; i < w.Log.Count(); ++i)
-    told = told || w.Log.Text(i).find(" МБ не открывается. Точки стояния и теодолитные ходы файла не добавлены.") !=
-                       std::string::npos;
-  EXPECT_TRUE(told);
+  EXPECT_EQ(w.Objects.Items.size(), objects);
+  std::vector<std::string> told;
+  for (int i = logged; i < w.Log.Count(); ++i)
+    if (w.Log.Text(i).find(" МБ не открывается. Его точки стояния, теодолитные ходы и объекты не добавлены.") !=
+        std::string::npos)
+      told.push_back(w.Log.Text(i).substr(0, w.Log.Text(i).find(" работа")));
+  EXPECT_EQ(told, (std::vector<std::string>{"Внимание! С файлом-журналом ФОДа", "Внимание! С файлом-топорегистром ФОДа"}));
   w.Book.Pages[0]->Points.clear();
   EXPECT_EQ(user.Pending(), 0u);
 }
