@@ -194,8 +194,10 @@ void TOvWorkKit::AdoptParts() {
   work_ = std::move(fresh_);
   client_.Messages = &work_->Log;
   if (work_->Base.Repair.Dropped > 0) work_->Log.AddMessage(DroppedPointsMessage(work_->Base.Repair.Dropped).c_str());
-  // The questions of an old base come once the whole file has been accepted.
+  // The questions of an old base and the lookups and questions of old object
+  // records come once the whole file has been accepted.
   work_->Base.AskDeferredReplacements();
+  for (TObject* object : work_->Objects.Items) object->CompleteOldRecord();
 }
 
 void TOvWorkKit::DiscardParts() { fresh_.reset(); }

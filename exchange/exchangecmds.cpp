@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "resource.h"
 #include "tdate.h"
 #include "workinfo.h"
+#include "workfile.h"
 #include "workkit.h"
 
 namespace {
@@ -199,24 +201,19 @@ std::string OwnFile(const char* name) {
   return path;
 }
 
-// A regular file read whole without following a link; false when it cannot
-// be had.
-bool ReadRegularFile(const std::string& path, std::string& bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  bytes.clear();
-  char buf[65536];
-  while (ok) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    bytes.append(buf, size_t(n));
+// An import file read whole within its limit; false after the message when
+// it cannot be had.
+bool ReadImport(TOvMDIClient& client, const std::string& path, size_t limit, std::string& bytes) {
+  switch (ReadImportFile(path, limit, bytes)) {
+    case TImportRead::Read:
+      return true;
+    case TImportRead::TooLarge:
+      MessageBox(Window(client), TooLargeImportText(path, limit).c_str(), nullptr, MB_OK);
+      return false;
+    default:
+      SayAboutFile(client, "Не могу открыть файл", path);
+      return false;
   }
-  ::close(fd);
-  return ok;
 }
 
 }  // namespace
@@ -225,29 +222,42 @@ bool ImportNXYFile(TOvMDIClient& client, const std::string& path) {
   TExchangeWork work = ExchangeWorkOf(client);
   if (!work.Client) return false;
   std::string bytes;
-  if (!ReadRegularFile(path, bytes)) {
-    SayAboutFile(client, "Не могу открыть файл", path);
-    return false;
-  }
-  std::string problem = ImportNXY(*work.Base, bytes);
-  if (problem.empty()) return true;
-  std::string text = problem + "\r\nФайл " + Utf8ToCp1251(path) + " прочитан до этой строки.";
-  MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
-  return false;
+  if (!ReadImport(client, path, NXYMaxBytes, bytes)) return false;
+  int notTaken = 0;
+  std::string problem = ImportNXY(*work.Base, bytes, &notTaken);
+  std::string text;
+  if (!problem.empty()) text = problem + "\r\nФайл " + Utf8ToCp1251(path) + " прочитан до этой строки.";
+  if (notTaken > 0) text += (text.empty() ? "" : "\r\n") + PointsNotTakenText(notTaken);
+  if (!text.empty()) MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+  return problem.empty() && notTaken == 0;
 }
 
 bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
   TExchangeWork work = ExchangeWorkOf(client);
   if (!work.Client) return false;
   std::string bytes;
-  if (!ReadRegularFile(path, bytes)) {
-    SayAboutFile(client, "Не могу открыть файл", path);
-    return false;
-  }
+  if (!ReadImport(client, path, KartexMaxBytes, bytes)) return false;
   ipstream in(std::move(bytes));
   TKTXMeasure measure;
   if (!measure.Read(in)) {
     std::string text = "Файл " + Utf8ToCp1251(path) + " поврежден: измерения не добавлены";
+    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    return false;
+  }
+  // Nothing is added that the work could not save and open again.
+  const std::string shown = Utf8ToCp1251(path);
+  const size_t pages = work.Book->Pages.size();
+  if (measure.Stations.size() > size_t(TFieldBook::MaxItems) - std::min(pages, size_t(TFieldBook::MaxItems))) {
+    std::string text = "Файл " + shown + ": в нём точек стояния " + std::to_string(measure.Stations.size()) +
+                       ", в журнале " + std::to_string(pages) + ", а в журнале может быть не более " +
+                       std::to_string(TFieldBook::MaxItems) + ".\r\nИзмерения не добавлены.";
+    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    return false;
+  }
+  const size_t workBytes = client.Session().FileBytes() + KartexWorkBytes(measure);
+  if (workBytes > WorkFileMaxBytes) {
+    std::string text = "Файл " + shown + ": с этими измерениями " + WorkTooLargeText(workBytes) +
+                       "\r\nИзмерения не добавлены.";
     MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
     return false;
   }

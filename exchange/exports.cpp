@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "angle.h"
+#include "codepage.h"
 #include "datatable.h"
 #include "fieldbook.h"
 #include "fixedfield.h"
 #include "pstream.h"
 #include "textout.h"
 #include "trigon.h"
+#include "wholefile.h"
 
 namespace {
 
@@ -226,9 +228,35 @@ std::string WriteOBJ(const TDataTable& base, const TExportObjects& objects) {
   return out;
 }
 
+// ------------------------------------------------------------ import files
+
+TImportRead ReadImportFile(const std::string& path, size_t limit, std::string& bytes) {
+  TWholeFile f = ReadWholeFile(path, limit);
+  bytes.clear();
+  if (f.outcome == TWholeFile::TooLarge) return TImportRead::TooLarge;
+  if (f.outcome != TWholeFile::Read) return TImportRead::NotOpened;
+  bytes = std::move(f.bytes);
+  return TImportRead::Read;
+}
+
+std::string TooLargeImportText(const std::string& path, size_t limit) {
+  return "Файл " + Utf8ToCp1251(path) + " больше " + std::to_string(limit >> 20) +
+         " МБ: такой файл не может быть прочитан.";
+}
+
 // ------------------------------------------------------------ NXY import
 
-std::string ImportNXY(TDataTable& base, const std::string& bytes) {
+bool NoRoomFor(const TDataTable& base, const char* name) {
+  size_t len = strnlen(name, sizeof(TDataPoint::Name));
+  return len > 0 && len < sizeof(TDataPoint::Name) && base.Count >= base.Capacity && base.FindPoint(name) < 0;
+}
+
+std::string PointsNotTakenText(int count) {
+  return "Не добавлено точек: " + std::to_string(count) + " (в базе может быть не более " +
+         std::to_string(TDataTable::MaxPoints) + " точек).";
+}
+
+std::string ImportNXY(TDataTable& base, const std::string& bytes, int* notTaken) {
   size_t at = 0;
   for (int line = 1; at < bytes.size(); ++line) {
     size_t end = bytes.find('\n', at);
@@ -247,6 +275,10 @@ std::string ImportNXY(TDataTable& base, const std::string& bytes) {
     double x = 0, y = 0;
     if (!Coordinate(fields[1], x) || !Coordinate(fields[2], y))
       return "В строке " + std::to_string(line) + " нет координат: " + fields[1] + " " + fields[2];
+    if (NoRoomFor(base, fields[0].c_str())) {
+      if (notTaken) ++*notTaken;
+      continue;
+    }
     base.AddPoint(fields[0].c_str(), x, y, pkUser);
   }
   return std::string();
@@ -326,6 +358,18 @@ bool TKTXMeasure::Read(ipstream& is) {
 void TKTXMeasure::Write(opstream& os) const {
   os.writeWord32(uint32_t(Stations.size()));
   for (const TKTXStation& s : Stations) s.Write(os);
+}
+
+size_t KartexWorkBytes(const TKTXMeasure& measure) {
+  // A page: its window head, its name, two words and its observations, each
+  // a name and two doubles.
+  constexpr size_t PageHead = 32 + 1 + 8, Observation = 1 + 16;
+  size_t bytes = 0;
+  for (const TKTXStation& s : measure.Stations) {
+    bytes += PageHead + s.Name.size() + Observation + s.BackSight.size();
+    for (const TKTXPoint& p : s.Points) bytes += Observation + p.Name.size();
+  }
+  return bytes;
 }
 
 void AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure) {

@@ -5,22 +5,24 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "angle.h"
 #include "codepage.h"
 #include "config.h"
 #include "datatable.h"
+#include "exports.h"
 #include "fieldbook.h"
 #include "fod.h"
 #include "hod.h"
 #include "messages.h"
 #include "modal.h"
+#include "ovclient.h"
 #include "page.h"
 #include "textout.h"
 #include "trigon.h"
+#include "workfile.h"
 #include "workinfo.h"
+#include "workkit.h"
 
 namespace {
 
@@ -46,15 +48,21 @@ double Number(const char* text) {
 }  // namespace
 
 TFODAnalyser::TFODAnalyser(const TExchangeWork& work, const char* fileName, int type) : work_(work) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
-    MessageBox(work_.Owner, "Не могу открыть файл", nullptr, MB_OK);
-    return;
+  switch (ReadImportFile(fileName ? fileName : "", FODMaxBytes, bytes_)) {
+    case TImportRead::Read:
+      break;
+    case TImportRead::TooLarge:
+      MessageBox(work_.Owner, TooLargeImportText(fileName, FODMaxBytes).c_str(), nullptr, MB_OK);
+      return;
+    default:
+      MessageBox(work_.Owner, "Не могу открыть файл", nullptr, MB_OK);
+      return;
   }
-  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (type != 2 && type != 3) return;
   const bool journal = type == 2;
-  if ((journal ? ReadJurnalFile() : ReadTopoRegisterFile()) != 0) {
+  const int failed = journal ? ReadJurnalFile() : ReadTopoRegisterFile();
+  ReportNotTaken();
+  if (failed != 0) {
     char line[96];
     std::snprintf(line, sizeof line,
                   journal ? "Ошибка в строке %u файла-журнала ФОДа" : "Ошибка в строке %u файла-топорегистра ФОДа",
@@ -69,6 +77,22 @@ TFODAnalyser::TFODAnalyser(const TExchangeWork& work, const char* fileName, int 
 }
 
 TFODAnalyser::~TFODAnalyser() = default;
+
+// What did not fit the work is told, also after a file that failed later.
+void TFODAnalyser::ReportNotTaken() {
+  const std::string most = std::to_string(TFieldBook::MaxItems);
+  if (pointsNotTaken_) Message("Внимание! " + PointsNotTakenText(pointsNotTaken_));
+  if (subjectsNotTaken_)
+    Message("Внимание! Не добавлено землепользователей: " + std::to_string(subjectsNotTaken_) +
+            " (в реестре может быть не более " + std::to_string(MaxLandUsers) +
+            " лиц каждого вида); у объектов, ссылающихся на них, землепользователь не указан.");
+  if (pagesNotTaken_)
+    Message("Внимание! Не добавлено точек стояния: " + std::to_string(pagesNotTaken_) +
+            " (в журнале может быть не более " + most + ").");
+  if (hodsNotTaken_)
+    Message("Внимание! Не добавлено теодолитных ходов: " + std::to_string(hodsNotTaken_) +
+            " (в журнале может быть не более " + most + ").");
+}
 
 void TFODAnalyser::Message(const std::string& text) {
   if (work_.Log) work_.Log->AddMessage(text.c_str());
@@ -340,8 +364,20 @@ int TFODAnalyser::ReadStation() {
   if (!page->Points.empty() && !page->Points.front().Name[0] && !IsSet(page->Points.front().Direction) &&
       !IsSet(page->Points.front().Distance))
     page->Points.erase(page->Points.begin());
+  if (book.Pages.size() > size_t(TFieldBook::MaxItems)) {
+    book.DeletePage(int(book.Pages.size()) - 1);
+    ++pagesNotTaken_;
+  }
   if (failed) return Fail("Ошибка в точке стояния");
   return 0;
+}
+
+void TFODAnalyser::AddPoint(const char* name, double x, double y, int kind) {
+  if (!work_.Base) return;
+  if (NoRoomFor(*work_.Base, name))
+    ++pointsNotTaken_;
+  else
+    work_.Base->AddPoint(name, x, y, kind);
 }
 
 int TFODAnalyser::ReadSourcePoints() {
@@ -360,7 +396,7 @@ int TFODAnalyser::ReadSourcePoint() {
   if (!GetToken(x) || !IsDouble(x)) return Fail(Format("%s не может быть интерпретирована как координата", x).c_str());
   if (!GetToken(y) || !IsDouble(y)) return Fail(Format("%s не может быть интерпретирована как координата", y).c_str());
   if (!Expect("]")) return Fail("Ожидается \"]\" после каталога координат исходных пунктов");
-  if (work_.Base) work_.Base->AddPoint(name, Number(x), Number(y), pkSource);
+  AddPoint(name, Number(x), Number(y), pkSource);
   return 0;
 }
 
@@ -407,6 +443,10 @@ int TFODAnalyser::ReadHod() {
     hod->Points.push_back(buf);
   }
   if (!hod->Points.empty() && hod->Points.front().empty()) hod->Points.erase(hod->Points.begin());
+  if (book.Hods.size() > size_t(TFieldBook::MaxItems)) {
+    book.DeleteHod(int(book.Hods.size()) - 1);
+    ++hodsNotTaken_;
+  }
   return result;
 }
 
@@ -760,6 +800,17 @@ int TFODAnalyser::ReadSubjectTable() {
   }
 }
 
+// The position of a person just read: the new record's reference, or none
+// when the full register refused it.
+void TFODAnalyser::TakeSubject(int kind, bool added, int count) {
+  if (!added) {
+    ++subjectsNotTaken_;
+    kind = lkNone;
+  }
+  SubjectKinds.push_back(kind);
+  SubjectIndexes.push_back(added ? count - 1 : -1);
+}
+
 int TFODAnalyser::ReadPhisicalSubject() {
   char buf[256];
   if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием физического лица");
@@ -782,9 +833,8 @@ int TFODAnalyser::ReadPhisicalSubject() {
     return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания физического лица (возможно, пропущены поля)");
   if (!work_.PhisicalSubjects) return 0;
-  work_.PhisicalSubjects->Add(s.release());
-  SubjectKinds.push_back(lkPhisical);
-  SubjectIndexes.push_back(work_.PhisicalSubjects->Count() - 1);
+  const bool added = work_.PhisicalSubjects->Add(s.release());
+  TakeSubject(lkPhisical, added, work_.PhisicalSubjects->Count());
   return 0;
 }
 
@@ -803,9 +853,8 @@ int TFODAnalyser::ReadUridicalSubject() {
     return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания юридического лица (возможно, пропущены поля)");
   if (!work_.UridicalSubjects) return 0;
-  work_.UridicalSubjects->Add(s.release());
-  SubjectKinds.push_back(lkUridical);
-  SubjectIndexes.push_back(work_.UridicalSubjects->Count() - 1);
+  const bool added = work_.UridicalSubjects->Add(s.release());
+  TakeSubject(lkUridical, added, work_.UridicalSubjects->Count());
   return 0;
 }
 
@@ -830,7 +879,7 @@ int TFODAnalyser::ReadCoordPoint() {
   if (ReadClassifier(&mark)) return Fail("Ошибка в описании классификатора _QLF_04");
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания пункта");
   int pointKind = kind == 7 ? pkUser : kind == 4 ? pkCoordinated : pkSource;
-  if (work_.Base) work_.Base->AddPoint(name, Number(x), Number(y), pointKind);
+  AddPoint(name, Number(x), Number(y), pointKind);
   PointNames.push_back(name);
   PointMarkKinds.push_back(mark);
   return 0;
@@ -860,6 +909,23 @@ int TFODAnalyser::ReadSubjectPair(int* first, int* second) {
 // ------------------------------------------------------------ the pair
 
 void ImportFODPair(const TExchangeWork& work, const std::string& path) {
-  { TFODAnalyser journal(work, path.c_str(), 2); }
-  { TFODAnalyser topo(work, FodPartnerName(path).c_str(), 3); }
+  TWork* open = work.Client && work.Client->IsWorkOpen() ? WorkOf(*work.Client) : nullptr;
+  // The stations, traverses and land objects of a file that would make the
+  // work too large for its file to open again are taken back.
+  auto read = [&](const std::string& file, int type, const char* which) {
+    const size_t pages = open ? open->Book.Pages.size() : 0, hods = open ? open->Book.Hods.size() : 0;
+    const size_t objects = open ? open->Objects.Items.size() : 0;
+    { TFODAnalyser analyser(work, file.c_str(), type); }
+    if (!open) return;
+    const size_t bytes = work.Client->Session().FileBytes();
+    if (bytes <= WorkFileMaxBytes) return;
+    while (open->Book.Pages.size() > pages) open->Book.DeletePage(int(open->Book.Pages.size()) - 1);
+    while (open->Book.Hods.size() > hods) open->Book.DeleteHod(int(open->Book.Hods.size()) - 1);
+    while (open->Objects.Items.size() > objects) open->Objects.DeleteObject(*open->Objects.Items.back());
+    std::string text = std::string("Внимание! С ") + which + " " + WorkTooLargeText(bytes) +
+                       " Его точки стояния, теодолитные ходы и объекты не добавлены.";
+    open->Log.AddMessage(text.c_str());
+  };
+  read(path, 2, "файлом-журналом ФОДа");
+  read(FodPartnerName(path), 3, "файлом-топорегистром ФОДа");
 }

@@ -128,9 +128,9 @@ int THouse::Read(ipstream& is, int version) {
     // Kept within what the current record reads back.
     if (floors.size() > FloorsLimit) floors.resize(FloorsLimit);
     Floors = floors;
-    const std::string dir = Host().ClassifierDir();
-    Material = KeyOfText(dir + "qlf_06.qlf", material);
-    Purpose = KeyOfText(dir + "qlf_05.qlf", purpose);
+    oldMaterial_ = material;
+    oldPurpose_ = purpose;
+    oldTexts_ = true;
   } else {
     int32_t material = is.readLong();
     int32_t purpose = is.readLong();
@@ -143,6 +143,16 @@ int THouse::Read(ipstream& is, int version) {
   }
   if (IsOpen) Show();
   return 0;
+}
+
+void THouse::CompleteOldRecord() {
+  if (!oldTexts_) return;
+  oldTexts_ = false;
+  const std::string dir = Host().ClassifierDir();
+  Material = KeyOfText(dir + "qlf_06.qlf", oldMaterial_);
+  Purpose = KeyOfText(dir + "qlf_05.qlf", oldPurpose_);
+  oldMaterial_.clear();
+  oldPurpose_.clear();
 }
 
 int THouse::CmDelete() {

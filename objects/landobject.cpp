@@ -529,28 +529,8 @@ int TObject::Read(ipstream& is, int version) {
     ReadTextField(is, name);
     if (!is.good()) return -1;
     std::memcpy(Address->House, address, sizeof address);
-    const std::string question = std::string("Является ли ") + name + " /n юридическим лицом?";
-    if (MessageBox(nullptr, question.c_str(), "Внимание!", MB_YESNO) == IDYES) {
-      auto* p = new TUridicalSubject;
-      CopyField(p->FullName, sizeof p->FullName, name);
-      if (legal) {
-        LandUserIndex = legal->Count();
-        legal->Add(p);
-        LandUserKind = lkUridical;
-      } else {
-        delete p;
-      }
-    } else {
-      auto* p = new TPhisicalSubject;
-      CopyField(p->FullName, sizeof p->FullName, name);
-      if (natural) {
-        LandUserIndex = natural->Count();
-        natural->Add(p);
-        LandUserKind = lkPhisical;
-      } else {
-        delete p;
-      }
-    }
+    oldLandUser_.assign(name, strnlen(name, sizeof name));
+    askLandUser_ = true;
   } else if (version <= 10) {
     char fullName[255], address[255], shortName[50], dropped[50];
     ReadTextField(is, fullName);
@@ -595,6 +575,33 @@ int TObject::Read(ipstream& is, int version) {
   }
   if (open) Show();
   return 0;
+}
+
+void TObject::CompleteOldRecord() {
+  for (THouse* h : Houses)
+    if (h) h->CompleteOldRecord();
+  if (!askLandUser_) return;
+  askLandUser_ = false;
+  TPhisicalRegister* natural = ObjectHost ? ObjectHost->PhisicalSubjects() : nullptr;
+  TUridicalRegister* legal = ObjectHost ? ObjectHost->UridicalSubjects() : nullptr;
+  const std::string question = "Является ли " + oldLandUser_ + " /n юридическим лицом?";
+  if (MessageBox(nullptr, question.c_str(), "Внимание!", MB_YESNO) == IDYES) {
+    auto* p = new TUridicalSubject;
+    CopyField(p->FullName, sizeof p->FullName, oldLandUser_.c_str());
+    if (legal && legal->Add(p)) {
+      LandUserIndex = legal->Count() - 1;
+      LandUserKind = lkUridical;
+    }
+  } else {
+    auto* p = new TPhisicalSubject;
+    CopyField(p->FullName, sizeof p->FullName, oldLandUser_.c_str());
+    if (natural && natural->Add(p)) {
+      LandUserIndex = natural->Count() - 1;
+      LandUserKind = lkPhisical;
+    }
+  }
+  oldLandUser_.clear();
+  UpdateCaption();
 }
 
 // A reference that names no record of its register is taken as none, and the

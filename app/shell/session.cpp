@@ -98,6 +98,12 @@ bool TWorkSession::Save() {
   return SaveWorkFile(fileName_, parts, Host());
 }
 
+size_t TWorkSession::FileBytes() {
+  if (!open_) return 0;
+  TWorkParts parts = windows_.OpenParts();
+  return WorkFileBytes(parts, Host());
+}
+
 int TWorkSession::AskToSave() {
   int answer = MessageBox(owner_, "Хотите сохранить изменения ?", "Журнал был изменен", MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDYES) return Save() ? 1 : 0;

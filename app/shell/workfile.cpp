@@ -114,7 +114,38 @@ const char* const MsgOldWork =
     "будут заполнены, будет зависеть содержание документов!\t  После проверки и заполнения, пожалуйста "
     "сохраните работу!";
 
+// The whole work as the file holds it.
+void WriteWork(opstream& os, TWorkParts& parts, const TWorkFileHost& host, int objects) {
+  os.writeWord16(WorkFileVersion);
+  host.Info->Write(os);
+  const TDopErrorsDialogXfer& t = *host.Config->Tolerances;
+  for (const char* text : {t.TeodolitError, t.DalnomerErrorA, t.DalnomerErrorB, t.LineErrorAbsolute,
+                           t.LineErrorRelative, t.PredvXYError})
+    os.writeString(std::string_view(text, strnlen(text, 24)));
+  os.writeWord32(static_cast<uint32_t>(host.Config->AngleUnit));
+  parts.Base->Write(os);
+  parts.Jurnal->Write(os);
+  parts.PhisicalSubjects->Write(os);
+  parts.UridicalSubjects->Write(os);
+  os.writeWord16(static_cast<uint16_t>(objects));
+  for (int i = 0; i < objects; ++i) parts.Objects->At(i)->Write(os);
+  parts.Plan->Write(os);
+  parts.Messages->Write(os);
+}
+
 }  // namespace
+
+std::string WorkTooLargeText(size_t bytes) {
+  return "работа заняла бы " + std::to_string((bytes + (1 << 20) - 1) >> 20) + " МБ, а файл работы больше " +
+         std::to_string(WorkFileMaxBytes >> 20) + " МБ не открывается.";
+}
+
+size_t WorkFileBytes(TWorkParts& parts, const TWorkFileHost& host) {
+  if (!PartsComplete(parts) || !host.Config || !host.Info) return 0;
+  opstream os;
+  WriteWork(os, parts, host, parts.Objects->Count());
+  return os.size();
+}
 
 std::string OrderCodeOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -143,21 +174,14 @@ bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHos
   const std::string temp = path + ".tmp";
   {
     ofpstream os(temp);
-    os.writeWord16(WorkFileVersion);
-    host.Info->Write(os);
-    const TDopErrorsDialogXfer& t = *host.Config->Tolerances;
-    for (const char* text : {t.TeodolitError, t.DalnomerErrorA, t.DalnomerErrorB, t.LineErrorAbsolute,
-                             t.LineErrorRelative, t.PredvXYError})
-      os.writeString(std::string_view(text, strnlen(text, 24)));
-    os.writeWord32(static_cast<uint32_t>(host.Config->AngleUnit));
-    parts.Base->Write(os);
-    parts.Jurnal->Write(os);
-    parts.PhisicalSubjects->Write(os);
-    parts.UridicalSubjects->Write(os);
-    os.writeWord16(static_cast<uint16_t>(objects));
-    for (int i = 0; i < objects; ++i) parts.Objects->At(i)->Write(os);
-    parts.Plan->Write(os);
-    parts.Messages->Write(os);
+    WriteWork(os, parts, host, objects);
+    if (os.good() && os.size() > WorkFileMaxBytes) {
+      // The reader would refuse the file: the old one stays.
+      os.setFail();
+      os.close();
+      ShowError(host, Format(MsgSaveFailed, name, WorkTooLargeText(os.size())));
+      return false;
+    }
     if (!os.good()) {
       // A part refused to write itself and has said why; the old file stays.
       os.close();

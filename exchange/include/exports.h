@@ -47,11 +47,34 @@ std::string WriteOBJ(const TDataTable& base, const TExportObjects& objects);
 // y north): 0 when the three points give no circle.
 double ArcBulge(double xs, double ys, double xm, double ym, double xe, double ye);
 
+// Reading an import file whole: only a regular file of at most `limit` bytes
+// is read, opened without blocking (a FIFO or a device never holds the program
+// up). `bytes` holds the contents when the answer is Read.
+enum class TImportRead { Read, NotOpened, TooLarge };
+TImportRead ReadImportFile(const std::string& path, size_t limit, std::string& bytes);
+// The message for a file above its format's limit (the path in the file
+// system's bytes).
+std::string TooLargeImportText(const std::string& path, size_t limit);
+
+// The limits of the import files, far above anything a work can take in: an
+// NXY list of 10,000 points is under 1 MB, a Kartex file of 600,000 points
+// about 40 MB.
+inline constexpr size_t NXYMaxBytes = size_t(4) << 20;
+inline constexpr size_t KartexMaxBytes = size_t(64) << 20;
+inline constexpr size_t FODMaxBytes = size_t(64) << 20;
+
 // Reads an NXY list into the base as user points, line by line, up to the
 // first line of fewer than three fields. A line whose X or Y is no number
 // stops the import: the text of the problem is returned ("" when none), the
-// points before it stay.
-std::string ImportNXY(TDataTable& base, const std::string& bytes);
+// points before it stay. `notTaken` counts the new points a full base could
+// not take.
+std::string ImportNXY(TDataTable& base, const std::string& bytes, int* notTaken = nullptr);
+
+// True when the base would refuse a new point of this number for want of
+// room (a number it holds is replaced, not added).
+bool NoRoomFor(const TDataTable& base, const char* name);
+// The line that tells how many new points a full base did not take.
+std::string PointsNotTakenText(int count);
 
 // The Kartex measurement file: stations with their back-sight and points.
 struct TKTXPoint {
@@ -81,6 +104,8 @@ struct TKTXMeasure {
   bool Read(ipstream& is);
   void Write(opstream& os) const;
 };
+// What the pages of the measure add to the work's file, about.
+size_t KartexWorkBytes(const TKTXMeasure& measure);
 // Appends one closed page per station after the book's pages: the
 // back-sight first, then the points with their horizontal distances.
 void AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure);

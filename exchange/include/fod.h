@@ -130,6 +130,11 @@ class TFODAnalyser {
   int ReadContour(std::vector<std::string>& points);
   // The person reference at a land-user position; false outside the table.
   bool Subject(int position, int& kind, int& index) const;
+  void TakeSubject(int kind, bool added, int count);
+  // Points, persons, pages and traverses that did not fit the work.
+  void AddPoint(const char* name, double x, double y, int kind);
+  void ReportNotTaken();
+  int pointsNotTaken_ = 0, subjectsNotTaken_ = 0, pagesNotTaken_ = 0, hodsNotTaken_ = 0;
   int ObjectCount = 0;
   int ReadChecksumTail(const char* success);
 

@@ -68,6 +68,13 @@ void TBasicXYDialog::ToFile(const std::string& name, double X, double Y) {
     MessageBox(text.c_str(), "Orvena", MB_OK | MB_ICONEXCLAMATION);
     return;
   }
+  if (!TBasicXYArray::FitsCoordinate(X) || !TBasicXYArray::FitsCoordinate(Y)) {
+    std::string text = "Пункт " + name +
+                       " записан только в работу: координаты в общей базе исходных пунктов должны быть больше "
+                       "-1000000000 м и меньше 10000000000 м.";
+    MessageBox(text.c_str(), "Orvena", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   TBasicXYArray store(BaseFile.c_str());
   store.Add(name.c_str(), X, Y);
 }

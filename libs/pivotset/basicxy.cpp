@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "backupname.h"
 #include "codepage.h"
@@ -18,6 +16,7 @@
 #include "profile.h"
 #include "pstream.h"
 #include "sourcepoints.h"
+#include "wholefile.h"
 
 namespace {
 
@@ -26,32 +25,26 @@ constexpr size_t CoordinateLimit = 14;
 constexpr const char* Caption = "Orvena";
 constexpr const char* MissingCaption = "Не могу найти файл базы исходных пунктов";
 
-// The C library's atof without the user's locale: leading blanks, a sign, the
-// longest number that follows; 0 when none.
-double AtoF(const std::string& text) {
-  const char* s = text.c_str();
-  while (*s == ' ' || *s == '\t') ++s;
-  if (*s == '+') ++s;
-  double v = 0;
-  const char* end = s + std::strlen(s);
-  if (std::from_chars(s, end, v, std::chars_format::general).ec != std::errc()) return 0;
-  return v;
+// A coordinate of a text line: a decimal number with a point or a comma
+// before its fraction, blanks around it allowed; false for anything else.
+bool ReadCoordinate(std::string text, double& v) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return false;
+  text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+  if (text.front() == '+') text.erase(0, 1);
+  if (const size_t comma = text.find(','); comma != std::string::npos && text.find('.') == std::string::npos)
+    text[comma] = '.';
+  const char* end = text.data() + text.size();
+  auto [stop, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
+  return ec == std::errc() && stop == end && std::isfinite(v);
 }
 
 void Tell(const std::string& text) { MessageBox(nullptr, text.c_str(), Caption, MB_OK | MB_ICONEXCLAMATION); }
 
 std::string SystemError() { return Utf8ToCp1251(std::strerror(errno)); }
 
-// Whole bytes of a file; false when it cannot be read.
-bool ReadFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) return false;
-  bytes = all.str();
-  return true;
-}
+// A store of a million points takes about 50 MB as text.
+constexpr size_t FileMaxBytes = size_t(64) << 20;
 
 // The conflict dialog: "Заменить" (1), "Добавить" (2), "Help" (998).
 class TConflictDialog : public TDialog {
@@ -108,18 +101,33 @@ void TBasicXYArray::Open() {
     return;
   }
   const std::string path = Cp1251ToUtf8(FileName);
-  struct stat st;
-  bool there = ::stat(path.c_str(), &st) == 0;
-  bool missing = !there && errno == ENOENT;
-  std::string bytes;
-  if (!there || !S_ISREG(st.st_mode) || !ReadFile(path, bytes)) {
+  // Only a regular file within the limit is read, opened without blocking.
+  TWholeFile file = ReadWholeFile(path, FileMaxBytes);
+  if (file.outcome == TWholeFile::TooLarge) {
+    Tell("Файл базы исходных пунктов " + std::string(FileName) + " больше " + std::to_string(FileMaxBytes >> 20) +
+         " МБ и не прочитан; файл не будет перезаписан.");
+    Refuse("файл слишком велик");
+    return;
+  }
+  if (file.outcome != TWholeFile::Read) {
     MessageBox(nullptr, FileName, MissingCaption, MB_OK);
     // A missing file is made by the first save; one that is there but
     // cannot be read is never replaced.
-    if (!missing) Refuse("файл не удалось открыть");
+    if (file.outcome != TWholeFile::NotOpened || file.error != ENOENT) Refuse("файл не удалось открыть");
     return;
   }
-  if (format == 0 && OpenStream(bytes)) return;
+  const std::string& bytes = file.bytes;
+  if (format == 0) {
+    int unfit = 0;
+    if (OpenStream(bytes, &unfit)) {
+      if (unfit == 0) return;
+      Tell("Файл базы исходных пунктов " + std::string(FileName) + ": пунктов, которые нельзя записать в текстовом "
+           "виде, " + std::to_string(unfit) + " (номер пуст или длиннее 19 символов, содержит \"#\" или управляющие "
+           "символы, координата не помещается в 14 знаков).\r\nТакие пункты пропущены; файл не будет перезаписан.");
+      Refuse("пропущено пунктов: " + std::to_string(unfit));
+      return;
+    }
+  }
   TTextReport report;
   if (OpenText(bytes, report)) return;
   std::string text = "Файл базы исходных пунктов " + std::string(FileName) + ", строка " +
@@ -127,6 +135,10 @@ void TBasicXYArray::Open() {
   if (report.BadLines > 1) text += "\r\nОшибочных строк: " + std::to_string(report.BadLines) + ".";
   Tell(text + "\r\nТакие строки пропущены; файл не будет перезаписан.");
   Refuse("строка " + std::to_string(report.FirstBadLine) + ": " + report.Why);
+}
+
+bool TBasicXYArray::FitsCoordinate(double v) {
+  return std::isfinite(v) && FormatMetres(v).size() <= CoordinateLimit;
 }
 
 bool TBasicXYArray::OpenText(const std::string& bytes, TTextReport& report) {
@@ -152,27 +164,28 @@ bool TBasicXYArray::OpenText(const std::string& bytes, TTextReport& report) {
       continue;
     }
     std::string name = l.substr(0, h1), xs = l.substr(h1 + 1, h2 - h1 - 1), ys = l.substr(h2 + 1);
+    TBasicPoint p{};
     if (name.empty()) {
       bad("нет номера точки");
     } else if (name.size() > NameLimit || name.find('\0') != std::string::npos) {
       bad("номер точки длиннее 19 символов");
+    } else if (!FitsName(name.c_str())) {
+      bad("номер точки содержит управляющие символы");
     } else if (xs.size() > CoordinateLimit || ys.size() > CoordinateLimit) {
       bad("координата длиннее 14 символов");
+    } else if (!ReadCoordinate(xs, p.X) || !ReadCoordinate(ys, p.Y)) {
+      bad("координата не является числом");
+    } else if (!FitsCoordinate(p.X) || !FitsCoordinate(p.Y)) {
+      bad("координата с тремя знаками после точки длиннее 14 символов");
     } else {
-      TBasicPoint p{};
       std::memcpy(p.Name, name.data(), name.size());
-      p.X = AtoF(xs);
-      p.Y = AtoF(ys);
-      if (!std::isfinite(p.X) || !std::isfinite(p.Y))
-        bad("координата не является числом");
-      else
-        Points.push_back(p);
+      Points.push_back(p);
     }
   }
   return report.BadLines == 0;
 }
 
-bool TBasicXYArray::OpenStream(const std::string& bytes) {
+bool TBasicXYArray::OpenStream(const std::string& bytes, int* unfit) {
   ipstream is(bytes);
   is.readWord16();
   int n = is.readWord16();
@@ -186,7 +199,14 @@ bool TBasicXYArray::OpenStream(const std::string& bytes) {
     got.push_back(p);
   }
   if (!is.good() || !is.eof()) return false;
-  Points.insert(Points.end(), got.begin(), got.end());
+  // A point the text form cannot hold would lock the store out of the file
+  // it writes: it is left out and counted.
+  for (const TBasicPoint& p : got) {
+    if (FitsName(p.Name) && FitsCoordinate(p.X) && FitsCoordinate(p.Y))
+      Points.push_back(p);
+    else if (unfit)
+      ++*unfit;
+  }
   return true;
 }
 
@@ -249,7 +269,7 @@ int TBasicXYArray::Find(const char* name) const {
 }
 
 void TBasicXYArray::Add(const char* name, double X, double Y) {
-  if (!FitsName(name)) return;
+  if (!FitsName(name) || !FitsCoordinate(X) || !FitsCoordinate(Y)) return;
   TBasicPoint p{};
   std::memcpy(p.Name, name, std::strlen(name));
   p.X = X;
@@ -278,7 +298,7 @@ void TBasicXYArray::Delete(const char* name) {
 
 void TBasicXYArray::Change(const char* name, double X, double Y) {
   int i = Find(name);
-  if (i == INT_MAX) return;
+  if (i == INT_MAX || !FitsCoordinate(X) || !FitsCoordinate(Y)) return;
   Points[size_t(i)].X = X;
   Points[size_t(i)].Y = Y;
   Modified = 1;

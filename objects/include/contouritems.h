@@ -31,12 +31,21 @@ class THouse : public TCHBase {
   // "Характеристики...": the dialog of the window; IDOK when confirmed.
   int CmCharacteristics();
 
+  // A record of version 9 and below names its material and purpose by their
+  // texts; they are looked up in the classifiers here, once the whole work
+  // has been read and accepted.
+  void CompleteOldRecord();
+
   int Material = -1;  // key of "qlf_06.qlf"
   int Purpose = -1;   // key of "qlf_05.qlf"
   std::string Floors;
 
   // The longest floors text that is kept.
   static constexpr size_t FloorsLimit = 254;
+
+ private:
+  bool oldTexts_ = false;
+  std::string oldMaterial_, oldPurpose_;
 };
 
 class TCatalog : public TCHBase {

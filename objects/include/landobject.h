@@ -239,6 +239,11 @@ class TObject : public TWindowsShell, public TContourOwner {
   void PrintTitle(TDC& dc);
   // Sets the caption of the open window again.
   void UpdateCaption();
+  // What a record of an older version leaves to be done once the whole work
+  // has been read and accepted: the classifier keys of its buildings and,
+  // for version 7 and below, the question whether its land user is a legal
+  // person, who then joins that register.
+  void CompleteOldRecord();
 
   // The object window's commands.
   // "Новая экспликация..." and "Новый участок...": the characteristics
@@ -264,6 +269,9 @@ class TObject : public TWindowsShell, public TContourOwner {
   void MakeMissing(int openDocuments);
   int ReadParts(ipstream& is, int version);
   void CheckReferences();
+
+  bool askLandUser_ = false;
+  std::string oldLandUser_;
 };
 
 // The document commands of the object window.

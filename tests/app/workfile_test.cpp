@@ -443,6 +443,30 @@ TEST_F(WorkFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
     EXPECT_FALSE(std::filesystem::exists(Path("K.old")));
     EXPECT_FALSE(std::filesystem::exists(Path("K.jrn.tmp")));
   }
+  {  // a work larger than the reader opens is never written
+    struct Huge : TestWindow {
+      Huge() : TestWindow(9) {}
+      void Write(opstream& os) override {
+        TestWindow::Write(os);
+        const std::string block(1 << 20, 'x');
+        for (size_t i = 0; i < WorkFileMaxBytes >> 20; ++i) os.writeBytes(block.data(), block.size());
+      }
+    } huge;
+    TWorkParts parts = w.Parts();
+    parts.Jurnal = &huge;
+    EXPECT_GT(WorkFileBytes(parts, host_), WorkFileMaxBytes);
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    EXPECT_FALSE(SaveWorkFile(Path("K.jrn"), parts, host_));
+    ASSERT_EQ(user.Asked().size(), 1u);
+    EXPECT_NE(user.Asked()[0].text.find(Path("K.jrn") + ":\r\nработа заняла бы 65 МБ, а файл работы больше 64 МБ не "
+                                        "открывается."),
+              std::string::npos)
+        << user.Asked()[0].text;
+    EXPECT_EQ(ReadAll(Path("K.jrn")), old);
+    EXPECT_FALSE(std::filesystem::exists(Path("K.old")));
+    EXPECT_FALSE(std::filesystem::exists(Path("K.jrn.tmp")));
+  }
 }
 
 TEST_F(WorkFile, NamesOfAWork) {

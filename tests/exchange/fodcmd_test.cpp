@@ -2,12 +2,17 @@
 // dialogs, questions and what reaches the disk.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include "codepage.h"
 #include "config.h"
 #include "contouritems.h"
 #include "exchangecmds.h"
+#include "exports.h"
+#include "fod.h"
 #include "landobject.h"
 #include "landobjects.h"
 #include "pstream.h"
@@ -306,6 +311,160 @@ TEST_F(ExchangeCommands, ImportsReportAMissingOrDamagedFileAndAddNothing) {
   client->RouteCommand(218);
   EXPECT_EQ(user.Asked().back().text, "В строке 2 нет координат: 1 z\r\nФайл " + Path("list.nxy") + " прочитан до этой строки.");
   EXPECT_EQ(w.Base.Count, points + 1);
+
+  // A full base: the points it could not take are counted.
+  for (int i = 0; w.Base.Count < TDataTable::MaxPoints; ++i)
+    w.Base.AddPoint(("F" + std::to_string(i)).c_str(), 0, 0, pkSource);
+  WriteAll(Path("list.nxy"), "X1 1 2\r\nF0 5 6\r\nX2 3 4\r\n");
+  user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
+    static_cast<TOpenSaveData*>(r.object)->FileName = Path("list.nxy");
+    return int(IDOK);
+  });
+  user.Answer(ModalKind::MessageBox, IDYES);  // F0 is there: its new coordinates are confirmed
+  user.Answer(ModalKind::MessageBox, IDOK);
+  client->RouteCommand(218);
+  EXPECT_EQ(user.Asked().back().text, "Не добавлено точек: 2 (в базе может быть не более 10000 точек).");
+  EXPECT_EQ(w.Base.Points[w.Base.FindPoint("F0")].X, 5);
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+TEST_F(ExchangeCommands, ImportsOfWhatIsNoFileOrTooLargeAreToldAtOnceAndAddNothing) {
+  TWork& w = *kit->Work();
+  const size_t pages = w.Book.Pages.size();
+  const int points = w.Base.Count;
+  std::filesystem::create_directories(dir_ / "config");
+  const std::string ktx = dir_.string() + "/config/orv.ktx";
+  enum Kind { Directory, Fifo, DevZero, TooLarge };
+  // Puts at `path` what the case names; a file over `limit` bytes for TooLarge.
+  auto make = [](const std::string& path, Kind kind, size_t limit) {
+    std::filesystem::remove_all(path);
+    switch (kind) {
+      case Directory: std::filesystem::create_directory(path); break;
+      case Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+      case DevZero: std::filesystem::create_symlink("/dev/zero", path); break;
+      case TooLarge:
+        WriteAll(path, "N1 1 2\r\n");
+        std::filesystem::resize_file(path, limit + 1);
+        break;
+    }
+  };
+  for (Kind kind : {Directory, Fifo, DevZero, TooLarge}) {
+    SCOPED_TRACE(kind);
+    const struct {
+      int command;
+      std::vector<std::string> paths;
+      size_t limit;
+      const char* cannotOpen;  // the start of the message for a file that is no regular file
+    } imports[] = {
+        {218, {Path("list.nxy")}, NXYMaxBytes, "Не могу открыть файл "},
+        {193, {ktx}, KartexMaxBytes, "Не могу открыть файл "},
+        {194, {Path("o.fo2"), Path("o.fo3")}, FODMaxBytes, "Не могу открыть файл"},
+    };
+    for (const auto& import : imports) {
+      SCOPED_TRACE(import.command);
+      for (const std::string& path : import.paths) make(path, kind, import.limit);
+      if (import.command == 194)
+        user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
+          static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(Path("o.fo2"));
+          return int(IDOK);
+        });
+      else if (import.command == 218)
+        user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
+          static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(Path("list.nxy"));
+          return int(IDOK);
+        });
+      const size_t asked = user.Asked().size();
+      for (size_t i = 0; i < import.paths.size(); ++i) user.Answer(ModalKind::MessageBox, IDOK);
+      const auto start = std::chrono::steady_clock::now();
+      client->RouteCommand(import.command);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      std::vector<std::string> told;
+      for (size_t i = asked; i < user.Asked().size(); ++i)
+        if (user.Asked()[i].kind == ModalKind::MessageBox) told.push_back(user.Asked()[i].text);
+      ASSERT_EQ(told.size(), import.paths.size());
+      for (size_t i = 0; i < told.size(); ++i) {
+        if (kind == TooLarge)
+          EXPECT_EQ(told[i], TooLargeImportText(import.paths[i], import.limit));
+        else
+          EXPECT_EQ(told[i].rfind(import.cannotOpen, 0), 0u) << told[i];
+      }
+      EXPECT_EQ(w.Book.Pages.size(), pages);
+      EXPECT_EQ(w.Base.Count, points);
+    }
+  }
+  EXPECT_EQ(user.Pending(), 0u);
+  EXPECT_TRUE(client->IsWorkOpen());
+}
+
+TEST_F(ExchangeCommands, AKartexFileTheWorkCouldNotSaveAddsNothing) {
+  TWork& w = *kit->Work();
+  const size_t pages = w.Book.Pages.size();
+  const std::string ktx = dir_.string() + "/config/orv.ktx";
+  std::filesystem::create_directories(dir_ / "config");
+  auto importing = [&](const TKTXMeasure& m) {
+    opstream out;
+    m.Write(out);
+    WriteAll(ktx, out.data());
+    user.Answer(ModalKind::MessageBox, IDOK);
+    client->RouteCommand(193);
+    EXPECT_EQ(w.Book.Pages.size(), pages);
+    return user.Asked().back().text;
+  };
+  {  // more stations than the field book can store
+    TKTXMeasure m;
+    m.Stations.resize(size_t(TFieldBook::MaxItems) - pages + 1);
+    EXPECT_EQ(importing(m), "Файл " + ktx + ": в нём точек стояния " + std::to_string(m.Stations.size()) +
+                                ", в журнале " + std::to_string(pages) +
+                                ", а в журнале может быть не более 32767.\r\nИзмерения не добавлены.");
+  }
+  {  // a work file the program would not open again
+    const std::string name(19, 'n');
+    TJournalPagePoint o;
+    o.SetName(name.c_str());
+    w.Book.Pages[0]->Points.assign(1'500'000, o);
+    TKTXMeasure m;
+    m.Stations.resize(1);
+    m.Stations[0].Points.resize(400'000);
+    for (TKTXPoint& p : m.Stations[0].Points) p.Name = name;
+    const std::string told = importing(m);
+    EXPECT_EQ(told.rfind("Файл " + ktx + ": с этими измерениями работа заняла бы ", 0), 0u) << told;
+    EXPECT_NE(told.find(" МБ, а файл работы больше 64 МБ не открывается.\r\nИзмерения не добавлены."), std::string::npos);
+    w.Book.Pages[0]->Points.clear();
+  }
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+TEST_F(ExchangeCommands, WhatAFODPairWouldMakeTooLargeToSaveIsTakenBack) {
+  TWork& w = *kit->Work();
+  w.PhisicalSubjects.Add(new TPhisicalSubject);
+  w.Objects.NewObject(2, w.PhisicalSubjects.Count() - 1, 0);
+  TFODFiles files = BuildFODFiles(ExchangeWorkOf(*client), TFODExportValues{}, FODObjectsOf(*client));
+  ASSERT_TRUE(files.Problem.empty()) << files.Problem;
+  WriteAll(Path("j.fo2"), files.Jurnal);
+  WriteAll(Path("j.fo3"), files.Topo);
+  const size_t pages = w.Book.Pages.size(), hods = w.Book.Hods.size(), objects = w.Objects.Items.size();
+  ASSERT_GT(pages, 0u);
+  // A work whose file would already be larger than the reader opens.
+  const std::string name(19, 'n');
+  TJournalPagePoint o;
+  o.SetName(name.c_str());
+  w.Book.Pages[0]->Points.assign(1'900'000, o);
+  // Points of the user's would be asked about: the base takes them anew.
+  for (int i = w.Base.Count - 1; i >= 0; --i)
+    if (w.Base.Points[i].Kind == pkUser) w.Base.DeletePoint(std::string(w.Base.Points[i].Name).c_str());
+  const int logged = w.Log.Count();
+  ImportFODPair(ExchangeWorkOf(*client), Path("j.fo2"));
+  EXPECT_EQ(w.Book.Pages.size(), pages);
+  EXPECT_EQ(w.Book.Hods.size(), hods);
+  EXPECT_EQ(w.Objects.Items.size(), objects);
+  std::vector<std::string> told;
+  for (int i = logged; i < w.Log.Count(); ++i)
+    if (w.Log.Text(i).find(" МБ не открывается. Его точки стояния, теодолитные ходы и объекты не добавлены.") !=
+        std::string::npos)
+      told.push_back(w.Log.Text(i).substr(0, w.Log.Text(i).find(" работа")));
+  EXPECT_EQ(told, (std::vector<std::string>{"Внимание! С файлом-журналом ФОДа", "Внимание! С файлом-топорегистром ФОДа"}));
+  w.Book.Pages[0]->Points.clear();
+  EXPECT_EQ(user.Pending(), 0u);
 }
 
 TEST_F(ExchangeCommands, LandObjectsGoOutAndComeBackThroughTheExchangeFiles) {

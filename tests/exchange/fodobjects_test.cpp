@@ -259,3 +259,45 @@ TEST_F(ExchangeTest, ObjectPositionsOutsideTheTablesGiveWarnings) {
   EXPECT_EQ(r.Parcels[0].Regime, -1);
   EXPECT_EQ(r.Parcels[0].Points, (std::vector<std::string>{"10", "@11", "12", ""}));
 }
+
+namespace {
+
+TEST_F(ExchangeTest, PersonsAndPointsPastTheirLimitsAreCountedAndNamedByNobody) {
+  std::string table = "_ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ = [\r\n";
+  for (uint32_t i = 0; i <= MaxLandUsers; ++i) table += "_ЮР_ЛИЦО = [ u" + std::to_string(i) + " u 1 \"\" \"\" ]\r\n";
+  table += "]\r\n_ТАБЛИЦА_КООРДИНАТ = [\r\n[ 0001 1 2 [ 7 ] [ 1 ] [ 1 ] ]\r\n[ 11 1 2 [ 7 ] [ 1 ] [ 1 ] ]\r\n"
+           "[ 12 1 2 [ 9 ] [ 1 ] [ 1 ] ]\r\n]\r\n";
+  // The base has room for one new point; 0001 is there and is replaced.
+  for (int i = 1; i < TDataTable::MaxPoints; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%04d", i);
+    base.AddPoint(name, 0, 0, pkSource);
+  }
+  const std::string object =
+      "_ОБЪЕКТ = [ _ИДЕНТИФИКАЦИЯ_ОБЪЕКТА = [ 10000 [ \"\" 1 \"\" 1 \"\" 1 \"\" 1 \"\" 1 \"\" \"\" ] ]\r\n"
+      "_ОПИСЬ_ДОКУМЕНТОВ = [ ] _ЭКСПЛИКАЦИЯ_ЗЕМЕЛЬ = [ ]\r\n"
+      "_АКТ_СДАЧИ_МЗ = [ [ ] _СДАЛ = \"\" _ПРИНЯЛ = [ 10000 9999 ] ]\r\n"
+      "_ПРОТОКОЛ_СОГЛАСОВАНИЯ = [ _СДЕЛАЛ = \"\" ]\r\n"
+      "_СДЕЛАЛ = \"\" _ПРОВЕРИЛ = \"\" ]";
+  WriteAll(Path("many.fo3"), Topo(table + object));
+  std::vector<TFODObject> read;
+  TExchangeWork w = Work();
+  w.ObjectSink = [&](TFODObject& r) { read.push_back(r); };
+  { TFODAnalyser a(w, Path("many.fo3").c_str(), 3); EXPECT_TRUE(a.Succeeded()); }
+  EXPECT_EQ(uridical.Count(), int(MaxLandUsers));
+  EXPECT_TRUE(HasMessage("Внимание! Не добавлено землепользователей: 1 (в реестре может быть не более 10000 лиц "
+                         "каждого вида); у объектов, ссылающихся на них, землепользователь не указан."));
+  EXPECT_TRUE(HasMessage("Внимание! Не добавлено точек: 1 (в базе может быть не более 10000 точек)."));
+  EXPECT_EQ(base.Count, TDataTable::MaxPoints);
+  EXPECT_GE(base.FindPoint("11"), 0);
+  EXPECT_LT(base.FindPoint("12"), 0);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].LandUserKind, 0);
+  EXPECT_EQ(read[0].LandUserIndex, -1);
+  EXPECT_EQ(read[0].ActLandUserKind, 0);
+  EXPECT_EQ(read[0].ActLandUserIndex, -1);
+  EXPECT_EQ(read[0].ActRepKind, 1);
+  EXPECT_EQ(read[0].ActRepIndex, 9999);
+}
+
+}  // namespace

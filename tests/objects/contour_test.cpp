@@ -309,7 +309,14 @@ TEST(ContourRecords, OldBuildingSplitsItsBlockAndMapsTextsToKeys) {
   bytes += os.data();
 
   THouse h(nullptr, 0, &o, 0);
-  ASSERT_EQ(ReadInto(h, bytes, 9), 0);
+  {
+    // The classifiers are not looked at while the record is read.
+    dir.Write("qlf_06.qlf", "");
+    ASSERT_EQ(ReadInto(h, bytes, 9), 0);
+    dir.Write("qlf_06.qlf", "1#Кирпич#0\r\n3#Дерево#0\r\n");
+  }
+  EXPECT_EQ(h.Material, -1);
+  h.CompleteOldRecord();
   EXPECT_EQ(h.Points, (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_EQ(h.Computed, 1);
   EXPECT_EQ(h.Floors, "3-этажный");

@@ -209,9 +209,14 @@ TEST(LandObjectRecord, OldWorksMoveTheirLandUsersIntoTheRegisters) {
   ASSERT_TRUE(again.is.good());
   EXPECT_EQ(again.objects[0]->LandUserKind, lkUridical);
 
-  // Version 7 asks for every object, in their order.
+  // Version 7 asks for every object, in their order, once the whole work
+  // has been read.
   Host old;
   ScriptedAnswerer user;
+  Reading r7(OldObject(7, "A", "1", "", 0) + OldObject(7, "B", "2", "", 0) + OldObject(7, "C", "3", "", 0), old, 7,
+             3);
+  ASSERT_TRUE(r7.is.good());
+  EXPECT_TRUE(user.Asked().empty());
   std::vector<std::string> asked;
   for (int answer : {IDYES, IDNO, IDYES})
     user.Answer(ModalKind::MessageBox, [answer, &asked](ModalRequest& q) {
@@ -219,9 +224,7 @@ TEST(LandObjectRecord, OldWorksMoveTheirLandUsersIntoTheRegisters) {
       EXPECT_EQ(std::string(q.caption), "Внимание!");
       return answer;
     });
-  Reading r7(OldObject(7, "A", "1", "", 0) + OldObject(7, "B", "2", "", 0) + OldObject(7, "C", "3", "", 0), old, 7,
-             3);
-  ASSERT_TRUE(r7.is.good());
+  for (auto& object : r7.objects) object->CompleteOldRecord();
   EXPECT_EQ(asked, (std::vector<std::string>{"Является ли A /n юридическим лицом?",
                                              "Является ли B /n юридическим лицом?",
                                              "Является ли C /n юридическим лицом?"}));

@@ -100,20 +100,33 @@ TEST_F(Dialogs, OkWaitsForANumberAndCoordinates) {
   }
 }
 
-TEST_F(Dialogs, TwentyCharacterNumberReachesTheWorkNotTheFile) {
-  Write(file_, "1#1#1\r\n");
-  const char* number = "12345678901234567890";
-  ScriptedAnswerer user;
-  auto xfer = RunList(file_, {}, user, [&](TDialog& d) {
-    user.Answer(ModalKind::Dialog, Type(number, "1", "2", true));
-    user.Answer(ModalKind::MessageBox, IDOK);
-    d.PressButton(5001);
-    return IDOK;
-  });
-  EXPECT_EQ(xfer.List.Strings, std::vector<std::string>{FormatSourceRow(number, 1, 2)});
-  ASSERT_EQ(user.Asked().size(), 3u);
-  EXPECT_NE(user.Asked()[2].text.find(number), std::string::npos);
-  EXPECT_EQ(Read(file_), "1#1#1\r\n");
+TEST_F(Dialogs, APointTheFileCannotHoldReachesTheWorkNotTheFile) {
+  const struct {
+    const char* number;
+    const char* x;
+    double X;
+    const char* told;
+  } cases[] = {
+      {"12345678901234567890", "1", 1, "19 символов"},
+      {"5", "10000000000", 1e10, "меньше 10000000000 м"},  // "%.3f" gives 15 characters
+      {"6", "-1000000000", -1e9, "больше -1000000000 м"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    Write(file_, "1#1#1\r\n");
+    ScriptedAnswerer user;
+    auto xfer = RunList(file_, {}, user, [&](TDialog& d) {
+      user.Answer(ModalKind::Dialog, Type(c.number, c.x, "2", true));
+      user.Answer(ModalKind::MessageBox, IDOK);
+      d.PressButton(5001);
+      return IDOK;
+    });
+    EXPECT_EQ(xfer.List.Strings, std::vector<std::string>{FormatSourceRow(c.number, c.X, 2)});
+    ASSERT_EQ(user.Asked().size(), 3u);
+    EXPECT_NE(user.Asked()[2].text.find(c.number), std::string::npos);
+    EXPECT_NE(user.Asked()[2].text.find(c.told), std::string::npos) << user.Asked()[2].text;
+    EXPECT_EQ(Read(file_), "1#1#1\r\n");
+  }
 }
 
 TEST_F(Dialogs, VariantsListEveryStoredNumberHoldingTheText) {

@@ -34,6 +34,52 @@ TEST_F(Store, TextLineReadsAndSavesWithThreeDecimals) {
   EXPECT_FALSE(std::filesystem::exists(file_ + ".tmp"));
 }
 
+TEST_F(Store, ACommaIsTheDecimalPoint) {
+  Write(file_, "12#100,5#200,25\r\n13# -7,125 #+1e3\r\n");
+  {
+    TBasicXYArray store(file_.c_str());
+    ASSERT_TRUE(store.ReadWhole());
+    ASSERT_EQ(store.Points.size(), 2u);
+    EXPECT_EQ(store.Points[0].X, 100.5);
+    EXPECT_EQ(store.Points[0].Y, 200.25);
+    EXPECT_EQ(store.Points[1].X, -7.125);
+    EXPECT_EQ(store.Points[1].Y, 1000);
+    store.Add("7", 1, 2);
+  }
+  EXPECT_EQ(Read(file_), "12#100.500#200.250\r\n13#-7.125#1000.000\r\n7#1.000#2.000\r\n");
+}
+
+TEST_F(Store, AFileThatIsNoRegularFileOrTooLargeIsToldAtOnceAndNeverReplaced) {
+  const std::string fifo = dir_.string() + "/fifo.dat", zero = dir_.string() + "/zero.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", zero);
+  const std::string large = dir_.string() + "/large.dat";
+  Write(large, "1#1#1\r\n");
+  std::filesystem::resize_file(large, (size_t(64) << 20) + 1);
+  for (const std::string& path : {fifo, zero, large}) {
+    SCOPED_TRACE(path);
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    user.Answer(ModalKind::MessageBox, IDOK);
+    const auto start = std::chrono::steady_clock::now();
+    {
+      TBasicXYArray store(path.c_str());
+      EXPECT_FALSE(store.ReadWhole());
+      EXPECT_TRUE(store.Points.empty());
+      store.Add("1", 1, 1);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    ASSERT_EQ(user.Asked().size(), 2u);
+    if (path == large)
+      EXPECT_NE(user.Asked()[0].text.find("больше 64 МБ"), std::string::npos) << user.Asked()[0].text;
+    else
+      EXPECT_EQ(user.Asked()[0].caption, "Не могу найти файл базы исходных пунктов");
+    EXPECT_NE(user.Asked()[1].text.find("Изменения в него не записаны"), std::string::npos);
+  }
+  EXPECT_EQ(std::filesystem::file_size(large), (size_t(64) << 20) + 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(zero));
+}
+
 TEST_F(Store, AddingAStoredPointUnchangedLeavesTheFileAlone) {
   Write(file_, "12#100.500#200.250\r\n");
   auto time = Past(file_);
@@ -109,6 +155,26 @@ TEST_F(Store, StreamFileWithAPointAddedIsRewrittenAsTextThatReadsBack) {
   EXPECT_EQ(again.Find("9"), 2);
 }
 
+TEST_F(Store, StreamPointsTheTextCannotHoldAreLeftOutToldAndNeverSavedOver) {
+  SetFormat("0");
+  const std::string bytes =
+      StreamFile({{"Rp1", {1, 2}}, {"1#2", {3, 4}}, {"", {5, 6}}, {"a\r\nb", {7, 8}}, {"Rp5", {1e10, 0}}});
+  Write(file_, bytes);
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK);
+  user.Answer(ModalKind::MessageBox, IDOK);
+  {
+    TBasicXYArray store(file_.c_str());
+    ASSERT_EQ(store.Points.size(), 1u);
+    EXPECT_STREQ(store.Points[0].Name, "Rp1");
+    EXPECT_FALSE(store.ReadWhole());
+    store.Add("9", 3, 4);
+  }
+  ASSERT_EQ(user.Asked().size(), 2u);
+  EXPECT_NE(user.Asked()[0].text.find("нельзя записать в текстовом виде, 4"), std::string::npos) << user.Asked()[0].text;
+  EXPECT_EQ(Read(file_), bytes);
+}
+
 TEST_F(Store, MissingFileIsToldAndALaterAddCreatesIt) {
   std::string nested = dir_.string() + "/orvwork/basic.dat";
   ScriptedAnswerer user;
@@ -154,6 +220,11 @@ TEST_F(Store, AFileNotReadWholeIsToldAndNeverSavedOver) {
       {"1", "1#1#1\r\n\r\n3#1\r\n", "строка 3: строка не в форме номер#X#Y"},
       {"1", "1#1#1\r\n4#5", "строка 2: строка не в форме номер#X#Y"},  // cut short at its end
       {"2", "1#1#1\r\n", "DB_Format=2"},
+      // Never read as 0 and saved back.
+      {"1", "1#1,5#1\r\n12#100,5#20O\r\n", "строка 2: координата не является числом"},
+      {"1", "1#1#1\r\n2##2\r\n", "строка 2: координата не является числом"},
+      {"1", "1#1#1\r\n2#1e10#2\r\n", "строка 2: координата с тремя знаками после точки длиннее 14 символов"},
+      {"1", "1#1#1\r\n2\x01#1#2\r\n", "строка 2: номер точки содержит управляющие символы"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -210,6 +281,11 @@ TEST_F(Store, NumbersTheFileCannotHoldAreNeverFoundNorWritten) {
   EXPECT_EQ(store.Find("12345678901234567890"), INT_MAX);  // never its 19-character head
   EXPECT_EQ(store.Find("nope"), INT_MAX);
   for (const char* name : {"12345678901234567890", "1#2", "", "a\tb"}) store.Add(name, 5, 5);
+  // Coordinates that "%.3f" writes wider than the 14 characters of the file.
+  store.Add("big", 1e10, 0);
+  store.Add("low", 0, -1e9);
+  EXPECT_TRUE(TBasicXYArray::FitsCoordinate(9999999999.999));
+  EXPECT_TRUE(TBasicXYArray::FitsCoordinate(-999999999.999));
   store.Delete("12345678901234567890");
   EXPECT_EQ(store.Points.size(), 1u);
   EXPECT_EQ(store.Modified, 0);

@@ -13,6 +13,8 @@
 
 #include "codepage.h"
 #include "config.h"
+#include "landobject.h"
+#include "contouritems.h"
 #include "cwindow.h"
 #include "orvresources.h"
 #include "pstream.h"
@@ -178,13 +180,17 @@ TEST_F(Hostile, HugeWindowsOpenInsideTheClientArea) {
 
 }  // namespace
 
-// A new work in the version-8 layout, made of its parts: the title data, the
-// base, the empty field book, no land objects, the plan's window part with
+// A new work in an old layout (version 7, 8 or 9), made of its parts: the
+// title data (the short block of version 7), the base, the empty field book,
+// the land objects given as their old records, the plan's window part with
 // the older 14 bytes of its view, and the message window.
-std::string Version8Of(TWork& w) {
+std::string OldWorkOf(TWork& w, int version = 8, const std::vector<std::string>& objects = {}) {
   opstream os;
-  os.writeWord16(8);
-  WorkInfo.Write(os);
+  os.writeWord16(uint16_t(version));
+  if (version <= 7)
+    for (int i = 0; i < 9; ++i) os.writeString("");
+  else
+    WorkInfo.Write(os);
   TWorkParts parts = w.Parts();
   parts.Base->Write(os);
   // An empty field book: its window, then the old station block (no
@@ -193,14 +199,71 @@ std::string Version8Of(TWork& w) {
   parts.Jurnal->Write(book);
   os.writeBytes(book.data().data(), book.data().size() - 4);
   os.writeBytes(std::string(8, '\0').data(), 8);
-  os.writeWord16(static_cast<uint16_t>(parts.Objects->Count()));
-  for (int i = 0; i < parts.Objects->Count(); ++i) parts.Objects->At(i)->Write(os);
+  os.writeWord16(static_cast<uint16_t>(objects.size()));
+  for (const std::string& object : objects) os.writeBytes(object.data(), object.size());
   opstream plan;
   parts.Plan->Write(plan);
   os.writeBytes(plan.data().data(), plan.data().size() - 24);
   os.writeBytes(std::string(14, '\0').data(), 14);
   parts.Messages->Write(os);
   return os.data();
+}
+
+// A land object's record of version 7 to 9 with one building of the
+// material `material`.
+std::string OldObjectRecord(int version, const char* landUser, const char* material) {
+  opstream os;
+  os.writeWord16(8);
+  for (int i = 0; i < 6; ++i) os.writeWord16(0);
+  os.writeWord16(1);  // its parts: one building
+  os.writeWord16(5);
+  for (int i = 0; i < 6; ++i) os.writeWord16(0);
+  const std::string block("1\r\n2\r\n3", 8);
+  os.writeWord16(uint16_t(block.size()));
+  os.writeBytes(block.data(), block.size());
+  for (int w : {1, 0, 0}) os.writeWord16(uint16_t(w));
+  for (const char* text : {"2", material, "Склад", ""}) os.writeString(text);
+  if (version <= 7) {
+    os.writeString("д. 1");
+    os.writeString(landUser);
+  } else {
+    for (const char* text : {landUser, "д. 1", "", ""}) os.writeString(text);
+    os.writeWord32(2);
+  }
+  return os.data();
+}
+
+// A cut old work with land objects gives the one damaged-file message: the
+// classifier lookups of its buildings and the land-user questions of
+// version 7 come only after a whole read, with the work open.
+TEST_F(Hostile, ACutOldWorkWithObjectsGivesOneMessage) {
+  New();
+  TWork& w = *kit->Work();
+  const std::string v9 = OldWorkOf(w, 9, {OldObjectRecord(9, "Иванов", "Дерево"), OldObjectRecord(9, "Петров", "Дерево")});
+  const std::string v7 = OldWorkOf(w, 7, {OldObjectRecord(7, "Иванов", "Дерево"), OldObjectRecord(7, "Петров", "Дерево")});
+  user.Answer(ModalKind::MessageBox, IDNO);
+  client->RouteCommand(24339);
+  ASSERT_FALSE(client->IsWorkOpen());
+  std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/none/", dir_.c_str());
+  for (const std::string* data : {&v9, &v7}) {
+    const std::string cut = Path("cut.jrn");
+    WriteAll(cut, data->substr(0, data->size() - 5));
+    EXPECT_EQ(Open(cut, 1), std::vector<std::string>{Damaged(cut)});
+    EXPECT_FALSE(client->IsWorkOpen());
+  }
+
+  std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", dir_.c_str());
+  WriteAll(Path("qlf_06.qlf"), "1#Кирпич#0\r\n3#Дерево#0\r\n");
+  WriteAll(Path("qlf_05.qlf"), "7#Склад#0\r\n");
+  WriteAll(Path("old9.jrn"), v9);
+  EXPECT_TRUE(Open(Path("old9.jrn"), 0).empty());
+  ASSERT_TRUE(client->IsWorkOpen());
+  ASSERT_EQ(kit->Work()->Objects.Items.size(), 2u);
+  const TObject& o = *kit->Work()->Objects.Items[1];
+  ASSERT_EQ(o.Houses.size(), 1u);
+  EXPECT_EQ(o.Houses[0]->Material, 3);
+  EXPECT_EQ(o.Houses[0]->Purpose, 7);
+  EXPECT_EQ(user.Pending(), 0u);
 }
 
 // An old work whose base holds a user point twice asks to replace its
@@ -211,7 +274,7 @@ TEST_F(Hostile, AnOldBaseAsksItsQuestionsOnlyAfterAWholeRead) {
   TWork& w = *kit->Work();
   w.Base.AddPoint("Т7", 1, 1, pkUser);
   w.Base.AddPoint("Т8", 2, 2, pkUser);
-  std::string data = Version8Of(w);
+  std::string data = OldWorkOf(w);
   // The second point becomes a second "Т7".
   const std::string second = "Т8";
   const size_t at = data.find(second);

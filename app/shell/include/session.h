@@ -64,6 +64,9 @@ class TWorkSession {
   // has gone to another folder.
   static std::string AbsolutePath(const std::string& path);
   bool Save();
+  // The size of the open work's file as Save would write it now (0 without
+  // a work).
+  size_t FileBytes();
   // Asks whether to save; Cancel keeps the work, and so does a failed save.
   // True when the work was closed.
   bool Close();

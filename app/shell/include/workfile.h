@@ -75,8 +75,14 @@ std::string OrderCodeOf(const std::string& path);
 std::string WorkCaption(const TWorkInfo& info);
 
 // Writes the work to `path`. On a failure a message naming the file says what
-// went wrong; the previous file is then as it was. True when saved.
+// went wrong; the previous file is then as it was. A work larger than
+// WorkFileMaxBytes is not written, as it could not be opened. True when saved.
 bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHost& host);
+
+// Why a work of `bytes` is not saved: "работа заняла бы N МБ, ...".
+std::string WorkTooLargeText(size_t bytes);
+// The size of the work's file as it would be written now.
+size_t WorkFileBytes(TWorkParts& parts, const TWorkFileHost& host);
 
 enum class TWorkReadResult {
   Opened,      // read; the work is the caller's to show

@@ -3,7 +3,8 @@
 // on the file, used and destroyed at once; destroying a changed store writes
 // the file back (always as text, keeping the previous file as its backup).
 //
-// The file is text, one point a line "number#X#Y" (CR LF), or the older
+// The file is text, one point a line "number#X#Y" (CR LF; X and Y read with a
+// point or a comma before the fraction), or the older
 // stream form: word16 (ignored), word16 count, then per point a text, an X
 // and a Y double. The setting DB_Format of section config of "orvena.ini"
 // chooses: 1 text only; 0 (the default) the stream form when the file reads
@@ -50,7 +51,9 @@ class TBasicXYArray {
     std::string Why;  // of the first bad line
   };
   bool OpenText(const std::string& bytes, TTextReport& report);
-  bool OpenStream(const std::string& bytes);
+  // A stream point that the text form could not hold is left out and
+  // counted in `unfit`.
+  bool OpenStream(const std::string& bytes, int* unfit = nullptr);
   // Writes every point as a text line "%s#%.3f#%.3f"; the previous file
   // becomes its backup. True when the file was written; false (with a
   // message) when the store may not or could not write it.
@@ -71,6 +74,9 @@ class TBasicXYArray {
   // A number the file can hold: 1 to 19 characters, no "#" and no control
   // characters. Add, Delete and Change ignore any other; Find never finds it.
   static bool FitsName(const char* name);
+  // A coordinate the file can hold: "%.3f" writes it in 14 characters at
+  // most. Add and Change ignore any other.
+  static bool FitsCoordinate(double v);
 
   int Modified = 0;
   char FileName[255] = {};
