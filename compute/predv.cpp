@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <unordered_map>
@@ -60,6 +61,21 @@ void Link(TFieldBook& book, TPointsTable& table, F&& station) {
       if (table.Find(p.Name, &at)) table[at]->Add(new TRelation(page->StationName, ObservationFlags(p)));
     }
   }
+}
+
+// A point whose relations fix it well enough at `level` (0 the strictest):
+// two distances to known points whose lines meet at the point at 60° or
+// more (the squarest pair; 37° and 18° at the next levels), or, with fewer
+// distances, two oriented rays or three directions measured at the point;
+// at the last level any point. A point seen from one known point only, or
+// fixed by two circles that cut at a narrow angle, turns or stretches
+// whatever error that point holds, and the points computed from it after it
+// carry that on.
+bool WellPlaced(const TKnownRelations& relations, const std::string& name, const TFieldBook& book, int level) {
+  static constexpr double kWidest[] = {0.5, 0.8, 0.95};  // cosines of the angle at the point
+  if (level >= int(std::size(kWidest))) return true;
+  if (relations.CountDistances() >= 2) return DistanceCrossing(&relations, name, &book) <= kWidest[level];
+  return relations.CountForwardDirections() >= 2 || relations.CountBackDirections() >= 3;
 }
 
 }  // namespace
@@ -318,8 +334,17 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table) {
     std::vector<TDataPoint> solved;
     std::unordered_map<std::string, int> stations;
     for (size_t i = 0; i < book.Pages.size(); ++i) stations.emplace(book.Pages[i]->StationName, int(i));
+    // A pass leaves for later the points that only a narrow angle or a
+    // single known point would fix (WellPlaced, at the pass's level): by the
+    // next pass more of their neighbours are known and better ones can be
+    // chosen. When such a pass solves nothing, the next one allows a
+    // narrower angle, and the last level has no rule, as the passes were
+    // before; a pass that solves anything brings the strictest level back.
+    int level = 0;
+    bool deferred = false;
     while (again) {
       again = 0;
+      deferred = false;
       solved.clear();
       for (int i = 0; i < n; ++i) {
         const TPointInfo& point = *table[i];
@@ -328,6 +353,11 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table) {
         if (!FillKnownRelations(book, point, relations, &stations)) {
           book.Message(NoMemory);
           return 0;
+        }
+        if (!allowAmbiguous && !WellPlaced(relations, point.Name, book, level)) {
+          relations.Flush();
+          deferred = true;
+          continue;
         }
         const int done = CalcPointPredvXY(&relations, point.Name, &book, &warned, &allowAmbiguous);
         relations.Flush();
@@ -339,6 +369,12 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table) {
         book.Base->DeletePoint(point.Name.c_str());
       }
       for (const TDataPoint& p : solved) book.Base->AddPoint(p.Name, p.X, p.Y, pkControl);
+      if (!again && deferred) {
+        again = 1;
+        ++level;
+        continue;
+      }
+      level = 0;
       if (!again && !allowAmbiguous) again = allowAmbiguous = 1;
     }
   } catch (const std::bad_alloc&) {

@@ -22,6 +22,11 @@
 // the log, numbered by the size of `warned`.
 void DistortionWarning(TFieldBook* book, TPStringArray* warned, const std::string& name);
 
+// How squarely the best two of the point's distances to known points cut:
+// the absolute cosine of the angle at the point between the lines to the
+// two known points (0 a right angle), 2 when no two of them meet.
+double DistanceCrossing(const TKnownRelations* relations, const std::string& name, const TFieldBook* book);
+
 // The first relation with a direction measured at the known point and a
 // distance measured at either end: 1 and its base index in *index.
 int FindPolarRelation(const TKnownRelations* relations, int* index);
