@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <numeric>
+
+#include "cholmod.h"
 
 namespace {
 
@@ -27,12 +31,109 @@ struct TRow {
 
 }  // namespace
 
+// The factorisation of CHOLMOD under a nested-dissection (METIS) or
+// minimum-degree ordering, whichever fills less: on the grid networks of
+// thousands of points the nested dissection leaves a third less fill, and
+// the selected inverse's work goes with the fill. It is taken column by
+// column: the library's supernodal one runs parts of itself on threads that
+// wait by spinning, which costs more than it gives at these sizes. The
+// columns of L below the diagonal (rows ascending) and the pivots are copied
+// out, so that the rest reads one form for both ways.
+class TOrderedFactor {
+ public:
+  TOrderedFactor() {
+    cholmod_start(&common_);
+    common_.print = 0;
+    common_.error_handler = nullptr;
+    common_.nmethods = 2;
+    common_.method[0].ordering = CHOLMOD_AMD;
+    common_.method[1].ordering = CHOLMOD_METIS;
+    common_.postorder = 1;
+  }
+  ~TOrderedFactor() {
+    if (factor_) cholmod_free_factor(&factor_, &common_);
+    cholmod_finish(&common_);
+  }
+  TOrderedFactor(const TOrderedFactor&) = delete;
+  TOrderedFactor& operator=(const TOrderedFactor&) = delete;
+
+  // Factorises the lower triangle of N. Throws 0 when N is not positive
+  // definite, std::bad_alloc when memory runs out.
+  void Factorize(TSparse& normal) {
+    cholmod_sparse a{};
+    a.nrow = a.ncol = size_t(normal.rows());
+    a.nzmax = size_t(normal.nonZeros());
+    a.p = normal.outerIndexPtr();
+    a.i = normal.innerIndexPtr();
+    a.x = normal.valuePtr();
+    a.stype = -1;
+    a.itype = CHOLMOD_INT;
+    a.xtype = CHOLMOD_REAL;
+    a.dtype = CHOLMOD_DOUBLE;
+    a.sorted = 1;
+    a.packed = 1;
+    common_.supernodal = CHOLMOD_SIMPLICIAL;
+    factor_ = cholmod_analyze(&a, &common_);
+    Check();
+    cholmod_factorize(&a, factor_, &common_);
+    Check();
+    if (factor_->minor < factor_->n) throw 0;
+    cholmod_change_factor(CHOLMOD_REAL, 0, 0, 1, 1, factor_, &common_);
+    Check();
+  }
+  // The factor's order: the unknown at each place.
+  const int* Order() const { return static_cast<const int*>(factor_->Perm); }
+  // Column j of L below the diagonal at [Start[j], Start[j + 1]) of Row and
+  // Value; Pivot[j] the j-th pivot.
+  void CopyOut(std::vector<int>& start, std::vector<int>& row, std::vector<double>& value,
+               std::vector<double>& pivot) {
+    const size_t n = factor_->n;
+    const int* p = static_cast<const int*>(factor_->p);
+    const int* i = static_cast<const int*>(factor_->i);
+    const double* x = static_cast<const double*>(factor_->x);
+    const int* count = static_cast<const int*>(factor_->nz);
+    start.assign(n + 1, 0);
+    for (size_t j = 0; j < n; ++j) start[j + 1] = start[j] + count[j] - 1;
+    row.resize(size_t(start[n]));
+    value.resize(size_t(start[n]));
+    pivot.resize(n);
+    std::vector<std::pair<int, double>> column;
+    for (size_t j = 0; j < n; ++j) {
+      // The diagonal comes first and holds the pivot.
+      if (count[j] < 1 || size_t(i[p[j]]) != j) throw 0;
+      pivot[j] = x[p[j]];
+      column.clear();
+      for (int a = p[j] + 1; a < p[j] + count[j]; ++a) column.emplace_back(i[a], x[a]);
+      std::sort(column.begin(), column.end());
+      for (size_t a = 0; a < column.size(); ++a) {
+        row[size_t(start[j]) + a] = column[a].first;
+        value[size_t(start[j]) + a] = column[a].second;
+      }
+    }
+    cholmod_free_factor(&factor_, &common_);
+  }
+
+ private:
+  void Check() {
+    if (common_.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
+    if (common_.status != CHOLMOD_OK && common_.status != CHOLMOD_NOT_POSDEF) throw 0;
+    if (common_.status == CHOLMOD_NOT_POSDEF) throw 0;
+  }
+  cholmod_common common_{};
+  cholmod_factor* factor_ = nullptr;
+};
+
 struct TSparseAdjustment::TImpl {
   unsigned m = 0, k = 0, u = 0;
   std::vector<int> station;  // the orientation of each direction row
   TSparse normal;
-  TFactor factor;
-  std::vector<int> perm;  // the factor's place of each unknown
+  bool simplicial = false;
+  TFactor factor;  // Eigen's factorisation under its minimum-degree ordering
+  // The factor as both ways leave it: L below the diagonal by columns, the
+  // pivots, the place of each unknown in the factor's order (perm) and the
+  // unknown at each place (order).
+  std::vector<int> start, row, perm, order;
+  std::vector<double> value, pivots;
   size_t factorEntries = 0;  // below the diagonal of the factor, once analysed
 
   TRow Row(const TEquationSystem& s, unsigned i) const {
@@ -66,25 +167,42 @@ struct TSparseAdjustment::TImpl {
     return sum;
   }
   Eigen::VectorXd SolveNormal(const Eigen::VectorXd& b) const {
-    Eigen::VectorXd x = factor.solve(b);
+    Eigen::VectorXd x;
+    if (simplicial) {
+      x = factor.solve(b);
+    } else {
+      // P^T L^-T D^-1 L^-1 P b by the columns of L.
+      std::vector<double> y(u);
+      for (unsigned j = 0; j < u; ++j) y[j] = b[order[j]];
+      for (unsigned j = 0; j < u; ++j)
+        for (int a = start[j]; a < start[j + 1]; ++a) y[size_t(row[a])] -= value[a] * y[j];
+      for (unsigned j = 0; j < u; ++j) y[j] /= pivots[j];
+      for (unsigned j = u; j-- > 0;)
+        for (int a = start[j]; a < start[j + 1]; ++a) y[j] -= value[a] * y[size_t(row[a])];
+      x.resize(u);
+      for (unsigned j = 0; j < u; ++j) x[order[j]] = y[j];
+    }
     for (Eigen::Index i = 0; i < x.size(); ++i) Check(x[i]);
     return x;
   }
 };
 
-TSparseAdjustment::TSparseAdjustment() : impl_(std::make_unique<TImpl>()) {}
+TSparseAdjustment::TSparseAdjustment(bool simplicial) : impl_(std::make_unique<TImpl>()), simplicial_(simplicial) {
+  impl_->simplicial = simplicial;
+}
 TSparseAdjustment::~TSparseAdjustment() = default;
 
 void TSparseAdjustment::Release() {
   impl_ = std::make_unique<TImpl>();
+  impl_->simplicial = simplicial_;
   inverse_.Release();
   solution_.clear();
   solution_.shrink_to_fit();
 }
 
 size_t TSparseAdjustment::HeldBytes() const {
-  const size_t entries = size_t(impl_->normal.nonZeros()) + impl_->factorEntries;
-  return entries * (sizeof(double) + sizeof(int)) + size_t(impl_->u) * 6 * sizeof(int) +
+  const size_t entries = size_t(impl_->normal.nonZeros()) + impl_->factorEntries * (impl_->simplicial ? 2 : 1);
+  return entries * (sizeof(double) + sizeof(int)) + size_t(impl_->u) * (8 * sizeof(int) + sizeof(double)) +
          impl_->station.size() * sizeof(int);
 }
 
@@ -122,29 +240,45 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
   progress.SetRect(1, 4);
   progress.Pump();
 
-  d.factor.analyzePattern(d.normal);
-  if (d.factor.info() != Eigen::Success) throw 0;
-  progress.SetRect(2, 4);
-  progress.Pump();
-  d.factor.factorize(d.normal);
-  if (d.factor.info() != Eigen::Success) throw 0;
+  if (d.simplicial) {
+    d.factor.analyzePattern(d.normal);
+    if (d.factor.info() != Eigen::Success) throw 0;
+    progress.SetRect(2, 4);
+    progress.Pump();
+    d.factor.factorize(d.normal);
+    if (d.factor.info() != Eigen::Success) throw 0;
+    const TSparse& L = d.factor.matrixL().nestedExpression();
+    d.start.assign(L.outerIndexPtr(), L.outerIndexPtr() + d.u + 1);
+    d.row.assign(L.innerIndexPtr(), L.innerIndexPtr() + L.nonZeros());
+    d.value.assign(L.valuePtr(), L.valuePtr() + L.nonZeros());
+    const Eigen::VectorXd pivots = d.factor.vectorD();
+    d.pivots.assign(pivots.data(), pivots.data() + d.u);
+    d.perm.assign(d.u, 0);
+    const auto& indices = d.factor.permutationP().indices();
+    for (unsigned c = 0; c < d.u; ++c) d.perm[c] = indices[c];
+  } else {
+    TOrderedFactor ordered;
+    ordered.Factorize(d.normal);
+    progress.SetRect(2, 4);
+    progress.Pump();
+    d.order.assign(ordered.Order(), ordered.Order() + d.u);
+    ordered.CopyOut(d.start, d.row, d.value, d.pivots);
+    d.perm.assign(d.u, 0);
+    for (unsigned j = 0; j < d.u; ++j) d.perm[size_t(d.order[j])] = int(j);
+  }
   // The factor and the selected inverse on its pattern must fit under the cap
   // together with the blocks already held.
-  d.factorEntries = size_t(d.factor.matrixL().nestedExpression().nonZeros());
+  d.factorEntries = d.row.size();
   const uint64_t entries = uint64_t(d.factorEntries) + d.u;
   const uint64_t need = entries * (2 * sizeof(double) + sizeof(int));
   if (need > TMemBlock::Cap() || TMemBlock::TotalReserved() > TMemBlock::Cap() - need) {
     Release();
     return 0;
   }
-  d.perm.assign(d.u, 0);
-  const auto& indices = d.factor.permutationP().indices();
-  for (unsigned c = 0; c < d.u; ++c) d.perm[c] = indices[c];
   // A pivot that lost nearly all of its column's length: the column is (up
   // to rounding) a combination of the others, as on the dense way.
-  const Eigen::VectorXd& pivots = d.factor.vectorD();
   for (unsigned c = 0; c < d.u; ++c) {
-    const double pivot = pivots[d.perm[c]];
+    const double pivot = d.pivots[size_t(d.perm[c])];
     if (!(pivot > kDependentColumn * kDependentColumn * built[c]) || !std::isfinite(pivot)) throw 0;
   }
   progress.SetRect(4, 4);
@@ -164,11 +298,10 @@ std::vector<double> TSparseAdjustment::Solve(const TEquationSystem& s) {
 int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
                                   TAdjustProgress& progress) {
   const TImpl& d = *impl_;
-  const TSparse& L = d.factor.matrixL().nestedExpression();
-  const int* start = L.outerIndexPtr();
-  const int* row = L.innerIndexPtr();
-  const double* value = L.valuePtr();
-  const Eigen::VectorXd& pivots = d.factor.vectorD();
+  const int* start = d.start.data();
+  const int* row = d.row.data();
+  const double* value = d.value.data();
+  const double* pivots = d.pivots.data();
   const size_t entries = size_t(start[d.u]);
   if (!inverse_.ReserveAndCommit((entries + d.u + 1) * sizeof(double))) throw std::bad_alloc();
   double* Z = inverse_.As<double>();  // Z(row[a], j) at a, as L

@@ -1,4 +1,5 @@
-// The two ways through the adjustment give the same outputs, the solution
+// The two ways through the adjustment, and the two factorisations of the
+// sparse one, give the same outputs, the solution
 // is repeated until it settles, and the blunder search finds a lone
 // direction error among precise distances.
 #include <gtest/gtest.h>
@@ -105,6 +106,16 @@ TEST(SparseAdjustment, AgreesWithTheDenseWay) {
     ExpectSame(dense.stats.Correlations, sparse.stats.Correlations, "correlations");
     EXPECT_NEAR(sparse.stats.RedundancySum, double(sparse.stats.Equations) - sparse.stats.Unknowns, 1e-6);
     EXPECT_EQ(dense.lines, sparse.lines);
+    // The factorisation under nested dissection against the older one.
+    const Outcome simplicial = Adjust(c.shape, TAdjustMethod::SparseSimplicial, c.change);
+    EXPECT_EQ(simplicial.result, c.expected);
+    EXPECT_TRUE(simplicial.stats.Sparse);
+    EXPECT_EQ(simplicial.stats.Solutions, sparse.stats.Solutions);
+    ExpectSame(simplicial.stats.Corrections, sparse.stats.Corrections, "corrections, simplicial");
+    ExpectSame(simplicial.stats.Redundancy, sparse.stats.Redundancy, "redundancy numbers, simplicial");
+    ExpectSame(simplicial.stats.Residuals, sparse.stats.Residuals, "residuals, simplicial");
+    ExpectSame(simplicial.stats.Correlations, sparse.stats.Correlations, "correlations, simplicial");
+    EXPECT_EQ(simplicial.lines, sparse.lines);
     // The lines of the checks, listed measurements included, are there.
     if (c.expected == TNetworkOutcome::Distortions) {
       EXPECT_NE(std::find(sparse.lines.begin(), sparse.lines.end(), "Поиск наиболее вероятных ошибок в измерениях..."),
