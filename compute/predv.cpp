@@ -378,8 +378,8 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table) {
     // no chain of stations, each oriented on the point solved just before,
     // runs through the whole network within one pass.
     std::vector<TDataPoint> solved;
-    std::unordered_map<std::string, int> stations;
-    for (size_t i = 0; i < book.Pages.size(); ++i) stations.emplace(book.Pages[i]->StationName, int(i));
+    const TStationIndex index(book);
+    const auto& stations = index.Stations();
     TNeighbourhood near(book, table);
     // A pass leaves for later the points that only a narrow angle or a
     // single known point would fix (PlacedLevel above the pass's level): by
@@ -497,6 +497,18 @@ int FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourceCount) {
         }
       }
     auto inList = [&](const std::string& name) { return listed.count(name) != 0; };
+    // The first page of each station, and the pages that measured something
+    // to each point (each page once, in field-book order).
+    std::unordered_map<std::string, int> stations;
+    std::unordered_map<std::string, std::vector<int>> observers;
+    for (size_t e = 0; e < book.Pages.size(); ++e) {
+      stations.emplace(book.Pages[e]->StationName, int(e));
+      for (const TJournalPagePoint& p : book.Pages[e]->Points) {
+        if (!Measured(p)) continue;
+        std::vector<int>& pages = observers[p.Name];
+        if (pages.empty() || pages.back() != int(e)) pages.push_back(int(e));
+      }
+    }
     // Removes, walk after walk, every computed point linked to fewer than two
     // distinct points of the list.
     for (bool removed = true; removed;) {
@@ -517,18 +529,18 @@ int FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourceCount) {
             found = 2;
           }
         };
-        int own = 0;
-        if (FindStation(&book.Pages, point.c_str(), &own))
-          for (const TJournalPagePoint& p : book.Pages[own]->Points) {
+        if (const auto own = stations.find(point); own != stations.end())
+          for (const TJournalPagePoint& p : book.Pages[size_t(own->second)]->Points) {
             if (found >= 2) break;
             if (Measured(p) && inList(p.Name)) candidate(p.Name);
           }
-        for (const TPage* page : book.Pages) {
-          if (found >= 2) break;
-          if (page->StationName == point || !inList(page->StationName)) continue;
-          for (const TJournalPagePoint& p : page->Points)
-            if (found < 2 && point == p.Name && Measured(p)) candidate(page->StationName);
-        }
+        if (const auto seen = observers.find(point); seen != observers.end())
+          for (const int e : seen->second) {
+            if (found >= 2) break;
+            const TPage* page = book.Pages[size_t(e)];
+            if (page->StationName == point || !inList(page->StationName)) continue;
+            candidate(page->StationName);
+          }
         if (found >= 2) {
           ++i;
         } else {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -88,7 +89,16 @@ int Store(TFieldBook* book, const std::string& name, double x, double y) {
 // then ends quietly (see Missing below).
 struct TMissing {};
 
+// The index of the station pages that a TStationIndex holds, and its book.
+const TFieldBook* indexedBook = nullptr;
+const std::unordered_map<std::string, int>* indexedStations = nullptr;
+
 int Page(const TFieldBook* book, const std::string& station) {
+  if (book == indexedBook) {
+    const auto at = indexedStations->find(station);
+    if (at == indexedStations->end()) throw TMissing{};
+    return at->second;
+  }
   int page = 0;
   if (!FindStation(&book->Pages, station.c_str(), &page)) throw TMissing{};
   return page;
@@ -280,6 +290,18 @@ void DistortionWarning(TFieldBook* book, TPStringArray* warned, const std::strin
                 "Предупреждение № %i : Сеть искажена.Возможно не удастся вычислить координаты точки %s",
                 warned ? warned->Count() : 1, name.c_str());
   if (book && book->Messages) book->Messages->AddMessage(text, nullptr);
+}
+
+TStationIndex::TStationIndex(const TFieldBook& book)
+    : previousBook_(indexedBook), previousStations_(indexedStations) {
+  for (size_t i = 0; i < book.Pages.size(); ++i) stations_.emplace(book.Pages[i]->StationName, int(i));
+  indexedBook = &book;
+  indexedStations = &stations_;
+}
+
+TStationIndex::~TStationIndex() {
+  indexedBook = previousBook_;
+  indexedStations = previousStations_;
 }
 
 double DistanceCrossing(const TKnownRelations* relations, const std::string& name, const TFieldBook* book) {
