@@ -83,34 +83,39 @@ class TOrderedFactor {
   }
   // The factor's order: the unknown at each place.
   const int* Order() const { return static_cast<const int*>(factor_->Perm); }
-  // Column j of L below the diagonal at [Start[j], Start[j + 1]) of Row and
-  // Value; Pivot[j] the j-th pivot.
-  void CopyOut(std::vector<int>& start, std::vector<int>& row, std::vector<double>& value,
-               std::vector<double>& pivot) {
+  // Column j of L below the diagonal at [first[j], last[j]) of *row and
+  // *value, rows ascending; pivot[j] the j-th pivot; *slots the length of
+  // the arrays. The arrays stay the factor's own.
+  void Expose(std::vector<int>& first, std::vector<int>& last, const int** row, const double** value,
+              std::vector<double>& pivot, size_t* slots) {
     const size_t n = factor_->n;
     const int* p = static_cast<const int*>(factor_->p);
-    const int* i = static_cast<const int*>(factor_->i);
-    const double* x = static_cast<const double*>(factor_->x);
-    const int* count = static_cast<const int*>(factor_->nz);
-    start.assign(n + 1, 0);
-    for (size_t j = 0; j < n; ++j) start[j + 1] = start[j] + count[j] - 1;
-    row.resize(size_t(start[n]));
-    value.resize(size_t(start[n]));
+    int* i = static_cast<int*>(factor_->i);
+    double* x = static_cast<double*>(factor_->x);
+    first.resize(n);
+    last.resize(n);
     pivot.resize(n);
     std::vector<std::pair<int, double>> column;
     for (size_t j = 0; j < n; ++j) {
-      // The diagonal comes first and holds the pivot.
-      if (count[j] < 1 || size_t(i[p[j]]) != j) throw 0;
-      pivot[j] = x[p[j]];
+      // The diagonal comes first and holds the pivot; the rows below it
+      // come out of the factorisation ascending, and are put so if not.
+      const int a0 = p[j], a1 = p[j + 1];
+      if (a1 <= a0 || size_t(i[a0]) != j) throw 0;
+      pivot[j] = x[a0];
+      first[j] = a0 + 1;
+      last[j] = a1;
+      if (std::is_sorted(i + a0 + 1, i + a1)) continue;
       column.clear();
-      for (int a = p[j] + 1; a < p[j] + count[j]; ++a) column.emplace_back(i[a], x[a]);
+      for (int a = a0 + 1; a < a1; ++a) column.emplace_back(i[a], x[a]);
       std::sort(column.begin(), column.end());
       for (size_t a = 0; a < column.size(); ++a) {
-        row[size_t(start[j]) + a] = column[a].first;
-        value[size_t(start[j]) + a] = column[a].second;
+        i[size_t(a0) + 1 + a] = column[a].first;
+        x[size_t(a0) + 1 + a] = column[a].second;
       }
     }
-    cholmod_free_factor(&factor_, &common_);
+    *row = i;
+    *value = x;
+    *slots = size_t(p[n]);
   }
 
  private:
@@ -132,8 +137,12 @@ struct TSparseAdjustment::TImpl {
   // The factor as both ways leave it: L below the diagonal by columns, the
   // pivots, the place of each unknown in the factor's order (perm) and the
   // unknown at each place (order).
-  std::vector<int> start, row, perm, order;
-  std::vector<double> value, pivots;
+  std::unique_ptr<TOrderedFactor> ordered;
+  std::vector<int> first, last, perm, order;
+  const int* row = nullptr;
+  const double* value = nullptr;
+  size_t slots = 0;  // the length of row and value
+  std::vector<double> pivots;
   size_t factorEntries = 0;  // below the diagonal of the factor, once analysed
 
   TRow Row(const TEquationSystem& s, unsigned i) const {
@@ -175,10 +184,10 @@ struct TSparseAdjustment::TImpl {
       std::vector<double> y(u);
       for (unsigned j = 0; j < u; ++j) y[j] = b[order[j]];
       for (unsigned j = 0; j < u; ++j)
-        for (int a = start[j]; a < start[j + 1]; ++a) y[size_t(row[a])] -= value[a] * y[j];
+        for (int a = first[j]; a < last[j]; ++a) y[size_t(row[a])] -= value[a] * y[j];
       for (unsigned j = 0; j < u; ++j) y[j] /= pivots[j];
       for (unsigned j = u; j-- > 0;)
-        for (int a = start[j]; a < start[j + 1]; ++a) y[j] -= value[a] * y[size_t(row[a])];
+        for (int a = first[j]; a < last[j]; ++a) y[j] -= value[a] * y[size_t(row[a])];
       x.resize(u);
       for (unsigned j = 0; j < u; ++j) x[order[j]] = y[j];
     }
@@ -248,27 +257,29 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
     d.factor.factorize(d.normal);
     if (d.factor.info() != Eigen::Success) throw 0;
     const TSparse& L = d.factor.matrixL().nestedExpression();
-    d.start.assign(L.outerIndexPtr(), L.outerIndexPtr() + d.u + 1);
-    d.row.assign(L.innerIndexPtr(), L.innerIndexPtr() + L.nonZeros());
-    d.value.assign(L.valuePtr(), L.valuePtr() + L.nonZeros());
+    d.first.assign(L.outerIndexPtr(), L.outerIndexPtr() + d.u);
+    d.last.assign(L.outerIndexPtr() + 1, L.outerIndexPtr() + d.u + 1);
+    d.row = L.innerIndexPtr();
+    d.value = L.valuePtr();
+    d.slots = size_t(L.outerIndexPtr()[d.u]);
     const Eigen::VectorXd pivots = d.factor.vectorD();
     d.pivots.assign(pivots.data(), pivots.data() + d.u);
     d.perm.assign(d.u, 0);
     const auto& indices = d.factor.permutationP().indices();
     for (unsigned c = 0; c < d.u; ++c) d.perm[c] = indices[c];
   } else {
-    TOrderedFactor ordered;
-    ordered.Factorize(d.normal);
+    d.ordered = std::make_unique<TOrderedFactor>();
+    d.ordered->Factorize(d.normal);
     progress.SetRect(2, 4);
     progress.Pump();
-    d.order.assign(ordered.Order(), ordered.Order() + d.u);
-    ordered.CopyOut(d.start, d.row, d.value, d.pivots);
+    d.order.assign(d.ordered->Order(), d.ordered->Order() + d.u);
+    d.ordered->Expose(d.first, d.last, &d.row, &d.value, d.pivots, &d.slots);
     d.perm.assign(d.u, 0);
     for (unsigned j = 0; j < d.u; ++j) d.perm[size_t(d.order[j])] = int(j);
   }
   // The factor and the selected inverse on its pattern must fit under the cap
   // together with the blocks already held.
-  d.factorEntries = d.row.size();
+  d.factorEntries = d.slots;
   const uint64_t entries = uint64_t(d.factorEntries) + d.u;
   const uint64_t need = entries * (2 * sizeof(double) + sizeof(int));
   if (need > TMemBlock::Cap() || TMemBlock::TotalReserved() > TMemBlock::Cap() - need) {
@@ -298,11 +309,12 @@ std::vector<double> TSparseAdjustment::Solve(const TEquationSystem& s) {
 int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
                                   TAdjustProgress& progress) {
   const TImpl& d = *impl_;
-  const int* start = d.start.data();
-  const int* row = d.row.data();
-  const double* value = d.value.data();
+  const int* first = d.first.data();
+  const int* last = d.last.data();
+  const int* row = d.row;
+  const double* value = d.value;
   const double* pivots = d.pivots.data();
-  const size_t entries = size_t(start[d.u]);
+  const size_t entries = d.slots;
   if (!inverse_.ReserveAndCommit((entries + d.u + 1) * sizeof(double))) throw std::bad_alloc();
   double* Z = inverse_.As<double>();  // Z(row[a], j) at a, as L
   double* diagonal = Z + entries;     // Z(j, j)
@@ -311,17 +323,17 @@ int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
   // Z(i, j) = -sum over k of Z(i, k) L(k, j), i and k in the pattern of
   // column j, which the later columns' patterns hold (the fill rule).
   int widest = 0;
-  for (unsigned j = 0; j < d.u; ++j) widest = std::max(widest, start[j + 1] - start[j]);
+  for (unsigned j = 0; j < d.u; ++j) widest = std::max(widest, last[j] - first[j]);
   std::vector<double> sum(size_t(widest) + 1);
   for (unsigned j = d.u; j-- > 0;) {
-    const int a0 = start[j], a1 = start[j + 1];
+    const int a0 = first[j], a1 = last[j];
     std::fill(sum.begin(), sum.begin() + (a1 - a0), 0.0);
     for (int a = a0; a < a1; ++a) {
       const int k = row[a];
       const double lkj = value[a];
       sum[a - a0] -= diagonal[k] * lkj;
-      int at = start[k];
-      const int end = start[k + 1];
+      int at = first[k];
+      const int end = last[k];
       for (int b = a + 1; b < a1; ++b) {
         const int i = row[b];
         while (at < end && row[at] < i) ++at;
@@ -349,10 +361,10 @@ int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
     q = d.perm[q];
     if (p == q) return diagonal[p];
     if (p < q) std::swap(p, q);
-    const int* first = row + start[q];
-    const int* last = row + start[q + 1];
-    const int* at = std::lower_bound(first, last, p);
-    if (at == last || *at != p) throw 0;
+    const int* from = row + first[q];
+    const int* to = row + last[q];
+    const int* at = std::lower_bound(from, to, p);
+    if (at == to || *at != p) throw 0;
     return Z[at - row];
   };
   for (unsigned i = 0; i < s.m; ++i) {
