@@ -51,15 +51,23 @@ class TOrderedFactor {
     common_.postorder = 1;
   }
   ~TOrderedFactor() {
-    if (factor_) cholmod_free_factor(&factor_, &common_);
+    Free();
+    if (symbolic_) cholmod_free_factor(&symbolic_, &common_);
     cholmod_finish(&common_);
+  }
+  // Gives back the numerical factor; the ordering and the analysis stay.
+  void Free() {
+    if (factor_) cholmod_free_factor(&factor_, &common_);
   }
   TOrderedFactor(const TOrderedFactor&) = delete;
   TOrderedFactor& operator=(const TOrderedFactor&) = delete;
 
-  // Factorises the lower triangle of N. Throws 0 when N is not positive
-  // definite, std::bad_alloc when memory runs out.
+  // Factorises the lower triangle of N. The ordering and the analysis of
+  // the last call serve again while N keeps its pattern (the solutions of
+  // one run). Throws 0 when N is not positive definite, std::bad_alloc when
+  // memory runs out.
   void Factorize(TSparse& normal) {
+    Free();
     cholmod_sparse a{};
     a.nrow = a.ncol = size_t(normal.rows());
     a.nzmax = size_t(normal.nonZeros());
@@ -73,7 +81,21 @@ class TOrderedFactor {
     a.sorted = 1;
     a.packed = 1;
     common_.supernodal = CHOLMOD_SIMPLICIAL;
-    factor_ = cholmod_analyze(&a, &common_);
+    const int* p = normal.outerIndexPtr();
+    const int* i = normal.innerIndexPtr();
+    const size_t columns = size_t(normal.cols()) + 1;
+    const bool same = symbolic_ && starts_.size() == columns && std::equal(p, p + columns, starts_.begin()) &&
+                      rows_.size() == size_t(p[columns - 1]) && std::equal(i, i + p[columns - 1], rows_.begin());
+    if (!same) {
+      if (symbolic_) cholmod_free_factor(&symbolic_, &common_);
+      starts_.clear();
+      rows_.clear();
+      symbolic_ = cholmod_analyze(&a, &common_);
+      Check();
+      starts_.assign(p, p + columns);
+      rows_.assign(i, i + p[columns - 1]);
+    }
+    factor_ = cholmod_copy_factor(symbolic_, &common_);
     Check();
     cholmod_factorize(&a, factor_, &common_);
     Check();
@@ -125,6 +147,8 @@ class TOrderedFactor {
     if (common_.status == CHOLMOD_NOT_POSDEF) throw 0;
   }
   cholmod_common common_{};
+  cholmod_factor* symbolic_ = nullptr;  // the analysis of the pattern in starts_ and rows_
+  std::vector<int> starts_, rows_;
   cholmod_factor* factor_ = nullptr;
 };
 
@@ -137,7 +161,7 @@ struct TSparseAdjustment::TImpl {
   // The factor as both ways leave it: L below the diagonal by columns, the
   // pivots, the place of each unknown in the factor's order (perm) and the
   // unknown at each place (order).
-  std::unique_ptr<TOrderedFactor> ordered;
+  TOrderedFactor* ordered = nullptr;  // TSparseAdjustment's
   std::vector<int> first, last, perm, order;
   const int* row = nullptr;
   const double* value = nullptr;
@@ -202,6 +226,7 @@ TSparseAdjustment::TSparseAdjustment(bool simplicial) : impl_(std::make_unique<T
 TSparseAdjustment::~TSparseAdjustment() = default;
 
 void TSparseAdjustment::Release() {
+  if (ordered_) ordered_->Free();
   impl_ = std::make_unique<TImpl>();
   impl_->simplicial = simplicial_;
   inverse_.Release();
@@ -268,7 +293,8 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
     const auto& indices = d.factor.permutationP().indices();
     for (unsigned c = 0; c < d.u; ++c) d.perm[c] = indices[c];
   } else {
-    d.ordered = std::make_unique<TOrderedFactor>();
+    if (!ordered_) ordered_ = std::make_unique<TOrderedFactor>();
+    d.ordered = ordered_.get();
     d.ordered->Factorize(d.normal);
     progress.SetRect(2, 4);
     progress.Pump();

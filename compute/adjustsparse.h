@@ -14,6 +14,8 @@
 #include "adjustmath.h"
 #include "memblock.h"
 
+class TOrderedFactor;
+
 class TSparseAdjustment {
  public:
   explicit TSparseAdjustment(bool simplicial = false);
@@ -49,6 +51,7 @@ class TSparseAdjustment {
  private:
   struct TImpl;
   std::unique_ptr<TImpl> impl_;
+  std::unique_ptr<TOrderedFactor> ordered_;  // kept from solution to solution
   TMemBlock inverse_;  // the selected inverse: the factor's pattern, then the diagonal
   std::vector<double> solution_;
   bool simplicial_ = false;

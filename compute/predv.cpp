@@ -556,6 +556,7 @@ int FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourceCount) {
       int index = book.Base->FindPoint(names[i].c_str());
       if (book.Base->Points[index].Kind != pkSource) (*result)[at++] = index;
     }
+    result->Ascending = true;  // base order
     list = result.release();
     sourceCount = sources;
     return 1;
