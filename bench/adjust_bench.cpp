@@ -47,6 +47,26 @@
 // cube and the square of the size. Below 50 unknowns both take a few
 // milliseconds; the dense way, which holds the whole residual operator, is
 // kept there.
+//
+// The large grid networks (BM_AdjustGrid/N/1, seeds 5, 1, 2 and 3 by
+// --seed; one core by taskset, the machine shared with other builds, so the
+// CPU times spread by a factor of two; adjusted_m and predv_m the largest
+// distance from the truth, the _rms_ counters the root mean square):
+//
+//   new points  preliminary (RMS / largest)  adjusted (RMS / largest)  CPU       peak RSS
+//   1,000       0.09–0.21 m / 0.23–0.46 m    4–10 mm / 11–19 mm        0.15–0.40 s  26 MB
+//   3,000       0.14–0.84 m / 0.54–1.9 m     5–8 mm / 15–17 mm         0.60–1.2 s   43 MB
+//   9,996       0.48–1.4 m / 1.4–2.8 m       5–9 mm / 14–23 mm         3.1–5.3 s    102 MB
+//
+// Every run converges in two or three solutions with "no distortions". The
+// preliminary stage takes 0.02–0.1 s of it at 1,000 points and 0.25–1.4 s
+// at 9,996. Before the preliminary stage took each point from its first two
+// circles and every station's orientation from one target, its error grew
+// about geometrically with the distance from the sources: 4–28 m RMS (68–244
+// m largest) at 3,000 points, and 4.4–5.2 km RMS (30–37 km largest) at
+// 9,996, from which the adjustment did not converge. The factorisation
+// under nested dissection and the indexed preliminary stage took the whole
+// run at 9,996 points from some 18 s to the figure above.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
