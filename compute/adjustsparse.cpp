@@ -37,8 +37,9 @@ struct TRow {
 // the selected inverse's work goes with the fill. It is taken column by
 // column: the library's supernodal one runs parts of itself on threads that
 // wait by spinning, which costs more than it gives at these sizes. The
-// columns of L below the diagonal (rows ascending) and the pivots are copied
-// out, so that the rest reads one form for both ways.
+// columns of L below the diagonal (rows ascending) and the pivots are read
+// in place through the same bounds as Eigen's, so that the rest reads one
+// form for both ways.
 class TOrderedFactor {
  public:
   TOrderedFactor() {
@@ -99,9 +100,7 @@ class TOrderedFactor {
     Check();
     cholmod_factorize(&a, factor_, &common_);
     Check();
-    if (factor_->minor < factor_->n) throw 0;
-    cholmod_change_factor(CHOLMOD_REAL, 0, 0, 1, 1, factor_, &common_);
-    Check();
+    if (factor_->minor < factor_->n || factor_->is_super || factor_->is_ll) throw 0;
   }
   // The factor's order: the unknown at each place.
   const int* Order() const { return static_cast<const int*>(factor_->Perm); }
@@ -112,6 +111,7 @@ class TOrderedFactor {
               std::vector<double>& pivot, size_t* slots) {
     const size_t n = factor_->n;
     const int* p = static_cast<const int*>(factor_->p);
+    const int* count = static_cast<const int*>(factor_->nz);
     int* i = static_cast<int*>(factor_->i);
     double* x = static_cast<double*>(factor_->x);
     first.resize(n);
@@ -121,7 +121,7 @@ class TOrderedFactor {
     for (size_t j = 0; j < n; ++j) {
       // The diagonal comes first and holds the pivot; the rows below it
       // come out of the factorisation ascending, and are put so if not.
-      const int a0 = p[j], a1 = p[j + 1];
+      const int a0 = p[j], a1 = p[j] + count[j];
       if (a1 <= a0 || size_t(i[a0]) != j) throw 0;
       pivot[j] = x[a0];
       first[j] = a0 + 1;
@@ -137,7 +137,7 @@ class TOrderedFactor {
     }
     *row = i;
     *value = x;
-    *slots = size_t(p[n]);
+    *slots = factor_->nzmax;
   }
 
  private:
