@@ -1,13 +1,14 @@
 // The network computation of F9 on synthetic networks and on a network read
 // from a text file:
-//   adjust_bench [--network=FILE [--out=FILE]] [benchmark options]
+//   adjust_bench [--network=FILE [--out=FILE]] [--seed=N] [benchmark options]
 //
 // Each network is run by the dense way and by the sparse one (/0 and /1 in
 // the names), the dense one only where its residual operator fits.
 //
-// The grid networks (BM_AdjustGrid, 100 to 3,000 new points): the points on
-// a 400 m grid jittered by up to 100 m, every station observing directions to
-// all points within 600 m and the distance once per pair, with 1.6" and 3 mm
+// The grid networks (BM_AdjustGrid, 10 to 9,996 new points, the last with
+// its four source points the base's limit of 10,000): the points on a 400 m
+// grid jittered by up to 100 m, every station observing directions to all
+// points within 600 m and the distance once per pair, with 1.6" and 3 mm
 // + 2 ppm noise and errors; three source points at far corners and one 400 m
 // from the first, seen from it, so that the first station can be oriented.
 // No preliminary coordinates are given: the run is the whole F9 from the
@@ -46,6 +47,26 @@
 // cube and the square of the size. Below 50 unknowns both take a few
 // milliseconds; the dense way, which holds the whole residual operator, is
 // kept there.
+//
+// The large grid networks (BM_AdjustGrid/N/1, seeds 5, 1, 2 and 3 by
+// --seed; one core by taskset, the machine shared with other builds, so the
+// CPU times spread by a factor of two; adjusted_m and predv_m the largest
+// distance from the truth, the _rms_ counters the root mean square):
+//
+//   new points  preliminary (RMS / largest)  adjusted (RMS / largest)  CPU       peak RSS
+//   1,000       0.09–0.21 m / 0.23–0.46 m    4–10 mm / 11–19 mm        0.15–0.40 s  26 MB
+//   3,000       0.14–0.84 m / 0.54–1.9 m     5–8 mm / 15–17 mm         0.60–1.2 s   43 MB
+//   9,996       0.48–1.4 m / 1.4–2.8 m       5–9 mm / 14–23 mm         3.1–5.3 s    102 MB
+//
+// Every run converges in two or three solutions with "no distortions". The
+// preliminary stage takes 0.02–0.1 s of it at 1,000 points and 0.25–1.4 s
+// at 9,996. Before the preliminary stage took each point from its first two
+// circles and every station's orientation from one target, its error grew
+// about geometrically with the distance from the sources: 4–28 m RMS (68–244
+// m largest) at 3,000 points, and 4.4–5.2 km RMS (30–37 km largest) at
+// 9,996, from which the adjustment did not converge. The factorisation
+// under nested dissection and the indexed preliminary stage took the whole
+// run at 9,996 points from some 18 s to the figure above.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -83,18 +104,20 @@ struct Work {
   bool preliminaryGiven = false;
   // The true places of the new points of a synthetic network.
   std::map<std::string, std::pair<double, double>> truth;
-  // The largest distance of a preliminary, and of an adjusted, point from its
-  // true place (metres).
-  double WorstFromTruth() const {
-    double worst = 0;
+  // The root mean square and the largest distance of the points from their
+  // true places (metres).
+  std::pair<double, double> FromTruth() const {
+    double worst = 0, squares = 0;
     for (const auto& [name, place] : truth) {
       const int i = base.FindPoint(name.c_str());
-      if (i < 0) return NAN;
-      worst = std::max(worst, Rasst(place.first, place.second, base.Points[i].X, base.Points[i].Y));
+      if (i < 0) return {NAN, NAN};
+      const double d = Rasst(place.first, place.second, base.Points[i].X, base.Points[i].Y);
+      worst = std::max(worst, d);
+      squares += d * d;
     }
-    return worst;
+    return {std::sqrt(squares / double(truth.empty() ? 1 : truth.size())), worst};
   }
-  double preliminaryWorst = NAN;
+  std::pair<double, double> preliminary{NAN, NAN};
   TPage* AddPage(const std::string& station) {
     TPage* page = new TPage(nullptr, static_cast<int>(book.Pages.size()), &book, 0, station.c_str());
     book.Pages.push_back(page);
@@ -113,7 +136,7 @@ struct QuietRun : TAdjustRun {
     const auto start = std::chrono::steady_clock::now();
     const int done = keep ? 1 : TAdjustRun::CalcPredvXY(book);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (work) work->preliminaryWorst = work->WorstFromTruth();
+    if (work) work->preliminary = work->FromTruth();
     return done;
   }
 };
@@ -319,7 +342,7 @@ void WriteOut(const Work& work, const std::string& path) {
   }
   for (int i = 0; i < work.base.Count; ++i) {
     const TDataPoint& p = work.base.Points[i];
-    std::fprintf(out, "%s %.4f %.4f %d\n", Cp1251ToUtf8(p.Name).c_str(), p.X, p.Y, p.Kind);
+    std::fprintf(out, "%s %.6f %.6f %d\n", Cp1251ToUtf8(p.Name).c_str(), p.X, p.Y, p.Kind);
   }
   for (int i = 0; i < work.log.Count(); ++i) std::fprintf(out, "# %s\n", Cp1251ToUtf8(work.log.Text(i)).c_str());
   std::fclose(out);
@@ -329,7 +352,8 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& 
          TAdjustMethod method = TAdjustMethod::Auto, const std::string& out = {}) {
   TAdjustStats stats;
   TNetworkOutcome outcome = TNetworkOutcome::Failed;
-  double preliminary = NAN, adjusted = NAN, predvSeconds = 0;
+  std::pair<double, double> preliminary{NAN, NAN}, adjusted{NAN, NAN};
+  double predvSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<Work> work = make();
@@ -347,8 +371,8 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& 
     if (!out.empty()) WriteOut(*work, out);
     predvSeconds = run.seconds;
     if (!work->truth.empty()) {
-      preliminary = work->preliminaryWorst;
-      adjusted = work->WorstFromTruth();
+      preliminary = work->preliminary;
+      adjusted = work->FromTruth();
     }
     // A run that failed says why on stderr, in the program's words.
     if (outcome == TNetworkOutcome::Failed)
@@ -360,14 +384,24 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& 
   state.counters["m"] = stats.Equations;
   state.counters["solutions"] = stats.Solutions;
   state.counters["predv_s"] = predvSeconds;
-  // How far the preliminary and the adjusted points lie from the truth (m).
-  if (!std::isnan(preliminary)) state.counters["predv_m"] = preliminary;
-  if (!std::isnan(adjusted)) state.counters["adjusted_m"] = adjusted;
+  // How far the preliminary and the adjusted points lie from the truth (m):
+  // the largest distance and the root mean square.
+  if (!std::isnan(preliminary.second)) {
+    state.counters["predv_m"] = preliminary.second;
+    state.counters["predv_rms_m"] = preliminary.first;
+  }
+  if (!std::isnan(adjusted.second)) {
+    state.counters["adjusted_m"] = adjusted.second;
+    state.counters["adjusted_rms_m"] = adjusted.first;
+  }
   state.counters["u"] = stats.Unknowns;
   state.counters["blocks_MB"] = double(stats.PeakBytes) / (1 << 20);
   state.counters["rss_MB"] = PeakResidentMb();
   state.SetLabel(OutcomeName(outcome));
 }
+
+// The seed of the grid networks' jitter, noise and circles (--seed=N).
+unsigned gridSeed = 5;
 
 TAdjustMethod Method(int64_t sparse) { return sparse ? TAdjustMethod::Sparse : TAdjustMethod::Dense; }
 
@@ -381,13 +415,13 @@ BENCHMARK(BM_AdjustSynthetic)
 
 void BM_AdjustGrid(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
-  Run(state, [points] { return Grid(points, 5); }, Method(state.range(1)));
+  Run(state, [points] { return Grid(points, gridSeed); }, Method(state.range(1)));
 }
 // The dense way at 3,000 points would hold some 6.5 GB and run for many
 // minutes: only the sparse one is timed there.
 BENCHMARK(BM_AdjustGrid)
     ->Args({10, 0})->Args({10, 1})->Args({30, 0})->Args({30, 1})->Args({100, 0})->Args({100, 1})->Args({300, 0})->Args({300, 1})->Args({1000, 0})->Args({1000, 1})
-    ->Args({3000, 1})
+    ->Args({3000, 1})->Args({9996, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
@@ -400,6 +434,8 @@ int main(int argc, char** argv) {
       network = argv[i] + 10;
     else if (std::strncmp(argv[i], "--out=", 6) == 0)
       out = argv[i] + 6;
+    else if (std::strncmp(argv[i], "--seed=", 7) == 0)
+      gridSeed = static_cast<unsigned>(std::strtoul(argv[i] + 7, nullptr, 10));
     else
       rest.push_back(argv[i]);
   }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "angle.h"
 #include "config.h"
@@ -74,6 +75,9 @@ class TBookSource : public TAdjustSource {
   int BuildEquations(const TEquationSystem& s) override {
     const TDataTable* base = book_.Base;
     const unsigned m = s.m;
+    position_.assign(size_t(base->Count), -1);
+    for (unsigned p = points_.Count; p-- > 0;)
+      if (points_[p] >= 0 && points_[p] < base->Count) position_[size_t(points_[p])] = int(p);
     unsigned q = 0;  // the next direction row
     unsigned t = 0;  // distance rows filled so far
     unsigned st = 0;  // position in the station list
@@ -164,19 +168,22 @@ class TBookSource : public TAdjustSource {
     if (i < 0) return -1;
     const int kind = base->Points[i].Kind;
     if (kind == pkSource) return i;
-    if (kind == pkControl && points_.Contains(i)) return i;
+    if (kind == pkControl && position_[size_t(i)] >= 0) return i;
     return -1;
   }
   // The list position of a point to adjust, -1 for a source point.
   int Position(int index) const {
     if (book_.Base->Points[index].Kind == pkSource) return -1;
-    return points_.IndexOf(index);
+    return position_[size_t(index)] >= 0 ? position_[size_t(index)] : 0;
   }
 
   TFieldBook& book_;
   TIntList& points_;
   int* stations_;
   unsigned k_;
+  // The list position of each base index, -1 for a point not in the list
+  // (the first one when a point is listed twice); made by BuildEquations.
+  std::vector<int> position_;
 };
 
 // Pickets of every page, every traverse, every land object.

@@ -639,7 +639,7 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
                              TAdjustMessages& messages, TAdjustStats* stats, TAdjustMethod method) {
   TMemBlock design, freeTerms, rootWeights, blocks, packed, residualOperator, residualVector;
   TMemBlock rowColumns, rowValues, redundancy;
-  TSparseAdjustment sparse;
+  TSparseAdjustment sparse(method == TAdjustMethod::SparseSimplicial);
   std::unique_ptr<TMeasurements> rows;
   size_t peak = 0;
   auto note = [&] {
@@ -665,7 +665,8 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   const unsigned m = unsigned(m64);
   const unsigned u = unsigned(u64);
   const bool useSparse =
-      method == TAdjustMethod::Sparse || (method == TAdjustMethod::Auto && u >= kSparseFromUnknowns);
+      method == TAdjustMethod::Sparse || method == TAdjustMethod::SparseSimplicial ||
+      (method == TAdjustMethod::Auto && u >= kSparseFromUnknowns);
   if (stats) {
     const bool keep = stats->KeepOutputs;
     *stats = TAdjustStats();

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <numeric>
+
+#include "cholmod.h"
 
 namespace {
 
@@ -27,12 +31,142 @@ struct TRow {
 
 }  // namespace
 
+// The factorisation of CHOLMOD under a nested-dissection (METIS) or
+// minimum-degree ordering, whichever fills less: on the grid networks of
+// thousands of points the nested dissection leaves a third less fill, and
+// the selected inverse's work goes with the fill. It is taken column by
+// column: the library's supernodal one runs parts of itself on threads that
+// wait by spinning, which costs more than it gives at these sizes. The
+// columns of L below the diagonal (rows ascending) and the pivots are read
+// in place through the same bounds as Eigen's, so that the rest reads one
+// form for both ways.
+class TOrderedFactor {
+ public:
+  TOrderedFactor() {
+    cholmod_start(&common_);
+    common_.print = 0;
+    common_.error_handler = nullptr;
+    common_.nmethods = 2;
+    common_.method[0].ordering = CHOLMOD_AMD;
+    common_.method[1].ordering = CHOLMOD_METIS;
+    common_.postorder = 1;
+  }
+  ~TOrderedFactor() {
+    Free();
+    if (symbolic_) cholmod_free_factor(&symbolic_, &common_);
+    cholmod_finish(&common_);
+  }
+  // Gives back the numerical factor; the ordering and the analysis stay.
+  void Free() {
+    if (factor_) cholmod_free_factor(&factor_, &common_);
+  }
+  TOrderedFactor(const TOrderedFactor&) = delete;
+  TOrderedFactor& operator=(const TOrderedFactor&) = delete;
+
+  // Factorises the lower triangle of N. The ordering and the analysis of
+  // the last call serve again while N keeps its pattern (the solutions of
+  // one run). Throws 0 when N is not positive definite, std::bad_alloc when
+  // memory runs out.
+  void Factorize(TSparse& normal) {
+    Free();
+    cholmod_sparse a{};
+    a.nrow = a.ncol = size_t(normal.rows());
+    a.nzmax = size_t(normal.nonZeros());
+    a.p = normal.outerIndexPtr();
+    a.i = normal.innerIndexPtr();
+    a.x = normal.valuePtr();
+    a.stype = -1;
+    a.itype = CHOLMOD_INT;
+    a.xtype = CHOLMOD_REAL;
+    a.dtype = CHOLMOD_DOUBLE;
+    a.sorted = 1;
+    a.packed = 1;
+    common_.supernodal = CHOLMOD_SIMPLICIAL;
+    const int* p = normal.outerIndexPtr();
+    const int* i = normal.innerIndexPtr();
+    const size_t columns = size_t(normal.cols()) + 1;
+    const bool same = symbolic_ && starts_.size() == columns && std::equal(p, p + columns, starts_.begin()) &&
+                      rows_.size() == size_t(p[columns - 1]) && std::equal(i, i + p[columns - 1], rows_.begin());
+    if (!same) {
+      if (symbolic_) cholmod_free_factor(&symbolic_, &common_);
+      starts_.clear();
+      rows_.clear();
+      symbolic_ = cholmod_analyze(&a, &common_);
+      Check();
+      starts_.assign(p, p + columns);
+      rows_.assign(i, i + p[columns - 1]);
+    }
+    factor_ = cholmod_copy_factor(symbolic_, &common_);
+    Check();
+    cholmod_factorize(&a, factor_, &common_);
+    Check();
+    if (factor_->minor < factor_->n || factor_->is_super || factor_->is_ll) throw 0;
+  }
+  // The factor's order: the unknown at each place.
+  const int* Order() const { return static_cast<const int*>(factor_->Perm); }
+  // Column j of L below the diagonal at [first[j], last[j]) of *row and
+  // *value, rows ascending; pivot[j] the j-th pivot; *slots the length of
+  // the arrays. The arrays stay the factor's own.
+  void Expose(std::vector<int>& first, std::vector<int>& last, const int** row, const double** value,
+              std::vector<double>& pivot, size_t* slots) {
+    const size_t n = factor_->n;
+    const int* p = static_cast<const int*>(factor_->p);
+    const int* count = static_cast<const int*>(factor_->nz);
+    int* i = static_cast<int*>(factor_->i);
+    double* x = static_cast<double*>(factor_->x);
+    first.resize(n);
+    last.resize(n);
+    pivot.resize(n);
+    std::vector<std::pair<int, double>> column;
+    for (size_t j = 0; j < n; ++j) {
+      // The diagonal comes first and holds the pivot; the rows below it
+      // come out of the factorisation ascending, and are put so if not.
+      const int a0 = p[j], a1 = p[j] + count[j];
+      if (a1 <= a0 || size_t(i[a0]) != j) throw 0;
+      pivot[j] = x[a0];
+      first[j] = a0 + 1;
+      last[j] = a1;
+      if (std::is_sorted(i + a0 + 1, i + a1)) continue;
+      column.clear();
+      for (int a = a0 + 1; a < a1; ++a) column.emplace_back(i[a], x[a]);
+      std::sort(column.begin(), column.end());
+      for (size_t a = 0; a < column.size(); ++a) {
+        i[size_t(a0) + 1 + a] = column[a].first;
+        x[size_t(a0) + 1 + a] = column[a].second;
+      }
+    }
+    *row = i;
+    *value = x;
+    *slots = factor_->nzmax;
+  }
+
+ private:
+  void Check() {
+    if (common_.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
+    if (common_.status != CHOLMOD_OK && common_.status != CHOLMOD_NOT_POSDEF) throw 0;
+    if (common_.status == CHOLMOD_NOT_POSDEF) throw 0;
+  }
+  cholmod_common common_{};
+  cholmod_factor* symbolic_ = nullptr;  // the analysis of the pattern in starts_ and rows_
+  std::vector<int> starts_, rows_;
+  cholmod_factor* factor_ = nullptr;
+};
+
 struct TSparseAdjustment::TImpl {
   unsigned m = 0, k = 0, u = 0;
   std::vector<int> station;  // the orientation of each direction row
   TSparse normal;
-  TFactor factor;
-  std::vector<int> perm;  // the factor's place of each unknown
+  bool simplicial = false;
+  TFactor factor;  // Eigen's factorisation under its minimum-degree ordering
+  // The factor as both ways leave it: L below the diagonal by columns, the
+  // pivots, the place of each unknown in the factor's order (perm) and the
+  // unknown at each place (order).
+  TOrderedFactor* ordered = nullptr;  // TSparseAdjustment's
+  std::vector<int> first, last, perm, order;
+  const int* row = nullptr;
+  const double* value = nullptr;
+  size_t slots = 0;  // the length of row and value
+  std::vector<double> pivots;
   size_t factorEntries = 0;  // below the diagonal of the factor, once analysed
 
   TRow Row(const TEquationSystem& s, unsigned i) const {
@@ -66,25 +200,43 @@ struct TSparseAdjustment::TImpl {
     return sum;
   }
   Eigen::VectorXd SolveNormal(const Eigen::VectorXd& b) const {
-    Eigen::VectorXd x = factor.solve(b);
+    Eigen::VectorXd x;
+    if (simplicial) {
+      x = factor.solve(b);
+    } else {
+      // P^T L^-T D^-1 L^-1 P b by the columns of L.
+      std::vector<double> y(u);
+      for (unsigned j = 0; j < u; ++j) y[j] = b[order[j]];
+      for (unsigned j = 0; j < u; ++j)
+        for (int a = first[j]; a < last[j]; ++a) y[size_t(row[a])] -= value[a] * y[j];
+      for (unsigned j = 0; j < u; ++j) y[j] /= pivots[j];
+      for (unsigned j = u; j-- > 0;)
+        for (int a = first[j]; a < last[j]; ++a) y[j] -= value[a] * y[size_t(row[a])];
+      x.resize(u);
+      for (unsigned j = 0; j < u; ++j) x[order[j]] = y[j];
+    }
     for (Eigen::Index i = 0; i < x.size(); ++i) Check(x[i]);
     return x;
   }
 };
 
-TSparseAdjustment::TSparseAdjustment() : impl_(std::make_unique<TImpl>()) {}
+TSparseAdjustment::TSparseAdjustment(bool simplicial) : impl_(std::make_unique<TImpl>()), simplicial_(simplicial) {
+  impl_->simplicial = simplicial;
+}
 TSparseAdjustment::~TSparseAdjustment() = default;
 
 void TSparseAdjustment::Release() {
+  if (ordered_) ordered_->Free();
   impl_ = std::make_unique<TImpl>();
+  impl_->simplicial = simplicial_;
   inverse_.Release();
   solution_.clear();
   solution_.shrink_to_fit();
 }
 
 size_t TSparseAdjustment::HeldBytes() const {
-  const size_t entries = size_t(impl_->normal.nonZeros()) + impl_->factorEntries;
-  return entries * (sizeof(double) + sizeof(int)) + size_t(impl_->u) * 6 * sizeof(int) +
+  const size_t entries = size_t(impl_->normal.nonZeros()) + impl_->factorEntries * (impl_->simplicial ? 2 : 1);
+  return entries * (sizeof(double) + sizeof(int)) + size_t(impl_->u) * (8 * sizeof(int) + sizeof(double)) +
          impl_->station.size() * sizeof(int);
 }
 
@@ -122,29 +274,48 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
   progress.SetRect(1, 4);
   progress.Pump();
 
-  d.factor.analyzePattern(d.normal);
-  if (d.factor.info() != Eigen::Success) throw 0;
-  progress.SetRect(2, 4);
-  progress.Pump();
-  d.factor.factorize(d.normal);
-  if (d.factor.info() != Eigen::Success) throw 0;
+  if (d.simplicial) {
+    d.factor.analyzePattern(d.normal);
+    if (d.factor.info() != Eigen::Success) throw 0;
+    progress.SetRect(2, 4);
+    progress.Pump();
+    d.factor.factorize(d.normal);
+    if (d.factor.info() != Eigen::Success) throw 0;
+    const TSparse& L = d.factor.matrixL().nestedExpression();
+    d.first.assign(L.outerIndexPtr(), L.outerIndexPtr() + d.u);
+    d.last.assign(L.outerIndexPtr() + 1, L.outerIndexPtr() + d.u + 1);
+    d.row = L.innerIndexPtr();
+    d.value = L.valuePtr();
+    d.slots = size_t(L.outerIndexPtr()[d.u]);
+    const Eigen::VectorXd pivots = d.factor.vectorD();
+    d.pivots.assign(pivots.data(), pivots.data() + d.u);
+    d.perm.assign(d.u, 0);
+    const auto& indices = d.factor.permutationP().indices();
+    for (unsigned c = 0; c < d.u; ++c) d.perm[c] = indices[c];
+  } else {
+    if (!ordered_) ordered_ = std::make_unique<TOrderedFactor>();
+    d.ordered = ordered_.get();
+    d.ordered->Factorize(d.normal);
+    progress.SetRect(2, 4);
+    progress.Pump();
+    d.order.assign(d.ordered->Order(), d.ordered->Order() + d.u);
+    d.ordered->Expose(d.first, d.last, &d.row, &d.value, d.pivots, &d.slots);
+    d.perm.assign(d.u, 0);
+    for (unsigned j = 0; j < d.u; ++j) d.perm[size_t(d.order[j])] = int(j);
+  }
   // The factor and the selected inverse on its pattern must fit under the cap
   // together with the blocks already held.
-  d.factorEntries = size_t(d.factor.matrixL().nestedExpression().nonZeros());
+  d.factorEntries = d.slots;
   const uint64_t entries = uint64_t(d.factorEntries) + d.u;
   const uint64_t need = entries * (2 * sizeof(double) + sizeof(int));
   if (need > TMemBlock::Cap() || TMemBlock::TotalReserved() > TMemBlock::Cap() - need) {
     Release();
     return 0;
   }
-  d.perm.assign(d.u, 0);
-  const auto& indices = d.factor.permutationP().indices();
-  for (unsigned c = 0; c < d.u; ++c) d.perm[c] = indices[c];
   // A pivot that lost nearly all of its column's length: the column is (up
   // to rounding) a combination of the others, as on the dense way.
-  const Eigen::VectorXd& pivots = d.factor.vectorD();
   for (unsigned c = 0; c < d.u; ++c) {
-    const double pivot = pivots[d.perm[c]];
+    const double pivot = d.pivots[size_t(d.perm[c])];
     if (!(pivot > kDependentColumn * kDependentColumn * built[c]) || !std::isfinite(pivot)) throw 0;
   }
   progress.SetRect(4, 4);
@@ -164,12 +335,12 @@ std::vector<double> TSparseAdjustment::Solve(const TEquationSystem& s) {
 int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
                                   TAdjustProgress& progress) {
   const TImpl& d = *impl_;
-  const TSparse& L = d.factor.matrixL().nestedExpression();
-  const int* start = L.outerIndexPtr();
-  const int* row = L.innerIndexPtr();
-  const double* value = L.valuePtr();
-  const Eigen::VectorXd& pivots = d.factor.vectorD();
-  const size_t entries = size_t(start[d.u]);
+  const int* first = d.first.data();
+  const int* last = d.last.data();
+  const int* row = d.row;
+  const double* value = d.value;
+  const double* pivots = d.pivots.data();
+  const size_t entries = d.slots;
   if (!inverse_.ReserveAndCommit((entries + d.u + 1) * sizeof(double))) throw std::bad_alloc();
   double* Z = inverse_.As<double>();  // Z(row[a], j) at a, as L
   double* diagonal = Z + entries;     // Z(j, j)
@@ -178,17 +349,17 @@ int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
   // Z(i, j) = -sum over k of Z(i, k) L(k, j), i and k in the pattern of
   // column j, which the later columns' patterns hold (the fill rule).
   int widest = 0;
-  for (unsigned j = 0; j < d.u; ++j) widest = std::max(widest, start[j + 1] - start[j]);
+  for (unsigned j = 0; j < d.u; ++j) widest = std::max(widest, last[j] - first[j]);
   std::vector<double> sum(size_t(widest) + 1);
   for (unsigned j = d.u; j-- > 0;) {
-    const int a0 = start[j], a1 = start[j + 1];
+    const int a0 = first[j], a1 = last[j];
     std::fill(sum.begin(), sum.begin() + (a1 - a0), 0.0);
     for (int a = a0; a < a1; ++a) {
       const int k = row[a];
       const double lkj = value[a];
       sum[a - a0] -= diagonal[k] * lkj;
-      int at = start[k];
-      const int end = start[k + 1];
+      int at = first[k];
+      const int end = last[k];
       for (int b = a + 1; b < a1; ++b) {
         const int i = row[b];
         while (at < end && row[at] < i) ++at;
@@ -216,10 +387,10 @@ int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
     q = d.perm[q];
     if (p == q) return diagonal[p];
     if (p < q) std::swap(p, q);
-    const int* first = row + start[q];
-    const int* last = row + start[q + 1];
-    const int* at = std::lower_bound(first, last, p);
-    if (at == last || *at != p) throw 0;
+    const int* from = row + first[q];
+    const int* to = row + last[q];
+    const int* at = std::lower_bound(from, to, p);
+    if (at == to || *at != p) throw 0;
     return Z[at - row];
   };
   for (unsigned i = 0; i < s.m; ++i) {

@@ -1,6 +1,8 @@
 // The sparse way through the adjustment: the normal matrix N = A^T A of the
 // scaled equations, with one column per orientation and two per point,
-// factorised N = P^T L D L^T P under a fill-reducing ordering. Everything the
+// factorised N = P^T L D L^T P under a fill-reducing ordering: the better of
+// a nested-dissection and a minimum-degree one, or (`simplicial`, the older
+// way, kept to check the other by) Eigen's minimum-degree one. Everything the
 // checks read is taken from the factor: the corrections and the residuals by
 // solves, the redundancy numbers 1 - a_i^T N^-1 a_i from the selected inverse
 // of N (its elements on the pattern of the factor, which holds every pair of
@@ -12,9 +14,11 @@
 #include "adjustmath.h"
 #include "memblock.h"
 
+class TOrderedFactor;
+
 class TSparseAdjustment {
  public:
-  TSparseAdjustment();
+  explicit TSparseAdjustment(bool simplicial = false);
   ~TSparseAdjustment();
   TSparseAdjustment(const TSparseAdjustment&) = delete;
   TSparseAdjustment& operator=(const TSparseAdjustment&) = delete;
@@ -47,6 +51,8 @@ class TSparseAdjustment {
  private:
   struct TImpl;
   std::unique_ptr<TImpl> impl_;
+  std::unique_ptr<TOrderedFactor> ordered_;  // kept from solution to solution
   TMemBlock inverse_;  // the selected inverse: the factor's pattern, then the diagonal
   std::vector<double> solution_;
+  bool simplicial_ = false;
 };

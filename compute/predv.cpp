@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <unordered_map>
@@ -51,16 +52,81 @@ int ObservationFlags(const TJournalPagePoint& p) {
 
 // The observations of the pages whose station passes `station`, of the
 // points of the table, as relations of those points.
+// `station` is given the table's position of the station (-1 when it is not
+// in the table).
 template <class F>
 void Link(TFieldBook& book, TPointsTable& table, F&& station) {
+  std::unordered_map<std::string, int> position;
+  for (int i = 0; i < table.Count(); ++i) position.emplace(table[i]->Name, i);
+  auto find = [&](const char* name) {
+    const auto at = position.find(name);
+    return at == position.end() ? -1 : at->second;
+  };
   for (const TPage* page : book.Pages) {
-    if (!station(page->StationName)) continue;
-    for (const TJournalPagePoint& p : page->Points) {
-      int at = 0;
-      if (table.Find(p.Name, &at)) table[at]->Add(new TRelation(page->StationName, ObservationFlags(p)));
-    }
+    if (!station(page->StationName, find(page->StationName.c_str()))) continue;
+    for (const TJournalPagePoint& p : page->Points)
+      if (const int at = find(p.Name); at >= 0) table[at]->Add(new TRelation(page->StationName, ObservationFlags(p)));
   }
 }
+
+// The strictest level (0 to 3) at which a point's relations fix it well
+// enough: at level 0 two distances to known points whose lines meet at the
+// point at 60° or more (the squarest pair; 37° and 18° at levels 1 and 2),
+// or, with fewer distances, two oriented rays or three directions measured
+// at the point; any point at level 3. A point seen from one known point
+// only, or fixed by two circles that cut at a narrow angle, turns or
+// stretches whatever error that point holds, and the points computed from
+// it after it carry that on.
+int PlacedLevel(const TKnownRelations& relations, const std::string& name, const TFieldBook& book) {
+  static constexpr double kWidest[] = {0.5, 0.8, 0.95};  // cosines of the angle at the point
+  constexpr int kAny = int(std::size(kWidest));
+  if (relations.CountDistances() < 2)
+    return relations.CountForwardDirections() >= 2 || relations.CountBackDirections() >= 3 ? 0 : kAny;
+  const double cosine = DistanceCrossing(&relations, name, &book);
+  for (int level = 0; level < kAny; ++level)
+    if (cosine <= kWidest[level]) return level;
+  return kAny;
+}
+
+// The points of the table whose relations change when a point becomes
+// known: those observed from its pages; the stations that observe it (their
+// own observations) and everything those stations observe (their
+// orientation).
+class TNeighbourhood {
+ public:
+  TNeighbourhood(const TFieldBook& book, const TPointsTable& table) : book_(book) {
+    for (int i = 0; i < table.Count(); ++i) position_.emplace(table[i]->Name, i);
+    own_.resize(size_t(table.Count()));
+    observers_.resize(size_t(table.Count()));
+    for (size_t e = 0; e < book.Pages.size(); ++e) {
+      const TPage* page = book.Pages[e];
+      if (int at = Position(page->StationName.c_str()); at >= 0) own_[size_t(at)].push_back(int(e));
+      for (const TJournalPagePoint& p : page->Points)
+        if (int at = Position(p.Name); at >= 0) observers_[size_t(at)].push_back(int(e));
+    }
+  }
+  // Marks as fresh the points whose relations point `i` changes.
+  void Touch(int i, std::vector<char>& fresh) const {
+    auto targets = [&](int e) {
+      for (const TJournalPagePoint& p : book_.Pages[size_t(e)]->Points)
+        if (int at = Position(p.Name); at >= 0) fresh[size_t(at)] = 1;
+    };
+    for (int e : own_[size_t(i)]) targets(e);
+    for (int e : observers_[size_t(i)]) {
+      if (int at = Position(book_.Pages[size_t(e)]->StationName.c_str()); at >= 0) fresh[size_t(at)] = 1;
+      targets(e);
+    }
+  }
+
+ private:
+  int Position(const char* name) const {
+    const auto at = position_.find(name);
+    return at == position_.end() ? -1 : at->second;
+  }
+  const TFieldBook& book_;
+  std::unordered_map<std::string, int> position_;
+  std::vector<std::vector<int>> own_, observers_;  // pages by station, pages that observe the point
+};
 
 }  // namespace
 
@@ -175,10 +241,7 @@ int BuildPointsTable(TFieldBook& book, TPointsTable& table) {
       return 0;
     }
     book.Message("Установление связей между точками...");
-    Link(book, table, [&](const std::string& station) {
-      int at = 0;
-      return table.Find(station.c_str(), &at) != 0;
-    });
+    Link(book, table, [](const std::string&, int at) { return at >= 0; });
     int sources = 0;
     for (int i = 0; i < table.Count();) {
       if (IsSourceName(book, table[i]->Name.c_str())) {
@@ -200,9 +263,8 @@ int BuildPointsTable(TFieldBook& book, TPointsTable& table) {
 
 int LinkPoints(TFieldBook& book, TPointsTable& table) {
   try {
-    Link(book, table, [&](const std::string& station) {
-      int at = 0;
-      return KnownIndex(book, station.c_str()) >= 0 || table.Find(station.c_str(), &at);
+    Link(book, table, [&](const std::string& station, int at) {
+      return KnownIndex(book, station.c_str()) >= 0 || at >= 0;
     });
     return table.Count();
   } catch (const std::bad_alloc&) {
@@ -316,29 +378,80 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table) {
     // no chain of stations, each oriented on the point solved just before,
     // runs through the whole network within one pass.
     std::vector<TDataPoint> solved;
-    std::unordered_map<std::string, int> stations;
-    for (size_t i = 0; i < book.Pages.size(); ++i) stations.emplace(book.Pages[i]->StationName, int(i));
+    const TStationIndex index(book);
+    const auto& stations = index.Stations();
+    TNeighbourhood near(book, table);
+    // A pass leaves for later the points that only a narrow angle or a
+    // single known point would fix (PlacedLevel above the pass's level): by
+    // the next pass more of their neighbours are known and better ones can
+    // be chosen. When such a pass solves nothing, the next one allows a
+    // narrower angle, and the last level has no rule, as the passes were
+    // before; a pass that solves anything brings the strictest level back.
+    //
+    // What a point's relations allow is kept until a point near it is
+    // solved (TNeighbourhood): a point left for later, or tried in vain, is
+    // not looked at again before then, except in a pass that may ask.
+    std::vector<char> done(size_t(n), 0), fresh(size_t(n), 1), failed(size_t(n), 0);
+    std::vector<int> placed(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+      const int kind = KindOf(book, table[i]->Name.c_str());
+      done[size_t(i)] = kind >= 0 && kind != pkUser;
+    }
+    int level = 0;
+    bool deferred = false;
+    std::vector<int> solvedAt;
     while (again) {
       again = 0;
+      deferred = false;
       solved.clear();
+      solvedAt.clear();
       for (int i = 0; i < n; ++i) {
+        if (done[size_t(i)]) continue;  // solved in this run
+        if (!fresh[size_t(i)] && !allowAmbiguous) {
+          if (placed[size_t(i)] > level) {
+            deferred = true;
+            continue;
+          }
+          if (failed[size_t(i)]) continue;
+        }
         const TPointInfo& point = *table[i];
-        int kind = KindOf(book, point.Name.c_str());
-        if (kind >= 0 && kind != pkUser) continue;  // solved in this run
         if (!FillKnownRelations(book, point, relations, &stations)) {
           book.Message(NoMemory);
           return 0;
         }
-        const int done = CalcPointPredvXY(&relations, point.Name, &book, &warned, &allowAmbiguous);
+        if (fresh[size_t(i)]) {
+          placed[size_t(i)] = PlacedLevel(relations, point.Name, book);
+          fresh[size_t(i)] = 0;
+          failed[size_t(i)] = 0;
+        }
+        if (!allowAmbiguous && placed[size_t(i)] > level) {
+          relations.Flush();
+          deferred = true;
+          continue;
+        }
+        const int asked = allowAmbiguous;
+        const int result = CalcPointPredvXY(&relations, point.Name, &book, &warned, &allowAmbiguous);
         relations.Flush();
-        if (!done) continue;
+        if (!result) {
+          if (!asked) failed[size_t(i)] = 1;
+          continue;
+        }
         again = 1;
         const int at = book.Base->FindPoint(point.Name.c_str());
         if (at < 0) continue;
+        done[size_t(i)] = 1;
+        solvedAt.push_back(i);
         solved.push_back(book.Base->Points[at]);
         book.Base->DeletePoint(point.Name.c_str());
       }
       for (const TDataPoint& p : solved) book.Base->AddPoint(p.Name, p.X, p.Y, pkControl);
+      for (int i : solvedAt) near.Touch(i, fresh);
+      if (!again && deferred) {
+        again = 1;
+        ++level;
+        continue;
+      }
+      level = 0;
       if (!again && !allowAmbiguous) again = allowAmbiguous = 1;
     }
   } catch (const std::bad_alloc&) {
@@ -384,6 +497,18 @@ int FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourceCount) {
         }
       }
     auto inList = [&](const std::string& name) { return listed.count(name) != 0; };
+    // The first page of each station, and the pages that measured something
+    // to each point (each page once, in field-book order).
+    std::unordered_map<std::string, int> stations;
+    std::unordered_map<std::string, std::vector<int>> observers;
+    for (size_t e = 0; e < book.Pages.size(); ++e) {
+      stations.emplace(book.Pages[e]->StationName, int(e));
+      for (const TJournalPagePoint& p : book.Pages[e]->Points) {
+        if (!Measured(p)) continue;
+        std::vector<int>& pages = observers[p.Name];
+        if (pages.empty() || pages.back() != int(e)) pages.push_back(int(e));
+      }
+    }
     // Removes, walk after walk, every computed point linked to fewer than two
     // distinct points of the list.
     for (bool removed = true; removed;) {
@@ -404,18 +529,18 @@ int FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourceCount) {
             found = 2;
           }
         };
-        int own = 0;
-        if (FindStation(&book.Pages, point.c_str(), &own))
-          for (const TJournalPagePoint& p : book.Pages[own]->Points) {
+        if (const auto own = stations.find(point); own != stations.end())
+          for (const TJournalPagePoint& p : book.Pages[size_t(own->second)]->Points) {
             if (found >= 2) break;
             if (Measured(p) && inList(p.Name)) candidate(p.Name);
           }
-        for (const TPage* page : book.Pages) {
-          if (found >= 2) break;
-          if (page->StationName == point || !inList(page->StationName)) continue;
-          for (const TJournalPagePoint& p : page->Points)
-            if (found < 2 && point == p.Name && Measured(p)) candidate(page->StationName);
-        }
+        if (const auto seen = observers.find(point); seen != observers.end())
+          for (const int e : seen->second) {
+            if (found >= 2) break;
+            const TPage* page = book.Pages[size_t(e)];
+            if (page->StationName == point || !inList(page->StationName)) continue;
+            candidate(page->StationName);
+          }
         if (found >= 2) {
           ++i;
         } else {
@@ -431,6 +556,7 @@ int FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourceCount) {
       int index = book.Base->FindPoint(names[i].c_str());
       if (book.Base->Points[index].Kind != pkSource) (*result)[at++] = index;
     }
+    result->Ascending = true;  // base order
     list = result.release();
     sourceCount = sources;
     return 1;

@@ -8,6 +8,7 @@
 #include "intlist.h"
 #include "predv.h"
 #include "relations.h"
+#include "solver.h"
 
 int RecalcPoints(TFieldBook& book, const TIntList& adjusted, TAdjustProgress& progress) {
   TDataTable* base = book.Base;
@@ -31,6 +32,7 @@ int RecalcPoints(TFieldBook& book, const TIntList& adjusted, TAdjustProgress& pr
     if (!table.Fill(&names, 0)) return noMemory();
     if (!LinkPoints(book, table)) return 0;
 
+    const TStationIndex index(book);
     TKnownRelations relations;
     TPStringArray warned;
     int again = 1;
@@ -39,7 +41,7 @@ int RecalcPoints(TFieldBook& book, const TIntList& adjusted, TAdjustProgress& pr
       again = 0;
       for (int i = 0; i < table.Count();) {
         TPointInfo& point = *table[i];
-        if (!FillKnownRelations(book, point, relations)) {
+        if (!FillKnownRelations(book, point, relations, &index.Stations())) {
           relations.Flush();
           return noMemory();
         }

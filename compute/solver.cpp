@@ -9,10 +9,14 @@
 // cleared there as well.
 #include "solver.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "datatable.h"
 #include "fieldqueries.h"
@@ -85,7 +89,16 @@ int Store(TFieldBook* book, const std::string& name, double x, double y) {
 // then ends quietly (see Missing below).
 struct TMissing {};
 
+// The index of the station pages that a TStationIndex holds, and its book.
+const TFieldBook* indexedBook = nullptr;
+const std::unordered_map<std::string, int>* indexedStations = nullptr;
+
 int Page(const TFieldBook* book, const std::string& station) {
+  if (book == indexedBook) {
+    const auto at = indexedStations->find(station);
+    if (at == indexedStations->end()) throw TMissing{};
+    return at->second;
+  }
   int page = 0;
   if (!FindStation(&book->Pages, station.c_str(), &page)) throw TMissing{};
   return page;
@@ -96,13 +109,19 @@ double Direction(const TFieldBook* book, int page, const std::string& target) {
   return mean;
 }
 
-// The direction angle from station S toward the point: the angle to the
-// station's orientation target plus the measured angle from it.
+// The direction angle from station S toward the point. The station is
+// oriented on every point of the base it read a direction to (the point
+// itself left out): each gives the angle to it less its mean reading, and
+// those angles are averaged. One orientation target would turn the whole
+// station, and every point computed from it, by that target's own error;
+// the mean over all the known points the station sees holds that down.
 struct TOriented {
   TXY S;
   double A;      // direction angle toward the point
   double Turn;   // reading to the point minus the mean reading to the target
-  TXY T;         // the orientation target
+  TXY T;         // the first orientation target
+  double AT;     // the direction angle the turn is counted from (to T when T is the only one)
+  int Targets;   // how many targets the orientation is the mean of
 };
 TOriented Orient(const TFieldBook* book, const TXY& s, const std::string& point) {
   int page = Page(book, s.Name);
@@ -112,7 +131,23 @@ TOriented Orient(const TFieldBook* book, const TXY& s, const std::string& point)
   TXY t = Known(book, target);
   double rP = Direction(book, page, point);
   double turn = rP - rT;
-  return {s, Finite(std::atan2(t.Y - s.Y, t.X - s.X) + turn), turn, t};
+  double aT = Finite(std::atan2(t.Y - s.Y, t.X - s.X));
+  // The orientation angles from the other targets, each target once.
+  std::vector<double> angles{aT - rT};
+  std::vector<std::string> seen{t.Name};
+  for (const TJournalPagePoint& p : book->Pages[page]->Points) {
+    if (!IsSet(p.Direction) || point == p.Name) continue;
+    if (std::find(seen.begin(), seen.end(), p.Name) != seen.end()) continue;
+    const int i = book->Base->FindPoint(p.Name);
+    if (i < 0) continue;
+    seen.emplace_back(p.Name);
+    const TXY other = Known(book, i);
+    angles.push_back(Finite(std::atan2(other.Y - s.Y, other.X - s.X)) - Direction(book, page, other.Name));
+  }
+  if (angles.size() == 1) return {s, Finite(aT + turn), turn, t, aT, 1};
+  const double orientation = MeanAngle(angles.data(), int(angles.size()));
+  const double a = Finite(AngleInMinusPIPI(orientation + rP));
+  return {s, a, turn, t, a - turn, int(angles.size())};
 }
 
 // A distance between the point and the known point of relation `r`: the one
@@ -138,22 +173,76 @@ struct TSlots {
   int backs = 0;
 };
 
+// The known points with a distance to the point, in the order of the
+// relations (the first `limit` of them).
+struct TCircles {
+  std::vector<TXY> K;
+  std::vector<double> D;
+};
+TCircles Circles(const TFieldBook* book, const TKnownRelations* relations, const std::string& point,
+                 int limit = 1 << 30) {
+  TCircles c;
+  for (int i = 0; i < relations->Count() && int(c.K.size()) < limit; ++i) {
+    const TKRelation& r = *(*relations)[i];
+    if (!(r.Flags & (TKRelation::KnownDistance | TKRelation::OwnDistance))) continue;
+    c.K.push_back(Known(book, r.Index));
+    c.D.push_back(Distance(book, r, c.K.back(), point));
+  }
+  return c;
+}
+
+// The two circles that cut the most squarely, the first such pair in their
+// order: the absolute cosine of the angle at the point between the lines to
+// the two known points (from the triangle's three sides) into *cosine, 2
+// when no two circles meet.
+std::pair<int, int> SquarestPair(const TCircles& c, double* cosine) {
+  std::pair<int, int> pair{0, 1};
+  *cosine = 2;
+  for (int i = 0; i < int(c.K.size()); ++i)
+    for (int j = i + 1; j < int(c.K.size()); ++j) {
+      const double b2 = (c.K[i].X - c.K[j].X) * (c.K[i].X - c.K[j].X) + (c.K[i].Y - c.K[j].Y) * (c.K[i].Y - c.K[j].Y);
+      const double value = std::fabs((c.D[i] * c.D[i] + c.D[j] * c.D[j] - b2) / (2 * c.D[i] * c.D[j]));
+      if (std::isfinite(value) && value <= 1 && value < *cosine) {
+        *cosine = value;
+        pair = {i, j};
+      }
+    }
+  return pair;
+}
+
 // Walks the relations until `nd` distances, `nf` forward and `nb` back
-// directions are found. false when a slot stays empty.
+// directions are found. false when a slot stays empty. Two or three
+// distances are the two whose circles cut the most squarely, then the first
+// other one: two circles that cut at a narrow angle move the point far along
+// their common tangent for a small error of a known point or a distance, and
+// the points computed from it after it would carry that on and enlarge it
+// again.
 bool Collect(const TFieldBook* book, const TKnownRelations* relations, const std::string& point, int nd, int nf,
              int nb, TSlots& s) {
+  const TCircles c = Circles(book, relations, point, nd >= 2 ? 1 << 30 : nd);
   for (int i = 0; i < relations->Count(); ++i) {
-    if (s.distances >= nd && s.forwards >= nf && s.backs >= nb) break;
     const TKRelation& r = *(*relations)[i];
-    if (s.distances < nd && (r.Flags & (TKRelation::KnownDistance | TKRelation::OwnDistance))) {
-      s.K[s.distances] = Known(book, r.Index);
-      s.D[s.distances] = Distance(book, r, s.K[s.distances], point);
-      ++s.distances;
-    }
     if (s.forwards < nf && (r.Flags & TKRelation::KnownDirection)) s.forward[s.forwards++] = r;
     if (s.backs < nb && (r.Flags & TKRelation::OwnDirection)) s.back[s.backs++] = r;
   }
-  return s.distances >= nd && s.forwards >= nf && s.backs >= nb;
+  if (int(c.K.size()) < nd) return false;
+  std::vector<int> order;
+  for (int i = 0; i < int(c.K.size()); ++i) order.push_back(i);
+  double cosine = 2;
+  if (nd >= 2) {
+    const auto [first, second] = SquarestPair(c, &cosine);
+    if (cosine <= 1) {
+      order = {first, second};
+      for (int i = 0; i < int(c.K.size()); ++i)
+        if (i != first && i != second) order.push_back(i);
+    }
+  }
+  for (int i = 0; i < nd; ++i) {
+    s.K[i] = c.K[order[i]];
+    s.D[i] = c.D[order[i]];
+  }
+  s.distances = nd;
+  return s.forwards >= nf && s.backs >= nb;
 }
 
 // The two points at D1 from K1 and D2 from K2: C1 at α + γ, C2 at α − γ seen
@@ -203,6 +292,29 @@ void DistortionWarning(TFieldBook* book, TPStringArray* warned, const std::strin
   if (book && book->Messages) book->Messages->AddMessage(text, nullptr);
 }
 
+TStationIndex::TStationIndex(const TFieldBook& book)
+    : previousBook_(indexedBook), previousStations_(indexedStations) {
+  for (size_t i = 0; i < book.Pages.size(); ++i) stations_.emplace(book.Pages[i]->StationName, int(i));
+  indexedBook = &book;
+  indexedStations = &stations_;
+}
+
+TStationIndex::~TStationIndex() {
+  indexedBook = previousBook_;
+  indexedStations = previousStations_;
+}
+
+double DistanceCrossing(const TKnownRelations* relations, const std::string& name, const TFieldBook* book) {
+  try {
+    double cosine = 2;
+    SquarestPair(Circles(book, relations, name), &cosine);
+    return cosine;
+  } catch (...) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return 2;
+  }
+}
+
 int FindPolarRelation(const TKnownRelations* relations, int* index) {
   for (int i = 0; i < relations->Count(); ++i) {
     const TKRelation& r = *(*relations)[i];
@@ -233,10 +345,25 @@ int CalcPolarXY(TKnownRelations*, std::string name, int index, TFieldBook* book,
 int IntersectByDirections(TKnownRelations* relations, std::string name, TFieldBook* book, TPStringArray* warned) {
   return Guarded(book, warned, name, [&] {
     return Quiet([&] {
-      TSlots s;
-      if (!Collect(book, relations, name, 0, 2, 0, s)) return 0;
-      TOriented o1 = Orient(book, Known(book, s.forward[0].Index), name);
-      TOriented o2 = Orient(book, Known(book, s.forward[1].Index), name);
+      // The two rays that cross the most squarely, the first such pair in
+      // the order of the relations.
+      std::vector<TOriented> rays;
+      for (int i = 0; i < relations->Count(); ++i)
+        if ((*relations)[i]->Flags & TKRelation::KnownDirection)
+          rays.push_back(Orient(book, Known(book, (*relations)[i]->Index), name));
+      if (rays.size() < 2) return 0;
+      int first = 0, second = 1;
+      double best = -1;
+      for (int i = 0; i < int(rays.size()); ++i)
+        for (int j = i + 1; j < int(rays.size()); ++j) {
+          const double sine = std::fabs(std::sin(rays[i].A - rays[j].A));
+          if (sine > best) {
+            best = sine;
+            first = i;
+            second = j;
+          }
+        }
+      const TOriented &o1 = rays[first], &o2 = rays[second];
       double t1 = Tan(o1.A), t2 = Tan(o2.A);
       double x1 = o1.S.X, y1 = o1.S.Y, x2 = o2.S.X, y2 = o2.S.Y;
       double x = Div(Finite(x1 * t1 - x2 * t2 + y2 - y1), t1 - t2);
@@ -317,7 +444,7 @@ int CalcCombinedXY(TKnownRelations* relations, std::string name, TFieldBook* boo
       TOriented o = Orient(book, k1, name);
       double e1 = Direction(book, own, k1.Name), e2 = Direction(book, own, k2.Name);
       double beta = e2 - e1;
-      double aT = std::atan2(o.T.Y - k1.Y, o.T.X - k1.X);
+      double aT = o.AT;
       double t1 = Tan(o.Turn + aT);
       double t2 = Tan(Pi + o.Turn + beta + aT);
       double x = Div(Finite(t1 * k1.X - t2 * k2.X + k2.Y - k1.Y), t1 - t2);
@@ -422,9 +549,12 @@ int IntersectByDistanceAndDirectionAsk(TKnownRelations* relations, std::string n
       TOriented o = Orient(book, Known(book, s.forward[0].Index), name);
       const TXY& k = s.K[0];
       double d = s.D[0];
-      double t = Tan(o.Turn);
-      double dx = o.S.X - o.T.X, dy = o.S.Y - o.T.Y;
-      double slope = Div(Finite(dx * t + dy), Finite(dx - t * dy));
+      double slope = Tan(o.A);
+      if (o.Targets == 1) {
+        double t = Tan(o.Turn);
+        double dx = o.S.X - o.T.X, dy = o.S.Y - o.T.Y;
+        slope = Div(Finite(dx * t + dy), Finite(dx - t * dy));
+      }
       double icpt = Finite(o.S.Y - slope * o.S.X);
       double f = Finite(k.Y - slope * k.X - icpt);
       double q = Finite(slope * slope + 1);

@@ -51,10 +51,15 @@ int TIntList::Shrink(unsigned n) {
 }
 
 int TIntList::Contains(int value) const {
+  if (Ascending) return std::binary_search(Data, Data + Count, value) ? 1 : 0;
   return std::find(Data, Data + Count, value) != Data + Count ? 1 : 0;
 }
 
 int TIntList::IndexOf(int value) const {
+  if (Ascending) {
+    const int* at = std::lower_bound(Data, Data + Count, value);
+    return at == Data + Count || *at != value ? 0 : static_cast<int>(at - Data);
+  }
   const int* at = std::find(Data, Data + Count, value);
   return at == Data + Count ? 0 : static_cast<int>(at - Data);
 }

@@ -87,7 +87,9 @@ inline constexpr int kMaxSolutions = 10;
 // Which way the equations are solved. Auto takes the dense way below
 // kSparseFromUnknowns unknowns and the sparse one from there on; the size is
 // read off bench/adjust_bench, and the figures are written there.
-enum class TAdjustMethod { Auto, Dense, Sparse };
+// SparseSimplicial is the sparse way with the factorisation and ordering it
+// had before the nested dissection: the tests check the one by the other.
+enum class TAdjustMethod { Auto, Dense, Sparse, SparseSimplicial };
 inline constexpr unsigned kSparseFromUnknowns = 50;
 
 // A column whose length after the reduction is at most this share of its

@@ -31,6 +31,9 @@ class TIntList {
 
   int* Data = nullptr;
   unsigned Count = 0;
+  // Set by an owner that keeps the entries ascending: Contains and IndexOf
+  // then search by halves.
+  bool Ascending = false;
 };
 
 // Station and target (base-of-points indices) of one equation.

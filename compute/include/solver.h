@@ -12,6 +12,7 @@
 // infinite or undefined coordinate is ever stored.
 #pragma once
 #include <string>
+#include <unordered_map>
 
 #include "dialog.h"
 #include "predv.h"
@@ -21,6 +22,29 @@
 // Сеть искажена.Возможно не удастся вычислить координаты точки %s" goes to
 // the log, numbered by the size of `warned`.
 void DistortionWarning(TFieldBook* book, TPStringArray* warned, const std::string& name);
+
+// While one lives, the methods find the station pages of `book` (the first
+// page of each station) through it instead of walking the pages; the pages
+// must not change meanwhile. Scoped: the one made before it serves again
+// once it is gone.
+class TStationIndex {
+ public:
+  explicit TStationIndex(const TFieldBook& book);
+  ~TStationIndex();
+  TStationIndex(const TStationIndex&) = delete;
+  TStationIndex& operator=(const TStationIndex&) = delete;
+  const std::unordered_map<std::string, int>& Stations() const { return stations_; }
+
+ private:
+  std::unordered_map<std::string, int> stations_;
+  const TFieldBook* previousBook_;
+  const std::unordered_map<std::string, int>* previousStations_;
+};
+
+// How squarely the best two of the point's distances to known points cut:
+// the absolute cosine of the angle at the point between the lines to the
+// two known points (0 a right angle), 2 when no two of them meet.
+double DistanceCrossing(const TKnownRelations* relations, const std::string& name, const TFieldBook* book);
 
 // The first relation with a direction measured at the known point and a
 // distance measured at either end: 1 and its base index in *index.

@@ -1,4 +1,5 @@
-// The two ways through the adjustment give the same outputs, the solution
+// The two ways through the adjustment, and the two factorisations of the
+// sparse one, give the same outputs, the solution
 // is repeated until it settles, and the blunder search finds a lone
 // direction error among precise distances.
 #include <gtest/gtest.h>
@@ -44,6 +45,17 @@ void ExpectSame(const std::vector<double>& a, const std::vector<double>& b, cons
     }
     EXPECT_NEAR(a[i], b[i], 1e-9 * scale) << what << " " << i;
   }
+}
+
+// The outputs of `a` equal those of the sparse way `b` within 1e-9.
+void ExpectSameOutputs(const Outcome& a, const Outcome& b, const char* way) {
+  SCOPED_TRACE(way);
+  EXPECT_EQ(a.stats.Solutions, b.stats.Solutions);
+  ExpectSame(a.stats.Corrections, b.stats.Corrections, "corrections");
+  ExpectSame(a.stats.Redundancy, b.stats.Redundancy, "redundancy numbers");
+  ExpectSame(a.stats.Residuals, b.stats.Residuals, "residuals");
+  ExpectSame(a.stats.Correlations, b.stats.Correlations, "correlations");
+  EXPECT_EQ(a.lines, b.lines);
 }
 
 // The field book's errors of a precise instrument: 1.6" and 3 mm + 2 ppm.
@@ -98,13 +110,13 @@ TEST(SparseAdjustment, AgreesWithTheDenseWay) {
     EXPECT_EQ(sparse.result, c.expected);
     EXPECT_FALSE(dense.stats.Sparse);
     EXPECT_TRUE(sparse.stats.Sparse);
-    EXPECT_EQ(dense.stats.Solutions, sparse.stats.Solutions);
-    ExpectSame(dense.stats.Corrections, sparse.stats.Corrections, "corrections");
-    ExpectSame(dense.stats.Redundancy, sparse.stats.Redundancy, "redundancy numbers");
-    ExpectSame(dense.stats.Residuals, sparse.stats.Residuals, "residuals");
-    ExpectSame(dense.stats.Correlations, sparse.stats.Correlations, "correlations");
+    ExpectSameOutputs(dense, sparse, "dense");
     EXPECT_NEAR(sparse.stats.RedundancySum, double(sparse.stats.Equations) - sparse.stats.Unknowns, 1e-6);
-    EXPECT_EQ(dense.lines, sparse.lines);
+    // The factorisation under nested dissection against the older one.
+    const Outcome simplicial = Adjust(c.shape, TAdjustMethod::SparseSimplicial, c.change);
+    EXPECT_EQ(simplicial.result, c.expected);
+    EXPECT_TRUE(simplicial.stats.Sparse);
+    ExpectSameOutputs(simplicial, sparse, "simplicial");
     // The lines of the checks, listed measurements included, are there.
     if (c.expected == TNetworkOutcome::Distortions) {
       EXPECT_NE(std::find(sparse.lines.begin(), sparse.lines.end(), "Поиск наиболее вероятных ошибок в измерениях..."),

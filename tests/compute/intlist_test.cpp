@@ -31,11 +31,20 @@ TEST(IntList, LookupGrowAndShrink) {
   list[0] = 5;
   list[1] = 8;
   list[2] = 8;
-  EXPECT_EQ(list.Contains(8), 1);
-  EXPECT_EQ(list.Contains(9), 0);
-  EXPECT_EQ(list.IndexOf(8), 1);  // the first of two
-  EXPECT_EQ(list.IndexOf(5), 0);
-  EXPECT_EQ(list.IndexOf(9), 0);  // absent reads like position 0
+  // An ascending list searched by halves answers as one walked through.
+  for (bool ascending : {false, true}) {
+    SCOPED_TRACE(ascending);
+    list.Ascending = ascending;
+    EXPECT_EQ(list.Contains(8), 1);
+    EXPECT_EQ(list.Contains(5), 1);
+    EXPECT_EQ(list.Contains(9), 0);
+    EXPECT_EQ(list.Contains(1), 0);
+    EXPECT_EQ(list.IndexOf(8), 1);  // the first of two
+    EXPECT_EQ(list.IndexOf(5), 0);
+    EXPECT_EQ(list.IndexOf(9), 0);  // absent reads like position 0
+    EXPECT_EQ(list.IndexOf(6), 0);
+  }
+  list.Ascending = false;
 
   ASSERT_EQ(list.Grow(2), 1);
   EXPECT_EQ(list.Count, 5u);

@@ -153,6 +153,24 @@ TEST(OneSolutionMethods, EqualMisfitsTakeTheSecondCandidate) {
   EXPECT_DOUBLE_EQ(n.Y("P"), -200.00);
 }
 
+// P's distance to B is 5 cm long, and the lines to A and B meet at P at
+// 10°: those two circles would put P some 30 cm off. A and C, at a right
+// angle, put it on its place; B only picks the side.
+TEST(OneSolutionMethods, DistancesTakeTheTwoCirclesThatCutMostSquarely) {
+  Net n;
+  n.Point("A", 500, 0);
+  n.Point("B", 400, 400 * std::tan(10 * Pi / 180));
+  n.Point("C", 0, 300);
+  const double toB = std::hypot(400, 400 * std::tan(10 * Pi / 180)) + 0.05;
+  n.Page("P", {{"A", NoValue, 500.0}, {"B", NoValue, toB}, {"C", NoValue, 300.0}});
+  TKnownRelations relations;
+  n.Relations("P", relations);
+  EXPECT_NEAR(DistanceCrossing(&relations, "P", &n.book), 0.0, 1e-9);
+  EXPECT_EQ(IntersectByThreeDistances(&relations, "P", &n.book, &n.warned), 1);
+  EXPECT_NEAR(n.X("P"), 0.0, 0.006);
+  EXPECT_NEAR(n.Y("P"), 0.0, 0.006);
+}
+
 TEST(Warnings, NumberedInOrderOfFailureOncePerPoint) {
   Net n;
   // P: two parallel rays (forward intersection fails), then circles that do

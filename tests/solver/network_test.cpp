@@ -1,10 +1,15 @@
 // The preliminary stage over whole field books: the scan and its lines, the
 // table of determined points, the passes of the solver and the points to
 // adjust.
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "intlist.h"
 #include "fixture.h"
+#include "trigon.h"
 
 namespace {
 
@@ -169,6 +174,56 @@ TEST(Network, DistancesToTwoKnownPointsGoBeforeThePolarMethod) {
   // The base keeps coordinates to the centimetre.
   EXPECT_NEAR(n.X("P1"), truth.xy.at("P1").first, 0.006);
   EXPECT_NEAR(n.Y("P1"), truth.xy.at("P1").second, 0.006);
+}
+
+// A strip of 4 × 75 points 400 m apart (jittered by up to 100 m), each a
+// station with directions (1.6") to every point within 600 m and distances
+// (3 mm) once per pair, two source points and a helper at one end and one
+// at the other, 30 km away. The preliminary coordinates hold within 2 m
+// to the far end (under 1 m as built): each point from its two best-placed
+// known neighbours, and no point from one known point or two that it sees
+// at a narrow angle while better ones are still to come. Taking the first
+// two circles of each point as they came put the far end 14 m off.
+TEST(Network, LongStripStaysNearTheTruth) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> jitter(-100, 100), circle(0, 2 * 3.14159265358979323846);
+  std::normal_distribution<double> noise(0, 1);
+  struct Place {
+    std::string name;
+    double x, y;
+  };
+  std::vector<Place> places;
+  for (int i = 0; i < 300; ++i)
+    places.push_back({std::to_string(i + 1), 400.0 * (i / 4) + jitter(rng), 400.0 * (i % 4) + jitter(rng)});
+  places[0].name = "S1";
+  places[3].name = "S2";
+  places[299].name = "S3";
+  places.push_back({"S4", places[0].x + 400 * std::cos(0.3), places[0].y + 400 * std::sin(0.3)});
+  auto source = [](const Place& p) { return p.name[0] == 'S'; };
+  Net n;
+  for (const Place& p : places)
+    if (source(p)) n.Point(p.name.c_str(), p.x, p.y);
+  const double second = 3.14159265358979323846 / 180 / 3600;
+  for (size_t i = 0; i < places.size(); ++i) {
+    const Place& s = places[i];
+    const double turn = circle(rng);
+    std::vector<Obs> shots;
+    for (size_t j = 0; j < places.size(); ++j) {
+      const Place& t = places[j];
+      const double d = std::hypot(t.x - s.x, t.y - s.y);
+      if (j == i || d > 600) continue;
+      const double direction = std::atan2(t.y - s.y, t.x - s.x) - turn + 1.6 * second * noise(rng);
+      const bool distance = i < j && !(source(s) && source(t));
+      shots.push_back({t.name.c_str(), NormUgolRad(direction), distance ? d + 0.003 * noise(rng) : NoValue});
+    }
+    if (!shots.empty()) n.Page(s.name.c_str(), shots);
+  }
+  ScriptedAnswerer user;  // no choice is needed
+  ASSERT_EQ(CalcPredvXY(n.book), 1);
+  double worst = 0;
+  for (const Place& p : places)
+    if (!source(p)) worst = std::max(worst, std::hypot(n.X(p.name.c_str()) - p.x, n.Y(p.name.c_str()) - p.y));
+  EXPECT_LT(worst, 2.0);
 }
 
 TEST(Network, OneChoiceWhenNothingElseSolvesThenTheUnambiguousMethodsResume) {
