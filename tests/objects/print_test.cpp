@@ -465,7 +465,7 @@ TEST(AcceptAkt, SheetNamesPagesAndTheObtainedLengthsOnly) {
       owner.Parcel(0, owner.Ring({{0, 0}, {10, 0}, {10, 20}, {20, 20}, {20, 50}, {0, 50}}));
   for (int fill : {0, 1}) {
     TFixedPage page;
-    PrintAcceptAkt(*parcel, frame, page, fill, 12345, 4);
+    PrintAcceptAkt(*parcel, frame, page, fill, [] { return 12345.0; }, 4);
     EXPECT_EQ(page.Count("StartPage"), 2);
     EXPECT_EQ(page.Count("EndPage"), 2);
     auto texts = Texts(page);
