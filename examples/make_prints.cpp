@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bookprint.h"
+#include "codepage.h"
 #include "config.h"
 #include "contourprint.h"
 #include "fieldbook.h"
@@ -46,7 +47,7 @@ class TPrintRun {
   TPrintRun(TOvMDIClient& client, std::string folder) : client_(client), folder_(std::move(folder)) {
     client_.Printing.Message = [this](const char* text) {
       failedJob_ = true;
-      std::fprintf(stderr, "[печать] %s\n", text);
+      std::fprintf(stderr, "%s\n", Cp1251ToUtf8(text).c_str());
     };
   }
 
@@ -234,7 +235,8 @@ int main(int argc, char** argv) {
   // Nobody is there to answer: every message box is told on standard error
   // and taken with its first button; a dialog is taken as it opens.
   SetModalScript([](ModalRequest& r) {
-    if (r.kind == ModalKind::MessageBox) std::fprintf(stderr, "[%s] %s\n", r.caption.c_str(), r.text.c_str());
+    if (r.kind == ModalKind::MessageBox)
+      std::fprintf(stderr, "[%s] %s\n", Cp1251ToUtf8(r.caption).c_str(), Cp1251ToUtf8(r.text).c_str());
     return r.kind == ModalKind::MessageBox || r.kind == ModalKind::Dialog ? int(IDOK) : int(IDCANCEL);
   });
   int result = 1;
