@@ -6,10 +6,8 @@
 // each parcel's catalogues, boundary plan and scheme, each building's
 // explication and outline, each land object's title page, explications,
 // documents and acts, and the plan at 1:500. Runs without a display and with
-// the built-in settings; message boxes are told on standard error. Returns 0
-// only when every report that printed a page was written whole.
-#include <stdlib.h>
-
+// the built-in settings (headless.h). Returns 0 only when every report that
+// printed a page was written whole.
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -21,20 +19,17 @@
 #include "config.h"
 #include "contourprint.h"
 #include "fieldbook.h"
-#include "frame.h"
 #include "gdi.h"
 #include "goodtextdc.h"
+#include "headless.h"
 #include "hod.h"
 #include "jurnalwnd.h"
 #include "landobject.h"
-#include "modal.h"
 #include "objectjob.h"
-#include "orvresources.h"
 #include "ovclient.h"
 #include "page.h"
 #include "paintwnd.h"
 #include "profile.h"
-#include "window.h"
 #include "workkit.h"
 
 namespace fs = std::filesystem;
@@ -223,33 +218,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string work = argv[1], folder = argv[2];
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   std::error_code ec;
   fs::create_directories(folder, ec);
-  char noIni[] = "/tmp/orvprintsXXXXXX";
-  if (!::mkdtemp(noIni)) return 1;
-  SetProfileDirectory(std::string(noIni) + "/");
-
-  TQtApplication qt("make_prints");
-  RegisterProgramResources();
-  // Nobody is there to answer: every message box is told on standard error
-  // and taken with its first button; a dialog is taken as it opens.
-  SetModalScript([](ModalRequest& r) {
-    if (r.kind == ModalKind::MessageBox)
-      std::fprintf(stderr, "[%s] %s\n", Cp1251ToUtf8(r.caption).c_str(), Cp1251ToUtf8(r.text).c_str());
-    return r.kind == ModalKind::MessageBox || r.kind == ModalKind::Dialog ? int(IDOK) : int(IDCANCEL);
-  });
-  int result = 1;
-  {
-    TApplication app("Orvena");
-    auto* client = new TOvMDIClient;
-    client->SetWorkKit(std::make_unique<TOvWorkKit>(*client));
-    auto* frame = new TDecoratedMDIFrame("Orvena", IDM_MAIN, *client);
-    app.SetMainWindow(frame);
-    frame->Create();
-    if (client->OpenWork(work)) result = PrintAll(*client, folder);
-    delete frame;
-  }
-  fs::remove_all(noIni);
-  return result;
+  // A print's dialog keeps the choice it opens with.
+  return RunOnWork("make_prints", work, true, [&](TOvMDIClient& client) { return PrintAll(client, folder); });
 }
