@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "contourprint.h"
+#include "fixedfield.h"
 #include "goodtextdc.h"
 #include "objectprint.h"
 #include "printframe.h"
@@ -31,7 +32,7 @@ int SheetScale(double extent, bool upTo25000) {
 void PrintObjectHeader(TCHBase& contour, TDC& dc, int& y) {
   if (contour.Owner && contour.Owner->PrintHeader(dc, y)) return;
   const char* objectLabel = contour.Owner && contour.Owner->LandUserKind == 2 ? "Заказчик : " : "Объект : ";
-  PrintHeaderLine(dc, y, "Производитель работ : ", std::string(WorkInfo.Firm, strnlen(WorkInfo.Firm, sizeof WorkInfo.Firm)));
+  PrintHeaderLine(dc, y, "Производитель работ : ", FieldText(WorkInfo.Firm, sizeof WorkInfo.Firm));
   PrintHeaderLine(dc, y, objectLabel, contour.Owner ? contour.Owner->LandUserName() : std::string());
   PrintHeaderLine(dc, y, "Адрес работ : ", std::string());
   dc.SelectObject(MainFont());
