@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "config.h"
+#include "fieldbook.h"
 #include "fixedfield.h"
+#include "hod.h"
 #include "messages.h"
 #include "ovclient.h"
 #include "pstream.h"
@@ -95,3 +97,13 @@ void TLandObjects::RepaintPlan() {
 }
 
 void TLandObjects::Message(const std::string& text) { log_.AddMessage(text.c_str()); }
+
+double TLandObjects::TraverseLength() {
+  double length = 0;
+  if (!Book) return length;
+  for (THod* hod : Book->Hods) {
+    hod->Compute();
+    length += hod->Length;
+  }
+  return length;
+}

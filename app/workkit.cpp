@@ -116,6 +116,7 @@ TWork::TWork(TOvMDIClient& client)
       Objects(client, Base, Log, PhisicalSubjects, UridicalSubjects),
       PlanHost(client) {
   BookHost.Objects = &Objects;
+  Objects.Book = &Book;
   PlanHost.Objects = &Objects;
   PlanHost.Book = &Book;
   PlanHost.Base = &Base;

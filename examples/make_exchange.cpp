@@ -3,9 +3,7 @@
 // The files are named after the work ("sample.fo2", "sample.fo3", ...; the
 // Kartex file "sample.ktx" is made of the work's station pages) and
 // dated by a day of their own, so that files made on another day are the
-// same. Runs without a display and with the built-in settings.
-#include <stdlib.h>
-
+// same. Runs without a display and with the built-in settings (headless.h).
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,14 +14,9 @@
 #include "exchangecmds.h"
 #include "exports.h"
 #include "fieldbook.h"
-#include "pstream.h"
-#include "frame.h"
-#include "modal.h"
-#include "orvresources.h"
+#include "headless.h"
 #include "ovclient.h"
-#include "profile.h"
-#include "window.h"
-#include "workkit.h"
+#include "pstream.h"
 
 namespace {
 
@@ -59,55 +52,29 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string work = argv[1], folder = argv[2];
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char noIni[] = "/tmp/orvexchangeXXXXXX";
-  if (!::mkdtemp(noIni)) return 1;
-  SetProfileDirectory(std::string(noIni) + "/");
-
-  TQtApplication qt("make_exchange");
-  RegisterProgramResources();
-  // Nobody is there to answer: every message box is told on standard error
-  // and taken with its first button.
-  SetModalScript([](ModalRequest& r) {
-    std::fprintf(stderr, "[%s] %s\n", r.caption.c_str(), r.text.c_str());
-    return r.kind == ModalKind::MessageBox ? int(IDOK) : int(IDCANCEL);
+  return RunOnWork("make_exchange", work, false, [&](TOvMDIClient& client) {
+    JurnalConfig->AngleUnit = 5;
+    TAngle::Mode = 5;
+    const std::string base = folder + "/" + std::filesystem::path(work).stem().string();
+    TFODExportValues values;
+    values.DistrictCode = 1;
+    values.Day = 14, values.Month = 12, values.Year = 2026;
+    TExchangeWork w = ExchangeWorkOf(client);
+    TFODFiles fod = BuildFODFiles(w, values, FODObjectsOf(client));
+    TExportObjects objects = ExportObjectsOf(client);
+    opstream kartex;
+    KartexOf(*w.Book).Write(kartex);
+    if (!fod.Problem.empty()) std::fprintf(stderr, "%s\n", fod.Problem.c_str());
+    bool ok = fod.Problem.empty() && WriteWholeFiles({{base + ".fo3", fod.Topo},
+                                                      {base + ".fo2", fod.Jurnal},
+                                                      {base + ".dxf", WriteDXF(*w.Base, objects)},
+                                                      {base + ".ucm", WriteUCM(*w.Base, objects)},
+                                                      {base + ".nxy", WriteNXY(*w.Base)},
+                                                      {base + ".xyn", WriteXYN(*w.Base)},
+                                                      {base + "-marks.nxy", WriteMarks(*w.Base, objects)},
+                                                      {base + ".000", WriteRK1()},
+                                                      {base + ".RWO", WriteOBJ(*w.Base, objects)},
+                                                      {base + ".ktx", kartex.data()}});
+    return ok ? 0 : 1;
   });
-  int result = 1;
-  {
-    TApplication app("Orvena");
-    auto* client = new TOvMDIClient;
-    client->SetWorkKit(std::make_unique<TOvWorkKit>(*client));
-    auto* frame = new TDecoratedMDIFrame("Orvena", IDM_MAIN, *client);
-    app.SetMainWindow(frame);
-    frame->Create();
-    if (client->OpenWork(work)) {
-      JurnalConfig->AngleUnit = 5;
-      TAngle::Mode = 5;
-      const std::string base =
-          folder + "/" + std::filesystem::path(work).stem().string();
-      TFODExportValues values;
-      values.DistrictCode = 1;
-      values.Day = 14, values.Month = 12, values.Year = 2026;
-      TExchangeWork w = ExchangeWorkOf(*client);
-      TFODFiles fod = BuildFODFiles(w, values, FODObjectsOf(*client));
-      TExportObjects objects = ExportObjectsOf(*client);
-      opstream kartex;
-      KartexOf(*w.Book).Write(kartex);
-      if (!fod.Problem.empty()) std::fprintf(stderr, "%s\n", fod.Problem.c_str());
-      bool ok = fod.Problem.empty() && WriteWholeFiles({{base + ".fo3", fod.Topo},
-                                                        {base + ".fo2", fod.Jurnal},
-                                                        {base + ".dxf", WriteDXF(*w.Base, objects)},
-                                                        {base + ".ucm", WriteUCM(*w.Base, objects)},
-                                                        {base + ".nxy", WriteNXY(*w.Base)},
-                                                        {base + ".xyn", WriteXYN(*w.Base)},
-                                                        {base + "-marks.nxy", WriteMarks(*w.Base, objects)},
-                                                        {base + ".000", WriteRK1()},
-                                                        {base + ".RWO", WriteOBJ(*w.Base, objects)},
-                                                        {base + ".ktx", kartex.data()}});
-      result = ok ? 0 : 1;
-    }
-    delete frame;
-  }
-  std::filesystem::remove_all(noIni);
-  return result;
 }

@@ -37,7 +37,8 @@ std::vector<std::string> MapSheetNames(const std::vector<double>& X, const std::
   return names;
 }
 
-void PrintAcceptAkt(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int fillAkt, double traverseLength, int marks) {
+void PrintAcceptAkt(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int fillAkt,
+                    const std::function<double()>& traverseLength, int marks) {
   parcel.Compute();
   if (!parcel.Computed || !parcel.LoadCoordinates()) return;
   std::vector<double> X, Y;
@@ -70,7 +71,8 @@ void PrintAcceptAkt(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int fillAkt, 
   y = Block(dc, "     Натурные землеустроительные работы характеризуются следующими данными:", y, 3 * LS,
             DT_CENTER) - LS;
   y = Block(dc, "     1. Объем выполненных работ:", y, 3 * LS, DT_LEFT);
-  std::snprintf(text, sizeof text, "         - теодолитные ходы %.1f км;", traverseLength * 0.001);
+  const double traverseTotal = traverseLength ? traverseLength() : 0.0;
+  std::snprintf(text, sizeof text, "         - теодолитные ходы %.1f км;", traverseTotal * 0.001);
   line(y, text);
   y -= LS;
   std::snprintf(text, sizeof text, "         - кадастровая топографическая съемка %.1f га;", parcel.Area * 1.1 * 0.0001);
@@ -122,7 +124,7 @@ void PrintAcceptAkt(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int fillAkt, 
   line(y, "     4. Правильность съемки кадастровых объектов");
   y -= 2 * LS;
   TTablePrint table;
-  table.Flags = tpRuledRows;
+  table.Flags = tpRuledRows | tpFitTitles;
   const bool filled = fillAkt != 0;
   TTablePrintColData* cols[8];
   for (int half = 0; half < 2; ++half) {

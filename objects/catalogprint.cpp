@@ -27,9 +27,9 @@ class TCatalogTablePrint : public TTablePrint {
     dc.SelectObject(BoldFont());
     char text[160];
     std::snprintf(text, sizeof text, "Каталог координат поворотных точек границ участка № %d (продолжение)", Number);
-    int right = Left;
-    for (const auto& c : Columns) right += c.Width;
-    if (RightX > right) right = RightX;
+    // The table printer has turned the widths into right edges by now: the
+    // table's right edge is the last of them.
+    const int right = RightX;
     TRect r(Left, y, right, y - RowHeight);
     dc.DrawText(text, -1, r, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
     const int bottom = r.bottom;

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "contourprint.h"
+#include "fixedfield.h"
 #include "goodtextdc.h"
+#include "objectprint.h"
 #include "printframe.h"
 #include "sheetkit.h"
 #include "trigon.h"
@@ -29,24 +31,10 @@ int SheetScale(double extent, bool upTo25000) {
 
 void PrintObjectHeader(TCHBase& contour, TDC& dc, int& y) {
   if (contour.Owner && contour.Owner->PrintHeader(dc, y)) return;
-  const std::string firm(WorkInfo.Firm, strnlen(WorkInfo.Firm, sizeof WorkInfo.Firm));
-  const std::string user = contour.Owner ? contour.Owner->LandUserName() : std::string();
   const char* objectLabel = contour.Owner && contour.Owner->LandUserKind == 2 ? "Заказчик : " : "Объект : ";
-  const std::pair<const char*, std::string> lines[] = {
-      {"Производитель работ : ", firm}, {objectLabel, user}, {"Адрес работ : ", std::string()}};
-  const TFont bold = BoldFont(), italic = ItalicFont();
-  for (const auto& [label, value] : lines) {
-    dc.SelectObject(bold);
-    const TSize l = dc.GetTextExtent(label);
-    dc.SelectObject(italic);
-    const TSize v = value.empty() ? TSize(0, 0) : dc.GetTextExtent(value.c_str());
-    const int x = 250 + (1600 - l.cx - v.cx) / 2;
-    dc.SelectObject(bold);
-    dc.TextOut(x, y, label);
-    dc.SelectObject(italic);
-    if (!value.empty()) dc.TextOut(x + l.cx, y, value.c_str());
-    y = int(y - 1.1 * l.cy);
-  }
+  PrintHeaderLine(dc, y, "Производитель работ : ", FieldText(WorkInfo.Firm, sizeof WorkInfo.Firm));
+  PrintHeaderLine(dc, y, objectLabel, contour.Owner ? contour.Owner->LandUserName() : std::string());
+  PrintHeaderLine(dc, y, "Адрес работ : ", std::string());
   dc.SelectObject(MainFont());
 }
 

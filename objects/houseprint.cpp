@@ -79,12 +79,13 @@ TTurned Turn(const std::vector<double>& X, const std::vector<double>& Y, double 
 }  // namespace
 
 // The frame is as high as the points' rows (at most 816); it goes to a new
-// page when less than half of that is left, and it is never so low that the
-// sketch has no room.
+// page when less than half the rows' height is left and less than the
+// tallest frame, and it is never so low that the sketch has no room.
 TSketchFrame SketchFrame(int y, int n, int step) {
-  const int64_t want = std::max<int64_t>(std::min<int64_t>(int64_t(n) * step, TallestFrame), LowestFrame);
+  const int64_t rows = int64_t(n) * step;
+  const int64_t want = std::max<int64_t>(std::min<int64_t>(rows, TallestFrame), LowestFrame);
   const int64_t room = int64_t(y) - Bottom;
-  if ((room < want / 2 && room < TallestFrame) || room < LowestFrame) {
+  if ((room < rows / 2 && room < TallestFrame) || room < LowestFrame) {
     const int top = -100 - step;
     return {true, top, int(top - want)};
   }

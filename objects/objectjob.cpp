@@ -47,6 +47,7 @@ void PrintObjectExplications(TObject& object, TPrintFrame& frame, TDC& dc, const
   PrintHeaderLine(dc, y, "Принадлежность : ", object.LandUserShortName());
   dc.SelectObject(PrintFontOf(0));
   double total = 0;
+  const int belowHeader = y;
   for (int i = 0; i < object.HouseCount; ++i) {
     if (!Selected(lines, i)) continue;
     THouse& house = *object.Houses[size_t(i)];
@@ -54,7 +55,10 @@ void PrintObjectExplications(TObject& object, TPrintFrame& frame, TDC& dc, const
     PrintExplication(house, frame, dc, y);
     total += std::floor(std::fabs(house.Area) + 0.5);
   }
-  y = int(y + 0.9 * step);
+  // An explication leaves a free step below its sketch, into which the total
+  // moves up; with none printed, the line above is the ownership line, and
+  // the total keeps its own line below it.
+  if (y != belowHeader) y = int(y + 0.9 * step);
   char text[128];
   std::snprintf(text, sizeof text, "Общая площадь под зданиями и сооружениями составляет %.0f кв.м.", total);
   dc.SelectObject(PrintFontOf(0));
@@ -75,7 +79,9 @@ void PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, const TObj
   if (choice.PrintDocumentList && object.DocumentList) object.DocumentList->Print(frame, dc);
   if (choice.PrintAcceptAkt && object.CatalogCount > 0) {
     const int marks = object.MZDescription ? object.MZDescription->RowCount() : 0;
-    PrintAcceptAkt(*object.Catalogs[0], frame, dc, fillAkt, 0.0, marks);
+    TObjectHost* host = object.ObjectHost;
+    PrintAcceptAkt(*object.Catalogs[0], frame, dc, fillAkt, [host] { return host ? host->TraverseLength() : 0.0; },
+                   marks);
   }
   if (choice.PrintMarksAkt && object.MZDescription) object.MZDescription->PrintAkt(dc);
   if (choice.PrintMarksDescription && object.MZDescription) object.MZDescription->PrintDescription(frame, dc);

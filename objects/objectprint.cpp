@@ -9,6 +9,7 @@
 
 #include "classificator.h"
 #include "gdi.h"
+#include "goodtextdc.h"
 #include "landobject.h"
 #include "modal.h"
 #include "printframe.h"
@@ -48,9 +49,11 @@ int Wrapped(TDC& dc, const std::string& text, int top, int bottom, unsigned meas
   return r.bottom;
 }
 
+// The text of a key: "Не найдено" (the classifier's own answer) only for a
+// key the file does not hold; a key with an empty text prints empty.
 std::string KeyOrMissing(TClassificator& classifier, int key) {
   char text[256];
-  if (classifier.GetValue(key, text, sizeof text) < 0 || !*text) return "Не найдено";
+  classifier.GetValue(key, text, sizeof text);
   return text;
 }
 
@@ -96,9 +99,20 @@ void PrintHeaderLine(TDC& dc, int& y, const char* label, const std::string& valu
   const TSize l = dc.GetTextExtent(label);
   const TSize v = value.empty() ? TSize(0, 0) : dc.GetTextExtent(value.c_str());
   const int x = 250 + (1600 - l.cx - v.cx) / 2;
-  dc.TextOut(x, y, label);
+  // On a drawing that keeps its labels apart the line is one label: label
+  // and value are written together (the label's margin would refuse the
+  // value that starts where it ends) and the whole line is kept free of the
+  // drawing's own labels.
+  auto* drawing = dynamic_cast<TGoodTextDC*>(&dc);
+  TDC& out = drawing ? drawing->Target() : dc;
+  out.TextOut(x, y, label);
   dc.SelectObject(PrintFontOf(2));
-  if (!value.empty()) dc.TextOut(x + l.cx, y, value.c_str());
+  if (!value.empty()) out.TextOut(x + l.cx, y, value.c_str());
+  if (drawing) {
+    const TPoint pen = drawing->GetCurrentPosition();
+    drawing->PaintRectangle(x, y, l.cx + v.cx + 10, l.cy + 10, 0);
+    drawing->MoveTo(pen.x, pen.y);
+  }
   y = int(y - 1.1 * l.cy);
 }
 

@@ -355,6 +355,9 @@ void TPaintWindow::PaintPlan(TDC& dc, const TRect& rect, int w, int h) {
       *fonts[k] = std::make_unique<TFont>(lf);
     }
     if (labels) {
+      // The labels choose their fonts point by point; afterwards the font
+      // and colours are as before them.
+      const int saved = dc.SaveDC();
       dc.SetBkMode(OPAQUE);
       for (int i = 0; i < Base.Count; ++i) {
         const TDataPoint& p = Base.Points[i];
@@ -366,7 +369,7 @@ void TPaintWindow::PaintPlan(TDC& dc, const TRect& rect, int w, int h) {
         if (textColors[kind]) dc.SetTextColor(*textColors[kind]);
         dc.TextOut(px + 5, py - 2, p.Name);
       }
-      dc.RestoreFont();
+      dc.RestoreDC(saved);
     }
 
     // The land objects: each object's parcels, then its buildings.

@@ -47,6 +47,42 @@ int TTablePrint::MeasureRow(TDC& dc, size_t row, int y) {
   return bottom;
 }
 
+// A title whose widest word overflows its column (less the cell margins) gets
+// a smaller font, selected here; true when one was (the caller restores it).
+bool TTablePrint::FitTitle(TDC& dc, const std::string& title, int width) const {
+  if (!(Flags & tpFitTitles)) return false;
+  const int room = width - 2 * Margin;
+  auto widest = [&] {
+    int w = 0;
+    size_t start = 0;
+    while (start < title.size()) {
+      size_t end = title.find_first_of(" \r\n", start);
+      if (end == std::string::npos) end = title.size();
+      if (end > start) w = std::max(w, dc.GetTextExtent(title.c_str() + start, int(end - start)).cx);
+      start = end + 1;
+    }
+    return w;
+  };
+  int w = widest();
+  if (room <= 0 || w <= room) return false;
+  LOGFONT lf = dc.CurrentFont();
+  const LOGFONT given = lf;
+  bool selected = false;
+  // A few steps at most: the first from the measured ratio, the others a
+  // tenth smaller each while the face's own widths still overflow.
+  for (int tries = 0; tries < 6 && w > room; ++tries) {
+    const double k = tries == 0 ? double(room) / w : 0.9;
+    lf.lfHeight = int(lf.lfHeight * k);
+    lf.lfWidth = int(lf.lfWidth * k);
+    if (lf.lfHeight == 0) lf.lfHeight = given.lfHeight < 0 ? -1 : 1;
+    if (selected) dc.RestoreFont();
+    dc.SelectObject(TFont(lf));
+    selected = true;
+    w = widest();
+  }
+  return selected;
+}
+
 int TTablePrint::NeedNewPage(TDC&, int y, int h) { return y - h <= Bottom ? 1 : 0; }
 
 void TTablePrint::BreakPage(TDC& dc, int& y) {
@@ -74,7 +110,9 @@ int TTablePrint::PrintTitles(TDC& dc, int& y) {
     int left = Left;
     for (const auto& c : Columns) {
       TRect r(left, y, c.Width, y - RowHeight);
+      const bool smaller = FitTitle(dc, c.Title, c.Width - left);
       dc.DrawText(c.Title.c_str(), -1, r, DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_NOCLIP | DT_EXTERNALLEADING);
+      if (smaller) dc.RestoreFont();
       lowest = std::min(lowest, r.bottom);
       left = c.Width;
     }
@@ -85,7 +123,9 @@ int TTablePrint::PrintTitles(TDC& dc, int& y) {
   int left = Left;
   for (const auto& c : Columns) {
     TRect r(left, y, c.Width, lowest);
+    const bool smaller = FitTitle(dc, c.Title, c.Width - left);
     dc.DrawText(c.Title.c_str(), -1, r, DT_CENTER | DT_WORDBREAK | DT_NOCLIP | DT_EXTERNALLEADING);
+    if (smaller) dc.RestoreFont();
     left = c.Width;
   }
   Rule(dc, lowest - RuleGap);

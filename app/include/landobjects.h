@@ -14,6 +14,7 @@
 class TOvMDIClient;
 class TDataTable;
 class TMessageLog;
+class TFieldBook;
 
 class TLandObjects : public TWorkObjects, public TObjectHost {
  public:
@@ -53,8 +54,11 @@ class TLandObjects : public TWorkObjects, public TObjectHost {
   void DeleteObject(TObject& object) override;
   int Identify(int& kind, int& index) override;
   void AgreementProtocol(TObject& object) override;
+  double TraverseLength() override;
 
   std::vector<TObject*> Items;
+  // The field book of the work, whose traverses the acceptance act counts.
+  TFieldBook* Book = nullptr;
 
  private:
   class TRecord : public TSaveable {

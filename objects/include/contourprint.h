@@ -121,10 +121,11 @@ void PrintSpecialCatalog(TCatalog& parcel, TPrintFrame& frame, TDC& dc);
 
 // The acceptance act of the field work (two pages). fillAkt != 0 fills the
 // obtained lengths of the sides; the control measurements are the
-// surveyor's. `traverseLength`: the total length of the work's traverses in
-// metres; `marks`: the number of boundary marks described.
-void PrintAcceptAkt(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int fillAkt, double traverseLength,
-                    int marks);
+// surveyor's. `traverseLength` recomputes the work's traverses and gives
+// their total length in metres (asked only when the parcel computes);
+// `marks`: the number of boundary marks described.
+void PrintAcceptAkt(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int fillAkt,
+                    const std::function<double()>& traverseLength, int marks);
 // The names of the map sheets the parcel touches, "%2.0f%2.0f-%.0f-%.0f, ".
 std::vector<std::string> MapSheetNames(const std::vector<double>& X, const std::vector<double>& Y);
 

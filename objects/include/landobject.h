@@ -33,6 +33,9 @@ class TObjectHost : public TContourHost {
   virtual int Identify(int& kind, int& index) { return 2; }
   // The agreement protocol of an object in its dialog.
   virtual void AgreementProtocol(TObject& object) {}
+  // Every traverse of the work's field book computed again (with the
+  // computation's own messages); the sum of their lengths in metres.
+  virtual double TraverseLength() { return 0; }
 };
 
 // The address of an object.

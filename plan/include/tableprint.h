@@ -19,7 +19,9 @@ struct TTablePrintColData {
   std::vector<std::string> Cells;  // row 0 first
 };
 
-enum { tpRuledRows = 1, tpWrappedRows = 2 };
+// tpFitTitles: a column title with a word wider than its column is set in a
+// font made smaller until the word fits.
+enum { tpRuledRows = 1, tpWrappedRows = 2, tpFitTitles = 4 };
 
 class TTablePrint {
  public:
@@ -55,5 +57,6 @@ class TTablePrint {
   void VerticalRules(TDC& dc, int from, int to);
   void Rule(TDC& dc, int y);
   int MeasureRow(TDC& dc, size_t row, int y);
+  bool FitTitle(TDC& dc, const std::string& title, int width) const;
   const char* Cell(size_t column, size_t row) const;
 };

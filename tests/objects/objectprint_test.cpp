@@ -67,7 +67,7 @@ struct Fixture : ::testing::Test {
     CopyField(WorkInfo.Administrator, "Петров");
     std::filesystem::create_directories(qlf);
     for (const char* name : {"qlf_04.qlf", "qlf_05.qlf", "qlf_06.qlf", "qlf_07.qlf", "qlf_09.qlf", "qlf_09_.qlf", "qlf_10.qlf"})
-      std::ofstream(qlf / name, std::ios::binary) << "4#Весь участок#0\r\n5#Под зданиями#0\r\n";
+      std::ofstream(qlf / name, std::ios::binary) << "4#Весь участок#0\r\n5#Под зданиями#0\r\n8##0\r\n";
     host.dir = qlf.string() + "/";
   }
   void TearDown() override {
@@ -131,14 +131,16 @@ TEST_F(Fixture, HeaderBlockAndTitlePage) {
 
 TEST_F(Fixture, DocumentReportsCellsTotalsAndEmptyDocuments) {
   TObject o(nullptr, 0, lkNone, -1, 0, &host);
-  o.AreaDescription->Codes = {5, 6, 4};
-  o.AreaDescription->Areas = {31, 69.25, 100.25};
+  o.AreaDescription->Codes = {5, 6, 4, 8};
+  o.AreaDescription->Areas = {31, 69.25, 100.25, 7};
   EXPECT_EQ(o.AreaDescription->Print(frame, page), 1);
   auto texts = Texts(page);
   for (const char* want : {"Ведомость площадей", "Производитель работ : ", "31", "69", "100", "Под зданиями",
                            "Не найдено", "Весь участок"})
     EXPECT_TRUE(Has(texts, want)) << want;
   EXPECT_FALSE(Has(texts, "Итого"));
+  // Only the key the classifier lacks is not found; key 8 has an empty text.
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Не найдено"), 1);
   EXPECT_EQ(Count(page, "StartPage"), 1);
   EXPECT_EQ(Count(page, "EndPage"), 1);
 
@@ -303,6 +305,10 @@ TEST_F(Fixture, ExplicationsPageTotalsTheChosenBuildings) {
   PrintObjectExplications(w.o, frame, page, TListBoxData());
   texts = Texts(page);
   EXPECT_TRUE(Has(texts, "Общая площадь под зданиями и сооружениями составляет 0 кв.м."));
+  // With no explication the total keeps a line of its own below the
+  // ownership line.
+  const int owner = At(page, "Принадлежность : ").second;
+  EXPECT_LE(At(page, "Общая площадь под зданиями и сооружениями составляет 0 кв.м.").second, owner - page.Height);
   EXPECT_TRUE(Has(texts, "Проверил : "));
   EXPECT_EQ(Count(page, "StartPage"), 1);
 }

@@ -20,6 +20,7 @@
 #include "datatable.h"
 #include "fixedpage.h"
 #include "goodtextdc.h"
+#include "objectprint.h"
 #include "orvresources.h"
 #include "ovdialogs.h"
 #include "printframe.h"
@@ -447,7 +448,10 @@ TEST(Explication, SketchFrameStaysOrMovesToANewPage) {
   };
   for (Case c : {Case{-2300, 10, 48, false, -2300, -2550}, Case{-2300, 12, 48, true, -148, -724},
                  Case{-1000, 20, 48, false, -1000, -1816}, Case{-2600, 3, 48, true, -148, -348},
-                 Case{-1000, 3, 30, false, -1000, -1200}, Case{-2400, 3, 48, true, -148, -348}}) {
+                 Case{-1000, 3, 30, false, -1000, -1200}, Case{-2400, 3, 48, true, -148, -348},
+                 // 70 points: half their rows' height is more than the 450
+                 // left, so the full frame goes to the next page.
+                 Case{-2100, 70, 48, true, -148, -964}, Case{-1700, 70, 48, false, -1700, -2516}}) {
     TSketchFrame f = SketchFrame(c.y, c.n, c.step);
     EXPECT_EQ(f.NewPage, c.newPage) << c.y << " " << c.n;
     EXPECT_EQ(f.Top, c.top) << c.y << " " << c.n;
@@ -465,12 +469,22 @@ TEST(AcceptAkt, SheetNamesPagesAndTheObtainedLengthsOnly) {
       owner.Parcel(0, owner.Ring({{0, 0}, {10, 0}, {10, 20}, {20, 20}, {20, 50}, {0, 50}}));
   for (int fill : {0, 1}) {
     TFixedPage page;
-    PrintAcceptAkt(*parcel, frame, page, fill, 12345, 4);
+    PrintAcceptAkt(*parcel, frame, page, fill, [] { return 12345.0; }, 4);
     EXPECT_EQ(page.Count("StartPage"), 2);
     EXPECT_EQ(page.Count("EndPage"), 2);
     auto texts = Texts(page);
     EXPECT_TRUE(Has(texts, "         - теодолитные ходы 12.3 км;"));
     EXPECT_TRUE(Has(texts, "         - межевые знаки 4 шт."));
+    // A title with a word wider than its column is set smaller; one that
+    // fits keeps the table's font.
+    const int mainHeight = PrintFontOf(0).GetObject().lfHeight;
+    for (const auto& c : page.CallsOf("DrawText")) {
+      if (c.Text == "Расхож- дение" || c.Text == "Контро- льное измер- ение") {
+        EXPECT_LT(c.Font.lfHeight, mainHeight);
+      } else if (c.Text == "Полу- ченное измер- ение" || c.Text == "№" || c.Text == "Расхожде- ние") {
+        EXPECT_EQ(c.Font.lfHeight, mainHeight);
+      }
+    }
     EXPECT_TRUE(Has(texts, "Средние ошибки положения координируемых точек (допустимые средние ошибки 0.20 м.):"));
     EXPECT_EQ(Has(texts, "10.00"), fill == 1);
     EXPECT_EQ(Has(texts, "4"), fill == 1);
@@ -528,6 +542,85 @@ TEST(ContourPrint, PlanAndExplicationToPdf) {
                            "Приложение № 1 к плану границ участка 1", "Экспликация", "Номер пикета",
                            "Площадь", "1041.00"})
     EXPECT_NE(text.find(Cp1251ToUtf8(want)), std::string::npos) << Cp1251ToUtf8(want) << "\n" << text;
+  if (!getenv("KEEPPDF")) fs::remove_all(dir);
+}
+
+TEST(ContourPrint, HeaderLineOnTheDrawingPrintsWholeAndKeepsItsPlace) {
+  TFixedPage page;
+  TGoodTextDC dc(page);
+  ASSERT_TRUE(dc.Init(1600, 1600, 250, 300, 100, 100, 0, 0, 0));
+  int y = -400;
+  PrintHeaderLine(dc, y, "Адрес работ : ", "ул. Мира, 5");
+  auto texts = Texts(page);
+  EXPECT_TRUE(Has(texts, "Адрес работ : "));
+  EXPECT_TRUE(Has(texts, "ул. Мира, 5"));
+  EXPECT_LT(y, -400);
+  // A label of the drawing does not go over it.
+  EXPECT_FALSE(dc.TextOut(1000, -400, "7"));
+  EXPECT_TRUE(dc.TextOut(1000, -600, "7"));
+}
+
+// A parcel of 64 vertices, eight of its sides too short for the plan: the
+// catalogue runs over several pages under its continuation title, and the
+// callouts label their points in the small print font.
+TEST(ContourPrint, LongParcelCatalogueAndCalloutsToPdf) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("orvena-long-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string pdf = (dir / "long.pdf").string();
+  SetPrintTarget(dir.string(), pdf);
+  std::vector<double> degrees;
+  for (int i = 0; i < 56; ++i) {
+    degrees.push_back(i * 360.0 / 56);
+    if (i % 7 == 0) degrees.push_back(i * 360.0 / 56 + 0.2);
+  }
+  ASSERT_EQ(degrees.size(), 64u);
+  Owner owner;
+  TCatalog* parcel = owner.Parcel(0, owner.Ring(OnCircle(degrees, 120, 5000, 5000)));
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK);  // no classifier file
+  TPrintFrame frame;
+  TDC* job = frame.BeginPrint(TPrintData(), "Участок");
+  ASSERT_NE(job, nullptr);
+  ASSERT_TRUE(parcel->Compute());
+  MarginalNotesMinimum = 20;
+  MarginalNotesMargin = 50;
+  PrintCatalog(*parcel, frame, *job);
+  {
+    TGoodTextDC dc(*job);
+    PrintPlan(*parcel, frame, dc, 63);
+  }
+  frame.EndPrint(*job);
+  SetPrintTarget("");
+  const auto words = orvtest::PdfWords(pdf);
+  ASSERT_FALSE(words.empty());
+  int continued = 0, lastPage = 0, labels = 0;
+  std::vector<int> appendix;
+  for (const auto& w : words) {
+    lastPage = std::max(lastPage, w.Page);
+    EXPECT_TRUE(w.XMin >= 0 && w.XMax <= w.PageWidth && w.YMin >= 0 && w.YMax <= w.PageHeight)
+        << w.Text << " on page " << w.Page;
+    if (w.Text == Cp1251ToUtf8("(продолжение)")) ++continued;
+    if (w.Text == Cp1251ToUtf8("Приложение")) appendix.push_back(w.Page);
+  }
+  EXPECT_GE(continued, 2);
+  ASSERT_EQ(appendix.size(), 2u);
+  EXPECT_EQ(lastPage, appendix.back());
+  // The side lengths on the callout pages stand in the small font of the
+  // built-in settings: 2 mm letters, some 5.7 points high (an empty font
+  // would give under 2).
+  const double small = 20 * 0.1 / 25.4 * 72;
+  for (const auto& w : words) {
+    const bool onCallout = std::find(appendix.begin(), appendix.end(), w.Page) != appendix.end();
+    if (!onCallout || w.Text.find('.') == std::string::npos || w.Text.size() > 6) continue;
+    ++labels;
+    // A label along a steep side is turned: its letters' height is then the
+    // box's width.
+    const double letters = std::min(w.XMax - w.XMin, w.YMax - w.YMin);
+    EXPECT_GT(letters, 0.7 * small) << w.Text;
+    EXPECT_LT(letters, 1.6 * small) << w.Text;
+  }
+  EXPECT_GE(labels, 8);
   if (!getenv("KEEPPDF")) fs::remove_all(dir);
 }
 

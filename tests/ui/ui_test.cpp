@@ -25,6 +25,7 @@
 #include "owl.h"
 #include "qtfixture.h"
 #include "scripted.h"
+#include "shareddc.h"
 
 namespace {
 
@@ -354,6 +355,46 @@ TEST(Mapping, LoMetricOnTheRecordingContext) {
   int h = dc.DrawText("одна две три четыре пять шесть", -1, r, DT_CALCRECT | DT_WORDBREAK);
   EXPECT_GT(h, 40);           // wrapped onto more than one line
   EXPECT_EQ(r.bottom, -100 - h);  // y grows upwards
+}
+
+// Putting a font or pen back gives the one selected before it, nested
+// selections in turn, through a context that passes its calls on as well.
+TEST(Selection, RestoreGivesBackThePreviousFontAndPen) {
+  TRecordingDC page(nullptr, 600);
+  TSharedDC dc(page);
+  const TFont small("Courier", 20, 10), main("Courier", 40, 20), title("Courier", 80, 40);
+  dc.SelectObject(small);
+  dc.SelectObject(TPen(TColor(0, 0, 0), 2));
+  dc.SelectObject(main);
+  dc.SelectObject(TPen(TColor(0, 0, 0), 3));
+  dc.SelectObject(title);
+  dc.RestoreFont();
+  EXPECT_EQ(dc.CurrentFont().lfHeight, 40);
+  EXPECT_EQ(page.CurrentFont().lfHeight, 40);
+  dc.RestoreFont();
+  dc.RestorePen();
+  EXPECT_EQ(dc.CurrentFont().lfHeight, 20);
+  EXPECT_EQ(page.CurrentFont().lfHeight, 20);
+  EXPECT_EQ(dc.CurrentPen().lopnWidth, 2);
+  dc.TextOut(0, 0, "1");
+  EXPECT_EQ(page.CallsOf("TextOut").back().Font.lfHeight, 20);
+  // Save and restore keep what the selections replaced.
+  const int saved = dc.SaveDC();
+  dc.SelectObject(title);
+  dc.RestoreDC(saved);
+  dc.RestoreFont();
+  EXPECT_EQ(dc.CurrentFont().lfHeight, 0);
+  // Nothing left to put back: the context's first objects, also for all
+  // three at once.
+  dc.RestoreFont();
+  EXPECT_EQ(dc.CurrentFont().lfHeight, 0);
+  dc.SelectObject(main);
+  dc.SelectObject(title);
+  dc.SelectStockObject(NULL_PEN);
+  dc.RestoreObjects();
+  EXPECT_EQ(dc.CurrentFont().lfHeight, 0);
+  EXPECT_EQ(dc.CurrentPen().lopnWidth, 0);
+  EXPECT_EQ(dc.CurrentPen().lopnStyle, PS_SOLID);
 }
 
 TEST(Printing, RussianLineLandsAtItsPlaceOnThePdfPage) {

@@ -132,6 +132,10 @@ class TDC {
   virtual void SelectObject(const TFont& font);
   virtual void SelectObject(const TBitmap& bitmap);  // memory contexts only
   virtual void SelectStockObject(int index);
+  // Put back the pen, brush or font that the latest selection of its kind
+  // replaced (nested selections come back in turn); with none left, the one
+  // the context started with. RestoreObjects puts back all three it started
+  // with.
   virtual void RestorePen();
   virtual void RestoreBrush();
   virtual void RestoreFont();

@@ -209,9 +209,30 @@ int TDC::GetDeviceCaps(int index) const {
   }
 }
 
-void TDC::SelectObject(const TPen& pen) { impl_->pen = pen.Info(); }
-void TDC::SelectObject(const TBrush& brush) { impl_->brush = brush; }
-void TDC::SelectObject(const TFont& font) { impl_->font = font.GetObject(); }
+namespace {
+// Selects `value` in place of `current`, keeping what it replaces.
+template <class T>
+void Replace(T& current, std::vector<T>& before, const T& value) {
+  if (before.size() >= TDC::Impl::kHistory) before.erase(before.begin());
+  before.push_back(current);
+  current = value;
+}
+// Puts back the one selected before the latest selection; with none kept,
+// the one the context started with.
+template <class T>
+void PutBack(T& current, std::vector<T>& before, const T& first) {
+  if (before.empty()) {
+    current = first;
+    return;
+  }
+  current = before.back();
+  before.pop_back();
+}
+}  // namespace
+
+void TDC::SelectObject(const TPen& pen) { Replace(impl_->pen, impl_->pensBefore, pen.Info()); }
+void TDC::SelectObject(const TBrush& brush) { Replace(impl_->brush, impl_->brushesBefore, brush); }
+void TDC::SelectObject(const TFont& font) { Replace(impl_->font, impl_->fontsBefore, font.GetObject()); }
 void TDC::SelectObject(const TBitmap& bitmap) {
   if (!impl_->isPrinter && bitmap.GetImpl()) {
     impl_->image = &bitmap.GetImpl()->image;
@@ -219,22 +240,31 @@ void TDC::SelectObject(const TBitmap& bitmap) {
   }
 }
 void TDC::SelectStockObject(int index) {
+  auto& i = *impl_;
   switch (index) {
-    case WHITE_BRUSH: impl_->brush = TBrush(TColor::White); break;
-    case LTGRAY_BRUSH: impl_->brush = TBrush(TColor::LtGray); break;
-    case GRAY_BRUSH: impl_->brush = TBrush(TColor::Gray); break;
-    case BLACK_BRUSH: impl_->brush = TBrush(TColor::Black); break;
-    case NULL_BRUSH: impl_->brush = TBrush::Null(); break;
-    case WHITE_PEN: impl_->pen = LOGPEN{PS_SOLID, 0, RGB(255, 255, 255)}; break;
-    case BLACK_PEN: impl_->pen = LOGPEN{PS_SOLID, 0, 0}; break;
-    case NULL_PEN: impl_->pen = LOGPEN{PS_NULL, 0, 0}; break;
-    default: impl_->font = LOGFONT{}; break;
+    case WHITE_BRUSH: Replace(i.brush, i.brushesBefore, TBrush(TColor::White)); break;
+    case LTGRAY_BRUSH: Replace(i.brush, i.brushesBefore, TBrush(TColor::LtGray)); break;
+    case GRAY_BRUSH: Replace(i.brush, i.brushesBefore, TBrush(TColor::Gray)); break;
+    case BLACK_BRUSH: Replace(i.brush, i.brushesBefore, TBrush(TColor::Black)); break;
+    case NULL_BRUSH: Replace(i.brush, i.brushesBefore, TBrush::Null()); break;
+    case WHITE_PEN: Replace(i.pen, i.pensBefore, LOGPEN{PS_SOLID, 0, RGB(255, 255, 255)}); break;
+    case BLACK_PEN: Replace(i.pen, i.pensBefore, LOGPEN{PS_SOLID, 0, 0}); break;
+    case NULL_PEN: Replace(i.pen, i.pensBefore, LOGPEN{PS_NULL, 0, 0}); break;
+    default: Replace(i.font, i.fontsBefore, LOGFONT{}); break;
   }
 }
-void TDC::RestorePen() { impl_->pen = LOGPEN{PS_SOLID, 0, 0}; }
-void TDC::RestoreBrush() { impl_->brush = TBrush(TColor::White); }
-void TDC::RestoreFont() { impl_->font = LOGFONT{}; }
-void TDC::RestoreObjects() { RestorePen(); RestoreBrush(); RestoreFont(); }
+void TDC::RestorePen() { PutBack(impl_->pen, impl_->pensBefore, impl_->firstPen); }
+void TDC::RestoreBrush() { PutBack(impl_->brush, impl_->brushesBefore, impl_->firstBrush); }
+void TDC::RestoreFont() { PutBack(impl_->font, impl_->fontsBefore, impl_->firstFont); }
+void TDC::RestoreObjects() {
+  auto& i = *impl_;
+  i.pen = i.firstPen;
+  i.brush = i.firstBrush;
+  i.font = i.firstFont;
+  i.pensBefore.clear();
+  i.brushesBefore.clear();
+  i.fontsBefore.clear();
+}
 const LOGPEN& TDC::CurrentPen() const { return impl_->pen; }
 const LOGFONT& TDC::CurrentFont() const { return impl_->font; }
 TColor TDC::SetTextColor(TColor c) { TColor o = impl_->textColor; impl_->textColor = c; return o; }
@@ -245,7 +275,8 @@ int TDC::SetROP2(int m) { int o = impl_->rop2; impl_->rop2 = m; return o; }
 int TDC::SaveDC() {
   auto& i = *impl_;
   i.saved.push_back({i.mapMode, i.windowOrg, i.viewportOrg, i.pen, i.brush, i.font, i.textColor, i.bkColor,
-                     i.bkMode, i.textAlign, i.rop2, i.hasClip, i.clip});
+                     i.bkMode, i.textAlign, i.rop2, i.hasClip, i.clip, i.pensBefore, i.brushesBefore,
+                     i.fontsBefore});
   return int(i.saved.size());
 }
 bool TDC::RestoreDC(int which) {
@@ -258,6 +289,7 @@ bool TDC::RestoreDC(int which) {
   i.mapMode = s.mapMode; i.windowOrg = s.wo; i.viewportOrg = s.vo; i.pen = s.pen; i.brush = s.brush;
   i.font = s.font; i.textColor = s.tc; i.bkColor = s.bc; i.bkMode = s.bkMode; i.textAlign = s.align;
   i.rop2 = s.rop2; i.hasClip = s.hasClip; i.clip = s.clip;
+  i.pensBefore = s.pensBefore; i.brushesBefore = s.brushesBefore; i.fontsBefore = s.fontsBefore;
   return true;
 }
 static QRectF DevRect(const TDC::Impl& i, int l, int t, int r, int b) {

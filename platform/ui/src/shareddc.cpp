@@ -13,6 +13,9 @@ TSharedDC::TSharedDC(TDC& target) : target_(target) {
   me.pen = t.pen;
   me.brush = t.brush;
   me.font = t.font;
+  me.firstPen = t.pen;
+  me.firstBrush = t.brush;
+  me.firstFont = t.font;
   me.textColor = t.textColor;
   me.bkColor = t.bkColor;
   me.bkMode = t.bkMode;

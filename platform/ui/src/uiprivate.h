@@ -48,9 +48,12 @@ struct TDC::Impl {
   int mapMode = MM_TEXT;
   TPoint windowOrg, viewportOrg;
   LOGPEN pen{PS_SOLID, 0, 0};
-  LOGPEN origPen{PS_SOLID, 0, 0};
   TBrush brush{TColor(255, 255, 255)};
   LOGFONT font;
+  // The objects the context started with.
+  LOGPEN firstPen{PS_SOLID, 0, 0};
+  TBrush firstBrush{TColor(255, 255, 255)};
+  LOGFONT firstFont;
   TColor textColor{0, 0, 0};
   TColor bkColor{255, 255, 255};
   int bkMode = OPAQUE;
@@ -61,8 +64,16 @@ struct TDC::Impl {
   QRect clip;  // device
   QRect baseClip;  // paint region (device)
   bool hasBaseClip = false;
+  // What each selection of a pen, brush or font replaced, the latest last:
+  // putting one back gives the one selected before it. Only the latest
+  // kHistory are kept.
+  static constexpr size_t kHistory = 64;
+  std::vector<LOGPEN> pensBefore;
+  std::vector<TBrush> brushesBefore;
+  std::vector<LOGFONT> fontsBefore;
   struct Saved {
     int mapMode; TPoint wo, vo; LOGPEN pen; TBrush brush; LOGFONT font; TColor tc, bc; int bkMode; uint align; int rop2; bool hasClip; QRect clip;
+    std::vector<LOGPEN> pensBefore; std::vector<TBrush> brushesBefore; std::vector<LOGFONT> fontsBefore;
   };
   std::vector<Saved> saved;
   // print jobs
