@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QLibraryInfo>
@@ -864,6 +867,37 @@ TEST(RetainedPicture, OnlyTheVisiblePart) {
 }
 
 QString QtFilter(const std::string& filter);
+QString RussianStyleName(const QString& style);
+
+// Qt names file types and font styles in English whatever the translation:
+// the dialogs show ours, and the file dialog opens wide enough for its
+// columns.
+TEST(FileDialog, TypesInRussianAndRoomForTheColumns) {
+  InstallWindowLayer();
+  QSize size;
+  QString folder, file;
+  QTimer t;
+  t.setInterval(30);
+  QObject::connect(&t, &QTimer::timeout, [&] {
+    auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!fd) return;
+    size = fd->size();
+    if (const QAbstractFileIconProvider* icons = fd->iconProvider()) {
+      folder = icons->type(QFileInfo(QDir::tempPath()));
+      file = icons->type(QFileInfo(QStringLiteral("/nonexistent/a.jrn")));
+    }
+    fd->reject();
+  });
+  t.start();
+  TOpenSaveData data;
+  data.SetFilter("Журналы (*.jrn)|*.jrn|");
+  EXPECT_EQ(TFileOpenDialog(nullptr, data).Execute(), IDCANCEL);
+  EXPECT_GE(size.width(), 640) << size.width();
+  EXPECT_EQ(Utf8ToCp1251(folder.toStdString()), "Папка");
+  EXPECT_EQ(Utf8ToCp1251(file.toStdString()), "Файл JRN");
+  EXPECT_EQ(Utf8ToCp1251(RussianStyleName(QStringLiteral("Bold Italic")).toStdString()), "Жирный курсив");
+  EXPECT_EQ(Utf8ToCp1251(RussianStyleName(QStringLiteral("Regular")).toStdString()), "Обычный");
+}
 
 TEST(FileDialog, EachFilterShowsItsPatternOnce) {
   auto u = [](const char8_t* s) { return QString::fromUtf8(reinterpret_cast<const char*>(s)); };
