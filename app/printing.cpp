@@ -2,10 +2,14 @@
 #include "ovclient.h"
 
 #include "bookprint.h"
+#include "messages.h"
 
 TDC* TOvMDIClient::BeginPrint(const char* documentName) {
   if (!Printing.Status) Printing.Status = [this](const char* t) { SetStatusText(t); };
-  if (!Printing.Message) Printing.Message = [this](const char* t) { MessageBox(t, "orvena", MB_OK); };
+  if (!Printing.Message) Printing.Message = [this](const char* t) { MessageBox(t, "Orvena", MB_OK); };
+  if (!Printing.Log) Printing.Log = [this](const char* t) {
+    if (Messages) Messages->AddMessage(t);
+  };
   return Printing.BeginPrint(PrintData, documentName);
 }
 int TOvMDIClient::EndPrint(TDC& dc) { return Printing.EndPrint(dc); }

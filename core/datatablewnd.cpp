@@ -1,5 +1,7 @@
 #include "datatablewnd.h"
 
+#include <cstdio>
+
 #include "ovdialogs.h"
 #include "resource.h"
 
@@ -59,6 +61,17 @@ void TDataTableWindow::SetupWindow() {
   TCWindow::SetupWindow();
   TRect r = GetClientRect();
   List->MoveWindow(-1, -1, r.Width() + 2, r.Height() + 2);
+  if (!listFont_) SetListFont(nullptr, false);
+}
+
+void TDataTableWindow::SetListFont(const LOGFONT* windowFont, bool redraw) {
+  LOGFONT lf = windowFont ? *windowFont : TFont("Courier New", -13).GetObject();
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Courier New");
+  lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+  lf.lfWidth = 0;
+  auto font = std::make_unique<TFont>(lf);
+  List->SendMessage(WM_SETFONT, font->GetHandle(), redraw ? 1 : 0);
+  listFont_ = std::move(font);
 }
 
 void TDataTableWindow::LineInserted(int index, const std::string& line) { List->InsertString(line.c_str(), index); }
@@ -100,5 +113,6 @@ void TDataTableWindow::EvSetFocus(HWND lostFocus) {
 
 void TDataTableWindow::EvSetFont(TParam1 font, bool redraw) {
   TCWindow::EvSetFont(font, redraw);
-  List->SendMessage(WM_SETFONT, font, redraw ? 1 : 0);
+  const TFont* f = TFont::FromHandle(font);
+  SetListFont(f ? &f->GetObject() : nullptr, redraw);
 }

@@ -136,7 +136,7 @@ void TJurnalWindow::PrintNetworkScheme(TDC& page) {
   dc.SetMapMode(MM_LOMETRIC);
   dc.SelectObject(PrintFontOf(4));
   dc.SelectObject(TPen(TColor(0, 0, 0), 2));
-  if (!graph.Layout(-2300, 250, -300, 1850, 1)) MessageBox("Can't build a theme !!!", "orvena", MB_OK);
+  if (!graph.Layout(-2300, 250, -300, 1850, 1)) MessageBox("Can't build a theme !!!", "Orvena", MB_OK);
   auto at = [&](int i) {
     const TThemesPointInfo& q = graph.Points[size_t(i)];
     // Laid-out nodes are page positions; an unfitted one stays bounded.

@@ -73,9 +73,12 @@ int main(int argc, char** argv) {
     TWork& work = *kit->Work();
     BuildSampleWork(work.Base, work.Book);
     BuildSampleObject(work.Objects);
-    Place(*work.JurnalWindow, 0, 0, 300, 300);
-    Place(*work.BaseWindow, 300, 0, 420, 300);
-    Place(*work.MessageWindow, 0, 300, 720, 200);
+    Place(*work.JurnalWindow, 0, 0, 260, 300);
+    Place(*work.BaseWindow, 260, 0, 380, 300);
+    // The plan to the right of the lists, the messages below them: each
+    // window in sight at the start.
+    Place(*work.PlanWindow, 640, 0, 380, 500);
+    Place(*work.MessageWindow, 0, 300, 640, 200);
 
     TWorkFileHost host;
     host.Owner = static_cast<TWindow*>(client);

@@ -29,20 +29,33 @@ void BuildSampleObject(TLandObjects& objects) {
   objects.UridicalSubjects()->Add(user);
 
   TObject* o = objects.NewObject(lkUridical, objects.UridicalSubjects()->Count() - 1, 0);
+  // Codes of the classifiers in examples/classifiers.
+  o->Address->Prefix = 40101000;  // Санкт-Петербург, Центральный р-н
+  o->Address->Geonym = 101;       // ул. Мира
   std::snprintf(o->Address->House, sizeof o->Address->House, "%s", "5");
   std::snprintf(o->Address->Text, sizeof o->Address->Text, "%s", "ул. Мира, 5");
 
   auto* parcel = new TCatalog(o->Client, 0, o, 0);
   parcel->Points = {"К7-1", "К7-2", "К7-3", "К7-4", "@К7-5"};
+  parcel->Regime = 1;  // собственность
   o->Catalogs.push_back(parcel);
   o->CatalogCount = 1;
   auto* house = new THouse(o->Client, 0, o, 0);
   house->Points = {"Угол1", "Угол2", "Дом-3", "Дом-4"};
   house->Floors = "2-этажный";
+  house->Material = 1;  // кирпич
+  house->Purpose = 1;   // жилое
   o->Houses.push_back(house);
   o->HouseCount = 1;
 
   o->Compute();
   o->MZDescription->FillAuto();
+  // Metal pins at the corners of the parcel, the arc's middle on a post.
+  for (size_t i = 0; i < o->MZDescription->Names.size(); ++i)
+    o->MZDescription->Codes[i] = o->MZDescription->Names[i] == "К7-5" ? 2 : 1;
   o->AreaDescription->FillStandard();
+  // The case file's documents, and the whole parcel as land of one kind.
+  o->DocumentList->Codes = {1, 4, 9, 11, 13, 15, 19, 21};
+  o->AreaByType->Codes = {1};
+  o->AreaByType->Areas = {o->AreaDescription->Areas.back()};
 }

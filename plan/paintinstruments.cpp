@@ -71,6 +71,9 @@ void FreeMouse::LButtonUp(uint, const TPoint& point) {
   State = 0;
 }
 
+// The button comes up in any case; during a drag the tool stays current.
+void FreeMouse::RButtonDown() { Owner->Host.ReleaseButton(Command); }
+
 // ------------------------------------------------------------ zoom box
 
 void TSizePlus::Start() {

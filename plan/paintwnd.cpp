@@ -29,7 +29,9 @@ int PlanLabelHeight(int configured, double scale) {
   if (!UsableScale(scale)) return 0;
   double h = configured * 0.1 / scale;
   if (h < -48) return -48;
-  if (h > 48) h = 48;  // a cell height grows no further than a character height may
+  // A cell height is not held to the character limit; it stops only where a
+  // font outgrows what the window system can make (16-bit glyph metrics).
+  if (h > LargestFontHeight) h = LargestFontHeight;
   return static_cast<int>(h);
 }
 
@@ -165,9 +167,9 @@ void TPaintWindow::CmTool(int command) {
   }
   switch (command) {
     case 231: Tool = std::make_unique<FreeMouse>(this); SetCursor(ArrowCursor); break;
-    case 217: Tool = std::make_unique<TInfDlg>(this); SetCursor(CrossCursor); break;
+    case 217: Tool = std::make_unique<TInfDlg>(this); SetCursor(ToolCursor); break;
     case 120: Tool = std::make_unique<TSizePlus>(this); break;
-    case 230: Tool = std::make_unique<TLineDraw>(this); SetCursor(CrossCursor); break;
+    case 230: Tool = std::make_unique<TLineDraw>(this); SetCursor(ToolCursor); break;
     case 228: Tool = std::make_unique<TLineSize>(this); SetCursor(ArrowCursor); break;
   }
   if (command == 120) Tool->Start();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "codepage.h"
 #include "config.h"
 #include "shareddc.h"
 #include "tdate.h"
@@ -28,6 +29,7 @@ class TPrintFrame::TJobDC : private TPrinterHolder, public TSharedDC {
   int EndPage() override { return Watch(TSharedDC::EndPage()); }
   int EndDoc() override { return Watch(TSharedDC::EndDoc()); }
   bool Failed() const { return failed_; }
+  std::string File() const { return PrintedFile(*printer); }
 
  private:
   int Watch(int r) {
@@ -84,12 +86,17 @@ int TPrintFrame::EndPrint(TDC&) {
   if (!job_) return 1;
   job_->EndDoc();
   bool failed = job_->Failed();
+  const std::string file = Utf8ToCp1251(job_->File());
   job_.reset();
   if (failed) {
     if (Status) Status("");
     if (Message) Message(kPrintFailed);
-  } else if (Status) {
-    Status("Готов.");
+  } else if (file.empty()) {
+    if (Status) Status("Готов.");
+  } else {
+    const std::string line = "Отчёт записан в файл " + file;
+    if (Status) Status(("Готов. " + line).c_str());
+    if (Log) Log(line.c_str());
   }
   return 1;
 }

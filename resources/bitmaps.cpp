@@ -281,6 +281,21 @@ void RegisterProgramBitmaps() {
                     dc.FillRect(TRect(0, 0, 32, 32), TBrush(Face));
                     DrawMark(dc, 0, 0, 32);
                   }});
+  // A cross with an open centre and a dot at the hot spot, so that the point
+  // under it stays visible; white is see-through.
+  RegisterBitmap({IDC_TOOL, 32, 32, [](TDC& dc) {
+                    dc.FillRect(TRect(0, 0, 32, 32), TBrush(Paper));
+                    Pen(dc, Ink, 2);
+                    Line(dc, 16, 2, 16, 12);
+                    Line(dc, 16, 20, 16, 30);
+                    Line(dc, 2, 16, 12, 16);
+                    Line(dc, 20, 16, 30, 16);
+                    Pen(dc, Red);
+                    Brush(dc, Red);
+                    dc.Rectangle(15, 15, 18, 18);
+                    NoBrush(dc);
+                    dc.Ellipse(9, 9, 24, 24);
+                  }});
 }
 
 void RegisterProgramMenus();

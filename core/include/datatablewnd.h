@@ -5,6 +5,7 @@
 // work. Its record is the base's: the window head, then the points.
 #pragma once
 #include <functional>
+#include <memory>
 
 #include "cwindow.h"
 #include "datatable.h"
@@ -46,4 +47,8 @@ class TDataTableWindow : public TCWindow, public TDataTableLines {
   void LinesCleared() override;
   int RunDeleteInput(const void* owner, char* buffer, int size) override;
   int RunCoordinateEntry(const void* owner, TCoordinateEnterXfer& xfer) override;
+  // The list's font: the window's font made fixed-pitch, so that the padded
+  // names and the numbers stand in columns.
+  void SetListFont(const LOGFONT* windowFont, bool redraw);
+  std::unique_ptr<TFont> listFont_;
 };

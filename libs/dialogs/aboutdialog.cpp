@@ -1,10 +1,28 @@
 #include "ovdialogs.h"
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+// The build date in our own order, "15.12.2026", from the compiler's
+// "Dec 15 2026".
+std::string BuildDate() {
+  static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  const char* d = __DATE__;
+  const char* m = std::strstr(months, std::string(d, 3).c_str());
+  int day = 0, year = 0;
+  std::sscanf(d + 3, "%d %d", &day, &year);
+  char text[40];
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d", day, m ? int(m - months) / 3 + 1 : 0, year);
+  return text;
+}
+}  // namespace
+
 OrvenaAboutDlg::OrvenaAboutDlg(TWindow* parent, TResId resId, TModule* module) : TDialog(parent, resId, module) {}
 
 void OrvenaAboutDlg::SetupWindow() {
   TDialog::SetupWindow();
   if (auto* s = ControlAs<TStatic>(22001)) s->SetText("Версия 2.11");
-  if (auto* s = ControlAs<TStatic>(22002)) s->SetText("Сборка от " __DATE__);
+  if (auto* s = ControlAs<TStatic>(22002)) s->SetText(("Сборка от " + BuildDate()).c_str());
   if (auto* s = ControlAs<TStatic>(22003)) s->SetText("Тексты в кодировке Windows-1251");
 }

@@ -39,6 +39,7 @@ class FreeMouse : public TPaintInstruments {
   void LButtonDown(uint modKeys, const TPoint& point) override;
   void LButtonUp(uint modKeys, const TPoint& point) override;
   void MouseMove(uint modKeys, const TPoint& point) override;
+  void RButtonDown() override;
 
  private:
   void DrawRect();

@@ -84,13 +84,20 @@ std::string SheetText(const TSheetNumber& sheet);
 std::vector<int> PointsNear(const TDataTable& base, double x, double y, double tolerance);
 
 // Label heights: the configured height scaled for `scale` (trunc(h × 0.1 /
-// scale)), never taller than 48 pixels; 0 for a scale that is not positive.
+// scale)); a character height (negative) never taller than 48 pixels, a cell
+// height (positive) never taller than the largest font the window system
+// makes; 0 for a scale that is not positive.
+constexpr int LargestFontHeight = 32767;
 int PlanLabelHeight(int configured, double scale);
 // The grid step of the step text: its leading digits, 0 when there are none.
 long PlanGridStep(const char* text);
 // Whether the settings show layer `layer` (0..7) of the plan: every layer
 // when the settings hold no switches.
 bool PlanLayerShown(int layer);
+
+// The program's own cursor of the information and line tools (a picture
+// of the resources).
+constexpr int ToolCursor = 12003;
 
 class TPaintWindow : public TCWindow {
  public:

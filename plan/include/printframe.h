@@ -28,6 +28,7 @@ class TPrintFrame {
   // Where the status texts and the messages of the frame go.
   std::function<void(const char*)> Status;
   std::function<void(const char*)> Message;  // an OK box, the program's name as caption
+  std::function<void(const char*)> Log;      // a line of the work's message log
   // Makes the printer context of a job; null when there is none.
   std::function<std::unique_ptr<TDC>(const TPrintData&)> MakePrinter;
 
@@ -35,7 +36,8 @@ class TPrintFrame {
   // printer context can be had or the document cannot be started.
   TDC* BeginPrint(const TPrintData& printer, const char* documentName);
   // Ends the document and frees the context; "Готов." when every page was
-  // taken, else a message that the print failed. Returns 1.
+  // taken (naming the file, in the status bar and the log, when the job went
+  // into one), else a message that the print failed. Returns 1.
   int EndPrint(TDC& dc);
   // The page operations need no job of their own: any page will do.
   static int NewPage(TDC& dc);

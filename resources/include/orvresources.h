@@ -21,6 +21,7 @@ enum : int {
   IDD_ABOUT = 22000,
   IDB_SPLASH = 10300,
   IDI_ORVENA = 12001,
+  IDC_TOOL = 12003,        // cursor of the plan's information and line tools
 };
 
 // The command buttons of the control bar, left to right; 0 is a separator.

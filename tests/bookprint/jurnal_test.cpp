@@ -117,6 +117,7 @@ TEST(SchemeSheet, LoneStationCannotBeLaidOut) {
   j.window->PrintNetworkScheme(page);
   ASSERT_EQ(user.Asked().size(), 1u);
   EXPECT_EQ(user.Asked()[0].text, "Can't build a theme !!!");
+  EXPECT_EQ(user.Asked()[0].caption, "Orvena");
   EXPECT_EQ(page.Count("EndPage"), 1);
 }
 

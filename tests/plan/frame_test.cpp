@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -155,6 +156,62 @@ TEST(PrintFrame, JobStatesAndRefusals) {
     EXPECT_NE(f.messages[0].find("Печать не удалась"), std::string::npos);
     EXPECT_NE(f.status.back(), "Готов.");
   }
+}
+
+// Jobs into a directory: each takes a free name, the status bar and the log
+// name it, and the page starts at the corner of the printable area, 5 mm in
+// from the paper's edges.
+TEST(PrintFrame, FilesAreNamedAndNeverReplaced) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("orvena-names-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  SetPrintTarget(dir.string());
+  TPrintFrame frame;
+  std::vector<std::string> status, log;
+  frame.Status = [&](const char* t) { status.push_back(t); };
+  frame.Log = [&](const char* t) { log.push_back(t); };
+  auto print = [&](const char* name, const char* text) {
+    TDC* job = frame.BeginPrint(TPrintData(), name);
+    ASSERT_NE(job, nullptr);
+    TGoodTextDC dc(*job);
+    dc.StartPage();
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.SelectObject(PrintFontOf(0));
+    dc.TextOut(0, 0, text);
+    dc.EndPage();
+    frame.EndPrint(dc);
+  };
+  print("Журнал", "Первый");
+  print("Журнал", "Второй");
+  print("Журнал", "Третий");
+  SetPrintTarget("");
+  const std::string first = (dir / Cp1251ToUtf8("Журнал.pdf")).string();
+  const std::string second = (dir / Cp1251ToUtf8("Журнал (2).pdf")).string();
+  const std::string third = (dir / Cp1251ToUtf8("Журнал (3).pdf")).string();
+  for (const auto& [file, word] : {std::pair{first, "Первый"}, {second, "Второй"}, {third, "Третий"}})
+    EXPECT_NE(orvtest::CommandOutput("pdftotext '" + file + "' -").find(Cp1251ToUtf8(word)), std::string::npos)
+        << file;
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[1], "Отчёт записан в файл " + Utf8ToCp1251(second));
+  EXPECT_EQ(status.back(), "Готов. Отчёт записан в файл " + Utf8ToCp1251(third));
+
+  // The word's box and the page's, in points (72 to the inch).
+  const std::string box = orvtest::CommandOutput("pdftotext -bbox '" + first + "' -");
+  auto attr = [&](const char* tag, const char* name) {
+    size_t at = box.find(name, box.find(tag));
+    return at == std::string::npos ? -1.0 : std::atof(box.c_str() + at + std::strlen(name) + 2);
+  };
+  const double mm = 72 / 25.4;
+  const double w = attr("<page", "width"), h = attr("<page", "height");
+  EXPECT_NEAR(w, 210 * mm, 1);
+  EXPECT_NEAR(h, 297 * mm, 1);
+  const double left = attr("<word", "xMin"), top = attr("<word", "yMin");
+  EXPECT_GE(left, 5 * mm) << box;
+  EXPECT_GE(top, 5 * mm) << box;
+  EXPECT_LT(left, 6 * mm) << box;
+  EXPECT_LE(attr("<word", "xMax"), w - 5 * mm);
+  fs::remove_all(dir);
 }
 
 TEST(PrintFrame, OnePageToPdf) {

@@ -266,9 +266,12 @@ TEST(PlanTools, DraggingARectangleShowsIt) {
   t.Press(100, 100);
   t.Move(200, 150);
   t.Move(300, 200);
-  // During a drag the right button leaves the tool current.
+  EXPECT_EQ(t.plan->GetCursor(), TWindow::ArrowCursor);
+  // During a drag the right button releases the button and leaves the tool
+  // current.
   t.plan->SendMessage(WM_RBUTTONDOWN, 0, 0);
   EXPECT_EQ(t.plan->Mode, 2);
+  EXPECT_EQ(t.host.released, (std::vector<int>{231}));
   t.Release(300, 200);
   EXPECT_DOUBLE_EQ(t.plan->Scale, 0.25);
   EXPECT_DOUBLE_EQ(t.plan->View().PlaneY(0), 2050);
@@ -340,6 +343,7 @@ TEST(PlanTools, MeasuringShowsDistanceAndDirection) {
   EXPECT_EQ(t.host.status.back(), "X =    1195.00  Y =    2005.00");
   t.Press(10, 10, Qt::RightButton);
   EXPECT_EQ(t.plan->Mode, 0);
+  EXPECT_EQ(t.plan->GetCursor(), TWindow::CrossCursor);
 }
 
 TEST(PlanInfo, SheetNumbersAndThePickSquare) {
@@ -360,8 +364,11 @@ TEST(PlanInfo, SheetNumbersAndThePickSquare) {
 }
 
 TEST(PlanTools, InformationAndLineDrawingEndAsTheirStatesAllow) {
+  RegisterProgramResources();
   Tools t;
   t.plan->RouteCommand(217);
+  EXPECT_EQ(t.plan->GetCursor(), ToolCursor);
+  EXPECT_EQ(t.q->cursor().shape(), Qt::BitmapCursor);
   t.Press(4, 396);  // 2 m from point 1
   EXPECT_EQ(t.host.info, (std::vector<int>{0}));
   // A miss tells the position and its sheets.
@@ -374,6 +381,7 @@ TEST(PlanTools, InformationAndLineDrawingEndAsTheirStatesAllow) {
   // Another tool replaces it; before its first click the right button keeps it.
   t.plan->RouteCommand(230);
   EXPECT_EQ(t.plan->Mode, 7);
+  EXPECT_EQ(t.plan->GetCursor(), ToolCursor);
   t.Press(10, 10, Qt::RightButton);
   EXPECT_EQ(t.plan->Mode, 7);
   t.Press(10, 10);
@@ -381,6 +389,7 @@ TEST(PlanTools, InformationAndLineDrawingEndAsTheirStatesAllow) {
   t.Press(50, 50);
   t.Press(10, 10, Qt::RightButton);
   EXPECT_EQ(t.plan->Mode, 0);
+  EXPECT_EQ(t.plan->GetCursor(), TWindow::CrossCursor);
 }
 
 // ------------------------------------------------------------ painting
@@ -449,7 +458,7 @@ TEST(PlanPainting, LabelsGrowWithTheScaleUpToTheLimit) {
     int configured;
     double scale;
     int height;
-  } cases[] = {{-13, 0.01, -48}, {-13, 0.1, -13}, {-13, 1, -1}, {-13, 2, 0}, {13, 0.01, 48}, {-13, 0, 0}};
+  } cases[] = {{-13, 0.01, -48}, {-13, 0.1, -13}, {-13, 1, -1}, {-13, 2, 0}, {13, 0.01, 130}, {13, 1e-9, LargestFontHeight}, {-13, 0, 0}};
   for (const Case& c : cases) EXPECT_EQ(PlanLabelHeight(c.configured, c.scale), c.height) << c.scale;
 
   Plan p;

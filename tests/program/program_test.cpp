@@ -2,6 +2,8 @@
 // content windows' frames and the outermost guard, offscreen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <memory>
 
@@ -324,6 +326,11 @@ TEST(About, TheBoxFillsItsThreeLines) {
     EXPECT_EQ(r.resId, 22000);
     EXPECT_EQ(r.caption, "О программе");
     for (int id : {22001, 22002, 22003}) EXPECT_FALSE(dlg->ControlAs<TStatic>(id)->GetCaption().empty()) << id;
+    // The build date in our order, day first: "Сборка от 15.12.2026".
+    const std::string date = dlg->ControlAs<TStatic>(22002)->GetCaption();
+    int day = 0, month = 0, year = 0;
+    EXPECT_EQ(std::sscanf(date.c_str(), "Сборка от %2d.%2d.%4d", &day, &month, &year), 3) << date;
+    EXPECT_TRUE(day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 2000) << date;
     return int(IDOK);
   });
   OrvenaAboutDlg dlg(nullptr);

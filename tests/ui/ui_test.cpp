@@ -7,7 +7,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QDir>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLibraryInfo>
 #include <QScrollBar>
 #include <QTimer>
@@ -139,6 +143,44 @@ TEST(MenuMerge, TwoChildrenOpenedAndClosedInTurn) {
   EXPECT_EQ(TopTexts(*f.frame->GetMergedMenu()), (std::vector<std::string>{"Файл", "Опции", "Окно"}));
 }
 
+// The window popup ends with the shown child frames, numbered, the active
+// one checked; choosing one restores it and makes it the active child.
+TEST(MenuMerge, TheWindowPopupListsTheChildFrames) {
+  Frame f;
+  auto windowPopup = f.frame->GetMergedMenu()->GetSubMenu(2);
+  auto* qm = static_cast<QMenu*>(windowPopup->Native());
+  auto shown = [&] {
+    emit qm->aboutToShow();
+    std::vector<std::string> r;
+    for (QAction* a : qm->actions())
+      if (!a->isSeparator()) r.push_back(Utf8ToCp1251(a->text().toStdString()) + (a->isChecked() ? " *" : ""));
+    return r;
+  };
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Каскад"}));
+  TMDIChild* a = f.Child(new TContent(112, true), 901);
+  a->SetCaption("База");
+  TMDIChild* b = f.Child(new TContent(105, true), 902);
+  b->SetCaption("Сообщения & план");
+  TMDIChild* hidden = f.Child(new TContent(105, true), 902);
+  hidden->SetCaption("Скрытое");
+  hidden->ShowWindow(SW_HIDE);
+  b->Activate();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Каскад", "&1 База", "&2 Сообщения && план *"}));
+  EXPECT_EQ(TMDIClient::ListedText(9, "Десятое"), "10 Десятое");
+
+  a->Minimize();
+  qm->actions().at(2)->trigger();  // "&1 База"
+  EXPECT_EQ(f.client->GetActiveMDIChild(), a);
+  EXPECT_FALSE(a->IsIconic());
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Каскад", "&1 База *", "&2 Сообщения && план"}));
+  // A frame gone since the popup was filled is passed over.
+  QAction* second = qm->actions().at(3);
+  delete b;
+  second->trigger();
+  EXPECT_EQ(f.client->GetActiveMDIChild(), a);
+}
+
+// ---- dialogs and transfer
 // ---- dialogs and transfer
 
 struct TXfer {
@@ -426,14 +468,15 @@ TEST(Printing, RussianLineLandsAtItsPlaceOnThePdfPage) {
   std::string file = LastPrintFile();
   ASSERT_TRUE(fs::exists(file)) << file;
   std::string xml = orvtest::CommandOutput("pdftotext -bbox '" + file + "' - 2>/dev/null");
-  // The word "Журнал" starts 25 mm from the left, its cell 10 mm from the top.
+  // The word "Журнал" starts 25 mm from the left, its cell 10 mm from the top
+  // of the printable area, which lies 5 mm (15 points) inside the paper.
   auto at = xml.find(Cp1251ToUtf8(">Журнал<"));
   ASSERT_NE(at, std::string::npos) << xml;
   auto tag = xml.rfind("<word", at);
   double xMin = 0, yMin = 0;
   std::sscanf(xml.c_str() + tag, "<word xMin=\"%lf\" yMin=\"%lf\"", &xMin, &yMin);
-  EXPECT_NEAR(xMin, 25 / 25.4 * 72, 2.0);
-  EXPECT_NEAR(yMin, 10 / 25.4 * 72, 2.5);
+  EXPECT_NEAR(xMin, 15 + 25 / 25.4 * 72, 2.0);
+  EXPECT_NEAR(yMin, 15 + 10 / 25.4 * 72, 2.5);
   SetPrintTarget("");
   fs::remove_all(dir);
 }
@@ -865,6 +908,37 @@ TEST(RetainedPicture, OnlyTheVisiblePart) {
 }
 
 QString QtFilter(const std::string& filter);
+QString RussianStyleName(const QString& style);
+
+// Qt names file types and font styles in English whatever the translation:
+// the dialogs show ours, and the file dialog opens wide enough for its
+// columns.
+TEST(FileDialog, TypesInRussianAndRoomForTheColumns) {
+  InstallWindowLayer();
+  QSize size;
+  QString folder, file;
+  QTimer t;
+  t.setInterval(30);
+  QObject::connect(&t, &QTimer::timeout, [&] {
+    auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!fd) return;
+    size = fd->size();
+    if (const QAbstractFileIconProvider* icons = fd->iconProvider()) {
+      folder = icons->type(QFileInfo(QDir::tempPath()));
+      file = icons->type(QFileInfo(QStringLiteral("/nonexistent/a.jrn")));
+    }
+    fd->reject();
+  });
+  t.start();
+  TOpenSaveData data;
+  data.SetFilter("Журналы (*.jrn)|*.jrn|");
+  EXPECT_EQ(TFileOpenDialog(nullptr, data).Execute(), IDCANCEL);
+  EXPECT_GE(size.width(), 640) << size.width();
+  EXPECT_EQ(Utf8ToCp1251(folder.toStdString()), "Папка");
+  EXPECT_EQ(Utf8ToCp1251(file.toStdString()), "Файл JRN");
+  EXPECT_EQ(Utf8ToCp1251(RussianStyleName(QStringLiteral("Bold Italic")).toStdString()), "Жирный курсив");
+  EXPECT_EQ(Utf8ToCp1251(RussianStyleName(QStringLiteral("Regular")).toStdString()), "Обычный");
+}
 
 TEST(FileDialog, EachFilterShowsItsPatternOnce) {
   auto u = [](const char8_t* s) { return QString::fromUtf8(reinterpret_cast<const char*>(s)); };

@@ -336,6 +336,21 @@ TEST_F(Program, SampleOpensFromTheCommandLineWithItsThreeWindows) {
     EXPECT_EQ(w.JurnalWindow->HodList->GetCount(), 1);
     EXPECT_EQ(w.BaseWindow->List->GetCount(), w.Base.Count);
     EXPECT_GT(w.Base.Count, 0);
+    // The base's padded lines stand in columns: a fixed-pitch font.
+    ASSERT_NE(w.BaseWindow->List->GetWindowFont(), nullptr);
+    EXPECT_EQ(w.BaseWindow->List->GetWindowFont()->GetObject().lfPitchAndFamily & 3, FIXED_PITCH);
+    // Every window of the sample is in sight: none lies under another.
+    std::vector<TRect> frames;
+    for (TCWindow* win : std::initializer_list<TCWindow*>{w.JurnalWindow.get(), w.BaseWindow.get(),
+                                                          w.MessageWindow.get(), w.PlanWindow.get()})
+      frames.push_back(win->Frame()->GetWindowRect());
+    for (size_t i = 0; i < frames.size(); ++i)
+      for (size_t j = i + 1; j < frames.size(); ++j)
+        EXPECT_TRUE(frames[i].left >= frames[j].right || frames[j].left >= frames[i].right ||
+                    frames[i].top >= frames[j].bottom || frames[j].top >= frames[i].bottom)
+            << i << " over " << j << ": " << frames[i].left << "," << frames[i].top << " " << frames[i].right << ","
+            << frames[i].bottom << " / " << frames[j].left << "," << frames[j].top << " " << frames[j].right << ","
+            << frames[j].bottom << " in " << app.Client->GetClientRect().Width() << "x" << app.Client->GetClientRect().Height();
     for (TCWindow* win : std::initializer_list<TCWindow*>{w.JurnalWindow.get(), w.BaseWindow.get(),
                                                           w.MessageWindow.get(), w.PlanWindow.get()}) {
       EXPECT_TRUE(win->Frame()->IsWindow());

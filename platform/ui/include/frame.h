@@ -118,6 +118,14 @@ class TMDIClient : public TWindow {
   ~TMDIClient() override;
   TMDIChild* GetActiveMDIChild() const;
   std::vector<TMDIChild*> GetChildren() const;
+  // The window list at the end of the frame's window popup (the popup that
+  // holds the cascade command 24361): the shown child frames in the order
+  // they were made, as "&1 <title>", "&2 <title>", ..., the active one
+  // checked. Choosing one restores it when it is an icon and brings it to
+  // the top as the active child.
+  std::vector<TMDIChild*> ListedChildren() const;
+  static std::string ListedText(int index, const std::string& title);
+  void ActivateListed(TMDIChild* child);
   // Arrangement commands.
   void CascadeChildren();
   void TileChildren(bool horizontal = false);

@@ -231,10 +231,20 @@ class TMemoryDC : public TDC {
 // Where print jobs go when there is no printer (or a test wants a file):
 // a directory; each job becomes "<document name>.pdf" there, or exactly
 // `file` when one is given. Empty (the default) means a real printer when
-// the system has one, else the user's documents directory.
+// the system has one, else the user's documents directory. A job never
+// replaces an older file of the same name: it takes the next free one,
+// "<document name> (2).pdf" and so on.
 void SetPrintTarget(const std::string& directory, const std::string& file = "");
 // The last file a print job wrote (empty when none).
 std::string LastPrintFile();
+// The file of a file in `directory` named for `document` that is not there
+// yet: "<document>.pdf", "<document> (2).pdf", ... (paths in UTF-8, the
+// document name in the system's code).
+std::string FreePrintFile(const std::string& directory, const std::string& document);
+// The printable area of a PDF page: A4 less 5 mm on each side, as a usual
+// office printer gives it (15 points, the whole points at or above 5 mm);
+// drawing starts at its corner.
+constexpr int PdfMarginPoints = 15;
 // Whether the system has a printer.
 bool HavePrinter();
 
@@ -248,6 +258,9 @@ class TPrintDC : public TDC {
   ~TPrintDC() override;
   bool IsValid() const;
 };
+// The file a printer context's job wrote into; empty when it went to a
+// printer or drew no page.
+std::string PrintedFile(const TDC& printer);
 
 // One logged drawing call of a recording context: the operation's name, its
 // integer arguments in logical units, its text, and the font and pen selected

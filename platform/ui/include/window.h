@@ -233,7 +233,9 @@ class TWindow : public TEventHandler {
   TPoint ClientToScreen(TPoint p) const;
   void SetBkgndColor(TColor c);
   enum TCursorKind { ArrowCursor, CrossCursor, WaitCursor, IBeamCursor, SizeAllCursor };
+  // A kind above, or the resource id of one of the program's pictures.
   void SetCursor(int cursorKindOrResId);
+  int GetCursor() const;  // the kind or id last set
 
   // --- painting: each window keeps a retained surface
   void Invalidate(bool erase = true);

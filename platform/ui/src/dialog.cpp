@@ -24,6 +24,12 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFileIconProvider>
+#include <QHeaderView>
+#include <QListView>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 #include <cstring>
 
 #include "dialog.h"
@@ -813,6 +819,70 @@ QString QtFilter(const std::string& f) {
 
 // The text colour that a font choice with effects offers: a button in the
 // effects group showing the colour, which opens the colour dialog.
+namespace {
+// The type column of the file dialog in our words: Qt names the types in
+// English whatever translation is loaded.
+class TRussianIconProvider : public QFileIconProvider {
+ public:
+  QString type(const QFileInfo& info) const override {
+    if (info.isRoot()) return Q("Диск");
+    if (info.isDir()) return Q("Папка");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? Q("Файл") : Q("Файл ") + suffix.toUpper();
+  }
+};
+
+// The style names of the font dialog come from the fonts themselves, in
+// English: the list shows them in Russian, word by word, while the dialog
+// goes on choosing by the font's own name.
+class TRussianStyleDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString displayText(const QVariant& value, const QLocale&) const override { return RussianStyleName(value.toString()); }
+};
+}  // namespace
+
+QString RussianStyleName(const QString& style) {
+  static const std::pair<const char*, const char*> words[] = {
+      {"Regular", "Обычный"},   {"Normal", "Обычный"},      {"Book", "Обычный"},        {"Roman", "Обычный"},
+      {"Bold", "Жирный"},       {"Italic", "Курсив"},       {"Oblique", "Наклонный"},   {"Light", "Светлый"},
+      {"Medium", "Средний"},    {"Thin", "Тонкий"},         {"Black", "Чёрный"},        {"Heavy", "Тяжёлый"},
+      {"Semibold", "Полужирный"}, {"SemiBold", "Полужирный"}, {"Demibold", "Полужирный"}, {"DemiBold", "Полужирный"},
+      {"ExtraBold", "Сверхжирный"}, {"ExtraLight", "Сверхсветлый"}, {"Condensed", "Узкий"}, {"Expanded", "Широкий"}};
+  QStringList out;
+  for (const QString& w : style.split(u' ', Qt::SkipEmptyParts)) {
+    QString t = w;
+    for (const auto& [en, ru] : words)
+      if (w.compare(QLatin1String(en), Qt::CaseInsensitive) == 0) t = Q(ru);
+    out << t;
+  }
+  // "Жирный Курсив" reads as "Жирный курсив".
+  for (int i = 1; i < out.size(); ++i) out[i] = out[i].left(1).toLower() + out[i].mid(1);
+  return out.join(u' ');
+}
+
+void DressFileDialog(QFileDialog& fd) {
+  fd.setOption(QFileDialog::DontUseNativeDialog);
+  fd.setIconProvider(new TRussianIconProvider);  // the dialog keeps it
+  fd.setViewMode(QFileDialog::Detail);
+  // Wide enough for the name, size, type and date columns whole, within the screen.
+  QSize want(860, 520);
+  if (QScreen* screen = fd.screen()) want = want.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  fd.resize(want);
+  if (auto* tree = fd.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* h = tree->header();
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < h->count(); ++c) h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  }
+}
+
+void DressFontDialog(QFontDialog& dialog) {
+  // Family, style and size lists, made in that order.
+  QList<QListView*> lists = dialog.findChildren<QListView*>();
+  if (lists.size() >= 2) lists[1]->setItemDelegate(new TRussianStyleDelegate(lists[1]));
+}
+
 static void AddFontColorChoice(QFontDialog& dialog, QColor& color) {
   QList<QGroupBox*> groups = dialog.findChildren<QGroupBox*>();
   QLayout* effects = groups.isEmpty() ? nullptr : groups.first()->layout();
@@ -913,6 +983,7 @@ int QtModalBackend(ModalRequest& r) {
     case ModalKind::FileSave: {
       auto* data = static_cast<TOpenSaveData*>(r.object);
       QFileDialog fd(OwnerWidget(r.owner), Q(r.caption));
+      DressFileDialog(fd);
       fd.setNameFilter(QtFilter(data->Filter));
       fd.setAcceptMode(r.kind == ModalKind::FileSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
       if (r.kind == ModalKind::FileOpen) fd.setFileMode((data->Flags & TOpenSaveData::FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -962,6 +1033,7 @@ int QtModalBackend(ModalRequest& r) {
       QColor color = QC(data->Color);
       const bool effects = (data->Flags & TChooseFontData::Effects) != 0;
       if (effects) AddFontColorChoice(dialog, color);
+      DressFontDialog(dialog);
       if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
       QFont f = dialog.selectedFont();
       if (effects) data->Color = TColor(color.red(), color.green(), color.blue());

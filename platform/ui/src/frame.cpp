@@ -181,6 +181,7 @@ static std::map<const TPopupMenu*, QMenu*>& NativeMenus() {
 }
 
 static void FillQMenu(QMenu* qm, TPopupMenu* pm, TWindow* routeOwner);
+static void AddWindowList(QMenu* qm, TMDIClient& client);
 
 void* TPopupMenu::Native() const {
   auto& nm = NativeMenus();
@@ -232,6 +233,28 @@ static void FillQMenu(QMenu* qm, TPopupMenu* pm, TWindow* routeOwner) {
     }
     QObject::connect(a, &QAction::triggered, a, [id] {
       if (TWindow* s = RouteStart(MainFrame())) s->RouteCommand(id);
+    });
+  }
+  if (!routeOwner && frame && frame->GetMDIClient() && pm->FindItem(24361)) AddWindowList(qm, *frame->GetMDIClient());
+}
+
+static void AddWindowList(QMenu* qm, TMDIClient& client) {
+  const std::vector<TMDIChild*> children = client.ListedChildren();
+  if (children.empty()) return;
+  qm->addSeparator();
+  TMDIChild* active = client.GetActiveMDIChild();
+  for (size_t i = 0; i < children.size(); ++i) {
+    QAction* a = qm->addAction(MenuText(TMDIClient::ListedText(int(i), children[i]->GetCaption()).c_str()));
+    a->setCheckable(true);
+    a->setChecked(children[i] == active);
+    // The child is looked up again when chosen: it may be gone by then.
+    QPointer<QWidget> native = children[i]->GetImpl()->widget;
+    QObject::connect(a, &QAction::triggered, a, [native] {
+      TDecoratedMDIFrame* f = MainFrame();
+      TMDIClient* c = f ? f->GetMDIClient() : nullptr;
+      if (!c || !native) return;
+      for (TMDIChild* ch : c->ListedChildren())
+        if (ch->GetImpl()->widget == native) c->ActivateListed(ch);
     });
   }
 }
@@ -402,6 +425,26 @@ std::vector<TMDIChild*> TMDIClient::GetChildren() const {
   for (TWindow* c : Children())
     if (auto* m = dynamic_cast<TMDIChild*>(c)) r.push_back(m);
   return r;
+}
+std::vector<TMDIChild*> TMDIClient::ListedChildren() const {
+  std::vector<TMDIChild*> r;
+  for (TMDIChild* c : GetChildren())
+    if (c->IsWindow() && c->IsWindowVisible()) r.push_back(c);
+  return r;
+}
+std::string TMDIClient::ListedText(int index, const std::string& title) {
+  std::string text = (index < 9 ? "&" : "") + std::to_string(index + 1) + " ";
+  for (char ch : title) {
+    if (ch == '&') text += '&';  // shown as it stands, not as a mnemonic
+    text += ch;
+  }
+  return text;
+}
+void TMDIClient::ActivateListed(TMDIChild* child) {
+  if (!child || !child->IsWindow()) return;
+  if (child->IsIconic()) child->Restore();
+  child->Activate();
+  child->BringWindowToTop();
 }
 static QMdiArea* AreaOf(const TMDIClient* c) { return c->GetImpl() ? qobject_cast<QMdiArea*>(c->GetImpl()->widget.data()) : nullptr; }
 // Cascade: every frame shown and not an icon gets one size, each one a

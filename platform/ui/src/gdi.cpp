@@ -58,6 +58,10 @@ QFont FontFromLogFont(const LOGFONT& lf, double scale) {
   QFont f(QString::fromStdString(TFont::MappedFace(lf.lfFaceName)));
   f.setStyleStrategy(QFont::PreferOutline);
   f.setHintingPreference(QFont::PreferNoHinting);
+  if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH) {
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+  }
   double h = std::abs(lf.lfHeight) * scale;
   if (lf.lfHeight == 0) h = 13 * (scale > 0 ? 1.0 : 1.0);
   if (h < 1) h = 1;
@@ -621,8 +625,9 @@ static void SetupPrinter(TDC::Impl& i, const std::string& device) {
   i.printerName = device;
   i.realPrinter = !PrintForced() && !device.empty() && QPrinterInfo::printerInfo(QString::fromStdString(device)).printerName() == QString::fromStdString(device);
   i.dpiX = i.dpiY = 600;
-  // A4, printable area: the whole page for files.
-  i.pageSize = QSize(int(210 / 25.4 * 600), int(297 / 25.4 * 600));
+  // A4 less the margins a printer cannot reach.
+  const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+  i.pageSize = QSize(int((a4.width() - 2 * PdfMarginPoints) / 72 * 600), int((a4.height() - 2 * PdfMarginPoints) / 72 * 600));
   if (i.realPrinter) {
     QPrinter probe(QPrinterInfo::printerInfo(QString::fromStdString(device)), QPrinter::HighResolution);
     i.dpiX = probe.logicalDpiX();
@@ -646,11 +651,22 @@ static std::string SafeName(const std::string& cp1251) {
   return s;
 }
 
+std::string FreePrintFile(const std::string& directory, const std::string& document) {
+  const std::string base = directory + "/" + Cp1251ToUtf8(SafeName(document));
+  std::string file = base + ".pdf";
+  for (int n = 2; QFileInfo::exists(QString::fromStdString(file)); ++n)
+    file = base + " (" + std::to_string(n) + ").pdf";
+  return file;
+}
+
+std::string PrintedFile(const TDC& printer) { return printer.GetImpl()->printFile; }
+
 int PrintStartDoc(TDC::Impl& i, const char* name) {
   if (!i.isPrinter || i.inDoc) return -1;
   i.docName = name ? name : "";
   i.inDoc = true;
   i.pages = 0;
+  i.printFile.clear();
   return 1;
 }
 int PrintStartPage(TDC::Impl& i) {
@@ -671,13 +687,15 @@ int PrintStartPage(TDC::Impl& i) {
           if (!dir.empty() && !QDir().mkpath(QString::fromStdString(dir))) dir.clear();
         }
         if (dir.empty()) dir = QDir::homePath().toStdString();
-        file = dir + "/" + Cp1251ToUtf8(SafeName(i.docName)) + ".pdf";
+        file = FreePrintFile(dir, i.docName);
       }
       // The documents directory of a fresh account may not exist yet.
       QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
       auto* w = new QPdfWriter(QString::fromStdString(file));
       w->setResolution(600);
-      w->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+      const double m = PdfMarginPoints;
+      w->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(m, m, m, m),
+                                   QPageLayout::Point));
       w->setTitle(Q(i.docName));
       w->setCreator("Orvena");
       i.printDevice.reset(w);

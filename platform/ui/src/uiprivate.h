@@ -116,6 +116,7 @@ struct TWindowImpl {
   bool defaultProcessing = false;  // a control's handler let the control go on
   bool redraw = true;
   TColor background{255, 255, 255};
+  int cursor = TWindow::ArrowCursor;  // as last set by SetCursor
   int scrollMin[2] = {0, 0}, scrollMax[2] = {0, 0}, scrollPos[2] = {0, 0}, scrollPage[2] = {0, 0};
   int scrollTrack[2] = {0, 0};  // where the thumb is dragged, in full
   std::map<uint, QTimer*> timers;
@@ -151,5 +152,12 @@ bool PressGoesOn(QWidget* control, QMouseEvent* e);
 void EnsureLayerInstalled();
 // Message box: the Qt box for a request, and the key mapping of its buttons.
 int RunQtMessageBox(ModalRequest& r);
+// Qt's file and font dialogs as our users see them: Russian type and style
+// names, a file dialog large enough for its columns.
+class QFileDialog;
+class QFontDialog;
+void DressFileDialog(QFileDialog& fd);
+void DressFontDialog(QFontDialog& dialog);
+QString RussianStyleName(const QString& style);
 // A file dialog's filter "Text|*.a|..." as Qt's name filters.
 QString QtFilter(const std::string& filter);

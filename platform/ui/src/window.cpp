@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QPixmap>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -711,7 +713,20 @@ TPoint TWindow::ClientToScreen(TPoint p) const {
   return {q.x(), q.y()};
 }
 void TWindow::SetBkgndColor(TColor c) { impl_->background = c; }
+// A cursor of the program's own pictures: white is see-through, the hot
+// spot is the picture's centre. The cross when there is no such picture.
+static QCursor ResourceCursor(int id) {
+  TBitmap picture{TResId(id)};
+  if (picture.IsNull()) return QCursor(Qt::CrossCursor);
+  QImage image = picture.GetImpl()->image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) image.setPixel(x, y, 0);
+  return QCursor(QPixmap::fromImage(image), image.width() / 2, image.height() / 2);
+}
+
 void TWindow::SetCursor(int kind) {
+  impl_->cursor = kind;
   QWidget* s = SurfaceOf(impl_.get());
   if (!s) return;
   switch (kind) {
@@ -720,9 +735,10 @@ void TWindow::SetCursor(int kind) {
     case IBeamCursor: s->setCursor(Qt::IBeamCursor); break;
     case SizeAllCursor: s->setCursor(Qt::SizeAllCursor); break;
     case ArrowCursor: s->setCursor(Qt::ArrowCursor); break;
-    default: s->setCursor(Qt::CrossCursor); break;  // the program's own cursors
+    default: s->setCursor(ResourceCursor(kind)); break;
   }
 }
+int TWindow::GetCursor() const { return impl_->cursor; }
 
 void TWindow::Invalidate(bool erase) {
   if (!IsWindow()) return;
@@ -910,12 +926,16 @@ void KeepCNumberFormat() { std::setlocale(LC_NUMERIC, "C"); }
 namespace {
 // Our users read Russian: Qt's own dialogs (open, save, font, colour) and
 // buttons speak it whatever the locale.
+// Every catalogue Qt ships for the pieces we use: the meta catalogue and
+// qtbase (dialogs, buttons, the file system model).
 void SpeakRussian(QCoreApplication* app) {
-  auto* qt = new QTranslator(app);
-  if (qt->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(qt);
-  else
-    delete qt;
+  for (const char* name : {"qt_ru", "qtbase_ru"}) {
+    auto* qt = new QTranslator(app);
+    if (qt->load(QString::fromLatin1(name), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      QCoreApplication::installTranslator(qt);
+    else
+      delete qt;
+  }
 }
 }  // namespace
 
