@@ -14,6 +14,12 @@ function(orvena_test target)
   add_executable(${target} ${ARGN})
   orvena_target(${target})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main orvtestsupport)
+  if(ORVENA_PCH)
+    # The header precompiled for the test support; -fPIC as there, or the
+    # compiler refuses it.
+    target_compile_options(${target} PRIVATE -fPIC)
+    target_precompile_headers(${target} REUSE_FROM orvtestsupport)
+  endif()
   gtest_discover_tests(${target}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)

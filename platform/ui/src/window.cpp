@@ -972,7 +972,7 @@ struct TQtApplicationImpl {
   int argc = 1;
   char* argv[2] = {nullptr, nullptr};
   std::string name;
-  std::unique_ptr<TGuardedQApplication> qapp;
+  std::unique_ptr<QApplication> qapp;
 };
 
 TQtApplication::TQtApplication(const char* programName) : impl_(std::make_unique<TQtApplicationImpl>()) {
