@@ -238,3 +238,37 @@ int TLinear::SetFromString(const char* text) {
   Value_ = v;
   return 1;
 }
+
+bool ReadDecimalNumber(const char* text, double& value) { return ReadDecimal(text, value); }
+
+double LeadingNumber(const char* text) {
+  if (!text) return 0;
+  const char* p = text;
+  while (IsBlank(*p)) ++p;
+  std::string number;
+  if (*p == '-' || *p == '+') number.push_back(*p++);
+  bool digits = false, point = false;
+  for (;; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      number.push_back(*p);
+      digits = true;
+    } else if ((*p == '.' || *p == ',') && !point) {
+      number.push_back('.');
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  // An exponent belongs to the number only when digits follow it.
+  const char* e = p + 1;
+  if (*e == '-' || *e == '+') ++e;
+  if ((*p == 'e' || *p == 'E') && *e >= '0' && *e <= '9') {
+    number.append(p, e);
+    while (*e >= '0' && *e <= '9') number.push_back(*e++);
+  }
+  const char* first = number.data() + (number[0] == '+' ? 1 : 0);
+  double v = 0;
+  const auto r = std::from_chars(first, number.data() + number.size(), v, std::chars_format::general);
+  return r.ec == std::errc() && std::isfinite(v) ? v : 0;
+}
