@@ -80,6 +80,11 @@ void TFramedItemWindow::SetPlacement(int x, int y, int w, int h) {
   if (TMDIChild* f = Frame()) f->MoveWindow(x, y, w, h);
 }
 
+std::string TFramedItemWindow::FrameCaption() const {
+  const TMDIChild* f = Frame();
+  return f ? f->GetCaption() : GetCaption();
+}
+
 void TFramedItemWindow::ShowNormal() {
   TMDIChild* f = Frame();
   if (!f) return;

@@ -693,7 +693,9 @@ int TObject::CmNewCatalog() {
 }
 
 int TObject::CmDelete() {
-  if (MessageBox(MessageOwner(), "Вы действительно хотите удалить этот объект ?", Caption().c_str(),
+  // The caption as the frame shows it: a changed address is not in it yet.
+  const std::string caption = Window ? Window->FrameCaption() : Caption();
+  if (MessageBox(MessageOwner(), "Вы действительно хотите удалить этот объект ?", caption.c_str(),
                  MB_YESNO | MB_ICONQUESTION) != IDYES)
     return 0;
   if (ObjectHost) ObjectHost->DeleteObject(*this);

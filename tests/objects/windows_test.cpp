@@ -422,12 +422,21 @@ TEST(ObjectWindow, AddressAndDocuments) {
     d->Prefix->SetSelIndex(1);
     d->CbnPrefixSelchange();
     EXPECT_EQ(d->Geonym->GetCount(), 1);
+    EXPECT_TRUE(d->Geonym->IsListShown());
     return IDOK;
   });
   Wnd(&o)->Command(223);
   EXPECT_EQ(o.Address->Prefix, 2);
   EXPECT_EQ(o.Address->Geonym, -1);
   EXPECT_STREQ(o.GetAddress(), "пер., 7");
+  // The delete question is captioned as the frame stands: the address
+  // command left the caption as it was.
+  user.Answer(ModalKind::MessageBox, [](ModalRequest& r) {
+    EXPECT_EQ(r.caption, "Объект 1 - З/п не определен - ул., Луговая, 7");
+    return IDNO;
+  });
+  Wnd(&o)->Command(124);
+  EXPECT_NE(o.Window, nullptr);
 
   // The statement of areas: a typed area keeps its fraction and shows whole
   // metres; the close box keeps what is being typed.
