@@ -255,12 +255,13 @@ double LeadingNumber(const char* text) {
   bool fraction = false;
   if (!r.Digits(number, fraction)) return 0;
   // An exponent belongs to the number only when digits follow it.
-  const char* p = r.p;
-  const char* e = p + 1;
-  if (*e == '-' || *e == '+') ++e;
-  if ((*p == 'e' || *p == 'E') && *e >= '0' && *e <= '9') {
-    number.append(p, e);
-    while (*e >= '0' && *e <= '9') number.push_back(*e++);
+  if (*r.p == 'e' || *r.p == 'E') {
+    const char* e = r.p + 1;
+    if (*e == '-' || *e == '+') ++e;
+    if (*e >= '0' && *e <= '9') {
+      number.append(r.p, e);
+      while (*e >= '0' && *e <= '9') number.push_back(*e++);
+    }
   }
   double v = 0;
   const auto res = std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::general);
