@@ -331,10 +331,17 @@ int RepairLandUserReferences(const void* owner, const std::vector<TObject*>& obj
                       static_cast<unsigned>(n + 1));
       if (MessageBox(owner, text, "Предупреждение", MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
     }
+  // An open identification dialog may hold the very field of an object or an
+  // act: each reference is repaired once, however many places hold it.
   std::vector<Ref> all;
+  auto add = [&all](const Ref& r) {
+    for (const Ref& seen : all)
+      if (seen.index == r.index) return;
+    all.push_back(r);
+  };
   for (TObject* o : objects)
-    for (const Ref& r : refsOf(*o)) all.push_back(r);
-  for (auto& [k, i] : LiveReferences) all.push_back({k, i, nullptr});
+    for (const Ref& r : refsOf(*o)) add(r);
+  for (auto& [k, i] : LiveReferences) add({k, i, nullptr});
   for (const Ref& r : all) {
     if (*r.kind != kind) continue;
     if (*r.index == index) {

@@ -241,20 +241,28 @@ void TOvWorkKit::ShowObjects() {
   if (index < work_->Objects.Items.size()) work_->Objects.Items[index]->Show();
 }
 
-void TOvWorkKit::CommitItemWindows() {
+// The open windows that show angles: station pages, traverses, and the
+// parcels and buildings of the land objects.
+void TOvWorkKit::ForEachAngleWindow(const std::function<void(TWindowsShell&)>& act) {
   if (!work_) return;
   for (TPage* page : work_->Book.Pages)
-    if (page->Window) page->UpdateFromWindow();
+    if (page->Window) act(*page);
   for (THod* hod : work_->Book.Hods)
-    if (hod->Window) hod->UpdateFromWindow();
+    if (hod->Window) act(*hod);
+  for (TObject* object : work_->Objects.Items) {
+    for (THouse* house : object->Houses)
+      if (house->Window) act(*house);
+    for (TCatalog* parcel : object->Catalogs)
+      if (parcel->Window) act(*parcel);
+  }
+}
+
+void TOvWorkKit::CommitItemWindows() {
+  ForEachAngleWindow([](TWindowsShell& item) { item.UpdateFromWindow(); });
 }
 
 void TOvWorkKit::RefillItemWindows() {
-  if (!work_) return;
-  for (TPage* page : work_->Book.Pages)
-    if (page->Window) page->RefreshWindow();
-  for (THod* hod : work_->Book.Hods)
-    if (hod->Window) hod->RefreshWindow();
+  ForEachAngleWindow([](TWindowsShell& item) { item.RefreshWindow(); });
 }
 
 TCWindow* TOvWorkKit::WorkWindow(TWorkWindowKind kind) {

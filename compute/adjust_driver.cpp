@@ -277,16 +277,7 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
   }
 }
 
-double ErrorValue(const char* text) {
-  if (!text) return 0;
-  while (*text == ' ' || *text == '\t') ++text;
-  if (*text == '+') ++text;
-  double value = 0;
-  const char* end = text + std::strlen(text);
-  const auto result = std::from_chars(text, end, value, std::chars_format::general);
-  if (result.ec != std::errc() || !std::isfinite(value)) return 0;
-  return value;
-}
+double ErrorValue(const char* text) { return LeadingNumber(text); }
 
 // ---- The command -----------------------------------------------------------
 

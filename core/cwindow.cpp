@@ -60,16 +60,31 @@ void TCWindow::CmHide() {
   if (TMDIChild* f = Frame()) f->Minimize();
 }
 
+void TCWindow::NormalPlacement(int& x, int& y, int& w, int& h) const {
+  const TWindow* f = GetParent() ? GetParent() : this;
+  if (f->IsWindow() && !f->IsIconic() && !f->IsZoomed()) {
+    // Where the frame stands, whoever placed it: the MDI area, the program,
+    // or the program's placement pulled inside the client area.
+    const TRect r = f->GetWindowRect();
+    x = r.left;
+    y = r.top;
+    w = r.Width();
+    h = r.Height();
+    return;
+  }
+  // The creation attributes follow the frame while it is neither minimised
+  // nor maximised: they hold its normal placement.
+  x = f->Attr.X;
+  y = f->Attr.Y;
+  w = f->Attr.W;
+  h = f->Attr.H;
+}
+
 TWindowHead TCWindow::Head() {
   TWindowHead h;
   h.TypeId = GetTypeId();
-  // The frame's creation attributes follow it while it is neither minimised
-  // nor maximised: they are its normal placement.
+  NormalPlacement(h.X, h.Y, h.W, h.H);
   TWindow* f = GetParent() ? GetParent() : this;
-  h.X = f->Attr.X;
-  h.Y = f->Attr.Y;
-  h.W = f->Attr.W;
-  h.H = f->Attr.H;
   h.Shown = Shown;
   h.State = f->IsIconic() ? fsMinimized : f->IsZoomed() ? fsMaximized : fsNormal;
   return h;

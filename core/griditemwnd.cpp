@@ -72,20 +72,17 @@ void TFramedItemWindow::CloseFrame() {
   if (f) f->SetParent(nullptr);
 }
 
-void TFramedItemWindow::GetPlacement(int& x, int& y, int& w, int& h) const {
-  // The frame's creation attributes follow it while it is neither
-  // minimised nor maximised.
-  const TWindow* f = GetParent() ? GetParent() : this;
-  x = f->Attr.X;
-  y = f->Attr.Y;
-  w = f->Attr.W;
-  h = f->Attr.H;
-}
+void TFramedItemWindow::GetPlacement(int& x, int& y, int& w, int& h) const { NormalPlacement(x, y, w, h); }
 
 void TFramedItemWindow::SetPlacement(int x, int y, int w, int h) {
   // An item that never had a window keeps the window system's placement.
   if (w <= 0 && h <= 0) return;
   if (TMDIChild* f = Frame()) f->MoveWindow(x, y, w, h);
+}
+
+std::string TFramedItemWindow::FrameCaption() const {
+  const TMDIChild* f = Frame();
+  return f ? f->GetCaption() : GetCaption();
 }
 
 void TFramedItemWindow::ShowNormal() {

@@ -230,10 +230,10 @@ int THod::Compute() {
     Jurnal->Message(FormatInt(format, number),
                     new TJournalMessageResponse(Jurnal, TJournalMessageResponse::Traverse, Index));
   };
-  if (fs > std::atof(Jurnal->Host->LineErrorAbsolute().c_str()))
+  if (fs > LeadingNumber(Jurnal->Host->LineErrorAbsolute().c_str()))
     report("Абсолютная ошибка в теодолитном ходе № %d вне допуска");
   // An exact closure passes whatever the length.
-  if (fs > 0 && !(Length / fs >= std::atof(Jurnal->Host->LineErrorRelative().c_str())))
+  if (fs > 0 && !(Length / fs >= LeadingNumber(Jurnal->Host->LineErrorRelative().c_str())))
     report("Относительная ошибка в теодолитном ходе № %d вне допуска");
   if (std::fabs(AngleMisclosure) > 0.01 * std::sqrt(static_cast<double>(n - 2)))
     report("Угловая ошибка в теодолитном ходе № %d вне допуска");

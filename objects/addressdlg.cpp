@@ -44,6 +44,7 @@ TAddressDlg::TAddressDlg(TWindow* parent, const std::string& geonymFile, TResId 
 }
 
 void TAddressDlg::CbnPrefixSelchange() {
+  SetCursor(WaitCursor);
   const int sel = Prefix->GetSelIndex();
   const int prefix = sel < 0 ? -1 : static_cast<int>(static_cast<int32_t>(Prefix->GetItemData(sel)));
   TComboBoxData data;
@@ -54,4 +55,6 @@ void TAddressDlg::CbnPrefixSelchange() {
     Geonym->SetItemData(at, data.ItemDatas[i]);
   }
   Geonym->SetSelIndex(-1);
+  SetCursor(ArrowCursor);
+  Geonym->ShowList();
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "addressdlg.h"
+#include "angle.h"
 #include "classificator.h"
 #include "datatable.h"
 #include "fixedfield.h"
@@ -103,6 +104,9 @@ std::string TObjectDocument::KeyText(int key) const {
 
 int TObjectDocument::RefreshWindow() {
   if (!Window) return 0;
+  // The grid keeps at least one row, and every row it shows is the
+  // document's: a fill that found nothing leaves one empty row.
+  if (RowCount() == 0) InsertRow(0);
   TWindowsShell::RefreshWindow();
   Window->DisableRepaint();
   Window->SetRowNum(RowCount());
@@ -181,8 +185,12 @@ void TAreaDescription::ShowRow(int row, TClassificator& classifier) {
 
 void TAreaDescription::CellTyped(int column, int row, const char* text) {
   if (column != 1 || row < 0 || row >= RowCount()) return;
-  const double area = std::atof(text ? text : "");
-  Areas[static_cast<size_t>(row)] = std::isfinite(area) ? area : 0.0;
+  // "12,5" is 12.5 as "12.5" is; a cleared cell is no area. A text that is no
+  // number is not taken: the cell shows the area it had.
+  double area = 0;
+  const std::string typed = text ? text : "";
+  if (ReadDecimalNumber(typed.c_str(), area)) Areas[static_cast<size_t>(row)] = area;
+  else if (typed.find_first_not_of(" \t") == std::string::npos) Areas[static_cast<size_t>(row)] = 0.0;
   if (Window) Window->SetData(1, row, Fixed0(Areas[static_cast<size_t>(row)]).c_str());
 }
 
@@ -692,7 +700,9 @@ int TObject::CmNewCatalog() {
 }
 
 int TObject::CmDelete() {
-  if (MessageBox(MessageOwner(), "Вы действительно хотите удалить этот объект ?", Caption().c_str(),
+  // The caption as the frame shows it: a changed address is not in it yet.
+  const std::string caption = Window ? Window->FrameCaption() : Caption();
+  if (MessageBox(MessageOwner(), "Вы действительно хотите удалить этот объект ?", caption.c_str(),
                  MB_YESNO | MB_ICONQUESTION) != IDYES)
     return 0;
   if (ObjectHost) ObjectHost->DeleteObject(*this);

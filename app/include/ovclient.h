@@ -42,9 +42,10 @@ class TWorkKit : public TWorkContent {
   virtual TDataTable* Base() { return nullptr; }
   // The work's source points in the reference-points list (command 181).
   virtual void SourcePoints() {}
-  // The open item windows (station pages, traverses) around a change of the
-  // angle format: their grids' texts go into the items in the old format,
-  // and the grids are filled again from the items in the new one.
+  // The open item windows that show angles (station pages, traverses,
+  // parcels and buildings) around a change of the angle format: their grids'
+  // texts go into the items in the old format, and the grids are filled again
+  // from the items in the new one.
   virtual void CommitItemWindows() {}
   virtual void RefillItemWindows() {}
 };

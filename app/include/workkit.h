@@ -4,6 +4,7 @@
 // file, kept while the work is open and destroyed on Close.
 //
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -162,6 +163,8 @@ class TOvWorkKit : public TWorkKit {
   TWork* Work() const { return work_.get(); }
 
  private:
+  void ForEachAngleWindow(const std::function<void(TWindowsShell&)>& act);
+
   TOvMDIClient& client_;
   std::unique_ptr<TWork> work_;
   std::unique_ptr<TWork> fresh_;

@@ -18,9 +18,10 @@ void Retire(std::unique_ptr<TFont> font) {
   if (font) retired.push_back(std::move(font));
 }
 
-// A text that the computations read as a positive number: digits with a
-// decimal point (a decimal comma would be read as the end of the number).
-bool IsPositiveNumber(const std::string& text) {
+// A text that the computations read as a positive number; the decimal point
+// may be typed as "." or ",".
+bool IsPositiveNumber(std::string text) {
+  if (size_t comma = text.find(','); comma != std::string::npos) text[comma] = '.';
   size_t b = text.find_first_not_of(' ');
   size_t e = text.find_last_not_of(' ');
   if (b == std::string::npos) return false;
@@ -51,7 +52,7 @@ class TCheckedTolerances : public TDopErrorsDialog {
       auto* edit = ControlAs<TEdit>(f.Id);
       if (!edit || IsPositiveNumber(edit->GetText())) continue;
       std::string text = std::string("Неверно задано значение \"") + f.Name +
-                         "\": нужно положительное число (дробная часть через точку).";
+                         "\": нужно положительное число.";
       MessageBox(text.c_str(), "Точность", MB_OK | MB_ICONEXCLAMATION);
       edit->SetFocus();
       return false;

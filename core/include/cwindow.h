@@ -63,6 +63,9 @@ class TCWindow : public TWindow {
   TMDIChild* Frame() const { return dynamic_cast<TMDIChild*>(GetParent()); }
   // The head as it would be written now, and its application to the frame.
   TWindowHead Head();
+  // The frame's place and size in its normal state: where it stands while it
+  // is neither minimised nor maximised, else where it stood last.
+  void NormalPlacement(int& x, int& y, int& w, int& h) const;
   void ApplyHead(const TWindowHead& head);
 
   int Shown = 1;

@@ -21,6 +21,7 @@ class TFramedItemWindow : public TCWindow, public TItemWindow {
   using TCWindow::TCWindow;
   void GetPlacement(int& x, int& y, int& w, int& h) const override;
   void SetPlacement(int x, int y, int w, int h) override;
+  std::string FrameCaption() const override;
   void ShowNormal() override;
   void SetCaption(const char* text) override;
 

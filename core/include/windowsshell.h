@@ -13,6 +13,8 @@
 // An item is a TMessageTarget: the message responses that lead to it go inert
 // when it is destroyed.
 #pragma once
+#include <string>
+
 #include "messages.h"
 #include "modal.h"
 #include "records.h"
@@ -35,6 +37,8 @@ class TItemWindow {
   // Shows the frame in its normal state and makes it the active MDI child.
   virtual void ShowNormal() = 0;
   virtual void SetCaption(const char* text) = 0;
+  // The caption the frame shows now.
+  virtual std::string FrameCaption() const { return std::string(); }
   // Closes the frame as the program's own close (not the user's, which only
   // hides it). The window object is gone afterwards.
   virtual void Close() = 0;

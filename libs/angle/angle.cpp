@@ -32,10 +32,10 @@ struct Reader {
     return 1;
   }
 
-  // Digits with at most one decimal point ("." or ","), at least one digit.
-  // Sets `fraction` when the point was there.
-  bool Number(double& value, bool& fraction) {
-    std::string digits;
+  // Digits with at most one decimal point ("." or ","), appended to `digits`
+  // with the point as "."; false when there was no digit. Sets `fraction`
+  // when the point was there.
+  bool Digits(std::string& digits, bool& fraction) {
     fraction = false;
     bool anyDigit = false;
     for (;; ++p) {
@@ -49,7 +49,13 @@ struct Reader {
         break;
       }
     }
-    if (!anyDigit) return false;
+    return anyDigit;
+  }
+
+  // Such digits read as a number.
+  bool Number(double& value, bool& fraction) {
+    std::string digits;
+    if (!Digits(digits, fraction)) return false;
     const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value,
                                    std::chars_format::fixed);
     return r.ec == std::errc() && std::isfinite(value);
@@ -237,4 +243,27 @@ int TLinear::SetFromString(const char* text) {
   if (!ReadDecimal(text, v)) return 0;
   Value_ = v;
   return 1;
+}
+
+bool ReadDecimalNumber(const char* text, double& value) { return ReadDecimal(text, value); }
+
+double LeadingNumber(const char* text) {
+  if (!text) return 0;
+  Reader r{text};
+  r.SkipBlanks();
+  std::string number = r.Sign() < 0 ? "-" : "";
+  bool fraction = false;
+  if (!r.Digits(number, fraction)) return 0;
+  // An exponent belongs to the number only when digits follow it.
+  if (*r.p == 'e' || *r.p == 'E') {
+    const char* e = r.p + 1;
+    if (*e == '-' || *e == '+') ++e;
+    if (*e >= '0' && *e <= '9') {
+      number.append(r.p, e);
+      while (*e >= '0' && *e <= '9') number.push_back(*e++);
+    }
+  }
+  double v = 0;
+  const auto res = std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::general);
+  return res.ec == std::errc() && std::isfinite(v) ? v : 0;
 }

@@ -196,10 +196,10 @@ TEST_F(Road, SampleWorkAdjustedByF9) {
   }
 }
 
-// A tolerance typed with a decimal comma reads as 0: its box, and the run
-// goes on with a log that starts afresh.
+// A tolerance that is no number reads as 0: its box, and the run goes on
+// with a log that starts afresh.
 TEST_F(Road, ZeroInstrumentErrorIsReportedAndTheRunGoesOn) {
-  CopyField(config.Tolerances->DalnomerErrorA, "0,01");
+  CopyField(config.Tolerances->DalnomerErrorA, "мм");
   user.Answer(ModalKind::MessageBox, IDOK);
   PressF9();
   ASSERT_EQ(user.Asked().size(), 1u);

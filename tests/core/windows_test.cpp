@@ -224,7 +224,9 @@ TEST(JurnalWindow, RecordKeepsPlacement) {
   w.Frame()->Create();
   ipstream is(first.substr(2));
   ASSERT_EQ(w.Read(is, 11), 0);
-  EXPECT_EQ(w.Frame()->Attr.X, -40);
+  // The frame was pulled inside the client area: its record says where it stood.
+  EXPECT_EQ(w.Head().X, 0);
+  EXPECT_EQ(w.Frame()->GetWindowRect().left, 0);
   EXPECT_EQ(w.StationList->GetCount(), 1);
   opstream again;
   w.Write(again);

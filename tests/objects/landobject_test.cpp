@@ -313,11 +313,24 @@ TEST(ObjectDocuments, FillsAndTypedCells) {
   o.MZDescription->AddCode(0, "7");
   EXPECT_EQ(o.MZDescription->Names[0], "7/44");
 
-  // Typed areas keep their fraction; what is no number is 0.
-  o.AreaDescription->CellTyped(1, 0, "12.7");
-  EXPECT_DOUBLE_EQ(o.AreaDescription->Areas[0], 12.7);
-  o.AreaDescription->CellTyped(1, 1, "abc");
-  EXPECT_DOUBLE_EQ(o.AreaDescription->Areas[1], 0);
+  // Typed areas keep their fraction and take a decimal comma; what is no
+  // number is not taken, and a cleared cell is no area.
+  const struct {
+    const char* typed;
+    double area;
+  } typed[] = {{"12.7", 12.7}, {"12,5", 12.5}, {" -3,25 ", -3.25}, {"abc", -3.25}, {"12,5 м", -3.25},
+               {"1e3", -3.25}, {"", 0},        {"8", 8}};
+  for (const auto& t : typed) {
+    o.AreaDescription->CellTyped(1, 1, t.typed);
+    EXPECT_DOUBLE_EQ(o.AreaDescription->Areas[1], t.area) << t.typed;
+  }
+  o.AreaByType->CellTyped(1, 0, "0,5");
+  EXPECT_DOUBLE_EQ(o.AreaByType->Areas[0], 0.5);
+
+  // A fill that finds no mark leaves the one row the grid shows.
+  host.code = "нет";
+  o.MZDescription->FillAuto();
+  EXPECT_EQ(o.MZDescription->RowCount(), 0);
 }
 
 }  // namespace

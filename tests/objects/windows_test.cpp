@@ -24,6 +24,7 @@
 #include "objectwnd.h"
 #include <cstring>
 #include "orvresources.h"
+#include "pstream.h"
 #include "owl.h"
 #include "programwindows.h"
 #include "qtfixture.h"
@@ -421,12 +422,21 @@ TEST(ObjectWindow, AddressAndDocuments) {
     d->Prefix->SetSelIndex(1);
     d->CbnPrefixSelchange();
     EXPECT_EQ(d->Geonym->GetCount(), 1);
+    EXPECT_TRUE(d->Geonym->IsListShown());
     return IDOK;
   });
   Wnd(&o)->Command(223);
   EXPECT_EQ(o.Address->Prefix, 2);
   EXPECT_EQ(o.Address->Geonym, -1);
   EXPECT_STREQ(o.GetAddress(), "пер., 7");
+  // The delete question is captioned as the frame stands: the address
+  // command left the caption as it was.
+  user.Answer(ModalKind::MessageBox, [](ModalRequest& r) {
+    EXPECT_EQ(r.caption, "Объект 1 - З/п не определен - ул., Луговая, 7");
+    return IDNO;
+  });
+  Wnd(&o)->Command(124);
+  EXPECT_NE(o.Window, nullptr);
 
   // The statement of areas: a typed area keeps its fraction and shows whole
   // metres; the close box keeps what is being typed.
@@ -455,6 +465,56 @@ TEST(ObjectWindow, AddressAndDocuments) {
   Pump();
   EXPECT_EQ(o.AreaDescription->Window, nullptr);
   EXPECT_DOUBLE_EQ(o.AreaDescription->Areas[0], 133);
+  o.Hide();
+  Pump();
+}
+
+// Rows typed by keys after an automatic fill that found no mark, and areas
+// typed with a decimal comma, are the document's and come back from its record.
+TEST(ObjectWindow, TypedRowsAfterAnEmptyFillAreStored) {
+  TempDir dir;
+  dir.Write("qlf_04.qlf", "1#Столб#0\r\n");
+  dir.Write("qlf_09_.qlf", "3#Пашня#0\r\n");
+  Work w;
+  ObjectHost host;
+  host.dir = dir.Dir();
+  ScriptedAnswerer user;
+  TObject o(nullptr, 0, 0, -1, 1, &host);
+  o.MZDescription->Names = {"старый"};
+  Wnd(&o)->Command(cmBoundaryMarks);
+  TDocumentWnd* marks = Wnd(o.MZDescription);
+  ASSERT_NE(marks, nullptr);
+  w.Focus(marks);
+  marks->Command(204);  // the base holds no point
+  EXPECT_EQ(o.MZDescription->RowCount(), 1);
+  w.Enter(marks, 0, 0, "12");
+  EXPECT_EQ(o.MZDescription->Names, (std::vector<std::string>{"12"}));
+  marks->Grid->SetCurPos(0, 0);
+  w.Key(Qt::Key_Insert);
+  w.Enter(marks, 0, 0, "11");
+  EXPECT_EQ(o.MZDescription->Names, (std::vector<std::string>{"11", "12"}));
+  EXPECT_EQ(marks->Grid->GetLineNum(), o.MZDescription->RowCount());
+
+  Wnd(&o)->Command(cmLandsByKind);
+  TDocumentWnd* lands = Wnd(o.AreaByType);
+  ASSERT_NE(lands, nullptr);
+  w.Focus(lands);
+  w.Enter(lands, 1, 0, "12,6");
+  EXPECT_EQ(Cell(lands, 1, 0), "13");
+  w.Enter(lands, 1, 0, "x");
+  EXPECT_EQ(Cell(lands, 1, 0), "13");
+  EXPECT_EQ(lands->Grid->GetLineNum(), o.AreaByType->RowCount());
+
+  opstream os;
+  o.Write(os);
+  ipstream is(os.data());
+  is.readWord16();
+  TObject back(nullptr, 0, &host);
+  ASSERT_EQ(back.Read(is, 11), 0);
+  EXPECT_EQ(back.MZDescription->Names, (std::vector<std::string>{"11", "12"}));
+  ASSERT_EQ(back.AreaByType->RowCount(), o.AreaByType->RowCount());
+  EXPECT_DOUBLE_EQ(back.AreaByType->Areas[0], 12.6);
+  back.Hide();
   o.Hide();
   Pump();
 }

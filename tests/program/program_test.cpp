@@ -381,12 +381,14 @@ TEST_F(Windows, PlacementRoundTrip) {
   struct Case {
     TWindowHead stored;
     int expectState;
+    int x, y;  // where the frame stands
   } cases[] = {
-      {{0, 30, 40, 300, 200, 1, fsNormal}, fsNormal},
-      {{0, -25, -10, 320, 180, 1, fsNormal}, fsNormal},
-      {{0, 50, 60, 250, 150, 0, fsMinimized}, fsMinimized},
+      {{0, 30, 40, 300, 200, 1, fsNormal}, fsNormal, 30, 40},
+      // Pulled inside the client area: the frame's place is what is kept.
+      {{0, -25, -10, 320, 180, 1, fsNormal}, fsNormal, 0, 0},
+      {{0, 50, 60, 250, 150, 0, fsMinimized}, fsMinimized, 50, 60},
       // A frame saved maximised comes back normal at its stored place.
-      {{0, 70, 20, 310, 210, 7, fsMaximized}, fsNormal},
+      {{0, 70, 20, 310, 210, 7, fsMaximized}, fsNormal, 70, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored.X);
@@ -402,7 +404,11 @@ TEST_F(Windows, PlacementRoundTrip) {
     TWindowHead h = w->Head();
     EXPECT_EQ(h.State, c.expectState);
     EXPECT_EQ(h.Shown, c.stored.Shown);
-    EXPECT_EQ((TRect{h.X, h.Y, h.W, h.H}), (TRect{c.stored.X, c.stored.Y, c.stored.W, c.stored.H}));
+    EXPECT_EQ((TRect{h.X, h.Y, h.W, h.H}), (TRect{c.x, c.y, c.stored.W, c.stored.H}));
+    if (c.expectState == fsNormal) {
+      const TRect at = w->Frame()->GetWindowRect();
+      EXPECT_EQ((TRect{h.X, h.Y, h.W, h.H}), (TRect{at.left, at.top, at.Width(), at.Height()}));
+    }
 
     // Written again, the record is what was read.
     opstream again;
@@ -412,7 +418,7 @@ TEST_F(Windows, PlacementRoundTrip) {
     r.TypeId = back.readShort();
     ASSERT_TRUE(ReadWindowHead(back, r));
     EXPECT_EQ((std::vector<int>{r.TypeId, r.X, r.Y, r.W, r.H, r.Shown, r.State}),
-              (std::vector<int>{0, c.stored.X, c.stored.Y, c.stored.W, c.stored.H, c.stored.Shown, c.expectState}));
+              (std::vector<int>{0, c.x, c.y, c.stored.W, c.stored.H, c.stored.Shown, c.expectState}));
   }
 }
 

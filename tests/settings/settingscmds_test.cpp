@@ -148,7 +148,7 @@ TEST_F(SettingsCommands, ToleranceThatIsNoPositiveNumberKeepsTheDialogOpen) {
   struct Case {
     int field;
     const char* text;
-  } cases[] = {{4116, ""},      {4114, "0,01"},  {4115, "abc"},  {4118, "-0.2"},
+  } cases[] = {{4116, ""},      {4114, "0,0,1"},  {4115, "abc"},  {4118, "-0.2"},
                {4119, "0"},     {4116, "1e999"}, {4119, "2000x"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -168,14 +168,16 @@ TEST_F(SettingsCommands, ToleranceThatIsNoPositiveNumberKeepsTheDialogOpen) {
     EXPECT_STREQ(cfg.Tolerances->DalnomerErrorA, "0.01");
     EXPECT_STREQ(cfg.Tolerances->LineErrorRelative, "2000");
   }
-  // Blanks around a number are no fault.
+  // Blanks around a number and a decimal comma are no fault.
   ScriptedAnswerer user;
   user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
     Live(r)->ControlAs<TEdit>(4118)->SetText(" 0.15 ");
+    Live(r)->ControlAs<TEdit>(4114)->SetText("0,02");
     return IDOK;
   });
   CmTolerances(nullptr, cfg);
   EXPECT_STREQ(cfg.Tolerances->LineErrorAbsolute, " 0.15 ");
+  EXPECT_STREQ(cfg.Tolerances->DalnomerErrorA, "0,02");
 }
 
 TEST_F(SettingsCommands, PrintFontTakesTheFaceOnlyAndIsNotSaved) {

@@ -152,6 +152,69 @@ TEST_F(Registers, ActsAndSegmentsLoseOnlyTheReferencesOfTheDeletedKind) {
   EXPECT_EQ(user.Pending(), 0u);
 }
 
+// A person deleted in the list dialog opened from an identification dialog:
+// the reference being identified is repaired once, whether it is an object's
+// or an act's own field or the new-object command's local choice.
+TEST_F(Registers, DeletingThroughAnIdentificationDialogRepairsItsReferenceOnce) {
+  WriteAll(Path("qlf_04.qlf"), "1#Столб#0\r\n");
+  const struct {
+    int command;  // 103 object, 221 act land user, 220 act representative, 141 new object
+    int before, after;
+  } cases[] = {{103, 3, 2}, {221, 3, 2}, {220, 2, 1}, {141, 3, 2}, {103, 1, 0}, {220, 0, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command * 100 + c.before);
+    while (!work->Objects.Items.empty()) work->Objects.DeleteObject(*work->Objects.Items.back());
+    while (work->PhisicalSubjects.Count() > 0) work->PhisicalSubjects.Destroy(0);
+    AddPersons(4, 0);
+    TObject* o = work->Objects.NewObject(0, -1, 1);
+    int* kind = &o->LandUserKind;
+    int* index = &o->LandUserIndex;
+    if (c.command == 221 || c.command == 220) {
+      o->ShowDocument(cmBoundaryMarks);
+      kind = c.command == 221 ? &o->MZDescription->LandUserKind : &o->MZDescription->RepKind;
+      index = c.command == 221 ? &o->MZDescription->LandUserIndex : &o->MZDescription->RepIndex;
+    }
+    if (c.command != 141) {
+      *kind = 2;
+      *index = c.before;
+    }
+    const int before = c.before;
+    user.Answer(ModalKind::Dialog, [this, before](ModalRequest& r) {
+      auto* id = static_cast<TDialog*>(r.object);
+      // The new object's choice is made first, in a visit of its own.
+      user.Answer(ModalKind::Dialog, [before](ModalRequest& q) {
+        Choose(static_cast<TDialog*>(q.object), 6501, before);
+        return int(IDOK);
+      });
+      id->PressButton(5001);
+      // "Правка" again: the first natural person is deleted there.
+      user.Answer(ModalKind::Dialog, [this, before](ModalRequest& q) {
+        auto* list = static_cast<TDialog*>(q.object);
+        Choose(list, 6501, 0);
+        user.Answer(ModalKind::MessageBox, IDYES);
+        if (before == 0) user.Answer(ModalKind::MessageBox, IDYES);
+        list->PressButton(5003);
+        return int(IDCANCEL);
+      });
+      id->PressButton(5001);
+      return int(IDOK);
+    });
+    if (c.command == 141) client->RouteCommand(141);
+    else if (c.command == 103) o->Window->Command(103);
+    else o->MZDescription->Window->Command(c.command);
+    if (c.command == 141) {
+      ASSERT_EQ(work->Objects.Count(), 2);
+      o = work->Objects.Items[1];
+      kind = &o->LandUserKind;
+      index = &o->LandUserIndex;
+    }
+    EXPECT_EQ(*kind, c.after < 0 ? 0 : 2);
+    EXPECT_EQ(*index, c.after);
+    EXPECT_EQ(work->PhisicalSubjects.Count(), 3);
+    EXPECT_EQ(user.Pending(), 0u);
+  }
+}
+
 TEST_F(Registers, ListKeepsOneSelectionAndNeedsItForOk) {
   AddPersons(1, 1);
   int asks = 0;

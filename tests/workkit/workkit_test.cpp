@@ -383,11 +383,24 @@ TEST_F(Work, MainWindowDestroyedWithTheWorkOpen) {
 // their angles in the new format, and what they hold is not read again in it.
 TEST_F(Work, AngleFormatRefillsTheOpenItemWindows) {
   TFieldBookWindows windows(client);
+  TContourWindows contours(client);
   New();
   TWork& w = *kit->Work();
   Fill(w);
   JurnalConfig->AngleUnit = 1;
   TAngle::Mode = 1;
+  // A parcel of a land object, its window open: its angles in radians.
+  TObject* object = w.Objects.NewObject(0, -1, 0);
+  auto* parcel = new TCatalog(object->Client, 0, object, 0);
+  object->Catalogs.push_back(parcel);
+  object->CatalogCount = 1;
+  parcel->Points = {"П1", "П2", "1"};
+  parcel->Show();
+  auto* parcelGrid = dynamic_cast<TGridItemWindow*>(parcel->Window);
+  ASSERT_NE(parcelGrid, nullptr);
+  const std::string radians = parcelGrid->Grid->GetData(2, 0);
+  TAngle direction(0.0);
+  ASSERT_TRUE(direction.SetFromString(radians.c_str()));
   TPage* page = w.Book.Pages[0];
   page->Show();
   ASSERT_NE(page->Window, nullptr);
@@ -402,6 +415,8 @@ TEST_F(Work, AngleFormatRefillsTheOpenItemWindows) {
   client->RouteCommand(147);
   EXPECT_EQ(TAngle::Mode, 5);
   EXPECT_STREQ(grid->Grid->GetData(1, 1), "71.3711");  // 1.25 rad is 71°37'11"
+  EXPECT_STREQ(parcelGrid->Grid->GetData(2, 0), direction.AsString());
+  EXPECT_NE(radians, direction.AsString());
   EXPECT_DOUBLE_EQ(page->Points[1].Direction, 1.25);
   // A later commit of the window reads the new texts in the new format.
   page->UpdateFromWindow();
@@ -436,5 +451,46 @@ TEST_F(Work, WindowFontReachesTheWorkWindowsAndTheOpenItems) {
   EXPECT_EQ(w.MessageWindow->GetWindowFont(), font);
   EXPECT_EQ(dynamic_cast<TWindow*>(page->Window)->GetWindowFont(), font);
   EXPECT_EQ(dynamic_cast<TWindow*>(hod->Window)->GetWindowFont(), font);
+  CloseWithout();
+}
+
+// A new work with an object and its four documents open: every stored window
+// place is where its frame stands, and the work saved, reopened and saved
+// again is the same file.
+TEST_F(Work, ObjectWithOpenDocumentsSavesAndReopensAlike) {
+  TFieldBookWindows windows(client);
+  TContourWindows contours(client);
+  std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", Path("").c_str());
+  for (const char* file : {"qlf_04.qlf", "qlf_09.qlf", "qlf_10.qlf", "qlf_09_.qlf"})
+    WriteAll(Path(file), "1#Первый#0\r\n");
+  New();
+  user.Answer(ModalKind::Dialog, IDOK);
+  client->RouteCommand(141);
+  TWork& w = *kit->Work();
+  ASSERT_EQ(w.Objects.Count(), 1);
+  TObject* o = w.Objects.Items[0];
+  ASSERT_NE(o->Window, nullptr);
+  for (int command : {cmBoundaryMarks, cmAreaStatement, cmDocuments, cmLandsByKind}) o->Window->Command(command);
+  TApplication::PumpWaitingMessages();
+  client->RouteCommand(24333);
+  const std::string first = ReadAll(path);
+  ASSERT_FALSE(first.empty());
+  for (TWindowsShell* item : std::initializer_list<TWindowsShell*>{o, o->MZDescription, o->AreaDescription,
+                                                                   o->DocumentList, o->AreaByType}) {
+    auto* window = dynamic_cast<TCWindow*>(item->Window);
+    ASSERT_NE(window, nullptr);
+    const TRect at = window->Frame()->GetWindowRect();
+    EXPECT_GT(at.Width(), 0);
+    EXPECT_EQ((std::vector<int>{item->X, item->Y, item->W, item->H}),
+              (std::vector<int>{at.left, at.top, at.Width(), at.Height()}));
+  }
+  CloseWithout();
+
+  Open(path);
+  ASSERT_TRUE(client->IsWorkOpen());
+  ASSERT_EQ(kit->Work()->Objects.Count(), 1);
+  EXPECT_NE(kit->Work()->Objects.Items[0]->AreaByType->Window, nullptr);
+  client->RouteCommand(24333);
+  EXPECT_EQ(ReadAll(path), first);
   CloseWithout();
 }

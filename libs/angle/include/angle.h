@@ -85,6 +85,17 @@ class TLinear : public TDoubleValue<TLinear> {
   int SetFromString(const char* text);
 };
 
+// A typed number: one decimal number alone, read as TLinear::SetFromString
+// reads it ("," or "." as the decimal point, blanks around, no exponent).
+// False, with `value` untouched, when the text is no such number.
+bool ReadDecimalNumber(const char* text, double& value);
+
+// The number at the head of a text, as the C library's atof reads it but
+// without the user's locale and with "," also taken as the decimal point:
+// blanks, a sign, digits with one point, an exponent; what follows is
+// ignored. 0 when the text starts with no number or the number is not finite.
+double LeadingNumber(const char* text);
+
 static_assert(sizeof(TAngle) == 8 && std::is_standard_layout_v<TAngle>);
 static_assert(sizeof(TLinear) == 8 && std::is_standard_layout_v<TLinear>);
 static_assert(std::is_trivially_copyable_v<TAngle> && std::is_trivially_copyable_v<TLinear>);

@@ -180,6 +180,9 @@ class TComboBox : public TListBox {
   std::string GetText() const;
   void SetText(const char* s);
   bool IsEditable() const { return (Attr.Style & 0x3) != CBS_DROPDOWNLIST; }
+  // Drops the list down (or closes it); whether it is down.
+  void ShowList(bool show = true);
+  bool IsListShown() const;
   uint Transfer(void* buffer, TTransferDirection direction) override;
  private:
   uint textLimit_;

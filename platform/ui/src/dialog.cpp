@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
@@ -396,6 +397,16 @@ void TComboBox::SetText(const char* s) {
     if (c->isEditable()) c->setEditText(Q(text_));
     else c->setCurrentIndex(FindExactString(text_.c_str()));
   }
+}
+void TComboBox::ShowList(bool show) {
+  auto* c = CB(this);
+  if (!c) return;
+  if (show) c->showPopup();
+  else c->hidePopup();
+}
+bool TComboBox::IsListShown() const {
+  auto* c = CB(this);
+  return c && c->view() && c->view()->isVisible();
 }
 uint TComboBox::Transfer(void* buffer, TTransferDirection dir) {
   uint pad = Pad<TComboBoxData>(buffer);
