@@ -19,6 +19,7 @@
 #include "config.h"
 #include "contourprint.h"
 #include "fieldbook.h"
+#include "fixedfield.h"
 #include "gdi.h"
 #include "goodtextdc.h"
 #include "headless.h"
@@ -210,6 +211,17 @@ int PrintAll(TOvMDIClient& client, const std::string& folder) {
   return run.Failed() == 0 && run.Written() > 0 ? 0 : 1;
 }
 
+// The program reads its classifiers from its own folder; where none lie
+// there, the prints take the example set, so that they show real texts.
+void UseExampleClassifiers() {
+  if (!JurnalConfig) return;
+  const fs::path own = FieldText(JurnalConfig->ClassifierDir);
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(own.empty() ? fs::path(".") : own, ec))
+    if (entry.path().extension() == ".qlf") return;
+  CopyField(JurnalConfig->ClassifierDir, std::string(ORVENA_CLASSIFIERS) + "/");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,5 +233,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   // A print's dialog keeps the choice it opens with.
-  return RunOnWork("make_prints", work, true, [&](TOvMDIClient& client) { return PrintAll(client, folder); });
+  return RunOnWork("make_prints", work, true, [&](TOvMDIClient& client) {
+    UseExampleClassifiers();
+    return PrintAll(client, folder);
+  });
 }
