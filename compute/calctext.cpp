@@ -6,19 +6,48 @@
 #include "angle.h"
 #include "calcdialogs.h"
 #include "datatable.h"
+#include "modal.h"
 
 namespace calc {
 
-double ReadNumber(const std::string& text, size_t limit) {
-  TLinear v(0.0);
-  v.SetFromString(text.substr(0, limit).c_str());
-  return v;
+namespace {
+
+// The text as read (or blank) goes to `value`; anything else is refused.
+template <class TValue>
+bool ReadTyped(const void* owner, const std::string& text, const std::string& field, double& value, size_t limit) {
+  const std::string typed = text.substr(0, limit);
+  if (typed.find_first_not_of(" \t") == std::string::npos) {
+    value = 0;
+    return true;
+  }
+  TValue v(0.0);
+  if (v.SetFromString(typed.c_str())) {
+    value = v;
+    return true;
+  }
+  const std::string message = "В поле \"" + field + "\" должно быть число";
+  ::MessageBox(owner, message.c_str(), nullptr, MB_OK);
+  return false;
 }
 
-double ReadAngle(const std::string& text, size_t limit) {
-  TAngle a(0.0);
-  a.SetFromString(text.substr(0, limit).c_str());
-  return a;
+}  // namespace
+
+bool ReadNumber(const void* owner, const std::string& text, const std::string& field, double& value, size_t limit) {
+  return ReadTyped<TLinear>(owner, text, field, value, limit);
+}
+
+bool ReadAngle(const void* owner, const std::string& text, const std::string& field, double& value, size_t limit) {
+  return ReadTyped<TAngle>(owner, text, field, value, limit);
+}
+
+bool ReadPointRows(const TDialog& d, int count, double* x, double* y) {
+  for (int i = 0; i < count; ++i) {
+    const std::string point = " точки " + std::to_string(i + 1);
+    if (!ReadNumber(&d, EditText(d, 4102 + 3 * i), "X" + point, x[i]) ||
+        !ReadNumber(&d, EditText(d, 4103 + 3 * i), "Y" + point, y[i]))
+      return false;
+  }
+  return true;
 }
 
 std::string Fixed(double v, int width) {

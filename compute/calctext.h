@@ -11,11 +11,18 @@ class TDialog;
 
 namespace calc {
 
-// A number typed in a field (its first `limit` characters); 0 when the text
-// holds none.
-double ReadNumber(const std::string& text, size_t limit = std::string::npos);
-// An angle in the angle format in force; 0 when the text holds none.
-double ReadAngle(const std::string& text, size_t limit = std::string::npos);
+// A number typed in a field (its first `limit` characters), "," or "." as
+// the decimal point; a field left blank reads as 0. A text that is no number
+// is refused over `owner` with a message naming `field`, and false returned
+// with `value` untouched.
+bool ReadNumber(const void* owner, const std::string& text, const std::string& field, double& value,
+                size_t limit = std::string::npos);
+// The same for an angle in the angle format in force.
+bool ReadAngle(const void* owner, const std::string& text, const std::string& field, double& value,
+               size_t limit = std::string::npos);
+// X and Y of the first `count` point rows of a dialog (fields 4102, 4103,
+// then every third), named "X точки 1" and so on; false after a refusal.
+bool ReadPointRows(const TDialog& d, int count, double* x, double* y);
 // How much of a number or angle field the ray and intersection dialogs read.
 inline constexpr size_t NumberPlaces = 19;
 // "%.2f" right-aligned in `width` places, "." whatever the user's locale.

@@ -89,16 +89,17 @@ TLineMarkDialog::TLineMarkDialog(TWindow* parent, int mode, TResId resId, TModul
 void TLineMarkDialog::CmFind() { FindRows(*this, Host, {4101, 4105}); }
 
 void TLineMarkDialog::CmCalc() {
-  double x1 = ReadNumber(EditText(*this, 4102), NumberPlaces), y1 = ReadNumber(EditText(*this, 4103), NumberPlaces);
-  double x2 = ReadNumber(EditText(*this, 4106), NumberPlaces), y2 = ReadNumber(EditText(*this, 4107), NumberPlaces);
-  double d1, d2;
-  if (Mode == 2) {
-    AnglesToDistances(x1, y1, x2, y2, ReadAngle(EditText(*this, 4104), NumberPlaces),
-                      ReadAngle(EditText(*this, 4108), NumberPlaces), d1, d2);
-  } else {
-    d1 = ReadNumber(EditText(*this, 4104), NumberPlaces);
-    d2 = ReadNumber(EditText(*this, 4108), NumberPlaces);
-  }
+  const bool angles = Mode == 2;
+  double x1, y1, m1, x2, y2, m2;
+  if (!ReadNumber(this, EditText(*this, 4102), "X пункта 1", x1, NumberPlaces) ||
+      !ReadNumber(this, EditText(*this, 4103), "Y пункта 1", y1, NumberPlaces) ||
+      !(angles ? ReadAngle : ReadNumber)(this, EditText(*this, 4104), "Измерения пункта 1", m1, NumberPlaces) ||
+      !ReadNumber(this, EditText(*this, 4106), "X пункта 2", x2, NumberPlaces) ||
+      !ReadNumber(this, EditText(*this, 4107), "Y пункта 2", y2, NumberPlaces) ||
+      !(angles ? ReadAngle : ReadNumber)(this, EditText(*this, 4108), "Измерения пункта 2", m2, NumberPlaces))
+    return;
+  double d1 = m1, d2 = m2;
+  if (angles) AnglesToDistances(x1, y1, x2, y2, m1, m2, d1, d2);
   double sx1, sy1, sx2, sy2;
   if (!IntersectDistances(x1, y1, x2, y2, d1, d2, sx1, sy1, sx2, sy2)) {
     ::MessageBox(this, "Неверное условие", nullptr, MB_OK);
@@ -148,10 +149,7 @@ void TCrossPointDialog::CmFind() { FindRows(*this, Host, {4101, 4104, 4107, 4110
 
 void TCrossPointDialog::CmCalc() {
   double x[4], y[4];
-  for (int i = 0; i < 4; ++i) {
-    x[i] = ReadNumber(EditText(*this, 4102 + 3 * i));
-    y[i] = ReadNumber(EditText(*this, 4103 + 3 * i));
-  }
+  if (!ReadPointRows(*this, 4, x, y)) return;
   double X, Y;
   if (const char* refusal = CrossLines(x, y, X, Y)) {
     ::MessageBox(this, refusal, nullptr, MB_OK);
@@ -170,7 +168,11 @@ void TCrossPointDialog::CmTransfer() {
     ::MessageBox(this, text.c_str(), nullptr, MB_OK);
     return;
   }
-  AddUserPoint(*base, this, name, ReadNumber(EditText(*this, 4114)), ReadNumber(EditText(*this, 4115)));
+  double x, y;
+  if (!ReadNumber(this, EditText(*this, 4114), "X результата", x) ||
+      !ReadNumber(this, EditText(*this, 4115), "Y результата", y))
+    return;
+  AddUserPoint(*base, this, name, x, y);
 }
 
 void TCrossPointDialog::CmHelp() { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 5021); }

@@ -16,6 +16,15 @@ using namespace calc;
 
 TCalcHost::~TCalcHost() = default;
 
+namespace {
+
+// A value list's field as a message names it: the column and the point.
+std::string PointField(const char* column, const THousePoint& p) {
+  return std::string(column) + " (пункт " + std::string(p.Number, strnlen(p.Number, sizeof p.Number)) + ")";
+}
+
+}  // namespace
+
 TReversDialogXfer TReversDialog::Data{};
 TPolarnDillogXfer TPolarnDillog::Data{};
 
@@ -66,27 +75,32 @@ bool TRayDialog::ReadInput() {
       return false;
     }
 
-  points_.clear();
-  ObservationX = ReadNumber(Text(IDC_OBSX), NumberPlaces);
-  ObservationY = ReadNumber(Text(IDC_OBSY), NumberPlaces);
-  StationX = ReadNumber(Text(IDC_STX), NumberPlaces);
-  StationY = ReadNumber(Text(IDC_STY), NumberPlaces);
-  ReadStartDirection();
+  double obsX, obsY, stX, stY, start;
+  if (!ReadNumber(this, Text(IDC_OBSX), "X точки наблюдения", obsX, NumberPlaces) ||
+      !ReadNumber(this, Text(IDC_OBSY), "Y точки наблюдения", obsY, NumberPlaces) ||
+      !ReadNumber(this, Text(IDC_STX), "X точки стояния", stX, NumberPlaces) ||
+      !ReadNumber(this, Text(IDC_STY), "Y точки стояния", stY, NumberPlaces) ||
+      !ReadStartDirection(obsX, obsY, stX, stY, start))
+    return false;
 
+  std::vector<std::unique_ptr<THousePoint>> points;
   for (const std::string& name : names) {
     auto p = std::make_unique<THousePoint>();
     std::memcpy(p->Number, name.data(), name.size());
-    points_.push_back(std::move(p));
+    points.push_back(std::move(p));
   }
-  if (points_.empty()) return true;
   // Each value list pairs its lines with the points in order; a shorter
   // list drops the points past its end, an empty one ends the reading.
-  for (size_t list = 0; list < 2; ++list) {
+  for (size_t list = 0; list < 2 && !points.empty(); ++list) {
     std::vector<std::string> values = Lines(Text(ValueList(list)));
-    if (values.empty()) return true;
-    if (values.size() < points_.size()) points_.resize(values.size());
-    for (size_t i = 0; i < points_.size(); ++i) ReadValues(list, *points_[i], values[i].c_str());
+    if (values.empty()) break;
+    if (values.size() < points.size()) points.resize(values.size());
+    for (size_t i = 0; i < points.size(); ++i)
+      if (!ReadValues(list, *points[i], values[i])) return false;
   }
+  ObservationX = obsX, ObservationY = obsY, StationX = stX, StationY = stY;
+  StartDirection = start;
+  points_ = std::move(points);
   return true;
 }
 
@@ -130,13 +144,14 @@ void TReversDialog::FindList() {
   SetText(IDC_YS, ys);
 }
 
-void TReversDialog::ReadStartDirection() {
-  StartDirection = DirUgol(ObservationX, ObservationY, StationX, StationY);
-  SetText(IDC_START, AngleText(StartDirection));
+bool TReversDialog::ReadStartDirection(double obsX, double obsY, double stX, double stY, double& direction) {
+  direction = DirUgol(obsX, obsY, stX, stY);
+  SetText(IDC_START, AngleText(direction));
+  return true;
 }
 
-void TReversDialog::ReadValues(size_t list, THousePoint& p, const char* text) {
-  (list == 0 ? p.X : p.Y) = ReadNumber(text, NumberPlaces);
+bool TReversDialog::ReadValues(size_t list, THousePoint& p, const std::string& text) {
+  return ReadNumber(this, text, PointField(list == 0 ? "Х" : "Y", p), list == 0 ? p.X : p.Y, NumberPlaces);
 }
 
 void TReversDialog::Compute() {
@@ -160,19 +175,19 @@ void TReversDialog::Compute() {
 TPolarnDillog::TPolarnDillog(TWindow* parent, TResId resId, TModule* module)
     : TRayDialog(parent, resId, module, Data, 5012) {}
 
-void TPolarnDillog::ReadStartDirection() {
-  if (ObservationX != 0 || ObservationY != 0) {
-    StartDirection = DirUgol(ObservationX, ObservationY, StationX, StationY);
-    SetText(IDC_START, AngleText(StartDirection));
-  } else {
-    // No observation point: the start direction is typed.
-    StartDirection = ReadAngle(Text(IDC_START), NumberPlaces);
+bool TPolarnDillog::ReadStartDirection(double obsX, double obsY, double stX, double stY, double& direction) {
+  if (obsX != 0 || obsY != 0) {
+    direction = DirUgol(obsX, obsY, stX, stY);
+    SetText(IDC_START, AngleText(direction));
+    return true;
   }
+  // No observation point: the start direction is typed.
+  return ReadAngle(this, Text(IDC_START), "Дир.угол", direction, NumberPlaces);
 }
 
-void TPolarnDillog::ReadValues(size_t list, THousePoint& p, const char* text) {
-  if (list == 0) p.Length = ReadNumber(text, NumberPlaces);
-  else p.Angle = ReadAngle(text, NumberPlaces);
+bool TPolarnDillog::ReadValues(size_t list, THousePoint& p, const std::string& text) {
+  if (list == 0) return ReadNumber(this, text, PointField("Расстояние", p), p.Length, NumberPlaces);
+  return ReadAngle(this, text, PointField("Угол", p), p.Angle, NumberPlaces);
 }
 
 void TPolarnDillog::Compute() {

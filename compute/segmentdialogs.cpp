@@ -72,10 +72,10 @@ TCircleArea2PR::TCircleArea2PR(TWindow* parent, TResId resId, TModule* module)
 void TCircleArea2PR::CmFind() { FindRows(*this, Host, {4101, 4104}); }
 
 void TCircleArea2PR::CmCalc() {
+  double x[2], y[2], r;
+  if (!ReadPointRows(*this, 2, x, y) || !ReadNumber(this, EditText(*this, 4107), "Радиус скругления", r)) return;
   double segment, rest;
-  if (!SegmentByChord(ReadNumber(EditText(*this, 4102)), ReadNumber(EditText(*this, 4103)),
-                      ReadNumber(EditText(*this, 4105)), ReadNumber(EditText(*this, 4106)),
-                      ReadNumber(EditText(*this, 4107)), segment, rest))
+  if (!SegmentByChord(x[0], y[0], x[1], y[1], r, segment, rest))
     return Refuse(*this);
   SetEditText(*this, 4110, Fixed(segment));
   SetEditText(*this, 4111, Fixed(rest));
@@ -98,10 +98,7 @@ void TCircleArea3P::CmFind() { FindRows(*this, Host, {4101, 4104, 4107}); }
 
 void TCircleArea3P::CmCalc() {
   double x[3], y[3];
-  for (int i = 0; i < 3; ++i) {
-    x[i] = ReadNumber(EditText(*this, 4102 + 3 * i));
-    y[i] = ReadNumber(EditText(*this, 4103 + 3 * i));
-  }
+  if (!ReadPointRows(*this, 3, x, y)) return;
   double area, radius;
   if (!SegmentByThreePoints(x, y, area, radius)) return Refuse(*this);
   SetEditText(*this, 4110, Fixed(area));

@@ -93,12 +93,15 @@ class TRayDialog : public TDialog {
  protected:
   TRayDialog(TWindow* parent, TResId resId, TModule* module, TRayDialogXfer& xfer, int helpContext);
   // Reads the fields into the data; false (after a message) when the names
-  // cannot be taken, and nothing has changed.
+  // cannot be taken or a value is no number, and nothing has changed.
   bool ReadInput();
   virtual void FindList() {}
-  virtual void ReadStartDirection() = 0;
-  // The first and the second value lists and where their values go.
-  virtual void ReadValues(size_t list, THousePoint& p, const char* text) = 0;
+  // The start direction from the typed coordinates; false (after a message)
+  // when it cannot be read.
+  virtual bool ReadStartDirection(double obsX, double obsY, double stX, double stY, double& direction) = 0;
+  // The first and the second value lists and where their values go; false
+  // (after a message naming the point) when a value is no number.
+  virtual bool ReadValues(size_t list, THousePoint& p, const std::string& text) = 0;
   virtual int ValueList(size_t list) const = 0;
   virtual void Compute() = 0;
 
@@ -118,8 +121,8 @@ class TReversDialog : public TRayDialog {
 
  protected:
   void FindList() override;
-  void ReadStartDirection() override;
-  void ReadValues(size_t list, THousePoint& p, const char* text) override;
+  bool ReadStartDirection(double obsX, double obsY, double stX, double stY, double& direction) override;
+  bool ReadValues(size_t list, THousePoint& p, const std::string& text) override;
   int ValueList(size_t list) const override { return list == 0 ? IDC_XS : IDC_YS; }
   void Compute() override;
 };
@@ -132,8 +135,8 @@ class TPolarnDillog : public TRayDialog {
   static TPolarnDillogXfer Data;
 
  protected:
-  void ReadStartDirection() override;
-  void ReadValues(size_t list, THousePoint& p, const char* text) override;
+  bool ReadStartDirection(double obsX, double obsY, double stX, double stY, double& direction) override;
+  bool ReadValues(size_t list, THousePoint& p, const std::string& text) override;
   int ValueList(size_t list) const override { return list == 0 ? IDC_LENGTHS : IDC_ANGLES; }
   void Compute() override;
 };

@@ -1,6 +1,5 @@
 #include "basicdlg.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "angle.h"
@@ -12,13 +11,6 @@
 namespace {
 
 constexpr size_t NumberLimit = 20;
-
-bool ReadNumber(const char* text, double& v) {
-  TLinear value;
-  if (!text || value.SetFromString(text) != 1 || !std::isfinite(double(value))) return false;
-  v = value;
-  return true;
-}
 
 std::string EditText(TEdit* edit) { return edit ? edit->GetText() : std::string(); }
 
@@ -34,7 +26,7 @@ bool ReadBasicEntry(const char* number, const char* x, const char* y, std::strin
   for (unsigned char c : n)
     if (c < 32 || c == 127) return false;
   double vx = 0, vy = 0;
-  if (!ReadNumber(x, vx) || !ReadNumber(y, vy)) return false;
+  if (!ReadDecimalNumber(x, vx) || !ReadDecimalNumber(y, vy)) return false;
   name = n;
   X = vx;
   Y = vy;

@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "angle.h"
 #include "backupname.h"
 #include "codepage.h"
 #include "dialog.h"
@@ -25,19 +25,9 @@ constexpr size_t CoordinateLimit = 14;
 constexpr const char* Caption = "Orvena";
 constexpr const char* MissingCaption = "Не могу найти файл базы исходных пунктов";
 
-// A coordinate of a text line: a decimal number with a point or a comma
-// before its fraction, blanks around it allowed; false for anything else.
-bool ReadCoordinate(std::string text, double& v) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return false;
-  text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
-  if (text.front() == '+') text.erase(0, 1);
-  if (const size_t comma = text.find(','); comma != std::string::npos && text.find('.') == std::string::npos)
-    text[comma] = '.';
-  const char* end = text.data() + text.size();
-  auto [stop, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
-  return ec == std::errc() && stop == end && std::isfinite(v);
-}
+// A coordinate of a text line: one decimal number, a point or a comma before
+// its fraction, blanks and a leading sign allowed; false for anything else.
+bool ReadCoordinate(const std::string& text, double& v) { return ReadDecimalNumber(text.c_str(), v); }
 
 void Tell(const std::string& text) { MessageBox(nullptr, text.c_str(), Caption, MB_OK | MB_ICONEXCLAMATION); }
 

@@ -197,6 +197,7 @@ TEST_F(CalcTest, SegmentAreas) {
     std::vector<const char*> typed;  // the number fields in order
     const char* first;               // 4110, or "" after the refusal
     const char* second;              // 4111
+    const char* told = "Неверный ввод";
   } cases[] = {
       // By a chord and a radius: X1, Y1, X2, Y2, R.
       {190, {"0", "0", "0", "10", "10"}, "9.06", "305.10"},
@@ -204,7 +205,14 @@ TEST_F(CalcTest, SegmentAreas) {
       {190, {"0", "0", "0", "20", "-10"}, "157.08", "157.08"},
       {190, {"0", "0", "0", "20", "5"}, "", ""},
       {190, {"0", "0", "0", "20", "0"}, "", ""},
-      {190, {"0", "0", "0", "20", "нет"}, "", ""},
+      // Typed texts: a comma is the decimal point, blanks count as 0, and a
+      // text that is no number is refused by its field, never read as 0.
+      {190, {"0", "0", " ", "20,0", "10,"}, "157.08", "157.08"},
+      {190, {"0", "0", "0", "20", "нет"}, "", "", "В поле \"Радиус скругления\" должно быть число"},
+      {190, {"0", "0", "0", "2O", "10"}, "", "", "В поле \"Y точки 2\" должно быть число"},
+      {190, {"0", "0", "0", "20", "1e1"}, "", "", "В поле \"Радиус скругления\" должно быть число"},
+      {190, {"0", "0", "0", "20", "10,5,1"}, "", "", "В поле \"Радиус скругления\" должно быть число"},
+      {191, {"0", "10", "10", "0", "-", "-10"}, "", "", "В поле \"X точки 3\" должно быть число"},
       // By three points: X1, Y1, X2, Y2, X3, Y3.
       {191, {"0", "10", "10", "0", "0", "-10"}, "157.08", "10.00"},
       {191, {"10", "0", "-10", "0", "0", "10"}, "28.54", "10.00"},
@@ -226,7 +234,7 @@ TEST_F(CalcTest, SegmentAreas) {
       EXPECT_EQ(Get(d, 4111), c.second);
       return IDCANCEL;
     });
-    if (!*c.first) ExpectMessage("Неверный ввод");
+    if (!*c.first) ExpectMessage(c.told);
     Open(c.command);
   }
 }

@@ -114,6 +114,50 @@ TEST_F(CalcTest, PolarRays) {
   }
 }
 
+TEST_F(CalcTest, TypedRayValuesTakeACommaAndANonNumberIsRefusedByItsField) {
+  const struct {
+    const char *ox, *start, *length, *angle;
+    const char* told;  // "" when computed: Н2 at 50,5 from the station
+  } cases[] = {
+      {"0,0", "", "50\r\n50,5", "1.5707963\r\n1,5707963", ""},
+      {" 0 ", "", "50\r\n50,5 ", "1.5707963\r\n+1,5707963", ""},
+      {"0", "", "50\r\n50.5", "1.5707963\r\n1.5707963", ""},
+      {"0", "", "50\r\n5O", "1.5707963\r\n1", "В поле \"Расстояние (пункт Н2)\" должно быть число"},
+      {"0", "", "50\r\n50", "1.5707963\r\nпрямо", "В поле \"Угол (пункт Н2)\" должно быть число"},
+      {"0,0,0", "", "50", "1", "В поле \"X точки наблюдения\" должно быть число"},
+      // No observation point: the start direction is read as typed.
+      {"", "влево", "50", "1", "В поле \"Дир.угол\" должно быть число"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    Then([&](TDialog& d) {
+      // A first computation, which a refused one leaves as it stands.
+      Station(d, "0", "100", "100", "100");
+      Set(d, Names, "Н1\r\nН2");
+      Set(d, Lengths, "10\r\n20");
+      Set(d, Angles, "1.5707963\r\n1.5707963");
+      d.PressButton(5002);
+      const std::string first = Get(d, Ys);
+
+      Station(d, c.ox, *c.start ? "" : "100", "100", "100");
+      Set(d, Start, c.start);
+      Set(d, Lengths, c.length);
+      Set(d, Angles, c.angle);
+      d.PressButton(5002);
+      EXPECT_EQ(Rays(d).Count(), 2);
+      if (*c.told) {
+        EXPECT_EQ(Get(d, Ys), first);
+        EXPECT_DOUBLE_EQ(Rays(d).Point(1).Length, 20);
+      } else {
+        EXPECT_EQ(Get(d, Ys), "     50.00\n     49.50\n");
+      }
+      return IDCANCEL;
+    });
+    if (*c.told) ExpectMessage(c.told);
+    Open(126);
+  }
+}
+
 TEST_F(CalcTest, PolarRaysWithoutAWorkMoveNothing) {
   host.WorkOpen = false;
   Then([&](TDialog& d) {

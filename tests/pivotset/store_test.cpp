@@ -35,7 +35,7 @@ TEST_F(Store, TextLineReadsAndSavesWithThreeDecimals) {
 }
 
 TEST_F(Store, ACommaIsTheDecimalPoint) {
-  Write(file_, "12#100,5#200,25\r\n13# -7,125 #+1e3\r\n");
+  Write(file_, "12#100,5#200,25\r\n13# -7,125 #+1000\r\n");
   {
     TBasicXYArray store(file_.c_str());
     ASSERT_TRUE(store.ReadWhole());
@@ -223,7 +223,8 @@ TEST_F(Store, AFileNotReadWholeIsToldAndNeverSavedOver) {
       // Never read as 0 and saved back.
       {"1", "1#1,5#1\r\n12#100,5#20O\r\n", "строка 2: координата не является числом"},
       {"1", "1#1#1\r\n2##2\r\n", "строка 2: координата не является числом"},
-      {"1", "1#1#1\r\n2#1e10#2\r\n", "строка 2: координата с тремя знаками после точки длиннее 14 символов"},
+      {"1", "1#1#1\r\n2#1e3#2\r\n", "строка 2: координата не является числом"},
+      {"1", "1#1#1\r\n2#10000000000#2\r\n", "строка 2: координата с тремя знаками после точки длиннее 14 символов"},
       {"1", "1#1#1\r\n2\x01#1#2\r\n", "строка 2: номер точки содержит управляющие символы"},
   };
   for (const Case& c : cases) {
