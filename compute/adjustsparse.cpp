@@ -9,6 +9,8 @@
 #include <new>
 #include <numeric>
 
+#include <omp.h>
+
 #include "cholmod.h"
 
 namespace {
@@ -43,6 +45,10 @@ struct TRow {
 class TOrderedFactor {
  public:
   TOrderedFactor() {
+    // The library runs parts of the factorisation on threads that wait by
+    // spinning; on a busy machine or one core they cost more than they give,
+    // and nothing else in the program runs on such threads.
+    omp_set_max_active_levels(0);
     cholmod_start(&common_);
     common_.print = 0;
     common_.error_handler = nullptr;
@@ -50,6 +56,8 @@ class TOrderedFactor {
     common_.method[0].ordering = CHOLMOD_AMD;
     common_.method[1].ordering = CHOLMOD_METIS;
     common_.postorder = 1;
+    common_.supernodal = CHOLMOD_SUPERNODAL;
+    common_.final_asis = 1;
   }
   ~TOrderedFactor() {
     Free();
@@ -58,7 +66,9 @@ class TOrderedFactor {
   }
   // Gives back the numerical factor; the ordering and the analysis stay.
   void Free() {
-    if (factor_) cholmod_free_factor(&factor_, &common_);
+    FreeNumeric();
+    lrows_ = {};
+    values_ = {};
   }
   TOrderedFactor(const TOrderedFactor&) = delete;
   TOrderedFactor& operator=(const TOrderedFactor&) = delete;
@@ -81,7 +91,6 @@ class TOrderedFactor {
     a.dtype = CHOLMOD_DOUBLE;
     a.sorted = 1;
     a.packed = 1;
-    common_.supernodal = CHOLMOD_SIMPLICIAL;
     const int* p = normal.outerIndexPtr();
     const int* i = normal.innerIndexPtr();
     const size_t columns = size_t(normal.cols()) + 1;
@@ -100,47 +109,75 @@ class TOrderedFactor {
     Check();
     cholmod_factorize(&a, factor_, &common_);
     Check();
-    if (factor_->minor < factor_->n || factor_->is_super || factor_->is_ll) throw 0;
+    if (factor_->minor < factor_->n || !factor_->is_super) throw 0;
   }
   // The factor's order: the unknown at each place.
   const int* Order() const { return static_cast<const int*>(factor_->Perm); }
   // Column j of L below the diagonal at [first[j], last[j]) of *row and
   // *value, rows ascending; pivot[j] the j-th pivot; *slots the length of
-  // the arrays. The arrays stay the factor's own.
+  // the arrays. The factor is held as L L^T by blocks of columns that share
+  // their rows; it is read out here as unit L and the pivots D, column by
+  // column, and given back.
   void Expose(std::vector<int>& first, std::vector<int>& last, const int** row, const double** value,
               std::vector<double>& pivot, size_t* slots) {
     const size_t n = factor_->n;
-    const int* p = static_cast<const int*>(factor_->p);
-    const int* count = static_cast<const int*>(factor_->nz);
-    int* i = static_cast<int*>(factor_->i);
-    double* x = static_cast<double*>(factor_->x);
+    const size_t blocks = factor_->nsuper;
+    const int* super = static_cast<const int*>(factor_->super);
+    const int* pi = static_cast<const int*>(factor_->pi);
+    const int* px = static_cast<const int*>(factor_->px);
+    const int* s = static_cast<const int*>(factor_->s);
+    const double* x = static_cast<const double*>(factor_->x);
+    size_t entries = 0;
+    for (size_t b = 0; b < blocks; ++b) {
+      const size_t columns = size_t(super[b + 1] - super[b]);
+      const size_t height = size_t(pi[b + 1] - pi[b]);
+      if (height < columns) throw 0;
+      entries += columns * height - columns * (columns + 1) / 2;
+    }
     first.resize(n);
     last.resize(n);
     pivot.resize(n);
+    lrows_.assign(entries, 0);
+    values_.assign(entries, 0.0);
     std::vector<std::pair<int, double>> column;
-    for (size_t j = 0; j < n; ++j) {
-      // The diagonal comes first and holds the pivot; the rows below it
-      // come out of the factorisation ascending, and are put so if not.
-      const int a0 = p[j], a1 = p[j] + count[j];
-      if (a1 <= a0 || size_t(i[a0]) != j) throw 0;
-      pivot[j] = x[a0];
-      first[j] = a0 + 1;
-      last[j] = a1;
-      if (std::is_sorted(i + a0 + 1, i + a1)) continue;
-      column.clear();
-      for (int a = a0 + 1; a < a1; ++a) column.emplace_back(i[a], x[a]);
-      std::sort(column.begin(), column.end());
-      for (size_t a = 0; a < column.size(); ++a) {
-        i[size_t(a0) + 1 + a] = column[a].first;
-        x[size_t(a0) + 1 + a] = column[a].second;
+    size_t at = 0;
+    for (size_t b = 0; b < blocks; ++b) {
+      const int j0 = super[b];
+      const size_t columns = size_t(super[b + 1] - j0);
+      const size_t height = size_t(pi[b + 1] - pi[b]);
+      const int* rows = s + pi[b];
+      for (size_t c = 0; c < columns; ++c) {
+        const size_t j = size_t(j0) + c;
+        const double* l = x + px[b] + c * height;
+        if (size_t(rows[c]) != j || !(l[c] > 0.0)) throw 0;
+        const double ljj = l[c];
+        pivot[j] = ljj * ljj;
+        first[j] = int(at);
+        for (size_t r = c + 1; r < height; ++r, ++at) {
+          lrows_[at] = rows[r];
+          values_[at] = l[r] / ljj;
+        }
+        last[j] = int(at);
+        if (std::is_sorted(lrows_.begin() + first[j], lrows_.begin() + last[j])) continue;
+        column.clear();
+        for (int a = first[j]; a < last[j]; ++a) column.emplace_back(lrows_[size_t(a)], values_[size_t(a)]);
+        std::sort(column.begin(), column.end());
+        for (size_t a = 0; a < column.size(); ++a) {
+          lrows_[size_t(first[j]) + a] = column[a].first;
+          values_[size_t(first[j]) + a] = column[a].second;
+        }
       }
     }
-    *row = i;
-    *value = x;
-    *slots = factor_->nzmax;
+    FreeNumeric();
+    *row = lrows_.data();
+    *value = values_.data();
+    *slots = entries;
   }
 
  private:
+  void FreeNumeric() {
+    if (factor_) cholmod_free_factor(&factor_, &common_);
+  }
   void Check() {
     if (common_.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
     if (common_.status != CHOLMOD_OK && common_.status != CHOLMOD_NOT_POSDEF) throw 0;
@@ -150,6 +187,8 @@ class TOrderedFactor {
   cholmod_factor* symbolic_ = nullptr;  // the analysis of the pattern in starts_ and rows_
   std::vector<int> starts_, rows_;
   cholmod_factor* factor_ = nullptr;
+  std::vector<int> lrows_;  // the factor as read out by Expose
+  std::vector<double> values_;
 };
 
 struct TSparseAdjustment::TImpl {
@@ -347,40 +386,103 @@ int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
 
   // Column j of Z from the columns after it (the factor's order):
   // Z(i, j) = -sum over k of Z(i, k) L(k, j), i and k in the pattern of
-  // column j, which the later columns' patterns hold (the fill rule).
-  int widest = 0;
-  for (unsigned j = 0; j < d.u; ++j) widest = std::max(widest, last[j] - first[j]);
-  std::vector<double> sum(size_t(widest) + 1);
-  for (unsigned j = d.u; j-- > 0;) {
-    const int a0 = first[j], a1 = last[j];
-    std::fill(sum.begin(), sum.begin() + (a1 - a0), 0.0);
-    for (int a = a0; a < a1; ++a) {
-      const int k = row[a];
-      const double lkj = value[a];
-      sum[a - a0] -= diagonal[k] * lkj;
-      int at = first[k];
-      const int end = last[k];
-      for (int b = a + 1; b < a1; ++b) {
-        const int i = row[b];
-        while (at < end && row[at] < i) ++at;
-        if (at == end || row[at] != i) throw 0;
-        const double zik = Z[at];
-        sum[b - a0] -= zik * lkj;
-        sum[a - a0] -= zik * value[b];
+  // column j, which the later columns' patterns hold (the fill rule), and
+  // Z(j, j) = 1 / d_j - sum over k of L(k, j) Z(k, j). The columns are taken
+  // a run at a time: a run of columns j0..j1-1 where each column's pattern is
+  // the next column and the next column's pattern, so that all of them share
+  // the rows R below the run. Z(R, R) is gathered into a dense square once
+  // for the run and its products with the run's columns of L are dense.
+  std::vector<double> square, part;
+  for (unsigned j1 = d.u; j1 > 0;) {
+    unsigned j0 = j1 - 1;
+    while (j0 > 0) {
+      const unsigned j = j0 - 1;
+      if (last[j] - first[j] != last[j0] - first[j0] + 1 || first[j] == last[j] || row[first[j]] != int(j0))
+        break;
+      if (!std::equal(row + first[j] + 1, row + last[j], row + first[j0])) break;
+      j0 = j;
+    }
+    const unsigned w = j1 - j0;
+    const int* R = row + first[j1 - 1];
+    const size_t r = size_t(last[j1 - 1] - first[j1 - 1]);
+    // Z(R, R), its lower triangle by columns.
+    square.resize(r * r);
+    for (size_t q = 0; q < r; ++q) {
+      const int c = R[q];
+      double* column = square.data() + q * r;
+      column[q] = diagonal[c];
+      int a = first[c];
+      const int end = last[c];
+      for (size_t p = q + 1; p < r; ++p) {
+        while (a < end && row[a] < R[p]) ++a;
+        if (a == end || row[a] != R[p]) throw 0;
+        column[p] = Z[a];
       }
     }
-    double zjj = 1.0 / pivots[j];
-    for (int a = a0; a < a1; ++a) {
-      Z[a] = sum[a - a0];
-      zjj -= value[a] * Z[a];
+    // -Z(R, R) L(R, j) for the run's columns, into part (r by w): each
+    // column of the triangle serves as a column and, through the symmetry,
+    // as a row of Z(R, R), and is read once for all of the run's columns.
+    part.assign(r * w, 0.0);
+    for (size_t q = 0; q < r; ++q) {
+      const double* column = square.data() + q * r;
+      for (unsigned t = 0; t < w; ++t) {
+        const unsigned j = j0 + t;
+        const double* l = value + first[j] + (j1 - 1 - j);
+        double* out = part.data() + size_t(t) * r;
+        const double lq = l[q];
+        double dot[4] = {0.0, 0.0, 0.0, 0.0};
+        size_t p = q + 1;
+        for (; p + 4 <= r; p += 4)
+          for (size_t e = 0; e < 4; ++e) {
+            out[p + e] -= column[p + e] * lq;
+            dot[e] += column[p + e] * l[p + e];
+          }
+        for (; p < r; ++p) {
+          out[p] -= column[p] * lq;
+          dot[0] += column[p] * l[p];
+        }
+        out[q] -= column[q] * lq + ((dot[0] + dot[1]) + (dot[2] + dot[3]));
+      }
     }
-    Check(zjj);
-    diagonal[j] = zjj;
-    if (j % 64 == 0) {
-      progress.SetRect(uint64_t(d.u - j) * (d.u - j), uint64_t(d.u) * d.u);
+    // The run's own columns, last first: each takes the terms of the run's
+    // later columns.
+    for (unsigned t = w; t-- > 0;) {
+      const unsigned j = j0 + t;
+      const int a0 = first[j];
+      const unsigned inside = j1 - 1 - j;  // rows j+1..j1-1 of column j
+      const double* l = value + a0;        // L(j+1.., j), then L(R, j)
+      double* out = part.data() + size_t(t) * r;
+      for (unsigned s2 = 0; s2 < inside; ++s2) {
+        const double lkj = l[s2];
+        const double* zk = part.data() + size_t(t + 1 + s2) * r;
+        for (size_t p = 0; p < r; ++p) out[p] -= zk[p] * lkj;
+      }
+      // Z(i, j) for i in the run after j.
+      for (unsigned s1 = 0; s1 < inside; ++s1) {
+        const unsigned i = j + 1 + s1;
+        double sum = 0.0;
+        for (unsigned s2 = 0; s2 < inside; ++s2) {
+          const unsigned k = j + 1 + s2;
+          const double zik = i == k ? diagonal[i] : i > k ? Z[first[k] + int(i - k - 1)] : Z[first[i] + int(k - i - 1)];
+          sum -= zik * l[s2];
+        }
+        const double* zi = part.data() + size_t(i - j0) * r;
+        const double* lr = l + inside;
+        for (size_t p = 0; p < r; ++p) sum -= zi[p] * lr[p];
+        Z[a0 + int(s1)] = sum;
+      }
+      for (size_t p = 0; p < r; ++p) Z[a0 + int(inside + p)] = out[p];
+      double zjj = 1.0 / pivots[j];
+      for (int a = a0; a < last[j]; ++a) zjj -= value[a] * Z[a];
+      Check(zjj);
+      diagonal[j] = zjj;
+    }
+    if (j0 / 64 != j1 / 64 || j0 == 0) {
+      progress.SetRect(uint64_t(d.u - j0) * (d.u - j0), uint64_t(d.u) * d.u);
       progress.Pump();
       if (progress.Stopped()) return 0;
     }
+    j1 = j0;
   }
   auto inverse = [&](int p, int q) {
     p = d.perm[p];
