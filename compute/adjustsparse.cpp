@@ -64,7 +64,12 @@ class TOrderedFactor {
     if (symbolic_) cholmod_free_factor(&symbolic_, &common_);
     cholmod_finish(&common_);
   }
-  // Gives back the numerical factor; the ordering and the analysis stay.
+  // Gives back the numerical factor as the library holds it; the ordering,
+  // the analysis and the factor as read out stay.
+  void FreeNumeric() {
+    if (factor_) cholmod_free_factor(&factor_, &common_);
+  }
+  // Gives back both forms of the numerical factor.
   void Free() {
     FreeNumeric();
     lrows_ = {};
@@ -75,10 +80,10 @@ class TOrderedFactor {
 
   // Factorises the lower triangle of N. The ordering and the analysis of
   // the last call serve again while N keeps its pattern (the solutions of
-  // one run). Throws 0 when N is not positive definite, std::bad_alloc when
-  // memory runs out.
+  // one run), and so does the storage of the last factor: a run's
+  // solutions write theirs over it. Throws 0 when N is not positive
+  // definite, std::bad_alloc when memory runs out.
   void Factorize(TSparse& normal) {
-    Free();
     cholmod_sparse a{};
     a.nrow = a.ncol = size_t(normal.rows());
     a.nzmax = size_t(normal.nonZeros());
@@ -97,6 +102,7 @@ class TOrderedFactor {
     const bool same = symbolic_ && starts_.size() == columns && std::equal(p, p + columns, starts_.begin()) &&
                       rows_.size() == size_t(p[columns - 1]) && std::equal(i, i + p[columns - 1], rows_.begin());
     if (!same) {
+      Free();
       if (symbolic_) cholmod_free_factor(&symbolic_, &common_);
       starts_.clear();
       rows_.clear();
@@ -105,11 +111,18 @@ class TOrderedFactor {
       starts_.assign(p, p + columns);
       rows_.assign(i, i + p[columns - 1]);
     }
-    factor_ = cholmod_copy_factor(symbolic_, &common_);
-    Check();
+    if (!factor_) {
+      factor_ = cholmod_copy_factor(symbolic_, &common_);
+      Check();
+    }
     cholmod_factorize(&a, factor_, &common_);
-    Check();
-    if (factor_->minor < factor_->n || !factor_->is_super) throw 0;
+    const int status = common_.status;
+    if (status != CHOLMOD_OK || factor_->minor < factor_->n || !factor_->is_super) {
+      FreeNumeric();
+      common_.status = status;
+      Check();
+      throw 0;
+    }
   }
   // The factor's order: the unknown at each place.
   const int* Order() const { return static_cast<const int*>(factor_->Perm); }
@@ -168,16 +181,12 @@ class TOrderedFactor {
         }
       }
     }
-    FreeNumeric();
     *row = lrows_.data();
     *value = values_.data();
     *slots = entries;
   }
 
  private:
-  void FreeNumeric() {
-    if (factor_) cholmod_free_factor(&factor_, &common_);
-  }
   void Check() {
     if (common_.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
     if (common_.status != CHOLMOD_OK && common_.status != CHOLMOD_NOT_POSDEF) throw 0;
@@ -265,7 +274,6 @@ TSparseAdjustment::TSparseAdjustment(bool simplicial) : impl_(std::make_unique<T
 TSparseAdjustment::~TSparseAdjustment() = default;
 
 void TSparseAdjustment::Release() {
-  if (ordered_) ordered_->Free();
   impl_ = std::make_unique<TImpl>();
   impl_->simplicial = simplicial_;
   inverse_.Release();
@@ -349,6 +357,7 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
   const uint64_t need = entries * (2 * sizeof(double) + sizeof(int));
   if (need > TMemBlock::Cap() || TMemBlock::TotalReserved() > TMemBlock::Cap() - need) {
     Release();
+    if (ordered_) ordered_->Free();
     return 0;
   }
   // A pivot that lost nearly all of its column's length: the column is (up
@@ -380,6 +389,8 @@ int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
   const double* value = d.value;
   const double* pivots = d.pivots.data();
   const size_t entries = d.slots;
+  // The library's form of the factor is no longer needed.
+  if (d.ordered) d.ordered->FreeNumeric();
   if (!inverse_.ReserveAndCommit((entries + d.u + 1) * sizeof(double))) throw std::bad_alloc();
   double* Z = inverse_.As<double>();  // Z(row[a], j) at a, as L
   double* diagonal = Z + entries;     // Z(j, j)
@@ -427,21 +438,27 @@ int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
       const double* column = square.data() + q * r;
       for (unsigned t = 0; t < w; ++t) {
         const unsigned j = j0 + t;
-        const double* l = value + first[j] + (j1 - 1 - j);
-        double* out = part.data() + size_t(t) * r;
+        const double* __restrict l = value + first[j] + (j1 - 1 - j);
+        double* __restrict out = part.data() + size_t(t) * r;
+        const double* __restrict g = column;
         const double lq = l[q];
-        double dot[4] = {0.0, 0.0, 0.0, 0.0};
+        double d0 = 0.0, d1 = 0.0, d2 = 0.0, d3 = 0.0;
         size_t p = q + 1;
-        for (; p + 4 <= r; p += 4)
-          for (size_t e = 0; e < 4; ++e) {
-            out[p + e] -= column[p + e] * lq;
-            dot[e] += column[p + e] * l[p + e];
-          }
-        for (; p < r; ++p) {
-          out[p] -= column[p] * lq;
-          dot[0] += column[p] * l[p];
+        for (; p + 4 <= r; p += 4) {
+          out[p] -= g[p] * lq;
+          out[p + 1] -= g[p + 1] * lq;
+          out[p + 2] -= g[p + 2] * lq;
+          out[p + 3] -= g[p + 3] * lq;
+          d0 += g[p] * l[p];
+          d1 += g[p + 1] * l[p + 1];
+          d2 += g[p + 2] * l[p + 2];
+          d3 += g[p + 3] * l[p + 3];
         }
-        out[q] -= column[q] * lq + ((dot[0] + dot[1]) + (dot[2] + dot[3]));
+        for (; p < r; ++p) {
+          out[p] -= g[p] * lq;
+          d0 += g[p] * l[p];
+        }
+        out[q] -= g[q] * lq + ((d0 + d1) + (d2 + d3));
       }
     }
     // The run's own columns, last first: each takes the terms of the run's
@@ -452,23 +469,43 @@ int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
       const unsigned inside = j1 - 1 - j;  // rows j+1..j1-1 of column j
       const double* l = value + a0;        // L(j+1.., j), then L(R, j)
       double* out = part.data() + size_t(t) * r;
-      for (unsigned s2 = 0; s2 < inside; ++s2) {
+      // Four columns at a time, so that out is read and written once for them.
+      unsigned s2 = 0;
+      for (; s2 + 4 <= inside; s2 += 4) {
+        const double l0 = l[s2], l1 = l[s2 + 1], l2 = l[s2 + 2], l3 = l[s2 + 3];
+        const double* __restrict z0 = part.data() + size_t(t + 1 + s2) * r;
+        const double* __restrict z1 = z0 + r;
+        const double* __restrict z2 = z1 + r;
+        const double* __restrict z3 = z2 + r;
+        double* __restrict o = out;
+        for (size_t p = 0; p < r; ++p) o[p] -= (z0[p] * l0 + z1[p] * l1) + (z2[p] * l2 + z3[p] * l3);
+      }
+      for (; s2 < inside; ++s2) {
         const double lkj = l[s2];
-        const double* zk = part.data() + size_t(t + 1 + s2) * r;
-        for (size_t p = 0; p < r; ++p) out[p] -= zk[p] * lkj;
+        const double* __restrict zk = part.data() + size_t(t + 1 + s2) * r;
+        double* __restrict o = out;
+        for (size_t p = 0; p < r; ++p) o[p] -= zk[p] * lkj;
       }
       // Z(i, j) for i in the run after j.
       for (unsigned s1 = 0; s1 < inside; ++s1) {
         const unsigned i = j + 1 + s1;
-        double sum = 0.0;
-        for (unsigned s2 = 0; s2 < inside; ++s2) {
-          const unsigned k = j + 1 + s2;
-          const double zik = i == k ? diagonal[i] : i > k ? Z[first[k] + int(i - k - 1)] : Z[first[i] + int(k - i - 1)];
-          sum -= zik * l[s2];
-        }
-        const double* zi = part.data() + size_t(i - j0) * r;
+        // Z(i, k) for k before i in column k, for k after i in column i.
+        double sum = -diagonal[i] * l[s1];
+        for (unsigned k = j + 1; k < i; ++k) sum -= Z[first[k] + int(i - k - 1)] * l[k - j - 1];
+        const double* zi = Z + first[i];
+        for (unsigned k = i + 1; k < j1; ++k) sum -= zi[k - i - 1] * l[k - j - 1];
+        const double* zr = part.data() + size_t(i - j0) * r;
         const double* lr = l + inside;
-        for (size_t p = 0; p < r; ++p) sum -= zi[p] * lr[p];
+        double d0 = 0.0, d1 = 0.0, d2 = 0.0, d3 = 0.0;
+        size_t p = 0;
+        for (; p + 4 <= r; p += 4) {
+          d0 += zr[p] * lr[p];
+          d1 += zr[p + 1] * lr[p + 1];
+          d2 += zr[p + 2] * lr[p + 2];
+          d3 += zr[p + 3] * lr[p + 3];
+        }
+        for (; p < r; ++p) d0 += zr[p] * lr[p];
+        sum -= (d0 + d1) + (d2 + d3);
         Z[a0 + int(s1)] = sum;
       }
       for (size_t p = 0; p < r; ++p) Z[a0 + int(inside + p)] = out[p];
