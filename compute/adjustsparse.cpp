@@ -216,6 +216,11 @@ struct TSparseAdjustment::TImpl {
   size_t slots = 0;  // the length of row and value
   std::vector<double> pivots;
   size_t factorEntries = 0;  // below the diagonal of the factor, once analysed
+  // Each term of N as the equations give it (row and column in one key) and
+  // its place among the values of N, so that the next solution of the run,
+  // whose equations have the same unknowns, fills N in place.
+  std::vector<uint64_t> termKey;
+  std::vector<int> termAt;
 
   TRow Row(const TEquationSystem& s, unsigned i) const {
     TRow r;
@@ -274,8 +279,12 @@ TSparseAdjustment::TSparseAdjustment(bool simplicial) : impl_(std::make_unique<T
 TSparseAdjustment::~TSparseAdjustment() = default;
 
 void TSparseAdjustment::Release() {
-  impl_ = std::make_unique<TImpl>();
-  impl_->simplicial = simplicial_;
+  std::unique_ptr<TImpl> fresh = std::make_unique<TImpl>();
+  fresh->simplicial = simplicial_;
+  fresh->normal = std::move(impl_->normal);
+  fresh->termKey = std::move(impl_->termKey);
+  fresh->termAt = std::move(impl_->termAt);
+  impl_ = std::move(fresh);
   inverse_.Release();
   solution_.clear();
   solution_.shrink_to_fit();
@@ -284,7 +293,7 @@ void TSparseAdjustment::Release() {
 size_t TSparseAdjustment::HeldBytes() const {
   const size_t entries = size_t(impl_->normal.nonZeros()) + impl_->factorEntries * (impl_->simplicial ? 2 : 1);
   return entries * (sizeof(double) + sizeof(int)) + size_t(impl_->u) * (8 * sizeof(int) + sizeof(double)) +
-         impl_->station.size() * sizeof(int);
+         impl_->station.size() * sizeof(int) + impl_->termKey.size() * (sizeof(uint64_t) + sizeof(int));
 }
 
 int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& progress) {
@@ -297,27 +306,67 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
   for (unsigned K = 0; K < s.k; ++K) d.station.insert(d.station.end(), s.Blocks[K], int(K));
 
   // The lower triangle of N, equation by equation; the diagonal as built
-  // is every column's squared length before any reduction.
-  std::vector<Eigen::Triplet<double, int>> terms;
-  terms.reserve(size_t(s.m) * 15);
+  // is every column's squared length before any reduction. The terms of a
+  // place are summed in the order the equations give them either way.
+  auto key = [](int row, int column) { return uint64_t(uint32_t(row)) << 32 | uint32_t(column); };
   std::vector<double> built(d.u, 0.0);
-  for (unsigned i = 0; i < s.m; ++i) {
-    const TRow r = d.Row(s, i);
-    for (int a = 0; a < r.Count; ++a) {
-      Check(r.Value[a]);
-      built[r.Unknown[a]] += r.Value[a] * r.Value[a];
-      for (int b = 0; b < r.Count; ++b)
-        if (r.Unknown[b] <= r.Unknown[a])
-          terms.emplace_back(r.Unknown[a], r.Unknown[b], r.Value[a] * r.Value[b]);
+  bool same = d.normal.rows() == Eigen::Index(d.u) && !d.termKey.empty();
+  if (same) {
+    double* x = d.normal.valuePtr();
+    std::fill(x, x + d.normal.nonZeros(), 0.0);
+    const uint64_t* keys = d.termKey.data();
+    const int* at = d.termAt.data();
+    const size_t count = d.termKey.size();
+    size_t t = 0;
+    for (unsigned i = 0; i < s.m && same; ++i) {
+      const TRow r = d.Row(s, i);
+      for (int a = 0; a < r.Count && same; ++a) {
+        Check(r.Value[a]);
+        built[r.Unknown[a]] += r.Value[a] * r.Value[a];
+        for (int b = 0; b < r.Count; ++b)
+          if (r.Unknown[b] <= r.Unknown[a]) {
+            if (t == count || keys[t] != key(r.Unknown[a], r.Unknown[b])) {
+              same = false;
+              break;
+            }
+            x[at[t++]] += r.Value[a] * r.Value[b];
+          }
+      }
+    }
+    if (t != count) same = false;
+    if (!same) std::fill(built.begin(), built.end(), 0.0);
+  }
+  if (!same) {
+    d.termKey.clear();
+    d.termAt.clear();
+    std::vector<Eigen::Triplet<double, int>> terms;
+    terms.reserve(size_t(s.m) * 15);
+    for (unsigned i = 0; i < s.m; ++i) {
+      const TRow r = d.Row(s, i);
+      for (int a = 0; a < r.Count; ++a) {
+        Check(r.Value[a]);
+        built[r.Unknown[a]] += r.Value[a] * r.Value[a];
+        for (int b = 0; b < r.Count; ++b)
+          if (r.Unknown[b] <= r.Unknown[a])
+            terms.emplace_back(r.Unknown[a], r.Unknown[b], r.Value[a] * r.Value[b]);
+      }
+    }
+    d.normal.resize(d.u, d.u);
+    d.normal.setFromTriplets(terms.begin(), terms.end());
+    d.termKey.resize(terms.size());
+    d.termAt.resize(terms.size());
+    const int* starts = d.normal.outerIndexPtr();
+    const int* rows = d.normal.innerIndexPtr();
+    for (size_t t = 0; t < terms.size(); ++t) {
+      const int row = terms[t].row(), column = terms[t].col();
+      const int* found = std::lower_bound(rows + starts[column], rows + starts[column + 1], row);
+      d.termKey[t] = key(row, column);
+      d.termAt[t] = int(found - rows);
     }
   }
   // An unknown that no equation touches.
   for (unsigned c = 0; c < d.u; ++c)
     if (!(built[c] > 0.0) || !std::isfinite(built[c])) throw 0;
-  d.normal.resize(d.u, d.u);
-  d.normal.setFromTriplets(terms.begin(), terms.end());
-  terms.clear();
-  terms.shrink_to_fit();
   progress.SetRect(1, 4);
   progress.Pump();
 
@@ -357,6 +406,9 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
   const uint64_t need = entries * (2 * sizeof(double) + sizeof(int));
   if (need > TMemBlock::Cap() || TMemBlock::TotalReserved() > TMemBlock::Cap() - need) {
     Release();
+    impl_->normal = TSparse();
+    impl_->termKey = {};
+    impl_->termAt = {};
     if (ordered_) ordered_->Free();
     return 0;
   }
