@@ -548,16 +548,7 @@ int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
         for (unsigned k = i + 1; k < j1; ++k) sum -= zi[k - i - 1] * l[k - j - 1];
         const double* zr = part.data() + size_t(i - j0) * r;
         const double* lr = l + inside;
-        double d0 = 0.0, d1 = 0.0, d2 = 0.0, d3 = 0.0;
-        size_t p = 0;
-        for (; p + 4 <= r; p += 4) {
-          d0 += zr[p] * lr[p];
-          d1 += zr[p + 1] * lr[p + 1];
-          d2 += zr[p + 2] * lr[p + 2];
-          d3 += zr[p + 3] * lr[p + 3];
-        }
-        for (; p < r; ++p) d0 += zr[p] * lr[p];
-        sum -= (d0 + d1) + (d2 + d3);
+        sum -= Dot(zr, lr, unsigned(r));
         Z[a0 + int(s1)] = sum;
       }
       for (size_t p = 0; p < r; ++p) Z[a0 + int(inside + p)] = out[p];
