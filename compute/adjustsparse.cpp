@@ -13,10 +13,20 @@
 
 #include "cholmod.h"
 
+// The symmetric matrix product of the linear algebra library the
+// factorisation uses: C = alpha A B + beta C with A symmetric, one triangle
+// of it given.
+extern "C" void dsymm_(const char* side, const char* triangle, const int* m, const int* n, const double* alpha,
+                       const double* a, const int* lda, const double* b, const int* ldb, const double* beta,
+                       double* c, const int* ldc);
+
 namespace {
 
 using TSparse = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
 using TFactor = Eigen::SimplicialLDLT<TSparse, Eigen::Lower, Eigen::AMDOrdering<int>>;
+
+// Rows below a run of columns from which their products go to the library.
+constexpr size_t kBlockProduct = 48;
 
 void Check(double value) {
   if (!std::isfinite(value)) throw 0;
@@ -455,7 +465,7 @@ int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
   // the next column and the next column's pattern, so that all of them share
   // the rows R below the run. Z(R, R) is gathered into a dense square once
   // for the run and its products with the run's columns of L are dense.
-  std::vector<double> square, part;
+  std::vector<double> square, part, lower;
   for (unsigned j1 = d.u; j1 > 0;) {
     unsigned j0 = j1 - 1;
     while (j0 > 0) {
@@ -485,8 +495,21 @@ int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
     // -Z(R, R) L(R, j) for the run's columns, into part (r by w): each
     // column of the triangle serves as a column and, through the symmetry,
     // as a row of Z(R, R), and is read once for all of the run's columns.
+    // Large blocks go to the library's symmetric product.
     part.assign(r * w, 0.0);
-    for (size_t q = 0; q < r; ++q) {
+    if (r >= kBlockProduct) {
+      lower.resize(r * w);
+      for (unsigned t = 0; t < w; ++t) {
+        const unsigned j = j0 + t;
+        const double* l = value + first[j] + (j1 - 1 - j);
+        std::copy(l, l + r, lower.begin() + ptrdiff_t(size_t(t) * r));
+      }
+      const int rows = int(r), columns = int(w);
+      const double minusOne = -1.0, zero = 0.0;
+      dsymm_("L", "L", &rows, &columns, &minusOne, square.data(), &rows, lower.data(), &rows, &zero, part.data(),
+             &rows);
+    }
+    for (size_t q = 0; q < r && r < kBlockProduct; ++q) {
       const double* column = square.data() + q * r;
       for (unsigned t = 0; t < w; ++t) {
         const unsigned j = j0 + t;
