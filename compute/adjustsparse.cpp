@@ -46,12 +46,12 @@ struct TRow {
 // The factorisation of CHOLMOD under a nested-dissection (METIS) or
 // minimum-degree ordering, whichever fills less: on the grid networks of
 // thousands of points the nested dissection leaves a third less fill, and
-// the selected inverse's work goes with the fill. It is taken column by
-// column: the library's supernodal one runs parts of itself on threads that
-// wait by spinning, which costs more than it gives at these sizes. The
-// columns of L below the diagonal (rows ascending) and the pivots are read
-// in place through the same bounds as Eigen's, so that the rest reads one
-// form for both ways.
+// the selected inverse's work goes with the fill. It is taken by blocks of
+// columns that share their rows, the blocks' products by the linear algebra
+// library, on the calling thread. The factor is then read out as the
+// columns of unit L below the diagonal (rows ascending) and the pivots,
+// through the same bounds as Eigen's, so that the rest reads one form for
+// both ways.
 class TOrderedFactor {
  public:
   TOrderedFactor() {
