@@ -49,24 +49,36 @@
 // kept there.
 //
 // The large grid networks (BM_AdjustGrid/N/1, seeds 5, 1, 2 and 3 by
-// --seed; one core by taskset, the machine shared with other builds, so the
-// CPU times spread by a factor of two; adjusted_m and predv_m the largest
-// distance from the truth, the _rms_ counters the root mean square):
+// --seed, each twice; one core by taskset, the machine shared with other
+// builds and tests: all eight cores busy, load average 12, so the CPU times
+// spread by a third; adjusted_m and predv_m the largest distance from the
+// truth, the _rms_ counters the root mean square):
 //
-//   new points  preliminary (RMS / largest)  adjusted (RMS / largest)  CPU       peak RSS
-//   1,000       0.09–0.21 m / 0.23–0.46 m    4–10 mm / 11–19 mm        0.15–0.40 s  26 MB
-//   3,000       0.14–0.84 m / 0.54–1.9 m     5–8 mm / 15–17 mm         0.60–1.2 s   43 MB
-//   9,996       0.48–1.4 m / 1.4–2.8 m       5–9 mm / 14–23 mm         3.1–5.3 s    102 MB
+//   new points  preliminary (RMS / largest)  adjusted (RMS / largest)  CPU           peak RSS
+//   1,000       0.09–0.21 m / 0.23–0.46 m    4–10 mm / 11–19 mm        0.125–0.19 s  31 MB
+//   3,000       0.14–0.84 m / 0.54–1.9 m     5–8 mm / 15–17 mm         0.40–0.57 s   55 MB
+//   9,996       0.48–1.4 m / 1.4–2.8 m       5–9 mm / 14–23 mm         1.73–2.28 s   124 MB
 //
 // Every run converges in two or three solutions with "no distortions". The
-// preliminary stage takes 0.02–0.1 s of it at 1,000 points and 0.25–1.4 s
-// at 9,996. Before the preliminary stage took each point from its first two
+// preliminary stage takes 0.02 s of it at 1,000 points and 0.24–0.31 s at
+// 9,996. Before the preliminary stage took each point from its first two
 // circles and every station's orientation from one target, its error grew
 // about geometrically with the distance from the sources: 4–28 m RMS (68–244
 // m largest) at 3,000 points, and 4.4–5.2 km RMS (30–37 km largest) at
 // 9,996, from which the adjustment did not converge. The factorisation
 // under nested dissection and the indexed preliminary stage took the whole
-// run at 9,996 points from some 18 s to the figure above.
+// run at 9,996 points from some 18 s to 3.1–5.3 s (the same load).
+//
+// What took it from there to the figures above, in instructions counted by
+// callgrind on seed 5 (the whole program, the network's making included):
+// 1,000 points 733 M before, 490 M after; 9,996 points 18.5 G before,
+// 7.2 G after. At 9,996 points: the three factorisations 6.7 G before, 1.2 G
+// after (by blocks of columns that share their rows, the blocks' products
+// by the serial OpenBLAS, on the calling thread); the redundancy numbers
+// 7.6 G before, 1.6 G after (the selected inverse by the same blocks, the
+// large ones' products by the same library); the normal matrix of the
+// second and third solutions filled in place; the preliminary stage 2.0 G,
+// as before.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

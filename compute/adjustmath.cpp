@@ -40,19 +40,6 @@ inline double Packed(const double* packed, size_t i, size_t j) {
   return packed[i * (i + 1) / 2 + j];
 }
 
-// Four running sums, so that the products do not wait on one another.
-double Dot(const double* __restrict a, const double* __restrict b, unsigned m) {
-  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-  unsigned i = 0;
-  for (; i + 4 <= m; i += 4) {
-    s0 += a[i] * b[i];
-    s1 += a[i + 1] * b[i + 1];
-    s2 += a[i + 2] * b[i + 2];
-    s3 += a[i + 3] * b[i + 3];
-  }
-  for (; i < m; ++i) s0 += a[i] * b[i];
-  return (s0 + s1) + (s2 + s3);
-}
 
 // y = y - r x over m elements of two distinct arrays.
 void SubtractScaled(double* __restrict y, const double* __restrict x, double r, unsigned m) {
@@ -83,6 +70,20 @@ std::string SignedAngleText(TAdjustMessages& messages, double radians) {
 }
 
 }  // namespace
+
+// Four running sums, so that the products do not wait on one another.
+double Dot(const double* __restrict a, const double* __restrict b, unsigned m) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  unsigned i = 0;
+  for (; i + 4 <= m; i += 4) {
+    s0 += a[i] * b[i];
+    s1 += a[i + 1] * b[i + 1];
+    s2 += a[i + 2] * b[i + 2];
+    s3 += a[i + 3] * b[i + 3];
+  }
+  for (; i < m; ++i) s0 += a[i] * b[i];
+  return (s0 + s1) + (s2 + s3);
+}
 
 // ---- Equation rows ---------------------------------------------------------
 

@@ -9,12 +9,24 @@
 #include <new>
 #include <numeric>
 
+#include <omp.h>
+
 #include "cholmod.h"
+
+// The symmetric matrix product of the linear algebra library the
+// factorisation uses: C = alpha A B + beta C with A symmetric, one triangle
+// of it given.
+extern "C" void dsymm_(const char* side, const char* triangle, const int* m, const int* n, const double* alpha,
+                       const double* a, const int* lda, const double* b, const int* ldb, const double* beta,
+                       double* c, const int* ldc);
 
 namespace {
 
 using TSparse = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
 using TFactor = Eigen::SimplicialLDLT<TSparse, Eigen::Lower, Eigen::AMDOrdering<int>>;
+
+// Rows below a run of columns from which their products go to the library.
+constexpr size_t kBlockProduct = 48;
 
 void Check(double value) {
   if (!std::isfinite(value)) throw 0;
@@ -34,15 +46,19 @@ struct TRow {
 // The factorisation of CHOLMOD under a nested-dissection (METIS) or
 // minimum-degree ordering, whichever fills less: on the grid networks of
 // thousands of points the nested dissection leaves a third less fill, and
-// the selected inverse's work goes with the fill. It is taken column by
-// column: the library's supernodal one runs parts of itself on threads that
-// wait by spinning, which costs more than it gives at these sizes. The
-// columns of L below the diagonal (rows ascending) and the pivots are read
-// in place through the same bounds as Eigen's, so that the rest reads one
-// form for both ways.
+// the selected inverse's work goes with the fill. It is taken by blocks of
+// columns that share their rows, the blocks' products by the linear algebra
+// library, on the calling thread. The factor is then read out as the
+// columns of unit L below the diagonal (rows ascending) and the pivots,
+// through the same bounds as Eigen's, so that the rest reads one form for
+// both ways.
 class TOrderedFactor {
  public:
   TOrderedFactor() {
+    // The library runs parts of the factorisation on threads that wait by
+    // spinning; on a busy machine or one core they cost more than they give,
+    // and nothing else in the program runs on such threads.
+    omp_set_max_active_levels(0);
     cholmod_start(&common_);
     common_.print = 0;
     common_.error_handler = nullptr;
@@ -50,25 +66,34 @@ class TOrderedFactor {
     common_.method[0].ordering = CHOLMOD_AMD;
     common_.method[1].ordering = CHOLMOD_METIS;
     common_.postorder = 1;
+    common_.supernodal = CHOLMOD_SUPERNODAL;
+    common_.final_asis = 1;
   }
   ~TOrderedFactor() {
     Free();
     if (symbolic_) cholmod_free_factor(&symbolic_, &common_);
     cholmod_finish(&common_);
   }
-  // Gives back the numerical factor; the ordering and the analysis stay.
-  void Free() {
+  // Gives back the numerical factor as the library holds it; the ordering,
+  // the analysis and the factor as read out stay.
+  void FreeNumeric() {
     if (factor_) cholmod_free_factor(&factor_, &common_);
+  }
+  // Gives back both forms of the numerical factor.
+  void Free() {
+    FreeNumeric();
+    lrows_ = {};
+    values_ = {};
   }
   TOrderedFactor(const TOrderedFactor&) = delete;
   TOrderedFactor& operator=(const TOrderedFactor&) = delete;
 
   // Factorises the lower triangle of N. The ordering and the analysis of
   // the last call serve again while N keeps its pattern (the solutions of
-  // one run). Throws 0 when N is not positive definite, std::bad_alloc when
-  // memory runs out.
+  // one run), and so does the storage of the last factor: a run's
+  // solutions write theirs over it. Throws 0 when N is not positive
+  // definite, std::bad_alloc when memory runs out.
   void Factorize(TSparse& normal) {
-    Free();
     cholmod_sparse a{};
     a.nrow = a.ncol = size_t(normal.rows());
     a.nzmax = size_t(normal.nonZeros());
@@ -81,13 +106,13 @@ class TOrderedFactor {
     a.dtype = CHOLMOD_DOUBLE;
     a.sorted = 1;
     a.packed = 1;
-    common_.supernodal = CHOLMOD_SIMPLICIAL;
     const int* p = normal.outerIndexPtr();
     const int* i = normal.innerIndexPtr();
     const size_t columns = size_t(normal.cols()) + 1;
     const bool same = symbolic_ && starts_.size() == columns && std::equal(p, p + columns, starts_.begin()) &&
                       rows_.size() == size_t(p[columns - 1]) && std::equal(i, i + p[columns - 1], rows_.begin());
     if (!same) {
+      Free();
       if (symbolic_) cholmod_free_factor(&symbolic_, &common_);
       starts_.clear();
       rows_.clear();
@@ -96,48 +121,79 @@ class TOrderedFactor {
       starts_.assign(p, p + columns);
       rows_.assign(i, i + p[columns - 1]);
     }
-    factor_ = cholmod_copy_factor(symbolic_, &common_);
-    Check();
+    if (!factor_) {
+      factor_ = cholmod_copy_factor(symbolic_, &common_);
+      Check();
+    }
     cholmod_factorize(&a, factor_, &common_);
-    Check();
-    if (factor_->minor < factor_->n || factor_->is_super || factor_->is_ll) throw 0;
+    const int status = common_.status;
+    if (status != CHOLMOD_OK || factor_->minor < factor_->n || !factor_->is_super) {
+      FreeNumeric();
+      common_.status = status;
+      Check();
+      throw 0;
+    }
   }
   // The factor's order: the unknown at each place.
   const int* Order() const { return static_cast<const int*>(factor_->Perm); }
   // Column j of L below the diagonal at [first[j], last[j]) of *row and
   // *value, rows ascending; pivot[j] the j-th pivot; *slots the length of
-  // the arrays. The arrays stay the factor's own.
+  // the arrays. The factor is held as L L^T by blocks of columns that share
+  // their rows; it is read out here as unit L and the pivots D, column by
+  // column, and given back.
   void Expose(std::vector<int>& first, std::vector<int>& last, const int** row, const double** value,
               std::vector<double>& pivot, size_t* slots) {
     const size_t n = factor_->n;
-    const int* p = static_cast<const int*>(factor_->p);
-    const int* count = static_cast<const int*>(factor_->nz);
-    int* i = static_cast<int*>(factor_->i);
-    double* x = static_cast<double*>(factor_->x);
+    const size_t blocks = factor_->nsuper;
+    const int* super = static_cast<const int*>(factor_->super);
+    const int* pi = static_cast<const int*>(factor_->pi);
+    const int* px = static_cast<const int*>(factor_->px);
+    const int* s = static_cast<const int*>(factor_->s);
+    const double* x = static_cast<const double*>(factor_->x);
+    size_t entries = 0;
+    for (size_t b = 0; b < blocks; ++b) {
+      const size_t columns = size_t(super[b + 1] - super[b]);
+      const size_t height = size_t(pi[b + 1] - pi[b]);
+      if (height < columns) throw 0;
+      entries += columns * height - columns * (columns + 1) / 2;
+    }
     first.resize(n);
     last.resize(n);
     pivot.resize(n);
+    lrows_.assign(entries, 0);
+    values_.assign(entries, 0.0);
     std::vector<std::pair<int, double>> column;
-    for (size_t j = 0; j < n; ++j) {
-      // The diagonal comes first and holds the pivot; the rows below it
-      // come out of the factorisation ascending, and are put so if not.
-      const int a0 = p[j], a1 = p[j] + count[j];
-      if (a1 <= a0 || size_t(i[a0]) != j) throw 0;
-      pivot[j] = x[a0];
-      first[j] = a0 + 1;
-      last[j] = a1;
-      if (std::is_sorted(i + a0 + 1, i + a1)) continue;
-      column.clear();
-      for (int a = a0 + 1; a < a1; ++a) column.emplace_back(i[a], x[a]);
-      std::sort(column.begin(), column.end());
-      for (size_t a = 0; a < column.size(); ++a) {
-        i[size_t(a0) + 1 + a] = column[a].first;
-        x[size_t(a0) + 1 + a] = column[a].second;
+    size_t at = 0;
+    for (size_t b = 0; b < blocks; ++b) {
+      const int j0 = super[b];
+      const size_t columns = size_t(super[b + 1] - j0);
+      const size_t height = size_t(pi[b + 1] - pi[b]);
+      const int* rows = s + pi[b];
+      for (size_t c = 0; c < columns; ++c) {
+        const size_t j = size_t(j0) + c;
+        const double* l = x + px[b] + c * height;
+        if (size_t(rows[c]) != j || !(l[c] > 0.0)) throw 0;
+        const double ljj = l[c];
+        pivot[j] = ljj * ljj;
+        first[j] = int(at);
+        for (size_t r = c + 1; r < height; ++r, ++at) {
+          lrows_[at] = rows[r];
+          values_[at] = l[r] / ljj;
+        }
+        last[j] = int(at);
+        if (std::is_sorted(lrows_.begin() + first[j], lrows_.begin() + last[j])) continue;
+        column.clear();
+        for (int a = first[j]; a < last[j]; ++a) column.emplace_back(lrows_[size_t(a)], values_[size_t(a)]);
+        std::sort(column.begin(), column.end());
+        for (size_t a = 0; a < column.size(); ++a) {
+          lrows_[size_t(first[j]) + a] = column[a].first;
+          values_[size_t(first[j]) + a] = column[a].second;
+        }
       }
     }
-    *row = i;
-    *value = x;
-    *slots = factor_->nzmax;
+    *row = lrows_.data();
+    *value = values_.data();
+    *slots = entries;
   }
 
  private:
@@ -150,6 +206,8 @@ class TOrderedFactor {
   cholmod_factor* symbolic_ = nullptr;  // the analysis of the pattern in starts_ and rows_
   std::vector<int> starts_, rows_;
   cholmod_factor* factor_ = nullptr;
+  std::vector<int> lrows_;  // the factor as read out by Expose
+  std::vector<double> values_;
 };
 
 struct TSparseAdjustment::TImpl {
@@ -168,6 +226,11 @@ struct TSparseAdjustment::TImpl {
   size_t slots = 0;  // the length of row and value
   std::vector<double> pivots;
   size_t factorEntries = 0;  // below the diagonal of the factor, once analysed
+  // Each term of N as the equations give it (row and column in one key) and
+  // its place among the values of N, so that the next solution of the run,
+  // whose equations have the same unknowns, fills N in place.
+  std::vector<uint64_t> termKey;
+  std::vector<int> termAt;
 
   TRow Row(const TEquationSystem& s, unsigned i) const {
     TRow r;
@@ -226,9 +289,12 @@ TSparseAdjustment::TSparseAdjustment(bool simplicial) : impl_(std::make_unique<T
 TSparseAdjustment::~TSparseAdjustment() = default;
 
 void TSparseAdjustment::Release() {
-  if (ordered_) ordered_->Free();
-  impl_ = std::make_unique<TImpl>();
-  impl_->simplicial = simplicial_;
+  std::unique_ptr<TImpl> fresh = std::make_unique<TImpl>();
+  fresh->simplicial = simplicial_;
+  fresh->normal = std::move(impl_->normal);
+  fresh->termKey = std::move(impl_->termKey);
+  fresh->termAt = std::move(impl_->termAt);
+  impl_ = std::move(fresh);
   inverse_.Release();
   solution_.clear();
   solution_.shrink_to_fit();
@@ -237,7 +303,7 @@ void TSparseAdjustment::Release() {
 size_t TSparseAdjustment::HeldBytes() const {
   const size_t entries = size_t(impl_->normal.nonZeros()) + impl_->factorEntries * (impl_->simplicial ? 2 : 1);
   return entries * (sizeof(double) + sizeof(int)) + size_t(impl_->u) * (8 * sizeof(int) + sizeof(double)) +
-         impl_->station.size() * sizeof(int);
+         impl_->station.size() * sizeof(int) + impl_->termKey.size() * (sizeof(uint64_t) + sizeof(int));
 }
 
 int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& progress) {
@@ -250,27 +316,67 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
   for (unsigned K = 0; K < s.k; ++K) d.station.insert(d.station.end(), s.Blocks[K], int(K));
 
   // The lower triangle of N, equation by equation; the diagonal as built
-  // is every column's squared length before any reduction.
-  std::vector<Eigen::Triplet<double, int>> terms;
-  terms.reserve(size_t(s.m) * 15);
+  // is every column's squared length before any reduction. The terms of a
+  // place are summed in the order the equations give them either way.
+  auto key = [](int row, int column) { return uint64_t(uint32_t(row)) << 32 | uint32_t(column); };
   std::vector<double> built(d.u, 0.0);
-  for (unsigned i = 0; i < s.m; ++i) {
-    const TRow r = d.Row(s, i);
-    for (int a = 0; a < r.Count; ++a) {
-      Check(r.Value[a]);
-      built[r.Unknown[a]] += r.Value[a] * r.Value[a];
-      for (int b = 0; b < r.Count; ++b)
-        if (r.Unknown[b] <= r.Unknown[a])
-          terms.emplace_back(r.Unknown[a], r.Unknown[b], r.Value[a] * r.Value[b]);
+  bool same = d.normal.rows() == Eigen::Index(d.u) && !d.termKey.empty();
+  if (same) {
+    double* x = d.normal.valuePtr();
+    std::fill(x, x + d.normal.nonZeros(), 0.0);
+    const uint64_t* keys = d.termKey.data();
+    const int* at = d.termAt.data();
+    const size_t count = d.termKey.size();
+    size_t t = 0;
+    for (unsigned i = 0; i < s.m && same; ++i) {
+      const TRow r = d.Row(s, i);
+      for (int a = 0; a < r.Count && same; ++a) {
+        Check(r.Value[a]);
+        built[r.Unknown[a]] += r.Value[a] * r.Value[a];
+        for (int b = 0; b < r.Count; ++b)
+          if (r.Unknown[b] <= r.Unknown[a]) {
+            if (t == count || keys[t] != key(r.Unknown[a], r.Unknown[b])) {
+              same = false;
+              break;
+            }
+            x[at[t++]] += r.Value[a] * r.Value[b];
+          }
+      }
+    }
+    if (t != count) same = false;
+    if (!same) std::fill(built.begin(), built.end(), 0.0);
+  }
+  if (!same) {
+    d.termKey.clear();
+    d.termAt.clear();
+    std::vector<Eigen::Triplet<double, int>> terms;
+    terms.reserve(size_t(s.m) * 15);
+    for (unsigned i = 0; i < s.m; ++i) {
+      const TRow r = d.Row(s, i);
+      for (int a = 0; a < r.Count; ++a) {
+        Check(r.Value[a]);
+        built[r.Unknown[a]] += r.Value[a] * r.Value[a];
+        for (int b = 0; b < r.Count; ++b)
+          if (r.Unknown[b] <= r.Unknown[a])
+            terms.emplace_back(r.Unknown[a], r.Unknown[b], r.Value[a] * r.Value[b]);
+      }
+    }
+    d.normal.resize(d.u, d.u);
+    d.normal.setFromTriplets(terms.begin(), terms.end());
+    d.termKey.resize(terms.size());
+    d.termAt.resize(terms.size());
+    const int* starts = d.normal.outerIndexPtr();
+    const int* rows = d.normal.innerIndexPtr();
+    for (size_t t = 0; t < terms.size(); ++t) {
+      const int row = terms[t].row(), column = terms[t].col();
+      const int* found = std::lower_bound(rows + starts[column], rows + starts[column + 1], row);
+      d.termKey[t] = key(row, column);
+      d.termAt[t] = int(found - rows);
     }
   }
   // An unknown that no equation touches.
   for (unsigned c = 0; c < d.u; ++c)
     if (!(built[c] > 0.0) || !std::isfinite(built[c])) throw 0;
-  d.normal.resize(d.u, d.u);
-  d.normal.setFromTriplets(terms.begin(), terms.end());
-  terms.clear();
-  terms.shrink_to_fit();
   progress.SetRect(1, 4);
   progress.Pump();
 
@@ -310,6 +416,10 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
   const uint64_t need = entries * (2 * sizeof(double) + sizeof(int));
   if (need > TMemBlock::Cap() || TMemBlock::TotalReserved() > TMemBlock::Cap() - need) {
     Release();
+    impl_->normal = TSparse();
+    impl_->termKey = {};
+    impl_->termAt = {};
+    if (ordered_) ordered_->Free();
     return 0;
   }
   // A pivot that lost nearly all of its column's length: the column is (up
@@ -341,46 +451,141 @@ int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
   const double* value = d.value;
   const double* pivots = d.pivots.data();
   const size_t entries = d.slots;
+  // The library's form of the factor is no longer needed.
+  if (d.ordered) d.ordered->FreeNumeric();
   if (!inverse_.ReserveAndCommit((entries + d.u + 1) * sizeof(double))) throw std::bad_alloc();
   double* Z = inverse_.As<double>();  // Z(row[a], j) at a, as L
   double* diagonal = Z + entries;     // Z(j, j)
 
   // Column j of Z from the columns after it (the factor's order):
   // Z(i, j) = -sum over k of Z(i, k) L(k, j), i and k in the pattern of
-  // column j, which the later columns' patterns hold (the fill rule).
-  int widest = 0;
-  for (unsigned j = 0; j < d.u; ++j) widest = std::max(widest, last[j] - first[j]);
-  std::vector<double> sum(size_t(widest) + 1);
-  for (unsigned j = d.u; j-- > 0;) {
-    const int a0 = first[j], a1 = last[j];
-    std::fill(sum.begin(), sum.begin() + (a1 - a0), 0.0);
-    for (int a = a0; a < a1; ++a) {
-      const int k = row[a];
-      const double lkj = value[a];
-      sum[a - a0] -= diagonal[k] * lkj;
-      int at = first[k];
-      const int end = last[k];
-      for (int b = a + 1; b < a1; ++b) {
-        const int i = row[b];
-        while (at < end && row[at] < i) ++at;
-        if (at == end || row[at] != i) throw 0;
-        const double zik = Z[at];
-        sum[b - a0] -= zik * lkj;
-        sum[a - a0] -= zik * value[b];
+  // column j, which the later columns' patterns hold (the fill rule), and
+  // Z(j, j) = 1 / d_j - sum over k of L(k, j) Z(k, j). The columns are taken
+  // a run at a time: a run of columns j0..j1-1 where each column's pattern is
+  // the next column and the next column's pattern, so that all of them share
+  // the rows R below the run. Z(R, R) is gathered into a dense square once
+  // for the run and its products with the run's columns of L are dense.
+  std::vector<double> square, part, lower;
+  for (unsigned j1 = d.u; j1 > 0;) {
+    unsigned j0 = j1 - 1;
+    while (j0 > 0) {
+      const unsigned j = j0 - 1;
+      if (last[j] - first[j] != last[j0] - first[j0] + 1 || first[j] == last[j] || row[first[j]] != int(j0))
+        break;
+      if (!std::equal(row + first[j] + 1, row + last[j], row + first[j0])) break;
+      j0 = j;
+    }
+    const unsigned w = j1 - j0;
+    const int* R = row + first[j1 - 1];
+    const size_t r = size_t(last[j1 - 1] - first[j1 - 1]);
+    // Z(R, R), its lower triangle by columns.
+    square.resize(r * r);
+    for (size_t q = 0; q < r; ++q) {
+      const int c = R[q];
+      double* column = square.data() + q * r;
+      column[q] = diagonal[c];
+      int a = first[c];
+      const int end = last[c];
+      for (size_t p = q + 1; p < r; ++p) {
+        while (a < end && row[a] < R[p]) ++a;
+        if (a == end || row[a] != R[p]) throw 0;
+        column[p] = Z[a];
       }
     }
-    double zjj = 1.0 / pivots[j];
-    for (int a = a0; a < a1; ++a) {
-      Z[a] = sum[a - a0];
-      zjj -= value[a] * Z[a];
+    // -Z(R, R) L(R, j) for the run's columns, into part (r by w): each
+    // column of the triangle serves as a column and, through the symmetry,
+    // as a row of Z(R, R), and is read once for all of the run's columns.
+    // Large blocks go to the library's symmetric product.
+    part.assign(r * w, 0.0);
+    if (r >= kBlockProduct) {
+      lower.resize(r * w);
+      for (unsigned t = 0; t < w; ++t) {
+        const unsigned j = j0 + t;
+        const double* l = value + first[j] + (j1 - 1 - j);
+        std::copy(l, l + r, lower.begin() + ptrdiff_t(size_t(t) * r));
+      }
+      const int rows = int(r), columns = int(w);
+      const double minusOne = -1.0, zero = 0.0;
+      dsymm_("L", "L", &rows, &columns, &minusOne, square.data(), &rows, lower.data(), &rows, &zero, part.data(),
+             &rows);
     }
-    Check(zjj);
-    diagonal[j] = zjj;
-    if (j % 64 == 0) {
-      progress.SetRect(uint64_t(d.u - j) * (d.u - j), uint64_t(d.u) * d.u);
+    for (size_t q = 0; q < r && r < kBlockProduct; ++q) {
+      const double* column = square.data() + q * r;
+      for (unsigned t = 0; t < w; ++t) {
+        const unsigned j = j0 + t;
+        const double* __restrict l = value + first[j] + (j1 - 1 - j);
+        double* __restrict out = part.data() + size_t(t) * r;
+        const double* __restrict g = column;
+        const double lq = l[q];
+        double d0 = 0.0, d1 = 0.0, d2 = 0.0, d3 = 0.0;
+        size_t p = q + 1;
+        for (; p + 4 <= r; p += 4) {
+          out[p] -= g[p] * lq;
+          out[p + 1] -= g[p + 1] * lq;
+          out[p + 2] -= g[p + 2] * lq;
+          out[p + 3] -= g[p + 3] * lq;
+          d0 += g[p] * l[p];
+          d1 += g[p + 1] * l[p + 1];
+          d2 += g[p + 2] * l[p + 2];
+          d3 += g[p + 3] * l[p + 3];
+        }
+        for (; p < r; ++p) {
+          out[p] -= g[p] * lq;
+          d0 += g[p] * l[p];
+        }
+        out[q] -= g[q] * lq + ((d0 + d1) + (d2 + d3));
+      }
+    }
+    // The run's own columns, last first: each takes the terms of the run's
+    // later columns.
+    for (unsigned t = w; t-- > 0;) {
+      const unsigned j = j0 + t;
+      const int a0 = first[j];
+      const unsigned inside = j1 - 1 - j;  // rows j+1..j1-1 of column j
+      const double* l = value + a0;        // L(j+1.., j), then L(R, j)
+      double* out = part.data() + size_t(t) * r;
+      // Four columns at a time, so that out is read and written once for them.
+      unsigned s2 = 0;
+      for (; s2 + 4 <= inside; s2 += 4) {
+        const double l0 = l[s2], l1 = l[s2 + 1], l2 = l[s2 + 2], l3 = l[s2 + 3];
+        const double* __restrict z0 = part.data() + size_t(t + 1 + s2) * r;
+        const double* __restrict z1 = z0 + r;
+        const double* __restrict z2 = z1 + r;
+        const double* __restrict z3 = z2 + r;
+        double* __restrict o = out;
+        for (size_t p = 0; p < r; ++p) o[p] -= (z0[p] * l0 + z1[p] * l1) + (z2[p] * l2 + z3[p] * l3);
+      }
+      for (; s2 < inside; ++s2) {
+        const double lkj = l[s2];
+        const double* __restrict zk = part.data() + size_t(t + 1 + s2) * r;
+        double* __restrict o = out;
+        for (size_t p = 0; p < r; ++p) o[p] -= zk[p] * lkj;
+      }
+      // Z(i, j) for i in the run after j.
+      for (unsigned s1 = 0; s1 < inside; ++s1) {
+        const unsigned i = j + 1 + s1;
+        // Z(i, k) for k before i in column k, for k after i in column i.
+        double sum = -diagonal[i] * l[s1];
+        for (unsigned k = j + 1; k < i; ++k) sum -= Z[first[k] + int(i - k - 1)] * l[k - j - 1];
+        const double* zi = Z + first[i];
+        for (unsigned k = i + 1; k < j1; ++k) sum -= zi[k - i - 1] * l[k - j - 1];
+        const double* zr = part.data() + size_t(i - j0) * r;
+        const double* lr = l + inside;
+        sum -= Dot(zr, lr, unsigned(r));
+        Z[a0 + int(s1)] = sum;
+      }
+      for (size_t p = 0; p < r; ++p) Z[a0 + int(inside + p)] = out[p];
+      double zjj = 1.0 / pivots[j];
+      for (int a = a0; a < last[j]; ++a) zjj -= value[a] * Z[a];
+      Check(zjj);
+      diagonal[j] = zjj;
+    }
+    if (j0 / 64 != j1 / 64 || j0 == 0) {
+      progress.SetRect(uint64_t(d.u - j0) * (d.u - j0), uint64_t(d.u) * d.u);
       progress.Pump();
       if (progress.Stopped()) return 0;
     }
+    j1 = j0;
   }
   auto inverse = [&](int p, int q) {
     p = d.perm[p];

@@ -45,7 +45,8 @@ class TSparseAdjustment {
   size_t HeldBytes() const;
   // Bytes of the memory blocks it holds (the selected inverse).
   size_t BlockBytes() const { return inverse_.Reserved(); }
-  // Gives back the factor and the selected inverse.
+  // Gives back the factor and the selected inverse. The storage of the
+  // factor stays for the next factorisation of the run, which writes over it.
   void Release();
 
  private:

@@ -96,6 +96,8 @@ inline constexpr unsigned kSparseFromUnknowns = 50;
 // length as built is taken as dependent on the columns before it: the point
 // is not fixed by the equations (in one direction or at all).
 inline constexpr double kDependentColumn = 1e-10;
+// The sum of a[i] * b[i] over m terms.
+double Dot(const double* a, const double* b, unsigned m);
 // A redundancy number at or below this is taken as zero: the equation is not
 // controlled by the others and its residual says nothing.
 inline constexpr double kNoRedundancy = 1e-10;
