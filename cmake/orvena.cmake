@@ -6,6 +6,15 @@ function(orvena_target target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wno-unused-parameter
     -finput-charset=UTF-8 -fexec-charset=CP1251)
+  # Parsing the shared headers costs most of a source's compile time: sources
+  # are joined in batches of a few, so the headers are parsed once a batch
+  # and two cores still have batches to share. A source whose file-local
+  # names clash with a neighbour's stays out with SKIP_UNITY_BUILD_INCLUSION.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # A joined source is an included file to the compiler, which then takes a
+  # class deriving from one in its own file's anonymous namespace (every test
+  # fixture there) for a type shared between files. It is not.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
 # A test program: GoogleTest, headless Qt, its tests registered with CTest.
