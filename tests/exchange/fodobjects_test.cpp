@@ -269,7 +269,7 @@ TEST_F(ExchangeTest, PersonsAndPointsPastTheirLimitsAreCountedAndNamedByNobody) 
            "[ 12 1 2 [ 9 ] [ 1 ] [ 1 ] ]\r\n]\r\n";
   // The base has room for one new point; 0001 is there and is replaced.
   for (int i = 1; i < TDataTable::MaxPoints; ++i) {
-    char name[8];
+    char name[12];
     std::snprintf(name, sizeof name, "%04d", i);
     base.AddPoint(name, 0, 0, pkSource);
   }
