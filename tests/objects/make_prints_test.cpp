@@ -22,8 +22,10 @@ std::string Text(const fs::path& pdf) { return orvtest::CommandOutput("pdftotext
 TEST(MakePrints, EveryReportOfTheSampleWorkLiesOnItsPages) {
   const fs::path dir = fs::temp_directory_path() / ("orvena-prints-" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  const std::string listed =
-      orvtest::CommandOutput(std::string("'") + MAKE_PRINTS + "' '" + SAMPLE_WORK + "' '" + dir.string() + "' 2>/dev/null; echo rc=$?");
+  std::string command = "'";
+  command.append(MAKE_PRINTS).append("' '").append(SAMPLE_WORK).append("' '").append(dir.string());
+  command.append("' 2>/dev/null; echo rc=$?");
+  const std::string listed = orvtest::CommandOutput(command);
   ASSERT_NE(listed.find("rc=0"), std::string::npos) << listed;
   for (const char* name : {"book-titles", "book-scheme", "book-source-points", "station-1-_2", "traverse-1",
                            "object-1-parcel-1-catalogue", "object-1-parcel-1-plan", "object-1-parcel-1-scheme",
