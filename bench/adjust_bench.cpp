@@ -59,6 +59,10 @@
 //   3,000       0.14–0.84 m / 0.54–1.9 m     5–8 mm / 15–17 mm         0.40–0.57 s   55 MB
 //   9,996       0.48–1.4 m / 1.4–2.8 m       5–9 mm / 14–23 mm         1.73–2.28 s   124 MB
 //
+// On a quiet machine (load average under 2, seeds 5, 1, 2 and 3 on one
+// core) the same runs take 0.107–0.121 s at 1,000 points, 0.36 s at 3,000
+// and 1.48–1.54 s at 9,996.
+//
 // Every run converges in two or three solutions with "no distortions". The
 // preliminary stage takes 0.02 s of it at 1,000 points and 0.24–0.31 s at
 // 9,996. Before the preliminary stage took each point from its first two
