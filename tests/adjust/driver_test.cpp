@@ -229,17 +229,17 @@ TEST(AdjustNetwork, WaysOut) {
        },
        TNetworkOutcome::Stopped, "", true, 0},
       // The operator is built for the last solution: the earlier ones have
-      // moved the points already.
+      // moved the points, and the stop puts them back.
       {"stop while the residual operator is built",
        [](Network&, TestRun& run) {
          run.stopIn = "Построение векторов ошибок";
        },
-       TNetworkOutcome::Stopped, "Операция прервана пользователем.", false, 0},
-      {"stop while the corrections are added: they all stay",
+       TNetworkOutcome::Stopped, "Координаты точек возвращены к предварительным.", true, 0},
+      {"stop while the first solution's corrections are added",
        [](Network&, TestRun& run) {
          run.stopIn = "Вычисление поправок в координаты";
        },
-       TNetworkOutcome::Stopped, "Операция прервана пользователем.", false, 0},
+       TNetworkOutcome::Stopped, "Координаты точек возвращены к предварительным.", true, 0},
       {"theodolite error 0",
        [](Network& net, TestRun&) { net.book.TeodolitError = 0; },
        TNetworkOutcome::Failed, "Ошибка : Сеть искажена.Невозможно уравнять её.", true, 0},
