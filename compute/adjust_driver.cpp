@@ -277,7 +277,10 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
   }
 }
 
-double ErrorValue(const char* text) { return LeadingNumber(text); }
+double ErrorValue(const char* text) {
+  double value = 0;
+  return text && ReadDecimalNumber(text, value) && std::isfinite(value) ? value : 0;
+}
 
 // ---- The command -----------------------------------------------------------
 

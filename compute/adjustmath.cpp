@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -14,8 +15,8 @@ const char* const kMsgStopped = "Операция прервана пользо�
 const char* const kMsgDistorted = "Ошибка : Сеть искажена.Невозможно уравнять её.";
 const char* const kMsgNoMemory = "Ошибка : Не хватает памяти";
 const char* const kMsgDone = "Операция завершена.";
-const char* const kMsgNoConvergence =
-    "Ошибка : Уравнивание не сошлось за 10 приближений.Координаты точек не изменены.";
+const char* const kMsgNoConvergence = "Ошибка : Уравнивание не сошлось за 10 приближений.";
+const char* const kMsgPutBack = "Координаты точек возвращены к предварительным.";
 
 namespace {
 
@@ -651,12 +652,17 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
     peak = std::max(peak, held);
     if (stats) stats->PeakBytes = peak;
   };
+  // Until the corrections of the last solution are all in place, the points
+  // hold only a step on the way: a run that ends there puts them back.
+  std::function<void()> putBack = [] {};
   auto fail = [&](const char* text) {
     if (text) messages.AddMessage(text);
+    putBack();
     return TAdjustOutcome::Failed;
   };
   auto stopped = [&] {
     messages.AddMessage(kMsgStopped);
+    putBack();
     return TAdjustOutcome::Stopped;
   };
 
@@ -706,7 +712,7 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   system.RowColumns = rowColumns.As<unsigned>();
   system.RowValues = rowValues.As<double>();
 
-  // Where the points stood, for a run that does not converge.
+  // Where the points stood when the run began: their preliminary coordinates.
   std::vector<double> start(2ull * n), applied(2ull * n, 0.0);
   bool positions = true;
   try {
@@ -715,6 +721,21 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   } catch (...) {
     positions = false;
   }
+  bool moved = false;
+  putBack = [&] {
+    if (!moved) return;
+    moved = false;
+    try {
+      for (unsigned p = 0; p < n; ++p) {
+        if (positions)
+          source.SetPosition(p, start[2 * p], start[2 * p + 1]);
+        else if (applied[2 * p] != 0.0 || applied[2 * p + 1] != 0.0)
+          source.AddCorrection(p, -applied[2 * p], -applied[2 * p + 1]);
+      }
+    } catch (...) {
+    }
+    messages.AddMessage(kMsgPutBack);
+  };
 
   std::vector<double> corrections;
   // Moves the points by the corrections of a solution and adds them to those
@@ -722,6 +743,7 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   auto apply = [&] {
     progress.SetText("Вычисление поправок в координаты");
     progress.ResetRect();
+    moved = true;
     try {
       for (unsigned p = 0; p < n; ++p) {
         source.AddCorrection(p, corrections[2 * p], corrections[2 * p + 1]);
@@ -776,8 +798,10 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
       progress.SetText("Преобразование системы уравнений");
       progress.ResetRect();
       if (!TransformEquations(m, u, k, design.As<double>(), packed.As<double>(),
-                              blocks.As<unsigned>(), progress, messages))
+                              blocks.As<unsigned>(), progress, messages)) {
+        putBack();
         return progress.Stopped() ? TAdjustOutcome::Stopped : TAdjustOutcome::Failed;
+      }
       // The residual operator is held from the first solution on, so that a
       // network too large for it is refused before any point moves.
       if (!residualOperator.Data()) {
@@ -802,19 +826,7 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
       stats->LastCorrection = largest;
     }
     if (largest < kConverged) break;
-    if (solution == kMaxSolutions) {
-      // Nothing of the run stays in the base of points.
-      try {
-        for (unsigned p = 0; p < n; ++p) {
-          if (positions)
-            source.SetPosition(p, start[2 * p], start[2 * p + 1]);
-          else if (applied[2 * p] != 0.0 || applied[2 * p + 1] != 0.0)
-            source.AddCorrection(p, -applied[2 * p], -applied[2 * p + 1]);
-        }
-      } catch (...) {
-      }
-      return fail(kMsgNoConvergence);
-    }
+    if (solution == kMaxSolutions) return fail(kMsgNoConvergence);
     // Not there yet: the points move, and the equations are built again
     // from where they now stand.
     if (!apply()) return fail(kMsgDistorted);
@@ -851,6 +863,9 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
 
   // Every correction is known to be finite before the first one is applied.
   if (!apply()) return fail(kMsgDistorted);
+  // The points stand where the adjustment puts them: from here on they stay,
+  // whatever becomes of the checks.
+  putBack = [] {};
   if (progress.Stopped()) return stopped();
 
   if (!useSparse) {

@@ -6,7 +6,6 @@
 #include "angle.h"
 #include "calcdialogs.h"
 #include "datatable.h"
-#include "modal.h"
 
 namespace calc {
 
@@ -25,8 +24,7 @@ bool ReadTyped(const void* owner, const std::string& text, const std::string& fi
     value = v;
     return true;
   }
-  const std::string message = "В поле \"" + field + "\" должно быть число";
-  ::MessageBox(owner, message.c_str(), nullptr, MB_OK);
+  RefuseNumberField(owner, field);
   return false;
 }
 

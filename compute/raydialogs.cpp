@@ -76,11 +76,12 @@ bool TRayDialog::ReadInput() {
     }
 
   double obsX, obsY, stX, stY, start;
+  bool computed = false;
   if (!ReadNumber(this, Text(IDC_OBSX), "X точки наблюдения", obsX, NumberPlaces) ||
       !ReadNumber(this, Text(IDC_OBSY), "Y точки наблюдения", obsY, NumberPlaces) ||
       !ReadNumber(this, Text(IDC_STX), "X точки стояния", stX, NumberPlaces) ||
       !ReadNumber(this, Text(IDC_STY), "Y точки стояния", stY, NumberPlaces) ||
-      !ReadStartDirection(obsX, obsY, stX, stY, start))
+      !ReadStartDirection(obsX, obsY, stX, stY, start, computed))
     return false;
 
   std::vector<std::unique_ptr<THousePoint>> points;
@@ -101,6 +102,7 @@ bool TRayDialog::ReadInput() {
   ObservationX = obsX, ObservationY = obsY, StationX = stX, StationY = stY;
   StartDirection = start;
   points_ = std::move(points);
+  if (computed) SetText(IDC_START, AngleText(start));
   return true;
 }
 
@@ -144,9 +146,10 @@ void TReversDialog::FindList() {
   SetText(IDC_YS, ys);
 }
 
-bool TReversDialog::ReadStartDirection(double obsX, double obsY, double stX, double stY, double& direction) {
+bool TReversDialog::ReadStartDirection(double obsX, double obsY, double stX, double stY, double& direction,
+                                      bool& computed) {
   direction = DirUgol(obsX, obsY, stX, stY);
-  SetText(IDC_START, AngleText(direction));
+  computed = true;
   return true;
 }
 
@@ -175,10 +178,11 @@ void TReversDialog::Compute() {
 TPolarnDillog::TPolarnDillog(TWindow* parent, TResId resId, TModule* module)
     : TRayDialog(parent, resId, module, Data, 5012) {}
 
-bool TPolarnDillog::ReadStartDirection(double obsX, double obsY, double stX, double stY, double& direction) {
+bool TPolarnDillog::ReadStartDirection(double obsX, double obsY, double stX, double stY, double& direction,
+                                      bool& computed) {
   if (obsX != 0 || obsY != 0) {
     direction = DirUgol(obsX, obsY, stX, stY);
-    SetText(IDC_START, AngleText(direction));
+    computed = true;
     return true;
   }
   // No observation point: the start direction is typed.

@@ -1,11 +1,11 @@
 #include "settingscmds.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "angle.h"
 #include "ovdialogs.h"
 
 namespace {
@@ -16,21 +16,6 @@ namespace {
 void Retire(std::unique_ptr<TFont> font) {
   static std::vector<std::unique_ptr<TFont>> retired;
   if (font) retired.push_back(std::move(font));
-}
-
-// A text that the computations read as a positive number; the decimal point
-// may be typed as "." or ",".
-bool IsPositiveNumber(std::string text) {
-  if (size_t comma = text.find(','); comma != std::string::npos) text[comma] = '.';
-  size_t b = text.find_first_not_of(' ');
-  size_t e = text.find_last_not_of(' ');
-  if (b == std::string::npos) return false;
-  const char* first = text.data() + b;
-  const char* last = text.data() + e + 1;
-  if (*first == '+') ++first;
-  double v = 0;
-  auto [end, ec] = std::from_chars(first, last, v);
-  return ec == std::errc() && end == last && std::isfinite(v) && v > 0;
 }
 
 // The tolerance dialog that keeps OK until every edited value is a number
@@ -50,10 +35,14 @@ class TCheckedTolerances : public TDopErrorsDialog {
                   {4119, "Относительная"}};
     for (const auto& f : fields) {
       auto* edit = ControlAs<TEdit>(f.Id);
-      if (!edit || IsPositiveNumber(edit->GetText())) continue;
-      std::string text = std::string("Неверно задано значение \"") + f.Name +
-                         "\": нужно положительное число.";
-      MessageBox(text.c_str(), "Точность", MB_OK | MB_ICONEXCLAMATION);
+      if (!edit) continue;
+      double value = 0;
+      if (ReadNumberField(this, edit->GetText().c_str(), f.Name, value)) {
+        if (value > 0 && std::isfinite(value)) continue;
+        std::string text = std::string("Неверно задано значение \"") + f.Name +
+                           "\": нужно положительное число.";
+        MessageBox(text.c_str(), "Точность", MB_OK | MB_ICONEXCLAMATION);
+      }
       edit->SetFocus();
       return false;
     }

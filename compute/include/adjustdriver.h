@@ -51,8 +51,9 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
 // 0 when some remain (one line each) or memory ran out.
 int RecalcPoints(TFieldBook& book, const TIntList& adjusted, TAdjustProgress& progress);
 
-// An instrument error as the settings hold it: the longest leading part of
-// the text that forms a decimal number with a point; 0 when none does.
+// An instrument error as the settings hold it: the text read as one decimal
+// number, as a typed number is read ("," or "." as the point, blanks around);
+// 0 when the text is no such number, which the run then reports.
 double ErrorValue(const char* text);
 
 // The whole F9 command on a field-book window: instrument errors from the

@@ -26,6 +26,8 @@
 //
 // The solution is repeated from the corrected coordinates until the largest
 // coordinate correction is below kConverged; the checks run once, on the last.
+// A run that fails or is stopped before the corrections of its last solution
+// are all applied puts every point back where it found it, and says so.
 //
 // Every step reports through TAdjustProgress (step text, progress pairs,
 // pumping, the stop flag) and TAdjustMessages (the message window).
@@ -78,6 +80,9 @@ extern const char* const kMsgNoMemory;     // "Ошибка : Не хватае�
 extern const char* const kMsgDone;         // "Операция завершена."
 // The solution did not settle within kMaxSolutions.
 extern const char* const kMsgNoConvergence;
+// After a run that ended before its last solution was in place: the points
+// it had moved stand at their preliminary coordinates again.
+extern const char* const kMsgPutBack;
 
 // The solution repeats until no coordinate correction is this large (metres),
 // at most kMaxSolutions times.
@@ -217,7 +222,7 @@ class TAdjustSource {
   // Adds the correction of the point at list position p to the base of points.
   virtual void AddCorrection(unsigned p, double dX, double dY) = 0;
   // The coordinates of the point at list position p, and setting them back:
-  // a run that does not converge leaves the points where it found them.
+  // a run that ends without a result leaves the points where it found them.
   // Without them the corrections applied are taken off again.
   virtual bool GetPosition(unsigned p, double& X, double& Y) { return false; }
   virtual void SetPosition(unsigned p, double X, double Y) {}

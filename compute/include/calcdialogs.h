@@ -97,8 +97,10 @@ class TRayDialog : public TDialog {
   bool ReadInput();
   virtual void FindList() {}
   // The start direction from the typed coordinates; false (after a message)
-  // when it cannot be read.
-  virtual bool ReadStartDirection(double obsX, double obsY, double stX, double stY, double& direction) = 0;
+  // when it cannot be read. `computed` when it comes from the points rather
+  // than from its field, which then shows it once the whole input is taken.
+  virtual bool ReadStartDirection(double obsX, double obsY, double stX, double stY, double& direction,
+                                  bool& computed) = 0;
   // The first and the second value lists and where their values go; false
   // (after a message naming the point) when a value is no number.
   virtual bool ReadValues(size_t list, THousePoint& p, const std::string& text) = 0;
@@ -121,7 +123,8 @@ class TReversDialog : public TRayDialog {
 
  protected:
   void FindList() override;
-  bool ReadStartDirection(double obsX, double obsY, double stX, double stY, double& direction) override;
+  bool ReadStartDirection(double obsX, double obsY, double stX, double stY, double& direction,
+                          bool& computed) override;
   bool ReadValues(size_t list, THousePoint& p, const std::string& text) override;
   int ValueList(size_t list) const override { return list == 0 ? IDC_XS : IDC_YS; }
   void Compute() override;
@@ -135,7 +138,8 @@ class TPolarnDillog : public TRayDialog {
   static TPolarnDillogXfer Data;
 
  protected:
-  bool ReadStartDirection(double obsX, double obsY, double stX, double stY, double& direction) override;
+  bool ReadStartDirection(double obsX, double obsY, double stX, double stY, double& direction,
+                          bool& computed) override;
   bool ReadValues(size_t list, THousePoint& p, const std::string& text) override;
   int ValueList(size_t list) const override { return list == 0 ? IDC_LENGTHS : IDC_ANGLES; }
   void Compute() override;

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <string>
 
+#include "modal.h"
+
 int TAngle::Mode = 5;
 
 namespace {
@@ -246,6 +248,17 @@ int TLinear::SetFromString(const char* text) {
 }
 
 bool ReadDecimalNumber(const char* text, double& value) { return ReadDecimal(text, value); }
+
+void RefuseNumberField(const void* owner, const std::string& field) {
+  const std::string message = "В поле \"" + field + "\" должно быть число";
+  MessageBox(owner, message.c_str(), nullptr, MB_OK);
+}
+
+bool ReadNumberField(const void* owner, const char* text, const std::string& field, double& value) {
+  if (text && ReadDecimalNumber(text, value)) return true;
+  RefuseNumberField(owner, field);
+  return false;
+}
 
 double LeadingNumber(const char* text) {
   if (!text) return 0;

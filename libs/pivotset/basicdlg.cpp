@@ -14,6 +14,25 @@ constexpr size_t NumberLimit = 20;
 
 std::string EditText(TEdit* edit) { return edit ? edit->GetText() : std::string(); }
 
+// OK of the add and change dialogs. An empty field keeps the dialog open
+// without a word; a coordinate that is no number is told, naming its field,
+// and takes the focus.
+bool EntryTaken(TDialog& d, TEdit* number, TEdit* x, TEdit* y) {
+  const std::string n = EditText(number), tx = EditText(x), ty = EditText(y);
+  if (n.empty() || tx.empty() || ty.empty()) return false;
+  double X = 0, Y = 0;
+  if (!ReadNumberField(&d, tx.c_str(), "X", X)) {
+    x->SetFocus();
+    return false;
+  }
+  if (!ReadNumberField(&d, ty.c_str(), "Y", Y)) {
+    y->SetFocus();
+    return false;
+  }
+  std::string name;
+  return ReadBasicEntry(n.c_str(), tx.c_str(), ty.c_str(), name, X, Y);
+}
+
 }  // namespace
 
 bool ReadBasicEntry(const char* number, const char* x, const char* y, std::string& name, double& X, double& Y) {
@@ -146,12 +165,7 @@ void TAddBasicXYDialog::SetupWindow() {
   List->SetWindowFont(rowFont_);
 }
 
-bool TAddBasicXYDialog::CanClose() {
-  std::string name;
-  double x, y;
-  return TDialog::CanClose() &&
-         ReadBasicEntry(EditText(Number).c_str(), EditText(X).c_str(), EditText(Y).c_str(), name, x, y);
-}
+bool TAddBasicXYDialog::CanClose() { return TDialog::CanClose() && EntryTaken(*this, Number, X, Y); }
 
 void TAddBasicXYDialog::BNShowVariantsClicked() {
   TBasicXYArray store(BaseFile.c_str());
@@ -191,11 +205,6 @@ TModifyBasicXYDialog::TModifyBasicXYDialog(TWindow* parent, TResId resId, TModul
   Command(998, [this] { BNHelp(); });
 }
 
-bool TModifyBasicXYDialog::CanClose() {
-  std::string name;
-  double x, y;
-  return TDialog::CanClose() &&
-         ReadBasicEntry(EditText(Number).c_str(), EditText(X).c_str(), EditText(Y).c_str(), name, x, y);
-}
+bool TModifyBasicXYDialog::CanClose() { return TDialog::CanClose() && EntryTaken(*this, Number, X, Y); }
 
 void TModifyBasicXYDialog::BNHelp() { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 5020); }

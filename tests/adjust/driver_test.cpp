@@ -229,17 +229,17 @@ TEST(AdjustNetwork, WaysOut) {
        },
        TNetworkOutcome::Stopped, "", true, 0},
       // The operator is built for the last solution: the earlier ones have
-      // moved the points already.
+      // moved the points, and the stop puts them back.
       {"stop while the residual operator is built",
        [](Network&, TestRun& run) {
          run.stopIn = "Построение векторов ошибок";
        },
-       TNetworkOutcome::Stopped, "Операция прервана пользователем.", false, 0},
-      {"stop while the corrections are added: they all stay",
+       TNetworkOutcome::Stopped, "Координаты точек возвращены к предварительным.", true, 0},
+      {"stop while the first solution's corrections are added",
        [](Network&, TestRun& run) {
          run.stopIn = "Вычисление поправок в координаты";
        },
-       TNetworkOutcome::Stopped, "Операция прервана пользователем.", false, 0},
+       TNetworkOutcome::Stopped, "Координаты точек возвращены к предварительным.", true, 0},
       {"theodolite error 0",
        [](Network& net, TestRun&) { net.book.TeodolitError = 0; },
        TNetworkOutcome::Failed, "Ошибка : Сеть искажена.Невозможно уравнять её.", true, 0},
@@ -300,10 +300,10 @@ TEST(AdjustNetwork, InstrumentErrorTexts) {
   struct Case {
     const char* text;
     double value;
-  } cases[] = {{"0.00003427632667", 0.00003427632667}, {"0.01", 0.01}, {"5e-6", 5e-6},   {" 0.5 м", 0.5},
-               {"0,01", 0.01},                         {"", 0},         {"abc", 0},       {"inf", 0},
-               {"+2.5", 2.5},                          {"-1", -1},
-               {"1,5e2 м", 150},                       {"7e", 7},       {"1e400", 0}};
+  } cases[] = {{"0.00003427632667", 0.00003427632667}, {" 0.01 ", 0.01}, {"0,01", 0.01}, {"+2.5", 2.5},
+               {"-1", -1},
+               // What is not one number alone reads as 0, which the run reports.
+               {"2 000", 0}, {" 0.5 м", 0}, {"5e-6", 0}, {"", 0}, {"abc", 0}, {"inf", 0}, {"0.01.5", 0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ErrorValue(c.text), c.value) << c.text;
   EXPECT_EQ(ErrorValue(nullptr), 0);
 }

@@ -158,6 +158,38 @@ TEST_F(CalcTest, TypedRayValuesTakeACommaAndANonNumberIsRefusedByItsField) {
   }
 }
 
+// A refused "Считать" changes no field, the start direction it would have
+// computed from the new points included.
+TEST_F(CalcTest, RefusedRayComputationLeavesTheStartDirection) {
+  const struct {
+    int command, list;
+    const char* told;
+  } cases[] = {
+      {126, Lengths, "В поле \"Расстояние (пункт Н2)\" должно быть число"},
+      {127, Xs, "В поле \"Х (пункт Н2)\" должно быть число"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Then([&](TDialog& d) {
+      Station(d, "0", "100", "100", "100");
+      Set(d, Names, "Н1\r\nН2");
+      Set(d, Lengths, "10\r\n20");
+      Set(d, Xs, "10\r\n20");
+      Set(d, Ys, "10\r\n20");
+      d.PressButton(5002);
+      const std::string start = Get(d, Start);
+      EXPECT_FALSE(start.empty());
+      Station(d, "100", "0", "100", "100");
+      Set(d, c.list, "10\r\n2O");
+      d.PressButton(5002);
+      EXPECT_EQ(Get(d, Start), start);
+      return IDCANCEL;
+    });
+    ExpectMessage(c.told);
+    Open(c.command);
+  }
+}
+
 TEST_F(CalcTest, PolarRaysWithoutAWorkMoveNothing) {
   host.WorkOpen = false;
   Then([&](TDialog& d) {

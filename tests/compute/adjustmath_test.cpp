@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -251,18 +253,22 @@ class Log : public TAdjustMessages {
   const Network* net_;
 };
 
-// Stops when the named step pumps for the first time.
+// Stops when the named step pumps for the first time in its `nth` showing.
 class StopIn : public TAdjustProgress {
  public:
-  explicit StopIn(std::string step = {}) : step_(std::move(step)) {}
-  void SetText(const char* text) override { current_ = text; }
+  explicit StopIn(std::string step = {}, int nth = 1) : step_(std::move(step)), nth_(nth) {}
+  void SetText(const char* text) override {
+    current_ = text;
+    shown_ += current_ == step_;
+  }
   void Pump() override {
-    if (!step_.empty() && current_ == step_) stop_ = true;
+    if (!step_.empty() && current_ == step_ && shown_ == nth_) stop_ = true;
   }
   bool Stopped() override { return stop_; }
 
  private:
   std::string step_, current_;
+  int nth_, shown_ = 0;
   bool stop_ = false;
 };
 
@@ -563,14 +569,11 @@ TEST(AdjustRun, PassesWithExactOrNoisyObservations) {
   }
 }
 
-// A source whose points take every correction twice swings about the
-// solution and never settles:
-// after the last solution the run says so and the points are back where the
-// run found them, whether the source can set them or only correct them.
-class Overshooting : public Network {
+// The mixed network whose points the run can read and set, or (without
+// positions) only correct.
+class Placed : public Network {
  public:
-  explicit Overshooting(bool positions) : Network(Mixed()), positions_(positions) {}
-  void AddCorrection(unsigned p, double dX, double dY) override { Network::AddCorrection(p, 2 * dX, 2 * dY); }
+  explicit Placed(bool positions) : Network(Mixed()), positions_(positions) {}
   bool GetPosition(unsigned p, double& x, double& y) override {
     if (!positions_) return false;
     x = X[Index(p)];
@@ -588,21 +591,60 @@ class Overshooting : public Network {
   bool positions_;
 };
 
-TEST(AdjustRun, SolutionThatDoesNotSettleLeavesThePoints) {
-  for (bool positions : {true, false}) {
-    SCOPED_TRACE(positions ? "set back" : "corrected back");
-    Overshooting net(positions);
-    net.Perturb();
-    const std::vector<double> x = net.X, y = net.Y;
-    Log log(&net);
+// A source whose points take every correction twice swings about the
+// solution and never settles.
+class Overshooting : public Placed {
+ public:
+  using Placed::Placed;
+  void AddCorrection(unsigned p, double dX, double dY) override { Network::AddCorrection(p, 2 * dX, 2 * dY); }
+};
+
+// A source whose first correction puts P1 on top of A: the equations of the
+// second solution cannot be built.
+class Collapsing : public Placed {
+ public:
+  using Placed::Placed;
+  void AddCorrection(unsigned p, double dX, double dY) override {
+    Network::AddCorrection(p, dX, dY);
+    if (p == 0 && corrections == 1) {
+      X[P1] = X[A];
+      Y[P1] = Y[A];
+    }
+  }
+};
+
+// A run that fails after its first solution has moved the points says so,
+// and the points are back where the run found them, whether the source can
+// set them or only correct them.
+TEST(AdjustRun, FailureInALaterSolutionLeavesThePoints) {
+  const struct {
+    const char* what;
+    std::function<std::unique_ptr<Network>()> make;
+    int solutions;
+    const char* failure;
+    double within;
+  } cases[] = {
+      {"does not settle, set back", [] { return std::make_unique<Overshooting>(true); }, kMaxSolutions,
+       kMsgNoConvergence, 0.0},
+      {"does not settle, corrected back", [] { return std::make_unique<Overshooting>(false); }, kMaxSolutions,
+       kMsgNoConvergence, 1e-6},
+      {"second solution cannot be built", [] { return std::make_unique<Collapsing>(true); }, 1, kMsgDistorted,
+       0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<Network> net = c.make();
+    net->Perturb();
+    const std::vector<double> x = net->X, y = net->Y;
+    Log log(net.get());
     StopIn progress;
     TAdjustStats stats;
-    EXPECT_EQ(RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log, &stats), TAdjustOutcome::Failed);
-    EXPECT_EQ(stats.Solutions, kMaxSolutions);
-    EXPECT_EQ(log.Lines, std::vector<std::string>{kMsgNoConvergence});
+    EXPECT_EQ(RunAdjustment(net->D, net->S, net->k, net->n, *net, progress, log, &stats), TAdjustOutcome::Failed);
+    EXPECT_EQ(stats.Solutions, c.solutions);
+    EXPECT_EQ(log.Lines, (std::vector<std::string>{c.failure, kMsgPutBack}));
     for (size_t i = 0; i < x.size(); ++i) {
-      EXPECT_NEAR(net.X[i], x[i], positions ? 0.0 : 1e-6);
-      EXPECT_NEAR(net.Y[i], y[i], positions ? 0.0 : 1e-6);
+      EXPECT_NEAR(net->X[i], x[i], c.within);
+      EXPECT_NEAR(net->Y[i], y[i], c.within);
     }
   }
 }
@@ -627,36 +669,53 @@ TEST(AdjustRun, DistortionsRunTheChecks) {
 }
 
 TEST(AdjustRun, StopIsReportedOnce) {
-  // The first solution moves the points before the second is built; a stop
-  // in the residual operator comes after the last has moved them.
+  // The first solution moves the points before the second is built: a stop
+  // before the last solution's corrections are all in place puts them back.
+  // Only the corrections of the last solution stay.
+  Network probe = Mixed();
+  probe.Perturb();
+  Log quiet(&probe);
+  StopIn none;
+  TAdjustStats stats;
+  RunAdjustment(probe.D, probe.S, probe.k, probe.n, probe, none, quiet, &stats);
+  ASSERT_GE(stats.Solutions, 2);
   const struct {
     const char* step;
-    bool corrected;
+    int nth;
+    bool moved;  // some correction was applied before the stop
+    bool stays;  // the last solution's corrections stay
   } cases[] = {
-      {"Построение системы уравнений", false},
-      {"Преобразование системы уравнений", false},
-      {"Построение векторов ошибок", true},
-      {"Вычисление поправок в координаты", true},
+      {"Построение системы уравнений", 1, false, false},
+      {"Преобразование системы уравнений", 1, false, false},
+      {"Вычисление поправок в координаты", 1, true, false},
+      {"Построение системы уравнений", 2, true, false},
+      {"Преобразование системы уравнений", 2, true, false},
+      {"Построение векторов ошибок", 1, true, false},
+      {"Вычисление поправок в координаты", stats.Solutions, true, true},
   };
   for (TAdjustMethod method : {TAdjustMethod::Dense, TAdjustMethod::Sparse})
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.step);
-    SCOPED_TRACE(method == TAdjustMethod::Sparse ? "sparse" : "dense");
-    Network net = Mixed();
-    net.Perturb();
-    const std::vector<double> before = net.X;
-    Log log(&net);
-    StopIn progress(c.step);
-    EXPECT_EQ(RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log, nullptr, method),
-              TAdjustOutcome::Stopped);
-    EXPECT_EQ(log.Count(kMsgStopped), 1);
-    EXPECT_EQ(log.Lines.back(), kMsgStopped);
-    EXPECT_EQ(net.corrections % int(net.n), 0);
-    EXPECT_EQ(net.corrections > 0, c.corrected);
-    if (!c.corrected) {
-      EXPECT_EQ(net.X, before);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.step + std::string(" ") + std::to_string(c.nth));
+      SCOPED_TRACE(method == TAdjustMethod::Sparse ? "sparse" : "dense");
+      Network net = Mixed();
+      net.Perturb();
+      const std::vector<double> x = net.X, y = net.Y;
+      Log log(&net);
+      StopIn progress(c.step, c.nth);
+      EXPECT_EQ(RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log, nullptr, method),
+                TAdjustOutcome::Stopped);
+      EXPECT_EQ(log.Count(kMsgStopped), 1);
+      EXPECT_EQ(log.Lines.back(), c.moved && !c.stays ? kMsgPutBack : kMsgStopped);
+      EXPECT_EQ(net.corrections > 0, c.moved);
+      if (c.stays) {
+        EXPECT_LT(net.WorstError(), 1e-6);
+        continue;
+      }
+      for (size_t i = 0; i < x.size(); ++i) {
+        EXPECT_NEAR(net.X[i], x[i], 1e-9);
+        EXPECT_NEAR(net.Y[i], y[i], 1e-9);
+      }
     }
-  }
 }
 
 TEST(AdjustRun, RefusedMemoryEndsTheRun) {

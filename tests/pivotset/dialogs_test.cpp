@@ -76,18 +76,28 @@ TEST_F(Dialogs, WithTheCheckClearedOnlyTheListChanges) {
 }
 
 TEST_F(Dialogs, OkWaitsForANumberAndCoordinates) {
-  // Entries OK refuses without a word; the dialog stays until Cancel.
-  const char* bad[][3] = {
-      {"", "1", "2"},       {"   ", "1", "2"},   {"123456789012345678901", "1", "2"},
-      {"1\t2", "1", "2"},   {"5", "", "2"},      {"5", "1", "abc"},
-      {"5", "1.2.3", "2"},  {"5", "1e5", "2"},   {"5", "12,5,1", "2"},
+  // Entries OK refuses; the dialog stays until Cancel. A coordinate that is
+  // no number is told, naming its field; the others are refused without a word.
+  const struct {
+    const char *number, *x, *y;
+    const char* told;
+  } bad[] = {
+      {"", "1", "2", ""},          {"   ", "1", "2", ""},
+      {"123456789012345678901", "1", "2", ""},
+      {"1\t2", "1", "2", ""},      {"5", "", "2", ""},
+      {"5", "1", "abc", "В поле \"Y\" должно быть число"},
+      {"5", "1.2.3", "2", "В поле \"X\" должно быть число"},
+      {"5", "1e5", "2", "В поле \"X\" должно быть число"},
+      {"5", "12,5,1", "2", "В поле \"X\" должно быть число"},
+      {"5", "1", "2 000", "В поле \"Y\" должно быть число"},
   };
-  for (auto& e : bad) {
-    SCOPED_TRACE(std::string(e[0]) + "|" + e[1] + "|" + e[2]);
+  for (const auto& e : bad) {
+    SCOPED_TRACE(std::string(e.number) + "|" + e.x + "|" + e.y);
     ScriptedAnswerer user;
     RunList(file_, {}, user, [&](TDialog& d) {
       user.Answer(ModalKind::Dialog, [&](ModalRequest& r) {
-        Type(e[0], e[1], e[2], false)(r);
+        if (*e.told) user.Answer(ModalKind::MessageBox, IDOK);
+        Type(e.number, e.x, e.y, false)(r);
         Live(r)->PressButton(IDOK);
         EXPECT_NE(Live(r)->Result(), IDOK);
         return IDCANCEL;
@@ -97,6 +107,14 @@ TEST_F(Dialogs, OkWaitsForANumberAndCoordinates) {
       return IDOK;
     });
     EXPECT_EQ(user.Pending(), 0u);
+    const size_t boxes = *e.told ? 1 : 0;
+    size_t told = 0;
+    for (const auto& asked : user.Asked())
+      if (asked.kind == ModalKind::MessageBox) {
+        ++told;
+        EXPECT_EQ(asked.text, e.told);
+      }
+    EXPECT_EQ(told, boxes);
   }
 }
 
@@ -167,6 +185,30 @@ TEST_F(Dialogs, DeletedRowLeavesTheListButNeverTheFile) {
     return IDOK;
   });
   EXPECT_EQ(xfer.List.Strings, std::vector<std::string>{other});
+  EXPECT_EQ(Read(file_), "12#100.5#200.25\r\n");
+}
+
+// The change dialog holds OK as the add dialog does: the row and the file
+// keep the old coordinates until Cancel.
+TEST_F(Dialogs, ChangedCoordinateThatIsNoNumberIsTold) {
+  Write(file_, "12#100.5#200.25\r\n");
+  ScriptedAnswerer user;
+  auto xfer = RunList(file_, {Row12}, user, [&](TDialog& d) {
+    user.Answer(ModalKind::Dialog, [&](ModalRequest& r) {
+      TDialog* m = Live(r);
+      m->ControlAs<TEdit>(4103)->SetText("200.25.1");
+      user.Answer(ModalKind::MessageBox, IDOK);
+      m->PressButton(IDOK);
+      EXPECT_NE(m->Result(), IDOK);
+      return IDCANCEL;
+    });
+    d.ControlAs<TListBox>(6501)->SetSelIndex(0);
+    d.PressButton(5002);
+    return IDOK;
+  });
+  ASSERT_EQ(user.Asked().size(), 3u);
+  EXPECT_EQ(user.Asked()[2].text, "В поле \"Y\" должно быть число");
+  EXPECT_EQ(xfer.List.Strings, std::vector<std::string>{Row12});
   EXPECT_EQ(Read(file_), "12#100.5#200.25\r\n");
 }
 

@@ -145,11 +145,21 @@ TEST_F(SettingsCommands, CancelledDialogsAndANoChangeNothing) {
 TEST_F(SettingsCommands, ToleranceThatIsNoPositiveNumberKeepsTheDialogOpen) {
   // What the computations would read as 0 (or not at all) is refused with a
   // message; the user then cancels and the record is as it was.
+  // A text that is no number is told as in every dialog, naming its field.
   struct Case {
     int field;
     const char* text;
-  } cases[] = {{4116, ""},      {4114, "0,0,1"},  {4115, "abc"},  {4118, "-0.2"},
-               {4119, "0"},     {4116, "1e999"}, {4119, "2000x"}};
+    const char* told;
+  } cases[] = {
+      {4116, "", "В поле \"Точность теодолита\" должно быть число"},
+      {4114, "0,0,1", "В поле \"Постоянная составляющая (A)\" должно быть число"},
+      {4115, "abc", "В поле \"Дополнительная составляющая (B)\" должно быть число"},
+      {4116, "1e999", "В поле \"Точность теодолита\" должно быть число"},
+      {4119, "2000x", "В поле \"Относительная\" должно быть число"},
+      {4119, "2 000", "В поле \"Относительная\" должно быть число"},
+      {4118, "-0.2", "Неверно задано значение \"Абсолютная\": нужно положительное число."},
+      {4119, "0", "Неверно задано значение \"Относительная\": нужно положительное число."},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     ScriptedAnswerer user;
@@ -157,9 +167,8 @@ TEST_F(SettingsCommands, ToleranceThatIsNoPositiveNumberKeepsTheDialogOpen) {
       Live(r)->ControlAs<TEdit>(c.field)->SetText(c.text);
       return IDOK;
     });
-    user.Answer(ModalKind::MessageBox, [](ModalRequest& r) {
-      EXPECT_EQ(r.caption, "Точность");
-      EXPECT_NE(r.text.find("Неверно задано значение"), std::string::npos);
+    user.Answer(ModalKind::MessageBox, [&c](ModalRequest& r) {
+      EXPECT_EQ(r.text, c.told);
       return IDOK;
     });
     user.Answer(ModalKind::Dialog, IDCANCEL);

@@ -42,6 +42,7 @@
 // AsString of the same class (any object), so a caller that needs two texts
 // copies the first. Nothing depends on the user's locale.
 #pragma once
+#include <string>
 #include <type_traits>
 
 #include "novalue.h"
@@ -89,6 +90,15 @@ class TLinear : public TDoubleValue<TLinear> {
 // reads it ("," or "." as the decimal point, blanks around, no exponent).
 // False, with `value` untouched, when the text is no such number.
 bool ReadDecimalNumber(const char* text, double& value);
+
+// A dialog's field whose text is no number: the message box that names the
+// field (В поле "…" должно быть число) over `owner`, with the program's name
+// as its caption.
+void RefuseNumberField(const void* owner, const std::string& field);
+// The number typed in a dialog's field, read by ReadDecimalNumber; a text
+// that is no number is refused with RefuseNumberField, and false returned
+// with `value` untouched.
+bool ReadNumberField(const void* owner, const char* text, const std::string& field, double& value);
 
 // The number at the head of a text, as the C library's atof reads it but
 // without the user's locale and with "," also taken as the decimal point:
