@@ -202,9 +202,9 @@ TEST_F(Work, PlanDotsKeepTheThinPenWhileATraverseWindowIsOpen) {
   ASSERT_NE(w.Book.Hods[0]->Window, nullptr);
   TPaintWindow& plan = *w.PlanWindow;
   plan.RouteCommand(122);
-  const TRect client = plan.GetClientRect();
+  const TRect area = plan.GetClientRect();
   TRecordingDC dc;
-  plan.PaintPlan(dc, client, client.Width(), client.Height());
+  plan.PaintPlan(dc, area, area.Width(), area.Height());
   const auto& calls = dc.Calls();
   const auto dots = std::find_if(calls.begin(), calls.end(), [](const TDrawCall& c) { return c.Op == "SetROP2"; });
   ASSERT_NE(dots, calls.end());
