@@ -2,7 +2,6 @@
 // the sheets of the printed plan.
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "angle.h"
@@ -149,18 +148,18 @@ int THod::DrawOnPlan(TDC& dc, double originX, double originY, double scale, doub
   };
   const TPlaneWindow window{originX - offsetX - clip.bottom * scale, originX - offsetX - clip.top * scale,
                             originY + offsetY + clip.left * scale, originY + offsetY + clip.right * scale};
-  std::unique_ptr<TPen> kept;
-  if (Window) {
-    kept = std::make_unique<TPen>(dc.CurrentPen());
+  // An open traverse is drawn with a pen of its own, put back afterwards so
+  // that the caller's pen and what its restore gives back stay as they were.
+  const bool active = Window != nullptr;
+  if (active)
     dc.SelectObject(TPen(JurnalConfig && JurnalConfig->ActiveColor ? *JurnalConfig->ActiveColor : TColor(255, 0, 0), 2));
-  }
   for (size_t j = 0; j + 1 < pts.size(); ++j) {
     double x1 = pts[j]->X, y1 = pts[j]->Y, x2 = pts[j + 1]->X, y2 = pts[j + 1]->Y;
     if (!window.Clip(x1, y1, x2, y2)) continue;
     dc.MoveTo(pixel(x1, y1));
     dc.LineTo(pixel(x2, y2));
   }
-  if (kept) dc.SelectObject(*kept);
+  if (active) dc.RestorePen();
   return 0;
 }
 

@@ -2,7 +2,9 @@
 // of both file types, the journal file and the topo-register file's land
 // users and coordinates. Every failure adds its line to the message log, and
 // each construct around it adds its own, out to the line number of the file.
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -43,6 +45,15 @@ double Number(const char* text) {
     std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::fixed);
   }
   return negative ? -v : v;
+}
+
+// `held` when the coordinate `read` from the decimal `text` is it rounded to
+// the text's decimals (half a centimetre at least), else `read`.
+double WithinRounding(double held, double read, const char* text) {
+  const char* point = std::strchr(text, '.');
+  const int decimals = point ? int(std::strlen(point + 1)) : 0;
+  const double half = 0.5 * std::pow(10.0, -std::max(decimals, 2));
+  return std::fabs(held - read) <= half + 1e-6 ? held : read;
 }
 
 }  // namespace
@@ -879,7 +890,19 @@ int TFODAnalyser::ReadCoordPoint() {
   if (ReadClassifier(&mark)) return Fail("Ошибка в описании классификатора _QLF_04");
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания пункта");
   int pointKind = kind == 7 ? pkUser : kind == 4 ? pkCoordinated : pkSource;
-  AddPoint(name, Number(x), Number(y), pointKind);
+  double X = Number(x), Y = Number(y);
+  // The table carries coordinates rounded to the centimetre, the journal
+  // read before it the source points to the millimetre: a coordinate that
+  // agrees with the one the work holds within the table's rounding keeps
+  // the finer one; a real difference is taken.
+  if (work_.Base) {
+    const int held = work_.Base->FindPoint(name);
+    if (held >= 0) {
+      X = WithinRounding(work_.Base->Points[held].X, X, x);
+      Y = WithinRounding(work_.Base->Points[held].Y, Y, y);
+    }
+  }
+  AddPoint(name, X, Y, pointKind);
   PointNames.push_back(name);
   PointMarkKinds.push_back(mark);
   return 0;

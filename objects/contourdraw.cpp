@@ -146,8 +146,9 @@ void TCHBase::DrawOnPlan(TDC& dc, double x0, double y0, double scale, double dX,
   v.Yleft = y0 + dY + clip.left * scale;
   v.Yright = clip.right * scale + dY + y0;
 
+  // An open item is drawn with a pen of its own, put back afterwards so that
+  // the caller's pen and what its restore gives back stay as they were.
   const bool active = Window != nullptr;
-  const LOGPEN previous = dc.CurrentPen();
   if (active) dc.SelectObject(TPen(TColor(COLORREF(Host().ActiveColor())), 2));
 
   const size_t n = X.size();
@@ -181,7 +182,7 @@ void TCHBase::DrawOnPlan(TDC& dc, double x0, double y0, double scale, double dX,
     ++j;
   }
 
-  if (active) dc.SelectObject(TPen(previous));
+  if (active) dc.RestorePen();
   ClearCoordinates();
 }
 

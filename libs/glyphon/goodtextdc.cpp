@@ -131,10 +131,9 @@ int TGoodTextDC::TwiceLineTo(int x, int y, int type) {
       DoubleLine(x, y);
       return 1;
     case 3: {
-      TPen previous(CurrentPen());
       SelectObject(TPen(TColor(0, 0, 0), 1, PS_DASH));
       DoubleLine(x, y);
-      SelectObject(previous);
+      RestorePen();
       return 1;
     }
     case 1: {

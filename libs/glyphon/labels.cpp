@@ -1,4 +1,7 @@
 // Labels: texts written only into free cells, and the searches for a place.
+// A routine that turns or underlines the caller's font selects its copy and
+// puts it back with RestoreFont, never by selecting the caller's font again:
+// what the caller's own restore gives back then stays as it was.
 #include <cmath>
 #include <cstring>
 
@@ -63,7 +66,6 @@ bool TGoodTextDC::TextOut(int x, int y, const char* text, int count) {
 }
 
 int TGoodTextDC::FootNote(int x, int y, const char* text, int angFrom, int angTo) {
-  TFont entry(CurrentFont());
   TSize e = Extent(text);
   int w = e.cx, h = e.cy;
   SelectObject(Turned(0, true));
@@ -77,7 +79,7 @@ int TGoodTextDC::FootNote(int x, int y, const char* text, int angFrom, int angTo
         int64_t(ex) + w < right && int64_t(ex) - w > left) {
       int tx = theta <= 180 ? ex : ex - w;
       if (TextOut(tx, ey + h, text, -1)) {
-        SelectObject(entry);
+        RestoreFont();
         TPoint pen = GetCurrentPosition();
         MoveTo(x, y);
         LineTo(ex, ey, 1);
@@ -92,7 +94,7 @@ int TGoodTextDC::FootNote(int x, int y, const char* text, int angFrom, int angTo
       L += 10;
     }
     if (L > 700) {
-      SelectObject(entry);
+      RestoreFont();
       return 0;
     }
   }
@@ -109,7 +111,6 @@ int TGoodTextDC::TextBetweenPoint(double X1, double Y1, double X2, double Y2, co
   TPoint p1 = ToDevice(X1, Y1), p2 = ToDevice(X2, Y2);
   int x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y;
   double r = x1 == x2 ? -M_PI / 2 : -std::atan(double(y1 - y2) / double(x1 - x2));
-  TFont entry(CurrentFont());
   int esc = Trunc(r * 1800 / M_PI);
   SelectObject(Turned(RotateText ? -esc : esc, false));
   TSize e = Extent(text);
@@ -146,17 +147,16 @@ int TGoodTextDC::TextBetweenPoint(double X1, double Y1, double X2, double Y2, co
   double length = std::hypot(double(x1) - x2, double(y1) - y2);
   if (w < length) {
     if (TextOut(tx - Trunc(20 * s), ty - Trunc(20 * c), text, -1) || TextOut(tx + Trunc(30 * s), ty + Trunc(30 * c), text, -1)) {
-      SelectObject(entry);
+      RestoreFont();
       return 1;
     }
   }
-  SelectObject(entry);
+  RestoreFont();
   return FootNote(fx, fy, text, 0, 360);
 }
 
 int TGoodTextDC::TextOutAnyWay(double X, double Y, const char* text) {
   TPoint p = ToDevice(X, Y);
-  TFont entry(CurrentFont());
   int e = CurrentFont().lfEscapement;
   TSize ext = Extent(text);
   int w = ext.cx, d = 25;
@@ -165,15 +165,13 @@ int TGoodTextDC::TextOutAnyWay(double X, double Y, const char* text) {
     if (std::abs(e) > 900) break;
     double a = e * kTenthDegree;
     SelectObject(Turned(e, false));
-    if (TextOut(p.x - Trunc(w * std::cos(a)), p.y + Trunc(w * std::sin(a)), text, -1)) {
-      written = 1;
-      break;
-    }
+    written = TextOut(p.x - Trunc(w * std::cos(a)), p.y + Trunc(w * std::sin(a)), text, -1) ? 1 : 0;
+    RestoreFont();
+    if (written) break;
     e = -e;
     d = -d;
     e += d;
   }
-  SelectObject(entry);
   return written;
 }
 
@@ -186,7 +184,6 @@ int TGoodTextDC::TextAlongBissectrisse(double X1, double Y1, double X2, double Y
   double b = (a1 + a3) / 2;
   if (b > M_PI / 2) b -= M_PI;
   if (b < -M_PI / 2) b += M_PI;
-  TFont entry(CurrentFont());
   SelectObject(Turned(Trunc(b * 1800 / M_PI), true));
   TSize e = Extent(text);
   int w = e.cx, h = e.cy;
@@ -207,10 +204,10 @@ int TGoodTextDC::TextAlongBissectrisse(double X1, double Y1, double X2, double Y
       MoveTo(x2, y2);
       LineTo(lx, ly, 1);
       MoveTo(pen.x, pen.y);
-      SelectObject(entry);
+      RestoreFont();
       return 1;
     }
   }
-  SelectObject(entry);
+  RestoreFont();
   return 0;
 }

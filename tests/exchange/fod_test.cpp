@@ -411,3 +411,55 @@ TEST_F(ExchangeTest, RoundTripGivesTheSameFieldBookInEveryAngleFormat) {
     EXPECT_STREQ(WorkInfo.OrderCode, "B7");
   }
 }
+
+// Source points come back to the millimetre although the coordinate table
+// read after the journal rounds them to the centimetre; a table coordinate
+// that really differs still wins.
+TEST_F(ExchangeTest, SourcePointsKeepTheirMillimetresThroughThePair) {
+  const struct {
+    const char* name;
+    double x, y;
+  } points[] = {{"1", 6123.456, 9876.504}, {"2", 100.125, 200.995}, {"3", -0.004, 5000000.005},
+                {"4", 7.5, 8.0}};
+  for (const auto& p : points) base.AddPoint(p.name, p.x, p.y, pkSource);
+  TFODFiles files = BuildFODFiles(Work(), {});
+  ASSERT_NE(files.Topo.find(" 9876.50 "), std::string::npos);  // the table's rounding
+  auto import = [&](const std::string& topo, TDataTable& b) {
+    WriteAll(Path("m.fo2"), files.Jurnal);
+    WriteAll(Path("m.fo3"), topo);
+    TMessageLog l;
+    TFieldBook fb(nullptr, &b, &l);
+    TPhisicalRegister pr;
+    TUridicalRegister ur;
+    ImportFODPair({nullptr, &b, &fb, &l, &pr, &ur, nullptr, {}}, Path("m.fo2"));
+    EXPECT_EQ(l.Text(l.Count() - 1), "Импорт файла-топорегистра ФОДа прошел успешно");
+  };
+  TDataTable same;
+  import(files.Topo, same);
+  ASSERT_EQ(same.Count, 4);
+  for (const auto& p : points) {
+    const int i = same.FindPoint(p.name);
+    ASSERT_GE(i, 0) << p.name;
+    EXPECT_EQ(same.Points[i].X, p.x) << p.name;
+    EXPECT_EQ(same.Points[i].Y, p.y) << p.name;
+    EXPECT_EQ(same.Points[i].Kind, pkSource) << p.name;
+  }
+
+  // The table moves point 1 by a centimetre north and gives point 2's Y to
+  // the millimetre.
+  std::string topo = files.Topo;
+  const size_t at = topo.find("6123.46 9876.50");
+  ASSERT_NE(at, std::string::npos);
+  topo.replace(at, 15, "6123.47 9876.50");
+  const size_t at2 = topo.find("100.12 201.00");
+  ASSERT_NE(at2, std::string::npos);
+  topo.replace(at2, 13, "100.12 200.996");
+  const size_t tail = topo.rfind(" = ");
+  topo = Checksummed(topo.substr(0, tail));
+  TDataTable moved;
+  import(topo, moved);
+  EXPECT_EQ(moved.Points[moved.FindPoint("1")].X, 6123.47);
+  EXPECT_EQ(moved.Points[moved.FindPoint("1")].Y, 9876.504);
+  EXPECT_EQ(moved.Points[moved.FindPoint("2")].X, 100.125);
+  EXPECT_EQ(moved.Points[moved.FindPoint("2")].Y, 200.996);
+}

@@ -131,6 +131,9 @@ TEST(DrawingDevice, DoubleLineHalfSolidHalfDashed) {
   }
   EXPECT_EQ(dc.CurrentPen().lopnWidth, 3);  // the caller's pen again
   EXPECT_EQ(dc.GetCurrentPosition(), TPoint(101, -51));
+  dc.RestorePen();  // and before it, the page's first
+  EXPECT_EQ(dc.CurrentPen().lopnWidth, 0);
+  EXPECT_EQ(page.CurrentPen().lopnWidth, 0);
   EXPECT_EQ(dc.TwiceLineTo(0, 0, 4), 0);
 }
 

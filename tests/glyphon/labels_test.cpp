@@ -103,16 +103,38 @@ TEST(Labels, TurnedTextAlternatesSidesUpToAQuarterTurn) {
   s.FillAll();
   s.page.Clear();
   EXPECT_EQ(s.dc.TextOutAnyWay(975, 550, "17"), 0);
+  // Each turned copy is put back before the next; the page turns the other
+  // way.
   std::vector<int> tried;
-  for (const auto& c : s.page.CallsOf("SelectFont")) tried.push_back(-c.Args[2]);  // the page turns the other way
-  tried.pop_back();  // the caller's font again
+  for (const auto& c : s.page.CallsOf("SelectFont")) tried.push_back(-c.Args[2]);
   ASSERT_EQ(tried.size(), 37u);
+  EXPECT_EQ(s.page.Count("RestoreFont"), 37);
   EXPECT_EQ(tried[0], 0);
   EXPECT_EQ(tried[1], -25);
   EXPECT_EQ(tried[2], 50);
   EXPECT_EQ(tried[3], -75);
   EXPECT_EQ(tried.back(), 900);
   EXPECT_EQ(s.dc.CurrentFont().lfEscapement, 0);
+}
+
+// Whatever fonts a label routine selects on its way, the caller's restore
+// afterwards gives back the font from before the caller's own.
+TEST(Labels, TheCallersRestoreGivesBackItsPreviousFont) {
+  Sheet s;
+  s.dc.SelectObject(TFont("Arial", 40, 20));
+  s.dc.SelectObject(TFont("Arial", 30, 15));
+  EXPECT_EQ(s.dc.TextNearPoint(975.0, 550.0, "17"), 1);
+  EXPECT_EQ(s.dc.TextBetweenPoint(990.0, 510.0, 960.0, 590.0, "1-2", 0), 1);
+  EXPECT_EQ(s.dc.TextBetweenPoint(990.0, 510.0, 990.0, 511.0, "long text", 1), 1);
+  EXPECT_EQ(s.dc.TextAlongBissectrisse(960.0, 520.0, 970.0, 530.0, 960.0, 540.0, "A"), 1);
+  s.dc.TextOutAnyWay(955.0, 580.0, "B");
+  s.FillAll();
+  EXPECT_EQ(s.dc.TextOutAnyWay(955.0, 580.0, "B"), 0);
+  EXPECT_EQ(s.dc.CurrentFont().lfHeight, 30);
+  s.dc.RestoreFont();
+  EXPECT_EQ(s.dc.CurrentFont().lfHeight, 40);
+  EXPECT_EQ(s.page.CurrentFont().lfHeight, 40);
+  EXPECT_EQ(s.page.CurrentFont().lfUnderline, 0);
 }
 
 TEST(Labels, TextAlongAVerticalSegmentAndTheRotateTextKey) {

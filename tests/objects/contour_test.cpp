@@ -445,6 +445,8 @@ TEST(ContourDrawing, TheContourWhoseWindowIsOpenStandsOutInTheActiveColour) {
   EXPECT_EQ(lines[0].Pen.lopnWidth, 2);
   EXPECT_EQ(lines[0].Pen.lopnColor, COLORREF(0xFFFFFF));
   EXPECT_EQ(p.dc.CurrentPen().lopnColor, COLORREF(0x123456)) << "the caller's pen again";
+  p.dc.RestorePen();
+  EXPECT_EQ(p.dc.CurrentPen().lopnWidth, 0) << "and before it, the first";
 }
 
 TEST(ContourDrawing, PlanSidesAreClippedToTheWindow) {

@@ -1,11 +1,16 @@
 // Every report of the sample work printed to PDF by make_prints and read
 // back: the files it names, the act's traverse volume, the outline's address
-// line, and no text of any page outside its page.
+// line, no text of any page outside its page, and nothing drawn where a
+// printer cannot print.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cmath>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +23,43 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Text(const fs::path& pdf) { return orvtest::CommandOutput("pdftotext -layout '" + pdf.string() + "' -"); }
+
+// The pages of a PDF that have a dark pixel within `mm` of the paper's edge,
+// rendered at a low resolution without smoothing ("3 at 12,4" for page 3).
+std::vector<std::string> PagesDarkAtTheEdge(const fs::path& pdf, const fs::path& scratch, double mm) {
+  constexpr int kDpi = 50;
+  fs::remove_all(scratch);
+  fs::create_directories(scratch);
+  orvtest::CommandOutput("pdftoppm -r " + std::to_string(kDpi) + " -gray -aa no -aaVector no '" + pdf.string() +
+                         "' '" + (scratch / "p").string() + "'");
+  const int edge = int(std::ceil(mm / 25.4 * kDpi));
+  std::vector<std::string> dark;
+  int pages = 0;
+  for (const auto& entry : fs::directory_iterator(scratch)) {
+    ++pages;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    const std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (magic != "P5" || w <= 0 || h <= 0 || pixels.size() < size_t(w) * h) {
+      dark.push_back(entry.path().filename().string() + " unreadable");
+      continue;
+    }
+    bool found = false;
+    for (int y = 0; y < h && !found; ++y)
+      for (int x = 0; x < w && !found; ++x) {
+        const bool near = x < edge || y < edge || x >= w - edge || y >= h - edge;
+        if (near && static_cast<unsigned char>(pixels[size_t(y) * w + x]) < 128) {
+          dark.push_back(entry.path().stem().string() + " at " + std::to_string(x) + "," + std::to_string(y));
+          found = true;
+        }
+      }
+  }
+  if (pages == 0) dark.push_back("no page rendered");
+  return dark;
+}
 
 TEST(MakePrints, EveryReportOfTheSampleWorkLiesOnItsPages) {
   const fs::path dir = fs::temp_directory_path() / ("orvena-prints-" + std::to_string(::getpid()));
@@ -40,6 +82,7 @@ TEST(MakePrints, EveryReportOfTheSampleWorkLiesOnItsPages) {
   EXPECT_NE(Text(dir / "object-1-building-1-outline.pdf").find(Cp1251ToUtf8("Адрес работ : ул. Мира, 5")),
             std::string::npos);
 
+  const fs::path pagesDir = dir.string() + "-pages";
   int files = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {
     if (entry.path().extension() != ".pdf") continue;
@@ -50,8 +93,12 @@ TEST(MakePrints, EveryReportOfTheSampleWorkLiesOnItsPages) {
       EXPECT_TRUE(w.XMin >= 0 && w.XMax <= w.PageWidth && w.YMin >= 0 && w.YMax <= w.PageHeight)
           << entry.path().filename() << " page " << w.Page << ": " << w.Text << " at " << w.XMin << ","
           << w.YMin << " - " << w.XMax << "," << w.YMax;
+    // A printer's printable area ends 5 mm inside the paper's edge.
+    for (const std::string& page : PagesDarkAtTheEdge(entry.path(), pagesDir, 4))
+      ADD_FAILURE() << entry.path().filename() << ": dark within 4 mm of the edge on " << page;
   }
   EXPECT_GE(files, 20);
+  fs::remove_all(pagesDir);
   if (!getenv("KEEPPDF")) fs::remove_all(dir);
 }
 

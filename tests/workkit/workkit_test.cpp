@@ -2,6 +2,7 @@
 // work and its windows; the sample from the command line; what is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -188,6 +189,38 @@ TEST_F(Work, PlanDrawsTheParcelsOfTheLandObjects) {
   parcel->Points = {"П1", "П2", "1"};
   ASSERT_EQ(parcel->Compute(), 1);
   EXPECT_EQ(lines(), before + 3);
+  CloseWithout();
+}
+
+// With a traverse window open the traverse is drawn with the wide pen of an
+// open item, and the points after it still with the thin one.
+TEST_F(Work, PlanDotsKeepTheThinPenWhileATraverseWindowIsOpen) {
+  TFieldBookWindows windows(client);
+  New();
+  TWork& w = *kit->Work();
+  Fill(w);
+  ASSERT_NE(w.Book.Hods[0]->Window, nullptr);
+  TPaintWindow& plan = *w.PlanWindow;
+  plan.RouteCommand(122);
+  const TRect area = plan.GetClientRect();
+  TRecordingDC dc;
+  plan.PaintPlan(dc, area, area.Width(), area.Height());
+  const auto& calls = dc.Calls();
+  const auto dots = std::find_if(calls.begin(), calls.end(), [](const TDrawCall& c) { return c.Op == "SetROP2"; });
+  ASSERT_NE(dots, calls.end());
+  int sides = 0, strokes = 0, wideStrokes = 0;
+  for (auto c = calls.begin(); c != calls.end(); ++c) {
+    if (c->Op != "LineTo") continue;
+    if (c < dots) {
+      sides += c->Pen.lopnWidth == 2;
+    } else {
+      ++strokes;
+      wideStrokes += c->Pen.lopnWidth > 1;
+    }
+  }
+  EXPECT_EQ(sides, 2);        // the traverse's two sides
+  EXPECT_EQ(strokes, 2 * 3);  // two strokes for each of the three points
+  EXPECT_EQ(wideStrokes, 0);
   CloseWithout();
 }
 

@@ -634,6 +634,10 @@ static void SetupPrinter(TDC::Impl& i, const std::string& device) {
     i.dpiY = probe.logicalDpiY();
     i.pageSize = probe.pageLayout().paintRectPixels(probe.resolution()).size();
   }
+  // A printer draws nothing outside its printable area; a PDF page, whose
+  // margins the writer would draw into, is held to the same.
+  i.baseClip = QRect(QPoint(0, 0), i.pageSize);
+  i.hasBaseClip = true;
 }
 
 TPrintDC::TPrintDC(const TPrintData& data) { SetupPrinter(*impl_, data.Device); }

@@ -62,7 +62,7 @@ struct TDC::Impl {
   TPoint pos;
   bool hasClip = false;
   QRect clip;  // device
-  QRect baseClip;  // paint region (device)
+  QRect baseClip;  // paint region, or a printer's printable area (device)
   bool hasBaseClip = false;
   // What each selection of a pen, brush or font replaced, the latest last:
   // putting one back gives the one selected before it. Only the latest
