@@ -276,6 +276,14 @@ TCWindow* TOvWorkKit::WorkWindow(TWorkWindowKind kind) {
   return nullptr;
 }
 
+std::vector<TWindow*> TOvWorkKit::ObjectWindows() {
+  std::vector<TWindow*> windows;
+  if (!work_) return windows;
+  for (TObject* object : work_->Objects.Items)
+    if (auto* w = dynamic_cast<TWindow*>(object->Window); w && w->IsWindow()) windows.push_back(w);
+  return windows;
+}
+
 void TOvWorkKit::SourcePoints() {
   if (work_ && JurnalConfig) CmSourcePoints(&client_, work_->Base, JurnalConfig->BasicFileName);
 }

@@ -154,6 +154,7 @@ class TOvWorkKit : public TWorkKit {
   void HideItems(int command) override;
   void ShowObjects() override;
   TCWindow* WorkWindow(TWorkWindowKind kind) override;
+  std::vector<TWindow*> ObjectWindows() override;
   TDataTable* Base() override { return work_ ? &work_->Base : nullptr; }
   void SourcePoints() override;
   void CommitItemWindows() override;
