@@ -72,6 +72,7 @@ class TWorkPlanHost : public TPlanHost {
  public:
   explicit TWorkPlanHost(TOvMDIClient& client) : client_(client) {}
   void SetStatusText(const char* text) override;
+  void TakeBackStatusText(const char* text) override;
   void ReleaseButton(int command) override;
   int ObjectCount() override;
   void DrawParcels(int object, TDC& dc, const TPlanView& view, const TRect& clip) override;
