@@ -392,9 +392,15 @@ class Menus : public Program {
          }},
     };
   }
-  void ExpectNoPopup() {
+  // "Файл" opened and left `way`: no popup stays, and the commands are seen
+  // as `before`.
+  void LeaveAndCompare(const Way& way, const std::map<std::string, bool>& before) {
+    QMenu* file = Open();
+    ASSERT_NE(file, nullptr);
+    way.leave(file);
     for (QWidget* top : QApplication::topLevelWidgets())
       EXPECT_FALSE(qobject_cast<QMenu*>(top) && top->isVisible()) << top->windowTitle().toStdString();
+    EXPECT_EQ(Commands(), before);
   }
 };
 
@@ -410,11 +416,7 @@ TEST_F(Menus, LeavingAMenuKeepsTheCommandsOfTheWork) {
   ASSERT_TRUE(On(before, "128"));
   for (const Way& way : Ways()) {
     SCOPED_TRACE(way.what);
-    QMenu* file = Open();
-    ASSERT_NE(file, nullptr);
-    way.leave(file);
-    ExpectNoPopup();
-    EXPECT_EQ(Commands(), before);
+    LeaveAndCompare(way, before);
     user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
       EXPECT_EQ(r.resId, 10026);
       return int(IDCANCEL);
@@ -440,12 +442,8 @@ TEST_F(Menus, LeavingAMenuKeepsNewAndOpenWithoutAWork) {
   ASSERT_FALSE(On(before, "Сохранить"));
   for (const Way& way : Ways()) {
     SCOPED_TRACE(way.what);
+    LeaveAndCompare(way, before);
     QMenu* file = Open();
-    ASSERT_NE(file, nullptr);
-    way.leave(file);
-    ExpectNoPopup();
-    EXPECT_EQ(Commands(), before);
-    file = Open();
     ASSERT_NE(file, nullptr);
     QAction* open = Item(file, "Открыть");
     ASSERT_NE(open, nullptr);
