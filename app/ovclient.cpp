@@ -222,12 +222,14 @@ void TOvMDIClient::CmShowWindow(TWorkWindowKind kind) {
 
 std::vector<TWindow*> TOvMDIClient::ContentWindows() const {
   // The windows that take the desktop font: the base of points, the field
-  // book (which passes it to its open pages and traverses) and the messages;
-  // not the plan.
+  // book (which passes it to its open pages and traverses), the messages and
+  // the open windows of the land objects (which pass it to their parts and
+  // documents); not the plan.
   std::vector<TWindow*> windows;
   if (!kit_) return windows;
   for (TWorkWindowKind kind : {TWorkWindowKind::Base, TWorkWindowKind::Jurnal, TWorkWindowKind::Messages})
     if (TWindow* w = kit_->WorkWindow(kind)) windows.push_back(w);
+  for (TWindow* w : kit_->ObjectWindows()) windows.push_back(w);
   return windows;
 }
 

@@ -57,6 +57,12 @@ void TWorkBookHost::ZoomPlan(double x1, double y1, double x2, double y2) { ZoomW
 
 void TWorkPlanHost::SetStatusText(const char* text) { client_.SetStatusText(text); }
 
+void TWorkPlanHost::TakeBackStatusText(const char* text) {
+  auto* frame = dynamic_cast<TDecoratedMDIFrame*>(client_.GetFrame());
+  TStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+  if (bar && bar->GetText() == text) bar->SetText("");
+}
+
 int TWorkPlanHost::ObjectCount() { return Objects ? Objects->Count() : 0; }
 
 void TWorkPlanHost::DrawParcels(int object, TDC& dc, const TPlanView& v, const TRect& clip) {
@@ -274,6 +280,14 @@ TCWindow* TOvWorkKit::WorkWindow(TWorkWindowKind kind) {
     case TWorkWindowKind::Plan: return work_->PlanWindow.get();
   }
   return nullptr;
+}
+
+std::vector<TWindow*> TOvWorkKit::ObjectWindows() {
+  std::vector<TWindow*> windows;
+  if (!work_) return windows;
+  for (TObject* object : work_->Objects.Items)
+    if (auto* w = dynamic_cast<TWindow*>(object->Window); w && w->IsWindow()) windows.push_back(w);
+  return windows;
 }
 
 void TOvWorkKit::SourcePoints() {

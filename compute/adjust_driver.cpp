@@ -211,7 +211,7 @@ int TAdjustRun::FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourc
 }
 
 void TAdjustRun::UnknownError(TFieldBook& book) {
-  MessageBox(book.Owner, "Неизвестная ошибка", "orvena", MB_OK);
+  MessageBox(book.Owner, "Неизвестная ошибка", nullptr, MB_OK);  // the program's name as caption
 }
 
 // ---- The driver -------------------------------------------------------------

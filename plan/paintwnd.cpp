@@ -75,12 +75,26 @@ void TPaintWindow::Init() {
   Command(235, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6003); });
   Command(119, [this] { CmPrint(); });
   Enabler(119, [this](TCommandEnabler& ce) { ce.Enable(Host.CanPrint()); });
+  // Another window made active: the cursor's position is no longer ours to show.
+  Message(WM_MDIACTIVATE, [this](TParam1, TParam2 activated) {
+    if (reinterpret_cast<TWindow*>(activated) != static_cast<TWindow*>(Frame())) TakeBackCursorText();
+    return TResult(0);
+  });
   if (TMDIChild* frame = Frame()) frame->SetMenuDescr(TMenuDescr(11004, 0, 1, 0, 0, 0, 0));
 }
 
 TPaintWindow::~TPaintWindow() {
   // The tool goes while the window can still take its figures.
   Tool.reset();
+  // A plan closed with the work takes its text along; one that goes with
+  // the main window has no status bar left to clear.
+  if (IsWindow()) TakeBackCursorText();
+}
+
+void TPaintWindow::TakeBackCursorText() {
+  if (StatusText[0]) Host.TakeBackStatusText(StatusText);
+  StatusText[0] = 0;
+  cursorTextLength_ = 0;
 }
 
 void TPaintWindow::SetupWindow() {

@@ -38,6 +38,8 @@ class TWorkKit : public TWorkContent {
   virtual void ShowObjects() {}
   // A content window of the open work; null while none is open.
   virtual TCWindow* WorkWindow(TWorkWindowKind kind) { return nullptr; }
+  // The open windows of the land objects, in the objects' order.
+  virtual std::vector<TWindow*> ObjectWindows() { return {}; }
   // The base of points of the open work; null while none is open.
   virtual TDataTable* Base() { return nullptr; }
   // The work's source points in the reference-points list (command 181).

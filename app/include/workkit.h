@@ -72,6 +72,7 @@ class TWorkPlanHost : public TPlanHost {
  public:
   explicit TWorkPlanHost(TOvMDIClient& client) : client_(client) {}
   void SetStatusText(const char* text) override;
+  void TakeBackStatusText(const char* text) override;
   void ReleaseButton(int command) override;
   int ObjectCount() override;
   void DrawParcels(int object, TDC& dc, const TPlanView& view, const TRect& clip) override;
@@ -154,6 +155,7 @@ class TOvWorkKit : public TWorkKit {
   void HideItems(int command) override;
   void ShowObjects() override;
   TCWindow* WorkWindow(TWorkWindowKind kind) override;
+  std::vector<TWindow*> ObjectWindows() override;
   TDataTable* Base() override { return work_ ? &work_->Base : nullptr; }
   void SourcePoints() override;
   void CommitItemWindows() override;

@@ -26,7 +26,8 @@ class TAdjustRun : public TAdjustProgress {
   // The points to adjust (base indices, a new list the caller owns) and the
   // number of source points. 1, or 0 after its failure message.
   virtual int FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourceCount);
-  // "Неизвестная ошибка": a failure that reached the run outside its guarded steps.
+  // "Неизвестная ошибка" (the program's name as caption, owner the field book's
+  // window): a failure that reached the run outside its guarded steps.
   virtual void UnknownError(TFieldBook& book);
   // The way the equations are solved; by their size unless set.
   TAdjustMethod Method = TAdjustMethod::Auto;

@@ -48,6 +48,9 @@ class TPlanHost {
  public:
   virtual ~TPlanHost() = default;
   virtual void SetStatusText(const char* text) {}
+  // The plan no longer shows `text` (its cursor text): when the status bar
+  // still shows it, the bar goes back to its ready state.
+  virtual void TakeBackStatusText(const char* text) {}
   virtual int ObjectCount() { return 0; }
   virtual void DrawParcels(int object, TDC& dc, const TPlanView& view, const TRect& clip) {}
   virtual void DrawHouses(int object, TDC& dc, const TPlanView& view, const TRect& clip) {}
@@ -121,6 +124,8 @@ class TPaintWindow : public TCWindow {
   void ShowCursorText(const TPoint& point);
   // The cursor text followed by `text` (a measuring tool's result).
   void AppendStatusText(const char* text);
+  // The cursor text leaves the status bar (when it is still there).
+  void TakeBackCursorText();
   // Command 119: the plan at a scale on numbered sheets, as chosen in the
   // print dialog.
   void CmPrint();

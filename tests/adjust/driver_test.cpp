@@ -10,6 +10,7 @@
 #include "codepage.h"
 #include "hod.h"
 #include "memblock.h"
+#include "modal.h"
 #include "trigon.h"
 #include "network.h"
 
@@ -294,6 +295,36 @@ TEST(AdjustNetwork, WaysOut) {
     EXPECT_EQ(SameBase(before, net.base), c.baseKept);
     EXPECT_EQ(net.host.objects, c.objects);
   }
+}
+
+// A failure outside the guarded steps: the box names the program, belongs to
+// the field book's window, and the run holds nothing afterwards.
+TEST(AdjustNetwork, UnknownErrorBoxHasTheProgramsName) {
+  struct FailingRun : TestRun {
+    using TestRun::TestRun;
+    int CalcPredvXY(TFieldBook&) override { throw 0; }
+    void UnknownError(TFieldBook& b) override { TAdjustRun::UnknownError(b); }
+  };
+  Network net(NetworkShape{});
+  int owner = 0;
+  net.book.Owner = &owner;
+  FailingRun run(net.book);
+  std::vector<ModalRequest> asked;
+  ModalAnswer before = SetModalScript([&asked](ModalRequest& r) {
+    asked.push_back(r);
+    return int(IDOK);
+  });
+  const size_t held = TMemBlock::TotalReserved();
+  EXPECT_EQ(AdjustNetwork(net.book, run), TNetworkOutcome::Failed);
+  SetModalScript(std::move(before));
+  EXPECT_EQ(TMemBlock::TotalReserved(), held);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].kind, ModalKind::MessageBox);
+  EXPECT_EQ(asked[0].text, "Неизвестная ошибка");
+  EXPECT_EQ(asked[0].caption, "Orvena");
+  EXPECT_EQ(asked[0].flags, unsigned(MB_OK));
+  EXPECT_EQ(asked[0].owner, &owner);
+  EXPECT_EQ(net.host.objects, 0);
 }
 
 TEST(AdjustNetwork, InstrumentErrorTexts) {

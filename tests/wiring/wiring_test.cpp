@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "codepage.h"
@@ -299,6 +304,219 @@ TEST_F(Program, F5InThePlanAsksForThePrintChoice) {
   Key(Qt::Key_F5);
   EXPECT_EQ(user.Pending(), 0u);
   EXPECT_FALSE(app->Client->Printing.InJob());
+}
+
+// ---- the menus of the main window, as the user opens and leaves them
+
+class Menus : public Program {
+ protected:
+  QMenuBar* Bar() { return Native<QMainWindow>(app->Frame)->menuBar(); }
+  // Opens the popup at `index` of the menu bar with a click on its title.
+  QMenu* Open(int index = 0) {
+    QMenuBar* bar = Bar();
+    QAction* title = bar->actions().at(index);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+    Pump();
+    QMenu* menu = title->menu();
+    return menu && menu->isVisible() ? menu : nullptr;
+  }
+  static QString U(const char* cp1251) { return QString::fromStdString(Cp1251ToUtf8(cp1251)); }
+  // The item whose text, without its mnemonic mark, starts with `text`.
+  static QAction* Item(QMenu* menu, const char* text) {
+    for (QAction* a : menu->actions())
+      if (!a->text().isEmpty() && QString(a->text()).remove('&').startsWith(U(text))) return a;
+    return nullptr;
+  }
+  // Whether the command seen under a name starting with `text` is enabled.
+  static bool On(const std::map<std::string, bool>& seen, const char* text) {
+    for (const auto& [name, enabled] : seen)
+      if (QString::fromStdString(name).remove('&').startsWith(U(text))) return enabled;
+    ADD_FAILURE() << "no " << Cp1251ToUtf8(text);
+    return false;
+  }
+  // What the user sees of the commands: the items of "Файл" (opened, then
+  // closed by a click beside it) and the command buttons of the control bar.
+  std::map<std::string, bool> Commands() {
+    std::map<std::string, bool> seen;
+    QMenu* file = Open();
+    if (!file) return seen;
+    for (QAction* a : file->actions())
+      if (!a->isSeparator() && !a->menu()) seen[a->text().toStdString()] = a->isEnabled();
+    QTest::mouseClick(file, Qt::LeftButton, {}, QPoint(-30, -30));
+    Pump();
+    app->Frame->UpdateCommandStates();
+    for (auto& g : app->ControlBar->Gadgets())
+      if (auto* b = dynamic_cast<TButtonGadget*>(g.get()); b && b->GetType() == TButtonGadget::Command)
+        seen[std::to_string(b->GetId())] = b->IsEnabled();
+    return seen;
+  }
+  // Every way of leaving "Файл" or its submenu "Экспорт"; each leaves no popup open.
+  struct Way {
+    const char* what;
+    std::function<void(QMenu* file)> leave;
+  };
+  static std::vector<Way> Ways() {
+    auto esc = [](QWidget* w) {
+      QTest::keyClick(w, Qt::Key_Escape);
+      Pump();
+    };
+    return {
+        {"Esc", [esc](QMenu* file) { esc(file); }},
+        {"Esc, then Esc in the menu bar",
+         [esc](QMenu* file) {
+           esc(file);
+           esc(QApplication::focusWidget());
+         }},
+        {"Alt",
+         [](QMenu* file) {
+           QTest::keyClick(file, Qt::Key_Alt);
+           Pump();
+           if (file->isVisible()) QTest::keyClick(file, Qt::Key_Escape);
+           Pump();
+         }},
+        {"a click elsewhere",
+         [](QMenu* file) {
+           QTest::mouseClick(file, Qt::LeftButton, {}, QPoint(-30, -30));
+           Pump();
+         }},
+        {"Esc twice from a submenu",
+         [esc](QMenu* file) {
+           QAction* exports = Item(file, "Экспорт");
+           ASSERT_NE(exports, nullptr);
+           file->setActiveAction(exports);
+           QTest::keyClick(file, Qt::Key_Right);
+           Pump();
+           ASSERT_TRUE(exports->menu()->isVisible());
+           esc(exports->menu());
+           esc(file);
+         }},
+    };
+  }
+  // "Файл" opened and left `way`: no popup stays, and the commands are seen
+  // as `before`.
+  void LeaveAndCompare(const Way& way, const std::map<std::string, bool>& before) {
+    QMenu* file = Open();
+    ASSERT_NE(file, nullptr);
+    way.leave(file);
+    for (QWidget* top : QApplication::topLevelWidgets())
+      EXPECT_FALSE(qobject_cast<QMenu*>(top) && top->isVisible()) << top->windowTitle().toStdString();
+    EXPECT_EQ(Commands(), before);
+  }
+};
+
+// With the work open and the plan in front, leaving the menu in any way
+// keeps every command as it was, and F5 still prints the plan.
+TEST_F(Menus, LeavingAMenuKeepsTheCommandsOfTheWork) {
+  app->Client->CmShowWindow(TWorkWindowKind::Plan);
+  FocusIn(*work->PlanWindow);
+  const std::map<std::string, bool> before = Commands();
+  ASSERT_TRUE(On(before, "Сохранить"));
+  ASSERT_TRUE(On(before, "Печатать"));
+  ASSERT_TRUE(On(before, "Новый объект"));
+  ASSERT_TRUE(On(before, "128"));
+  for (const Way& way : Ways()) {
+    SCOPED_TRACE(way.what);
+    LeaveAndCompare(way, before);
+    user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+      EXPECT_EQ(r.resId, 10026);
+      return int(IDCANCEL);
+    });
+    QMenu* again = Open();
+    ASSERT_NE(again, nullptr);
+    way.leave(again);
+    Key(Qt::Key_F5);
+    EXPECT_EQ(user.Pending(), 0u);
+  }
+}
+
+// With no work, "Файл", Esc, "Файл", "Открыть..." opens the file dialog; so
+// after every other way of leaving.
+TEST_F(Menus, LeavingAMenuKeepsNewAndOpenWithoutAWork) {
+  user.Answer(ModalKind::MessageBox, IDNO);
+  app->Client->RouteCommand(24339);
+  ASSERT_FALSE(app->Client->IsWorkOpen());
+  const std::map<std::string, bool> before = Commands();
+  ASSERT_TRUE(On(before, "Новый"));
+  ASSERT_TRUE(On(before, "Открыть"));
+  ASSERT_TRUE(On(before, "Параметры принтера"));
+  ASSERT_FALSE(On(before, "Сохранить"));
+  for (const Way& way : Ways()) {
+    SCOPED_TRACE(way.what);
+    LeaveAndCompare(way, before);
+    QMenu* file = Open();
+    ASSERT_NE(file, nullptr);
+    QAction* open = Item(file, "Открыть");
+    ASSERT_NE(open, nullptr);
+    size_t asked = user.Asked().size();
+    user.Answer(ModalKind::FileOpen, IDCANCEL);
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(open).center());
+    Pump();
+    ASSERT_EQ(user.Asked().size(), asked + 1);
+    EXPECT_EQ(user.Asked().back().kind, ModalKind::FileOpen);
+  }
+}
+
+// Every popup of the menu bar is as tall as its items, with and without a
+// work: the recent-files entries not yet used take no room, the used ones show.
+TEST_F(Menus, APopupIsAsTallAsItsItems) {
+  auto check = [this] {
+    for (int i = 0; i < Bar()->actions().size(); ++i) {
+      QMenu* menu = Open(i);
+      ASSERT_NE(menu, nullptr) << i;
+      SCOPED_TRACE(menu->title().toStdString());
+      int bottom = 0;
+      for (QAction* a : menu->actions()) {
+        const QRect r = menu->actionGeometry(a);
+        if (a->isVisible() && !r.isEmpty()) bottom = std::max(bottom, r.bottom());
+        EXPECT_FALSE(a->isVisible() && !a->isSeparator() && !r.isEmpty() && a->text().isEmpty());
+      }
+      EXPECT_LE(menu->height() - bottom, 8);
+      QTest::keyClick(menu, Qt::Key_Escape);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      Pump();
+    }
+  };
+  check();
+  // Closing the work refreshes the entries: the work just closed is the one
+  // entry shown.
+  user.Answer(ModalKind::MessageBox, IDNO);
+  app->Client->RouteCommand(24339);
+  ASSERT_FALSE(app->Client->IsWorkOpen());
+  QMenu* file = Open();
+  ASSERT_NE(file, nullptr);
+  QAction* recent = Item(file, CmdLineWork);
+  ASSERT_NE(recent, nullptr);
+  EXPECT_TRUE(recent->isEnabled());
+  QTest::keyClick(file, Qt::Key_Escape);
+  Pump();
+  check();
+}
+
+// The status bar shows the plan's cursor position only while the plan is the
+// active window; what another part of the program wrote there stays.
+TEST_F(Menus, PlanCursorTextGoesWhenAnotherWindowIsActivated) {
+  app->Client->CmShowWindow(TWorkWindowKind::Plan);
+  QWidget* plan = Native(work->PlanWindow.get());
+  QTest::mouseMove(plan, QPoint(40, 30));
+  Pump();
+  ASSERT_EQ(app->StatusBar->GetText().rfind("X = ", 0), 0u) << app->StatusBar->GetText();
+  app->Client->CmShowWindow(TWorkWindowKind::Base);
+  EXPECT_EQ(app->StatusBar->GetText(), "");
+  // Back in the plan the position shows again; a text written after it stays.
+  app->Client->CmShowWindow(TWorkWindowKind::Plan);
+  QTest::mouseMove(plan, QPoint(60, 50));
+  Pump();
+  ASSERT_EQ(app->StatusBar->GetText().rfind("X = ", 0), 0u);
+  app->Client->SetStatusText("Готов.");
+  app->Client->CmShowWindow(TWorkWindowKind::Jurnal);
+  EXPECT_EQ(app->StatusBar->GetText(), "Готов.");
+  // A plan closed with the work takes its text along.
+  app->Client->CmShowWindow(TWorkWindowKind::Plan);
+  QTest::mouseMove(plan, QPoint(40, 30));
+  Pump();
+  user.Answer(ModalKind::MessageBox, IDNO);
+  app->Client->RouteCommand(24339);
+  EXPECT_EQ(app->StatusBar->GetText(), "");
 }
 
 // The sheets of the sample's plan carry its parcels and its traverse: a

@@ -459,9 +459,14 @@ TEST_F(Work, AngleFormatRefillsTheOpenItemWindows) {
 }
 
 // The window font reaches the base of points, the field book with its open
-// pages and traverses, and the messages.
+// pages and traverses, the messages and the open windows of the land objects
+// with their open documents; not the plan.
 TEST_F(Work, WindowFontReachesTheWorkWindowsAndTheOpenItems) {
   TFieldBookWindows windows(client);
+  TContourWindows contours(client);
+  std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", Path("").c_str());
+  for (const char* file : {"qlf_04.qlf", "qlf_09.qlf", "qlf_10.qlf", "qlf_09_.qlf"})
+    WriteAll(Path(file), "1#Первый#0\r\n");
   New();
   TWork& w = *kit->Work();
   Fill(w);
@@ -470,6 +475,21 @@ TEST_F(Work, WindowFontReachesTheWorkWindowsAndTheOpenItems) {
   ASSERT_NE(page->Window, nullptr);
   THod* hod = w.Book.Hods[0];
   ASSERT_NE(hod->Window, nullptr);
+  // Two objects: the first with its window and a document open, the second
+  // with its window closed.
+  for (int i = 0; i < 2; ++i) {
+    user.Answer(ModalKind::Dialog, IDOK);
+    client->RouteCommand(141);
+  }
+  ASSERT_EQ(w.Objects.Count(), 2);
+  TObject* open = w.Objects.Items[0];
+  ASSERT_NE(open->Window, nullptr);
+  open->Window->Command(cmAreaStatement);
+  TApplication::PumpWaitingMessages();
+  ASSERT_NE(open->AreaDescription->Window, nullptr);
+  w.Objects.Items[1]->Hide();
+  ASSERT_EQ(w.Objects.Items[1]->Window, nullptr);
+  const TFont* planFont = w.PlanWindow->GetWindowFont();
   user.Answer(ModalKind::Font, [](ModalRequest& r) {
     auto* data = static_cast<TChooseFontData*>(r.object);
     std::strcpy(data->LogFont.lfFaceName, "Liberation Serif");
@@ -484,6 +504,9 @@ TEST_F(Work, WindowFontReachesTheWorkWindowsAndTheOpenItems) {
   EXPECT_EQ(w.MessageWindow->GetWindowFont(), font);
   EXPECT_EQ(dynamic_cast<TWindow*>(page->Window)->GetWindowFont(), font);
   EXPECT_EQ(dynamic_cast<TWindow*>(hod->Window)->GetWindowFont(), font);
+  EXPECT_EQ(dynamic_cast<TWindow*>(open->Window)->GetWindowFont(), font);
+  EXPECT_EQ(dynamic_cast<TWindow*>(open->AreaDescription->Window)->GetWindowFont(), font);
+  EXPECT_EQ(w.PlanWindow->GetWindowFont(), planFont);
   CloseWithout();
 }
 

@@ -148,8 +148,12 @@ class TMDIChild : public TFrameWindow {
             bool shrinkToClient = false, TModule* module = nullptr);
   ~TMDIChild() override;
   TMDIClient* GetMDIClient() const { return static_cast<TMDIClient*>(GetParent()); }
-  // Makes this the active child; its menu merges into the main menu.
+  // Makes this the active child; its menu merges into the main menu. The
+  // child that was active, then this one, get WM_MDIACTIVATE (wParam the
+  // child left, lParam the child activated), which each passes on to its
+  // client window.
   void Activate();
+  TResult WindowProc(uint msg, TParam1 wp, TParam2 lp) override;
   void Minimize();
   void Maximize();
   void Restore();

@@ -158,15 +158,22 @@ static TDecoratedMDIFrame* MainFrame() {
   return app ? dynamic_cast<TDecoratedMDIFrame*>(app->GetMainWindow()) : nullptr;
 }
 
-// Where a command of the main menu, a button or a key starts its road.
+// Where a command of the main menu, a button or a key starts its road: the
+// window with the keyboard focus when it lies in a child frame of the MDI
+// client (or, in a plain frame, anywhere in the frame), else the active
+// child, else the client. The main frame, its bars and the client itself
+// hold the focus while the user is in the menu bar and after a menu is left
+// with Esc; the commands of the work do not live there.
 static TWindow* RouteStart(TFrameWindow* frame) {
   if (!frame) return nullptr;
+  auto* mdi = dynamic_cast<TDecoratedMDIFrame*>(frame);
+  TWindow* area = mdi && mdi->GetMDIClient() ? static_cast<TWindow*>(mdi->GetMDIClient()) : frame;
   TWindow* focus = TWindow::GetFocus();
-  if (focus && frame->IsWindow()) {
+  if (focus && frame->IsWindow() && (focus != area || area == frame)) {
     for (TWindow* w = focus; w; w = w->GetParent())
-      if (w == frame) return focus;
+      if (w == area) return focus;
   }
-  if (auto* mdi = dynamic_cast<TDecoratedMDIFrame*>(frame)) {
+  if (mdi) {
     if (TMDIClient* c = mdi->GetMDIClient()) {
       if (TMDIChild* ch = c->GetActiveMDIChild()) return ch->GetClientWindow() ? ch->GetClientWindow() : ch;
       return c;
@@ -208,6 +215,10 @@ static void FillQMenu(QMenu* qm, TPopupMenu* pm, TWindow* routeOwner) {
       qm->addMenu(sub);
       continue;
     }
+    // An item without a text (a recent-files entry not yet used) keeps its
+    // place and command in the menu but is not shown: it would be an empty
+    // band. A separator it leaves at the end goes with it (Qt hides it).
+    if (it.Text.empty()) continue;
     QString text = MenuText(it.Text.c_str());
     QAction* a = qm->addAction(text);
     int id = it.Id;
@@ -532,10 +543,22 @@ void TMDIChild::Activate() {
     if (!sub->isVisible()) sub->show();
     if (auto* a = AreaOf(c)) a->setActiveSubWindow(sub);
     if (c->active_ != this) {
+      TMDIChild* before = c->active_;
       c->active_ = this;
       if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(c->GetParent())) f->MergeChildMenu(this);
+      // The child that was active learns that it is no longer, then this one
+      // that it is: wParam the child left, lParam the child activated.
+      const TParam1 left = reinterpret_cast<TParam1>(static_cast<TWindow*>(before));
+      const TParam2 activated = reinterpret_cast<TParam2>(static_cast<TWindow*>(this));
+      if (before && before->IsWindow()) before->SendMessage(WM_MDIACTIVATE, left, activated);
+      if (c->active_ == this) SendMessage(WM_MDIACTIVATE, left, activated);
     }
   }
+}
+TResult TMDIChild::WindowProc(uint msg, TParam1 wp, TParam2 lp) {
+  TResult r = TFrameWindow::WindowProc(msg, wp, lp);
+  if (msg == WM_MDIACTIVATE && GetClientWindow()) GetClientWindow()->SendMessage(msg, wp, lp);
+  return r;
 }
 void TMDIChild::Minimize() { if (IsWindow()) GetImpl()->widget->showMinimized(); }
 void TMDIChild::Maximize() { if (IsWindow()) GetImpl()->widget->showMaximized(); }
