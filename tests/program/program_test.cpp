@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "codepage.h"
@@ -108,6 +109,52 @@ TEST_F(StartUp, SplashThenMainWindowWithMenuBarsAndHints) {
     std::string shot = std::filesystem::current_path().string() + "/main_window.png";
     EXPECT_TRUE(orvtest::SaveMainWindowPicture(1000, 600, shot));
   }
+  TOvMDIClient::Clock = [] { return long(std::time(nullptr)); };
+}
+
+// The main window comes back as the user left it: its place and size, and
+// maximised; a place kept from a larger screen is brought onto this one.
+TEST_F(StartUp, MainWindowKeepsItsPlaceFromOneStartToTheNext) {
+  SteppingClock clock;
+  TOvMDIClient::Clock = [&clock] { return clock(); };
+  TOvMDIClient::Nap = [] {};
+  char exe[] = "orvena";
+  char* argv[] = {exe, nullptr};
+  auto run = [&](const std::function<void(TDecoratedMDIFrame&)>& use) {
+    TOvApp app(1, argv);
+    app.InitMainWindow();
+    app.InitInstance();
+    TApplication::PumpWaitingMessages();
+    use(*app.Frame);
+    TApplication::PumpWaitingMessages();
+    app.Frame->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(app.Frame->IsWindow());
+  };
+  auto place = [](const TDecoratedMDIFrame& f) {
+    const TRect r = f.GetWindowRect();
+    return std::vector<int>{r.left, r.top, r.Width(), r.Height()};
+  };
+  run([](TDecoratedMDIFrame& f) { f.MoveWindow(40, 30, 700, 500); });
+  run([&](TDecoratedMDIFrame& f) {
+    EXPECT_EQ(place(f), (std::vector<int>{40, 30, 700, 500}));
+    EXPECT_FALSE(f.IsZoomed());
+    f.ShowWindow(SW_SHOWMAXIMIZED);
+  });
+  run([&](TDecoratedMDIFrame& f) {
+    EXPECT_TRUE(f.IsZoomed());
+    f.ShowWindow(SW_RESTORE);
+    TApplication::PumpWaitingMessages();
+    EXPECT_EQ(place(f), (std::vector<int>{40, 30, 700, 500}));
+  });
+  // Kept on a screen far larger than this one.
+  for (const auto& [key, value] : {std::pair{"X", "3000"}, {"Y", "2000"}, {"Width", "4000"}, {"Height", "3000"}})
+    ASSERT_TRUE(WritePrivateProfileString("main", key, value, "windows.ini"));
+  run([&](TDecoratedMDIFrame& f) {
+    const TSize screen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    const std::vector<int> at = place(f);
+    EXPECT_TRUE(at[0] >= 0 && at[1] >= 0 && at[0] + at[2] <= screen.cx && at[1] + at[3] <= screen.cy)
+        << at[0] << "," << at[1] << " " << at[2] << "x" << at[3] << " on " << screen.cx << "x" << screen.cy;
+  });
   TOvMDIClient::Clock = [] { return long(std::time(nullptr)); };
 }
 

@@ -550,3 +550,49 @@ TEST_F(Work, ObjectWithOpenDocumentsSavesAndReopensAlike) {
   EXPECT_EQ(ReadAll(path), first);
   CloseWithout();
 }
+
+// A work laid out in a large main window and opened in a small one: every
+// frame shown lies inside the client area; when the window is large again
+// the frames are back at their places, and saving gives the same file.
+TEST_F(Work, FramesOfALargerWindowComeInsideAndGoBack) {
+  TFieldBookWindows windows(client);
+  New();
+  TWork& w = *kit->Work();
+  Fill(w);
+  w.Book.Pages[0]->Show();
+  ASSERT_NE(w.Book.Hods[0]->Window, nullptr);
+  const TRect large = client->GetClientRect();
+  // The plan in the far corner, the station page wider than the small window.
+  w.PlanWindow->Frame()->Restore();
+  w.PlanWindow->Frame()->MoveWindow(large.Width() - 300, large.Height() - 200, 300, 200);
+  if (TMDIChild* page = dynamic_cast<TCWindow*>(w.Book.Pages[0]->Window)->Frame())
+    page->MoveWindow(500, 100, 650, 300);
+  TApplication::PumpWaitingMessages();
+  client->RouteCommand(24333);
+  const std::string saved = ReadAll(path);
+  CloseWithout();
+
+  frame->MoveWindow(0, 0, 600, 420);
+  TApplication::PumpWaitingMessages();
+  Open(path);
+  ASSERT_TRUE(client->IsWorkOpen());
+  TApplication::PumpWaitingMessages();
+  const TRect small = client->GetClientRect();
+  ASSERT_LT(small.Width(), 650);
+  int shown = 0;
+  for (TMDIChild* child : client->GetChildren()) {
+    if (!child->IsWindowVisible() || child->IsIconic()) continue;
+    ++shown;
+    const TRect r = child->GetWindowRect();
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= small.Width() && r.bottom <= small.Height())
+        << child->GetCaption() << ": " << r.left << "," << r.top << " " << r.right << "," << r.bottom << " in "
+        << small.Width() << "x" << small.Height();
+  }
+  EXPECT_GE(shown, 4);  // the field book, the plan, the station page, the traverse
+
+  frame->MoveWindow(0, 0, 1200, 800);
+  TApplication::PumpWaitingMessages();
+  client->RouteCommand(24333);
+  EXPECT_EQ(ReadAll(path), saved);
+  CloseWithout();
+}

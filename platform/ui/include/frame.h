@@ -280,9 +280,17 @@ class TDecoratedMDIFrame : public TFrameWindow {
   void UpdateCommandStates();
   // The keys of the accelerator table; true when one was turned into a command.
   bool TranslateAccelerator(uint vk, uint modifiers /* FSHIFT|FCONTROL|FALT */);
+  // The frame comes back as the user left it: when its window goes, its
+  // normal place and size and whether it was maximised are kept in the
+  // section `name` of the layer's settings file "windows.ini" (in the
+  // profile directory), and its window is made from them, on the screen.
+  // Asked for before Create; without it the frame starts afresh every time.
+  void KeepPlacement(const std::string& name) { keptAs_ = name; }
+  const std::string& KeptPlacement() const { return keptAs_; }
 
  private:
   friend struct TWindowImpl;
+  std::string keptAs_;
   TStatusBar* status_ = nullptr;
   TControlBar* control_ = nullptr;
   std::shared_ptr<TMenu> merged_;

@@ -25,13 +25,16 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAbstractProxyModel>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <cstring>
+#include <iterator>
 
 #include "dialog.h"
 #include "resource.h"
@@ -851,7 +854,54 @@ class TRussianStyleDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
   QString displayText(const QVariant& value, const QLocale&) const override { return RussianStyleName(value.toString()); }
 };
+
+// The size column of the file dialog: Qt writes "KiB" and a translation that
+// does not decline ("700 байты"); the column shows the file's size in our
+// words instead, from the file itself.
+class TFileSizeDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString Text(const QModelIndex& index) const {
+    QModelIndex at = index;
+    const QAbstractItemModel* model = index.model();
+    while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(model)) {
+      at = proxy->mapToSource(at);
+      model = proxy->sourceModel();
+    }
+    auto* files = qobject_cast<const QFileSystemModel*>(model);
+    if (!files) return index.data().toString();
+    return files->isDir(at) ? QString() : RussianDataSize(files->size(at));
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = Text(index);
+  }
+};
+
+// The sample of the font dialog: Qt's shows Latin letters only.
+const char* const FontSample = "АаБбВвЯя";
 }  // namespace
+
+QString RussianDataSize(qint64 bytes) {
+  if (bytes < 1024) {
+    // 1 байт, 2 байта, 5 байт, 11 байт, 22 байта.
+    const qint64 last = bytes % 10, two = bytes % 100;
+    const bool few = last >= 2 && last <= 4 && (two < 12 || two > 14);
+    return QString::number(bytes) + Q(few ? " байта" : " байт");
+  }
+  static const char* const units[] = {" КБ", " МБ", " ГБ", " ТБ", " ПБ", " ЭБ"};
+  double value = double(bytes) / 1024;
+  int unit = 0;
+  for (; value >= 1024 && unit + 1 < int(std::size(units)); ++unit) value /= 1024;
+  return QLocale(QLocale::Russian, QLocale::Russia).toString(value, 'f', 2) + Q(units[unit]);
+}
+
+QString ShownText(const QAbstractItemView& view, const QModelIndex& index) {
+  if (auto* sizes = dynamic_cast<const TFileSizeDelegate*>(view.itemDelegateForIndex(index))) return sizes->Text(index);
+  return index.data().toString();
+}
 
 QString RussianStyleName(const QString& style) {
   static const std::pair<const char*, const char*> words[] = {
@@ -885,13 +935,41 @@ void DressFileDialog(QFileDialog& fd) {
     h->setStretchLastSection(false);
     h->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < h->count(); ++c) h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    tree->setItemDelegateForColumn(1, new TFileSizeDelegate(tree));
   }
 }
 
 void DressFontDialog(QFontDialog& dialog) {
   // Family, style and size lists, made in that order.
   QList<QListView*> lists = dialog.findChildren<QListView*>();
-  if (lists.size() >= 2) lists[1]->setItemDelegate(new TRussianStyleDelegate(lists[1]));
+  if (lists.size() >= 2) {
+    QListView* styles = lists[1];
+    styles->setItemDelegate(new TRussianStyleDelegate(styles));
+    // The field above the style list shows the chosen style as the list
+    // does; the dialog keeps its own record of the style it chose.
+    for (auto* edit : dialog.findChildren<QLineEdit*>()) {
+      if (edit->focusProxy() != styles) continue;
+      auto russian = [edit] {
+        const QString shown = RussianStyleName(edit->text());
+        if (shown != edit->text()) edit->setText(shown);
+      };
+      QObject::connect(edit, &QLineEdit::textChanged, edit, russian);
+      russian();
+    }
+  }
+  // The sample line, in the sample group: Cyrillic letters while no
+  // writing system of its own is chosen.
+  QLineEdit* sample = nullptr;
+  for (auto* edit : dialog.findChildren<QLineEdit*>())
+    if (qobject_cast<QGroupBox*>(edit->parentWidget())) sample = edit;
+  if (!sample) return;
+  sample->setText(Q(FontSample));
+  if (auto* systems = dialog.findChild<QComboBox*>()) {
+    // Runs after the dialog's own handler, which puts the system's sample.
+    QObject::connect(systems, &QComboBox::activated, sample, [sample, systems](int index) {
+      if (index == 0 || systems->currentText().isEmpty()) sample->setText(Q(FontSample));
+    });
+  }
 }
 
 static void AddFontColorChoice(QFontDialog& dialog, QColor& color) {
@@ -1012,7 +1090,8 @@ int QtModalBackend(ModalRequest& r) {
         ModalRequest m;
         m.kind = ModalKind::MessageBox;
         m.caption = ApplicationName();
-        m.text = "Принтер в системе не установлен: документы печатаются в файлы PDF.";
+        m.text = "Принтер в системе не установлен: документы печатаются в файлы PDF в папке " +
+                 Utf8ToCp1251(PdfFolder(false)) + ".";
         m.flags = MB_OK | MB_ICONINFORMATION;
         m.owner = r.owner;
         RunQtMessageBox(m);

@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "frame.h"
+#include "profile.h"
 #include "resource.h"
 #include "uiprivate.h"
 
@@ -299,10 +301,24 @@ class TMainWindowWidget : public QMainWindow {
  public:
   explicit TMainWindowWidget(TWindow* owner) : owner_(owner) {}
   TWindow* owner_;
+  bool fitOnShow = false;  // a kept placement: the whole frame on the screen
  protected:
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     owner_->SendMessage(WM_CLOSE);
+  }
+  void showEvent(QShowEvent* e) override {
+    QMainWindow::showEvent(e);
+    const bool fit = fitOnShow;
+    fitOnShow = false;
+    if (!fit || isMaximized() || !screen()) return;
+    // The window system's frame around it is known now.
+    const QRect free = screen()->availableGeometry(), outer = frameGeometry();
+    if (free.contains(outer)) return;
+    const QSize frame = outer.size() - size();
+    resize(size().boundedTo(free.size() - frame));
+    move(std::clamp(outer.x(), free.left(), std::max(free.left(), free.right() + 1 - frameGeometry().width())),
+         std::clamp(outer.y(), free.top(), std::max(free.top(), free.bottom() + 1 - frameGeometry().height())));
   }
 };
 
@@ -366,6 +382,27 @@ void PlaceMDIChild(TWindow* frame) {
   i->placedAt = sub->geometry();
   i->placed = true;
 }
+
+// When the client area changes its size (the main window is laid out,
+// maximised or resized), every frame still at the place the program gave it
+// is placed there again, inside the new area: a work laid out in a larger
+// window keeps its frames in sight, and they go back to their places when
+// the area grows again.
+class TPlaceAgainOnResize : public QObject {
+ public:
+  explicit TPlaceAgainOnResize(QMdiArea* area) : QObject(area), area_(area) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Resize) return false;
+    for (QMdiSubWindow* sub : area_->subWindowList()) {
+      TWindow* frame = TWindow::FromNative(sub);
+      if (!frame || sub->isMinimized() || sub->isMaximized() || !sub->isVisible()) continue;
+      if (frame->GetImpl()->placed) PlaceMDIChild(frame);
+    }
+    return false;
+  }
+ private:
+  QMdiArea* area_;
+};
 
 void KeepMDIChildInside(TWindow* frame) {
   TWindowImpl* i = frame->GetImpl();
@@ -751,16 +788,61 @@ class TFrameIconsStyle : public QProxyStyle {
   mutable std::map<StandardPixmap, QIcon> kept_;
 };
 
+// The layer's own settings: the kept placements of frames.
+static const char* const PlacementFile = "windows.ini";
+
+// A kept rectangle on the screen it lies on (else the main screen): no
+// larger than the screen's free area, and inside it.
+static QRect OnScreen(const QRect& kept) {
+  QScreen* screen = QGuiApplication::screenAt(kept.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return kept;
+  const QRect free = screen->availableGeometry();
+  const QSize size = kept.size().boundedTo(free.size());
+  return QRect(QPoint(std::clamp(kept.x(), free.left(), free.left() + free.width() - size.width()),
+                      std::clamp(kept.y(), free.top(), free.top() + free.height() - size.height())),
+               size);
+}
+
+static void RestorePlacement(TDecoratedMDIFrame* f, QMainWindow* mw) {
+  const char* section = f->KeptPlacement().c_str();
+  auto read = [section](const char* key) { return GetPrivateProfileInt(section, key, 0, PlacementFile); };
+  const QRect kept(read("X"), read("Y"), read("Width"), read("Height"));
+  if (kept.width() <= 0 || kept.height() <= 0) return;
+  mw->setGeometry(OnScreen(kept));
+  if (read("Maximized")) mw->setWindowState(Qt::WindowMaximized);
+  if (auto* main = dynamic_cast<TMainWindowWidget*>(mw)) main->fitOnShow = true;
+}
+
+void KeepFramePlacement(TWindow* w) {
+  auto* f = dynamic_cast<TDecoratedMDIFrame*>(w);
+  if (!f || f->KeptPlacement().empty() || !f->IsWindow()) return;
+  const QWidget* mw = f->GetImpl()->widget;
+  // A frame closed while minimised comes back as it stood before.
+  const QRect normal = mw->normalGeometry().isValid() ? mw->normalGeometry() : mw->geometry();
+  const char* section = f->KeptPlacement().c_str();
+  auto write = [section](const char* key, int value) {
+    WritePrivateProfileString(section, key, std::to_string(value).c_str(), PlacementFile);
+  };
+  write("X", normal.x());
+  write("Y", normal.y());
+  write("Width", normal.width());
+  write("Height", normal.height());
+  write("Maximized", (mw->windowState() & Qt::WindowMaximized) ? 1 : 0);
+}
+
 QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
   if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(w)) {
     auto* mw = new TMainWindowWidget(f);
     mw->resize(f->Attr.W > 0 ? f->Attr.W : 1024, f->Attr.H > 0 ? f->Attr.H : 720);
+    if (!f->KeptPlacement().empty()) RestorePlacement(f, mw);
     return mw;
   }
   if (auto* c = dynamic_cast<TMDIClient*>(w)) {
     if (!dynamic_cast<TFrameIconsStyle*>(QApplication::style())) QApplication::setStyle(new TFrameIconsStyle);
     auto* area = new QMdiArea(parent);
     area->setBackground(QColor(128, 128, 128));
+    area->viewport()->installEventFilter(new TPlaceAgainOnResize(area));
     QObject::connect(area, &QMdiArea::subWindowActivated, area, [c](QMdiSubWindow* s) {
       if (!s) return;
       if (auto* ch = dynamic_cast<TMDIChild*>(TWindow::FromNative(s))) {

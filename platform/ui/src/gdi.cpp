@@ -617,6 +617,16 @@ void SetPrintTarget(const std::string& directory, const std::string& file) {
   PrintForced() = !directory.empty() || !file.empty();
 }
 std::string LastPrintFile() { return LastFile(); }
+
+std::string PdfFolder(bool make) {
+  if (!PrintFile().empty()) return QFileInfo(QString::fromStdString(PrintFile())).absolutePath().toStdString();
+  if (!PrintDir().empty()) return PrintDir();
+  // The user's documents folder, made when it is not there yet; the home
+  // folder when it cannot be.
+  std::string dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+  if (make && !dir.empty() && !QDir().mkpath(QString::fromStdString(dir))) dir.clear();
+  return dir.empty() ? QDir::homePath().toStdString() : dir;
+}
 bool HavePrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 static void SetupPrinter(TDC::Impl& i, const std::string& device) {
@@ -682,17 +692,7 @@ int PrintStartPage(TDC::Impl& i) {
       i.printDevice.reset(pr);
     } else {
       std::string file = PrintFile();
-      if (file.empty()) {
-        std::string dir = PrintDir();
-        if (dir.empty()) {
-          // The user's documents folder, made when it is not there yet; the
-          // home folder when it cannot be.
-          dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-          if (!dir.empty() && !QDir().mkpath(QString::fromStdString(dir))) dir.clear();
-        }
-        if (dir.empty()) dir = QDir::homePath().toStdString();
-        file = FreePrintFile(dir, i.docName);
-      }
+      if (file.empty()) file = FreePrintFile(PdfFolder(true), i.docName);
       // The documents directory of a fresh account may not exist yet.
       QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
       auto* w = new QPdfWriter(QString::fromStdString(file));

@@ -137,6 +137,14 @@ struct TWindowImpl {
   static QWidget* ContainerOf(TWindow* w);
 };
 
+// The folder print jobs without a printer write into (UTF-8): the one set
+// for the jobs, else the user's documents folder, made when `make` asks.
+std::string PdfFolder(bool make);
+
+// Keeps the placement of a frame that asked for it (TDecoratedMDIFrame::
+// KeepPlacement), as its window goes.
+void KeepFramePlacement(TWindow* frame);
+
 // Places an MDI child frame at Attr, kept inside the client area (also a
 // frame placed by the window system when it shows the frame first).
 void PlaceMDIChild(TWindow* frame);
@@ -159,5 +167,13 @@ class QFontDialog;
 void DressFileDialog(QFileDialog& fd);
 void DressFontDialog(QFontDialog& dialog);
 QString RussianStyleName(const QString& style);
+// A file size as the file dialog shows it: "1 байт", "2 байта", "700 байт",
+// "5,12 КБ".
+QString RussianDataSize(qint64 bytes);
+// The text a list of the dialogs shows for a cell (the file dialog's size
+// column shows its own).
+class QAbstractItemView;
+class QModelIndex;
+QString ShownText(const QAbstractItemView& view, const QModelIndex& index);
 // A file dialog's filter "Text|*.a|..." as Qt's name filters.
 QString QtFilter(const std::string& filter);

@@ -463,6 +463,7 @@ void TWindow::Destroy(int) {
   for (TWindow* c : children_) c->CleanupWindow();
   CleanupWindow();
   if (GetCapture() == this) ReleaseCapture();
+  KeepFramePlacement(this);
   QWidget* w = impl_->widget;
   impl_->widget = nullptr;
   impl_->container = nullptr;
@@ -1004,7 +1005,8 @@ void TApplication::InitMainWindow() {}
 void TApplication::InitInstance() {
   if (mainWindow_) {
     mainWindow_->Create();
-    mainWindow_->ShowWindow(nCmdShow);
+    // A frame made maximised from its kept placement stays so.
+    if (nCmdShow != SW_SHOWNORMAL || !mainWindow_->IsZoomed()) mainWindow_->ShowWindow(nCmdShow);
   }
 }
 bool TApplication::CanClose() { return true; }
