@@ -297,28 +297,44 @@ void TSubjectListDlg::BNDeleteUridicalClicked() {
 
 // ------------------------------------------------------------ deleting a person
 
+namespace {
+
+// A person reference held by a land object.
+struct TLandUserRef {
+  int* kind;
+  int* index;
+  const char* document;  // null: the object's own land user
+};
+
+std::vector<TLandUserRef> LandUserRefsOf(TObject& o) {
+  std::vector<TLandUserRef> refs;
+  refs.push_back({&o.LandUserKind, &o.LandUserIndex, nullptr});
+  if (TMZDescription* act = o.MZDescription) {
+    refs.push_back({&act->LandUserKind, &act->LandUserIndex, "Описание межевых"});
+    refs.push_back({&act->RepKind, &act->RepIndex, "Описание межевых"});
+  }
+  for (int i = 0; i < o.AgreementProt.Count(); ++i) {
+    TAgreementProtItem& s = *o.AgreementProt[i];
+    refs.push_back({&s.LandUserKind, &s.LandUserIndex, "Протокол согласования"});
+    refs.push_back({&s.RepKind, &s.RepIndex, "Протокол согласования"});
+  }
+  return refs;
+}
+
+}  // namespace
+
+void ForgetLandUsersFrom(const std::vector<TObject*>& objects, int kind, int count) {
+  for (TObject* o : objects)
+    for (const TLandUserRef& r : LandUserRefsOf(*o))
+      if (*r.kind == kind && *r.index >= count) {
+        *r.kind = 0;
+        *r.index = -1;
+      }
+}
+
 int RepairLandUserReferences(const void* owner, const std::vector<TObject*>& objects, int kind, int index) {
-  struct Ref {
-    int* kind;
-    int* index;
-    const char* document;  // null: the object's own land user
-  };
-  auto refsOf = [](TObject& o) {
-    std::vector<Ref> refs;
-    refs.push_back({&o.LandUserKind, &o.LandUserIndex, nullptr});
-    if (TMZDescription* act = o.MZDescription) {
-      refs.push_back({&act->LandUserKind, &act->LandUserIndex, "Описание межевых"});
-      refs.push_back({&act->RepKind, &act->RepIndex, "Описание межевых"});
-    }
-    for (int i = 0; i < o.AgreementProt.Count(); ++i) {
-      TAgreementProtItem& s = *o.AgreementProt[i];
-      refs.push_back({&s.LandUserKind, &s.LandUserIndex, "Протокол согласования"});
-      refs.push_back({&s.RepKind, &s.RepIndex, "Протокол согласования"});
-    }
-    return refs;
-  };
   for (size_t n = 0; n < objects.size(); ++n)
-    for (const Ref& r : refsOf(*objects[n])) {
+    for (const TLandUserRef& r : LandUserRefsOf(*objects[n])) {
       if (*r.kind != kind || *r.index != index) continue;
       char text[300];
       if (r.document)
@@ -333,16 +349,16 @@ int RepairLandUserReferences(const void* owner, const std::vector<TObject*>& obj
     }
   // An open identification dialog may hold the very field of an object or an
   // act: each reference is repaired once, however many places hold it.
-  std::vector<Ref> all;
-  auto add = [&all](const Ref& r) {
-    for (const Ref& seen : all)
+  std::vector<TLandUserRef> all;
+  auto add = [&all](const TLandUserRef& r) {
+    for (const TLandUserRef& seen : all)
       if (seen.index == r.index) return;
     all.push_back(r);
   };
   for (TObject* o : objects)
-    for (const Ref& r : refsOf(*o)) add(r);
+    for (const TLandUserRef& r : LandUserRefsOf(*o)) add(r);
   for (auto& [k, i] : LiveReferences) add({k, i, nullptr});
-  for (const Ref& r : all) {
+  for (const TLandUserRef& r : all) {
     if (*r.kind != kind) continue;
     if (*r.index == index) {
       *r.kind = 0;

@@ -261,7 +261,11 @@ bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
     MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
     return false;
   }
-  AddKartexPages(*work.Book, work.Client, measure);
+  if (int unmeasured = AddKartexPages(*work.Book, work.Client, measure); unmeasured > 0 && work.Log) {
+    std::string text = "Внимание! Файл " + shown + ": расстояний не больше нуля " + std::to_string(unmeasured) +
+                       ", они приняты как не измеренные.";
+    work.Log->AddMessage(text.c_str());
+  }
   return true;
 }
 

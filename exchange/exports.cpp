@@ -372,7 +372,8 @@ size_t KartexWorkBytes(const TKTXMeasure& measure) {
   return bytes;
 }
 
-void AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure) {
+int AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure) {
+  int unmeasured = 0;
   for (const TKTXStation& s : measure.Stations) {
     auto* page = new TPage(client, int(book.Pages.size()), &book, 0, s.Name.c_str());
     book.Pages.push_back(page);
@@ -385,10 +386,17 @@ void AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& m
       o.SetName(p.Name.c_str());
       o.Direction = p.Values[0];
       double d = p.Values[7] * std::sin(p.Values[1]);
-      // The product as computed, also when not above 0; only one that is no
-      // number stays unmeasured.
-      o.Distance = std::isfinite(d) ? d : NoValue;
+      // The work holds only distances above 0 (a direction-only point gives
+      // 0, a zenith angle of the second face a negative product): any other
+      // is no distance here, as it would be once the work is saved and read.
+      if (std::isfinite(d) && d > 0) {
+        o.Distance = d;
+      } else {
+        o.Distance = NoValue;
+        ++unmeasured;
+      }
       page->Points.push_back(o);
     }
   }
+  return unmeasured;
 }

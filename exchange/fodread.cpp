@@ -16,6 +16,7 @@
 #include "fieldbook.h"
 #include "fod.h"
 #include "hod.h"
+#include "landusers.h"
 #include "messages.h"
 #include "modal.h"
 #include "ovclient.h"
@@ -931,22 +932,49 @@ int TFODAnalyser::ReadSubjectPair(int* first, int* second) {
 
 // ------------------------------------------------------------ the pair
 
+namespace {
+
+// "a (1), b (2) и c (3)" of the counts that are not 0.
+std::string CountsText(std::initializer_list<std::pair<const char*, size_t>> counts) {
+  std::vector<std::string> parts;
+  for (const auto& [what, count] : counts)
+    if (count) parts.push_back(std::string(what) + " (" + std::to_string(count) + ")");
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == parts.size() ? " и " : ", ") + parts[i];
+  return text;
+}
+
+}  // namespace
+
 void ImportFODPair(const TExchangeWork& work, const std::string& path) {
   TWork* open = work.Client && work.Client->IsWorkOpen() ? WorkOf(*work.Client) : nullptr;
-  // The stations, traverses and land objects of a file that would make the
-  // work too large for its file to open again are taken back.
+  // What a file adds that would keep the work from being saved (the limits
+  // of the save itself) is taken back: its stations, traverses, land objects
+  // and persons. Its points stay, as the base's own limit already held them.
   auto read = [&](const std::string& file, int type, const char* which) {
     const size_t pages = open ? open->Book.Pages.size() : 0, hods = open ? open->Book.Hods.size() : 0;
     const size_t objects = open ? open->Objects.Items.size() : 0;
+    const int natural = open ? open->PhisicalSubjects.Count() : 0, legal = open ? open->UridicalSubjects.Count() : 0;
     { TFODAnalyser analyser(work, file.c_str(), type); }
     if (!open) return;
-    const size_t bytes = work.Client->Session().FileBytes();
-    if (bytes <= WorkFileMaxBytes) return;
+    const std::string why = work.Client->Session().SaveProblem();
+    if (why.empty()) return;
+    const std::string taken =
+        CountsText({{"точки стояния", open->Book.Pages.size() - pages},
+                    {"теодолитные ходы", open->Book.Hods.size() - hods},
+                    {"объекты", open->Objects.Items.size() - objects},
+                    {"землепользователи", size_t(open->PhisicalSubjects.Count() - natural) +
+                                              size_t(open->UridicalSubjects.Count() - legal)}});
     while (open->Book.Pages.size() > pages) open->Book.DeletePage(int(open->Book.Pages.size()) - 1);
     while (open->Book.Hods.size() > hods) open->Book.DeleteHod(int(open->Book.Hods.size()) - 1);
     while (open->Objects.Items.size() > objects) open->Objects.DeleteObject(*open->Objects.Items.back());
-    std::string text = std::string("Внимание! С ") + which + " " + WorkTooLargeText(bytes) +
-                       " Его точки стояния, теодолитные ходы и объекты не добавлены.";
+    while (open->PhisicalSubjects.Count() > natural) open->PhisicalSubjects.Destroy(open->PhisicalSubjects.Count() - 1);
+    while (open->UridicalSubjects.Count() > legal) open->UridicalSubjects.Destroy(open->UridicalSubjects.Count() - 1);
+    ForgetLandUsersFrom(open->Objects.Items, lkPhisical, natural);
+    ForgetLandUsersFrom(open->Objects.Items, lkUridical, legal);
+    std::string text = std::string("Внимание! С ") + which + " работу нельзя было бы сохранить: " + why;
+    if (!taken.empty()) text += " Из него не добавлены " + taken + ".";
     open->Log.AddMessage(text.c_str());
   };
   read(path, 2, "файлом-журналом ФОДа");

@@ -84,6 +84,9 @@ void RegisterLandUserDialogs();
 // "none" and those to later persons of its kind move up by one (1). The
 // caller then removes the record from its register.
 int RepairLandUserReferences(const void* owner, const std::vector<TObject*>& objects, int kind, int index);
+// Persons of `kind` from position `count` on have left their register
+// without a question: every reference to them becomes "none".
+void ForgetLandUsersFrom(const std::vector<TObject*>& objects, int kind, int count);
 
 class TOvMDIClient;
 // "Землепользователи": the list dialog to keep the registers.

@@ -32,6 +32,12 @@ class TWindowRecord : public TSaveable {
   void Read(ipstream& is, int version) override {
     if (!Window || Window->Read(is, version) != 0) is.setFail();
   }
+  // Only the field book has limits of its own.
+  std::string SaveProblem() const override {
+    if constexpr (requires(const W& w) { w.Book.SaveProblem(); })
+      if (Window) return Window->Book.SaveProblem();
+    return std::string();
+  }
   W* Window = nullptr;
 };
 

@@ -104,6 +104,12 @@ size_t TWorkSession::FileBytes() {
   return WorkFileBytes(parts, Host());
 }
 
+std::string TWorkSession::SaveProblem() {
+  if (!open_) return std::string();
+  TWorkParts parts = windows_.OpenParts();
+  return WorkSaveProblem(parts, Host());
+}
+
 int TWorkSession::AskToSave() {
   int answer = MessageBox(owner_, "Хотите сохранить изменения ?", "Журнал был изменен", MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDYES) return Save() ? 1 : 0;

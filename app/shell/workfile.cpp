@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "angle.h"
 #include "codepage.h"
@@ -133,7 +134,37 @@ void WriteWork(opstream& os, TWorkParts& parts, const TWorkFileHost& host, int o
   parts.Messages->Write(os);
 }
 
+const char* const NotReadyText = "не все части работы готовы к записи.";
+
+// What stops a save before anything is written: the count of land objects
+// the file's word holds, and the limits of the parts themselves.
+std::string CountProblem(TWorkParts& parts) {
+  const int objects = parts.Objects->Count();
+  if (objects < 0 || objects > 0xFFFF) return "слишком много объектов (не более 65535).";
+  for (TSaveable* part :
+       {parts.Base, parts.Jurnal, parts.PhisicalSubjects, parts.UridicalSubjects, parts.Plan, parts.Messages}) {
+    std::string problem = part->SaveProblem();
+    if (!problem.empty()) return problem;
+  }
+  return std::string();
+}
+
+// Makes `backup` a whole copy of the file at `path`, which keeps its name:
+// a second name of the same file where the file system has them, else a
+// copy. "" when done, else the system's reason.
+std::string KeepBackup(const std::string& path, const std::string& backup) {
+  if (::unlink(backup.c_str()) != 0 && errno != ENOENT) return ShownName(std::strerror(errno));
+  if (!SaveFaults.NoHardLinks && ::link(path.c_str(), backup.c_str()) == 0) return std::string();
+  std::error_code failed;
+  std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, failed);
+  if (!failed) return std::string();
+  ::unlink(backup.c_str());
+  return ShownName(failed.message());
+}
+
 }  // namespace
+
+TSaveFaults SaveFaults;
 
 std::string WorkTooLargeText(size_t bytes) {
   return "работа заняла бы " + std::to_string((bytes + (1 << 20) - 1) >> 20) + " МБ, а файл работы больше " +
@@ -145,6 +176,14 @@ size_t WorkFileBytes(TWorkParts& parts, const TWorkFileHost& host) {
   opstream os;
   WriteWork(os, parts, host, parts.Objects->Count());
   return os.size();
+}
+
+std::string WorkSaveProblem(TWorkParts& parts, const TWorkFileHost& host) {
+  if (!PartsComplete(parts) || !host.Config || !host.Info) return NotReadyText;
+  std::string problem = CountProblem(parts);
+  if (!problem.empty()) return problem;
+  const size_t bytes = WorkFileBytes(parts, host);
+  return bytes > WorkFileMaxBytes ? WorkTooLargeText(bytes) : std::string();
 }
 
 std::string OrderCodeOf(const std::string& path) {
@@ -162,19 +201,20 @@ std::string WorkCaption(const TWorkInfo& info) {
 bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHost& host) {
   const std::string name = ShownName(path);
   if (!PartsComplete(parts) || !host.Config || !host.Info) {
-    ShowError(host, Format(MsgSaveFailed, name, "не все части работы готовы к записи."));
+    ShowError(host, Format(MsgSaveFailed, name, NotReadyText));
     return false;
   }
-  int objects = parts.Objects->Count();
-  if (objects < 0 || objects > 0xFFFF) {
-    ShowError(host, Format(MsgSaveFailed, name, "слишком много объектов (не более 65535)."));
+  std::string problem = CountProblem(parts);
+  if (!problem.empty()) {
+    ShowError(host, Format(MsgSaveFailed, name, problem));
     return false;
   }
+  auto stopped = [](TSaveStep step) { return SaveFaults.After && !SaveFaults.After(step); };
 
   const std::string temp = path + ".tmp";
   {
     ofpstream os(temp);
-    WriteWork(os, parts, host, objects);
+    WriteWork(os, parts, host, parts.Objects->Count());
     if (os.good() && os.size() > WorkFileMaxBytes) {
       // The reader would refuse the file: the old one stays.
       os.setFail();
@@ -194,26 +234,28 @@ bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHos
       return false;
     }
   }
+  if (stopped(TSaveStep::Written)) return false;
 
-  // The new file is complete on the disk; the previous one becomes the backup.
+  // The new file is whole on the disk. The previous one becomes the backup
+  // while it keeps its name, so the name never goes without a whole work.
   const std::string backup = BackupName(path);
-  bool hadOld = Exists(path);
-  if (hadOld) {
-    if (::rename(path.c_str(), backup.c_str()) != 0) {
-      std::string why = ShownName(std::strerror(errno));
+  if (Exists(path)) {
+    std::string why = KeepBackup(path, backup);
+    if (!why.empty()) {
       ::unlink(temp.c_str());
       ShowError(host, Format(MsgSaveFailed, name, "не удалось сохранить прежний файл как " + ShownName(backup) +
                                                       ": " + why));
       return false;
     }
   }
+  if (stopped(TSaveStep::BackupKept)) return false;
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     std::string why = ShownName(std::strerror(errno));
-    if (hadOld) ::rename(backup.c_str(), path.c_str());
     ::unlink(temp.c_str());
     ShowError(host, Format(MsgSaveFailed, name, why));
     return false;
   }
+  stopped(TSaveStep::Replaced);
   return true;
 }
 

@@ -107,5 +107,6 @@ struct TKTXMeasure {
 // What the pages of the measure add to the work's file, about.
 size_t KartexWorkBytes(const TKTXMeasure& measure);
 // Appends one closed page per station after the book's pages: the
-// back-sight first, then the points with their horizontal distances.
-void AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure);
+// back-sight first, then the points with their horizontal distances. A
+// distance not above 0 (or no number) is taken as none; returns how many.
+int AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure);

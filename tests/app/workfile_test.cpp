@@ -455,6 +455,7 @@ TEST_F(WorkFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
     TWorkParts parts = w.Parts();
     parts.Jurnal = &huge;
     EXPECT_GT(WorkFileBytes(parts, host_), WorkFileMaxBytes);
+    EXPECT_EQ(WorkSaveProblem(parts, host_), WorkTooLargeText(WorkFileBytes(parts, host_)));
     ScriptedAnswerer user;
     user.Answer(ModalKind::MessageBox, IDOK);
     EXPECT_FALSE(SaveWorkFile(Path("K.jrn"), parts, host_));
@@ -466,6 +467,87 @@ TEST_F(WorkFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(Path("K.jrn")), old);
     EXPECT_FALSE(std::filesystem::exists(Path("K.old")));
     EXPECT_FALSE(std::filesystem::exists(Path("K.jrn.tmp")));
+  }
+}
+
+TEST_F(WorkFile, ASaveStoppedAfterAnyStepLeavesAWholeWorkUnderItsName) {
+  struct Case {
+    TSaveStep stop;
+    bool hardLinks;
+    bool replaced;  // the name holds the new work
+    bool backedUp;  // the backup holds the previous work
+  };
+  const Case cases[] = {
+      {TSaveStep::Written, true, false, false},   {TSaveStep::BackupKept, true, false, true},
+      {TSaveStep::Replaced, true, true, true},    {TSaveStep::Written, false, false, false},
+      {TSaveStep::BackupKept, false, false, true}, {TSaveStep::Replaced, false, true, true},
+  };
+  TestWork w;
+  info_.Reset();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.stop)) + (c.hardLinks ? " link" : " copy"));
+    std::filesystem::remove(Path("S.jrn"));
+    std::filesystem::remove(Path("S.old"));
+    std::strcpy(info_.Notes, "прежняя");
+    ASSERT_TRUE(Save(w, Path("S.jrn")));
+    const std::string previous = ReadAll(Path("S.jrn"));
+    WriteAll(Path("S.old"), "older");
+
+    std::strcpy(info_.Notes, "новая");
+    SaveFaults.NoHardLinks = !c.hardLinks;
+    SaveFaults.After = [&c](TSaveStep step) { return step != c.stop; };
+    Save(w, Path("S.jrn"));
+    SaveFaults = TSaveFaults();
+    const std::string now = ReadAll(Path("S.jrn"));
+    EXPECT_NE(now.find(c.replaced ? "новая" : "прежняя"), std::string::npos);
+    EXPECT_EQ(ReadAll(Path("S.old")), c.backedUp ? previous : "older");
+    TestWork back;
+    EXPECT_EQ(Read(back, Path("S.jrn")), TWorkReadResult::Opened);
+
+    // The next save after the stop completes and keeps what the name held.
+    std::strcpy(info_.Notes, "третья");
+    ASSERT_TRUE(Save(w, Path("S.jrn")));
+    EXPECT_EQ(ReadAll(Path("S.old")), now);
+    EXPECT_NE(ReadAll(Path("S.jrn")).find("третья"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Path("S.jrn.tmp")));
+  }
+}
+
+TEST_F(WorkFile, WhatASaveRefusesIsToldBeforeAnythingIsWritten) {
+  TestWork w;
+  info_.Reset();
+  ASSERT_TRUE(Save(w, Path("L.jrn")));
+  const std::string old = ReadAll(Path("L.jrn"));
+  TWorkParts parts = w.Parts();
+  EXPECT_EQ(WorkSaveProblem(parts, host_), "");
+
+  struct Limited : TestWindow {
+    Limited() : TestWindow(9) {}
+    std::string SaveProblem() const override { return "Журнал не может быть записан."; }
+  } limited;
+  TestWork many;
+  many.Objects.Items.resize(65536);
+  struct Case {
+    const char* what;
+    TWorkParts parts;
+    std::string why;
+  };
+  TWorkParts withLimited = w.Parts();
+  withLimited.Jurnal = &limited;
+  const Case cases[] = {
+      {"objects", many.Parts(), "слишком много объектов (не более 65535)."},
+      {"a part's own limit", withLimited, "Журнал не может быть записан."},
+  };
+  for (Case c : cases) {
+    EXPECT_EQ(WorkSaveProblem(c.parts, host_), c.why) << c.what;
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    EXPECT_FALSE(SaveWorkFile(Path("L.jrn"), c.parts, host_)) << c.what;
+    ASSERT_EQ(user.Asked().size(), 1u) << c.what;
+    EXPECT_NE(user.Asked()[0].text.find(Path("L.jrn") + ":\r\n" + c.why), std::string::npos) << c.what;
+    EXPECT_EQ(ReadAll(Path("L.jrn")), old) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(Path("L.old"))) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(Path("L.jrn.tmp"))) << c.what;
   }
 }
 

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 
+#include "angle.h"
 #include "codepage.h"
 #include "config.h"
 #include "contouritems.h"
@@ -434,36 +437,144 @@ TEST_F(ExchangeCommands, AKartexFileTheWorkCouldNotSaveAddsNothing) {
   EXPECT_EQ(user.Pending(), 0u);
 }
 
-TEST_F(ExchangeCommands, WhatAFODPairWouldMakeTooLargeToSaveIsTakenBack) {
-  TWork& w = *kit->Work();
-  w.PhisicalSubjects.Add(new TPhisicalSubject);
-  w.Objects.NewObject(2, w.PhisicalSubjects.Count() - 1, 0);
+namespace {
+
+// The topo-register file with its object blocks repeated to `objects` in
+// all, and its checksum made right again.
+std::string WithObjects(const std::string& topo, size_t objects) {
+  const size_t first = topo.find("_ОБЪЕКТ =");
+  const size_t close = topo.rfind(']');
+  if (first == std::string::npos || close == std::string::npos || close < first) return topo;
+  const std::string block = topo.substr(first, close - first);
+  std::string body = topo.substr(0, close);
+  body.reserve(body.size() + block.size() * objects);
+  for (size_t i = 1; i < objects; ++i) body += block;
+  body += "]";
+  return body + " = " + std::to_string(FodChecksum(body)) + "\r\n";
+}
+
+}  // namespace
+
+TEST_F(ExchangeCommands, WhatAFODPairWouldKeepTheWorkFromBeingSavedIsTakenBack) {
+  TWork& first = *kit->Work();
+  // Persons at full length, the last the land user of the one object.
+  for (int i = 0; i < 300; ++i) {
+    auto* person = new TPhisicalSubject;
+    std::memset(person->FullName, 'f', sizeof person->FullName - 1);
+    std::memset(person->IssuedBy, 'v', sizeof person->IssuedBy - 1);
+    std::memset(person->Address, 'a', sizeof person->Address - 1);
+    std::memset(person->Note, 'p', sizeof person->Note - 1);
+    first.PhisicalSubjects.Add(person);
+  }
+  first.Objects.NewObject(2, first.PhisicalSubjects.Count() - 1, 0);
   TFODFiles files = BuildFODFiles(ExchangeWorkOf(*client), TFODExportValues{}, FODObjectsOf(*client));
   ASSERT_TRUE(files.Problem.empty()) << files.Problem;
   WriteAll(Path("j.fo2"), files.Jurnal);
-  WriteAll(Path("j.fo3"), files.Topo);
-  const size_t pages = w.Book.Pages.size(), hods = w.Book.Hods.size(), objects = w.Objects.Items.size();
-  ASSERT_GT(pages, 0u);
-  // A work whose file would already be larger than the reader opens.
-  const std::string name(19, 'n');
-  TJournalPagePoint o;
-  o.SetName(name.c_str());
-  w.Book.Pages[0]->Points.assign(1'900'000, o);
-  // Points of the user's would be asked about: the base takes them anew.
-  for (int i = w.Base.Count - 1; i >= 0; --i)
-    if (w.Base.Points[i].Kind == pkUser) w.Base.DeletePoint(std::string(w.Base.Points[i].Name).c_str());
-  const int logged = w.Log.Count();
-  ImportFODPair(ExchangeWorkOf(*client), Path("j.fo2"));
-  EXPECT_EQ(w.Book.Pages.size(), pages);
-  EXPECT_EQ(w.Book.Hods.size(), hods);
-  EXPECT_EQ(w.Objects.Items.size(), objects);
-  std::vector<std::string> told;
-  for (int i = logged; i < w.Log.Count(); ++i)
-    if (w.Log.Text(i).find(" МБ не открывается. Его точки стояния, теодолитные ходы и объекты не добавлены.") !=
-        std::string::npos)
-      told.push_back(w.Log.Text(i).substr(0, w.Log.Text(i).find(" работа")));
-  EXPECT_EQ(told, (std::vector<std::string>{"Внимание! С файлом-журналом ФОДа", "Внимание! С файлом-топорегистром ФОДа"}));
-  w.Book.Pages[0]->Points.clear();
+  const int persons = first.PhisicalSubjects.Count() + first.UridicalSubjects.Count();
+  while (!first.Objects.Items.empty()) first.Objects.DeleteObject(*first.Objects.Items.back());
+  first.PhisicalSubjects.Flush();
+  first.UridicalSubjects.Flush();
+
+  struct Case {
+    const char* what;
+    size_t objects;     // in the topo-register file
+    bool nearlyFull;    // the work just below the size the reader opens
+    std::string why;    // what the log says after "сохранить: "
+  };
+  const Case cases[] = {
+      {"the size, by the persons", 1, true, "работа заняла бы 65 МБ"},
+      {"the count of land objects", 0x10000, false, "слишком много объектов (не более 65535)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TWork& w = *kit->Work();  // the work reopened by the case before
+    // Points of the user's would be asked about: the base takes them anew.
+    for (int i = w.Base.Count - 1; i >= 0; --i)
+      if (w.Base.Points[i].Kind == pkUser) w.Base.DeletePoint(std::string(w.Base.Points[i].Name).c_str());
+    WriteAll(Path("j.fo3"), WithObjects(files.Topo, c.objects));
+    TJournalPagePoint o;
+    o.SetName(std::string(19, 'n').c_str());
+    if (c.nearlyFull) {
+      // Observations up to 100 KB short of the limit: the journal file's
+      // stations fit, the persons of the topo-register file do not.
+      w.Book.Pages[0]->Points.assign(1000, o);
+      const size_t with = client->Session().FileBytes();
+      w.Book.Pages[0]->Points.clear();
+      const size_t without = client->Session().FileBytes(), each = (with - without) / 1000;
+      w.Book.Pages[0]->Points.assign((WorkFileMaxBytes - (100 << 10) - without) / each, o);
+    }
+    const size_t pages = w.Book.Pages.size(), hods = w.Book.Hods.size();
+    const int logged = w.Log.Count();
+    // The line the reader writes for each object is left out of the log.
+    TExchangeWork quiet = ExchangeWorkOf(*client);
+    quiet.Log = nullptr;
+    ImportFODPair(quiet, Path("j.fo2"));
+    EXPECT_GT(w.Book.Pages.size(), pages);  // the journal file was taken
+    EXPECT_GT(w.Book.Hods.size(), hods);
+    EXPECT_EQ(w.Objects.Items.size(), 0u);
+    EXPECT_EQ(w.PhisicalSubjects.Count() + w.UridicalSubjects.Count(), 0);
+    std::vector<std::string> told;
+    for (int i = logged; i < w.Log.Count(); ++i)
+      if (w.Log.Text(i).rfind("Внимание! С ", 0) == 0) told.push_back(w.Log.Text(i));
+    ASSERT_EQ(told.size(), 1u);
+    const std::string head = "Внимание! С файлом-топорегистром ФОДа работу нельзя было бы сохранить: " + c.why;
+    EXPECT_EQ(told[0].rfind(head, 0), 0u) << told[0];
+    EXPECT_NE(told[0].find("Из него не добавлены объекты (" + std::to_string(c.objects) + ") и землепользователи (" +
+                              std::to_string(persons) + ")."),
+              std::string::npos)
+        << told[0];
+
+    // The work saves and comes back as it was.
+    const size_t keptPages = w.Book.Pages.size(), keptPoints = w.Book.Pages[0]->Points.size();
+    ASSERT_TRUE(client->Session().Save());
+    client->Session().Discard();
+    ASSERT_TRUE(client->OpenWork(Path("site.jrn")));
+    TWork& back = *kit->Work();
+    EXPECT_EQ(back.Book.Pages.size(), keptPages);
+    EXPECT_EQ(back.Book.Pages[0]->Points.size(), keptPoints);
+    EXPECT_EQ(back.Objects.Items.size(), 0u);
+    EXPECT_EQ(back.PhisicalSubjects.Count() + back.UridicalSubjects.Count(), 0);
+    back.Book.Pages[0]->Points.clear();
+  }
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+TEST_F(ExchangeCommands, AKartexDistanceIsWhatTheWorkReadsBack) {
+  TKTXMeasure m;
+  m.Stations.resize(1);
+  TKTXStation& s = m.Stations[0];
+  s.Name = "K1";
+  s.BackSight = "K0";
+  s.Points.resize(3);
+  const double zenith[] = {M_PI / 2, 3 * M_PI / 2, M_PI / 2}, slope[] = {0, 100, 50};
+  for (size_t i = 0; i < 3; ++i) {
+    s.Points[i].Name = "T" + std::to_string(i);
+    s.Points[i].Values[1] = zenith[i];  // a direction only, the second face, the first face
+    s.Points[i].Values[7] = slope[i];
+  }
+  opstream out;
+  m.Write(out);
+  std::filesystem::create_directories(dir_ / "config");
+  const std::string ktx = dir_.string() + "/config/orv.ktx";
+  WriteAll(ktx, out.data());
+  TWork& w = *kit->Work();
+  const size_t page = w.Book.Pages.size();
+  client->RouteCommand(193);
+  ASSERT_EQ(w.Book.Pages.size(), page + 1);
+  EXPECT_EQ(w.Log.Text(w.Log.Count() - 1),
+            "Внимание! Файл " + ktx + ": расстояний не больше нуля 2, они приняты как не измеренные.");
+  auto distances = [](const TPage& p) {
+    std::vector<std::string> d;
+    for (const TJournalPagePoint& o : p.Points) d.push_back(IsSet(o.Distance) ? TLinear(o.Distance).AsString() : "-");
+    return d;
+  };
+  const std::vector<std::string> imported = distances(*w.Book.Pages[page]);
+  EXPECT_EQ(imported, (std::vector<std::string>{"-", "-", "-", "50.00"}));
+  ASSERT_TRUE(client->Session().Save());
+  client->Session().Discard();
+  ASSERT_TRUE(client->OpenWork(Path("site.jrn")));
+  ASSERT_EQ(kit->Work()->Book.Pages.size(), page + 1);
+  EXPECT_EQ(distances(*kit->Work()->Book.Pages[page]), imported);
   EXPECT_EQ(user.Pending(), 0u);
 }
 

@@ -253,6 +253,28 @@ TEST_F(Client, LeavingWithAWorkOpenAsksAndCancelKeepsTheProgram) {
   EXPECT_EQ(ReadAll(workFile), original);
 }
 
+TEST_F(Client, ASaveThatIsRefusedKeepsTheWorkOnCloseAndOnLeaving) {
+  OpenWork();
+  // More land objects than the file's count holds: every save is refused.
+  auto& objects = kit->work->Objects.Items;
+  while (objects.size() <= 0xFFFF) objects.push_back(std::make_unique<TestObject>());
+  auto answeredYes = [this](const std::function<void()>& closing) {
+    size_t asked = user.Asked().size();
+    user.Answer(ModalKind::MessageBox, IDYES).Answer(ModalKind::MessageBox, IDOK);
+    closing();
+    ASSERT_EQ(user.Asked().size(), asked + 2);
+    EXPECT_NE(user.Asked().back().text.find("слишком много объектов"), std::string::npos);
+    EXPECT_TRUE(client->IsWorkOpen());
+    EXPECT_EQ(kit->work->Objects.Items.size(), 0x10000u);
+    EXPECT_EQ(ReadAll(workFile), original);
+  };
+  answeredYes([this] { client->RouteCommand(24339); });
+  answeredYes([this] { frame->SendMessage(WM_CLOSE); });
+  EXPECT_TRUE(frame->IsWindow());
+  user.Answer(ModalKind::MessageBox, IDNO);
+  EXPECT_TRUE(frame->CanClose());
+}
+
 TEST_F(Client, NewAndOpenOnlyWhileNoWorkIsOpen) {
   auto enabled = [this](int id) {
     TCommandEnabler ce(id);

@@ -21,6 +21,10 @@ class TSaveable {
   // knows better than "damaged": the work-file reader shows this text in
   // place of its own. "" by default.
   virtual std::string RefusalText() const;
+  // Why the record could not be written whole as it stands, in its own
+  // words, or "" when it can. The save asks before it writes a byte, and so
+  // does an import that must leave a work the program can save.
+  virtual std::string SaveProblem() const;
 };
 
 // A list of records, each owned by the list, of at most MaxCount items.

@@ -67,6 +67,9 @@ class TWorkSession {
   // The size of the open work's file as Save would write it now (0 without
   // a work).
   size_t FileBytes();
+  // Why Save would refuse the open work as it stands ("" when it would not,
+  // or without a work); nothing is shown.
+  std::string SaveProblem();
   // Asks whether to save; Cancel keeps the work, and so does a failed save.
   // True when the work was closed.
   bool Close();

@@ -8,7 +8,8 @@
 //
 // Saving never loses the last good copy: the work is written beside the file
 // under a temporary name and flushed to the disk; only then does the previous
-// file become the backup and the new one take its name.
+// file become the backup as well (a second name of it, or a copy) and the new
+// one take the file's name, in one rename.
 //
 // Reading trusts nothing: a file that breaks a bound of any record, or ends
 // early, is refused as a whole with a message naming it. Everything is read
@@ -83,6 +84,26 @@ bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHos
 std::string WorkTooLargeText(size_t bytes);
 // The size of the work's file as it would be written now.
 size_t WorkFileBytes(TWorkParts& parts, const TWorkFileHost& host);
+// Why SaveWorkFile would refuse the work as it stands, in the words of its
+// message (too many land objects, a part's own limit, the size), or "" when
+// the work can be saved. Nothing is written and nothing is shown.
+std::string WorkSaveProblem(TWorkParts& parts, const TWorkFileHost& host);
+
+// The steps of a save. At every moment the work's name holds a whole work,
+// the previous one or the new one.
+enum class TSaveStep {
+  Written,     // the new work is whole on the disk beside the file
+  BackupKept,  // the previous file is also the backup (a hard link, or a copy)
+  Replaced,    // the new work has taken the file's name in one step
+};
+// For tests: a save calls After once each step is done and stops there,
+// as a killed program would, when it returns false; NoHardLinks makes the
+// backup a copy, as on a file system that has no hard links.
+struct TSaveFaults {
+  std::function<bool(TSaveStep)> After;
+  bool NoHardLinks = false;
+};
+extern TSaveFaults SaveFaults;
 
 enum class TWorkReadResult {
   Opened,      // read; the work is the caller's to show
