@@ -531,7 +531,7 @@ TEST(BlunderSearch, LargeOffsetsDoNotCancel) {
   TAdjustProgress progress;
   ASSERT_EQ(FindBlunders(R, w, v, rows, progress, log), 1);
   ASSERT_FALSE(log.Listed.empty());
-  EXPECT_EQ(log.Listed[0].Text, "К/к: 1.0000  расстояние с 0 на 1 ошибка -0.000");
+  EXPECT_EQ(log.Listed[0].Text, "К/к: 1.0000  расстояние с 0 на 1 ошибка 0.000");  // a zero has no sign
 }
 
 TEST(AdjustRun, PassesWithExactOrNoisyObservations) {
