@@ -6,13 +6,13 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +27,13 @@ namespace fs = std::filesystem;
 std::string Text(const fs::path& pdf) { return orvtest::CommandOutput("pdftotext -layout '" + pdf.string() + "' -"); }
 
 bool Contains(const std::string& text, const char* cp1251) { return text.find(Cp1251ToUtf8(cp1251)) != std::string::npos; }
+
+// A minus sign right before a digit: a negative figure.
+bool HasNegativeFigure(const std::string& text) {
+  for (size_t at = text.find('-'); at != std::string::npos; at = text.find('-', at + 1))
+    if (at + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1]))) return true;
+  return false;
+}
 
 // The areas of the closed polylines of a DXF file that have an arc (a bulge)
 // among their vertices: the straight polygon and the segment of each arc.
@@ -125,23 +132,28 @@ TEST(MakePrints, FiguresAgreeOnEveryPageAndWithTheExchangeFiles) {
 
   // The L's catalogue: every turn angle (radians, the first number after the
   // point's name) in one turn, and their sum that of a hexagon's angles.
-  const std::string catalogue = page("parcel-1-catalogue");
-  const std::regex row(R"(\n(L\d)\s+(-?\d+\.\d+))");
+  std::istringstream catalogue(page("parcel-1-catalogue"));
   double sum = 0;
   int corners = 0;
-  for (std::sregex_iterator m(catalogue.begin(), catalogue.end(), row), end; m != end; ++m, ++corners) {
-    const double angle = std::stod((*m)[2]);
-    EXPECT_TRUE(angle >= 0 && angle < 2 * M_PI) << (*m)[1] << " " << angle;
+  for (std::string line; std::getline(catalogue, line);) {
+    std::istringstream row(line);
+    std::string name;
+    double angle = 0;
+    if (!(row >> name >> angle) || name.size() != 2 || name[0] != 'L') continue;
+    EXPECT_TRUE(angle >= 0 && angle < 2 * M_PI) << name << " " << angle;
+    if (name == "L4") {
+      EXPECT_NEAR(angle, 3 * M_PI / 2, 1e-6) << "the inner corner";
+    }
     sum += angle;
+    ++corners;
   }
-  EXPECT_EQ(corners, 6) << catalogue;
+  EXPECT_EQ(corners, 6) << catalogue.str();
   EXPECT_NEAR(sum, 4 * M_PI, 6e-6);
-  EXPECT_NE(catalogue.find("4.712389"), std::string::npos) << "the inner corner";
   // No negative figure on any page of the parcels and buildings.
   for (const char* name : {"parcel-1-catalogue", "parcel-1-plan", "parcel-1-scheme", "parcel-1-special-catalogue",
                            "parcel-2-catalogue", "parcel-2-plan", "building-1-explication", "building-1-outline",
                            "building-2-outline", "explications"})
-    EXPECT_FALSE(std::regex_search(page(name), std::regex(R"(-\d)"))) << name;
+    EXPECT_FALSE(HasNegativeFigure(page(name))) << name;
 
   // The shed of 12.5 m² is 13 m² wherever it is shown, and the totals add
   // what the pages show.
@@ -150,7 +162,11 @@ TEST(MakePrints, FiguresAgreeOnEveryPageAndWithTheExchangeFiles) {
   const std::string explications = page("explications");
   EXPECT_TRUE(Contains(explications, "Площадь 13 кв.м.") && Contains(explications, "Площадь 198 кв.м."));
   EXPECT_TRUE(Contains(explications, "Общая площадь под зданиями и сооружениями составляет 211 кв.м."));
-  EXPECT_TRUE(std::regex_search(page("area-statement"), std::regex(Cp1251ToUtf8("Под зданиями и сооружениями +211\n"))));
+  std::istringstream statement(page("area-statement"));
+  std::string built;
+  for (std::string line; std::getline(statement, line);)
+    if (Contains(line, "Под зданиями и сооружениями")) built = line.substr(line.find_last_not_of("0123456789") + 1);
+  EXPECT_EQ(built, "211");
 
   // The flat arc: the area of the parcel's DXF outline, the catalogue, the
   // plan and the ФОД file's all the same to the millimetre.
