@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "angle.h"
 #include "contour.h"
 #include "contouritems.h"
 #include "datatable.h"
@@ -36,9 +37,7 @@ std::string Format(const char* format, int a, int b) {
 }  // namespace
 
 std::string PointCard(double x, double y) {
-  char text[96];
-  std::snprintf(text, sizeof text, "X = %10.2f\r\nY = %10.2f\r\n", x, y);
-  return text;
+  return FormatText("X = %10.2f\r\nY = %10.2f\r\n", x, y);
 }
 
 InfDlg::InfDlg(TWindow* parent, InfBuf* buffer, const TPointInfoWork& work)

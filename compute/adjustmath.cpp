@@ -9,6 +9,7 @@
 #include <new>
 
 #include "adjustsparse.h"
+#include "angle.h"
 #include "memblock.h"
 
 const char* const kMsgStopped = "Операция прервана пользователем.";
@@ -21,19 +22,6 @@ const char* const kMsgPutBack = "Координаты точек возвращ�
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
-
-std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
-  va_end(again);
-  return text;
-}
 
 // The element (i, j), j <= i, of the packed lower triangle.
 inline double& Packed(double* packed, size_t i, size_t j) { return packed[i * (i + 1) / 2 + j]; }
@@ -64,10 +52,12 @@ void Check(double value) {
   if (!std::isfinite(value)) throw 0;
 }
 
-// The angle text with its sign in front: the angle type shows turns, not signs.
+// The angle text with its sign in front: the angle type shows turns, not
+// signs. A text that shows zero has no sign.
 std::string SignedAngleText(TAdjustMessages& messages, double radians) {
-  if (radians < 0) return "-" + messages.AngleText(-radians);
-  return messages.AngleText(radians);
+  const std::string text = messages.AngleText(std::fabs(radians));
+  if (radians < 0 && text.find_first_of("123456789") != std::string::npos) return "-" + text;
+  return text;
 }
 
 }  // namespace
@@ -430,10 +420,10 @@ int ChiSquareTest(unsigned m, unsigned u, const double* rootWeights, const doubl
     Check(g);
     Check(ratio);
     if (q > g) {
-      messages.AddMessage(Format("Сеть содержит искажения K = %10.2f", ratio).c_str());
+      messages.AddMessage(FormatText("Сеть содержит искажения K = %10.2f", ratio).c_str());
       return -1;
     }
-    messages.AddMessage(Format("Сеть не содержит искажений K = %10.2f", ratio).c_str());
+    messages.AddMessage(FormatText("Сеть не содержит искажений K = %10.2f", ratio).c_str());
     return 1;
   } catch (...) {
     messages.AddMessage("Невозможно осуществить Хи-квадрат контроль.");
@@ -472,13 +462,13 @@ int CheckResiduals(unsigned m, unsigned u, const double* redundancyNumbers,
         const std::string residual = SignedAngleText(messages, v);
         const std::string limit = messages.AngleText(tolerance);
         messages.AddMeasurementMessage(
-            Format("Направление с %s на %s поправка : %s, допуск : %s", station.c_str(),
+            FormatText("Направление с %s на %s поправка : %s, допуск : %s", station.c_str(),
                    target.c_str(), residual.c_str(), limit.c_str())
                 .c_str(),
             row, 1);
       } else {
         messages.AddMeasurementMessage(
-            Format("Расстояние с %s на %s поправка : %.3f, допуск : %.3f", station.c_str(),
+            FormatText("Расстояние с %s на %s поправка : %.3f, допуск : %.3f", station.c_str(),
                    target.c_str(), v, tolerance)
                 .c_str(),
             row, 2);
@@ -557,16 +547,15 @@ int FindBlunders(const double* redundancyNumbers, const TBlunderSums& sums, cons
       const std::string station = messages.PointName(row.Station);
       const std::string target = messages.PointName(row.Target);
       if (rows.IsDirection(i)) {
-        const std::string text = messages.AngleText(std::fabs(error));
+        const std::string text = SignedAngleText(messages, error);
         messages.AddMeasurementMessage(
-            Format(error >= 0 ? "К/к: %.4f  направление с %s на %s ошибка %s"
-                              : "К/к: %.4f  направление с %s на %s ошибка -%s",
-                   c, station.c_str(), target.c_str(), text.c_str())
+            FormatText("К/к: %.4f  направление с %s на %s ошибка %s", c, station.c_str(), target.c_str(),
+                       text.c_str())
                 .c_str(),
             row, 1);
       } else {
         messages.AddMeasurementMessage(
-            Format("К/к: %.4f  расстояние с %s на %s ошибка %.3f", c, station.c_str(),
+            FormatText("К/к: %.4f  расстояние с %s на %s ошибка %.3f", c, station.c_str(),
                    target.c_str(), error)
                 .c_str(),
             row, 2);

@@ -49,9 +49,7 @@ bool ReadPointRows(const TDialog& d, int count, double* x, double* y) {
 }
 
 std::string Fixed(double v, int width) {
-  char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-  std::string s = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
+  std::string s = FixedText(v, 2);
   if (int(s.size()) < width) s.insert(0, size_t(width) - s.size(), ' ');
   return s;
 }

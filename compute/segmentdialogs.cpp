@@ -16,9 +16,6 @@ TCircleArea3PXfer TCircleArea3P::Data{};
 
 namespace {
 
-// The area of the segment with central angle arccos c in a disc of r².
-double SegmentArea(double c, double r2) { return (std::acos(c) - std::sqrt(1 - c * c)) * r2 * 0.5; }
-
 void Refuse(TDialog& d) { ::MessageBox(&d, "Неверный ввод", nullptr, MB_OK); }
 
 }  // namespace
@@ -27,12 +24,12 @@ void Refuse(TDialog& d) { ::MessageBox(&d, "Неверный ввод", nullptr,
 
 bool SegmentByChord(double x1, double y1, double x2, double y2, double r, double& segment, double& rest) {
   if (r == 0) return false;
-  // The cosine of the central angle over the chord; beyond -1 the chord is
-  // longer than the diameter.
-  double c = 1 - ((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2)) * 0.5 / r / r;
-  if (!std::isfinite(c) || std::fabs(c) > 1) return false;
-  double s = SegmentArea(c, r * r);
-  double whole = std::numbers::pi * r * r;
+  // Half the chord over the radius is the sine of half the central angle;
+  // beyond 1 the chord is longer than the diameter.
+  const double radius = std::fabs(r), q = 0.5 * Rasst(x1, y1, x2, y2) / radius;
+  if (!(q <= 1)) return false;
+  double s = SegmentArea(2 * std::asin(q), radius);
+  double whole = std::numbers::pi * radius * radius;
   if (!std::isfinite(s) || !std::isfinite(whole)) return false;
   segment = s;
   rest = whole - s;
@@ -43,15 +40,15 @@ bool SegmentByThreePoints(const double x[3], const double y[3], double& area, do
   double xc, yc;
   // No circle through collinear points, or when two of them coincide.
   if (!ArcCenter(x[0], y[0], x[1], y[1], x[2], y[2], xc, yc)) return false;
-  double r2 = (x[0] - xc) * (x[0] - xc) + (y[0] - yc) * (y[0] - yc);
-  double c = 1 - ((x[0] - x[2]) * (x[0] - x[2]) + (y[0] - y[2]) * (y[0] - y[2])) * 0.5 / r2;
-  if (!std::isfinite(c)) return false;
-  // Rounding may carry the cosine of a half circle just past -1.
-  if (std::fabs(c) > 1) {
-    if (std::fabs(c) > 1 + 1e-9) return false;
-    c = c > 0 ? 1 : -1;
+  const double r = Rasst(x[0], y[0], xc, yc);
+  double q = 0.5 * Rasst(x[0], y[0], x[2], y[2]) / r;
+  if (!std::isfinite(q)) return false;
+  // Rounding may carry the chord of a half circle just past the diameter.
+  if (q > 1) {
+    if (q > 1 + 1e-9) return false;
+    q = 1;
   }
-  double a = SegmentArea(c, r2), r = std::sqrt(r2);
+  const double a = SegmentArea(2 * std::asin(q), r);
   if (!std::isfinite(a) || !std::isfinite(r)) return false;
   area = a;
   radius = r;

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cwindow.h"
+#include "angle.h"
 #include "resource.h"
 #include "solver.h"
 
@@ -35,11 +36,8 @@ int ChooseSolution(TFieldBook* book, const std::string& name, const std::string&
                 "Координаты точки %s могут быть\r\nопределены двояко, исходя из измерений\r\nс(на) точки %s и "
                 "точки %s.\r\nВыберете один из вариантов.",
                 name.c_str(), from1.c_str(), from2.c_str());
-  char line[400];
-  std::snprintf(line, sizeof line, " X = %.2f ; Y = %.2f", x1, y1);
-  xfer.Solutions.AddString(line, true);
-  std::snprintf(line, sizeof line, " X = %.2f ; Y = %.2f", x2, y2);
-  xfer.Solutions.AddString(line, false);
+  xfer.Solutions.AddString(FormatText(" X = %.2f ; Y = %.2f", x1, y1).c_str(), true);
+  xfer.Solutions.AddString(FormatText(" X = %.2f ; Y = %.2f", x2, y2).c_str(), false);
   TWindow* parent = nullptr;
   if (book && book->Client && TCWindow::MDIClientOf) parent = TCWindow::MDIClientOf(book->Client);
   TCoordSelectDialog dialog(parent);

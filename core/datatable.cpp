@@ -18,12 +18,7 @@ int Compare(const char* a, const char* b) { return std::strcmp(a, b); }
 
 bool Before(const TDataPoint& a, const TDataPoint& b) { return Compare(a.Name, b.Name) < 0; }
 
-// "%.2f" without the user's locale.
-std::string Fixed2(double v) {
-  char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-  return std::string(buf, r.ptr);
-}
+std::string Fixed2(double v) { return FixedText(v, 2); }
 
 std::string PadLeft(std::string s, size_t width) {
   if (s.size() < width) s.insert(0, width - s.size(), ' ');

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "angle.h"
 #include "datatable.h"
 #include "fieldbook.h"
 #include "modal.h"
@@ -33,7 +34,7 @@ std::string FormatInt(const char* format, int value) {
 
 // A number of the characteristics dialog, cut to its field.
 void Field(char (&field)[25], const char* format, double value) {
-  std::snprintf(field, sizeof field, format, value);
+  std::snprintf(field, sizeof field, "%s", FormatText(format, value).c_str());
 }
 
 void Field(char (&field)[25], const char* text) { std::snprintf(field, sizeof field, "%s", text); }

@@ -18,12 +18,6 @@
 
 namespace {
 
-std::string Format(const char* format, double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, format, v);
-  return buf;
-}
-
 // Every point of the traverse in the base; false at the first one missing.
 bool Positions(const THod& hod, std::vector<const TDataPoint*>& out) {
   const TDataTable* base = hod.Jurnal ? hod.Jurnal->Base : nullptr;
@@ -116,17 +110,17 @@ void THod::Print(TDC& dc) {
     // With no misclosure at all the traverse closes exactly: the relative
     // misclosure is shown as a dash instead of an infinite quotient.
     const double q = f > 0 ? Length / f : 0;
-    const std::string relative = std::isfinite(q) && f > 0 ? Format("%9.0f", q) : "        -";
+    const std::string relative = std::isfinite(q) && f > 0 ? FormatText("%9.0f", q) : "        -";
     char angles[16];
     std::snprintf(angles, sizeof angles, "%9d", int(n - 2));
     const std::string lines[8][2] = {
         {"Количество углов", angles},
-        {"Угловая невязка", Format("%9.3f", AngleMisclosure)},
-        {"Допустимая угловая невязка", Format("%9.3f", 0.01 * std::sqrt(double(n - 2)))},
-        {"Общая длина хода", Format("%9.2f", Length)},
-        {"Невязка по X", Format("%9.2f", Fx)},
-        {"Невязка по Y", Format("%9.2f", Fy)},
-        {"Абсолютная невязка", Format("%9.2f", f)},
+        {"Угловая невязка", FormatText("%9.3f", AngleMisclosure)},
+        {"Допустимая угловая невязка", FormatText("%9.3f", 0.01 * std::sqrt(double(n - 2)))},
+        {"Общая длина хода", FormatText("%9.2f", Length)},
+        {"Невязка по X", FormatText("%9.2f", Fx)},
+        {"Невязка по Y", FormatText("%9.2f", Fy)},
+        {"Абсолютная невязка", FormatText("%9.2f", f)},
         {"Относительная невязка   1 /", relative},
     };
     for (const auto& line : lines) {

@@ -195,15 +195,12 @@ void TJurnalWindow::PrintSourcePoints(TDC& dc) {
   table.AddColumn("На пункт", 360, 4);
   table.AddColumn("Дирекцион- ный угол\r\nгр.мин.сек", 220, 1);
   table.AddColumn("Расстояние\r\n(м)", 220, 1);
-  char buf[64];
   for (int i = 0; base && i < base->Count; ++i) {
     const TDataPoint& p = base->Points[i];
     if (p.Kind != pkSource) continue;
     table.Columns[0].Cells.push_back(p.Name);
-    std::snprintf(buf, sizeof buf, "%.3f", p.X);
-    table.Columns[1].Cells.push_back(buf);
-    std::snprintf(buf, sizeof buf, "%.3f", p.Y);
-    table.Columns[2].Cells.push_back(buf);
+    table.Columns[1].Cells.push_back(FixedText(p.X, 3));
+    table.Columns[2].Cells.push_back(FixedText(p.Y, 3));
     const TDataPoint* target = nullptr;
     if (const TPage* page = Book.FindPage(p.Name)) {
       for (const TJournalPagePoint& o : page->Points) {
@@ -220,8 +217,7 @@ void TJurnalWindow::PrintSourcePoints(TDC& dc) {
       TAngle::Mode = 5;
       table.Columns[4].Cells.push_back(TAngle(DirUgol(p.X, p.Y, target->X, target->Y)).AsString());
       TAngle::Mode = saved;
-      std::snprintf(buf, sizeof buf, "%.3f", Rasst(p.X, p.Y, target->X, target->Y));
-      table.Columns[5].Cells.push_back(buf);
+      table.Columns[5].Cells.push_back(FixedText(Rasst(p.X, p.Y, target->X, target->Y), 3));
     } else {
       for (int c = 3; c < 6; ++c) table.Columns[size_t(c)].Cells.push_back(" ");
     }

@@ -60,20 +60,20 @@ void DXFPolyline(std::string& out, const TDataTable& base, const TExportContour&
     if (IsArcEntry(list[m])) {
       const TDataPoint *s, *mid, *e;
       if (!ArcPoints(base, list, m, s, mid, e)) break;
-      std::string bulge = "42\r\n" + Fixed(ArcBulge(s->Y, s->X, mid->Y, mid->X, e->Y, e->X), 8) + "\r\n";
+      std::string bulge = "42\r\n" + FixedText(ArcBulge(s->Y, s->X, mid->Y, mid->X, e->Y, e->X), 8) + "\r\n";
       if (m == 0) closingBulge = bulge;
       else out += bulge;
       continue;
     }
     const TDataPoint* p = Find(base, list[m]);
     if (!p) break;
-    out += "0\r\nVERTEX\r\n10\r\n" + Fixed(p->Y, 2) + "\r\n20\r\n" + Fixed(p->X, 2) + "\r\n8\r\n" + layer + "\r\n";
+    out += "0\r\nVERTEX\r\n10\r\n" + FixedText(p->Y, 2) + "\r\n20\r\n" + FixedText(p->X, 2) + "\r\n8\r\n" + layer + "\r\n";
     if (m + 1 == list.size()) out += closingBulge;
   }
   out += "0\r\nSEQEND\r\n";
 }
 
-std::string XY(const TDataPoint& p) { return "xy=" + Fixed(p.Y, 2) + "," + Fixed(p.X, 2) + "\r\n"; }
+std::string XY(const TDataPoint& p) { return "xy=" + FixedText(p.Y, 2) + "," + FixedText(p.X, 2) + "\r\n"; }
 
 void UCMContour(std::string& out, const TDataTable& base, const TExportContour& c) {
   out += "place lstring\r\n";
@@ -94,7 +94,7 @@ void UCMContour(std::string& out, const TDataTable& base, const TExportContour& 
   out += "reset\r\n";
 }
 
-std::string NXYLine(const TDataPoint& p) { return Name(p) + " " + Fixed(p.X, 2) + " " + Fixed(p.Y, 2) + "\r\n"; }
+std::string NXYLine(const TDataPoint& p) { return Name(p) + " " + FixedText(p.X, 2) + " " + FixedText(p.Y, 2) + "\r\n"; }
 
 // A decimal number as typed elsewhere ("," for the point); false when the
 // text is none.
@@ -136,8 +136,8 @@ std::string WriteDXF(const TDataTable& base, const TExportObjects& objects) {
   // The code page is named, so that other readers take the texts (the point
   // numbers) as the Windows-1251 bytes they are.
   std::string out = "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$DWGCODEPAGE\r\n" + Group(3, "ANSI_1251") +
-                    "9\r\n$EXTMAX\r\n" + Group(10, Fixed(maxY, 2)) + Group(20, Fixed(maxX, 2)) + "9\r\n$EXTMIN\r\n" +
-                    Group(10, Fixed(minY, 2)) + Group(20, Fixed(minX, 2)) + "0\r\nENDSEC\r\n";
+                    "9\r\n$EXTMAX\r\n" + Group(10, FixedText(maxY, 2)) + Group(20, FixedText(maxX, 2)) + "9\r\n$EXTMIN\r\n" +
+                    Group(10, FixedText(minY, 2)) + Group(20, FixedText(minX, 2)) + "0\r\nENDSEC\r\n";
   out += "0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n7\r\n";
   for (const char* layer : Layers) out += "0\r\nLAYER\r\n2\r\n" + std::string(layer) + "\r\n70\r\n0\r\n62\r\n0\r\n6\r\nCONTINUOUS\r\n";
   out += "0\r\nENDTAB\r\n0\r\nENDSEC\r\n";
@@ -145,10 +145,10 @@ std::string WriteDXF(const TDataTable& base, const TExportObjects& objects) {
   out += "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
   for (int i = 0; i < base.Count; ++i) {
     const TDataPoint& p = base.Points[i];
-    out += "0\r\nPOINT\r\n10\r\n" + Fixed(p.Y, 2) + "\r\n20\r\n" + Fixed(p.X, 2) + "\r\n62\r\n3\r\n8\r\npoint\r\n";
+    out += "0\r\nPOINT\r\n10\r\n" + FixedText(p.Y, 2) + "\r\n20\r\n" + FixedText(p.X, 2) + "\r\n62\r\n3\r\n8\r\npoint\r\n";
   }
   auto text = [&](const TDataPoint& p, const char* height, int colour, const char* layer) {
-    std::string y = Fixed(p.Y, 2), x = Fixed(p.X, 2);
+    std::string y = FixedText(p.Y, 2), x = FixedText(p.X, 2);
     out += "0\r\nTEXT\r\n1\r\n" + Name(p) + "\r\n10\r\n" + y + "\r\n20\r\n" + x + "\r\n40\r\n" + height + "\r\n11\r\n" +
            y + "\r\n21\r\n" + x + "\r\n62\r\n" + std::to_string(colour) + "\r\n8\r\n" + layer + "\r\n";
   };
@@ -194,7 +194,7 @@ std::string WriteXYN(const TDataTable& base) {
   std::string out;
   for (int i = 0; i < base.Count; ++i) {
     const TDataPoint& p = base.Points[i];
-    out += Fixed(p.X, 2) + " " + Fixed(p.Y, 2) + " " + Name(p) + "\r\n";
+    out += FixedText(p.X, 2) + " " + FixedText(p.Y, 2) + " " + Name(p) + "\r\n";
   }
   return out;
 }

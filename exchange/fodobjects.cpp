@@ -48,7 +48,7 @@ std::string FodLandArea(double area) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, area, std::chars_format::general, 6);
   std::string text(buf, r.ptr);
-  if (text.find('e') != std::string::npos) return Fixed(area, 0);
+  if (text.find('e') != std::string::npos) return FixedText(area, 0);
   return text;
 }
 
@@ -67,7 +67,7 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
     return false;
   };
   out += "\r\n_ОБЪЕКТ = [ \r\n_ИДЕНТИФИКАЦИЯ_ОБЪЕКТА = [\r\n";
-  if (o.LandUserIndex == -1) return fail(Format("Не определен землевладелец по объекту %d", number));
+  if (o.LandUserIndex == -1) return fail(FormatText("Не определен землевладелец по объекту %d", number));
   out += std::to_string(LandUserNumber(o.LandUserKind, o.LandUserIndex, naturalCount)) + "\r\n";
   out += "[ " + FodQuoted(o.PostIndex) + " ";
   for (const std::string& cut : FodPrefixCuts(o.Prefix)) out += cut + " \"\" ";
@@ -90,7 +90,7 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
     out += std::to_string(ref) + " ";
   }
   out += "]\r\n";
-  const std::string actNote = Format("Не определен землепользователь в акте сдачи межевых по объекту %d", number);
+  const std::string actNote = FormatText("Не определен землепользователь в акте сдачи межевых по объекту %d", number);
   if (o.ActLandUserIndex == -1) notes.push_back({actNote, ""});
   if (o.ActRepIndex == -1) notes.push_back({actNote, ""});
   out += "_СДАЛ =  " + FodQuoted(FieldText(WorkInfo.Administrator, sizeof WorkInfo.Administrator)) + " \r\n";
@@ -99,7 +99,7 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
   out += "]\r\n";
 
   out += "_ПРОТОКОЛ_СОГЛАСОВАНИЯ = [ \r\n";
-  if (o.Agreement.empty()) notes.push_back({Format("Не заполнен  протокол согласования по объекту %d", number), ""});
+  if (o.Agreement.empty()) notes.push_back({FormatText("Не заполнен  протокол согласования по объекту %d", number), ""});
   for (const TFODAgreement& a : o.Agreement) {
     out += "_СМЕЖНЫЙ_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ = [ \r\n_ГРАНИЦА = [ ";
     std::string boundary = a.Boundary;
@@ -110,14 +110,14 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
       std::string name = boundary.substr(at, end == std::string::npos ? std::string::npos : end - at);
       at = end == std::string::npos ? boundary.size() : end;
       int ref = PointRef(base, name);
-      if (ref < 0) return fail(Format("Не могу найти межевой %s в протоколе согласования \r\nпри формировании ФОДа", name.c_str()));
+      if (ref < 0) return fail(FormatText("Не могу найти межевой %s в протоколе согласования \r\nпри формировании ФОДа", name.c_str()));
       out += std::to_string(ref) + " ";
     }
     out += " ]\r\n";
     if (a.LandUserIndex == -1)
-      return fail(Format("Не определен землепользователь  в протоколе согласования по объекту %d", number));
+      return fail(FormatText("Не определен землепользователь  в протоколе согласования по объекту %d", number));
     if (a.RepIndex == -1)
-      return fail(Format("Не определен представитель землепользователя  в протоколе согласования по объекту %d", number));
+      return fail(FormatText("Не определен представитель землепользователя  в протоколе согласования по объекту %d", number));
     out += "_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ = [ " + std::to_string(LandUserNumber(a.LandUserKind, a.LandUserIndex, naturalCount)) +
            " " + std::to_string(LandUserNumber(a.RepKind, a.RepIndex, naturalCount)) + " ]\r\n";
     out += "_СТАТУС = [ " + std::to_string(uint32_t(a.Status)) + " ]\r\n ";
@@ -133,7 +133,7 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
     out += "_МАТЕРИАЛ = [ " + std::to_string(h.Material) + " ]\r\n";
     out += "_НАЗНАЧЕНИЕ = [ " + std::to_string(h.Purpose) + " ]\r\n";
     if (!Contour(out, h, base, missing)) return fail("Не могу найти точку в экспликации при формировании ФОДа", missing);
-    out += "_ПЛОЩАДЬ = " + Fixed(h.Area, 2) + " \r\n]\r\n";
+    out += "_ПЛОЩАДЬ = " + FixedText(h.Area, 2) + " \r\n]\r\n";
   }
   for (const TFODParcel& p : o.Parcels) {
     out += "_УЧАСТОК = [\r\n";
@@ -141,9 +141,9 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
     else out += "_ТИП = 1\r\n_РЕЖИМ = [ " + std::to_string(p.Regime) + " ]\r\n";
     out += "_ФУНКЦИЯ = [ 1 ]\r\n";
     if (!Contour(out, p, base, missing))
-      return fail(Format("Не могу найти точку %s в каталоге № %d  объекта № %d при формировании ФОДа", missing.c_str(),
+      return fail(FormatText("Не могу найти точку %s в каталоге № %d  объекта № %d при формировании ФОДа", missing.c_str(),
                          p.Index + 1, number));
-    out += "_ПЛОЩАДЬ = " + Fixed(p.Area, 2) + " \r\n]\r\n";
+    out += "_ПЛОЩАДЬ = " + FixedText(p.Area, 2) + " \r\n]\r\n";
   }
   out += "_СДЕЛАЛ =   " + FodQuoted(FieldText(WorkInfo.Operator, sizeof WorkInfo.Operator)) + " \r\n";
   out += "_ПРОВЕРИЛ =  " + FodQuoted(FieldText(WorkInfo.Checker, sizeof WorkInfo.Checker)) + " \r\n";

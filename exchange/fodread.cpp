@@ -209,7 +209,7 @@ bool TFODAnalyser::Expect(const char* expected) {
 
 bool TFODAnalyser::PointNumber(const char* token) {
   if (std::strlen(token) <= NumberLimit) return true;
-  Message(Format("Номер точки %s длиннее 20 символов", token));
+  Message(FormatText("Номер точки %s длиннее 20 символов", token));
   return false;
 }
 
@@ -405,8 +405,8 @@ int TFODAnalyser::ReadSourcePoints() {
 int TFODAnalyser::ReadSourcePoint() {
   char name[256], x[256], y[256];
   if (!GetToken(name)) return 1;
-  if (!GetToken(x) || !IsDouble(x)) return Fail(Format("%s не может быть интерпретирована как координата", x).c_str());
-  if (!GetToken(y) || !IsDouble(y)) return Fail(Format("%s не может быть интерпретирована как координата", y).c_str());
+  if (!GetToken(x) || !IsDouble(x)) return Fail(FormatText("%s не может быть интерпретирована как координата", x).c_str());
+  if (!GetToken(y) || !IsDouble(y)) return Fail(FormatText("%s не может быть интерпретирована как координата", y).c_str());
   if (!Expect("]")) return Fail("Ожидается \"]\" после каталога координат исходных пунктов");
   AddPoint(name, Number(x), Number(y), pkSource);
   return 0;
@@ -429,7 +429,7 @@ int TFODAnalyser::ReadMeasurement(TPage* page) {
   TAngle angle;  // not measured
   if (std::strcmp(direction, "-1") != 0) angle.SetFromString(direction);
   if (!GetToken(distance) || !IsDouble(distance))
-    return Fail(Format("%s не может быть интерпретирована как расстояние", distance).c_str());
+    return Fail(FormatText("%s не может быть интерпретирована как расстояние", distance).c_str());
   double d = Number(distance);
   if (!Expect("]")) return Fail("Ожидается \"]\" после измерений");
   TJournalPagePoint point;
@@ -600,7 +600,7 @@ int TFODAnalyser::ReadAreaByTypeItem(TFODObject& o) {
   int key = -1;
   if (ReadClassifier(&key)) return Fail("Ошибка в задании классификатора вида земель");
   if (!GetToken(buf) || !IsDouble(buf))
-    return Fail(Format("%s не может быть интерпретирована как площадь", buf).c_str());
+    return Fail(FormatText("%s не может быть интерпретирована как площадь", buf).c_str());
   double area = Number(buf);
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания земли");
   o.Lands.emplace_back(key, area);
@@ -883,8 +883,8 @@ int TFODAnalyser::ReadCoordTable() {
 int TFODAnalyser::ReadCoordPoint() {
   char name[256], x[256], y[256];
   if (!GetToken(name)) return 1;
-  if (!GetToken(x) || !IsDouble(x)) return Fail(Format("%s не может быть интерпретирована как координата", x).c_str());
-  if (!GetToken(y) || !IsDouble(y)) return Fail(Format("%s не может быть интерпретирована как координата", y).c_str());
+  if (!GetToken(x) || !IsDouble(x)) return Fail(FormatText("%s не может быть интерпретирована как координата", x).c_str());
+  if (!GetToken(y) || !IsDouble(y)) return Fail(FormatText("%s не может быть интерпретирована как координата", y).c_str());
   int kind = 0, unused = 0, mark = 0;
   if (ReadClassifier(&kind)) return Fail("Ошибка в описании классификатора _QLF_03");
   if (ReadClassifier(&unused)) return Fail("Ошибка в описании классификатора _QLF_12");
@@ -913,7 +913,7 @@ int TFODAnalyser::ReadClassifier(int* key) {
   char buf[256];
   if (!Expect("[")) return Fail("Ожидается \"[\" перед классификатором");
   if (!GetToken(buf) || !IsInt(buf) || std::strlen(buf) > 10)
-    return Fail(Format("\"%s\" не может быть интерпретирован как классификатор", buf).c_str());
+    return Fail(FormatText("\"%s\" не может быть интерпретирован как классификатор", buf).c_str());
   *key = int(std::strtol(buf, nullptr, 10));
   if (!Expect("]")) return Fail("Ожидается \"]\" после классификатора");
   return 0;

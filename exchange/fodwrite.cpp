@@ -24,14 +24,14 @@ int AngleUnit() { return JurnalConfig ? JurnalConfig->AngleUnit : TAngle::Mode; 
 std::string Header(bool journal, const TFODExportValues& v) {
   std::string out = journal ? "_FILE = 1251\t[\r\n\t_ЗАГОЛОВОК_ФАЙЛА =\r\n\t[\t_ФОРМАТ = ФОД\r\n\t_ВЕРСИЯ = 1\r\n"
                             : "_FILE = 1251\r\n\t[\r\n\t_ЗАГОЛОВОК_ФАЙЛА =\r\n\t[\r\n\t_ФОРМАТ = ФОД\r\n\t_ВЕРСИЯ = 1\r\n";
-  out += Format("_РО =  [ %d ]\r\n", v.DistrictCode);
-  out += Format("_ТГО =  [ %d ]\r\n", v.TgoCode);
+  out += FormatText("_РО =  [ %d ]\r\n", v.DistrictCode);
+  out += FormatText("_ТГО =  [ %d ]\r\n", v.TgoCode);
   out += journal ? "_ТИП_ФАЙЛА = 2\r\n" : "_ТИП_ФАЙЛА = 3\r\n";
-  if (int code = FodAngleCode(AngleUnit())) out += Format("_ФОРМАТ_УГЛОВ = %d\r\n", code);
-  out += Format("_ДАТА = %02d.%02d.%d\r\n", v.Day, v.Month, v.Year);
+  if (int code = FodAngleCode(AngleUnit())) out += FormatText("_ФОРМАТ_УГЛОВ = %d\r\n", code);
+  out += FormatText("_ДАТА = %02d.%02d.%d\r\n", v.Day, v.Month, v.Year);
   out += "_ШИФР = " + FodBareValue(LatinToCyr(FieldText(WorkInfo.BoundaryCode))) + "\r\n";
   out += "_ВЕРСИИ_КЛАССИФИКАТОРОВ =\r\n\t[\r\n";
-  for (int i = 1; i <= 15; ++i) out += Format("\t_КЛАССИФИКАТОР_%02d = \"1.00\"\r\n", i);
+  for (int i = 1; i <= 15; ++i) out += FormatText("\t_КЛАССИФИКАТОР_%02d = \"1.00\"\r\n", i);
   out += "\t]";
   out += "\r\n]\r\n";
   return out;
@@ -39,7 +39,7 @@ std::string Header(bool journal, const TFODExportValues& v) {
 
 void Close(std::string& file) {
   file += "]";
-  file += Format(" = %u", FodChecksum(file));
+  file += FormatText(" = %u", FodChecksum(file));
 }
 
 void WritePhisical(std::string& out, const TPhisicalSubject& s) {
@@ -47,7 +47,7 @@ void WritePhisical(std::string& out, const TPhisicalSubject& s) {
   out += FodQuoted(FieldText(s.FullName)) + "\r\n";
   out += FodQuoted(FieldText(s.ShortName)) + "\r\n";
   out += FodBareValue(FieldText(s.BirthYear)) + "\r\n";
-  out += Format("[ %d  ]\r\n", int(s.DocType));
+  out += FormatText("[ %d  ]\r\n", int(s.DocType));
   out += FodQuoted(FieldText(s.DocNumber)) + "\r\n";
   out += FodQuoted(FieldText(s.DocSeries)) + "\r\n";
   out += FodQuoted(FieldText(s.IssuedBy)) + "\r\n";
@@ -111,11 +111,11 @@ std::string FodAngleText(double radians) {
   if (count == 0) negative = false;
   const char* sign = negative ? "-" : "";
   switch (mode) {
-    case 1: return Format("%s%lld.%09lld", sign, count / 1000000000, count % 1000000000);
+    case 1: return FormatText("%s%lld.%09lld", sign, count / 1000000000, count % 1000000000);
     case 2:
-    case 3: return Format("%s%lld.%07lld", sign, count / 10000000, count % 10000000);
-    case 4: return Format("%s%lld.%07lld", sign, count / 6000000, count % 6000000);
-    default: return Format("%s%lld.%02lld%05lld", sign, count / 3600000, count % 3600000 / 60000, count % 60000);
+    case 3: return FormatText("%s%lld.%07lld", sign, count / 10000000, count % 10000000);
+    case 4: return FormatText("%s%lld.%07lld", sign, count / 6000000, count % 6000000);
+    default: return FormatText("%s%lld.%02lld%05lld", sign, count / 3600000, count % 3600000 / 60000, count % 60000);
   }
 }
 
@@ -125,8 +125,8 @@ std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const
   for (int i = 0; i < base.Count; ++i) {
     const TDataPoint& p = base.Points[i];
     if (p.Kind != pkSource) continue;
-    out += " [ " + PadRight(FodBareValue(LatinToCyr(FieldText(p.Name))), 20) + "  " + PadLeft(Fixed(p.X, 3), 10) +
-           "  " + PadLeft(Fixed(p.Y, 3), 10) + " ]\r\n";
+    out += " [ " + PadRight(FodBareValue(LatinToCyr(FieldText(p.Name))), 20) + "  " + PadLeft(FixedText(p.X, 3), 10) +
+           "  " + PadLeft(FixedText(p.Y, 3), 10) + " ]\r\n";
   }
   out += "] \r\n";
   for (const TPage* page : book.Pages) {
@@ -136,7 +136,7 @@ std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const
       if (!dir && !dist) continue;
       out += " [ " + PadRight(FodBareValue(LatinToCyr(FieldText(o.Name))), 20) + "  ";
       out += dir ? FodAngleText(o.Direction) : std::string("-1");
-      out += dist ? "  " + PadLeft(Fixed(o.Distance, 3), 10) + " ] \r\n" : std::string("  -1 ] \r\n");
+      out += dist ? "  " + PadLeft(FixedText(o.Distance, 3), 10) + " ] \r\n" : std::string("  -1 ] \r\n");
     }
     out += "]\r\n";
   }
@@ -172,8 +172,8 @@ TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& value
         if (!markKinds) markKinds = std::make_unique<TClassificator>(ClassifierFile("qlf_04.qlf").c_str());
         markCode = markKinds->GetSValue(*mark);
       }
-      topo += "[ " + FodBareValue(LatinToCyr(FieldText(p.Name))) + " " + Fixed(p.X, 2) + " " + Fixed(p.Y, 2) +
-              Format(" [ %d ] [ 1 ] [ %d  ] ]\r\n", KindCode(p.Kind), markCode);
+      topo += "[ " + FodBareValue(LatinToCyr(FieldText(p.Name))) + " " + FixedText(p.X, 2) + " " + FixedText(p.Y, 2) +
+              FormatText(" [ %d ] [ 1 ] [ %d  ] ]\r\n", KindCode(p.Kind), markCode);
     }
   topo += "]\r\n";
   const int naturalCount = work.PhisicalSubjects ? work.PhisicalSubjects->Count() : 0;

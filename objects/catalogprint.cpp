@@ -79,7 +79,8 @@ bool TitleBlock(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int& y, bool spec
 void Footer(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int& y) {
   y -= 50;
   char text[160];
-  std::snprintf(text, sizeof text, "Площадь участка составляет  %.2f = %.0f  кв.м.", parcel.Area, parcel.Area);
+  std::snprintf(text, sizeof text, "Площадь участка составляет  %s = %s  кв.м.", FixedText(parcel.Area, 2).c_str(),
+                SquareMetresText(parcel.Area).c_str());
   dc.TextOut(250, y, text);
   y -= LineStep();
   frame.PrintSignatures(dc, y);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 // Point numbers of the record are read with this limit.
 constexpr size_t PointLimit = 255;
 // The old point block was read into a buffer of this size.
@@ -30,15 +29,7 @@ const TDataPoint* Lookup(const TDataTable* base, const std::string& entry) {
   return k < 0 ? nullptr : &base->Points[k];
 }
 
-std::string Fixed2(double v) {
-  char buf[64];
-  int len = std::snprintf(buf, sizeof buf, "%.2f", v);
-  if (len >= 0 && static_cast<size_t>(len) < sizeof buf) return buf;
-  std::string big(static_cast<size_t>(len) + 1, '\0');
-  std::snprintf(big.data(), big.size(), "%.2f", v);
-  big.resize(static_cast<size_t>(len));
-  return big;
-}
+std::string Fixed2(double v) { return FixedText(v, 2); }
 
 }  // namespace
 
@@ -56,6 +47,14 @@ void FormatFixed2(char* field, size_t size, double value) {
     if (len >= 0 && static_cast<size_t>(len) < size) return;
   }
 }
+
+double WholeSquareMetres(double area) {
+  if (!std::isfinite(area)) return area;
+  const double whole = std::floor(std::fabs(area) + 0.5 + 1e-6);
+  return whole == 0 ? 0.0 : std::copysign(whole, area);
+}
+
+std::string SquareMetresText(double area) { return FixedText(WholeSquareMetres(area), 0); }
 
 TCHBase::TCHBase(TOvMDIClient* client, int index, TContourOwner* owner)
     : TWindowsShell(client, index), Owner(owner) {
@@ -309,24 +308,15 @@ int TCHBase::Compute() {
     const double XP = x[at(k - 1)], YP = y[at(k - 1)];
     const double XI = x[at(k)], YI = y[at(k)];
     const double XN = x[at(k + 1)], YN = y[at(k + 1)];
-    const double A = (XI * XI + YI * YI) - (XP * XP + YP * YP);
-    const double B = (XI * XI + YI * YI) - (XN * XN + YN * YN);
     const double D = (XI - XP) * (YI - YN) - (YI - YP) * (XI - XN);
     if (D == 0) {
       ++k;
       continue;
     }
-    const double Xc = ((YI - YN) * A - (YI - YP) * B) / (2 * D);
-    const double Yc = ((XI - XP) * B - (XI - XN) * A) / (2 * D);
-    const double R2 = (XI - Xc) * (XI - Xc) + (YI - Yc) * (YI - Yc);
-    const double c = ((XP - Xc) * (XN - Xc) + (YP - Yc) * (YN - Yc)) / R2;
-    double theta;
-    if (c > 1) theta = 0;
-    else if (c < -1) theta = Pi;
-    else theta = std::fabs(std::acos(c));
-    const double Tc = std::fabs(XP * YN - XN * YP + XN * Yc - Xc * YN + Xc * YP - XP * Yc) / 2;
-    const double e = (XN - XI) * (XP - XI) + (YN - YI) * (YP - YI);
-    const double S = e >= 0 ? (2 * Pi - theta) * R2 / 2 + Tc : theta * R2 / 2 - Tc;
+    // The segment between the chord PN and the arc through I, taken from the
+    // arc's own angle: a centre and radius formed here would lose every digit
+    // of a flat arc.
+    const double S = ArcSegmentArea(XP, YP, XI, YI, XN, YN);
     const double t = (XP * YI - XI * YP + XI * YN - XN * YI + XN * YP - XP * YN) / 2;
     const double s = area >= 0 ? 1 : -1;
     if (s * t > 0) area = std::fabs(area) - std::fabs(t) + S;
@@ -341,12 +331,11 @@ int TCHBase::Compute() {
     for (int k = 0; k < n; ++k) {
       size_t p = at(k - 1), i = at(k), q = at(k + 1);
       const double out = DirUgol(X[i], Y[i], X[q], Y[q]);
-      const double in = DirUgol(X[p], Y[p], X[i], Y[i]);
       Window->SetData(4, k, X[i].AsString());
       Window->SetData(5, k, Y[i].AsString());
       Window->SetData(3, k, TLinear(Rasst(X[i], Y[i], X[q], Y[q])).AsString());
       Window->SetData(2, k, TAngle(out).AsString());
-      Window->SetData(1, k, TAngle(in - out + Pi).AsString());
+      Window->SetData(1, k, TAngle(TurnAngle(X[p], Y[p], X[i], Y[i], X[q], Y[q])).AsString());
     }
     if (Host().HasPlan()) Host().RepaintPlan();
   }
@@ -369,11 +358,10 @@ int TCHBase::WriteDXFLabels(std::ostream& out) {
   std::string text;
   for (size_t i = 0; i < n; ++i) {
     const size_t p = (i + n - 1) % n, q = (i + 1) % n;
-    const double in = DirUgol(X[p], Y[p], X[i], Y[i]);
     const double out_ = DirUgol(X[i], Y[i], X[q], Y[q]);
     const std::string y = Fixed2(Y[i]), x = Fixed2(X[i]);
     text += "0\r\nTEXT\r\n1\r\n";
-    text += TAngle(in - out_ + Pi).AsString();
+    text += TAngle(TurnAngle(X[p], Y[p], X[i], Y[i], X[q], Y[q])).AsString();
     text += "\r\n10\r\n" + y + "\r\n20\r\n" + x + "\r\n40\r\n1\r\n11\r\n" + y + "\r\n21\r\n" + x +
             "\r\n62\r\n1\r\n8\r\nangle\r\n";
     const double d = Rasst(X[i], Y[i], X[q], Y[q]);

@@ -138,8 +138,8 @@ void Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, int flags
     y -= step;
     if (flags & sfArea) {
       std::snprintf(text, sizeof text,
-                    kind == TSheet::Abris ? "Площадь здания составляет %.0f кв.м." : "Площадь участка составляет %.0f кв.м.",
-                    c.Area);
+                    kind == TSheet::Abris ? "Площадь здания составляет %s кв.м." : "Площадь участка составляет %s кв.м.",
+                    SquareMetresText(c.Area).c_str());
       Centred(dc, text, y, step);
       y -= step;
     }

@@ -112,8 +112,7 @@ void PrintExplication(THouse& house, TPrintFrame& frame, TDC& page, int& y) {
   auto& number = table.Columns[1];
   auto& xs = table.Columns[2];
   auto& ys = table.Columns[3];
-  char area[64];
-  std::snprintf(area, sizeof area, "Площадь %.0f кв.м.", std::fabs(house.Area));
+  const std::string area = "Площадь " + SquareMetresText(house.Area) + " кв.м.";
   info.Cells = {house.Floors, ClassifierText(house, "qlf_06.qlf", house.Material),
                 ClassifierText(house, "qlf_05.qlf", house.Purpose), area};
   info.Cells.resize(std::max<size_t>(4, n));

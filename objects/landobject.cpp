@@ -33,11 +33,6 @@ bool CountFits(ipstream& is, uint32_t n, size_t least) {
   return true;
 }
 
-std::string Fixed0(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.0f", v);
-  return buf;
-}
 
 }  // namespace
 
@@ -180,7 +175,7 @@ void TAreaDescription::ClearRows() {
 
 void TAreaDescription::ShowRow(int row, TClassificator& classifier) {
   TObjectDocument::ShowRow(row, classifier);
-  if (Window) Window->SetData(1, row, Fixed0(Areas[static_cast<size_t>(row)]).c_str());
+  if (Window) Window->SetData(1, row, SquareMetresText(Areas[static_cast<size_t>(row)]).c_str());
 }
 
 void TAreaDescription::CellTyped(int column, int row, const char* text) {
@@ -191,7 +186,7 @@ void TAreaDescription::CellTyped(int column, int row, const char* text) {
   const std::string typed = text ? text : "";
   if (ReadDecimalNumber(typed.c_str(), area)) Areas[static_cast<size_t>(row)] = area;
   else if (typed.find_first_not_of(" \t") == std::string::npos) Areas[static_cast<size_t>(row)] = 0.0;
-  if (Window) Window->SetData(1, row, Fixed0(Areas[static_cast<size_t>(row)]).c_str());
+  if (Window) Window->SetData(1, row, SquareMetresText(Areas[static_cast<size_t>(row)]).c_str());
 }
 
 void TAreaDescription::FillStandard() {
@@ -203,7 +198,7 @@ void TAreaDescription::FillStandard() {
     for (int i = 0; i < Owner->HouseCount; ++i) {
       THouse* h = Owner->Houses[static_cast<size_t>(i)];
       h->Compute();
-      built += static_cast<int32_t>(std::fabs(h->Area) + 0.5);
+      built += static_cast<int32_t>(WholeSquareMetres(std::fabs(h->Area)));
     }
   Areas.push_back(built);
   if (Owner && Owner->CatalogCount > 0) {

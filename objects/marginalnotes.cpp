@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-
 bool Same(const THousePoint* a, const THousePoint* b) { return a->X == b->X && a->Y == b->Y; }
 double Dist(const THousePoint* a, const THousePoint* b) { return Rasst(a->X, a->Y, b->X, b->Y); }
 
@@ -77,7 +75,7 @@ TMarginalNotes::TMarginalNotes(THousePoint** p, int n, double s, int minimum, in
     THousePoint* a = p[prev(i)];
     THousePoint* b = p[i];
     THousePoint* c = p[next(i)];
-    b->Angle = DirUgol(a->X, a->Y, b->X, b->Y) - DirUgol(b->X, b->Y, c->X, c->Y) + Pi;
+    b->Angle = TurnAngle(a->X, a->Y, b->X, b->Y, c->X, c->Y);
     b->Length = Dist(b, c);
     b->Direction = DirUgol(b->X, b->Y, c->X, c->Y);
   }
@@ -201,8 +199,7 @@ int TMarginalNotes::DrawAreas(TGoodTextDC& dc) {
 void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint* next) {
   char text[128];
   if (next && (flags & sfDistances)) {
-    std::snprintf(text, sizeof text, "%.2f", p.Length);
-    dc.TextBetweenPoint(p.X, p.Y, next->X, next->Y, text, 0);
+    dc.TextBetweenPoint(p.X, p.Y, next->X, next->Y, FixedText(p.Length, 2).c_str(), 0);
   }
   const int which = flags & (sfNumbers | sfAngles);
   if (!which) return;

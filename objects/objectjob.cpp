@@ -53,16 +53,15 @@ void PrintObjectExplications(TObject& object, TPrintFrame& frame, TDC& dc, const
     THouse& house = *object.Houses[size_t(i)];
     if (!house.Computed) house.Compute();
     PrintExplication(house, frame, dc, y);
-    total += std::floor(std::fabs(house.Area) + 0.5);
+    total += WholeSquareMetres(std::fabs(house.Area));
   }
   // An explication leaves a free step below its sketch, into which the total
   // moves up; with none printed, the line above is the ownership line, and
   // the total keeps its own line below it.
   if (y != belowHeader) y = int(y + 0.9 * step);
-  char text[128];
-  std::snprintf(text, sizeof text, "Общая площадь под зданиями и сооружениями составляет %.0f кв.м.", total);
+  const std::string text = "Общая площадь под зданиями и сооружениями составляет " + SquareMetresText(total) + " кв.м.";
   dc.SelectObject(PrintFontOf(0));
-  dc.TextOut(250, y, text);
+  dc.TextOut(250, y, text.c_str());
   y -= step;
   frame.PrintSignatures(dc, y);
   dc.EndPage();

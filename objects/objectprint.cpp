@@ -57,12 +57,6 @@ std::string KeyOrMissing(TClassificator& classifier, int key) {
   return text;
 }
 
-std::string Format(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 std::string Number(int value) { return std::to_string(value); }
 
 // The frame every document report shares: the first page with its header
@@ -162,7 +156,7 @@ int TAreaDescription::Print(TPrintFrame& frame, TDC& dc) {
     n.Cells.push_back(Number(int(i) + 1));
     kind.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
     terms.Cells.push_back(" ");
-    area.Cells.push_back(Format("%.0f", Areas[i]));
+    area.Cells.push_back(SquareMetresText(Areas[i]));
   }
   Report(*this, frame, dc, "Ведомость площадей", table);
   return 1;
@@ -185,14 +179,14 @@ int TAreaByType::Print(TPrintFrame& frame, TDC& dc) {
     n.Cells.push_back(Number(int(i) + 1));
     code.Cells.push_back(Number(Codes[i]));
     kind.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
-    area.Cells.push_back(Format("%.0f", Areas[i]));
+    area.Cells.push_back(SquareMetresText(Areas[i]));
     note.Cells.push_back(" ");
     total += Areas[i];
   }
   n.Cells.push_back("");
   code.Cells.push_back("");
   kind.Cells.push_back("Итого");
-  area.Cells.push_back(Format("%.0f", total));
+  area.Cells.push_back(SquareMetresText(total));
   note.Cells.push_back(" ");
   Report(*this, frame, dc, "Экспликация земель по видам", table);
   return 1;

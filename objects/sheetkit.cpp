@@ -43,7 +43,7 @@ void Message(TCHBase& c, const char* text, const char* caption) {
 double TurnAngle(const std::vector<double>& X, const std::vector<double>& Y, size_t k) {
   const size_t n = X.size();
   const size_t p = k == 0 ? n - 1 : k - 1, q = k + 1 == n ? 0 : k + 1;
-  return DirUgol(X[p], Y[p], X[k], Y[k]) - DirUgol(X[k], Y[k], X[q], Y[q]) + Pi;
+  return ::TurnAngle(X[p], Y[p], X[k], Y[k], X[q], Y[q]);
 }
 
 void DrawContour(TGoodTextDC& dc, const std::vector<std::string>& points, const std::vector<double>& X,

@@ -27,7 +27,7 @@ int Block(TDC& dc, const std::string& text, int y, int height, unsigned align);
 // The message box of a contour's document, with the given caption.
 void Message(TCHBase& contour, const char* text, const char* caption);
 
-// The turn angle at k of the ring, not reduced.
+// The turn angle at k of the ring, in [0, 2π).
 double TurnAngle(const std::vector<double>& X, const std::vector<double>& Y, size_t k);
 
 // The contour on a drawing device: sides, arcs (an arc marker on the first

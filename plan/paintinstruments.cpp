@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "angle.h"
 #include "paintwnd.h"
 
 namespace {
@@ -184,9 +185,7 @@ std::string MeasureText(const TPoint& p1, const TPoint& p2, double scale) {
     degrees = 180;
     minutes = 0;
   }
-  char text[100];
-  std::snprintf(text, sizeof text, "    S  =%10.2f     alfa  = %3.0f grad  %5.2f min", s, degrees, minutes);
-  return text;
+  return FormatText("    S  =%10.2f     alfa  = %3.0f grad  %5.2f min", s, degrees, minutes);
 }
 
 void TLineSize::ShowResult() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "config.h"
+#include "angle.h"
 #include "datatable.h"
 #include "paintwnd.h"
 #include "printframe.h"
@@ -224,9 +225,9 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
     char text[255];
     std::snprintf(text, sizeof text, "Масштаб 1 : %d", scale);
     CentredText(dc, text, -2550, -2600);
-    std::snprintf(text, sizeof text, "Координаты левого верхнего угла X = %.2f Y = %.2f %s", double(x0), double(y0),
-                  SheetText(SheetNumberOf(double(x0), double(y0))).c_str());
-    CentredText(dc, text, -150, -200);
+    const std::string corner = FormatText("Координаты левого верхнего угла X = %.2f Y = %.2f %s", double(x0),
+                                          double(y0), SheetText(SheetNumberOf(double(x0), double(y0))).c_str());
+    CentredText(dc, corner.c_str(), -150, -200);
 
     // The grid nodes that fall on the sheet.
     const double dx = double(x0), dy = double(y0);

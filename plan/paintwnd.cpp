@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 
+#include "angle.h"
 #include "config.h"
 #include "datatable.h"
 #include "pstream.h"
@@ -241,10 +242,9 @@ void TPaintWindow::ShowPointInfo(const TPoint& point) {
     Host.ShowPointInfo(this, found);
     return;
   }
-  char text[255];
-  std::snprintf(text, sizeof text, "Координаты курсора:\r\nX = %10.2f\r\nY = %10.2f\r\n%s", x, y,
-                SheetText(SheetNumberOf(x, y)).c_str());
-  MessageBox(text, "Точка не найдена", MB_OK);
+  const std::string text = FormatText("Координаты курсора:\r\nX = %10.2f\r\nY = %10.2f\r\n%s", x, y,
+                                      SheetText(SheetNumberOf(x, y)).c_str());
+  MessageBox(text.c_str(), "Точка не найдена", MB_OK);
 }
 
 void TPaintWindow::EvLButtonDown(uint modKeys, const TPoint& point) {
@@ -519,7 +519,8 @@ void TPaintWindow::EvKeyDown(uint key, uint repeatCount, uint flags) {
 void TPaintWindow::ShowCursorText(const TPoint& point) {
   if (IsEmptyBase()) return;
   TPlanView v = View();
-  std::snprintf(StatusText, sizeof StatusText, "X = %10.2f  Y = %10.2f", v.PlaneX(point.y), v.PlaneY(point.x));
+  std::snprintf(StatusText, sizeof StatusText, "%s",
+                FormatText("X = %10.2f  Y = %10.2f", v.PlaneX(point.y), v.PlaneY(point.x)).c_str());
   cursorTextLength_ = std::strlen(StatusText);
   Host.SetStatusText(StatusText);
 }

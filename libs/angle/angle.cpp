@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
@@ -279,4 +281,146 @@ double LeadingNumber(const char* text) {
   double v = 0;
   const auto res = std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::general);
   return res.ec == std::errc() && std::isfinite(v) ? v : 0;
+}
+
+namespace {
+
+// A text of a negative number that shows no digit but zeros.
+bool ShowsZero(const char* text) {
+  return std::strchr(text, '-') && !std::strpbrk(text, "123456789");
+}
+
+// One conversion of printf with its stars (width and precision) and value.
+template <class T>
+std::string Conversion(const std::string& spec, int stars, const int* star, T value) {
+  char small[256];
+  const char* f = spec.c_str();
+  auto print = [&](char* buf, size_t size) {
+    switch (stars) {
+      case 0: return std::snprintf(buf, size, f, value);
+      case 1: return std::snprintf(buf, size, f, star[0], value);
+      default: return std::snprintf(buf, size, f, star[0], star[1], value);
+    }
+  };
+  const int n = print(small, sizeof small);
+  if (n < 0) return std::string();
+  if (size_t(n) < sizeof small) return std::string(small, size_t(n));
+  std::string big(size_t(n) + 1, '\0');
+  print(big.data(), big.size());
+  big.resize(size_t(n));
+  return big;
+}
+
+// A floating-point conversion: a value that shows as zero is written as
+// zero, with the same width, flags and precision.
+template <class T>
+std::string FloatConversion(const std::string& spec, int stars, const int* star, T value) {
+  std::string text = Conversion(spec, stars, star, value);
+  if (std::signbit(value) && std::isfinite(value) && ShowsZero(text.c_str()))
+    text = Conversion(spec, stars, star, T(0));
+  return text;
+}
+
+}  // namespace
+
+std::string FormatTextV(const char* format, va_list args) {
+  std::string out;
+  if (!format) return out;
+  const char* p = format;
+  while (*p) {
+    if (*p != '%') {
+      out.push_back(*p++);
+      continue;
+    }
+    const char* start = p++;
+    if (*p == '%') {
+      out.push_back('%');
+      ++p;
+      continue;
+    }
+    int star[2] = {0, 0}, stars = 0;
+    while (*p && std::strchr("-+ #0'", *p)) ++p;
+    if (*p == '*') {
+      star[stars++] = va_arg(args, int);
+      ++p;
+    }
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p == '.') {
+      ++p;
+      if (*p == '*') {
+        star[stars++] = va_arg(args, int);
+        ++p;
+      }
+      while (*p >= '0' && *p <= '9') ++p;
+    }
+    // The length: 'h' counts -1 each, 'l' +1 each; 'L', 'j', 'z', 't' alone.
+    int longs = 0;
+    char size = 0;
+    while (*p == 'h' || *p == 'l') longs += *p++ == 'l' ? 1 : -1;
+    if (*p == 'L' || *p == 'j' || *p == 'z' || *p == 't') size = *p++;
+    const char c = *p;
+    if (!c) {
+      out.append(start);  // a conversion cut short is written as it stands
+      break;
+    }
+    ++p;
+    const std::string spec(start, p);
+    switch (c) {
+      case 'd':
+      case 'i':
+        if (size == 'j') out += Conversion(spec, stars, star, va_arg(args, intmax_t));
+        else if (size == 'z') out += Conversion(spec, stars, star, va_arg(args, size_t));
+        else if (size == 't') out += Conversion(spec, stars, star, va_arg(args, ptrdiff_t));
+        else if (longs >= 2) out += Conversion(spec, stars, star, va_arg(args, long long));
+        else if (longs == 1) out += Conversion(spec, stars, star, va_arg(args, long));
+        else out += Conversion(spec, stars, star, va_arg(args, int));
+        break;
+      case 'o':
+      case 'u':
+      case 'x':
+      case 'X':
+        if (size == 'j') out += Conversion(spec, stars, star, va_arg(args, uintmax_t));
+        else if (size == 'z') out += Conversion(spec, stars, star, va_arg(args, size_t));
+        else if (size == 't') out += Conversion(spec, stars, star, va_arg(args, ptrdiff_t));
+        else if (longs >= 2) out += Conversion(spec, stars, star, va_arg(args, unsigned long long));
+        else if (longs == 1) out += Conversion(spec, stars, star, va_arg(args, unsigned long));
+        else out += Conversion(spec, stars, star, va_arg(args, unsigned));
+        break;
+      case 'c': out += Conversion(spec, stars, star, va_arg(args, int)); break;
+      case 's': out += Conversion(spec, stars, star, va_arg(args, const char*)); break;
+      case 'p': out += Conversion(spec, stars, star, va_arg(args, void*)); break;
+      case 'f':
+      case 'F':
+      case 'e':
+      case 'E':
+      case 'g':
+      case 'G':
+      case 'a':
+      case 'A':
+        if (size == 'L') out += FloatConversion(spec, stars, star, va_arg(args, long double));
+        else out += FloatConversion(spec, stars, star, va_arg(args, double));
+        break;
+      case 'n': (void)va_arg(args, void*); break;  // writes nothing back
+      default: out += spec; break;                 // no conversion: as it stands
+    }
+  }
+  return out;
+}
+
+std::string FormatText(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = FormatTextV(format, args);
+  va_end(args);
+  return text;
+}
+
+std::string FixedText(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return std::string();
+  *r.ptr = '\0';
+  if (std::signbit(value) && ShowsZero(buf)) return std::string(buf + 1, r.ptr);
+  return std::string(buf, r.ptr);
 }

@@ -119,6 +119,40 @@ double ArcRadius(double X1, double Y1, double X2, double Y2, double X3, double Y
   return Rasst(X1, Y1, xc, yc);
 }
 
+double SegmentArea(double theta, double r) {
+  // θ − sin θ loses its digits as θ shrinks (a flat arc of a large circle):
+  // below 1 it is summed from its series, θ³/3! − θ⁵/5! + ...
+  double d;
+  if (std::fabs(theta) < 1.0) {
+    const double t2 = theta * theta;
+    double term = theta * t2 / 6.0;
+    d = 0.0;
+    for (int k = 4; term != 0.0 && std::fabs(term) > 1e-18 * std::fabs(d); k += 2) {
+      d += term;
+      term *= -t2 / (k * (k + 1));
+    }
+  } else {
+    d = theta - std::sin(theta);
+  }
+  return 0.5 * r * r * d;
+}
+
+double ArcSegmentArea(double X1, double Y1, double X2, double Y2, double X3, double Y3) {
+  // The sides seen from the arc's point 2; the angle at 2 over the chord is
+  // π − α, and the arc spans 2α (α = π/2 for a half circle).
+  const double ax = X1 - X2, ay = Y1 - Y2, bx = X3 - X2, by = Y3 - Y2;
+  const double cross = ax * by - ay * bx;
+  if (cross == 0.0) return 0.0;
+  const double alpha = std::atan2(std::fabs(cross), -(ax * bx + ay * by));
+  const double half = 0.5 * Rasst(X1, Y1, X3, Y3);
+  const double area = SegmentArea(2.0 * alpha, half / std::sin(alpha));
+  return std::isfinite(area) ? area : 0.0;
+}
+
+double TurnAngle(double X1, double Y1, double X2, double Y2, double X3, double Y3) {
+  return NormUgolRad(DirUgol(X1, Y1, X2, Y2) - DirUgol(X2, Y2, X3, Y3) + Pi);
+}
+
 int IsArc(const char* s) { return s && s[0] == '@' ? 1 : 0; }
 
 int GetPointNumber(const char* src, char* dst) {

@@ -166,3 +166,12 @@ class TCHBase : public TWindowsShell {
 
 // "%.2f" of a value into a field of `size` bytes, never past it.
 void FormatFixed2(char* field, size_t size, double value);
+
+// An area in whole square metres, as every document shows and adds it:
+// halves away from zero (12.5 is 13, -12.5 is -13). An area short of a half
+// by less than a millionth of a square metre is the half: a computed 12.5
+// comes out as 12.4999999999 as often as not, and coordinates held to the
+// millimetre carry nothing that fine.
+double WholeSquareMetres(double area);
+// Its text: digits, a minus sign before a negative whole.
+std::string SquareMetresText(double area);

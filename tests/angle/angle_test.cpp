@@ -266,3 +266,39 @@ TEST(Linear, ParsingAndRoundTrip) {
     EXPECT_EQ(back.AsString(), text);
   }
 }
+
+// ------------------------------------------------------------ printf texts
+
+TEST(NumberText, WhatRoundsToZeroHasNoSign) {
+  const struct {
+    const char* format;
+    double value;
+    const char* text;
+  } cases[] = {
+      {"%.2f", -0.004, "0.00"},
+      {"%.3f", -0.0, "0.000"},
+      {"%9.3f", -0.0004, "    0.000"},  // the width stays
+      {"%-6.1f|", -0.04, "0.0   |"},
+      {"%.0f", -0.3, "0"},
+      {"%+.2f", -0.001, "+0.00"},
+      {"%.2f", -0.006, "-0.01"},
+      {"%6.2f", -12.5, "-12.50"},
+      {"%.2e", -1e-300, "-1.00e-300"},
+      {"%g", -1e-7, "-1e-07"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatText(c.format, c.value), c.text) << c.format << " " << c.value;
+  }
+  // Everything else is as printf writes it: texts that look like a negative
+  // zero, integers, stars, long doubles, a percent sign.
+  EXPECT_EQ(FormatText("%s %d %.1f %ld %zu %5s%%", "ПП-0", -0, -0.04, -7L, size_t(3), "x"), "ПП-0 0 0.0 -7 3     x%");
+  EXPECT_EQ(FormatText("%*.*f|%-*d|", 7, 2, -0.001, 3, -1), "   0.00|-1 |");
+  EXPECT_EQ(FormatText("%.1Lf %c", -0.01L, 'z'), "0.0 z");
+  EXPECT_EQ(FormatText("no numbers"), "no numbers");
+
+  EXPECT_EQ(FixedText(-0.004, 2), "0.00");
+  EXPECT_EQ(FixedText(-0.0, 0), "0");
+  EXPECT_EQ(FixedText(-0.0004, 3), "0.000");
+  EXPECT_EQ(FixedText(-0.0006, 3), "-0.001");
+  EXPECT_EQ(FixedText(1234567.891, 2), "1234567.89");
+}

@@ -537,7 +537,15 @@ TEST(BlunderSearch, LargeOffsetsDoNotCancel) {
   TAdjustProgress progress;
   ASSERT_EQ(FindBlunders(R, w, v, rows, progress, log), 1);
   ASSERT_FALSE(log.Listed.empty());
-  EXPECT_EQ(log.Listed[0].Text, "К/к: 1.0000  расстояние с 0 на 1 ошибка -0.000");
+  EXPECT_EQ(log.Listed[0].Text, "К/к: 1.0000  расстояние с 0 на 1 ошибка 0.000");  // a zero has no sign
+
+  // The same for a direction: an error that shows as zero seconds.
+  TMeasurements directions(3, 0);
+  for (unsigned i = 0; i < 3; ++i) directions[i] = {int(i), int(i) + 1};
+  Log angles;
+  ASSERT_EQ(FindBlunders(R, w, v, directions, progress, angles), 1);
+  ASSERT_FALSE(angles.Listed.empty());
+  EXPECT_EQ(angles.Listed[0].Text, "К/к: 1.0000  направление с 0 на 1 ошибка 0.0\"");
 }
 
 TEST(AdjustRun, PassesWithExactOrNoisyObservations) {

@@ -80,9 +80,11 @@ TEST(ContourCompute, SquareBothWaysGivesAreaAnglesAndSides) {
   };
   const Case cases[] = {
       {{"1", "2", "3", "4"}, {0, Pi / 2, Pi, 3 * Pi / 2}, {5 * Pi / 2, Pi / 2, Pi / 2, Pi / 2}},
-      {{"1", "4", "3", "2"}, {Pi / 2, 0, 3 * Pi / 2, Pi}, {3 * Pi / 2, 3 * Pi / 2, -Pi / 2, 3 * Pi / 2}},
+      // Listed the other way the turn angles are the outer ones, all of
+      // them 270°: the directions alone would give -90° at vertex 3.
+      {{"1", "4", "3", "2"}, {Pi / 2, 0, 3 * Pi / 2, Pi}, {3 * Pi / 2, 3 * Pi / 2, 3 * Pi / 2, 3 * Pi / 2}},
   };
-  TAngle::Mode = 1;  // radians: a negative angle shows its sign
+  TAngle::Mode = 1;  // radians: a negative angle would show its sign
   for (const Case& k : cases) {
     Owner o;
     o.Add("1", 0, 0);
@@ -121,6 +123,10 @@ TEST(ContourCompute, ArcsAndFullZoneCoordinates) {
   };
   // A 10 m square turned by 0.3 rad at full zone coordinates.
   const double x0 = 6123456.78, y0 = 9876543.21, c = 10 * std::cos(0.3), s = 10 * std::sin(0.3);
+  auto flat = [](double off, double x, double y) {
+    return std::vector<std::pair<std::string, std::pair<double, double>>>{
+        {"1", {x, y}}, {"@5", {x + off, y + 50}}, {"2", {x, y + 100}}, {"3", {x + 60, y + 100}}, {"4", {x + 60, y}}};
+  };
   const Case cases[] = {
       {"half disc", {{"1", {0, -1}}, {"@2", {1, 0}}, {"3", {0, 1}}}, Pi / 2, 2 * std::sqrt(2.0) + 2},
       {"arc point in line", {{"1", {0, 0}}, {"@2", {0, 1}}, {"3", {0, 2}}, {"4", {2, 2}}, {"5", {2, 0}}}, 4, 8},
@@ -128,6 +134,14 @@ TEST(ContourCompute, ArcsAndFullZoneCoordinates) {
        {{"1", {x0, y0}}, {"2", {x0 + c, y0 + s}}, {"3", {x0 + c - s, y0 + s + c}}, {"4", {x0 - s, y0 + c}}},
        100,
        40},
+      // A 100 x 60 m parcel whose 100 m side is an arc, its middle point
+      // 1 mm, 0.01 mm and 0.1 micrometre off the chord, outwards and
+      // inwards: the segment is all but nothing next to its radius.
+      {"flat arc 1 mm", flat(-1e-3, 0, 0), 6000.066666666672, 220 + 2 * std::hypot(50, 1e-3)},
+      {"flat arc 0.01 mm", flat(-1e-5, 0, 0), 6000.000666666667, 220 + 2 * std::hypot(50, 1e-5)},
+      {"flat arc 1e-7 m", flat(-1e-7, 0, 0), 6000.000006666667, 220 + 2 * std::hypot(50, 1e-7)},
+      {"flat arc inwards", flat(1e-7, 0, 0), 5999.999993333333, 220 + 2 * std::hypot(50, 1e-7)},
+      {"flat arc in the zone", flat(-1e-3, x0, y0), 6000.066666666672, 220 + 2 * std::hypot(50, 1e-3)},
   };
   for (const Case& k : cases) {
     Owner o;
@@ -222,6 +236,22 @@ int ReadInto(TWindowsShell& item, const std::string& bytes, int version, bool* g
   int r = item.Read(is, version);
   if (good) *good = is.good();
   return r;
+}
+
+TEST(ContourFields, WholeSquareMetresRoundHalvesUp) {
+  const struct {
+    double area;
+    const char* text;
+  } cases[] = {
+      {12.5, "13"}, {112.5, "113"}, {0.5, "1"}, {2.5, "3"},
+      {12.4999999999, "13"},  // a computed half
+      {12.499998, "12"},      {12.49, "12"}, {12.51, "13"}, {0, "0"},
+      {-0.3, "0"},            {-12.5, "-13"}, {-12.4, "-12"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SquareMetresText(c.area), c.text) << c.area;
+    EXPECT_EQ(WholeSquareMetres(c.area), std::atof(c.text)) << c.area;
+  }
 }
 
 TEST(ContourRecords, CurrentBuildingAndParcelRoundTripByteForByte) {
@@ -519,6 +549,16 @@ TEST(ContourDXF, SquareLabelsTheCornersAndTheMiddlesOfTheSides) {
   for (size_t at = 0; (at = text.find("0\r\nTEXT\r\n", at)) != std::string::npos; ++at) ++entities;
   EXPECT_EQ(entities, 8u);
   EXPECT_TRUE(c.X.empty());
+
+  // Listed the other way every corner is labelled 270°, never -90°.
+  TAngle::Mode = 3;
+  c.Points = {"1", "4", "3", "2"};
+  std::ostringstream back;
+  ASSERT_EQ(c.WriteDXFLabels(back), 1);
+  TAngle::Mode = 5;
+  size_t outer = 0;
+  for (size_t at = 0; (at = back.str().find("TEXT\r\n1\r\n270.0000\r\n", at)) != std::string::npos; ++at) ++outer;
+  EXPECT_EQ(outer, 4u);
 
   c.Points = {"1", "2", "9"};
   std::ostringstream none;

@@ -1,17 +1,20 @@
 // Every report of the sample work printed to PDF by make_prints and read
 // back: the files it names, the act's traverse volume, the outline's address
 // line, no text of any page outside its page, and nothing drawn where a
-// printer cannot print.
+// printer cannot print. Then a work with the hard cases of the figures: each
+// page and the exchange files agree on them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
-
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,57 @@ std::vector<std::string> PagesDarkAtTheEdge(const fs::path& pdf, const fs::path&
   return dark;
 }
 
+bool Contains(const std::string& text, const char* cp1251) { return text.find(Cp1251ToUtf8(cp1251)) != std::string::npos; }
+
+// A minus sign right before a digit: a negative figure.
+bool HasNegativeFigure(const std::string& text) {
+  for (size_t at = text.find('-'); at != std::string::npos; at = text.find('-', at + 1))
+    if (at + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1]))) return true;
+  return false;
+}
+
+// The areas of the closed polylines of a DXF file that have an arc (a bulge)
+// among their vertices: the straight polygon and the segment of each arc.
+std::vector<double> ArcPolylineAreas(const std::string& dxf) {
+  std::vector<double> areas;
+  std::istringstream in(dxf);
+  std::vector<std::pair<int, std::string>> groups;
+  for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    groups.emplace_back(std::stoi(code), value);
+  }
+  struct Vertex {
+    double x = 0, y = 0, bulge = 0;
+  };
+  std::vector<Vertex> ring;
+  for (const auto& [code, value] : groups) {
+    if (code == 0 && value == "POLYLINE") ring.clear();
+    if (code == 0 && value == "VERTEX") ring.emplace_back();
+    if (ring.empty()) continue;
+    if (code == 10) ring.back().x = std::stod(value);
+    if (code == 20) ring.back().y = std::stod(value);
+    if (code == 42) ring.back().bulge = std::stod(value);
+    if (code == 0 && value == "SEQEND") {
+      double area = 0;
+      bool arc = false;
+      for (size_t i = 0; i < ring.size(); ++i) {
+        const Vertex& a = ring[i];
+        const Vertex& b = ring[(i + 1) % ring.size()];
+        area += 0.5 * ((a.x - ring[0].x) * (b.y - ring[0].y) - (b.x - ring[0].x) * (a.y - ring[0].y));
+        if (a.bulge == 0) continue;
+        arc = true;
+        // The arc spans 4·atan(bulge); a positive bulge turns anticlockwise.
+        const double t = 4 * std::atan(std::fabs(a.bulge)), c = std::hypot(b.x - a.x, b.y - a.y);
+        const double r = c / (2 * std::sin(t / 2));
+        area += (a.bulge > 0 ? 1 : -1) * r * r / 2 * (t - std::sin(t));
+      }
+      if (arc) areas.push_back(std::fabs(area));
+      ring.clear();
+    }
+  }
+  return areas;
+}
+
 TEST(MakePrints, EveryReportOfTheSampleWorkLiesOnItsPages) {
   const fs::path dir = fs::temp_directory_path() / ("orvena-prints-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -99,6 +153,77 @@ TEST(MakePrints, EveryReportOfTheSampleWorkLiesOnItsPages) {
   }
   EXPECT_GE(files, 20);
   fs::remove_all(pagesDir);
+  if (!getenv("KEEPPDF")) fs::remove_all(dir);
+}
+
+// The sample work and a second land object: an L listed clockwise whose inner
+// corner the directions alone make -90°, a parcel whose side is an arc 1 mm
+// out of line, a shed of 5 x 2.5 m and a house of 198 m².
+TEST(MakePrints, FiguresAgreeOnEveryPageAndWithTheExchangeFiles) {
+  const fs::path dir = fs::temp_directory_path() / ("orvena-figures-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string work = (dir / "figures.jrn").string();
+  std::string command = "'";
+  command.append(FIGURES_WORK).append("' '").append(SAMPLE_WORK).append("' '").append(work);
+  command.append("' 2>/dev/null && '").append(MAKE_PRINTS).append("' '").append(work).append("' '");
+  command.append((dir / "pdf").string()).append("' >/dev/null 2>&1 && '").append(MAKE_EXCHANGE).append("' '");
+  command.append(work).append("' '").append(dir.string()).append("' >/dev/null 2>&1; echo rc=$?");
+  const std::string rc = orvtest::CommandOutput(command);
+  ASSERT_NE(rc.find("rc=0"), std::string::npos) << rc;
+  auto page = [&](const std::string& name) { return Text(dir / "pdf" / ("object-2-" + name + ".pdf")); };
+
+  // The L's catalogue: every turn angle (radians, the first number after the
+  // point's name) in one turn, and their sum that of a hexagon's angles.
+  std::istringstream catalogue(page("parcel-1-catalogue"));
+  double sum = 0;
+  int corners = 0;
+  for (std::string line; std::getline(catalogue, line);) {
+    std::istringstream row(line);
+    std::string name;
+    double angle = 0;
+    if (!(row >> name >> angle) || name.size() != 2 || name[0] != 'L') continue;
+    EXPECT_TRUE(angle >= 0 && angle < 2 * M_PI) << name << " " << angle;
+    if (name == "L4") {
+      EXPECT_NEAR(angle, 3 * M_PI / 2, 1e-6) << "the inner corner";
+    }
+    sum += angle;
+    ++corners;
+  }
+  EXPECT_EQ(corners, 6) << catalogue.str();
+  EXPECT_NEAR(sum, 4 * M_PI, 6e-6);
+  // No negative figure on any page of the parcels and buildings.
+  for (const char* name : {"parcel-1-catalogue", "parcel-1-plan", "parcel-1-scheme", "parcel-1-special-catalogue",
+                           "parcel-2-catalogue", "parcel-2-plan", "building-1-explication", "building-1-outline",
+                           "building-2-outline", "explications"})
+    EXPECT_FALSE(HasNegativeFigure(page(name))) << name;
+
+  // The shed of 12.5 m² is 13 m² wherever it is shown, and the totals add
+  // what the pages show.
+  EXPECT_TRUE(Contains(page("building-1-explication"), "Площадь 13 кв.м."));
+  EXPECT_TRUE(Contains(page("building-1-outline"), "Площадь здания составляет 13 кв.м."));
+  const std::string explications = page("explications");
+  EXPECT_TRUE(Contains(explications, "Площадь 13 кв.м.") && Contains(explications, "Площадь 198 кв.м."));
+  EXPECT_TRUE(Contains(explications, "Общая площадь под зданиями и сооружениями составляет 211 кв.м."));
+  std::istringstream statement(page("area-statement"));
+  std::string built;
+  for (std::string line; std::getline(statement, line);)
+    if (Contains(line, "Под зданиями и сооружениями")) built = line.substr(line.find_last_not_of("0123456789") + 1);
+  EXPECT_EQ(built, "211");
+
+  // The flat arc: the area of the parcel's DXF outline, the catalogue, the
+  // plan and the ФОД file's all the same to the millimetre.
+  std::ifstream dxfFile(dir / "figures.dxf", std::ios::binary);
+  double outline = 0;  // the sample's parcel has an arc as well
+  for (double area : ArcPolylineAreas(std::string(std::istreambuf_iterator<char>(dxfFile), {})))
+    if (std::fabs(area - 6000) < 1) outline = area;
+  EXPECT_NEAR(outline, 6000.066666666672, 1e-6);
+  char shown[64];
+  std::snprintf(shown, sizeof shown, "%.2f = %.0f ", outline, std::floor(outline + 0.5));
+  EXPECT_NE(page("parcel-2-catalogue").find(shown), std::string::npos) << shown << page("parcel-2-catalogue");
+  EXPECT_TRUE(Contains(page("parcel-2-plan"), "Площадь участка составляет 6000 кв.м."));
+  std::ifstream fod(dir / "figures.fo3", std::ios::binary);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(fod), {}).find("_ПЛОЩАДЬ = 6000.07 "), std::string::npos);
   if (!getenv("KEEPPDF")) fs::remove_all(dir);
 }
 

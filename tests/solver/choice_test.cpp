@@ -139,7 +139,7 @@ TEST(DistanceAndDirectionChoice, AllButDueEastStillGivesTheTrueLine) {
   ScriptedAnswerer user;
   user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
     EXPECT_EQ(Live(r)->VariantList->GetString(0), " X = 0.00 ; Y = 50.00");
-    EXPECT_EQ(Live(r)->VariantList->GetString(1), " X = -0.00 ; Y = -30.00");
+    EXPECT_EQ(Live(r)->VariantList->GetString(1), " X = 0.00 ; Y = -30.00");  // no sign on a zero
     return IDOK;
   });
   EXPECT_EQ(n.Solve("P", 1), 1);

@@ -178,3 +178,58 @@ TEST(Trigon, IntAndDoubleChecks) {
     EXPECT_EQ(IsDouble(c.text), c.isDouble) << "[" << c.text << "]";
   }
 }
+
+// A circular segment by its half chord h and sagitta s, the other way: the
+// strip between the chord and the arc, integrated with no difference of
+// large numbers (Simpson's rule on a smooth integrand).
+double StripArea(double h, double s) {
+  const double R = (h * h + s * s) / (2 * s);
+  auto below = [&](double x) { return x * x / (R + std::sqrt(R * R - x * x)); };  // R - sqrt(R² - x²)
+  const int n = 2000;
+  double sum = below(0) + below(h);
+  for (int i = 1; i < n; ++i) sum += (i % 2 ? 4 : 2) * below(h * i / n);
+  return 2 * (h * s - sum * h / n / 3);
+}
+
+TEST(Trigon, SegmentAreasOfFlatAndFullArcs) {
+  // The chord from (0, -50) to (0, 50), the arc's middle point s off it.
+  for (double s : {10.0, 1.0, 1e-3, 1e-5, 1e-7, 1e-9}) {
+    const double exact = StripArea(50, s);
+    EXPECT_NEAR(ArcSegmentArea(0, -50, s, 0, 0, 50), exact, 1e-9 + exact * 1e-12) << s;
+    EXPECT_NEAR(ArcSegmentArea(0, 50, -s, 0, 0, -50), exact, 1e-9 + exact * 1e-12) << "the other way, " << s;
+    // Any point of the arc gives the same segment: here a quarter of the way.
+    const double R = (2500 + s * s) / (2 * s), a = std::asin(25 / R), sa = std::sin(a / 2);
+    EXPECT_NEAR(ArcSegmentArea(0, -50, s - 2 * R * sa * sa, 25, 0, 50), exact, 1e-9 + exact * 1e-9) << s;
+  }
+  // Half a disc, and three quarters of one (the arc through the far side).
+  EXPECT_NEAR(ArcSegmentArea(0, -1, 1, 0, 0, 1), Pi / 2, 1e-15);
+  EXPECT_NEAR(ArcSegmentArea(1, 0, -1, 0, 0, 1), 3 * Pi / 4 + 0.5, 1e-14);
+  EXPECT_EQ(ArcSegmentArea(0, 0, 0, 1, 0, 2), 0);  // in line
+  EXPECT_EQ(ArcSegmentArea(0, 0, 1, 1, 0, 0), 0);  // the chord's ends coincide
+
+  // By central angle: the series below 1 meets the closed form above it.
+  for (double t : {1e-8, 1e-3, 0.5, 0.999999, 1.0, 2.0, Pi, 5.0})
+    EXPECT_NEAR(SegmentArea(t, 2), 2 * (t - std::sin(t)), 1e-15 + 1e-14 * t * t * t) << t;
+  EXPECT_NEAR(SegmentArea(1e-6, 1e6), 1e12 / 2 * 1e-18 / 6, 1e-20);
+}
+
+TEST(Trigon, TurnAnglesLieInOneTurn) {
+  // (X, Y) north and east: an L listed clockwise on the plan has one inner
+  // corner of 270°, the square listed the other way its outer angles.
+  const double L[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  double sum = 0;
+  for (int k = 0; k < 6; ++k) {
+    const double* p = L[(k + 5) % 6];
+    const double* q = L[(k + 1) % 6];
+    const double t = TurnAngle(p[0], p[1], L[k][0], L[k][1], q[0], q[1]);
+    EXPECT_GE(t, 0);
+    EXPECT_LT(t, 2 * Pi);
+    EXPECT_NEAR(t, k == 3 ? 3 * Pi / 2 : Pi / 2, 1e-12) << k;
+    sum += t;
+  }
+  EXPECT_NEAR(sum, 4 * Pi, 1e-12);
+  // The corners where the directions alone give 5π/2 and −π/2.
+  EXPECT_NEAR(TurnAngle(0, 1, 0, 0, 1, 0), Pi / 2, 1e-12);
+  EXPECT_NEAR(TurnAngle(0, 1, 1, 1, 1, 0), 3 * Pi / 2, 1e-12);
+  EXPECT_NEAR(TurnAngle(0, 0, 1, 0, 2, 0), Pi, 1e-12);  // straight on
+}

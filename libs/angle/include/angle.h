@@ -41,7 +41,12 @@
 // AsString returns a buffer of the library: it stays valid until the next
 // AsString of the same class (any object), so a caller that needs two texts
 // copies the first. Nothing depends on the user's locale.
+//
+// FormatText and FixedText are the numbers of the reports, dialogs and
+// exchange files that have a printf form of their own; what rounds to zero
+// has no sign there either.
 #pragma once
+#include <cstdarg>
 #include <string>
 #include <type_traits>
 
@@ -105,6 +110,16 @@ bool ReadNumberField(const void* owner, const char* text, const std::string& fie
 // blanks, a sign, digits with one point, an exponent; what follows is
 // ignored. 0 when the text starts with no number or the number is not finite.
 double LeadingNumber(const char* text);
+
+// printf's text of the format and its values (the program keeps the C
+// library's decimal point), except that a floating-point value whose text
+// shows no digit but zeros has no sign: "%.2f" of -0.004 is "0.00", "%6.0f"
+// of -0.3 is "     0". Texts and integers are as printf writes them.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatTextV(const char* format, va_list args);
+// printf's "%.<decimals>f" of a value, with a decimal point whatever the
+// locale and no sign when it rounds to zero.
+std::string FixedText(double value, int decimals);
 
 static_assert(sizeof(TAngle) == 8 && std::is_standard_layout_v<TAngle>);
 static_assert(sizeof(TLinear) == 8 && std::is_standard_layout_v<TLinear>);

@@ -30,6 +30,19 @@ int ArcCenter(double X1, double Y1, double X2, double Y2, double X3, double Y3,
               double& Xc, double& Yc);
 // Radius of that circle, 0 when there is none.
 double ArcRadius(double X1, double Y1, double X2, double Y2, double X3, double Y3);
+// The area of the circular segment of radius r whose arc spans the central
+// angle theta (0 to 2π), r²(θ − sin θ)/2, to rounding however flat the arc.
+double SegmentArea(double theta, double r);
+// The area between the chord from point 1 to point 3 and the arc from 1
+// through 2 to 3 (more than a half disc when 2 lies beyond the centre); 0
+// when the points are collinear or two coincide. Exact to rounding for an
+// arc of any flatness: no radius or centre is formed from the points.
+double ArcSegmentArea(double X1, double Y1, double X2, double Y2, double X3, double Y3);
+
+// The turn angle at vertex 2 of a ring running 1, 2, 3: measured clockwise
+// from the direction towards 3 to the direction towards 1, in [0, 2π). For a
+// ring that runs clockwise on the plan it is the inner angle.
+double TurnAngle(double X1, double Y1, double X2, double Y2, double X3, double Y3);
 
 // A contour entry beginning with "@" is the middle point of an arc. Copies
 // the point number without the marker into dst (room for strlen(src)+1) and
