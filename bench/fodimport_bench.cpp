@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,31 +23,12 @@
 
 namespace {
 
-// The file's frame as the export writes it, around the given tables and objects.
-std::string TopoFile(const std::string& content) {
-  std::string text = "_FILE = 1251\r\n[\r\n_ЗАГОЛОВОК_ФАЙЛА = [ _ФОРМАТ = ФОД _ВЕРСИЯ = 1 _РО = [ 1 ] _ТГО = [ 1 ]\r\n"
-                     "_ТИП_ФАЙЛА = 3 _ФОРМАТ_УГЛОВ = 3 _ДАТА = 01.02.2003 _ШИФР = X1\r\n_ВЕРСИИ_КЛАССИФИКАТОРОВ = [\r\n";
-  for (int i = 1; i <= 15; ++i) {
-    char line[64];
-    std::snprintf(line, sizeof line, "_КЛАССИФИКАТОР_%02d = \"1.00\"\r\n", i);
-    text += line;
-  }
-  text += "] ]\r\n" + content + "\r\n]";
-  return text + " = " + std::to_string(FodChecksum(text));
-}
-
 // `objects` land objects over four points, each with one parcel, written by
-// the export's own object writer; their land users are not in the file.
+// the export; their land users are not in the file.
 std::string MissingPersonsFile(int objects) {
   TDataTable base;
-  std::string content = "_ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ = [\r\n]\r\n_ТАБЛИЦА_КООРДИНАТ = [\r\n";
   const char* names[] = {"1", "2", "3", "4"};
-  for (int i = 0; i < 4; ++i) {
-    base.AddPoint(names[i], 100.0 * (i & 1), 100.0 * (i >> 1), pkUser);
-    content += "[ " + std::string(names[i]) + " " + std::to_string(100 * (i & 1)) + ".00 " +
-               std::to_string(100 * (i >> 1)) + ".00 [ 7 ] [ 1 ] [ 1 ] ]\r\n";
-  }
-  content += "]\r\n";
+  for (int i = 0; i < 4; ++i) base.AddPoint(names[i], 100.0 * (i & 1), 100.0 * (i >> 1), pkUser);
   TFODObject o;
   o.LandUserKind = 2, o.LandUserIndex = 0;
   o.ActLandUserKind = 2, o.ActLandUserIndex = 0;
@@ -59,13 +39,11 @@ std::string MissingPersonsFile(int objects) {
   parcel.Regime = 1;
   parcel.Area = 10000;
   o.Parcels = {parcel};
-  std::string block;
-  std::vector<TFODMessage> notes;
-  TFODMessage stop;
-  if (!WriteObjectFOD(block, o, 1, base, 0, notes, stop)) std::abort();
-  content.reserve(content.size() + block.size() * size_t(objects));
-  for (int i = 0; i < objects; ++i) content += block;
-  return TopoFile(content);
+  TExchangeWork work;
+  work.Base = &base;
+  TFODFiles files = BuildFODFiles(work, TFODExportValues{}, std::vector<TFODObject>(size_t(objects), o));
+  if (!files.Problem.empty()) std::abort();
+  return files.Topo;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -116,12 +94,3 @@ void BM_ImportMissingPersons(benchmark::State& state) {
 BENCHMARK(BM_ImportMissingPersons)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1000)->Arg(2000)->Arg(8000)->Arg(66000);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  TQtApplication qt("orvena_bench");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -169,12 +169,3 @@ BENCHMARK(BM_OpenPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(100)-
 BENCHMARK(BM_OpenObjects)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(50)->Arg(100)->Arg(300)->Arg(600);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  TQtApplication qt("orvena_bench");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
