@@ -44,11 +44,9 @@ TMessageLog::~TMessageLog() {
 
 int TMessageLog::AddMessage(const char* text, TAbstractMessageResponse* response) {
   std::unique_ptr<TAbstractMessageResponse> owned(response);
-  if (Count() == room_) {
-    room_ += GrowBy;
-    responses_.reserve(room_);
-    texts_.reserve(room_);
-  }
+  // The room is counted in steps of GrowBy; the storage itself grows by
+  // doubling, so that a long log is not copied again every GrowBy lines.
+  if (Count() == room_) room_ += GrowBy;
   texts_.emplace_back(text ? text : "");
   responses_.push_back(std::move(owned));
   if (lines_) {

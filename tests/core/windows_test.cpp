@@ -176,6 +176,35 @@ TEST(MessageWindow, LinesAndDoubleClicks) {
   EXPECT_EQ(log.Count(), 0);
 }
 
+// A log of many lines, as a long import leaves it: the last line is selected
+// and in view, and every line keeps its own response.
+TEST(MessageWindow, ManyLinesEndOnTheLastAndKeepTheirResponses) {
+  Desk desk;
+  TMessageLog log;
+  TMessageWindow w(*desk.client, nullptr, log);
+  w.Frame()->Create();
+  Target first, last;
+  const int lines = 20000;
+  w.AddMessage("первая", new TPageMessageResponse(&first, 0, 0));
+  for (int i = 1; i < lines - 1; ++i) w.AddMessage(("Предупреждение " + std::to_string(i)).c_str());
+  w.AddMessage("последняя", new TPageMessageResponse(&last, 0, 0));
+  ASSERT_EQ(w.List->GetCount(), lines);
+  EXPECT_EQ(w.List->GetString(lines - 1), "последняя");
+  EXPECT_EQ(w.List->GetSelIndex(), lines - 1);
+  const int top = w.List->GetTopIndex();
+  EXPECT_GT(top, lines - 200) << "the last line is scrolled into view";
+  EXPECT_LE(top, lines - 1);
+
+  w.EvChildNotify(100, LBN_DBLCLK, w.List);
+  EXPECT_EQ(last.shown, 1);
+  w.List->SetSelIndex(0);
+  w.EvChildNotify(100, LBN_DBLCLK, w.List);
+  EXPECT_EQ(first.shown, 1);
+  w.List->SetSelIndex(lines / 2);
+  w.EvChildNotify(100, LBN_DBLCLK, w.List);
+  EXPECT_EQ(first.shown + last.shown, 2) << "a line without a response does nothing";
+}
+
 TEST(JurnalWindow, ListsLayoutAndDoubleClicks) {
   Desk desk;
   TDataTable base;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QLibraryInfo>
 #include <QScrollBar>
 #include <QTimer>
@@ -603,6 +604,57 @@ TEST(DialogTransfer, SortedListKeepsTheDataOfEachEntry) {
   EXPECT_EQ(x.List.Strings, (std::vector<std::string>{"Выгон", "Выгон", "Пашня", "Сад"}));
   EXPECT_EQ(x.List.ItemDatas, (std::vector<uint32>{102, 104, 101, 103}));
   EXPECT_EQ(x.List.SelIndices, std::vector<int>{1});
+}
+
+// A list box of many lines, each added and selected as the message log adds
+// its lines: the last stays in view, and the user's click and double click on
+// a line in view reach the window with that line selected.
+TEST(ListBox, ManyLinesKeepTheLastInViewAndAnswerTheMouse) {
+  TTestApp app;
+  TOpenWindow w(nullptr, "list");
+  w.Attr.Style = WS_POPUP | WS_VISIBLE;
+  w.Attr.W = 300;
+  w.Attr.H = 200;
+  auto* list = new TListBox(&w, 100, 0, 0, 300, 200);
+  std::vector<int> doubleClicked;
+  int changes = 0;
+  w.Notify(100, LBN_DBLCLK, [&] { doubleClicked.push_back(list->GetSelIndex()); });
+  w.Notify(100, LBN_SELCHANGE, [&] { ++changes; });
+  w.Create();
+  Pump(50);
+  const int lines = 20000;
+  for (int i = 0; i < lines; ++i) {
+    list->AddString(("строка " + std::to_string(i)).c_str());
+    list->SetSelIndex(i);
+  }
+  Pump(50);
+  EXPECT_EQ(changes, 0) << "the program's own changes notify nobody";
+  EXPECT_EQ(list->GetSelIndex(), lines - 1);
+  const int top = list->GetTopIndex();
+  EXPECT_GT(top, lines - 30) << "the last line is in view";
+  EXPECT_LE(top, lines - 1);
+
+  QWidget* area = NativeOf(list, true);
+  ASSERT_TRUE(area);
+  QWidget* view = area->findChild<QWidget*>("qt_scrollarea_viewport");
+  ASSERT_TRUE(view);
+  const QPointF at(5, 2);  // on the first line in view
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &e);
+  }
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(doubleClicked, std::vector<int>{top});
+  EXPECT_EQ(list->GetSelIndex(), top);
+
+  // Lines taken out before the selected one move it up with them.
+  list->DeleteString(0);
+  EXPECT_EQ(list->GetSelIndex(), top - 1);
+  list->ClearList();
+  EXPECT_EQ(list->GetSelIndex(), -1);
+  EXPECT_EQ(list->GetTopIndex(), 0);
 }
 
 // A window with a scroll bar hears of its client size, and reads the whole

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -37,6 +36,7 @@
 #include <iterator>
 
 #include "dialog.h"
+#include "linelist.h"
 #include "resource.h"
 #include "uiprivate.h"
 
@@ -221,7 +221,7 @@ void TComboBoxData::SelectString(const char* s) {
   Selection = s ? s : "";
 }
 
-static QListWidget* LW(const TListBox* b) { return b->GetImpl() ? qobject_cast<QListWidget*>(b->GetImpl()->widget.data()) : nullptr; }
+static TLineList* LW(const TListBox* b) { return b->GetImpl() ? dynamic_cast<TLineList*>(b->GetImpl()->widget.data()) : nullptr; }
 static QComboBox* CB(const TListBox* b) { return b->GetImpl() ? qobject_cast<QComboBox*>(b->GetImpl()->widget.data()) : nullptr; }
 
 TListBox::TListBox(TWindow* p, int id, int x, int y, int w, int h, TModule* m) : TControl(p, id, nullptr, x, y, w, h, m) {
@@ -248,7 +248,7 @@ int TListBox::InsertString(const char* s, int index) {
   if (index < 0 || index > int(strings_.size())) index = int(strings_.size());
   strings_.insert(strings_.begin() + index, s ? s : "");
   data_.insert(data_.begin() + index, 0);
-  if (auto* l = LW(this)) { QSignalBlocker b(l); l->insertItem(index, ListText(strings_[size_t(index)])); }
+  if (auto* l = LW(this)) l->InsertLine(index, ListText(strings_[size_t(index)]));
   if (auto* c = CB(this)) { QSignalBlocker b(c); c->insertItem(index, Q(strings_[size_t(index)])); if (c->isEditable()) c->setEditText(Q(static_cast<TComboBox*>(this)->text_)); }
   return index;
 }
@@ -256,14 +256,14 @@ int TListBox::DeleteString(int index) {
   if (index < 0 || index >= int(strings_.size())) return -1;
   strings_.erase(strings_.begin() + index);
   data_.erase(data_.begin() + index);
-  if (auto* l = LW(this)) { QSignalBlocker b(l); delete l->takeItem(index); }
+  if (auto* l = LW(this)) l->RemoveLine(index);
   if (auto* c = CB(this)) { QSignalBlocker b(c); c->removeItem(index); }
   return int(strings_.size());
 }
 void TListBox::ClearList() {
   strings_.clear();
   data_.clear();
-  if (auto* l = LW(this)) { QSignalBlocker b(l); l->clear(); }
+  if (auto* l = LW(this)) l->Clear();
   if (auto* c = CB(this)) { QSignalBlocker b(c); c->clear(); }
 }
 int TListBox::GetCount() const { return int(strings_.size()); }
@@ -285,20 +285,15 @@ int TListBox::FindExactString(const char* s, int start) const {
   return -1;
 }
 int TListBox::GetSelIndex() const {
-  if (auto* l = LW(this)) {
-    if (IsMultiple()) return l->currentRow();
-    auto sel = l->selectedItems();
-    return sel.isEmpty() ? -1 : l->row(sel.first());
-  }
+  if (auto* l = LW(this)) return IsMultiple() ? l->CurrentRow() : l->FirstSelected();
   if (auto* c = CB(this)) return c->currentIndex();
   return -1;
 }
 int TListBox::SetSelIndex(int index) {
   if (auto* l = LW(this)) {
-    QSignalBlocker b(l);
-    l->clearSelection();
-    if (index >= 0 && index < l->count()) { l->setCurrentRow(index); l->item(index)->setSelected(true); return index; }
-    l->setCurrentRow(-1);
+    l->ClearSelection();
+    if (index >= 0 && index < l->Count()) { l->SetCurrentRow(index); l->SetSelected(index, true); return index; }
+    l->SetCurrentRow(-1);
     return index < 0 ? 0 : -1;
   }
   if (auto* c = CB(this)) {
@@ -312,18 +307,15 @@ int TListBox::SetSelIndex(int index) {
 int TListBox::GetSelCount() const { return int(GetSelIndexes().size()); }
 std::vector<int> TListBox::GetSelIndexes() const {
   std::vector<int> r;
-  if (auto* l = LW(this)) {
-    for (int i = 0; i < l->count(); ++i)
-      if (l->item(i)->isSelected()) r.push_back(i);
-  } else if (int s = GetSelIndex(); s >= 0) r.push_back(s);
+  if (auto* l = LW(this)) r = l->SelectedRows();
+  else if (int s = GetSelIndex(); s >= 0) r.push_back(s);
   return r;
 }
 int TListBox::SetSel(int index, bool select) {
   if (auto* l = LW(this)) {
-    QSignalBlocker b(l);
-    if (index == -1) { for (int i = 0; i < l->count(); ++i) l->item(i)->setSelected(select); return 0; }
-    if (index < 0 || index >= l->count()) return -1;
-    l->item(index)->setSelected(select);
+    if (index == -1) { for (int i = 0; i < l->Count(); ++i) l->SetSelected(i, select); return 0; }
+    if (index < 0 || index >= l->Count()) return -1;
+    l->SetSelected(index, select);
     return 0;
   }
   return -1;
@@ -335,11 +327,11 @@ int TListBox::SetItemData(int index, uint32 d) {
   return 0;
 }
 int TListBox::GetTopIndex() const {
-  if (auto* l = LW(this)) { auto* it = l->itemAt(2, 2); return it ? l->row(it) : 0; }
+  if (auto* l = LW(this)) return std::max(0, l->RowAt(QPoint(2, 2)));
   return 0;
 }
 int TListBox::SetTopIndex(int index) {
-  if (auto* l = LW(this); l && index >= 0 && index < l->count()) l->scrollToItem(l->item(index), QAbstractItemView::PositionAtTop);
+  if (auto* l = LW(this); l && index >= 0 && index < l->Count()) l->ScrollTo(index, true);
   return 0;
 }
 void TListBox::SetTabStops(const std::vector<int>& t) { tabStops_ = t; }
@@ -464,13 +456,12 @@ static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
     QObject::connect(cb, &QComboBox::editTextChanged, cb, [c](const QString&) { NotifyParent(c, CBN_EDITCHANGE); });
     q = cb;
   } else if (auto* l = dynamic_cast<TListBox*>(w)) {
-    auto* lw = new QListWidget(parent);
-    if (l->Attr.Style & LBS_EXTENDEDSEL) lw->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    else if (l->Attr.Style & LBS_MULTIPLESEL) lw->setSelectionMode(QAbstractItemView::MultiSelection);
-    else lw->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (int i = 0; i < l->GetCount(); ++i) lw->addItem(ListText(l->GetString(i)));
-    QObject::connect(lw, &QListWidget::itemSelectionChanged, lw, [l] { NotifyParent(l, LBN_SELCHANGE); });
-    QObject::connect(lw, &QListWidget::itemDoubleClicked, lw, [l](QListWidgetItem*) { NotifyParent(l, LBN_DBLCLK); });
+    auto* lw = new TLineList(parent);
+    if (l->Attr.Style & LBS_EXTENDEDSEL) lw->SetMode(TLineList::Mode::Extended);
+    else if (l->Attr.Style & LBS_MULTIPLESEL) lw->SetMode(TLineList::Mode::Multiple);
+    for (int i = 0; i < l->GetCount(); ++i) lw->InsertLine(i, ListText(l->GetString(i)));
+    lw->SelectionChanged = [l] { NotifyParent(l, LBN_SELCHANGE); };
+    lw->DoubleClicked = [l] { NotifyParent(l, LBN_DBLCLK); };
     q = lw;
   } else if (auto* r = dynamic_cast<TRadioButton*>(w)) {
     auto* rb = new QRadioButton(Q(r->GetCaption()), parent);

@@ -1,0 +1,96 @@
+// Importing a topo-register file of many land objects into a new work of the
+// program, with its message window open: every object names an accepting land
+// user and a representative that the file's land-user table lacks, so each
+// adds two warnings to the log beside its parcel's area line. The counters give
+// the time of the import and the lines and objects it left.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "datatable.h"
+#include "exchangecmds.h"
+#include "fod.h"
+#include "landobjects.h"
+#include "messages.h"
+#include "modal.h"
+#include "ovapp.h"
+#include "ovclient.h"
+#include "profile.h"
+#include "workkit.h"
+
+namespace {
+
+// `objects` land objects over four points, each with one parcel, written by
+// the export; their land users are not in the file.
+std::string MissingPersonsFile(int objects) {
+  TDataTable base;
+  const char* names[] = {"1", "2", "3", "4"};
+  for (int i = 0; i < 4; ++i) base.AddPoint(names[i], 100.0 * (i & 1), 100.0 * (i >> 1), pkUser);
+  TFODObject o;
+  o.LandUserKind = 2, o.LandUserIndex = 0;
+  o.ActLandUserKind = 2, o.ActLandUserIndex = 0;
+  o.ActRepKind = 2, o.ActRepIndex = 0;
+  o.Lands = {{1, 10000}};
+  TFODParcel parcel;
+  parcel.Points = {"1", "2", "4", "3"};
+  parcel.Regime = 1;
+  parcel.Area = 10000;
+  o.Parcels = {parcel};
+  TExchangeWork work;
+  work.Base = &base;
+  TFODFiles files = BuildFODFiles(work, TFODExportValues{}, std::vector<TFODObject>(size_t(objects), o));
+  if (!files.Problem.empty()) std::abort();
+  return files.Topo;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ImportMissingPersons(benchmark::State& state) {
+  const int objects = int(state.range(0));
+  std::string dir = std::filesystem::temp_directory_path().string() + "/orvena_fodimport_bench";
+  std::filesystem::create_directories(dir + "/config");
+  SetProfileDirectory(dir + "/config/");
+  const std::string topo = dir + "/big.fo3";
+  const std::string bytes = MissingPersonsFile(objects);
+  WriteWholeFile(topo, bytes);
+  double seconds = 0;
+  int lines = 0, taken = 0;
+  for (auto _ : state) {
+    char exe[] = "orvena";
+    char* argv[] = {exe, nullptr};
+    TOvApp app(1, argv);
+    app.InitMainWindow();
+    app.InitInstance();
+    const std::string work = dir + "/work.jrn";
+    SetModalScript([&work](ModalRequest& r) {
+      if (r.kind == ModalKind::FileOpen) static_cast<TOpenSaveData*>(r.object)->FileName = work;
+      return int(IDOK);
+    });
+    app.Client->RouteCommand(24331);
+    TWork& w = *WorkOf(*app.Client);
+    auto start = std::chrono::steady_clock::now();
+    { TFODAnalyser analyser(ExchangeWorkOf(*app.Client), topo.c_str(), 3); }
+    TApplication::PumpWaitingMessages();
+    seconds = SecondsSince(start);
+    lines = w.Log.Count();
+    taken = int(w.Objects.Items.size());
+    SetModalScript([](ModalRequest&) { return int(IDNO); });
+    app.Client->CanClose();
+    SetModalScript(nullptr);
+  }
+  state.counters["import_s"] = seconds;
+  state.counters["file_MB"] = double(bytes.size()) / (1 << 20);
+  state.counters["lines"] = lines;
+  state.counters["objects"] = taken;
+  std::filesystem::remove_all(dir);
+  SetProfileDirectory("");
+}
+
+BENCHMARK(BM_ImportMissingPersons)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1000)->Arg(2000)->Arg(8000)->Arg(66000);
+
+}  // namespace

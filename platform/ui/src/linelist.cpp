@@ -1,0 +1,305 @@
+#include "linelist.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <algorithm>
+
+namespace {
+constexpr int kMargin = 3;  // left of the text and right of the widest line
+}
+
+TLineList::TLineList(QWidget* parent) : QAbstractScrollArea(parent) {
+  advances_.fill(-1);
+  setFocusPolicy(Qt::StrongFocus);
+  setFrameShape(QFrame::StyledPanel);
+  setBackgroundRole(QPalette::Base);
+  viewport()->setBackgroundRole(QPalette::Base);
+  viewport()->setAutoFillBackground(true);
+  verticalScrollBar()->setSingleStep(1);
+  horizontalScrollBar()->setSingleStep(8);
+  UpdateScrollBars();
+}
+
+int TLineList::RowHeight() const { return fontMetrics().height() + 2; }
+
+// The sum of the characters' advances: shaping every added line would cost
+// more than all the rest of adding it, and the width only sets how far the
+// list scrolls sideways.
+int TLineList::LineWidth(const QString& text) const {
+  const QFontMetrics fm = fontMetrics();
+  int width = 2 * kMargin;
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= advances_.size()) {
+      width += fm.horizontalAdvance(c);
+      continue;
+    }
+    int16_t& a = advances_[u];
+    if (a < 0) a = int16_t(fm.horizontalAdvance(c));
+    width += a;
+  }
+  return width;
+}
+
+int TLineList::VisibleRows() const { return std::max(1, viewport()->height() / RowHeight()); }
+
+int TLineList::TopRow() const { return verticalScrollBar()->value(); }
+
+int TLineList::RowAt(const QPoint& p) const {
+  if (p.y() < 0) return -1;
+  int row = TopRow() + p.y() / RowHeight();
+  return row < Count() ? row : -1;
+}
+
+QSize TLineList::sizeHint() const { return {160, 120}; }
+
+void TLineList::UpdateScrollBars() {
+  if (widestStale_) {
+    widest_ = 0;
+    for (const QString& s : lines_) widest_ = std::max(widest_, LineWidth(s));
+    widestStale_ = false;
+  }
+  // Whole lines scroll, as in a list box: the last page ends with the last line.
+  const int page = VisibleRows();
+  QScrollBar* v = verticalScrollBar();
+  v->setPageStep(page);
+  v->setRange(0, std::max(0, Count() - page));
+  QScrollBar* h = horizontalScrollBar();
+  h->setPageStep(std::max(1, viewport()->width()));
+  h->setRange(0, std::max(0, widest_ - viewport()->width()));
+}
+
+void TLineList::InsertLine(int row, const QString& text) {
+  if (row < 0 || row > Count()) row = Count();
+  lines_.insert(row, text);
+  if (mode_ != Mode::Single) selected_.insert(selected_.begin() + row, 0);
+  if (sole_ >= row) ++sole_;
+  if (current_ >= row) ++current_;
+  if (anchor_ >= row) ++anchor_;
+  widest_ = std::max(widest_, LineWidth(text));
+  UpdateScrollBars();
+  // Only lines in view are painted again.
+  const int top = TopRow();
+  if (row <= top + VisibleRows()) viewport()->update();
+}
+
+void TLineList::RemoveLine(int row) {
+  if (row < 0 || row >= Count()) return;
+  lines_.removeAt(row);
+  if (mode_ != Mode::Single) selected_.erase(selected_.begin() + row);
+  if (sole_ > row) --sole_;
+  else if (sole_ == row) sole_ = -1;
+  if (current_ > row) --current_;
+  else if (current_ == row) current_ = -1;
+  if (anchor_ > row) --anchor_;
+  else if (anchor_ == row) anchor_ = -1;
+  widestStale_ = true;
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void TLineList::Clear() {
+  lines_.clear();
+  selected_.clear();
+  current_ = anchor_ = sole_ = -1;
+  widest_ = 0;
+  widestStale_ = false;
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void TLineList::SetCurrentRow(int row) {
+  current_ = row >= 0 && row < Count() ? row : -1;
+  anchor_ = current_;
+  if (current_ >= 0) ScrollTo(current_, false);
+  viewport()->update();
+}
+
+bool TLineList::IsSelected(int row) const {
+  if (row < 0 || row >= Count()) return false;
+  return mode_ == Mode::Single ? row == sole_ : selected_[size_t(row)] != 0;
+}
+
+void TLineList::SetSelected(int row, bool select) {
+  if (row < 0 || row >= Count()) return;
+  if (mode_ == Mode::Single) {
+    if (select) sole_ = row;
+    else if (sole_ == row) sole_ = -1;
+  } else {
+    selected_[size_t(row)] = select;
+  }
+  viewport()->update();
+}
+
+void TLineList::ClearSelection() {
+  if (mode_ == Mode::Single) sole_ = -1;
+  else std::fill(selected_.begin(), selected_.end(), 0);
+  viewport()->update();
+}
+
+std::vector<int> TLineList::SelectedRows() const {
+  if (mode_ == Mode::Single) return sole_ >= 0 ? std::vector<int>{sole_} : std::vector<int>{};
+  std::vector<int> rows;
+  for (int i = 0; i < Count(); ++i)
+    if (selected_[size_t(i)]) rows.push_back(i);
+  return rows;
+}
+
+int TLineList::FirstSelected() const {
+  if (mode_ == Mode::Single) return sole_;
+  auto it = std::find(selected_.begin(), selected_.end(), 1);
+  return it == selected_.end() ? -1 : int(it - selected_.begin());
+}
+
+void TLineList::SetMode(Mode mode) {
+  if (mode == mode_) return;
+  const std::vector<int> rows = SelectedRows();
+  mode_ = mode;
+  selected_.assign(size_t(Count()), 0);
+  sole_ = -1;
+  for (int row : rows) SetSelected(row, true);
+}
+
+void TLineList::ScrollTo(int row, bool atTop) {
+  if (row < 0 || row >= Count()) return;
+  UpdateScrollBars();
+  QScrollBar* v = verticalScrollBar();
+  const int top = v->value(), page = VisibleRows();
+  if (atTop) v->setValue(row);
+  else if (row < top) v->setValue(row);
+  else if (row >= top + page) v->setValue(row - page + 1);
+}
+
+void TLineList::scrollContentsBy(int, int) { viewport()->update(); }
+
+void TLineList::paintEvent(QPaintEvent*) {
+  QPainter p(viewport());
+  const int h = RowHeight(), x0 = kMargin - horizontalScrollBar()->value();
+  const int width = std::max(viewport()->width(), widest_);
+  const QPalette& pal = palette();
+  const bool active = hasFocus();
+  const int top = TopRow(), last = std::min(Count() - 1, top + viewport()->height() / h + 1);
+  for (int row = top; row <= last; ++row) {
+    QRect r(-horizontalScrollBar()->value(), (row - top) * h, width, h);
+    const bool sel = IsSelected(row);
+    if (sel) p.fillRect(r, pal.brush(active ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+    p.setPen(pal.color(sel ? QPalette::HighlightedText : QPalette::Text));
+    p.drawText(QRect(x0, r.top(), r.width(), h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines_[row]);
+    if (row == current_ && active) {
+      QStyleOptionFocusRect o;
+      o.initFrom(this);
+      o.rect = r.adjusted(0, 0, -1, -1);
+      o.backgroundColor = pal.color(sel ? QPalette::Highlight : QPalette::Base);
+      style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+    }
+  }
+}
+
+void TLineList::resizeEvent(QResizeEvent* e) {
+  QAbstractScrollArea::resizeEvent(e);
+  UpdateScrollBars();
+}
+
+void TLineList::changeEvent(QEvent* e) {
+  QAbstractScrollArea::changeEvent(e);
+  if (e->type() == QEvent::FontChange) {
+    advances_.fill(-1);
+    widestStale_ = true;
+    UpdateScrollBars();
+  }
+}
+
+void TLineList::focusInEvent(QFocusEvent* e) {
+  QAbstractScrollArea::focusInEvent(e);
+  viewport()->update();
+}
+
+void TLineList::focusOutEvent(QFocusEvent* e) {
+  QAbstractScrollArea::focusOutEvent(e);
+  viewport()->update();
+}
+
+void TLineList::Changed() {
+  viewport()->update();
+  if (SelectionChanged) SelectionChanged();
+}
+
+void TLineList::Choose(int row, Qt::KeyboardModifiers mods, bool toggle) {
+  if (row < 0 || row >= Count()) return;
+  if (mode_ == Mode::Single) {
+    const bool changed = sole_ != row;
+    sole_ = current_ = anchor_ = row;
+    ScrollTo(row, false);
+    if (changed) Changed();
+    else viewport()->update();
+    return;
+  }
+  const std::vector<char> before = selected_;
+  if (mode_ == Mode::Multiple) {
+    if (toggle) selected_[size_t(row)] = !selected_[size_t(row)];
+    current_ = row;
+  } else if (mode_ == Mode::Extended && (mods & Qt::ShiftModifier) && anchor_ >= 0) {
+    if (!(mods & Qt::ControlModifier)) std::fill(selected_.begin(), selected_.end(), 0);
+    for (int i = std::min(anchor_, row); i <= std::max(anchor_, row); ++i) selected_[size_t(i)] = 1;
+    current_ = row;
+  } else if (mode_ == Mode::Extended && (mods & Qt::ControlModifier)) {
+    if (toggle) selected_[size_t(row)] = !selected_[size_t(row)];
+    current_ = anchor_ = row;
+  } else {
+    std::fill(selected_.begin(), selected_.end(), 0);
+    selected_[size_t(row)] = 1;
+    current_ = anchor_ = row;
+  }
+  ScrollTo(row, false);
+  if (selected_ != before) Changed();
+  else viewport()->update();
+}
+
+void TLineList::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(e);
+  setFocus(Qt::MouseFocusReason);
+  Choose(RowAt(e->position().toPoint()), e->modifiers(), true);
+}
+
+void TLineList::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mouseDoubleClickEvent(e);
+  const int row = RowAt(e->position().toPoint());
+  if (row < 0) return;
+  // The second press selects as the first did (a toggling list keeps its choice).
+  if (mode_ == Mode::Single) Choose(row, e->modifiers(), false);
+  if (DoubleClicked) DoubleClicked();
+}
+
+void TLineList::keyPressEvent(QKeyEvent* e) {
+  if (Count() == 0) return QAbstractScrollArea::keyPressEvent(e);
+  const int page = VisibleRows();
+  int row = current_;
+  switch (e->key()) {
+    case Qt::Key_Up: row = std::max(0, row - 1); break;
+    case Qt::Key_Down: row = row < 0 ? 0 : std::min(Count() - 1, row + 1); break;
+    case Qt::Key_PageUp: row = std::max(0, row - page + 1); break;
+    case Qt::Key_PageDown: row = std::min(Count() - 1, std::max(0, row) + page - 1); break;
+    case Qt::Key_Home: row = 0; break;
+    case Qt::Key_End: row = Count() - 1; break;
+    case Qt::Key_Space:
+      if (mode_ != Mode::Single && current_ >= 0) {
+        selected_[size_t(current_)] = !selected_[size_t(current_)];
+        Changed();
+        return;
+      }
+      return QAbstractScrollArea::keyPressEvent(e);
+    default: return QAbstractScrollArea::keyPressEvent(e);
+  }
+  if (mode_ == Mode::Multiple || (mode_ == Mode::Extended && (e->modifiers() & Qt::ControlModifier))) {
+    current_ = row;
+    ScrollTo(row, false);
+    viewport()->update();
+    return;
+  }
+  Choose(row, e->modifiers() & Qt::ShiftModifier, false);
+}
