@@ -23,26 +23,18 @@ namespace {
 
 using orvtest::Pump;
 
-class SampleEdit : public ProgramFrame {
+class SampleEdit : public ItemWindowsFrame {
  protected:
   void SetUp() override {
-    ProgramFrame::SetUp();
-    bookWindows_ = std::make_unique<TFieldBookWindows>(client);
-    objectWindows_ = std::make_unique<TContourWindows>(client);
+    ItemWindowsFrame::SetUp();
     std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", ORVENA_CLASSIFIERS);
     path_ = Path("sample.jrn");
     std::filesystem::copy_file(ORVENA_SAMPLE, path_);
     Open();
   }
   void TearDown() override {
-    if (client->IsWorkOpen()) {
-      user.Answer(ModalKind::MessageBox, IDNO);
-      client->RouteCommand(24339);
-    }
+    ItemWindowsFrame::TearDown();
     TAngle::Mode = 1;
-    objectWindows_.reset();
-    bookWindows_.reset();
-    ProgramFrame::TearDown();
   }
   void Open() {
     ChooseFile(path_);
@@ -109,8 +101,6 @@ class SampleEdit : public ProgramFrame {
   }
 
  private:
-  std::unique_ptr<TFieldBookWindows> bookWindows_;
-  std::unique_ptr<TContourWindows> objectWindows_;
   std::string path_;
   TTabula* typingIn_ = nullptr;
 };
@@ -179,13 +169,7 @@ TEST_F(SampleEdit, WindowFontTakesTheTypedDistance) {
   TTabula& grid = GridAt(FirstPage(), 2, 0);
   const std::string before = grid.GetData(2, 0);
   Type("7");
-  user.Answer(ModalKind::Font, [](ModalRequest& r) {
-    auto* data = static_cast<TChooseFontData*>(r.object);
-    std::strcpy(data->LogFont.lfFaceName, "Liberation Serif");
-    data->LogFont.lfHeight = -19;
-    return int(IDOK);
-  });
-  client->RouteCommand(203);
+  WindowFont("Liberation Serif", -19);
   Pump();
   TLinear typed(0.0);
   ASSERT_TRUE(typed.SetFromString((before + "7").c_str()));

@@ -437,13 +437,7 @@ TEST_F(Work, WindowFontReachesTheWorkWindowsAndTheOpenItems) {
   ASSERT_NE(page->Window, nullptr);
   THod* hod = w.Book.Hods[0];
   ASSERT_NE(hod->Window, nullptr);
-  user.Answer(ModalKind::Font, [](ModalRequest& r) {
-    auto* data = static_cast<TChooseFontData*>(r.object);
-    std::strcpy(data->LogFont.lfFaceName, "Liberation Serif");
-    data->LogFont.lfHeight = -15;
-    return int(IDOK);
-  });
-  client->RouteCommand(203);
+  WindowFont("Liberation Serif", -15);
   const TFont* font = JurnalConfig->DesktopFont.get();
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(w.BaseWindow->GetWindowFont(), font);
