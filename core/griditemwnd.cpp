@@ -99,11 +99,7 @@ void TFramedItemWindow::SetCaption(const char* text) {
 
 void TGridItemWindow::Command(int id) { SendMessage(WM_COMMAND, TParam1(id), 0); }
 
-void TGridItemWindow::CommitEdit() {
-  if (!Grid->IsModifyCurrentCell()) return;
-  TGridMessage m = GridPackNotify(WM_GRIDCELLCHANGED, Grid->GetX(), Grid->GetY());
-  SendMessage(m.Msg, m.WParam, m.LParam);
-}
+void TGridItemWindow::CommitEdit() { Grid->CommitEdit(); }
 
 void TGridItemWindow::Close() {
   Item = nullptr;

@@ -58,6 +58,48 @@ TEST(Edit, TooLongAndCancel) {
   EXPECT_EQ(g.t.Modified, 0);
 }
 
+// What the host does while "7" is being typed after "12" in (0, 0): the
+// typed text reaches the host once at most, and Esc afterwards comes back to
+// what the host holds rather than to the text the edit began with.
+TEST(Edit, HostOperationsDuringAnEdit) {
+  struct Case {
+    const char* name;
+    void (*host)(TVellTable&);
+    bool editing;   // the edit still open afterwards
+    Events told;    // the reports the operation brought
+    const char* escaped;  // (0, 0) after Esc
+  } cases[] = {
+      {"commit", [](TVellTable& t) { t.CommitEdit(); }, true, {"cell 0,0"}, "127"},
+      {"commit, the host rewriting the cell", [](TVellTable& t) {
+         t.CommitEdit();
+         t.SetData(0, 0, "0127");
+       }, true, {"cell 0,0"}, "0127"},
+      {"the host writes the cell", [](TVellTable& t) { t.SetData(0, 0, "99"); }, true, {}, "99"},
+      {"the host writes another cell", [](TVellTable& t) { t.SetData(1, 0, "99"); }, true, {}, "12"},
+      {"refill, rows kept", [](TVellTable& t) {
+         t.SetRowNum(2);
+         t.SetData(0, 0, "K1");
+       }, false, {}, "K1"},
+      {"refill, rows removed", [](TVellTable& t) { t.SetRowNum(1); }, false, {}, "127"},
+      {"cursor moved", [](TVellTable& t) { t.SetCurPos(0, 1); }, false, {"cell 0,0"}, "127"},
+      {"cursor set where it is", [](TVellTable& t) { t.SetCurPos(0, 0); }, true, {}, "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid g({5, 5}, {"12|", "|"});
+    g.Type("7");
+    c.host(g.t);
+    EXPECT_EQ(g.t.IsEditing(), c.editing);
+    EXPECT_EQ(g.Take(), c.told);
+    EXPECT_EQ(g.t.UndoCount(), c.told.size());
+    g.t.CancelEdit();
+    EXPECT_STREQ(g.t.Cell(0, 0), c.escaped);
+    // A commit has nothing more to tell.
+    g.t.EndEdit();
+    EXPECT_TRUE(g.Take().empty());
+  }
+}
+
 TEST(Edit, WhichCharactersOpenTheEdit) {
   struct Case {
     unsigned ch;

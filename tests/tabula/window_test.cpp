@@ -379,6 +379,29 @@ TEST(GridKeys, TypingEditsAndEnterCommitsOnce) {
   EXPECT_EQ(f.Cell(0, 0), "12");
 }
 
+// A host's refill or font change ends or commits an edit of a grid that no
+// longer has the focus, and leaves the focus where it is.
+TEST(GridKeys, HostEndsAnEditWithoutTakingTheFocus) {
+  Fixture f(Layout({5, 8}, 3));
+  auto* other = new TEdit(&f.host, 300, "", 0, 380, 100, 20);
+  other->Create();
+  f.grid->SetData(0, 0, "12");
+  f.Type("7");
+  ASSERT_TRUE(f.Editing());
+  other->SetFocus();
+  Pump();
+  ASSERT_EQ(TWindow::GetFocus(), other);
+  TFont font("Arial", -20);
+  f.grid->SetFont(font);
+  Pump();
+  EXPECT_EQ(f.host.Take(), (std::vector<std::string>{"cell 0,0 /3"}));
+  EXPECT_EQ(TWindow::GetFocus(), other);
+  f.grid->SetRowNum(3);
+  EXPECT_FALSE(f.Editing());
+  EXPECT_EQ(TWindow::GetFocus(), other);
+  EXPECT_TRUE(f.host.Take().empty());
+}
+
 TEST(GridKeys, CaseChangeIsAChangeAndEscCancels) {
   Fixture f(Layout({8, 8}, 2));
   f.grid->SetData(0, 0, "abc");

@@ -1,5 +1,6 @@
 // Fixtures of the program's client in a main frame of its own.
 #pragma once
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,17 @@ class ProgramFrame : public ShellTest {
       return int(IDOK);
     });
   }
+  // "Шрифт окон...": the font dialog answers `face` of `height` (negative:
+  // the character height).
+  void WindowFont(const char* face, int height) {
+    user.Answer(ModalKind::Font, [face, height](ModalRequest& r) {
+      auto* data = static_cast<TChooseFontData*>(r.object);
+      std::snprintf(data->LogFont.lfFaceName, sizeof data->LogFont.lfFaceName, "%s", face);
+      data->LogFont.lfHeight = height;
+      return int(IDOK);
+    });
+    client->RouteCommand(203);
+  }
   // New as `file`, with the four title pages confirmed.
   void NewWork(const std::string& file) {
     ChooseFile(file);
@@ -63,17 +75,14 @@ class ProgramFrame : public ShellTest {
   TDecoratedMDIFrame* frame = nullptr;
 };
 
-// The frame with the makers of the item windows and a new work open; the
-// work is closed unsaved at the end.
-class OpenWork : public ProgramFrame {
+// The frame with the makers of the item windows; a work still open at the
+// end is closed unsaved.
+class ItemWindowsFrame : public ProgramFrame {
  protected:
   void SetUp() override {
     ProgramFrame::SetUp();
     bookWindows = std::make_unique<TFieldBookWindows>(client);
     objectWindows = std::make_unique<TContourWindows>(client);
-    std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", dir_.c_str());
-    NewWork(Path("AB123.jrn"));
-    work = kit->Work();
   }
   void TearDown() override {
     if (client->IsWorkOpen()) {
@@ -85,7 +94,19 @@ class OpenWork : public ProgramFrame {
     ProgramFrame::TearDown();
   }
 
-  TWork* work = nullptr;
   std::unique_ptr<TFieldBookWindows> bookWindows;
   std::unique_ptr<TContourWindows> objectWindows;
+};
+
+// The frame with the makers of the item windows and a new work open.
+class OpenWork : public ItemWindowsFrame {
+ protected:
+  void SetUp() override {
+    ItemWindowsFrame::SetUp();
+    std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", dir_.c_str());
+    NewWork(Path("AB123.jrn"));
+    work = kit->Work();
+  }
+
+  TWork* work = nullptr;
 };

@@ -490,13 +490,7 @@ TEST_F(Work, WindowFontReachesTheWorkWindowsAndTheOpenItems) {
   w.Objects.Items[1]->Hide();
   ASSERT_EQ(w.Objects.Items[1]->Window, nullptr);
   const TFont* planFont = w.PlanWindow->GetWindowFont();
-  user.Answer(ModalKind::Font, [](ModalRequest& r) {
-    auto* data = static_cast<TChooseFontData*>(r.object);
-    std::strcpy(data->LogFont.lfFaceName, "Liberation Serif");
-    data->LogFont.lfHeight = -15;
-    return int(IDOK);
-  });
-  client->RouteCommand(203);
+  WindowFont("Liberation Serif", -15);
   const TFont* font = JurnalConfig->DesktopFont.get();
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(w.BaseWindow->GetWindowFont(), font);

@@ -6,7 +6,12 @@
 // grid tells the host about the user's changes by four messages sent to the
 // TTabula's parent window after each change was made; their parameters carry
 // the column and the row whole, and a host reads them only through
-// GridNotifyCell (tabinfo.h). No operation below sends one.
+// GridNotifyCell (tabinfo.h). Of the operations below only CommitEdit and
+// SetCurPos send one.
+//
+// A refill ends a running edit without a report (SetRowNum, ReInitTable), so
+// a host that refills first takes what is being typed with CommitEdit; a
+// text the host writes into the cell under edit becomes the edit's text.
 #pragma once
 #include "tabinfo.h"
 #include "window.h"
@@ -35,6 +40,10 @@ class TTabula : public TWindow {
   int GetY() const;
   // 1 while a cell is edited and its text differs from the one the edit began with.
   int IsModifyCurrentCell() const;
+  // A changed text of the running edit goes to the host as Enter sends it
+  // (WM_GRIDCELLCHANGED, an undo step), and the edit stays open, going on
+  // from the text the host then holds.
+  void CommitEdit();
   void DeleteLine(int row);
   void AddLineToEnd();
   void InsertLine(int row);
@@ -42,7 +51,8 @@ class TTabula : public TWindow {
   int DeleteSomeLine(int first, int count);
   void InsertCell(int col, int row);
   void DeleteCell(int col, int row);
-  // 0, or -1 outside the table.
+  // 0, or -1 outside the table. Leaving the cell under edit ends the edit
+  // as Enter does (its change is reported).
   int SetCurPos(int col, int row);
   int SetRowNum(unsigned n);
   // x is the column, y the row; 1 made, 0 outside the table.

@@ -38,10 +38,7 @@ void TVellTable::FreeTable() {
 }
 
 int TVellTable::ReInitTable(const TTBTableInfo* info) {
-  if (Editing) {
-    Editing = false;
-    if (View) View->EditClosed();
-  }
+  CloseEdit();
   FreeTable();
   ColNum = std::max(info->ColNum, 1);
   RowNum = std::max(info->RowNum, 1);
@@ -116,7 +113,17 @@ void TVellTable::SetCell(int col, int row, std::string_view text) {
 
 int TVellTable::SetData(int col, int row, std::string_view text) {
   if (col < 0 || col >= ColNum || row < 0 || row >= RowNum) return 0;
-  SetCell(col, row, text);
+  if (Editing && col == HPos && row == VPos) {
+    // The cell under edit: the edit shows what the host wrote and goes on
+    // from it, so that Esc comes back to the host's text and the next key
+    // does not bring the old one back.
+    const bool differs = text.substr(0, size_t(ColWidth(col))) != Cell(col, row);
+    SetCell(col, row, text);
+    StartText = Cell(col, row);
+    if (differs && View) View->EditRefill();
+  } else {
+    SetCell(col, row, text);
+  }
   if (RepaintOn && View) {
     ScrollToCursor();
     View->DrawCell(col, row);
@@ -210,6 +217,9 @@ void TVellTable::DeleteCell(int col, int row) {
 
 int TVellTable::SetCurPos(int col, int row) {
   if (col < 0 || col >= ColNum || row < 0 || row >= RowNum) return -1;
+  // The edit belongs to the cursor cell: it ends, committed, before the
+  // cursor leaves it.
+  if (col != HPos || row != VPos) EndEdit();
   HPos = col;
   VPos = row;
   if (!CursorRowVisible()) ScrollTo(row);
@@ -218,6 +228,9 @@ int TVellTable::SetCurPos(int col, int row) {
 }
 
 int TVellTable::SetRowNum(unsigned n) {
+  // The host refills the rows: what the edit held is the host's to take
+  // before (CommitEdit); the refill's texts are what the cells show.
+  CloseEdit();
   if (n == unsigned(RowNum)) return 1;
   int result;
   if (n > unsigned(RowNum)) {
@@ -387,14 +400,26 @@ bool TVellTable::EditChanged(std::string_view text) {
 
 bool TVellTable::IsModifyCurrentCell() const { return Editing && StartText != Cell(HPos, VPos); }
 
+void TVellTable::CommitEdit() {
+  // Texts compare exactly: "abc" and "ABC" are different point numbers.
+  if (!Editing || StartText == Cell(HPos, VPos)) return;
+  SaveChangeCell(1, StartText, HPos, VPos);
+  // The edit goes on from the committed text; the owner may rewrite the
+  // cell while it takes the change (SetData above).
+  StartText = Cell(HPos, VPos);
+  NotifyCellChanged(HPos, VPos);
+  Modified = 1;
+}
+
 void TVellTable::EndEdit() {
   if (!Editing) return;
-  // Texts compare exactly: "abc" and "ABC" are different point numbers.
-  if (StartText != Cell(HPos, VPos)) {
-    SaveChangeCell(1, StartText, HPos, VPos);
-    NotifyCellChanged(HPos, VPos);
-    Modified = 1;
-  }
+  CommitEdit();
+  Editing = false;
+  if (View) View->EditClosed();
+}
+
+void TVellTable::CloseEdit() {
+  if (!Editing) return;
   Editing = false;
   if (View) View->EditClosed();
 }

@@ -114,6 +114,8 @@ class TVellTable {
   // The cell text, or null outside the table. Valid until the next change.
   const char* Cell(int col, int row) const;
   // Stores the first ColWidth characters; 0 outside the table. No report.
+  // Written into the cell under edit, the text is also the edit's and the
+  // one it starts from.
   int SetData(int col, int row, std::string_view text);
 
   // ---- core row and cell operations: no report, no undo
@@ -124,7 +126,9 @@ class TVellTable {
   int DeleteSomeLine(int first, int count);
   void InsertCell(int col, int row);
   void DeleteCell(int col, int row);
+  // Moving to another cell ends a running edit (EndEdit).
   int SetCurPos(int col, int row);
+  // Closes a running edit first (CloseEdit): the host refills the rows.
   int SetRowNum(unsigned n);
 
   // ---- the user's commands
@@ -154,7 +158,14 @@ class TVellTable {
   // The edit's text changed; false when it is longer than the column (the
   // edit is then refilled from the cell).
   bool EditChanged(std::string_view text);
+  // Ends the edit, committing a changed text (CommitEdit).
   void EndEdit();
+  // A changed text of the running edit is committed as ending the edit
+  // commits it (undo record, owner's report, modified flag), and the edit
+  // goes on from it: Esc then comes back to the committed text.
+  void CommitEdit();
+  // Ends the edit without a report; the cell keeps its text.
+  void CloseEdit();
   void CancelEdit();
   bool IsModifyCurrentCell() const;
   const std::string& EditStartText() const { return StartText; }

@@ -170,8 +170,10 @@ void TVellWindow::EvSetFont(TParam1 font, bool redraw) {
   if (Edit && Edit->IsWindow()) Edit->SendMessage(WM_SETFONT, font, 1);
   Model->ScrollToCursor();
   if (Model->IsEditing()) {
-    Model->EndEdit();
-    Model->BeginEdit(Model->HPos, Model->VPos);
+    // A changed text is committed, and the edit goes on over its cell at the
+    // new row height, keeping the focus where it is.
+    Model->CommitEdit();
+    PlaceEdit();
   }
   Invalidate();
 }
@@ -374,9 +376,12 @@ void TVellWindow::EditOpened() {
 void TVellWindow::EditClosed() {
   if (!Model) return;  // the table reports while it is being made
   if (!Edit) return;
+  // The focus the edit had goes to the body; a grid in a window behind,
+  // whose edit a command ends, takes none.
+  const bool focused = TWindow::GetFocus() == Edit;
   Edit->ShowWindow(SW_HIDE);
   Edit->MoveWindow(0, 0, 0, 0);
-  SetFocus();
+  if (focused) SetFocus();
   InvalidateCell(Model->HPos, Model->VPos);
 }
 
