@@ -320,6 +320,10 @@ TWorkReadResult ReadWorkFile(const std::string& path, TWorkParts& parts, const T
     takeTolerances = takeUnit = true;
   }
   if (takeUnit && (angleUnit < 1 || angleUnit > 5)) is.setFail();
+  // Windows that open while the work is read show its angles in the work's
+  // own format; a refused work puts the format back.
+  const int oldMode = TAngle::Mode;
+  if (takeUnit && is.good()) TAngle::Mode = angleUnit;
 
   // A record that fails the stream may say why itself.
   std::string refusal;
@@ -362,6 +366,7 @@ TWorkReadResult ReadWorkFile(const std::string& path, TWorkParts& parts, const T
   }
   if (!is.good()) {
     cfg.LoadVersion = oldLoadVersion;
+    TAngle::Mode = oldMode;
     ShowError(host, refusal.empty() ? Format(MsgDamaged, name) : refusal);
     return TWorkReadResult::Refused;
   }

@@ -458,6 +458,31 @@ TEST_F(Work, AngleFormatRefillsTheOpenItemWindows) {
   CloseWithout();
 }
 
+// A work read with its station page open shows the page in the work's own
+// angle format, whatever format was in force before the reading.
+TEST_F(Work, PageOpenInAWorkIsShownInTheWorksAngleFormat) {
+  TFieldBookWindows windows(client);
+  New();
+  TWork& w = *kit->Work();
+  Fill(w);
+  JurnalConfig->AngleUnit = 5;
+  TAngle::Mode = 5;
+  w.Book.Pages[0]->Show();
+  client->RouteCommand(24333);
+  CloseWithout();
+  JurnalConfig->AngleUnit = 1;
+  TAngle::Mode = 1;
+  Open(path);
+  ASSERT_TRUE(client->IsWorkOpen());
+  EXPECT_EQ(TAngle::Mode, 5);
+  auto* grid = dynamic_cast<TGridItemWindow*>(kit->Work()->Book.Pages[0]->Window);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_STREQ(grid->Grid->GetData(1, 1), "71.3711");  // 1.25 rad is 71°37'11"
+  TAngle::Mode = 1;
+  JurnalConfig->AngleUnit = 1;
+  CloseWithout();
+}
+
 // The window font reaches the base of points, the field book with its open
 // pages and traverses, the messages and the open windows of the land objects
 // with their open documents; not the plan.
