@@ -492,6 +492,24 @@ TEST_F(Menus, APopupIsAsTallAsItsItems) {
   check();
 }
 
+// The hint of the menu item under the pointer shows in the status bar; the
+// text that was there comes back when the menu is left.
+TEST_F(Menus, AMenuHintGivesWayToTheTextBefore) {
+  app->Client->SetStatusText("Готов.");
+  QMenu* file = Open();
+  ASSERT_NE(file, nullptr);
+  QAction* save = Item(file, "Сохранить");
+  ASSERT_NE(save, nullptr);
+  QTest::mouseMove(file, file->actionGeometry(save).center());
+  file->setActiveAction(save);
+  Pump();
+  EXPECT_EQ(app->StatusBar->GetShownText(), "Сохранить файл");
+  EXPECT_EQ(app->StatusBar->GetText(), "Готов.");
+  QTest::keyClick(file, Qt::Key_Escape);
+  Pump();
+  EXPECT_EQ(app->StatusBar->GetShownText(), "Готов.");
+}
+
 // The status bar shows the plan's cursor position only while the plan is the
 // active window; what another part of the program wrote there stays.
 TEST_F(Menus, PlanCursorTextGoesWhenAnotherWindowIsActivated) {

@@ -254,10 +254,17 @@ class TStatusBar : public TGadgetWindow {
   // The message area's text.
   void SetText(const char* text);
   std::string GetText() const;
+  // A hint (of the menu item or button under the pointer) is shown in place
+  // of the text until it is taken away (nullptr) or a new text is set.
+  void SetHintText(const char* hint);
+  std::string GetShownText() const { return hinting_ ? hint_ : text_; }
   uint ModeIndicators() const { return modes_; }
  private:
+  void Show();
   uint modes_;
   std::string text_;
+  std::string hint_;
+  bool hinting_ = false;
 };
 
 // The main window of an MDI program: menu, client, bars at the edges.

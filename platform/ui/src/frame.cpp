@@ -192,6 +192,29 @@ static std::map<const TPopupMenu*, QMenu*>& NativeMenus() {
 static void FillQMenu(QMenu* qm, TPopupMenu* pm, TWindow* routeOwner);
 static void AddWindowList(QMenu* qm, TMDIClient& client);
 
+// The status bar shows the hint of the command under the pointer while the
+// pointer is over it; the text that was there comes back afterwards.
+static void ShowHint(int id) {
+  if (TDecoratedMDIFrame* f = MainFrame())
+    if (TStatusBar* sb = f->GetStatusBar()) {
+      const char* h = FindString(id);
+      sb->SetHintText(h ? h : "");
+    }
+}
+static void EndHint() {
+  if (TDecoratedMDIFrame* f = MainFrame())
+    if (TStatusBar* sb = f->GetStatusBar()) sb->SetHintText(nullptr);
+}
+
+class TEndHintOnLeave : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Leave) EndHint();
+    return false;
+  }
+};
+
 void* TPopupMenu::Native() const {
   auto& nm = NativeMenus();
   auto it = nm.find(this);
@@ -200,6 +223,7 @@ void* TPopupMenu::Native() const {
   nm[this] = qm;
   auto* self = const_cast<TPopupMenu*>(this);
   QObject::connect(qm, &QMenu::aboutToShow, qm, [qm, self] { FillQMenu(qm, self, nullptr); });
+  QObject::connect(qm, &QMenu::aboutToHide, qm, [] { EndHint(); });
   FillQMenu(qm, self, nullptr);
   return qm;
 }
@@ -234,10 +258,7 @@ static void FillQMenu(QMenu* qm, TPopupMenu* pm, TWindow* routeOwner) {
     }
     if (it.Flags & MF_CHECKED) { a->setCheckable(true); a->setChecked(true); }
     a->setEnabled(enabled);
-    QObject::connect(a, &QAction::hovered, a, [id] {
-      if (TDecoratedMDIFrame* f = MainFrame())
-        if (TStatusBar* sb = f->GetStatusBar()) { const char* h = FindString(id); sb->SetText(h ? h : ""); }
-    });
+    QObject::connect(a, &QAction::hovered, a, [id] { ShowHint(id); });
     // A tracked popup names its choice (TrackPopupMenu routes it); a menu
     // of the bar routes its own.
     if (routeOwner) {
@@ -292,6 +313,7 @@ int RunQtPopupMenu(ModalRequest& r) {
   QMenu qm;
   FillQMenu(&qm, what->Menu, what->Owner);
   QAction* chosen = qm.exec(QPoint(what->Screen.x, what->Screen.y));
+  EndHint();
   return chosen && chosen->isEnabled() ? chosen->data().toInt() : 0;
 }
 
@@ -682,9 +704,18 @@ TStatusBar::TStatusBar(TWindow* parent, TGadget::TBorderStyle, uint modes, TFont
     : TGadgetWindow(parent, font, module), modes_(modes) {}
 void TStatusBar::SetText(const char* t) {
   text_ = t ? t : "";
+  hinting_ = false;
+  Show();
+}
+void TStatusBar::SetHintText(const char* hint) {
+  hinting_ = hint != nullptr;
+  hint_ = hint ? hint : "";
+  Show();
+}
+void TStatusBar::Show() {
   if (IsWindow())
     if (auto* sb = qobject_cast<QStatusBar*>(GetImpl()->widget.data())) {
-      if (auto* l = sb->findChild<QLabel*>("message")) l->setText(Q(text_));
+      if (auto* l = sb->findChild<QLabel*>("message")) l->setText(Q(GetShownText()));
     }
 }
 std::string TStatusBar::GetText() const { return text_; }
@@ -895,6 +926,7 @@ QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
     auto* mw = qobject_cast<QMainWindow*>(parent ? parent->window() : nullptr);
     auto* tb = new QToolBar(parent);
     tb->setMovable(false);
+    tb->installEventFilter(new TEndHintOnLeave(tb));
     tb->setIconSize(QSize(20, 20));
     QActionGroup* group = nullptr;
     for (auto& g : cb->Gadgets()) {
@@ -919,10 +951,7 @@ QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
         group->addAction(a);
       }
       b->SetNative(a);
-      QObject::connect(a, &QAction::hovered, a, [id] {
-        if (TDecoratedMDIFrame* f = MainFrame())
-          if (TStatusBar* s = f->GetStatusBar()) { const char* h = FindString(id); s->SetText(h ? h : ""); }
-      });
+      QObject::connect(a, &QAction::hovered, a, [id] { ShowHint(id); });
       QObject::connect(a, &QAction::triggered, a, [id] {
         if (TWindow* s = RouteStart(MainFrame())) s->RouteCommand(id);
       });
