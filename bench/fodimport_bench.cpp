@@ -1,5 +1,6 @@
-// Importing a topo-register file of many land objects into a new work of the
-// program, with its message window open: every object names an accepting land
+// The message window of a new work taking many lines, as a long import
+// writes them; and importing a topo-register file of many land objects into a
+// new work of the program, with its message window open: every object names an accepting land
 // user and a representative that the file's land-user table lacks, so each
 // adds two warnings to the log beside its parcel's area line. The counters give
 // the time of the import and the lines and objects it left.
@@ -91,6 +92,49 @@ void BM_ImportMissingPersons(benchmark::State& state) {
   SetProfileDirectory("");
 }
 
+// `lines` lines added to the open message window of a new work, one by one,
+// each bringing the window to its last line as the log does.
+void BM_MessageLines(benchmark::State& state) {
+  const int lines = int(state.range(0));
+  std::string dir = std::filesystem::temp_directory_path().string() + "/orvena_messages_bench";
+  std::filesystem::create_directories(dir + "/config");
+  SetProfileDirectory(dir + "/config/");
+  double seconds = 0;
+  int shown = 0;
+  for (auto _ : state) {
+    char exe[] = "orvena";
+    char* argv[] = {exe, nullptr};
+    TOvApp app(1, argv);
+    app.InitMainWindow();
+    app.InitInstance();
+    const std::string work = dir + "/work.jrn";
+    SetModalScript([&work](ModalRequest& r) {
+      if (r.kind == ModalKind::FileOpen) static_cast<TOpenSaveData*>(r.object)->FileName = work;
+      return int(IDOK);
+    });
+    app.Client->RouteCommand(24331);
+    TWork& w = *WorkOf(*app.Client);
+    app.Client->CmShowWindow(TWorkWindowKind::Messages);
+    TApplication::PumpWaitingMessages();
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < lines; ++i) {
+      const std::string text = "Внимание! Землепользователь объекта " + std::to_string(i) + " не найден в файле.";
+      w.Log.AddMessage(text.c_str());
+    }
+    TApplication::PumpWaitingMessages();
+    seconds = SecondsSince(start);
+    shown = w.Log.Count();
+    SetModalScript([](ModalRequest&) { return int(IDNO); });
+    app.Client->CanClose();
+    SetModalScript(nullptr);
+  }
+  state.counters["add_s"] = seconds;
+  state.counters["lines"] = shown;
+  std::filesystem::remove_all(dir);
+  SetProfileDirectory("");
+}
+
+BENCHMARK(BM_MessageLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_ImportMissingPersons)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1000)->Arg(2000)->Arg(8000)->Arg(66000);
 
 }  // namespace
