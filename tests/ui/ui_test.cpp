@@ -884,9 +884,10 @@ TEST(MDIFrames, MadeWithTheirPlacementOverManyOthers) {
   EXPECT_GE(g.top, 0);
 }
 
-// Frames stack in the order they are made, the last on top, and none of them
-// is left staying on top (nor its system menu saying so); a frame the user
-// puts on top stays over the frames made after it.
+// Frames stack in the order they are made, the last on top, with their
+// titles, and none of them is left staying on top (nor its system menu
+// saying so); a frame the user puts on top stays over the frames made after
+// it.
 TEST(MDIFrames, StackInTheOrderMadeUnderTheFramesKeptOnTop) {
   Frame f;
   f.frame->MoveWindow(0, 0, 900, 700);
@@ -905,6 +906,7 @@ TEST(MDIFrames, StackInTheOrderMadeUnderTheFramesKeptOnTop) {
   ASSERT_EQ(stacked.size(), 4);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(stacked[i], made[i]) << i;
+    EXPECT_EQ(stacked[i]->windowTitle(), QString("child")) << i;
     EXPECT_FALSE(stacked[i]->windowFlags() & Qt::WindowStaysOnTopHint) << i;
     ASSERT_NE(stayOnTop(stacked[i]), nullptr);
     EXPECT_FALSE(stayOnTop(stacked[i])->isChecked()) << i;

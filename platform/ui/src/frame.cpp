@@ -878,7 +878,6 @@ QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
     auto* client = dynamic_cast<TMDIClient*>(ch->GetParent());
     QMdiArea* area = client ? AreaOf(client) : nullptr;
     auto* sub = new TSubWindow(ch);
-    sub->setWindowTitle(Q(ch->GetCaption()));
     // A frame whose place the program gives is added at no size: the area's
     // own placer, which weighs the new frame against every frame already
     // shown, has nothing to place then. It is placed right after.
