@@ -11,6 +11,8 @@
 #include <QFileIconProvider>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QLibraryInfo>
@@ -880,6 +882,45 @@ TEST(MDIFrames, MadeWithTheirPlacementOverManyOthers) {
   EXPECT_EQ(g.Size(), TSize(400, 300));
   EXPECT_GE(g.left, 0);
   EXPECT_GE(g.top, 0);
+}
+
+// Frames stack in the order they are made, the last on top, with their
+// titles, and none of them is left staying on top (nor its system menu
+// saying so); a frame the user puts on top stays over the frames made after
+// it.
+TEST(MDIFrames, StackInTheOrderMadeUnderTheFramesKeptOnTop) {
+  Frame f;
+  f.frame->MoveWindow(0, 0, 900, 700);
+  Pump(50);
+  auto* area = qobject_cast<QMdiArea*>(AreaOf(f));
+  ASSERT_NE(area, nullptr);
+  auto stayOnTop = [](QMdiSubWindow* s) {
+    for (QAction* a : s->systemMenu()->actions())
+      if (a->isCheckable()) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  std::vector<QWidget*> made;
+  for (int i = 0; i < 4; ++i) made.push_back(NativeOf(f.Child(new TRedWindow, 901), true));
+  Pump(20);
+  const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
+  ASSERT_EQ(stacked.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(stacked[i], made[i]) << i;
+    EXPECT_EQ(stacked[i]->windowTitle(), QString("child")) << i;
+    EXPECT_FALSE(stacked[i]->windowFlags() & Qt::WindowStaysOnTopHint) << i;
+    ASSERT_NE(stayOnTop(stacked[i]), nullptr);
+    EXPECT_FALSE(stayOnTop(stacked[i])->isChecked()) << i;
+  }
+
+  stayOnTop(stacked[1])->trigger();
+  Pump(20);
+  ASSERT_TRUE(stacked[1]->windowFlags() & Qt::WindowStaysOnTopHint);
+  QWidget* later = NativeOf(f.Child(new TRedWindow, 901), true);
+  Pump(20);
+  const QList<QMdiSubWindow*> now = area->subWindowList(QMdiArea::StackingOrder);
+  ASSERT_EQ(now.size(), 5);
+  EXPECT_EQ(now.back(), stacked[1]);
+  EXPECT_EQ(now[now.size() - 2], later);
 }
 
 // Cascade gives every frame one size of at least half the client area, each

@@ -862,6 +862,28 @@ void KeepFramePlacement(TWindow* w) {
   write("Maximized", (mw->windowState() & Qt::WindowMaximized) ? 1 : 0);
 }
 
+// The area puts a frame it is given on top of the others, under those that
+// stay on top, and finds these by looking every frame up in its list of
+// frames: the square of the frames open for each frame added, most of the
+// time of opening a work with hundreds of windows. A frame that stays on top
+// itself is put on top without that search. While no frame of the area stays
+// on top the order comes out the same, so a new frame carries the mark for
+// the moment it is added and leaves it at once; its system menu's item for
+// it goes back unchecked.
+static void AddToArea(QMdiArea* area, QMdiSubWindow* sub) {
+  for (QObject* o : area->viewport()->children())
+    if (auto* s = qobject_cast<QMdiSubWindow*>(o); s && (s->windowFlags() & Qt::WindowStaysOnTopHint)) {
+      area->addSubWindow(sub);
+      return;
+    }
+  sub->overrideWindowFlags(sub->windowFlags() | Qt::WindowStaysOnTopHint);
+  area->addSubWindow(sub);
+  sub->overrideWindowFlags(sub->windowFlags() & ~Qt::WindowStaysOnTopHint);
+  if (QMenu* menu = sub->systemMenu())
+    for (QAction* a : menu->actions())
+      if (a->isCheckable()) a->setChecked(false);
+}
+
 QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
   if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(w)) {
     auto* mw = new TMainWindowWidget(f);
@@ -887,13 +909,12 @@ QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
     auto* client = dynamic_cast<TMDIClient*>(ch->GetParent());
     QMdiArea* area = client ? AreaOf(client) : nullptr;
     auto* sub = new TSubWindow(ch);
-    sub->setWindowTitle(Q(ch->GetCaption()));
     // A frame whose place the program gives is added at no size: the area's
     // own placer, which weighs the new frame against every frame already
     // shown, has nothing to place then. It is placed right after.
     const bool given = ch->Attr.W > 0 && ch->Attr.H > 0;
     if (given) sub->resize(0, 0);
-    if (area) area->addSubWindow(sub);
+    if (area) AddToArea(area, sub);
     ch->GetImpl()->widget = sub;  // for the placement; Create sets it again
     if (given) PlaceMDIChild(ch);
     else sub->resize(400, 300);

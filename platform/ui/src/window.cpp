@@ -426,7 +426,7 @@ bool TWindow::Create() {
   }
   impl_->widget = w;
   w->setProperty("orvwin", QVariant::fromValue<void*>(this));
-  if (!title_.empty()) w->setWindowTitle(Q(title_));
+  if (!title_.empty() && kind_ != Kind::MDIChild) w->setWindowTitle(Q(title_));
   if (font_) w->setFont(FontFromLogFont(font_->GetObject(), 1.0));
   if (Attr.W > 0 && Attr.H > 0 && kind_ != Kind::MDIChild) w->setGeometry(Attr.X, Attr.Y, Attr.W, Attr.H);
   if (Attr.Style & WS_DISABLED) w->setEnabled(false);
@@ -442,6 +442,11 @@ bool TWindow::Create() {
       KeepMDIChildInside(this);
       static_cast<TMDIChild*>(this)->Activate();
     }
+    // A frame's title bar measures its title anew at every change of the
+    // frame's parent, size and state, and a frame goes through dozens of them
+    // while it is made and shown: most of the time of making one. It gets
+    // its title when it stands.
+    if (!title_.empty()) w->setWindowTitle(Q(title_));
   } else if ((Attr.Style & WS_VISIBLE) && kind_ != Kind::Dialog) {
     w->show();
   }
