@@ -346,7 +346,15 @@ class TMainWindowWidget : public QMainWindow {
 
 class TSubWindow : public QMdiSubWindow {
  public:
-  explicit TSubWindow(TWindow* owner) : owner_(owner) { setAttribute(Qt::WA_DeleteOnClose, false); }
+  explicit TSubWindow(TWindow* owner) : owner_(owner) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // The keys written in the system menu (Ctrl+F4 and the like) do nothing
+    // while the menu is closed, yet each is one more entry that the shortcut
+    // table searches whenever any frame changes state: with hundreds of
+    // frames open, a large part of the time of opening a work.
+    if (QMenu* menu = systemMenu())
+      for (QAction* a : menu->actions()) a->setShortcuts({});
+  }
   TWindow* owner_;
  protected:
   void closeEvent(QCloseEvent* e) override {
