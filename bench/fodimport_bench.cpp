@@ -51,6 +51,33 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The program started with a new work in `dir`, left without saving.
+class TNewWorkRun {
+ public:
+  explicit TNewWorkRun(const std::string& dir) : work_(dir + "/work.jrn"), app_(1, argv_) {
+    app_.InitMainWindow();
+    app_.InitInstance();
+    SetModalScript([this](ModalRequest& r) {
+      if (r.kind == ModalKind::FileOpen) static_cast<TOpenSaveData*>(r.object)->FileName = work_;
+      return int(IDOK);
+    });
+    app_.Client->RouteCommand(24331);
+  }
+  ~TNewWorkRun() {
+    SetModalScript([](ModalRequest&) { return int(IDNO); });
+    app_.Client->CanClose();
+    SetModalScript(nullptr);
+  }
+  TOvMDIClient& Client() { return *app_.Client; }
+  TWork& Work() { return *WorkOf(*app_.Client); }
+
+ private:
+  char exe_[7] = "orvena";
+  char* argv_[2] = {exe_, nullptr};
+  std::string work_;
+  TOvApp app_;
+};
+
 void BM_ImportMissingPersons(benchmark::State& state) {
   const int objects = int(state.range(0));
   std::string dir = std::filesystem::temp_directory_path().string() + "/orvena_fodimport_bench";
@@ -62,27 +89,14 @@ void BM_ImportMissingPersons(benchmark::State& state) {
   double seconds = 0;
   int lines = 0, taken = 0;
   for (auto _ : state) {
-    char exe[] = "orvena";
-    char* argv[] = {exe, nullptr};
-    TOvApp app(1, argv);
-    app.InitMainWindow();
-    app.InitInstance();
-    const std::string work = dir + "/work.jrn";
-    SetModalScript([&work](ModalRequest& r) {
-      if (r.kind == ModalKind::FileOpen) static_cast<TOpenSaveData*>(r.object)->FileName = work;
-      return int(IDOK);
-    });
-    app.Client->RouteCommand(24331);
-    TWork& w = *WorkOf(*app.Client);
+    TNewWorkRun run(dir);
+    TWork& w = run.Work();
     auto start = std::chrono::steady_clock::now();
-    { TFODAnalyser analyser(ExchangeWorkOf(*app.Client), topo.c_str(), 3); }
+    { TFODAnalyser analyser(ExchangeWorkOf(run.Client()), topo.c_str(), 3); }
     TApplication::PumpWaitingMessages();
     seconds = SecondsSince(start);
     lines = w.Log.Count();
     taken = int(w.Objects.Items.size());
-    SetModalScript([](ModalRequest&) { return int(IDNO); });
-    app.Client->CanClose();
-    SetModalScript(nullptr);
   }
   state.counters["import_s"] = seconds;
   state.counters["file_MB"] = double(bytes.size()) / (1 << 20);
@@ -102,19 +116,9 @@ void BM_MessageLines(benchmark::State& state) {
   double seconds = 0;
   int shown = 0;
   for (auto _ : state) {
-    char exe[] = "orvena";
-    char* argv[] = {exe, nullptr};
-    TOvApp app(1, argv);
-    app.InitMainWindow();
-    app.InitInstance();
-    const std::string work = dir + "/work.jrn";
-    SetModalScript([&work](ModalRequest& r) {
-      if (r.kind == ModalKind::FileOpen) static_cast<TOpenSaveData*>(r.object)->FileName = work;
-      return int(IDOK);
-    });
-    app.Client->RouteCommand(24331);
-    TWork& w = *WorkOf(*app.Client);
-    app.Client->CmShowWindow(TWorkWindowKind::Messages);
+    TNewWorkRun run(dir);
+    TWork& w = run.Work();
+    run.Client().CmShowWindow(TWorkWindowKind::Messages);
     TApplication::PumpWaitingMessages();
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < lines; ++i) {
@@ -124,9 +128,6 @@ void BM_MessageLines(benchmark::State& state) {
     TApplication::PumpWaitingMessages();
     seconds = SecondsSince(start);
     shown = w.Log.Count();
-    SetModalScript([](ModalRequest&) { return int(IDNO); });
-    app.Client->CanClose();
-    SetModalScript(nullptr);
   }
   state.counters["add_s"] = seconds;
   state.counters["lines"] = shown;
