@@ -292,9 +292,9 @@ bool ShowsZero(const char* text) {
 
 // One conversion of printf with its stars (width and precision) and value.
 template <class T>
-std::string Conversion(const std::string& spec, int stars, const int* star, T value) {
+std::string Conversion(const std::string& form, int stars, const int* star, T value) {
   char small[256];
-  const char* f = spec.c_str();
+  const char* f = form.c_str();
   auto print = [&](char* buf, size_t size) {
     switch (stars) {
       case 0: return std::snprintf(buf, size, f, value);
@@ -314,10 +314,10 @@ std::string Conversion(const std::string& spec, int stars, const int* star, T va
 // A floating-point conversion: a value that shows as zero is written as
 // zero, with the same width, flags and precision.
 template <class T>
-std::string FloatConversion(const std::string& spec, int stars, const int* star, T value) {
-  std::string text = Conversion(spec, stars, star, value);
+std::string FloatConversion(const std::string& form, int stars, const int* star, T value) {
+  std::string text = Conversion(form, stars, star, value);
   if (std::signbit(value) && std::isfinite(value) && ShowsZero(text.c_str()))
-    text = Conversion(spec, stars, star, T(0));
+    text = Conversion(form, stars, star, T(0));
   return text;
 }
 
@@ -364,31 +364,31 @@ std::string FormatTextV(const char* format, va_list args) {
       break;
     }
     ++p;
-    const std::string spec(start, p);
+    const std::string form(start, p);
     switch (c) {
       case 'd':
       case 'i':
-        if (size == 'j') out += Conversion(spec, stars, star, va_arg(args, intmax_t));
-        else if (size == 'z') out += Conversion(spec, stars, star, va_arg(args, size_t));
-        else if (size == 't') out += Conversion(spec, stars, star, va_arg(args, ptrdiff_t));
-        else if (longs >= 2) out += Conversion(spec, stars, star, va_arg(args, long long));
-        else if (longs == 1) out += Conversion(spec, stars, star, va_arg(args, long));
-        else out += Conversion(spec, stars, star, va_arg(args, int));
+        if (size == 'j') out += Conversion(form, stars, star, va_arg(args, intmax_t));
+        else if (size == 'z') out += Conversion(form, stars, star, va_arg(args, size_t));
+        else if (size == 't') out += Conversion(form, stars, star, va_arg(args, ptrdiff_t));
+        else if (longs >= 2) out += Conversion(form, stars, star, va_arg(args, long long));
+        else if (longs == 1) out += Conversion(form, stars, star, va_arg(args, long));
+        else out += Conversion(form, stars, star, va_arg(args, int));
         break;
       case 'o':
       case 'u':
       case 'x':
       case 'X':
-        if (size == 'j') out += Conversion(spec, stars, star, va_arg(args, uintmax_t));
-        else if (size == 'z') out += Conversion(spec, stars, star, va_arg(args, size_t));
-        else if (size == 't') out += Conversion(spec, stars, star, va_arg(args, ptrdiff_t));
-        else if (longs >= 2) out += Conversion(spec, stars, star, va_arg(args, unsigned long long));
-        else if (longs == 1) out += Conversion(spec, stars, star, va_arg(args, unsigned long));
-        else out += Conversion(spec, stars, star, va_arg(args, unsigned));
+        if (size == 'j') out += Conversion(form, stars, star, va_arg(args, uintmax_t));
+        else if (size == 'z') out += Conversion(form, stars, star, va_arg(args, size_t));
+        else if (size == 't') out += Conversion(form, stars, star, va_arg(args, ptrdiff_t));
+        else if (longs >= 2) out += Conversion(form, stars, star, va_arg(args, unsigned long long));
+        else if (longs == 1) out += Conversion(form, stars, star, va_arg(args, unsigned long));
+        else out += Conversion(form, stars, star, va_arg(args, unsigned));
         break;
-      case 'c': out += Conversion(spec, stars, star, va_arg(args, int)); break;
-      case 's': out += Conversion(spec, stars, star, va_arg(args, const char*)); break;
-      case 'p': out += Conversion(spec, stars, star, va_arg(args, void*)); break;
+      case 'c': out += Conversion(form, stars, star, va_arg(args, int)); break;
+      case 's': out += Conversion(form, stars, star, va_arg(args, const char*)); break;
+      case 'p': out += Conversion(form, stars, star, va_arg(args, void*)); break;
       case 'f':
       case 'F':
       case 'e':
@@ -397,11 +397,11 @@ std::string FormatTextV(const char* format, va_list args) {
       case 'G':
       case 'a':
       case 'A':
-        if (size == 'L') out += FloatConversion(spec, stars, star, va_arg(args, long double));
-        else out += FloatConversion(spec, stars, star, va_arg(args, double));
+        if (size == 'L') out += FloatConversion(form, stars, star, va_arg(args, long double));
+        else out += FloatConversion(form, stars, star, va_arg(args, double));
         break;
       case 'n': (void)va_arg(args, void*); break;  // writes nothing back
-      default: out += spec; break;                 // no conversion: as it stands
+      default: out += form; break;                 // no conversion: as it stands
     }
   }
   return out;
