@@ -25,19 +25,6 @@ std::string PadLeft(std::string s, size_t width) {
   return s;
 }
 
-// A coordinate typed in a dialog: one number, with "," or "." as its decimal
-// point. A text that is no number is refused with a message naming its field.
-bool ReadCoordinate(const void* owner, const char* text, const char* field, double& value) {
-  TLinear typed(NoValue);
-  if (typed.SetFromString(text)) {
-    value = typed;
-    return true;
-  }
-  const std::string message = std::string("В поле \"") + field + "\" должно быть число";
-  MessageBox(owner, message.c_str(), nullptr, MB_OK);
-  return false;
-}
-
 // Bytes of one stored point at the least: an empty text, two doubles, a word.
 constexpr size_t MinRecordBytes = 1 + 8 + 8 + 2;
 
@@ -241,7 +228,7 @@ void TDataTable::CmAddPoint() {
   xfer.X[sizeof xfer.X - 1] = '\0';
   xfer.Y[sizeof xfer.Y - 1] = '\0';
   double x = 0, y = 0;
-  if (!ReadCoordinate(Owner, xfer.X, "X", x) || !ReadCoordinate(Owner, xfer.Y, "Y", y)) return;
+  if (!ReadNumberField(Owner, xfer.X, "X", x) || !ReadNumberField(Owner, xfer.Y, "Y", y)) return;
   if (x == 0 || y == 0) {
     MessageBox(Owner, "Неверный ввод", nullptr, MB_OK);
     return;
