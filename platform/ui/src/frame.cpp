@@ -836,11 +836,7 @@ static QRect OnScreen(const QRect& kept) {
   QScreen* screen = QGuiApplication::screenAt(kept.center());
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return kept;
-  const QRect free = screen->availableGeometry();
-  const QSize size = kept.size().boundedTo(free.size());
-  return QRect(QPoint(std::clamp(kept.x(), free.left(), free.left() + free.width() - size.width()),
-                      std::clamp(kept.y(), free.top(), free.top() + free.height() - size.height())),
-               size);
+  return KeepInside(kept, screen->availableGeometry(), QSize(0, 0));
 }
 
 static void RestorePlacement(TDecoratedMDIFrame* f, QMainWindow* mw) {
