@@ -45,11 +45,15 @@ class TTBTableInfo {
   int Flags = 0;
   std::vector<uint32_t> ColFlags;
   std::vector<std::string> ColTitle;
+  // Optional, per column: the characters a cell takes while it is typed
+  // when that is more than its width (a measurement typed in a longer form
+  // than the one it is shown in); what the cell shows keeps to ColWidth.
+  std::vector<uint32_t> ColTypeWidth;
   int Reserve = 0;
   std::vector<uint32_t> ColX;       // ColNum + 1 positions in width units
   std::vector<uint32_t> ColOffset;  // ColNum + 1 byte offsets inside a row record
 
-  // Empties the five lists.
+  // Empties the lists.
   void DestroyTableInfo();
 };
 

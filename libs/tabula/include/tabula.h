@@ -13,10 +13,29 @@
 // a host that refills first takes what is being typed with CommitEdit; a
 // text the host writes into the cell under edit becomes the edit's text.
 #pragma once
+#include <string>
+
 #include "tabinfo.h"
 #include "window.h"
 
 class TVellWindow;
+
+// What a host holds behind its cells, for undo and redo. A cell's text may
+// be only a rounded showing of the host's value (a distance of 45.149 shows
+// as 45.15) or a form that changes with the settings (an angle): a record of
+// a changed or deleted cell keeps the host's value beside the text, and
+// gives that value back, shown as the host shows it then. Without it a
+// record gives the text back, reported as the user's change.
+class TTabulaValues {
+ public:
+  virtual ~TTabulaValues() = default;
+  // The value the host holds for cell (col, row) now, in a form PutValue
+  // takes back exactly; false when the cell's text is all there is.
+  virtual bool CellValue(int col, int row, std::string& value) = 0;
+  // Stores the value as the host held it and shows it in the cell
+  // (SetData); false when it cannot be given back (nothing changes then).
+  virtual bool PutValue(int col, int row, const std::string& value) = 0;
+};
 
 class TTabula : public TWindow {
  public:
@@ -30,7 +49,8 @@ class TTabula : public TWindow {
   // A copy of the cell text in one buffer shared by every grid, overwritten
   // by the next call; null outside the table.
   const char* GetData(int col, int row);
-  // Stores the first ColWidth characters; 1, or 0 outside the table.
+  // Stores as many characters as the cell takes (ColWidth, or the column's
+  // typed width); 1, or 0 outside the table.
   int SetData(int col, int row, const char* text);
   int GetLineNum() const;
   int GetColNum() const;
@@ -57,6 +77,9 @@ class TTabula : public TWindow {
   int SetRowNum(unsigned n);
   // x is the column, y the row; 1 made, 0 outside the table.
   int SelectSomeCell(TPoint from, TPoint to);
+  // The host's values behind the cells; not owned, null for none.
+  void SetValues(TTabulaValues* values) { Values = values; }
+  TTabulaValues* GetValues() const { return Values; }
   // The grid does not own the font: the host keeps it alive.
   void SetFont(const TFont& font);
   int IsGridModified() const;
@@ -95,4 +118,5 @@ class TTabula : public TWindow {
   int ColumnAt(int x, bool beyondGivesBand) const;
   void PlaceBody();
   TVellWindow* Grid;
+  TTabulaValues* Values = nullptr;
 };

@@ -12,16 +12,17 @@ class TVellUndoInsertLine : public TVellUndoObject {
   TVellUndoInsertLine(TVellTable* t, int line) : TVellUndoObject(t), Line(line) {}
   int Execute(int undo) override {
     TVellTable& t = *Window;
-    if (Line < 0 || Line >= t.GetLineNum()) return 1;
-    std::vector<std::string> texts = t.RowTexts(Line);
+    if (Line < 0 || Line >= t.GetLineNum()) return 0;
+    // The host still holds the row: what it holds goes into the inverse.
+    std::vector<TVellCellBack> back = t.RowBack(Line, t.RowTexts(Line));
     t.VPos = Line;
     // The row goes first; the owner hears of it only when it is gone (a
     // one-row table keeps its row).
-    if (!t.DeleteLine(Line)) return 1;
+    if (!t.DeleteLine(Line)) return 0;
     if (undo)
-      t.SaveDeleteLineToRedo(Line, std::move(texts));
+      t.SaveDeleteLineToRedo(Line, std::move(back));
     else
-      t.SaveDeleteLineKeepRedoTexts(Line, texts);
+      t.SaveDeleteLineKeepRedoTexts(Line, std::move(back));
     t.NotifyLineDeleted(Line);
     return 1;
   }
@@ -32,12 +33,12 @@ class TVellUndoInsertLine : public TVellUndoObject {
 
 class TVellUndoDeleteLine : public TVellUndoObject {
  public:
-  TVellUndoDeleteLine(TVellTable* t, int line, std::vector<std::string> cells)
+  TVellUndoDeleteLine(TVellTable* t, int line, std::vector<TVellCellBack> cells)
       : TVellUndoObject(t), Cells(std::move(cells)), Line(line) {}
   int Execute(int undo) override {
     TVellTable& t = *Window;
-    if (Line < 0 || Line > t.GetLineNum()) return 1;
-    if (!t.InsertLine(Line)) return 1;
+    if (Line < 0 || Line > t.GetLineNum()) return 0;
+    if (!t.InsertLine(Line)) return 0;
     if (undo)
       t.SaveDeleteLine(0, Line, nullptr);
     else
@@ -45,22 +46,24 @@ class TVellUndoDeleteLine : public TVellUndoObject {
     t.NotifyLineInserted(Line);
     for (int i = 0; i < t.GetColNum(); ++i) {
       if (t.IsReadOnly(i)) continue;
-      if (size_t(i) < Cells.size()) t.SetData(i, Line, Cells[size_t(i)]);
-      t.NotifyCellChanged(i, Line);
+      TVellCellBack empty;
+      const TVellCellBack& back = size_t(i) < Cells.size() ? Cells[size_t(i)] : empty;
+      // A value the host cannot take back leaves the cell as a new row has it.
+      if (!t.PutBack(i, Line, back)) t.NotifyCellChanged(i, Line);
     }
     t.VPos = Line;
     return 1;
   }
 
  private:
-  std::vector<std::string> Cells;
+  std::vector<TVellCellBack> Cells;
   int Line;
 };
 
 class TVellUndoChangeCell : public TVellUndoObject {
  public:
-  TVellUndoChangeCell(TVellTable* t, std::string_view text, int col, int row)
-      : TVellUndoObject(t), Text(text.substr(0, TABULA_MAXCELL)), HPos(col), VPos(row) {}
+  TVellUndoChangeCell(TVellTable* t, TVellCellBack back, int col, int row)
+      : TVellUndoObject(t), Back(std::move(back)), HPos(col), VPos(row) {}
   int Execute(int undo) override {
     TVellTable& t = *Window;
     const char* where = nullptr;
@@ -74,25 +77,27 @@ class TVellUndoChangeCell : public TVellUndoObject {
       where = "VPos>Qunt";
     if (where) {
       MessageBox(t.Owner, where, "TVellUndoChangeCell::Execute", MB_OK);
-      return 1;
+      return 0;
     }
-    std::string current = t.Cell(HPos, VPos);
-    if (undo)
-      t.SaveChangeCell(0, current, HPos, VPos);
-    else
-      t.SaveChangeCellKeepRedo(current, HPos, VPos);
+    TVellCellBack current = t.CellBack(HPos, VPos, t.Cell(HPos, VPos));
     int saved = t.RepaintOn;
     t.RepaintOn = 0;
-    t.SetData(HPos, VPos, Text);
-    t.NotifyCellChanged(HPos, VPos);
+    const bool done = t.PutBack(HPos, VPos, Back);
     t.RepaintOn = saved;
+    // A record whose value the host cannot take back is dropped: nothing
+    // changed, and there is nothing to take back in turn.
+    if (!done) return 0;
+    if (undo)
+      t.SaveChangeCell(0, std::move(current), HPos, VPos);
+    else
+      t.SaveChangeCellKeepRedo(std::move(current), HPos, VPos);
     t.HPos = HPos;
     t.VPos = VPos;
     return 1;
   }
 
  private:
-  std::string Text;
+  TVellCellBack Back;
   int HPos, VPos;
 };
 
@@ -104,16 +109,21 @@ class TVellUndoCount : public TVellUndoObject {
     auto& stack = t.Stack(undo);
     int saved = t.RepaintOn;
     t.RepaintOn = 0;
+    // The marker on the other stack counts the inverses made there: a record
+    // that changed nothing made none.
+    int made = 0;
     for (int i = 0; i < Count && !stack.empty(); ++i) {
       std::unique_ptr<TVellUndoObject> record = std::move(stack.front());
       stack.pop_front();
-      if (record->Execute(undo) < 0) MessageBox(t.Owner, "Error in VellUndoCount::Execute", "", MB_OK);
+      const int result = record->Execute(undo);
+      if (result < 0) MessageBox(t.Owner, "Error in VellUndoCount::Execute", "", MB_OK);
+      if (result != 0) ++made;
     }
     t.RepaintOn = saved;
     if (undo)
-      t.SaveCount(0, Count);
+      t.SaveCount(0, made);
     else
-      t.SaveCountKeepRedo(Count);
+      t.SaveCountKeepRedo(made);
     return -1;
   }
 
@@ -137,7 +147,11 @@ void TVellTable::PushUndo(std::unique_ptr<TVellUndoObject> record, bool keepRedo
 void TVellTable::PushRedo(std::unique_ptr<TVellUndoObject> record) { RedoStack.push_front(std::move(record)); }
 
 void TVellTable::SaveChangeCell(int toUndo, std::string_view oldText, int col, int row) {
-  auto r = std::make_unique<TVellUndoChangeCell>(this, oldText, col, row);
+  SaveChangeCell(toUndo, CellBack(col, row, oldText), col, row);
+}
+
+void TVellTable::SaveChangeCell(int toUndo, TVellCellBack back, int col, int row) {
+  auto r = std::make_unique<TVellUndoChangeCell>(this, std::move(back), col, row);
   if (toUndo)
     PushUndo(std::move(r), false);
   else
@@ -148,12 +162,13 @@ void TVellTable::SaveInsertLine(int toUndo, int row) {
   if (toUndo)
     PushUndo(std::make_unique<TVellUndoInsertLine>(this, row), false);
   else
-    PushRedo(std::make_unique<TVellUndoDeleteLine>(this, row, RowTexts(row)));
+    PushRedo(std::make_unique<TVellUndoDeleteLine>(this, row, RowBack(row, RowTexts(row))));
 }
 
 void TVellTable::SaveDeleteLine(int toUndo, int row, const std::vector<std::string>* cells) {
   if (toUndo)
-    PushUndo(std::make_unique<TVellUndoDeleteLine>(this, row, cells ? *cells : std::vector<std::string>()), false);
+    PushUndo(std::make_unique<TVellUndoDeleteLine>(this, row, RowBack(row, cells ? *cells : std::vector<std::string>())),
+             false);
   else
     PushRedo(std::make_unique<TVellUndoInsertLine>(this, row));
 }
@@ -166,26 +181,28 @@ void TVellTable::SaveCount(int toUndo, int count) {
     PushRedo(std::move(r));
 }
 
-void TVellTable::SaveChangeCellKeepRedo(std::string_view text, int col, int row) {
-  PushUndo(std::make_unique<TVellUndoChangeCell>(this, text, col, row), true);
+void TVellTable::SaveChangeCellKeepRedo(TVellCellBack back, int col, int row) {
+  PushUndo(std::make_unique<TVellUndoChangeCell>(this, std::move(back), col, row), true);
 }
 
 void TVellTable::SaveInsertLineKeepRedo(int row) {
   PushUndo(std::make_unique<TVellUndoInsertLine>(this, row), true);
 }
 
-
-void TVellTable::SaveDeleteLineKeepRedoTexts(int row, std::vector<std::string> texts) {
-  PushUndo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(texts)), true);
+void TVellTable::SaveDeleteLineKeepRedoTexts(int row, std::vector<TVellCellBack> cells) {
+  PushUndo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(cells)), true);
 }
 
-void TVellTable::SaveDeleteLineToRedo(int row, std::vector<std::string> texts) {
-  PushRedo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(texts)));
+void TVellTable::SaveDeleteLineToRedo(int row, std::vector<TVellCellBack> cells) {
+  PushRedo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(cells)));
 }
 
 void TVellTable::SaveCountKeepRedo(int count) { PushUndo(std::make_unique<TVellUndoCount>(this, count), true); }
 
 static void RunStack(TVellTable& t, int undo) {
+  // What is being typed belongs to the cell it is typed in: it is committed
+  // there (a step of its own) before a record moves rows or cells under it.
+  if (t.IsEditing()) t.EndEdit();
   t.ClearSelection();
   auto& stack = t.Stack(undo);
   if (stack.empty()) {

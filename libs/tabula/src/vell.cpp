@@ -10,6 +10,7 @@ void TTBTableInfo::DestroyTableInfo() {
   ColWidth.clear();
   ColFlags.clear();
   ColTitle.clear();
+  ColTypeWidth.clear();
   ColX.clear();
   ColOffset.clear();
 }
@@ -47,7 +48,7 @@ int TVellTable::ReInitTable(const TTBTableInfo* info) {
   Info.Flags = info->Flags;
   Info.ColX.push_back(0);
   Info.ColOffset.push_back(0);
-  uint32_t sum = 0;
+  uint32_t sum = 0, shown = 0;
   for (int i = 0; i < ColNum; ++i) {
     size_t k = size_t(i);
     uint32_t width = k < info->ColWidth.size() ? info->ColWidth[k] : 10;
@@ -55,8 +56,12 @@ int TVellTable::ReInitTable(const TTBTableInfo* info) {
     Info.ColTitle.push_back(k < info->ColTitle.size() ? info->ColTitle[k] : std::string());
     Info.ColFlags.push_back(k < info->ColFlags.size() ? info->ColFlags[k] : 0);
     Info.ColWidth.push_back(width);
-    sum += width + 1;
-    Info.ColX.push_back(sum);
+    uint32_t typed = k < info->ColTypeWidth.size() ? info->ColTypeWidth[k] : 0;
+    typed = std::clamp<uint32_t>(typed, width, TABULA_MAXCELL);
+    Info.ColTypeWidth.push_back(typed);
+    shown += width + 1;
+    sum += typed + 1;
+    Info.ColX.push_back(shown);
     Info.ColOffset.push_back(sum);
   }
   Info.Reserve = DefaultReserve;
@@ -105,7 +110,7 @@ const char* TVellTable::Cell(int col, int row) const {
 void TVellTable::SetCell(int col, int row, std::string_view text) {
   char* p = Mem->AddressAt(size_t(row) * size_t(RowSize()) + Info.ColOffset[size_t(col)]);
   if (!p) return;
-  size_t n = std::min(text.size(), size_t(ColWidth(col)));
+  size_t n = std::min(text.size(), size_t(CellWidth(col)));
   n = std::min(n, std::string_view(text.data(), n).find('\0'));
   std::memcpy(p, text.data(), n);
   p[n] = '\0';
@@ -117,7 +122,7 @@ int TVellTable::SetData(int col, int row, std::string_view text) {
     // The cell under edit: the edit shows what the host wrote and goes on
     // from it, so that Esc comes back to the host's text and the next key
     // does not bring the old one back.
-    const bool differs = text.substr(0, size_t(ColWidth(col))) != Cell(col, row);
+    const bool differs = text.substr(0, size_t(CellWidth(col))) != Cell(col, row);
     SetCell(col, row, text);
     StartText = Cell(col, row);
     if (differs && View) View->EditRefill();
@@ -135,6 +140,30 @@ std::vector<std::string> TVellTable::RowTexts(int row) const {
   std::vector<std::string> texts;
   for (int c = 0; c < ColNum; ++c) texts.emplace_back(Cell(c, row));
   return texts;
+}
+
+TVellCellBack TVellTable::CellBack(int col, int row, std::string_view text) const {
+  TVellCellBack back;
+  back.Text = std::string(text.substr(0, TABULA_MAXCELL));
+  back.HasValue = Listener && Listener->CellValue(col, row, back.Value);
+  return back;
+}
+
+std::vector<TVellCellBack> TVellTable::RowBack(int row, const std::vector<std::string>& texts) const {
+  std::vector<TVellCellBack> back;
+  for (size_t c = 0; c < texts.size(); ++c) back.push_back(CellBack(int(c), row, texts[c]));
+  return back;
+}
+
+bool TVellTable::PutBack(int col, int row, const TVellCellBack& back) {
+  if (!back.HasValue) {
+    SetData(col, row, back.Text);
+    NotifyCellChanged(col, row);
+    return true;
+  }
+  // The value goes back as the host held it and shows in the host's form of
+  // now: the text it was shown in then may read otherwise today.
+  return Listener && Listener->PutValue(col, row, back.Value);
 }
 
 // ---------------------------------------------------------------- rows
@@ -390,8 +419,11 @@ void TVellTable::BeginEdit(int col, int row) {
 }
 
 bool TVellTable::EditChanged(std::string_view text) {
-  if (text.size() > size_t(ColWidth(HPos))) {
-    if (View) View->EditRefill();
+  if (text.size() > size_t(CellWidth(HPos))) {
+    if (View) {
+      View->EditRefill();
+      View->Refused(HPos);
+    }
     return false;
   }
   SetCell(HPos, VPos, text);

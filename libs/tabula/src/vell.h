@@ -21,6 +21,19 @@ class TVellListener {
   virtual void LineInserted(int row) = 0;
   virtual void LineDeleted(int row) = 0;
   virtual void ReadOnlyCell(int col, int row) = 0;
+  // The host's own value behind a cell (TTabulaValues): false when it keeps
+  // none, and the cell's text is all there is to give back.
+  virtual bool CellValue(int col, int row, std::string& value) { return false; }
+  // A kept value given back to the host, which shows it; false when it cannot.
+  virtual bool PutValue(int col, int row, const std::string& value) { return false; }
+};
+
+// What an undo record gives back of a cell: its text, and the host's value
+// behind it when the host keeps one.
+struct TVellCellBack {
+  std::string Text;
+  bool HasValue = false;
+  std::string Value;
 };
 
 // What the body asks of its window; a body without a window draws nothing.
@@ -37,6 +50,7 @@ class TVellView {
   virtual void EditOpened() {}               // place the edit over the cursor cell
   virtual void EditClosed() {}
   virtual void EditRefill() {}               // the edit takes the cell text again
+  virtual void Refused(int col) {}           // a text too long for the column was not taken
   // The one-line input dialog; false when cancelled.
   virtual bool InputText(const char* caption, const char* prompt, std::string& text, int maxLen) {
     return false;
@@ -79,7 +93,9 @@ class TVellUndoObject {
  public:
   explicit TVellUndoObject(TVellTable* table) : Window(table) {}
   virtual ~TVellUndoObject() = default;
-  // `undo` 1 when run from the undo stack, 0 from the redo stack.
+  // `undo` 1 when run from the undo stack, 0 from the redo stack. 0 when
+  // the record changed nothing and recorded no inverse (it is dropped);
+  // a group marker gives -1.
   virtual int Execute(int undo) = 0;
 
  protected:
@@ -101,6 +117,8 @@ class TVellTable {
   int GetColNum() const { return ColNum; }
   int GetLineNum() const { return RowNum; }
   int ColWidth(int col) const { return int(Info.ColWidth[col]); }
+  // The characters a cell holds: its width, or more while it is typed.
+  int CellWidth(int col) const { return int(Info.ColTypeWidth[col]); }
   unsigned ColFlags(int col) const { return Info.ColFlags[col]; }
   const std::string& ColTitle(int col) const { return Info.ColTitle[col]; }
   const std::vector<uint32_t>& ColX() const { return Info.ColX; }
@@ -113,7 +131,7 @@ class TVellTable {
 
   // The cell text, or null outside the table. Valid until the next change.
   const char* Cell(int col, int row) const;
-  // Stores the first ColWidth characters; 0 outside the table. No report.
+  // Stores the first CellWidth characters; 0 outside the table. No report.
   // Written into the cell under edit, the text is also the edit's and the
   // one it starts from.
   int SetData(int col, int row, std::string_view text);
@@ -155,8 +173,8 @@ class TVellTable {
   // ---- editing in the cursor cell
   bool IsEditing() const { return Editing; }
   void BeginEdit(int col, int row);
-  // The edit's text changed; false when it is longer than the column (the
-  // edit is then refilled from the cell).
+  // The edit's text changed; false when it is longer than the cell takes
+  // (the edit is then refilled from the cell and the view told).
   bool EditChanged(std::string_view text);
   // Ends the edit, committing a changed text (CommitEdit).
   void EndEdit();
@@ -223,11 +241,12 @@ class TVellTable {
   void SaveInsertLine(int toUndo, int row);
   void SaveDeleteLine(int toUndo, int row, const std::vector<std::string>* cells);
   void SaveCount(int toUndo, int count);
-  void SaveChangeCellKeepRedo(std::string_view text, int col, int row);
+  void SaveChangeCell(int toUndo, TVellCellBack back, int col, int row);
+  void SaveChangeCellKeepRedo(TVellCellBack back, int col, int row);
   void SaveInsertLineKeepRedo(int row);
   void SaveCountKeepRedo(int count);
-  void SaveDeleteLineKeepRedoTexts(int row, std::vector<std::string> texts);
-  void SaveDeleteLineToRedo(int row, std::vector<std::string> texts);
+  void SaveDeleteLineKeepRedoTexts(int row, std::vector<TVellCellBack> cells);
+  void SaveDeleteLineToRedo(int row, std::vector<TVellCellBack> cells);
   void RepaintAllIfOn() {
     if (RepaintOn && View) View->RepaintAll();
   }
@@ -235,6 +254,14 @@ class TVellTable {
   size_t RedoCount() const { return RedoStack.size(); }
   std::deque<std::unique_ptr<TVellUndoObject>>& Stack(int undo) { return undo ? UndoStack : RedoStack; }
   std::vector<std::string> RowTexts(int row) const;
+  // The cell as an undo record keeps it: its text (cut to 254 characters)
+  // and the host's value.
+  TVellCellBack CellBack(int col, int row, std::string_view text) const;
+  std::vector<TVellCellBack> RowBack(int row, const std::vector<std::string>& texts) const;
+  // Writes what a record keeps into a cell and tells the host: the host's
+  // value when there is one, else the text as typed. False when the host
+  // could not take its value back: the cell is then as it was.
+  bool PutBack(int col, int row, const TVellCellBack& back);
 
   // Reports, which the undo records send too.
   void NotifyCellChanged(int col, int row);

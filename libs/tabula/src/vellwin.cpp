@@ -56,7 +56,9 @@ TVellWindow::TVellWindow(TTabula* header, const TTBTableInfo* info)
   Command(CM_EDITCUT, [this] { CmCut(); });
   Command(CM_EDITCOPY, [this] { CmCopy(); });
   Command(CM_EDITPASTE, [this] { CmPaste(); });
-  Command(CM_EDITCLEAR, [this] { Model->CmClear(); });
+  Command(CM_EDITCLEAR, [this] {
+    if (!EditClipboard(CM_EDITCLEAR)) Model->CmClear();
+  });
   Command(CM_EDITFIND, [this] { CmFind(); });
   Command(CM_EDITFINDNEXT, [this] { CmFindNext(); });
   Command(CM_EDITREPLACE, [this] { CmReplace(); });
@@ -393,6 +395,19 @@ void TVellWindow::EditRefill() {
   Edit->SetSelection(int(text.size()), int(text.size()));
 }
 
+// Said where the user looks while typing: the main window's status bar.
+void TVellWindow::Refused(int col) {
+  TApplication* app = TApplication::Current();
+  auto* frame = dynamic_cast<TDecoratedMDIFrame*>(app ? app->GetMainWindow() : nullptr);
+  TStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+  if (!bar) return;
+  const int n = Model->CellWidth(col);
+  const char* signs = n % 10 == 1 && n % 100 != 11 ? " знака" : " знаков";
+  const std::string text = "Столбец \"" + Model->ColTitle(col) + "\" вмещает не более " + std::to_string(n) + signs +
+                           ": лишнее не принято";
+  bar->SetText(text.c_str());
+}
+
 void TVellWindow::EnChangeEdit() {
   if (!Edit || !Model->IsEditing()) return;
   if (Model->EditChanged(Edit->GetText())) InvalidateCell(Model->HPos, Model->VPos);
@@ -421,6 +436,18 @@ void TVellWindow::CellChanged(int col, int row) {
 void TVellWindow::LineInserted(int row) { Send(GridPackNotify(WM_GRIDLINEINSERTED, -1, row)); }
 void TVellWindow::LineDeleted(int row) { Send(GridPackNotify(WM_GRIDLINEDELETED, -1, row)); }
 void TVellWindow::ReadOnlyCell(int col, int row) { Send(GridPackNotify(WM_GRIDREADONLYCELL, col, row)); }
+
+bool TVellWindow::CellValue(int col, int row, std::string& value) {
+  TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr;
+  return values && values->CellValue(col, row, value);
+}
+
+bool TVellWindow::PutValue(int col, int row, const std::string& value) {
+  TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr;
+  if (!values || !values->PutValue(col, row, value)) return false;
+  InvalidateCell(col, row);
+  return true;
+}
 
 // ---------------------------------------------------------------- keys
 
@@ -601,14 +628,61 @@ void TVellWindow::EvMouseWheel(uint, int delta, const TPoint&) {
 
 // ---------------------------------------------------------------- clipboard
 
-void TVellWindow::CmCopy() { ClipboardSetText(Model->CmCopy().c_str()); }
+// While a cell is edited the clipboard commands are the edit's, as in any
+// text field: they take and replace its selected text, and the cell follows
+// the edit as it does for typed keys (a text too long is refused). The cell
+// and the work change only when the edit ends. True when the edit took it.
+bool TVellWindow::EditClipboard(int command) {
+  if (!Edit || !Model->IsEditing()) return false;
+  std::string text = Edit->GetText();
+  int start = 0, end = 0;
+  Edit->GetSelection(start, end);
+  start = std::clamp(start, 0, int(text.size()));
+  end = std::clamp(end, start, int(text.size()));
+  const std::string selected = text.substr(size_t(start), size_t(end - start));
+  std::string with;
+  switch (command) {
+    case CM_EDITCOPY:
+      if (!selected.empty()) ClipboardSetText(selected.c_str());
+      return true;
+    case CM_EDITCUT:
+      if (selected.empty()) return true;
+      ClipboardSetText(selected.c_str());
+      break;
+    case CM_EDITCLEAR:
+      if (selected.empty()) return true;
+      break;
+    case CM_EDITPASTE: {
+      if (!ClipboardHasText()) return true;
+      with = ClipboardGetText();
+      // One line of the clipboard: a cell holds no line breaks or tabs.
+      with = with.substr(0, with.find_first_of("\r\n"));
+      std::replace(with.begin(), with.end(), '\t', ' ');
+      break;
+    }
+    default:
+      return false;
+  }
+  std::string changed = text.substr(0, size_t(start)) + with + text.substr(size_t(end));
+  Edit->SetText(changed.c_str());
+  // A text the cell refused leaves the edit as it was, caret at its end.
+  if (Edit->GetText() == changed) Edit->SetSelection(start + int(with.size()), start + int(with.size()));
+  return true;
+}
+
+void TVellWindow::CmCopy() {
+  if (EditClipboard(CM_EDITCOPY)) return;
+  ClipboardSetText(Model->CmCopy().c_str());
+}
 
 void TVellWindow::CmCut() {
+  if (EditClipboard(CM_EDITCUT)) return;
   std::string text;
   if (Model->CmCut(text)) ClipboardSetText(text.c_str());
 }
 
 void TVellWindow::CmPaste() {
+  if (EditClipboard(CM_EDITPASTE)) return;
   if (!ClipboardHasText()) return;
   std::string text = ClipboardGetText();
   if (text.empty()) {

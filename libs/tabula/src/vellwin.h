@@ -110,6 +110,8 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
   void ReadOnlyCell(int col, int row) override;
+  bool CellValue(int col, int row, std::string& value) override;
+  bool PutValue(int col, int row, const std::string& value) override;
 
   // ---- the table's drawing hooks
   void RepaintFrom(int row) override;
@@ -122,6 +124,7 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   void EditOpened() override;
   void EditClosed() override;
   void EditRefill() override;
+  void Refused(int col) override;
   bool InputText(const char* caption, const char* prompt, std::string& text, int maxLen) override;
 
   // The popup menu of the right button, built anew each time.
@@ -129,6 +132,7 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
 
  private:
   void Send(const TGridMessage& m);
+  bool EditClipboard(int command);
   void SyncScrollBar();
   void InvalidateRows(int firstRow, int lastRow);  // table rows, half-row reach included
   void InvalidateCell(int col, int row);

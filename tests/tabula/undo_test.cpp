@@ -1,0 +1,172 @@
+// Undo and redo with a host that keeps its own values behind the cells, an
+// edit open when undo or redo comes, and cells typed longer than they show.
+#include <gtest/gtest.h>
+
+#include "grid_fixture.h"
+
+namespace {
+
+// A host of one column whose cells show the first 5 characters of the value
+// it holds for each row; a value "!" cannot be given back.
+struct ValueHost : GridLog {
+  TVellTable* t = nullptr;
+  std::vector<std::string> values;
+  void CellChanged(int col, int row) override {
+    GridLog::CellChanged(col, row);
+    values[size_t(row)] = t->Cell(col, row);
+  }
+  void LineInserted(int row) override {
+    GridLog::LineInserted(row);
+    values.insert(values.begin() + row, "");
+  }
+  void LineDeleted(int row) override {
+    GridLog::LineDeleted(row);
+    values.erase(values.begin() + row);
+  }
+  bool CellValue(int, int row, std::string& value) override {
+    value = values[size_t(row)];
+    return true;
+  }
+  bool PutValue(int col, int row, const std::string& value) override {
+    if (value == "!") return false;
+    events.push_back("put " + std::to_string(col) + "," + std::to_string(row));
+    values[size_t(row)] = value;
+    t->SetData(col, row, value.substr(0, 5));
+    return true;
+  }
+};
+
+struct RefusalView : TVellView {
+  std::vector<int> refused;
+  void Refused(int col) override { refused.push_back(col); }
+};
+
+struct ValueGrid {
+  explicit ValueGrid(std::vector<std::string> held) : t(&host, &view, nullptr) {
+    TTBTableInfo info = Describe({5}, int(held.size()));
+    t.ReInitTable(&info);
+    host.t = &t;
+    host.values = held;
+    for (size_t r = 0; r < held.size(); ++r) t.SetData(0, int(r), held[r].substr(0, 5));
+  }
+  std::vector<std::string> Take() {
+    std::vector<std::string> e;
+    e.swap(host.events);
+    return e;
+  }
+  ValueHost host;
+  RefusalView view;
+  TVellTable t;
+};
+
+using Events = std::vector<std::string>;
+
+TEST(UndoValues, DeletedRowsAndTypedCellsComeBackAsTheHostHeldThem) {
+  ValueGrid g({"45.149", "2.123456789", "abc"});
+  g.t.SetCurPos(0, 1);
+  g.t.CmDeleteLine();
+  EXPECT_EQ(g.host.values, (std::vector<std::string>{"45.149", "abc"}));
+  g.Take();
+  g.t.CmUndo();
+  EXPECT_EQ(g.host.values, (std::vector<std::string>{"45.149", "2.123456789", "abc"}));
+  EXPECT_EQ(g.t.Cell(0, 1), std::string("2.123"));
+  // The value goes back to the host in place of the text to be read again.
+  EXPECT_EQ(g.Take(), (Events{"ins 1", "put 0,1"}));
+  g.t.CmRedo();
+  g.t.CmUndo();
+  EXPECT_EQ(g.host.values[1], "2.123456789");
+
+  // A typed text over a rounded one, undone and redone.
+  g.t.SetCurPos(0, 0);
+  g.t.StartEditKey();
+  g.t.EditChanged("7");
+  g.t.EndEdit();
+  ASSERT_EQ(g.host.values[0], "7");
+  g.t.CmUndo();
+  EXPECT_EQ(g.host.values[0], "45.149");
+  EXPECT_EQ(g.t.Cell(0, 0), std::string("45.14"));
+  g.t.CmRedo();
+  EXPECT_EQ(g.host.values[0], "7");
+}
+
+// A record whose value the host cannot take back changes nothing and is
+// dropped; the group it was in takes back the rest, and the group's redo
+// replays only what was undone, leaving the step below it on the stack.
+TEST(UndoValues, ARecordTheHostCannotTakeBackIsDropped) {
+  ValueGrid g({"!", "b", "c"});
+  g.t.SelectSomeCell(0, 0, 0, 1);
+  std::string clip;
+  ASSERT_TRUE(g.t.CmCut(clip));
+  ASSERT_EQ(g.host.values, (std::vector<std::string>{"", "", "c"}));
+  g.t.SetCurPos(0, 2);
+  g.t.StartEditKey();
+  g.t.EditChanged("z");
+  g.t.EndEdit();
+  g.t.CmUndo();  // the z
+  g.t.CmUndo();  // the cut: row 0 cannot come back
+  EXPECT_EQ(g.host.values, (std::vector<std::string>{"", "b", "c"}));
+  EXPECT_EQ(g.t.Cell(0, 0), std::string(""));
+  g.t.CmRedo();  // the cut of row 1 alone
+  EXPECT_EQ(g.host.values, (std::vector<std::string>{"", "", "c"}));
+  ASSERT_EQ(g.t.RedoCount(), 1u);
+  g.t.CmRedo();  // the z
+  EXPECT_EQ(g.host.values, (std::vector<std::string>{"", "", "z"}));
+  EXPECT_EQ(g.t.RedoCount(), 0u);
+}
+
+// Undo or redo with an edit open: a changed text is committed in its own
+// cell first, as a step of its own, and the edit is closed.
+TEST(UndoValues, UndoDuringAnEditCommitsItInItsCellFirst) {
+  Grid g({5}, {"a", "b", "c"});
+  g.t.SetCurPos(0, 0);
+  g.t.CmDeleteLine();
+  g.t.SetCurPos(0, 1);
+  g.Type("Q");
+  ASSERT_TRUE(g.t.IsEditing());
+  g.Take();
+  g.t.CmUndo();
+  EXPECT_FALSE(g.t.IsEditing());
+  EXPECT_EQ(g.Column(0), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(g.Take(), (Events{"cell 0,1", "cell 0,1"}));
+  g.t.CmUndo();
+  EXPECT_EQ(g.Column(0), (std::vector<std::string>{"a", "b", "c"}));
+  // An edit that changed nothing commits nothing: redo goes on.
+  g.t.SetCurPos(0, 2);
+  g.t.StartEditKey();
+  g.t.CmRedo();
+  EXPECT_FALSE(g.t.IsEditing());
+  EXPECT_EQ(g.Column(0), (std::vector<std::string>{"b", "c"}));
+  g.t.CmRedo();
+  EXPECT_EQ(g.Column(0), (std::vector<std::string>{"b", "cQ"}));
+}
+
+// A column that takes more characters while typed than it shows: its place
+// on the screen is its shown width; a text beyond what it takes is refused
+// and the view is told which column refused it.
+TEST(TypedWidth, ACellTakesItsTypedWidthAndRefusesMoreAloud) {
+  TTBTableInfo info = Describe({4, 4}, 1);
+  info.ColTypeWidth = {9};
+  GridLog log;
+  RefusalView view;
+  TVellTable t(&log, &view, &info);
+  TTBTableInfo plain = Describe({4, 4}, 1);
+  TVellTable p(nullptr, nullptr, &plain);
+  EXPECT_EQ(t.ColX(), p.ColX());
+  EXPECT_EQ(t.CellWidth(0), 9);
+  EXPECT_EQ(t.CellWidth(1), 4);
+  t.StartEditKey();
+  EXPECT_TRUE(t.EditChanged("123456789"));
+  EXPECT_TRUE(view.refused.empty());
+  EXPECT_FALSE(t.EditChanged("1234567890"));
+  EXPECT_EQ(view.refused, std::vector<int>{0});
+  EXPECT_EQ(t.Cell(0, 0), std::string("123456789"));
+  t.EndEdit();
+  t.SetCurPos(1, 0);
+  t.StartEditKey();
+  EXPECT_FALSE(t.EditChanged("12345"));
+  EXPECT_EQ(view.refused, (std::vector<int>{0, 1}));
+  t.SetData(0, 0, "abcdefghijkl");
+  EXPECT_EQ(t.Cell(0, 0), std::string("abcdefghi"));
+}
+
+}  // namespace
