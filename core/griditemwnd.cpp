@@ -8,6 +8,7 @@ TGridItemWindow::TGridItemWindow(TMDIClient& mdiClient, TOvMDIClient* client, co
       Grid(new TTabula(this, nullptr, nullptr)),
       Item(item) {
   Grid->ReInitTable(&layout);
+  Grid->SetValues(this);
   for (uint msg : {WM_GRIDCELLCHANGED, WM_GRIDLINEINSERTED, WM_GRIDLINEDELETED}) {
     Message(msg, [this, msg](TParam1 w, TParam2 l) {
       if (!Item) return TResult(1);

@@ -291,6 +291,51 @@ std::string TPage::StoreCell(int column, int row, const char* text) {
   }
 }
 
+// A measurement's value is the bytes of its double: nothing is rounded or
+// read in a format.
+bool TPage::CellValue(int column, int row, std::string& value) const {
+  if (row < 0 || row >= static_cast<int>(Points.size())) return false;
+  const TJournalPagePoint& p = Points[static_cast<size_t>(row)];
+  double d;
+  switch (column) {
+    case 0:
+      value = p.Name;
+      return true;
+    case 1:
+      d = p.Direction;
+      break;
+    case 2:
+      d = p.Distance;
+      break;
+    default:
+      return false;
+  }
+  value.assign(reinterpret_cast<const char*>(&d), sizeof d);
+  return true;
+}
+
+bool TPage::PutCellValue(int column, int row, const std::string& value, std::string& shown) {
+  if (row < 0 || row >= static_cast<int>(Points.size()) || column < 0 || column > 2) return false;
+  TJournalPagePoint& p = Points[static_cast<size_t>(row)];
+  if (column == 0) {
+    if (value.size() >= sizeof p.Name || value.find('\0') != std::string::npos) return false;
+    p.SetName(value.c_str());
+    shown = p.Name;
+    return true;
+  }
+  double d;
+  if (value.size() != sizeof d) return false;
+  std::memcpy(&d, value.data(), sizeof d);
+  if (column == 1) {
+    p.Direction = d;
+    shown = p.Direction.AsString();
+  } else {
+    p.Distance = d;
+    shown = p.Distance.AsString();
+  }
+  return true;
+}
+
 void TPage::InsertRow(int row) {
   if (row < 0) row = 0;
   if (row > static_cast<int>(Points.size())) row = static_cast<int>(Points.size());

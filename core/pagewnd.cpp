@@ -12,6 +12,9 @@ TTBTableInfo PageGridLayout() {
   info.ColNum = 6;
   info.RowNum = 1;
   info.ColWidth = {20, 8, 8, 8, 10, 10};
+  // A direction or distance is typed in any of its forms (123°45'06.7",
+  // 123 45 06.7); it shows in 8 characters again once taken.
+  info.ColTypeWidth = {0, 20, 20};
   info.ColFlags = {0, 0, 0, COL_READONLY, COL_READONLY, COL_READONLY};
   info.ColTitle = {"Номер точки", "Направление", "Расстояние", "Дир. угол", "X", "Y"};
   return info;
@@ -44,6 +47,17 @@ void TPageWnd::CellChanged(int column, int row) {
   std::string text = cell;  // the grid's buffer is shared
   std::string shown = Page->StoreCell(column, row, text.c_str());
   Grid->SetData(column, row, shown.c_str());
+}
+
+bool TPageWnd::CellValue(int column, int row, std::string& value) {
+  return Page && Page->CellValue(column, row, value);
+}
+
+bool TPageWnd::PutValue(int column, int row, const std::string& value) {
+  std::string shown;
+  if (!Page || !Page->PutCellValue(column, row, value, shown)) return false;
+  Grid->SetData(column, row, shown.c_str());
+  return true;
 }
 
 void TPageWnd::LineInserted(int row) {

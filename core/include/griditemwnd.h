@@ -31,7 +31,7 @@ class TFramedItemWindow : public TCWindow, public TItemWindow {
   void CloseFrame();
 };
 
-class TGridItemWindow : public TFramedItemWindow {
+class TGridItemWindow : public TFramedItemWindow, public TTabulaValues {
  public:
   // The frame's parent is `mdiClient`; the grid takes the columns of
   // `layout`. The creator creates the frame next.
@@ -75,4 +75,8 @@ class TGridItemWindow : public TFramedItemWindow {
   virtual void LineDeleted(int row) = 0;
   // The number of rows the item holds.
   virtual int ItemRows() const = 0;
+  // The item's values behind the cells, for the grid's undo: none unless a
+  // window says (the cell texts are then the item's values).
+  bool CellValue(int, int, std::string&) override { return false; }
+  bool PutValue(int, int, const std::string&) override { return false; }
 };

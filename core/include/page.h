@@ -58,6 +58,13 @@ class TPage : public TWindowsShell {
   std::string StoreCell(int column, int row, const char* text);
   void InsertRow(int row);
   void DeleteRow(int row);
+  // What the page holds behind a cell of columns 0 to 2, exactly (for the
+  // grid's undo): the name, or the measurement as stored, whatever the
+  // angle format. False for another cell.
+  bool CellValue(int column, int row, std::string& value) const;
+  // Gives such a value back into the page; `shown` is the cell's text for
+  // it in the current format. False when it is not one of the page's.
+  bool PutCellValue(int column, int row, const std::string& value, std::string& shown);
   // "Изменить номер...": the input dialog, then Rename. 1 when renamed.
   int CmRename();
   // A new station number (spaces removed). Refused with the message box

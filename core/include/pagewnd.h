@@ -38,6 +38,8 @@ class TPageWnd : public TGridItemWindow {
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
   int ItemRows() const override;
+  bool CellValue(int column, int row, std::string& value) override;
+  bool PutValue(int column, int row, const std::string& value) override;
 };
 
 // The layout of the station page grid.
