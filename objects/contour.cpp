@@ -198,6 +198,57 @@ void TCHBase::CoordinateTyped(int column, int row, const char* xText, const char
   if (Window) Window->SetData(column, row, TLinear(column == 4 ? p->X : p->Y).AsString());
 }
 
+// A coordinate of the base is the bytes of its double behind 'b'; a text
+// waiting for its point follows 't'.
+bool TCHBase::CellValue(int column, int row, const char* cellText, std::string& value) const {
+  if (row < 0 || static_cast<size_t>(row) >= Points.size()) return false;
+  const std::string& entry = Points[static_cast<size_t>(row)];
+  if (column == 0) {
+    value = entry;
+    return true;
+  }
+  if (column != 4 && column != 5) return false;
+  const TDataPoint* p = Lookup(Base(), entry);
+  if (!p) {
+    value = std::string("t") + (cellText ? cellText : "");
+    return true;
+  }
+  const double d = column == 4 ? p->X : p->Y;
+  value = "b";
+  value.append(reinterpret_cast<const char*>(&d), sizeof d);
+  return true;
+}
+
+bool TCHBase::PutCellValue(int column, int row, const std::string& value) {
+  if (row < 0 || static_cast<size_t>(row) >= Points.size()) return false;
+  if (column == 0) {
+    PointTyped(row, value.c_str());
+    return true;
+  }
+  if ((column != 4 && column != 5) || value.empty()) return false;
+  if (value[0] == 't') {
+    if (Window) Window->SetData(column, row, value.c_str() + 1);
+    return true;
+  }
+  double d;
+  if (value[0] != 'b' || value.size() != 1 + sizeof d) return false;
+  std::memcpy(&d, value.data() + 1, sizeof d);
+  TDataTable* base = Base();
+  const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
+  const TDataPoint* p = Lookup(base, name);
+  if (p && (column == 4 ? p->X : p->Y) != d) {
+    if (p->Kind != pkUser) {
+      Host().SetStatusText(("Вы не можете изменить координаты точки " + name).c_str());
+    } else {
+      const double x = column == 4 ? d : p->X, y = column == 5 ? d : p->Y;
+      base->AddPoint(name.c_str(), x, y, pkUser);
+    }
+    p = Lookup(base, name);
+  }
+  if (Window) Window->SetData(column, row, p ? TLinear(column == 4 ? p->X : p->Y).AsString() : "");
+  return true;
+}
+
 void TCHBase::AddCode(int row, const char* cellText) {
   if (row < 0) return;
   std::string text = cellText ? std::string(cellText, strnlen(cellText, PointLimit)) : std::string();

@@ -62,6 +62,15 @@ void TCHBaseWnd::CellChanged(int column, int row) {
   }
 }
 
+bool TCHBaseWnd::CellValue(int column, int row, std::string& value) {
+  const char* t = Grid->GetData(column, row);
+  return Contour && Contour->CellValue(column, row, t ? t : "", value);
+}
+
+bool TCHBaseWnd::PutValue(int column, int row, const std::string& value) {
+  return Contour && Contour->PutCellValue(column, row, value);
+}
+
 void TCHBaseWnd::LineInserted(int row) {
   if (Contour) Contour->InsertRow(row);
 }

@@ -136,6 +136,15 @@ class TCHBase : public TWindowsShell {
   // replaced in the base when both are set; a point of the network keeps
   // its coordinates and the edited cell is set back.
   void CoordinateTyped(int column, int row, const char* xText, const char* yText);
+  // What the contour holds behind cell (column, row) of columns 0, 4 and 5,
+  // exactly, for the grid's undo: the point number; the coordinate the base
+  // holds for the point, or, for a point the base lacks, the text typed
+  // into the cell. False for another cell.
+  bool CellValue(int column, int row, const char* cellText, std::string& value) const;
+  // Gives such a value back and shows it: the number as typed; a coordinate
+  // the base still holds is only shown, another one goes into the base as a
+  // typed one does, exactly. False when it is not one of the contour's.
+  bool PutCellValue(int column, int row, const std::string& value);
   // "Добавить шифр": the cell text of `row` with "/" and the boundary code.
   void AddCode(int row, const char* cellText);
   // "Показать на плане": the plan fitted to the contour's points.
