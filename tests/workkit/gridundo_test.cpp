@@ -1,0 +1,443 @@
+// Undo, redo and the clipboard keys while a cell is being typed, the values
+// that undo and redo give back, and measurements typed in their longer
+// forms. The sample work, its windows driven with real keys; after each step
+// the grid shows what the work holds, and so it does once the work is saved
+// and opened again.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "angle.h"
+#include "codepage.h"
+#include "config.h"
+#include "contour.h"
+#include "exchangecmds.h"
+#include "griditemwnd.h"
+#include "landobject.h"
+#include "page.h"
+#include "workfixture.h"
+
+namespace {
+
+using orvtest::Pump;
+
+class GridUndo : public ItemWindowsFrame {
+ protected:
+  void SetUp() override {
+    ItemWindowsFrame::SetUp();
+    // The program's keys: its accelerators, in the active main window.
+    frame->SetAccelTable(IDM_MAIN);
+    QWidget* top = orvtest::Native(frame);
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    Pump();
+    std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", ORVENA_CLASSIFIERS);
+    path_ = Path("sample.jrn");
+    std::filesystem::copy_file(ORVENA_SAMPLE, path_);
+    Open();
+  }
+  void TearDown() override {
+    ItemWindowsFrame::TearDown();
+    TAngle::Mode = 1;
+  }
+  void Open() {
+    ChooseFile(path_);
+    client->RouteCommand(24332);
+    ASSERT_TRUE(client->IsWorkOpen());
+  }
+  void SaveAndReopen() {
+    client->RouteCommand(24333);
+    user.Answer(ModalKind::MessageBox, IDNO);  // closing always asks
+    client->RouteCommand(24339);
+    ASSERT_FALSE(client->IsWorkOpen());
+    Open();
+  }
+  TWork& Work() { return *kit->Work(); }
+  // The station page "1".
+  TPage& Page() {
+    for (TPage* p : Work().Book.Pages)
+      if (p->StationName == "1") return *p;
+    throw std::runtime_error("no station 1");
+  }
+  TCatalog& Parcel() { return *Work().Objects.Items.at(0)->Catalogs.at(0); }
+  // The item's window, shown, with the focus in its grid at (col, row).
+  TTabula& GridAt(TWindowsShell& item, int col, int row) {
+    item.Show();
+    auto* w = dynamic_cast<TGridItemWindow*>(item.Window);
+    EXPECT_NE(w, nullptr);
+    w->Grid->SetCurPos(col, row);
+    w->Grid->SetFocus();
+    Pump();
+    typingIn_ = w->Grid;
+    return *w->Grid;
+  }
+  // Keys go to the widget with the focus in the grid's window, through the
+  // program's accelerators as a user's keys do.
+  QWidget* Target() const {
+    QWidget* grid = orvtest::Native(typingIn_);
+    QWidget* focus = grid->window()->focusWidget();
+    return focus ? focus : grid;
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(Target(), Qt::Key(key), mods);
+    Pump();
+  }
+  // A text of the program's code page, one key a character.
+  void Type(const char* text) {
+    for (QChar c : QString::fromStdString(Cp1251ToUtf8(text))) {
+      QTest::keyClicks(Target(), QString(c));
+      Pump();
+    }
+  }
+  void Undo() { Key(Qt::Key_Backspace, Qt::AltModifier); }
+  void Redo() { Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier); }
+  // The cell edit: the line edit shown in the grid's window.
+  QLineEdit* CellEdit() const {
+    for (QLineEdit* e : orvtest::Native(typingIn_)->findChildren<QLineEdit*>())
+      if (e->isVisible() && e->width() > 0) return e;
+    return nullptr;
+  }
+  bool Editing() const { return CellEdit() != nullptr; }
+  std::string EditText() const {
+    QLineEdit* e = CellEdit();
+    return e ? Utf8ToCp1251(e->text().toStdString()) : std::string("(no edit)");
+  }
+
+  static std::vector<std::string> Column(TTabula& grid, int col) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < grid.GetLineNum(); ++row) texts.emplace_back(grid.GetData(col, row));
+    return texts;
+  }
+  std::vector<std::string> PageNames() {
+    std::vector<std::string> names;
+    for (const TJournalPagePoint& p : Page().Points) names.emplace_back(p.Name);
+    return names;
+  }
+  // The grid of the station page shows what the page holds, in the current format.
+  void ExpectPageShown(TTabula& grid) {
+    const auto& points = Page().Points;
+    ASSERT_EQ(grid.GetLineNum(), std::max<int>(int(points.size()), 1));
+    for (size_t i = 0; i < points.size(); ++i) {
+      const int row = int(i);
+      EXPECT_STREQ(grid.GetData(0, row), points[i].Name) << row;
+      EXPECT_STREQ(grid.GetData(1, row), points[i].Direction.AsString()) << row;
+      EXPECT_STREQ(grid.GetData(2, row), points[i].Distance.AsString()) << row;
+    }
+  }
+  void ChooseAngleFormat(const char* format) {
+    user.Answer(ModalKind::Dialog, [format](ModalRequest& r) {
+      static_cast<TDialog*>(r.object)->ControlAs<TComboBox>(6101)->SetSelString(format);
+      return int(IDOK);
+    });
+    client->RouteCommand(147);
+  }
+  int Row(const char* name) {
+    const auto names = PageNames();
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name) return int(i);
+    ADD_FAILURE() << name;
+    return 0;
+  }
+
+  std::string path_;
+  TTabula* typingIn_ = nullptr;
+};
+
+const std::vector<std::string> kStation1 = {"П2", "2", "Угол1", "Угол2"};
+
+// Undo with a name being typed in the row below a deleted one: the typing
+// is a step of its own and undone in its own row; the next undo brings the
+// deleted row back, redo takes it away again. Redo with a changed text
+// committs it first, after which there is nothing to redo.
+TEST_F(GridUndo, UndoAndRedoDuringAnEditInAStationPage) {
+  ASSERT_EQ(PageNames(), kStation1);
+  TTabula& grid = GridAt(Page(), 0, 0);
+  Key(Qt::Key_Delete, Qt::AltModifier);
+  ASSERT_EQ(PageNames(), (std::vector<std::string>{"2", "Угол1", "Угол2"}));
+  grid.SetCurPos(0, 2);
+  Type("Q");
+  ASSERT_TRUE(Editing());
+  Undo();
+  EXPECT_FALSE(Editing());
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"2", "Угол1", "Угол2"}));
+  ExpectPageShown(grid);
+  Undo();
+  EXPECT_EQ(PageNames(), kStation1);
+  ExpectPageShown(grid);
+  Type("Z");  // on the cursor cell, the row undo brought back
+  ASSERT_EQ(grid.GetY(), 0);
+  user.Answer(ModalKind::MessageBox, IDOK);
+  Redo();  // the typed text is a new step: nothing is left to redo
+  EXPECT_FALSE(Editing());
+  ASSERT_GE(user.Asked().size(), 1u);
+  EXPECT_EQ(user.Asked().back().text, "Вы не можете повторить действие");
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"П2Z", "2", "Угол1", "Угол2"}));
+  ExpectPageShown(grid);
+  // Redo with an edit open that changed nothing redoes.
+  Undo();
+  grid.SetCurPos(0, 2);
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(Editing());
+  Redo();
+  EXPECT_FALSE(Editing());
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"П2Z", "2", "Угол1", "Угол2"}));
+  ExpectPageShown(grid);
+  SaveAndReopen();
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"П2Z", "2", "Угол1", "Угол2"}));
+  ExpectPageShown(GridAt(Page(), 0, 0));
+}
+
+TEST_F(GridUndo, UndoAndRedoDuringAnEditInAParcel) {
+  const std::vector<std::string> vertices = Parcel().Points;
+  ASSERT_GE(vertices.size(), 3u);
+  TTabula& grid = GridAt(Parcel(), 0, 0);
+  Key(Qt::Key_Delete, Qt::AltModifier);
+  std::vector<std::string> less(vertices.begin() + 1, vertices.end());
+  ASSERT_EQ(Parcel().Points, less);
+  grid.SetCurPos(0, 1);
+  Type("Q");
+  Undo();  // the Q, in its row
+  EXPECT_FALSE(Editing());
+  EXPECT_EQ(Parcel().Points, less);
+  EXPECT_EQ(Column(grid, 0), Parcel().Points);
+  Undo();  // the deleted vertex
+  EXPECT_EQ(Parcel().Points, vertices);
+  EXPECT_EQ(Column(grid, 0), vertices);
+  grid.SetCurPos(0, 2);
+  Key(Qt::Key_F2);
+  Redo();  // the deletion again
+  EXPECT_EQ(Parcel().Points, less);
+  grid.SetCurPos(0, 2);
+  Type("Z");
+  user.Answer(ModalKind::MessageBox, IDOK);
+  Redo();  // the Z is taken; the Q is not redone into another row
+  std::vector<std::string> want = less;
+  want[2] += "Z";
+  EXPECT_EQ(Parcel().Points, want);
+  EXPECT_EQ(Column(grid, 0), want);
+  SaveAndReopen();
+  EXPECT_EQ(Parcel().Points, want);
+  EXPECT_EQ(Column(GridAt(Parcel(), 0, 0), 0), want);
+}
+
+// A row taken away by Alt+Del, by Ctrl+Del or by a cut of the whole row, or
+// a distance and a direction typed over, come back as the page held them,
+// not as the grid showed them.
+TEST_F(GridUndo, UndoGivesBackTheValuesNotTheShownTexts) {
+  const int row = Row("Угол2");
+  Page().Points[size_t(row)].Distance = 45.149;
+  Page().Points[size_t(row)].Direction = 2.123456789;
+  TTabula& grid = GridAt(Page(), 0, row);
+  Page().RefreshWindow();
+  ASSERT_STREQ(grid.GetData(2, row), "45.15");
+  auto expectExact = [&] {
+    ASSERT_EQ(PageNames(), kStation1);
+    EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 45.149);
+    EXPECT_EQ(double(Page().Points[size_t(row)].Direction), 2.123456789);
+    ExpectPageShown(grid);
+  };
+  enum How { AltDel, CtrlDel, Cut, TypedOver };
+  for (How how : {AltDel, CtrlDel, Cut, TypedOver}) {
+    SCOPED_TRACE(how);
+    grid.SetCurPos(0, row);
+    if (how == AltDel) {
+      Key(Qt::Key_Delete, Qt::AltModifier);
+    } else if (how == TypedOver) {
+      grid.SetCurPos(1, row);
+      Type("1");
+      Key(Qt::Key_Tab);
+      Type("7");
+      Key(Qt::Key_Up);
+      ASSERT_NE(double(Page().Points[size_t(row)].Distance), 45.149);
+    } else {
+      grid.SelectSomeCell(TPoint(0, row), TPoint(grid.GetColNum() - 1, row));
+      Key(Qt::Key_Delete, how == Cut ? Qt::ShiftModifier : Qt::ControlModifier);
+    }
+    if (how == AltDel || how == CtrlDel) {
+      ASSERT_EQ(Page().Points.size(), 3u);
+    }
+    Undo();
+    if (how == TypedOver) Undo();
+    expectExact();
+  }
+  SaveAndReopen();
+  EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 45.149);
+  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), 2.123456789);
+}
+
+// A direction typed in radians, then the format changed: undo gives back
+// the direction held before, redo the one typed, each shown in the format
+// of now.
+TEST_F(GridUndo, UndoAndRedoAfterAFormatChangeGiveBackTheValuesHeld) {
+  const int row = Row("Угол2");
+  const double before = Page().Points[size_t(row)].Direction;
+  TTabula& grid = GridAt(Page(), 1, row);
+  for (size_t i = std::strlen(grid.GetData(1, row)); i > 0; --i) Key(Qt::Key_Backspace);
+  Type("0.3");
+  Key(Qt::Key_Up);
+  ASSERT_EQ(double(Page().Points[size_t(row)].Direction), 0.3);
+  ChooseAngleFormat("Градусы, минуты и секунды ггг.ммсс");
+  ASSERT_EQ(TAngle::Mode, 5);
+  grid.SetCurPos(1, row);
+  Undo();
+  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), before);
+  ExpectPageShown(grid);
+  Redo();
+  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), 0.3);
+  ExpectPageShown(grid);
+  Undo();
+  SaveAndReopen();
+  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), before);
+  ExpectPageShown(GridAt(Page(), 0, 0));
+}
+
+// The ФОД pair of the sample brings its own angle format (degrees, minutes
+// and seconds) into a work in radians: a direction typed before it comes
+// back by undo as it was held.
+TEST_F(GridUndo, UndoAfterAFODImportInAnotherFormatGivesBackTheValueHeld) {
+  ASSERT_EQ(TAngle::Mode, 1);
+  const int row = Row("Угол1");
+  const double before = Page().Points[size_t(row)].Direction;
+  TTabula& grid = GridAt(Page(), 1, row);
+  for (size_t i = std::strlen(grid.GetData(1, row)); i > 0; --i) Key(Qt::Key_Backspace);
+  Type("2.5");
+  Key(Qt::Key_Return);
+  ASSERT_EQ(double(Page().Points[size_t(row)].Direction), 2.5);
+  InstallExchangeCommands(*client);
+  ChooseFile(std::filesystem::path(ORVENA_SAMPLE).replace_extension(".fo2").string());
+  // The user's points of the pair are the work's own: each keeps its place.
+  for (int point = 0; point < 7; ++point) user.Answer(ModalKind::MessageBox, IDNO);
+  client->RouteCommand(194);
+  ASSERT_EQ(TAngle::Mode, 5);
+  GridAt(Page(), 1, row);
+  Undo();
+  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), before);
+  EXPECT_STREQ(grid.GetData(1, row), Page().Points[size_t(row)].Direction.AsString());
+  Redo();
+  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), 2.5);
+  EXPECT_STREQ(grid.GetData(1, row), Page().Points[size_t(row)].Direction.AsString());
+  SaveAndReopen();
+  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), 2.5);
+  ExpectPageShown(GridAt(Page(), 0, 0));
+}
+
+// While a cell is edited the clipboard keys are the edit's: Shift+Del and
+// Ctrl+X cut the selected characters, Ctrl+Ins copies them, Shift+Ins and
+// Ctrl+V paste them at the caret; nothing reaches the work before the edit
+// ends, and Esc gives back the text from before the edit.
+TEST_F(GridUndo, ClipboardKeysDuringAnEditActOnTheTypedText) {
+  const int row = Row("Угол1");
+  struct Case {
+    int cut;
+    Qt::KeyboardModifiers cutMods;
+    int paste;
+    Qt::KeyboardModifiers pasteMods;
+  } cases[] = {{Qt::Key_Delete, Qt::ShiftModifier, Qt::Key_Insert, Qt::ShiftModifier},
+               {Qt::Key_X, Qt::ControlModifier, Qt::Key_V, Qt::ControlModifier}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut);
+    TTabula& grid = GridAt(Page(), 0, row);
+    Type("X");
+    Key(Qt::Key_Left, Qt::ShiftModifier);
+    Key(c.cut, c.cutMods);
+    ASSERT_TRUE(Editing());
+    EXPECT_EQ(EditText(), "Угол1");
+    EXPECT_STREQ(grid.GetData(0, row), "Угол1");
+    EXPECT_STREQ(Page().Points[size_t(row)].Name, "Угол1");
+    Key(Qt::Key_Home);
+    Key(c.paste, c.pasteMods);
+    EXPECT_EQ(EditText(), "XУгол1");
+    EXPECT_STREQ(grid.GetData(0, row), "XУгол1");
+    EXPECT_STREQ(Page().Points[size_t(row)].Name, "Угол1");
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Editing());
+    EXPECT_STREQ(Page().Points[size_t(row)].Name, "Угол1");
+    ExpectPageShown(grid);
+  }
+  // Copy, then paste over a selection, then Enter: the work takes it.
+  TTabula& grid = GridAt(Page(), 0, row);
+  Type("7");
+  Key(Qt::Key_Left, Qt::ShiftModifier);
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(EditText(), "7гол17");
+  Key(Qt::Key_Return);
+  EXPECT_STREQ(Page().Points[size_t(row)].Name, "7гол17");
+  ExpectPageShown(grid);
+  SaveAndReopen();
+  EXPECT_STREQ(Page().Points[size_t(row)].Name, "7гол17");
+  ExpectPageShown(GridAt(Page(), 0, 0));
+}
+
+// Directions typed in the longer forms the degree formats offer, and a
+// negative one in grads with a decimal comma, are taken whole; the cell
+// then shows them in its 8 characters. A text longer than the cell takes is
+// refused aloud, and the value before it stays.
+TEST_F(GridUndo, MeasurementsTypedInTheirLongerFormsAreTakenWhole) {
+  auto* bar = new TStatusBar(frame);
+  frame->Insert(*bar, TDecoratedMDIFrame::Bottom);
+  const int row = Row("Угол1");
+  struct Case {
+    int format;
+    const char* formatName;
+    const char* typed;
+    double degrees;
+  } cases[] = {
+      {5, "Градусы, минуты и секунды ггг.ммсс", "135°10'05\"", 135 + 10 / 60.0 + 5 / 3600.0},
+      {5, "Градусы, минуты и секунды ггг.ммсс", "123 45 06.7", 123 + 45 / 60.0 + 6.7 / 3600.0},
+      {2, "Грады", "-0,25", -0.25 * 0.9},
+  };
+  const double pi = 3.14159265358979323846;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ChooseAngleFormat(c.formatName);
+    ASSERT_EQ(TAngle::Mode, c.format);
+    TTabula& grid = GridAt(Page(), 1, row);
+    for (size_t i = std::strlen(grid.GetData(1, row)); i > 0; --i) Key(Qt::Key_Backspace);
+    Type(c.typed);
+    EXPECT_EQ(EditText(), c.typed);
+    Key(Qt::Key_Return);
+    TAngle want;
+    ASSERT_TRUE(want.SetFromString(c.typed));
+    EXPECT_EQ(double(Page().Points[size_t(row)].Direction), double(want));
+    EXPECT_NEAR(double(want), c.degrees * pi / 180, 1e-12);
+    EXPECT_LE(std::strlen(grid.GetData(1, row)), 8u);
+    ExpectPageShown(grid);
+  }
+  // Thirty characters: what the cell cannot take is refused, said in the
+  // status bar; Esc keeps the direction held.
+  const double held = Page().Points[size_t(row)].Direction;
+  TTabula& grid = GridAt(Page(), 1, row);
+  Key(Qt::Key_F2);
+  for (size_t i = std::strlen(grid.GetData(1, row)); i > 0; --i) Key(Qt::Key_Backspace);
+  Type("123456789012345678901234567890");
+  EXPECT_EQ(EditText(), "12345678901234567890");
+  EXPECT_EQ(bar->GetText(), "Столбец \"Направление\" вмещает не более 20 знаков: лишнее не принято");
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), held);
+  // Pasted whole, it is refused whole.
+  ClipboardSetText("123456789012345678901234567890");
+  GridAt(Page(), 1, row);
+  Key(Qt::Key_F2);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(EditText(), Page().Points[size_t(row)].Direction.AsString());
+  Key(Qt::Key_Return);
+  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), held);
+  ExpectPageShown(grid);
+  SaveAndReopen();
+  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), held);
+  ExpectPageShown(GridAt(Page(), 0, 0));
+}
+
+}  // namespace
