@@ -45,11 +45,13 @@ class TVellUndoDeleteLine : public TVellUndoObject {
       t.SaveInsertLineKeepRedo(Line);
     t.NotifyLineInserted(Line);
     for (int i = 0; i < t.GetColNum(); ++i) {
-      if (t.IsReadOnly(i)) continue;
+      // A read-only cell stays empty unless the host takes back its own
+      // value (a key chosen in a dialog, say).
+      if (t.IsReadOnly(i) && !(size_t(i) < Cells.size() && Cells[size_t(i)].HasValue)) continue;
       TVellCellBack empty;
       const TVellCellBack& back = size_t(i) < Cells.size() ? Cells[size_t(i)] : empty;
       // A value the host cannot take back leaves the cell as a new row has it.
-      if (!t.PutBack(i, Line, back)) t.NotifyCellChanged(i, Line);
+      if (!t.PutBack(i, Line, back) && !t.IsReadOnly(i)) t.NotifyCellChanged(i, Line);
     }
     t.VPos = Line;
     return 1;
