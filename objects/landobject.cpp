@@ -124,6 +124,22 @@ void TObjectDocument::SetKey(int row, int key) {
   if (Window) Window->SetData(KeyColumn(), row, KeyText(key).c_str());
 }
 
+// Numbers are kept as their bytes: nothing is rounded on the way back.
+bool TObjectDocument::CellValue(int column, int row, std::string& value) const {
+  if (column != KeyColumn() || row < 0 || row >= RowCount()) return false;
+  const int32_t key = Codes[static_cast<size_t>(row)];
+  value.assign(reinterpret_cast<const char*>(&key), sizeof key);
+  return true;
+}
+
+bool TObjectDocument::PutCellValue(int column, int row, const std::string& value) {
+  int32_t key;
+  if (column != KeyColumn() || row < 0 || row >= RowCount() || value.size() != sizeof key) return false;
+  std::memcpy(&key, value.data(), sizeof key);
+  SetKey(row, key);
+  return true;
+}
+
 void TObjectDocument::InsertRow(int row) {
   if (row < 0) row = 0;
   if (row > RowCount()) row = RowCount();
@@ -187,6 +203,24 @@ void TAreaDescription::CellTyped(int column, int row, const char* text) {
   if (ReadDecimalNumber(typed.c_str(), area)) Areas[static_cast<size_t>(row)] = area;
   else if (typed.find_first_not_of(" \t") == std::string::npos) Areas[static_cast<size_t>(row)] = 0.0;
   if (Window) Window->SetData(1, row, SquareMetresText(Areas[static_cast<size_t>(row)]).c_str());
+}
+
+bool TAreaDescription::CellValue(int column, int row, std::string& value) const {
+  if (column != 1) return TObjectDocument::CellValue(column, row, value);
+  if (row < 0 || row >= RowCount()) return false;
+  const double area = Areas[static_cast<size_t>(row)];
+  value.assign(reinterpret_cast<const char*>(&area), sizeof area);
+  return true;
+}
+
+bool TAreaDescription::PutCellValue(int column, int row, const std::string& value) {
+  if (column != 1) return TObjectDocument::PutCellValue(column, row, value);
+  double area;
+  if (row < 0 || row >= RowCount() || value.size() != sizeof area) return false;
+  std::memcpy(&area, value.data(), sizeof area);
+  Areas[static_cast<size_t>(row)] = area;
+  if (Window) Window->SetData(1, row, SquareMetresText(area).c_str());
+  return true;
 }
 
 void TAreaDescription::FillStandard() {
@@ -299,6 +333,20 @@ void TMZDescription::CellTyped(int column, int row, const char* text) {
   name.resize(std::strlen(name.c_str()));
   Names[static_cast<size_t>(row)] = name;
   if (Window) Window->SetData(0, row, name.c_str());
+}
+
+bool TMZDescription::CellValue(int column, int row, std::string& value) const {
+  if (column != 0) return TObjectDocument::CellValue(column, row, value);
+  if (row < 0 || row >= RowCount()) return false;
+  value = Names[static_cast<size_t>(row)];
+  return true;
+}
+
+bool TMZDescription::PutCellValue(int column, int row, const std::string& value) {
+  if (column != 0) return TObjectDocument::PutCellValue(column, row, value);
+  if (row < 0 || row >= RowCount() || value.find('\0') != std::string::npos) return false;
+  CellTyped(0, row, value.c_str());
+  return true;
 }
 
 void TMZDescription::AddCode(int row, const char* cellText) {

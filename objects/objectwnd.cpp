@@ -304,6 +304,14 @@ void TDocumentWnd::CellChanged(int column, int row) {
   Document->CellTyped(column, row, text.c_str());
 }
 
+bool TDocumentWnd::CellValue(int column, int row, std::string& value) {
+  return Document && Document->CellValue(column, row, value);
+}
+
+bool TDocumentWnd::PutValue(int column, int row, const std::string& value) {
+  return Document && Document->PutCellValue(column, row, value);
+}
+
 void TDocumentWnd::LineInserted(int row) {
   if (Document) Document->InsertRow(row);
 }

@@ -85,6 +85,12 @@ class TObjectDocument : public TWindowsShell {
   virtual void ShowRow(int row, class TClassificator& classifier);
   // A cell typed in the window (its text as typed).
   virtual void CellTyped(int column, int row, const char* text) {}
+  // What the document holds behind cell (column, row), exactly, for the
+  // grid's undo: the row's key, an area, a mark's number. False for a cell
+  // that holds none of them.
+  virtual bool CellValue(int column, int row, std::string& value) const;
+  // Gives such a value back and shows it; false when it is not one.
+  virtual bool PutCellValue(int column, int row, const std::string& value);
 
   // The key chosen for `row` in the value choice: stored, its text shown.
   void SetKey(int row, int key);
@@ -116,6 +122,8 @@ class TAreaDescription : public TObjectDocument {
   void ClearRows() override;
   void ShowRow(int row, TClassificator& classifier) override;
   void CellTyped(int column, int row, const char* text) override;
+  bool CellValue(int column, int row, std::string& value) const override;
+  bool PutCellValue(int column, int row, const std::string& value) override;
   // "Заполнить стандартно": built-up area, the rest and the whole of the
   // first parcel.
   void FillStandard();
@@ -168,6 +176,8 @@ class TMZDescription : public TObjectDocument {
   void ClearRows() override;
   void ShowRow(int row, TClassificator& classifier) override;
   void CellTyped(int column, int row, const char* text) override;
+  bool CellValue(int column, int row, std::string& value) const override;
+  bool PutCellValue(int column, int row, const std::string& value) override;
   // "Добавить шифр": the cell text of `row` with "/" and the boundary code.
   void AddCode(int row, const char* cellText);
   // "Заполнить автоматически": every point of the base whose number holds

@@ -76,6 +76,8 @@ class TDocumentWnd : public TGridItemWindow {
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
   int ItemRows() const override;
+  bool CellValue(int column, int row, std::string& value) override;
+  bool PutValue(int column, int row, const std::string& value) override;
 };
 
 // Registers the popup menus of the object window and of the documents
