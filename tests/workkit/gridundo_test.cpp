@@ -274,6 +274,40 @@ TEST_F(GridUndo, UndoGivesBackTheValuesNotTheShownTexts) {
   EXPECT_EQ(double(Page().Points[size_t(row)].Direction), 2.123456789);
 }
 
+// A row of the statement of areas taken away and brought back by undo keeps
+// its kind of land, which the user chose in a dialog, and its area to the
+// fraction the window shows in whole square metres; so does a typed area
+// taken back.
+TEST_F(GridUndo, UndoInTheStatementOfAreasKeepsTheKindAndTheArea) {
+  TAreaDescription& areas = *Work().Objects.Items.at(0)->AreaDescription;
+  ASSERT_GE(areas.RowCount(), 2);
+  areas.Areas[1] = 12.5;
+  TTabula& grid = GridAt(areas, 1, 1);
+  areas.RefreshWindow();
+  ASSERT_STREQ(grid.GetData(1, 1), "13");
+  const std::vector<int32_t> codes = areas.Codes;
+  const std::vector<double> held = areas.Areas;
+  const std::vector<std::string> kinds = Column(grid, 0);
+  Key(Qt::Key_Delete, Qt::AltModifier);
+  ASSERT_EQ(areas.RowCount(), int(codes.size()) - 1);
+  Undo();
+  EXPECT_EQ(areas.Codes, codes);
+  EXPECT_EQ(areas.Areas, held);
+  EXPECT_EQ(Column(grid, 0), kinds);
+  EXPECT_STREQ(grid.GetData(1, 1), "13");
+  grid.SetCurPos(1, 1);
+  Type("7");
+  Key(Qt::Key_Up);
+  ASSERT_EQ(areas.Areas[1], 137);
+  Undo();
+  EXPECT_EQ(areas.Areas, held);
+  SaveAndReopen();
+  TAreaDescription& again = *Work().Objects.Items.at(0)->AreaDescription;
+  EXPECT_EQ(again.Codes, codes);
+  EXPECT_EQ(again.Areas, held);
+  EXPECT_EQ(Column(GridAt(again, 0, 0), 0), kinds);
+}
+
 // A direction typed in radians, then the format changed: undo gives back
 // the direction held before, redo the one typed, each shown in the format
 // of now.
@@ -332,7 +366,7 @@ TEST_F(GridUndo, UndoAfterAFODImportInAnotherFormatGivesBackTheValueHeld) {
 
 // While a cell is edited the clipboard keys are the edit's: Shift+Del and
 // Ctrl+X cut the selected characters, Ctrl+Ins copies them, Shift+Ins and
-// Ctrl+V paste them at the caret; nothing reaches the work before the edit
+// Ctrl+V paste them at the caret, Ctrl+Del clears them; nothing reaches the work before the edit
 // ends, and Esc gives back the text from before the edit.
 TEST_F(GridUndo, ClipboardKeysDuringAnEditActOnTheTypedText) {
   const int row = Row("Угол1");
@@ -372,11 +406,17 @@ TEST_F(GridUndo, ClipboardKeysDuringAnEditActOnTheTypedText) {
   Key(Qt::Key_Right, Qt::ShiftModifier);
   Key(Qt::Key_Insert, Qt::ShiftModifier);
   EXPECT_EQ(EditText(), "7гол17");
+  // Ctrl+Del clears the selected characters, not rows.
+  Key(Qt::Key_End);
+  Key(Qt::Key_Left, Qt::ShiftModifier);
+  Key(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(EditText(), "7гол1");
+  EXPECT_EQ(Page().Points.size(), kStation1.size());
   Key(Qt::Key_Return);
-  EXPECT_STREQ(Page().Points[size_t(row)].Name, "7гол17");
+  EXPECT_STREQ(Page().Points[size_t(row)].Name, "7гол1");
   ExpectPageShown(grid);
   SaveAndReopen();
-  EXPECT_STREQ(Page().Points[size_t(row)].Name, "7гол17");
+  EXPECT_STREQ(Page().Points[size_t(row)].Name, "7гол1");
   ExpectPageShown(GridAt(Page(), 0, 0));
 }
 
