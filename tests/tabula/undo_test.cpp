@@ -89,6 +89,23 @@ TEST(UndoValues, DeletedRowsAndTypedCellsComeBackAsTheHostHeldThem) {
   EXPECT_EQ(g.host.values[0], "7");
 }
 
+// Inserting or deleting a cell moves the host's values down or up the
+// column, and one undo puts them back where they were.
+TEST(UndoValues, ShiftingAColumnMovesTheHostsValues) {
+  const std::vector<std::string> held = {"45.149", "2.123456789", "abc"};
+  ValueGrid g(held);
+  g.t.SetCurPos(0, 0);
+  g.t.CmInsertCell();
+  EXPECT_EQ(g.host.values, (std::vector<std::string>{"", "45.149", "2.123456789"}));
+  EXPECT_EQ(g.t.Cell(0, 2), std::string("2.123"));
+  g.t.CmUndo();
+  EXPECT_EQ(g.host.values, held);
+  g.t.CmDeleteCell();
+  EXPECT_EQ(g.host.values, (std::vector<std::string>{"2.123456789", "abc", ""}));
+  g.t.CmUndo();
+  EXPECT_EQ(g.host.values, held);
+}
+
 // A record whose value the host cannot take back changes nothing and is
 // dropped; the group it was in takes back the rest, and the group's redo
 // replays only what was undone, leaving the step below it on the stack.

@@ -341,14 +341,23 @@ static void ShiftColumn(TVellTable& t, bool insert) {
   if (t.IsEditing()) t.EndEdit();
   if (t.IsReadOnly(t.HPos)) return;
   t.ClearSelection();
-  int n = 0;
-  for (int i = t.VPos; i < t.GetLineNum(); ++i, ++n) t.SaveChangeCell(1, t.Cell(t.HPos, i), t.HPos, i);
-  if (n > 1) t.SaveCount(1, n);
+  const int col = t.HPos, first = t.VPos;
+  // What the host holds behind each cell moves with the cell, not a reading
+  // of its shown text.
+  std::vector<TVellCellBack> held;
+  for (int i = first; i < t.GetLineNum(); ++i) held.push_back(t.CellBack(col, i, t.Cell(col, i)));
+  for (size_t k = 0; k < held.size(); ++k) t.SaveChangeCell(1, held[k], col, first + int(k));
+  if (held.size() > 1) t.SaveCount(1, int(held.size()));
   if (insert)
-    t.InsertCell(t.HPos, t.VPos);
+    t.InsertCell(col, first);
   else
-    t.DeleteCell(t.HPos, t.VPos);
-  for (int i = t.VPos; i < t.GetLineNum(); ++i) t.NotifyCellChanged(t.HPos, i);
+    t.DeleteCell(col, first);
+  for (size_t k = 0; k < held.size(); ++k) {
+    const TVellCellBack* from =
+        insert ? (k > 0 ? &held[k - 1] : nullptr) : (k + 1 < held.size() ? &held[k + 1] : nullptr);
+    if (from && from->HasValue && t.PutBack(col, first + int(k), *from)) continue;
+    t.NotifyCellChanged(col, first + int(k));
+  }
   t.Modified = 1;
 }
 
