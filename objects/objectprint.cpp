@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "classificator.h"
 #include "gdi.h"
@@ -181,7 +182,7 @@ int TAreaByType::Print(TPrintFrame& frame, TDC& dc) {
     kind.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
     area.Cells.push_back(SquareMetresText(Areas[i]));
     note.Cells.push_back(" ");
-    total += Areas[i];
+    total += WholeSquareMetres(Areas[i]);  // the total adds the figures shown above it
   }
   n.Cells.push_back("");
   code.Cells.push_back("");
@@ -252,9 +253,17 @@ int TMZDescription::PrintDescription(TPrintFrame& frame, TDC& dc) {
   return 1;
 }
 
+std::vector<std::string> TMZDescription::Marks() const {
+  std::vector<std::string> marks;
+  for (const std::string& name : Names)
+    if (!name.empty()) marks.push_back(name);
+  return marks;
+}
+
 int TMZDescription::PrintAkt(TDC& dc) {
   UpdateFromWindow();
-  if (Names.empty() || LandUserKind == lkNone) {
+  const std::vector<std::string> marks = Marks();
+  if (marks.empty() || LandUserKind == lkNone) {
     MessageBox(Owner ? Owner->MessageOwner() : nullptr,
                "Акт сдачи межевых знаков печататься не будет, не определены землепользователи, или нет межевых "
                "знаков!",
@@ -283,7 +292,7 @@ int TMZDescription::PrintAkt(TDC& dc) {
 
   const std::string user = SubjectName(Owner, LandUserKind, LandUserIndex, true);
   const std::string rep = SubjectName(Owner, RepKind, RepIndex, false);
-  const int count = RowCount();
+  const int count = int(marks.size());
   std::string paragraph = "          Мы, нижеподписавшиеся, составили настоящий акт о том, что представитель  " + firm +
                           "   " + admin + "  сдал, а ";
   if (LandUserKind == lkPhisical)
@@ -317,14 +326,14 @@ int TMZDescription::PrintAkt(TDC& dc) {
   int sheet = 1;
   std::string text;
   for (int i = 0; i + 1 < count; ++i) {
-    text += Names[size_t(i)] + ", ";
+    text += marks[size_t(i)] + ", ";
     const int bottom = measure(text);
     if (bottom <= -2350) {
       breakPage(text, bottom, sheet);
       text.clear();
     }
   }
-  const std::string last = Names.back() + ".";
+  const std::string last = marks.back() + ".";
   if (!text.empty() && measure(text + last) <= -2350) {
     breakPage(text, measure(text), sheet);
     text.clear();
