@@ -44,13 +44,7 @@ bool Contour(std::string& out, const TFODContour& c, const TDataTable& base, std
 
 }  // namespace
 
-std::string FodLandArea(double area) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, area, std::chars_format::general, 6);
-  std::string text(buf, r.ptr);
-  if (text.find('e') != std::string::npos) return FixedText(area, 0);
-  return text;
-}
+std::string FodLandArea(double area) { return FixedText(area, 2); }
 
 std::vector<std::string> FodPrefixCuts(int prefix) {
   std::string code = std::to_string(prefix);

@@ -57,6 +57,31 @@ TBox BoxOf(const std::vector<double>& X, const std::vector<double>& Y) {
   return b;
 }
 
+// A page that writes nothing: it measures a block before the block is drawn.
+class TMeasuringDC : public TSharedDC {
+ public:
+  using TSharedDC::TSharedDC;
+  using TSharedDC::TextOut;
+  bool TextOut(int, int, const char*, int) override { return true; }
+  bool ExtTextOut(int, int, uint, const TRect*, const char*, int) override { return true; }
+  int DrawText(const char* text, int len, TRect& r, uint format) override {
+    if (format & DT_CALCRECT) return TSharedDC::DrawText(text, len, r, format);
+    TRect measured = r;
+    return TSharedDC::DrawText(text, len, measured, format | DT_CALCRECT);
+  }
+};
+
+// How much longer the object's header block is on this page than its three
+// single lines (a long address wraps): the drawing and the lines under it
+// move down as far.
+int HeaderOverflow(TCHBase& c, TGoodTextDC& dc) {
+  TMeasuringDC measure(dc.Target());
+  int y = 0, single = 0;
+  PrintObjectHeader(c, measure, y);
+  for (int i = 0; i < 3; ++i) PrintHeaderLine(measure, single, "Адрес работ : ", std::string());
+  return std::max(0, single - y);
+}
+
 void Centred(TDC& dc, const char* text, int y, int height) {
   TRect r(250, y, 1850, y - height);
   dc.DrawText(text, -1, r, DT_WORDBREAK | DT_CENTER);
@@ -88,6 +113,8 @@ void Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, int flags
   }
   dc.StartPage();
   dc.SetMapMode(MM_LOMETRIC);
+  const int lower = HeaderOverflow(c, dc);
+  if (lower > 0) dc.Init(1600, 1600, 250, top + lower, b.maxX, b.maxY, b.minX, b.minY, scale * 0.0001);
   dc.SelectObject(SmallFont());
   if (kind != TSheet::Scheme && (flags & sfGrid)) GridCrosses(dc, b, scale);
   dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 2, PS_SOLID));
@@ -130,7 +157,7 @@ void Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, int flags
   Centred(dc, text, y, 2 * step);
   y -= 2 * step;
   PrintObjectHeader(c, dc, y);
-  y = -2100;
+  y = -2100 - lower;
   dc.SelectObject(MainFont());
   if (kind != TSheet::Scheme) {
     std::snprintf(text, sizeof text, "Масштаб 1 : %d", scale);

@@ -21,6 +21,8 @@ double Dist(const THousePoint* a, const THousePoint* b) { return Rasst(a->X, a->
 // Callout page layout, device units.
 constexpr int Cell = 700, Frame = 50, ColumnStep = Cell + 220, RowGap = 150;
 constexpr int FirstX = 200, FirstY = 250, RightLimit = 2000, BottomLimit = 2800, Stub = 40;
+// Room between the whole contour and its frame for the labels of its sides.
+constexpr int LabelRoom = 100;
 
 }  // namespace
 
@@ -287,9 +289,17 @@ int TMarginalNotes::Paint(TGoodTextDC& dc, int flags, THousePoint** points, int 
 }
 
 // The whole contour on one page, fitted to the contour's own box whichever
-// page it falls on.
+// page it falls on. Its frame keeps the page's left margin on the right and
+// at the bottom of the printable area too, and the contour is drawn a label's
+// room inside the frame, so that the labels of its outer sides stay on the
+// page.
 void TMarginalNotes::WholeContour(TGoodTextDC& dc, int flags, THousePoint** p, int n) {
   if (n < 1) return;
+  auto edge = [&](int caps, int limit) {
+    const int printable = dc.GetDeviceCaps(caps) * 10;
+    return printable > 0 ? std::min(limit, printable - FirstX) : limit;
+  };
+  const int right = edge(HORZSIZE, RightLimit), bottom = edge(VERTSIZE, FirstY + 2400);
   double maxX = p[0]->X, minX = p[0]->X, maxY = p[0]->Y, minY = p[0]->Y;
   for (int i = 1; i < n; ++i) {
     maxX = std::max(maxX, p[i]->X);
@@ -297,9 +307,10 @@ void TMarginalNotes::WholeContour(TGoodTextDC& dc, int flags, THousePoint** p, i
     maxY = std::max(maxY, p[i]->Y);
     minY = std::min(minY, p[i]->Y);
   }
-  const int made = dc.Init(1800, 2400, FirstX, FirstY, maxX, maxY, minX, minY, 0);
+  const int made = dc.Init(right - FirstX - 2 * LabelRoom, bottom - FirstY - 2 * LabelRoom, FirstX + LabelRoom,
+                           FirstY + LabelRoom, maxX, maxY, minX, minY, 0);
   GroupNumber(dc, Current, FirstX, FirstY);
-  DeviceBox(dc, 200, -250, 2000, -2650);
+  DeviceBox(dc, FirstX, -FirstY, right, -bottom);
   if (!made) return;
   dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 2, PS_SOLID));
   for (int i = n - 1; i >= 0; --i) {

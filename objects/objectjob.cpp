@@ -77,7 +77,7 @@ void PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, const TObj
   if (choice.PrintAreaStatement && object.AreaDescription) object.AreaDescription->Print(frame, dc);
   if (choice.PrintDocumentList && object.DocumentList) object.DocumentList->Print(frame, dc);
   if (choice.PrintAcceptAkt && object.CatalogCount > 0) {
-    const int marks = object.MZDescription ? object.MZDescription->RowCount() : 0;
+    const int marks = object.MZDescription ? int(object.MZDescription->Marks().size()) : 0;
     TObjectHost* host = object.ObjectHost;
     PrintAcceptAkt(*object.Catalogs[0], frame, dc, fillAkt, [host] { return host ? host->TraverseLength() : 0.0; },
                    marks);

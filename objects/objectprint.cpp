@@ -4,8 +4,10 @@
 #include "fixedfield.h"
 #include "objectprint.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "classificator.h"
 #include "gdi.h"
@@ -88,26 +90,89 @@ void Report(TObjectDocument& d, TPrintFrame& frame, TDC& dc, const char* title, 
 
 TDate (*PrintToday)() = Clock;
 
+namespace {
+
+constexpr int TextLeft = 250, TextWidth = 1600;
+
+int Width(const TDC& dc, const std::string& text) { return text.empty() ? 0 : dc.GetTextExtent(text.c_str()).cx; }
+
+// The value of a header line cut at blanks into lines of the text width, the
+// first after a label `labelWidth` wide, in the font selected; a word wider
+// than a line is cut where the line ends.
+std::vector<std::string> WrappedValue(const TDC& dc, int labelWidth, const std::string& value) {
+  std::vector<std::string> lines;
+  const size_t n = value.size();
+  size_t pos = 0;
+  while (pos < n) {
+    const bool first = lines.empty();
+    if (!first) {
+      pos = value.find_first_not_of(' ', pos);
+      if (pos == std::string::npos) break;
+    }
+    const int room = first ? TextWidth - labelWidth : TextWidth;
+    size_t cut = pos;
+    for (;;) {
+      const size_t word = value.find_first_not_of(' ', cut);
+      if (word == std::string::npos) break;
+      size_t end = value.find(' ', word);
+      if (end == std::string::npos) end = n;
+      if (Width(dc, value.substr(pos, end - pos)) > room) break;
+      cut = end;
+    }
+    if (cut == pos) {
+      if (first) {  // the label stands alone; the value starts below it
+        lines.emplace_back();
+        continue;
+      }
+      cut = pos + 1;
+      while (cut < n && Width(dc, value.substr(pos, cut + 1 - pos)) <= room) ++cut;
+    }
+    lines.push_back(value.substr(pos, cut - pos));
+    pos = cut;
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
+}  // namespace
+
 void PrintHeaderLine(TDC& dc, int& y, const char* label, const std::string& value) {
   dc.SelectObject(PrintFontOf(1));
   const TSize l = dc.GetTextExtent(label);
-  const TSize v = value.empty() ? TSize(0, 0) : dc.GetTextExtent(value.c_str());
-  const int x = 250 + (1600 - l.cx - v.cx) / 2;
+  const int boldValue = Width(dc, value);
+  dc.SelectObject(PrintFontOf(2));
+  const int italicValue = Width(dc, value);
+  // A pair wider than the text width wraps its value onto further lines,
+  // each centred, so that no word falls off the page.
+  std::vector<std::string> lines{value};
+  std::vector<int> widths{l.cx + boldValue};
+  if (l.cx + std::max(boldValue, italicValue) > TextWidth) {
+    lines = WrappedValue(dc, l.cx, value);
+    widths.clear();
+    for (size_t i = 0; i < lines.size(); ++i) widths.push_back((i == 0 ? l.cx : 0) + Width(dc, lines[i]));
+  }
   // On a drawing that keeps its labels apart the line is one label: label
   // and value are written together (the label's margin would refuse the
   // value that starts where it ends) and the whole line is kept free of the
   // drawing's own labels.
   auto* drawing = dynamic_cast<TGoodTextDC*>(&dc);
   TDC& out = drawing ? drawing->Target() : dc;
-  out.TextOut(x, y, label);
-  dc.SelectObject(PrintFontOf(2));
-  if (!value.empty()) out.TextOut(x + l.cx, y, value.c_str());
-  if (drawing) {
-    const TPoint pen = drawing->GetCurrentPosition();
-    drawing->PaintRectangle(x, y, l.cx + v.cx + 10, l.cy + 10, 0);
-    drawing->MoveTo(pen.x, pen.y);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int x = TextLeft + (TextWidth - widths[i]) / 2;
+    const int valueX = i == 0 ? x + l.cx : x;
+    if (i == 0) {
+      dc.SelectObject(PrintFontOf(1));
+      out.TextOut(x, y, label);
+      dc.SelectObject(PrintFontOf(2));
+    }
+    if (!lines[i].empty()) out.TextOut(valueX, y, lines[i].c_str());
+    if (drawing) {
+      const TPoint pen = drawing->GetCurrentPosition();
+      drawing->PaintRectangle(x, y, widths[i] + 10, l.cy + 10, 0);
+      drawing->MoveTo(pen.x, pen.y);
+    }
+    y = int(y - 1.1 * l.cy);
   }
-  y = int(y - 1.1 * l.cy);
 }
 
 std::string TObject::LandUserShortName() const { return SubjectName(this, LandUserKind, LandUserIndex, false); }
@@ -181,7 +246,7 @@ int TAreaByType::Print(TPrintFrame& frame, TDC& dc) {
     kind.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
     area.Cells.push_back(SquareMetresText(Areas[i]));
     note.Cells.push_back(" ");
-    total += Areas[i];
+    total += WholeSquareMetres(Areas[i]);  // the total adds the figures shown above it
   }
   n.Cells.push_back("");
   code.Cells.push_back("");
@@ -252,9 +317,17 @@ int TMZDescription::PrintDescription(TPrintFrame& frame, TDC& dc) {
   return 1;
 }
 
+std::vector<std::string> TMZDescription::Marks() const {
+  std::vector<std::string> marks;
+  for (const std::string& name : Names)
+    if (!name.empty()) marks.push_back(name);
+  return marks;
+}
+
 int TMZDescription::PrintAkt(TDC& dc) {
   UpdateFromWindow();
-  if (Names.empty() || LandUserKind == lkNone) {
+  const std::vector<std::string> marks = Marks();
+  if (marks.empty() || LandUserKind == lkNone) {
     MessageBox(Owner ? Owner->MessageOwner() : nullptr,
                "Акт сдачи межевых знаков печататься не будет, не определены землепользователи, или нет межевых "
                "знаков!",
@@ -283,7 +356,7 @@ int TMZDescription::PrintAkt(TDC& dc) {
 
   const std::string user = SubjectName(Owner, LandUserKind, LandUserIndex, true);
   const std::string rep = SubjectName(Owner, RepKind, RepIndex, false);
-  const int count = RowCount();
+  const int count = int(marks.size());
   std::string paragraph = "          Мы, нижеподписавшиеся, составили настоящий акт о том, что представитель  " + firm +
                           "   " + admin + "  сдал, а ";
   if (LandUserKind == lkPhisical)
@@ -317,14 +390,14 @@ int TMZDescription::PrintAkt(TDC& dc) {
   int sheet = 1;
   std::string text;
   for (int i = 0; i + 1 < count; ++i) {
-    text += Names[size_t(i)] + ", ";
+    text += marks[size_t(i)] + ", ";
     const int bottom = measure(text);
     if (bottom <= -2350) {
       breakPage(text, bottom, sheet);
       text.clear();
     }
   }
-  const std::string last = Names.back() + ".";
+  const std::string last = marks.back() + ".";
   if (!text.empty() && measure(text + last) <= -2350) {
     breakPage(text, measure(text), sheet);
     text.clear();

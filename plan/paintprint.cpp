@@ -1,7 +1,9 @@
 // The plan printed at a scale: the area cut into sheets of five sixths of the
 // printable area, each with a 10 mm margin at the left and the top, corner
 // crosses, crosses of a 10 cm grid, the order code, the scale and the plane
-// coordinates and map-sheet number of its top-left corner.
+// coordinates and map-sheet number of its top-left corner. The plan is drawn
+// inside the frame of the corner crosses only; the sheet's texts stand
+// outside it (the order code and the corner in the top margin).
 //
 // Page positions: u to the right of the printable area's left edge and v
 // below its top edge, in 0.1 mm; a plane point (X, Y) of a sheet whose
@@ -30,9 +32,13 @@ constexpr double kAreaLimit = 1e9;
 constexpr int kMinScale = 10;
 constexpr int kMaxScale = 100000000;
 
-int AreaValue(double v) {
+// An edge of the print area in whole metres, rounded outwards (`up` for the
+// northern and eastern edges), so that the points on the area's edges lie
+// inside the frames of its sheets.
+int AreaValue(double v, bool up) {
   if (std::isnan(v)) return 0;
-  return static_cast<int>(std::clamp(v, -kAreaLimit, kAreaLimit));
+  v = std::clamp(v, -kAreaLimit, kAreaLimit);
+  return static_cast<int>(up ? std::ceil(v) : std::floor(v));
 }
 
 // Five sixths of a printable size in millimetres, in 0.1 mm.
@@ -75,6 +81,10 @@ struct TSheets {
     if (!(hi >= 0) || !(lo <= double(count - 1))) return {1, 0};
     return {static_cast<long long>(std::max(lo, 0.0)), static_cast<long long>(std::min(hi, double(count - 1)))};
   }
+
+  // Whether a page position lies inside the sheet's frame (the map area
+  // from 100 to W and from 100 to H), where alone the plan is drawn.
+  bool InFrame(int u, int v) const { return u >= 100 && u <= W && v >= 100 && v <= H; }
 
  private:
   static bool Fit(double t, long long edge, int& out) {
@@ -125,15 +135,15 @@ void TPaintWindow::CmPrint() {
     if (PrintOptions.Screen) {
       TRect c = GetClientRect();
       TPlanView v = View();
-      xTop = AreaValue(v.X0 - v.OffsetX);
-      xBottom = AreaValue(v.X0 - v.OffsetX - c.Height() * v.Scale);
-      yLeft = AreaValue(v.Y0 + v.OffsetY);
-      yRight = AreaValue(v.Y0 + v.OffsetY + c.Width() * v.Scale);
+      xTop = AreaValue(v.X0 - v.OffsetX, true);
+      xBottom = AreaValue(v.X0 - v.OffsetX - c.Height() * v.Scale, false);
+      yLeft = AreaValue(v.Y0 + v.OffsetY, false);
+      yRight = AreaValue(v.Y0 + v.OffsetY + c.Width() * v.Scale, true);
     } else {
-      xTop = AreaValue(Base.MaxX);
-      xBottom = AreaValue(Base.MinX);
-      yLeft = AreaValue(Base.MinY);
-      yRight = AreaValue(Base.MaxY);
+      xTop = AreaValue(Base.MaxX, true);
+      xBottom = AreaValue(Base.MinX, false);
+      yLeft = AreaValue(Base.MinY, false);
+      yRight = AreaValue(Base.MaxY, true);
     }
   }
   int scale = PrintOptions.Denominator();
@@ -188,7 +198,7 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
     for (long long c = c0; c <= c1; ++c)
       if (s.U(p.Y, s.Y0(c), u))
         for (long long r = r0; r <= r1; ++r)
-          if (s.V(p.X, s.X0(r), v)) sheets[{c, r}].push_back(i);
+          if (s.V(p.X, s.X0(r), v) && s.InFrame(u, v)) sheets[{c, r}].push_back(i);
   }
 
   const int W = static_cast<int>(s.W), H = static_cast<int>(s.H);
@@ -202,13 +212,23 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
     dc.SelectObject(pen);
     dc.SetBkMode(TRANSPARENT);
 
+    // The plan stays inside the frame: what lies beyond it is drawn on the
+    // neighbouring sheet, and the sheet's texts stand outside it.
+    const int unclipped = dc.SaveDC();
+    dc.IntersectClipRect(TRect(100, -100, W, -H));
     for (int i : points) {
       const TDataPoint& p = Base.Points[i];
       int u = 0, v = 0;
       s.U(p.Y, y0, u);
       s.V(p.X, x0, v);
       dc.Ellipse(u - 2, -(v - 2), u + 2, -(v + 2));
-      if (PrintOptions.Names) dc.TextOut(u, -v, p.Name);
+      if (!PrintOptions.Names) continue;
+      // A name that would cross the frame's right or bottom side stands to
+      // the left of its point or above it instead.
+      const TSize size = dc.GetTextExtent(p.Name);
+      const int x = u + size.cx > W ? std::max(100, u - size.cx) : u;
+      const int y = v + size.cy > H ? std::max(100, v - size.cy) : v;
+      dc.TextOut(x, -y, p.Name);
     }
     if (PrintOptions.Contours) {
       int objects = Host.ObjectCount();
@@ -218,16 +238,6 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
       }
     }
     if (PrintOptions.Hods && PlanLayerShown(4)) Host.DrawHodsOnSheet(dc, double(x0), double(y0), s.l);
-
-    for (auto [u, v] : {std::pair{100, 100}, {W, 100}, {100, H}, {W, H}}) Cross(dc, u, v, 100);
-
-    CentredText(dc, WorkInfo.OrderCode, -100, -150);
-    char text[255];
-    std::snprintf(text, sizeof text, "Масштаб 1 : %d", scale);
-    CentredText(dc, text, -2550, -2600);
-    const std::string corner = FormatText("Координаты левого верхнего угла X = %.2f Y = %.2f %s", double(x0),
-                                          double(y0), SheetText(SheetNumberOf(double(x0), double(y0))).c_str());
-    CentredText(dc, corner.c_str(), -150, -200);
 
     // The grid nodes that fall on the sheet.
     const double dx = double(x0), dy = double(y0);
@@ -243,6 +253,18 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
         if (s.U(double(s.Ylo + ky * s.m), y0, u)) Cross(dc, u, v, 50);
       }
     }
+    dc.RestoreDC(unclipped);
+
+    for (auto [u, v] : {std::pair{100, 100}, {W, 100}, {100, H}, {W, H}}) Cross(dc, u, v, 100);
+    // The order code and the corner's coordinates above the frame, in the
+    // sheet's top margin; the scale below it.
+    CentredText(dc, WorkInfo.OrderCode, 0, -50);
+    char text[255];
+    std::snprintf(text, sizeof text, "Масштаб 1 : %d", scale);
+    CentredText(dc, text, -2550, -2600);
+    const std::string corner = FormatText("Координаты левого верхнего угла X = %.2f Y = %.2f %s", double(x0),
+                                          double(y0), SheetText(SheetNumberOf(double(x0), double(y0))).c_str());
+    CentredText(dc, corner.c_str(), -50, -100);
     dc.RestorePen();
     dc.RestoreFont();
     dc.EndPage();

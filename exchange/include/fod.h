@@ -212,8 +212,8 @@ struct TFODMessage {
   std::string Caption;
 };
 
-// The area of lands by kind: six significant digits, or a whole number where
-// that form would need an exponent.
+// The area of lands by kind, to the square decimetre as every area of the
+// file ("%.2f", no exponent).
 std::string FodLandArea(double area);
 // The address-prefix key cut to its first 2, 4, 6 and 8 digits (a seven-digit
 // key with a "0" before it).

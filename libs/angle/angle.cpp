@@ -1,5 +1,6 @@
 #include "angle.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -417,10 +418,16 @@ std::string FormatText(const char* format, ...) {
 
 std::string FixedText(double value, int decimals) {
   if (decimals < 0) decimals = 0;
-  char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  // A double has at most 309 digits before the point and 1074 after it; the
+  // decimals beyond those are zeros.
+  constexpr int kExactDecimals = 1074;
+  const int exact = std::min(decimals, kExactDecimals);
+  std::string text(size_t(320 + exact), '\0');
+  const auto r = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, exact);
   if (r.ec != std::errc()) return std::string();
-  *r.ptr = '\0';
-  if (std::signbit(value) && ShowsZero(buf)) return std::string(buf + 1, r.ptr);
-  return std::string(buf, r.ptr);
+  text.resize(size_t(r.ptr - text.data()));
+  if (!std::isfinite(value)) return text;
+  if (decimals > exact) text.append(size_t(decimals - exact), '0');
+  if (std::signbit(value) && ShowsZero(text.c_str())) text.erase(0, 1);
+  return text;
 }

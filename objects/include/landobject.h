@@ -189,6 +189,9 @@ class TMZDescription : public TObjectDocument {
   // take them.
   int PrintAkt(TDC& dc);
   int PrintDescription(TPrintFrame& frame, TDC& dc);
+  // The numbers of the marks, in row order, without the rows left empty:
+  // what the acts count and list.
+  std::vector<std::string> Marks() const;
 
   std::vector<std::string> Names;
   int32_t LandUserKind = 0, LandUserIndex = -1;

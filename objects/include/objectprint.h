@@ -17,5 +17,7 @@ class TMZTablePrint : public TTablePrint {
 };
 
 // One line of a header block: the bold label and its italic value centred as
-// a pair across the page, measured in the label's font; y steps below it.
+// a pair across the page, measured in the label's font; y steps below it. A
+// pair wider than the text width (250 to 1850) wraps its value at blanks onto
+// further centred lines, y stepping below each.
 void PrintHeaderLine(TDC& dc, int& y, const char* label, const std::string& value);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "angle.h"
 
@@ -301,4 +303,24 @@ TEST(NumberText, WhatRoundsToZeroHasNoSign) {
   EXPECT_EQ(FixedText(-0.0004, 3), "0.000");
   EXPECT_EQ(FixedText(-0.0006, 3), "-0.001");
   EXPECT_EQ(FixedText(1234567.891, 2), "1234567.89");
+}
+
+// Beyond the reports' usual figures FixedText still writes what printf
+// writes: infinities keep their sign, and texts of any length come whole.
+TEST(NumberText, FixedTextOfEveryDoubleIsPrintfs) {
+  const struct {
+    double value;
+    int decimals;
+  } cases[] = {{-INFINITY, 2}, {INFINITY, 0}, {-NAN, 1},   {1e300, 98},  // 400 characters
+               {1e300, 99},    {-1.5e308, 3}, {5e-324, 1074}, {-5e-324, 1100}, {0.125, 1200}};
+  for (const auto& c : cases) {
+    std::vector<char> printed(4096);
+    const int size = std::snprintf(printed.data(), printed.size(), "%.*f", c.decimals, c.value);
+    ASSERT_TRUE(size > 0 && size_t(size) < printed.size());
+    EXPECT_EQ(FixedText(c.value, c.decimals), std::string(printed.data(), size_t(size))) << c.value << " " << c.decimals;
+  }
+  EXPECT_EQ(FixedText(1e300, 98).size(), 400u);
+  std::string zero(1102, '0');  // "0." and 1100 zeros, without a sign
+  zero[1] = '.';
+  EXPECT_EQ(FixedText(-0.0, 1100), zero);
 }

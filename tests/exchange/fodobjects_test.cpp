@@ -38,8 +38,9 @@ TEST(FodObjectValues, PrefixCutsAndLandAreas) {
   const struct {
     double area;
     const char* text;
-  } areas[] = {{1234.5678, "1234.57"}, {123456.7, "123457"}, {2500, "2500"}, {1234567.8, "1234568"},
-               {0.00001, "0"},         {0, "0"}};
+  } areas[] = {{1234.5678, "1234.57"},     {123456.7, "123456.70"}, {2500, "2500.00"},
+               {1234567.55, "1234567.55"}, {14016.25, "14016.25"},  {0.00001, "0.00"},
+               {-0.001, "0.00"},           {1e15, "1000000000000000.00"}};
   for (auto [area, text] : areas) EXPECT_EQ(FodLandArea(area), text) << area;
 }
 
@@ -174,7 +175,7 @@ TEST_F(ExchangeTest, ObjectsReadBackAsFarAsTheFileCarriesThem) {
   o.Prefix = 7801000;
   o.Geonym = 42;
   o.House = "5 \"А\"";
-  o.Lands = {{3, 1234.5678}, {4, 1234567.8}};
+  o.Lands = {{3, 1234.5678}, {4, 1234567.55}, {5, 14016.25}};
   o.Marks = {"11", "12"};
   o.MarkCodes = {5, 6};
   TFODHouse h;
@@ -211,7 +212,7 @@ TEST_F(ExchangeTest, ObjectsReadBackAsFarAsTheFileCarriesThem) {
   EXPECT_EQ(r.Prefix, 7801000);
   EXPECT_EQ(r.Geonym, 42);
   EXPECT_EQ(r.House, o.House);
-  EXPECT_EQ(r.Lands, (std::vector<std::pair<int, double>>{{3, 1234.57}, {4, 1234568}}));
+  EXPECT_EQ(r.Lands, (std::vector<std::pair<int, double>>{{3, 1234.57}, {4, 1234567.55}, {5, 14016.25}}));
   EXPECT_EQ(r.Marks, o.Marks);
   EXPECT_EQ(r.MarkCodes, (std::vector<int>{301, 1}));  // code 3 of "qlf_04.qlf"; -1 (not there) gives 1
   EXPECT_EQ(r.ActRepKind, 1);

@@ -1,6 +1,7 @@
 // The work of the printed-figures test: the sample work with a second land
-// object whose contours are the hard cases of the printed figures, written
-// to the named file through the program's own work file.
+// object whose contours, address and lands by kind are the hard cases of the
+// printed figures and words, written to the named file through the program's
+// own work file.
 //   figures_work SAMPLE.jrn OUT.jrn
 #include <cstdio>
 #include <string>
@@ -64,6 +65,17 @@ void AddFigures(TWork& work) {
   house({"H1", "H2", "H3", "H4"});
   o->Compute();
   o->AreaDescription->FillStandard();
+  // An address of 250 characters, as a real one with its district,
+  // settlement, street and cadastral block easily is.
+  const char* address =
+      "Ленинградская область, Всеволожский муниципальный район, Заневское городское поселение, деревня "
+      "Новосергиевка, улица Центральная, земельный участок в кадастровом квартале сорок семь, участок номер "
+      "двенадцать, строение третье, корпус второй, литера Б.";
+  std::snprintf(o->Address->House, sizeof o->Address->House, "%s", address);
+  std::snprintf(o->Address->Text, sizeof o->Address->Text, "%s", address);
+  // Lands by kind whose rows show half square metres rounded up.
+  o->AreaByType->Codes = {1, 1, 1, 1, 1};
+  o->AreaByType->Areas = {200.5, 100.4999999, 0.5, 1000.5, 0.4999999};
 }
 
 }  // namespace

@@ -223,7 +223,77 @@ TEST(MakePrints, FiguresAgreeOnEveryPageAndWithTheExchangeFiles) {
   EXPECT_NE(page("parcel-2-catalogue").find(shown), std::string::npos) << shown << page("parcel-2-catalogue");
   EXPECT_TRUE(Contains(page("parcel-2-plan"), "Площадь участка составляет 6000 кв.м."));
   std::ifstream fod(dir / "figures.fo3", std::ios::binary);
-  EXPECT_NE(std::string(std::istreambuf_iterator<char>(fod), {}).find("_ПЛОЩАДЬ = 6000.07 "), std::string::npos);
+  const std::string topo(std::istreambuf_iterator<char>(fod), {});
+  EXPECT_NE(topo.find("_ПЛОЩАДЬ = 6000.07 "), std::string::npos);
+
+  // The lands by kind of 200.5, 100.4999999, 0.5, 1000.5 and 0.4999999 m²:
+  // rows of 201, 101, 1, 1001 and 1, and the total is their sum; the ФОД
+  // file keeps their square decimetres.
+  std::istringstream lands(page("lands-by-kind"));
+  std::string total;
+  for (std::string line; std::getline(lands, line);)
+    if (Contains(line, "Итого")) {
+      std::istringstream row(line.substr(line.find(Cp1251ToUtf8("Итого")) + Cp1251ToUtf8("Итого").size()));
+      row >> total;
+    }
+  EXPECT_EQ(total, "1305");
+  EXPECT_NE(topo.find("[ [ 1 ]  100.50 ]\r\n[ [ 1 ]  0.50 ]\r\n[ [ 1 ]  1000.50 ]"), std::string::npos);
+  // The object has no boundary marks, only the one empty row of a new
+  // object: the acceptance act counts none.
+  EXPECT_TRUE(Contains(page("acceptance-act"), "- межевые знаки 0 шт."));
+  if (!getenv("KEEPPDF")) fs::remove_all(dir);
+}
+
+// The second object of the figures' work has an address of 250 characters:
+// every page of its reports that names the address holds every word of it,
+// and every word of those pages lies on the printable area.
+TEST(MakePrints, ALongAddressIsWholeOnEveryPageThatNamesIt) {
+  const fs::path dir = fs::temp_directory_path() / ("orvena-address-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string work = (dir / "figures.jrn").string();
+  std::string command = "'";
+  command.append(FIGURES_WORK).append("' '").append(SAMPLE_WORK).append("' '").append(work);
+  command.append("' 2>/dev/null && '").append(MAKE_PRINTS).append("' '").append(work).append("' '");
+  command.append((dir / "pdf").string()).append("' >/dev/null 2>&1; echo rc=$?");
+  const std::string rc = orvtest::CommandOutput(command);
+  ASSERT_NE(rc.find("rc=0"), std::string::npos) << rc;
+  const std::string address = Cp1251ToUtf8(
+      "Ленинградская область, Всеволожский муниципальный район, Заневское городское поселение, деревня "
+      "Новосергиевка, улица Центральная, земельный участок в кадастровом квартале сорок семь, участок номер "
+      "двенадцать, строение третье, корпус второй, литера Б.");
+  std::map<std::string, int> wanted;
+  {
+    std::istringstream words(address);
+    for (std::string w; words >> w;) ++wanted[w];
+  }
+  const std::string label = Cp1251ToUtf8("Адрес");
+  const double margin = 15 - 0.5;  // the printable area's edge, in points
+  for (const char* report : {"title", "explications", "area-statement", "inventory", "lands-by-kind",
+                             "marks-description", "acceptance-act", "parcel-1-catalogue", "parcel-1-special-catalogue",
+                             "parcel-1-plan", "parcel-1-scheme", "building-1-explication", "building-1-outline"}) {
+    SCOPED_TRACE(report);
+    const auto words = orvtest::PdfWords((dir / "pdf" / ("object-2-" + std::string(report) + ".pdf")).string());
+    ASSERT_FALSE(words.empty());
+    std::map<int, std::map<std::string, int>> pages;
+    for (const auto& w : words) {
+      ++pages[w.Page][w.Text];
+      EXPECT_TRUE(w.XMin >= margin && w.XMax <= w.PageWidth - margin && w.YMin >= margin &&
+                  w.YMax <= w.PageHeight - margin)
+          << "page " << w.Page << ": " << w.Text << " at " << w.XMin << "," << w.YMin;
+    }
+    int named = 0;
+    for (const auto& [number, counted] : pages) {
+      if (!counted.count(label) && std::string(report) != "title") continue;
+      if (std::string(report) == "title" && !counted.count(Cp1251ToUtf8("Новосергиевка,"))) continue;
+      ++named;
+      for (const auto& [word, times] : wanted) {
+        const auto found = counted.find(word);
+        EXPECT_GE(found == counted.end() ? 0 : found->second, times) << "page " << number << ": " << word;
+      }
+    }
+    EXPECT_GE(named, 1);
+  }
   if (!getenv("KEEPPDF")) fs::remove_all(dir);
 }
 

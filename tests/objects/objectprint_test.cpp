@@ -144,13 +144,29 @@ TEST_F(Fixture, DocumentReportsCellsTotalsAndEmptyDocuments) {
   EXPECT_EQ(Count(page, "StartPage"), 1);
   EXPECT_EQ(Count(page, "EndPage"), 1);
 
-  page.Clear();
-  o.AreaByType->Codes = {-1, 7};
-  o.AreaByType->Areas = {100.4, 200.4};
-  o.AreaByType->Print(frame, page);
-  texts = Texts(page);
-  for (const char* want : {"Экспликация земель по видам", "-1", "Не найдено", "100", "200", "Итого", "301"})
-    EXPECT_TRUE(Has(texts, want)) << want;
+  // The lands by kind total the whole square metres their rows show.
+  const struct {
+    std::vector<double> areas;
+    std::vector<std::string> rows;
+    std::string total;
+  } lands[] = {{{100.4, 200.4}, {"100", "200"}, "300"},
+               {{200.5, 100.4999999, 0.5, 1000.5, 0.4999999}, {"201", "101", "1", "1001"}, "1305"},
+               {{0.5, 0.5, 0.5, 4575.5}, {"1", "4576"}, "4579"}};
+  for (const auto& l : lands) {
+    SCOPED_TRACE(l.total);
+    page.Clear();
+    o.AreaByType->Codes.assign(l.areas.size(), 7);
+    o.AreaByType->Codes[0] = -1;
+    o.AreaByType->Areas = l.areas;
+    o.AreaByType->Print(frame, page);
+    texts = Texts(page);
+    for (const std::string& want : l.rows) EXPECT_TRUE(Has(texts, want)) << want;
+    for (const char* want : {"Экспликация земель по видам", "-1", "Не найдено", "Итого"})
+      EXPECT_TRUE(Has(texts, want)) << want;
+    const auto total = std::find(texts.begin(), texts.end(), "Итого");
+    ASSERT_NE(total, texts.end());
+    EXPECT_EQ(std::find(total, texts.end(), l.total) - total, 1);  // the total's cell follows its label
+  }
 
   // A document without rows prints no page.
   page.Clear();
@@ -185,8 +201,8 @@ TEST_F(Fixture, MarkActParagraphsClosingLinesAndRefusal) {
   ScriptedAnswerer user;
   TObject o(nullptr, 0, lkUridical, host.Legal("ООО Луч", "Общество Луч"), 0, &host);
   TMZDescription& marks = *o.MZDescription;
-  marks.Names = {"1", "2"};
-  marks.Codes = {-1, -1};
+  marks.Names = {"1", "", "2"};  // a row left empty is no mark
+  marks.Codes = {-1, -1, -1};
 
   // No land user taking the marks: the message and no page.
   user.Answer(ModalKind::MessageBox, IDOK);
@@ -195,6 +211,18 @@ TEST_F(Fixture, MarkActParagraphsClosingLinesAndRefusal) {
   EXPECT_EQ(user.Asked()[0].text,
             "Акт сдачи межевых знаков печататься не будет, не определены землепользователи, или нет межевых знаков!");
   EXPECT_EQ(Count(page, "StartPage"), 0);
+  // A land user but only empty rows: no marks, the same message.
+  {
+    TMZDescription none(nullptr, &o);
+    none.Names = {""};
+    none.Codes = {-1};
+    none.LandUserKind = lkUridical;
+    none.LandUserIndex = 0;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    EXPECT_EQ(none.PrintAkt(page), 0);
+    EXPECT_EQ(user.Asked().size(), 2u);
+    EXPECT_EQ(Count(page, "StartPage"), 0);
+  }
 
   struct Case {
     int kind, rep;
@@ -311,6 +339,25 @@ TEST_F(Fixture, ExplicationsPageTotalsTheChosenBuildings) {
   EXPECT_LE(At(page, "Общая площадь под зданиями и сооружениями составляет 0 кв.м.").second, owner - page.Height);
   EXPECT_TRUE(Has(texts, "Проверил : "));
   EXPECT_EQ(Count(page, "StartPage"), 1);
+}
+
+TEST_F(Fixture, AcceptanceActCountsTheFilledMarksOnly) {
+  WholeObject w(host);
+  ASSERT_EQ(w.o.MZDescription->Names, std::vector<std::string>{""});  // a new object's one empty row
+  const struct {
+    std::vector<std::string> names;
+    const char* line;
+  } cases[] = {{{""}, "         - межевые знаки 0 шт."}, {{"", "7", "", "8"}, "         - межевые знаки 2 шт."}};
+  for (const auto& c : cases) {
+    page.Clear();
+    w.o.MZDescription->Names = c.names;
+    w.o.MZDescription->Codes.assign(c.names.size(), -1);
+    TObjectPrintDialogXfer choice(w.o);
+    choice.PrintCatalogs = choice.PrintHouses = choice.PrintTitlePage = choice.PrintAreaStatement = 0;
+    choice.PrintDocumentList = choice.PrintMarksAkt = choice.PrintMarksDescription = choice.PrintLandsByKind = 0;
+    PrintObjectReports(w.o, frame, page, choice, [](void*) { return IDCANCEL; }, 0);
+    EXPECT_TRUE(Has(Texts(page), c.line)) << c.line;
+  }
 }
 
 TEST_F(Fixture, ObjectPrintCommandFollowsTheDialog) {

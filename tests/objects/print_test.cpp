@@ -227,6 +227,40 @@ TEST(MarginalNotes, TooLargeGroupGivesTheWholeContourOnItsOwnPage) {
   EXPECT_EQ(dc.Ymax, 900);
 }
 
+// The printable area of an A4 sheet less 5 mm a side, in millimetres.
+struct PrintablePage : TFixedPage {
+  int GetDeviceCaps(int index) const override {
+    return index == HORZSIZE ? 199 : index == VERTSIZE ? 286 : TFixedPage::GetDeviceCaps(index);
+  }
+};
+
+TEST(MarginalNotes, WholeContourPageKeepsFrameSidesAndLabelsOnThePrintableArea) {
+  // A building of 10 x 14 m whose every side is short at the plan's scale;
+  // its east side falls on the east edge of the drawing.
+  Points pts({{0, 0}, {14, 0}, {14, 10}, {0, 10}});
+  TMarginalNotes notes(pts.ptr.data(), 4, 1, 20, 50);
+  ASSERT_EQ(notes.GroupCount(), 1);
+  notes.Scale = 0.001;  // the plan shows it larger than a callout could
+  PrintablePage page;
+  TGoodTextDC dc(page);
+  ASSERT_EQ(notes.Paint(dc, 7, pts.ptr.data(), 4), -1);
+  const int right = 1990 - 200, bottom = 2860 - 200;  // the left margin kept on the right and below
+  int frameRight = 0;
+  for (const auto& c : page.CallsOf("LineTo")) {
+    EXPECT_TRUE(c.Args[0] >= 0 && c.Args[0] <= right && c.Args[1] <= 0 && c.Args[1] >= -bottom)
+        << c.Args[0] << "," << c.Args[1];
+    frameRight = std::max(frameRight, c.Args[0]);
+  }
+  EXPECT_EQ(frameRight, right);
+  int lengths = 0;
+  for (const auto& c : page.CallsOf("TextOut")) {
+    EXPECT_TRUE(c.Args[0] >= 0 && c.Args[0] < right && c.Args[1] < 0 && c.Args[1] > -bottom)
+        << c.Text << " at " << c.Args[0] << "," << c.Args[1];
+    if (c.Text == "10.00" || c.Text == "14.00") ++lengths;
+  }
+  EXPECT_EQ(lengths, 4);  // every side's length, the east side's too
+}
+
 TEST(BoundaryPlan, TitleScaleLabelsAndAppendixPages) {
   Owner owner;
   TPrintFrame frame;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,16 +151,50 @@ TEST(PlanPrint, SheetsGoColumnByColumnFromTheNorthWestAndOnlyWherePointsFall) {
     EXPECT_EQ(c.Args[2], 1850);
   }
 
-  // Four corner crosses of 100 units and, at 50 m, the grid nodes X 5 900,
-  // 5 950, 6 000 by Y 9 000, 9 050: crosses of 50 units.
+  // At 50 m the grid nodes X 5 900, 5 950, 6 000 by Y 9 000, 9 050: crosses
+  // of 50 units (cut at the frame), then the frame's four corner crosses of
+  // 100 units.
   std::vector<std::vector<int>> horizontal;
   for (const TDrawCall& c : Of(first, "LineTo"))
     if (c.Args[1] == c.Args[3]) horizontal.push_back({c.Args[2], c.Args[0], c.Args[1]});
-  std::vector<std::vector<int>> want = {{0, 200, -100},      {1566, 1766, -100}, {0, 200, -2333},
-                                        {1566, 1766, -2333}, {50, 150, -2100},   {1050, 1150, -2100},
-                                        {50, 150, -1100},    {1050, 1150, -1100}, {50, 150, -100},
-                                        {1050, 1150, -100}};
+  std::vector<std::vector<int>> want = {{50, 150, -2100},  {1050, 1150, -2100}, {50, 150, -1100},
+                                        {1050, 1150, -1100}, {50, 150, -100},     {1050, 1150, -100},
+                                        {0, 200, -100},     {1566, 1766, -100},  {0, 200, -2333},
+                                        {1566, 1766, -2333}};
   EXPECT_EQ(horizontal, want);
+  // The order code and the corner's coordinates stand above the frame, the
+  // scale below it.
+  std::vector<std::pair<std::string, int>> placed;
+  for (const TDrawCall& c : Of(first, "DrawText")) placed.push_back({c.Text, c.Args[1]});
+  EXPECT_EQ(placed, (std::vector<std::pair<std::string, int>>{
+                        {"АБ-17", 0}, {"Масштаб 1 : 500", -2550}, {Corner(corners[0]), -50}}));
+}
+
+// The sheet at 1:500 from X 6 000, Y 9 000 has its frame from 100 to 1666
+// across (Y 9 078.3) and to 2333 down (X 5 888.35); the next column starts
+// at Y 9 078, the next row at X 5 889. Names by the frame's east and south
+// sides turn inwards; a point past its east side is the next sheet's only.
+TEST(PlanPrint, NamesStayInsideTheFrameAndPointsBeyondItAreTheNextSheets) {
+  Plan p;
+  p.Add("ВОСТОК", 5990, 9077.5);   // u 1650, v 300
+  p.Add("ЮГ", 5889.25, 9010);      // u 300, v 2315
+  p.Add("ЗА-РАМКОЙ", 5990, 9080);  // u 1700: beyond the frame; u 140 on the next column's sheet
+  p.plan->PrintPlan(p.host.paper, 500, 6000, 5880, 9080, 9000);
+  auto pages = p.host.paper.Pages();
+  ASSERT_EQ(pages.size(), 2u);
+  std::map<std::string, std::vector<int>> first;
+  for (const TDrawCall& c : Of(pages[0], "TextOut")) first[c.Text] = c.Args;
+  ASSERT_EQ(first.size(), 2u);
+  p.host.paper.SelectObject(PrintFontOf(4));
+  const TSize east = p.host.paper.GetTextExtent("ВОСТОК"), south = p.host.paper.GetTextExtent("ЮГ");
+  ASSERT_GT(1650 + east.cx, 1666);
+  ASSERT_GT(2315 + south.cy, 2333);
+  EXPECT_EQ(first["ВОСТОК"], (std::vector<int>{1650 - east.cx, -300}));  // ends at its point
+  EXPECT_EQ(first["ЮГ"], (std::vector<int>{300, -(2315 - south.cy)}));   // stands above its point
+  auto second = Of(pages[1], "TextOut");
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0].Text, "ЗА-РАМКОЙ");
+  EXPECT_EQ(second[0].Args, (std::vector<int>{140, -300}));
 }
 
 TEST(PlanPrint, LinesFollowTheChoicesAndThePlansSwitches) {

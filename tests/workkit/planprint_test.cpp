@@ -4,13 +4,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "commandoutput.h"
 #include "codepage.h"
 #include "config.h"
+#include "contouritems.h"
 #include "gdi.h"
+#include "landobject.h"
+#include "landobjects.h"
 #include "workfixture.h"
 #include "workinfo.h"
 
@@ -84,6 +92,73 @@ TEST_F(PlanPrint, TheChosenScaleReachesThePage) {
   for (const char* want : {"ЗУ-2024/17", "Масштаб 1 : 500",
                            "Координаты левого верхнего угла X = 6010.00 Y = 9020.00 на планшете 2 3-6-13"})
     EXPECT_NE(text.find(Cp1251ToUtf8(want)), std::string::npos) << Cp1251ToUtf8(want) << "\n" << text;
+}
+
+// The first sheet at 1:500 of an area whose north edge runs one metre above
+// a building: the building's corner names stand under the sheet's top, a
+// long name next to its east side, and a parcel runs on eastwards onto the
+// next sheet. The sheet's texts stand above the frame, and the plan inside it.
+TEST_F(PlanPrint, NothingOfThePlanCrossesTheSheetsTextsOrItsFrame) {
+  for (auto [name, x, y] : {std::tuple{"Д1", 6009.6, 9030.0}, {"Д2", 6009.6, 9040.5}, {"Д3", 6000.0, 9040.5},
+                            {"Д4", 6000.0, 9030.0}, {"ВОСТОЧНЫЙ-КРАЙ", 5950.0, 9097.0},
+                            {"У1", 5990.0, 9090.0}, {"У2", 5990.0, 9150.0}, {"У3", 5980.0, 9150.0}})
+    work->Base.AddPoint(name, x, y, pkUser);
+  TObject* object = work->Objects.NewObject(lkNone, -1, 0);
+  auto* house = new THouse(object->Client, 0, object, 0);
+  house->Points = {"Д1", "Д2", "Д3", "Д4"};
+  object->Houses.push_back(house);
+  object->HouseCount = 1;
+  auto* parcel = new TCatalog(object->Client, 0, object, 0);
+  parcel->Points = {"У1", "У2", "У3"};
+  object->Catalogs.push_back(parcel);
+  object->CatalogCount = 1;
+  user.Answer(ModalKind::Dialog, IDOK);
+  ASSERT_TRUE(work->PlanWindow->RouteCommand(119));
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+
+  // The frame of an A4 sheet less 5 mm a side, in points from the paper's
+  // corner: 10 mm in from the printable area to five sixths of it.
+  const double mm = 72 / 25.4, edge = PdfMarginPoints;
+  const double left = edge + 10 * mm, top = edge + 10 * mm;
+  const double right = edge + 165.8 * mm, bottom = edge + 238.3 * mm;
+  std::vector<orvtest::TPdfWord> names, header;
+  for (const auto& w : orvtest::PdfWords(pdf)) {
+    if (w.Page != 1) continue;
+    const bool sheetText = w.YMax <= top + 1 || w.YMin >= bottom - 1;
+    (sheetText ? header : names).push_back(w);
+  }
+  for (const char* want : {"Д1", "Д2", "Д3", "Д4", "ВОСТОЧНЫЙ-КРАЙ", "У1", "1"}) {
+    const bool found = std::any_of(names.begin(), names.end(), [&](const auto& w) { return w.Text == Cp1251ToUtf8(want); });
+    EXPECT_TRUE(found) << Cp1251ToUtf8(want);
+  }
+  for (const auto& w : names)
+    EXPECT_TRUE(w.XMin >= left - 1 && w.XMax <= right + 1 && w.YMin >= top - 1 && w.YMax <= bottom + 1)
+        << w.Text << " at " << w.XMin << "," << w.YMin << " - " << w.XMax << "," << w.YMax;
+  EXPECT_TRUE(std::any_of(header.begin(), header.end(), [](const auto& w) { return w.Text == Cp1251ToUtf8("ЗУ-2024/17"); }));
+  EXPECT_TRUE(std::any_of(header.begin(), header.end(),
+                          [](const auto& w) { return w.Text == Cp1251ToUtf8("Координаты"); }));
+
+  // Nothing drawn in the strip right of the frame, away from its corner
+  // crosses: the parcel's sides stop at the frame.
+  const std::filesystem::path png = Path("sheet");
+  orvtest::CommandOutput("pdftoppm -f 1 -l 1 -r 50 -gray -aa no -aaVector no '" + pdf + "' '" + png.string() + "'");
+  std::filesystem::path page;
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    if (e.path().extension() == ".pgm") page = e.path();
+  ASSERT_FALSE(page.empty());
+  std::ifstream in(page, std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  const std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(pixels.size(), size_t(w) * size_t(h));
+  const double px = 50.0 / 72;  // pixels per point
+  int dark = 0;
+  for (int y = int((top + 15 * mm) * px); y < int((bottom - 15 * mm) * px); ++y)
+    for (int x = int(right * px) + 2; x < int((right + 8 * mm) * px); ++x)
+      if (static_cast<unsigned char>(pixels[size_t(y) * size_t(w) + size_t(x)]) < 128) ++dark;
+  EXPECT_EQ(dark, 0);
 }
 
 }  // namespace
