@@ -46,7 +46,21 @@ TObject* TLandObjects::NewObject(int kind, int landUserIndex, int openWindow) {
 }
 
 void TLandObjects::ComputeAll() {
-  for (TObject* o : Items) o->Compute();
+  for (TObject* o : Items) {
+    o->Compute();
+    // What could not be computed keeps its old table and area: it is named.
+    auto why = [](const TCHBase& contour) {
+      const std::string problem = contour.ComputeProblem();
+      return problem.empty() ? std::string("ошибка вычисления") : problem;
+    };
+    const std::string of = " объекта " + std::to_string(o->Index + 1) + ": ";
+    for (int i = 0; i < o->HouseCount; ++i)
+      if (THouse* h = o->Houses[static_cast<size_t>(i)]; !h->Computed)
+        log_.AddMessage(("Не вычислена " + h->Caption() + of + why(*h)).c_str());
+    for (int i = 0; i < o->CatalogCount; ++i)
+      if (TCatalog* c = o->Catalogs[static_cast<size_t>(i)]; !c->Computed)
+        log_.AddMessage(("Не вычислен " + c->Caption() + of + why(*c)).c_str());
+  }
 }
 
 void TLandObjects::HideParts(int command) {

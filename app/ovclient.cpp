@@ -76,6 +76,10 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
   Enabler(165, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
   Command(128, [this] { CmCountAll(); });
   Enabler(128, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
+  // F9 in a window that computes nothing of its own (the messages, the base,
+  // the plan) computes the network, as in the field book.
+  Command(129, [this] { CmCountAll(); });
+  Enabler(129, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
   const std::pair<int, TWorkWindowKind> shows[] = {
       {169, TWorkWindowKind::Jurnal}, {164, TWorkWindowKind::Base}, {168, TWorkWindowKind::Messages}, {166, TWorkWindowKind::Plan}};
   for (auto [command, kind] : shows) {

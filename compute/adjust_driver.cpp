@@ -31,7 +31,10 @@ class TBookMessages : public TAdjustMessages {
  public:
   explicit TBookMessages(TFieldBook& book) : book_(book) {}
 
-  void AddMessage(const char* text) override { book_.Message(text); }
+  void AddMessage(const char* text) override {
+    if (text && std::strncmp(text, "Ошибка", std::strlen("Ошибка")) == 0) LastError = text;
+    book_.Message(text);
+  }
 
   // The line opens the first page of the station at the first observation
   // of the target, in the column of the measurement.
@@ -60,6 +63,9 @@ class TBookMessages : public TAdjustMessages {
   }
 
   std::string AngleText(double radians) override { return TAngle(radians).AsString(); }
+
+  // The last error line of the numerical steps: why a run failed.
+  std::string LastError;
 
  private:
   TFieldBook& book_;
@@ -194,6 +200,29 @@ void ClosingRecomputation(TFieldBook& book, TAdjustRun& run) {
   if (book.Host) book.Host->ComputeObjects();
 }
 
+// The last line of the log, "" when there is none.
+std::string LastLine(const TFieldBook& book) {
+  if (!book.Messages || book.Messages->Count() == 0) return std::string();
+  return book.Messages->Text(book.Messages->Count() - 1);
+}
+
+// The line that ends every run: how it ended.
+std::string EndingLine(TNetworkOutcome outcome, const std::string& reason) {
+  switch (outcome) {
+    case TNetworkOutcome::NotNeeded:
+      return "Сеть не нуждается в уравнивании.";
+    case TNetworkOutcome::NoDistortions:
+      return "Сеть уравнена.";
+    case TNetworkOutcome::Distortions:
+      return "Сеть уравнена, но не прошла контроль искажений.";
+    case TNetworkOutcome::Stopped:
+      return std::string("Сеть не уравнена. ") + kMsgStopped;
+    case TNetworkOutcome::Failed:
+      break;
+  }
+  return "Сеть не уравнена. " + (reason.empty() ? std::string("Неизвестная ошибка") : reason);
+}
+
 std::string PointsLine(unsigned n) {
   char line[64];
   std::snprintf(line, sizeof line, "Точек, подлежащих уравниванию : %u", n);
@@ -216,28 +245,37 @@ void TAdjustRun::UnknownError(TFieldBook& book) {
 
 // ---- The driver -------------------------------------------------------------
 
-TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* stats) {
+namespace {
+
+// The run up to its end: `reason` names a failure.
+TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* stats, std::string& reason) {
   std::unique_ptr<TIntList> points;
   std::unique_ptr<int[]> stations;
   TBookMessages messages(book);
   try {
     run.SetText("Вычисление предварительных координат...");
     for (TPage* page : book.Pages) page->UpdateFromWindow();
-    if (!run.CalcPredvXY(book)) return TNetworkOutcome::Failed;
+    if (!run.CalcPredvXY(book)) {
+      // The stage has said why, its last line the sum of it.
+      const std::string last = LastLine(book);
+      reason = "Не вычислены предварительные координаты" + (last.empty() ? std::string(".") : ": " + last);
+      return TNetworkOutcome::Failed;
+    }
     if (run.StopTest()) return TNetworkOutcome::Stopped;
 
     book.Message("Поиск точек, подлежащих уравниванию...");
     run.SetText("Поиск точек, подлежащих уравниванию...");
     TIntList* list = nullptr;
     int sources = 0;
+    reason = kMsgNoMemory;
     if (!run.FindPointsToAdjust(book, list, sources)) return TNetworkOutcome::Failed;
     points.reset(list);
     if (!points) return TNetworkOutcome::Failed;
+    reason.clear();
     const unsigned n = points->Count;
     book.Message(PointsLine(n));
     book.Message(kMsgDone);
     if (n == 0) {
-      book.Message("Сеть не нуждается в уравнивании.");
       ClosingRecomputation(book, run);
       return TNetworkOutcome::NotNeeded;
     }
@@ -246,8 +284,10 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
     book.Message("Уравнивание сети...");
     unsigned S = 0, D = 0, k = 0;
     int* stationList = nullptr;
-    if (!CountMeasurements(&book.Pages, points.get(), &S, &D, &k, &stationList, book.Base, book.Messages))
+    if (!CountMeasurements(&book.Pages, points.get(), &S, &D, &k, &stationList, book.Base, book.Messages)) {
+      reason = kMsgNoMemory;
       return TNetworkOutcome::Failed;
+    }
     stations.reset(stationList);
 
     TBookSource source(book, *points, stations.get(), k);
@@ -255,6 +295,7 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
     stations.reset();
     switch (outcome) {
       case TAdjustOutcome::Failed:
+        reason = messages.LastError;
         return TNetworkOutcome::Failed;
       case TAdjustOutcome::Stopped:
         return TNetworkOutcome::Stopped;
@@ -273,8 +314,28 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
     points.reset();
     stations.reset();
     run.UnknownError(book);
+    reason = "Неизвестная ошибка";
     return TNetworkOutcome::Failed;
   }
+}
+
+}  // namespace
+
+TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* stats) {
+  std::string reason;
+  const TNetworkOutcome outcome = RunNetwork(book, run, stats, reason);
+  if (outcome == TNetworkOutcome::Failed || outcome == TNetworkOutcome::Stopped) {
+    // The run began by taking the pickets out of the base: they come back
+    // from the coordinates the base holds now, as the preliminary
+    // coordinates' own command computes them.
+    try {
+      run.SetText("Пересчет объектов");
+      for (TPage* page : book.Pages) page->ComputePickets();
+    } catch (...) {
+    }
+  }
+  book.Message(EndingLine(outcome, reason));
+  return outcome;
 }
 
 double ErrorValue(const char* text) {

@@ -233,12 +233,12 @@ int BuildPointsTable(TFieldBook& book, TPointsTable& table) {
     int errors = ScanPoints(book, names);
     if (errors != 0) {
       if (errors > 0) book.Message(ErrorCountText(errors));
-      return 0;
+      return -1;
     }
     book.Message("Операция завершена.");
     if (!table.Fill(&names, 0)) {
       book.Message(NoMemory);
-      return 0;
+      return -1;
     }
     book.Message("Установление связей между точками...");
     Link(book, table, [](const std::string&, int at) { return at >= 0; });
@@ -257,7 +257,7 @@ int BuildPointsTable(TFieldBook& book, TPointsTable& table) {
     return table.Count();
   } catch (const std::bad_alloc&) {
     book.Message(NoMemory);
-    return 0;
+    return -1;
   }
 }
 
@@ -366,7 +366,9 @@ int CalcPointPredvXY(TKnownRelations* relations, std::string name, TFieldBook* b
 
 int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table) {
   const int n = BuildPointsTable(book, table);
-  if (n == 0) return 0;
+  if (n < 0) return 0;
+  // A network of source points and pickets has every point it determines.
+  if (n == 0) return 1;
   book.Message("Операция завершена.");
   book.Message("Вычисление предварительных координат ходовых точек...");
   try {

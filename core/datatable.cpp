@@ -137,6 +137,9 @@ int TDataTable::AddPoint(const char* name, double X, double Y, int kind) {
   }
   if (kind == pkUser) {
     const TDataPoint& old = Points[i];
+    // The same coordinates to the centimetre the base keeps are no change:
+    // nothing to ask, and the point stays as it is (a source point stays one).
+    if (RoundToCm(old.X) == X && RoundToCm(old.Y) == Y) return 1;
     std::string text = std::string("Внимание, подтвердите изменение координат точки ") + old.Name +
                        ",\r\nстарые координаты точки - X = " + Fixed2(old.X) + " Y = " + Fixed2(old.Y) +
                        ",\r\nновые координаты - X = " + Fixed2(X) + " Y = " + Fixed2(Y);

@@ -53,16 +53,18 @@ TFieldBook::~TFieldBook() {
   Hods.clear();
 }
 
-std::string TFieldBook::SaveProblem() const {
+std::string TFieldBook::SaveProblem() const { return CountProblem(Pages.size(), Hods.size()); }
+
+std::string TFieldBook::CountProblem(size_t pages, size_t hods) {
   char buf[200];
-  if (Pages.size() > static_cast<size_t>(MaxItems)) {
+  if (pages > static_cast<size_t>(MaxItems)) {
     std::snprintf(buf, sizeof buf, "Журнал не может быть записан: в нем %zu точек стояния, а допускается не более %d.",
-                  Pages.size(), MaxItems);
+                  pages, MaxItems);
     return buf;
   }
-  if (Hods.size() > static_cast<size_t>(MaxItems)) {
+  if (hods > static_cast<size_t>(MaxItems)) {
     std::snprintf(buf, sizeof buf, "Журнал не может быть записан: в нем %zu теодолитных ходов, а допускается не более %d.",
-                  Hods.size(), MaxItems);
+                  hods, MaxItems);
     return buf;
   }
   return std::string();

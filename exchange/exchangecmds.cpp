@@ -47,6 +47,24 @@ void SayAboutFile(TOvMDIClient& client, const char* text, const std::string& pat
   MessageBox(Window(client), line.c_str(), nullptr, MB_OK);
 }
 
+// The one line that ends an export, in the status bar and in the messages.
+void TellExport(TOvMDIClient& client, std::string line) {
+  std::replace(line.begin(), line.end(), '\r', ' ');
+  line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
+  client.SetStatusText(line.c_str());
+  if (TWork* w = WorkOf(client)) w->Log.AddMessage(line.c_str());
+}
+
+void TellWritten(TOvMDIClient& client, const std::vector<std::string>& paths) {
+  std::string line = paths.size() == 1 ? "Экспорт: записан файл " : "Экспорт: записаны файлы ";
+  for (size_t i = 0; i < paths.size(); ++i) line += (i ? ", " : "") + Utf8ToCp1251(paths[i]);
+  TellExport(client, line);
+}
+
+void TellNothingWritten(TOvMDIClient& client, const std::string& why) {
+  TellExport(client, "Экспорт не выполнен, файлы не записаны: " + why);
+}
+
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -135,7 +153,10 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
     }
     TComboboxInputExDialog dialog(Window(client));
     dialog.SetTransferBuffer(&xfer);
-    if (dialog.Execute() != IDOK) return false;
+    if (dialog.Execute() != IDOK) {
+      TellNothingWritten(client, "отменено пользователем.");
+      return false;
+    }
     // With no office chosen (or none to choose from) the pair is written all
     // the same, the office left as none.
     int at = xfer.List.GetSelIndex();
@@ -162,13 +183,16 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
   if (!files.Problem.empty()) {
     const char* caption = files.ProblemCaption.empty() ? nullptr : files.ProblemCaption.c_str();
     MessageBox(Window(client), files.Problem.c_str(), caption, MB_OK);
+    TellNothingWritten(client, files.Problem);
     return false;
   }
   std::string topo = base + ".fo3", jurnal = base + ".fo2";
   if (!WriteWholeFiles({{topo, files.Topo}, {jurnal, files.Jurnal}})) {
     SayAboutFile(client, "Не могу открыть файл", topo);
+    TellNothingWritten(client, "Не могу открыть файл " + Utf8ToCp1251(topo));
     return false;
   }
+  TellWritten(client, {topo, jurnal});
   return true;
 }
 
@@ -180,15 +204,22 @@ std::string ChooseSaveFile(TOvMDIClient& client, TOpenSaveData& data, const char
   data.Flags = TOpenSaveData::OverwritePrompt | TOpenSaveData::HideReadOnly;
   data.SetFilter(filter);
   data.FileName = Utf8ToCp1251(offered);
-  if (TFileSaveDialog(Window(client), data).Execute() != IDOK) return std::string();
+  if (TFileSaveDialog(Window(client), data).Execute() != IDOK) {
+    TellNothingWritten(client, "отменено пользователем.");
+    return std::string();
+  }
   return Cp1251ToUtf8(data.FileName);
 }
 
 // Puts the file in place, or says that it could not.
 bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& bytes,
              const char* failure = "Не могу открыть файл") {
-  if (WriteWholeFile(path, bytes)) return true;
+  if (WriteWholeFile(path, bytes)) {
+    TellWritten(client, {path});
+    return true;
+  }
   SayAboutFile(client, failure, path);
+  TellNothingWritten(client, std::string(failure) + " " + Utf8ToCp1251(path));
   return false;
 }
 
@@ -244,26 +275,32 @@ bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
     MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
     return false;
   }
-  // Nothing is added that the work could not save and open again.
+  // Nothing stays that the work could not save and open again: the same
+  // rule as every import's.
   const std::string shown = Utf8ToCp1251(path);
   const size_t pages = work.Book->Pages.size();
-  if (measure.Stations.size() > size_t(TFieldBook::MaxItems) - std::min(pages, size_t(TFieldBook::MaxItems))) {
-    std::string text = "Файл " + shown + ": в нём точек стояния " + std::to_string(measure.Stations.size()) +
-                       ", в журнале " + std::to_string(pages) + ", а в журнале может быть не более " +
-                       std::to_string(TFieldBook::MaxItems) + ".\r\nИзмерения не добавлены.";
-    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
-    return false;
+  std::string why = TFieldBook::CountProblem(pages + measure.Stations.size(), work.Book->Hods.size());
+  int secondFace = 0, unmeasured = 0;
+  // Pages the field book could never store are not made first.
+  if (why.empty()) {
+    unmeasured = AddKartexPages(*work.Book, work.Client, measure, &secondFace);
+    why = client.Session().SaveProblem();
   }
-  const size_t workBytes = client.Session().FileBytes() + KartexWorkBytes(measure);
-  if (workBytes > WorkFileMaxBytes) {
-    std::string text = "Файл " + shown + ": с этими измерениями " + WorkTooLargeText(workBytes) +
+  if (!why.empty()) {
+    while (work.Book->Pages.size() > pages) work.Book->DeletePage(int(work.Book->Pages.size()) - 1);
+    std::string text = "Файл " + shown + ": с этими измерениями работу нельзя было бы сохранить: " + why +
                        "\r\nИзмерения не добавлены.";
     MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
     return false;
   }
-  if (int unmeasured = AddKartexPages(*work.Book, work.Client, measure); unmeasured > 0 && work.Log) {
-    std::string text = "Внимание! Файл " + shown + ": расстояний не больше нуля " + std::to_string(unmeasured) +
-                       ", они приняты как не измеренные.";
+  if (work.Log && secondFace > 0) {
+    std::string text = "Файл " + shown + ": расстояний при втором круге " + std::to_string(secondFace) +
+                       ", их горизонтальные проложения взяты по абсолютной величине.";
+    work.Log->AddMessage(text.c_str());
+  }
+  if (work.Log && unmeasured > 0) {
+    std::string text = "Внимание! Файл " + shown + ": расстояний, равных нулю или не являющихся числом, " +
+                       std::to_string(unmeasured) + ", они приняты как не измеренные.";
     work.Log->AddMessage(text.c_str());
   }
   return true;
@@ -337,7 +374,10 @@ void InstallExchangeCommands(TOvMDIClient& client) {
     fodSave.Flags = TOpenSaveData::OverwritePrompt | TOpenSaveData::HideReadOnly;
     fodSave.SetFilter("ФОД|*.fo2|");
     fodSave.FileName = Utf8ToCp1251(OfferedName(client.FileName(), ".fo2"));
-    if (TFileSaveDialog(Window(client), fodSave).Execute() != IDOK) return;
+    if (TFileSaveDialog(Window(client), fodSave).Execute() != IDOK) {
+      TellNothingWritten(client, "отменено пользователем.");
+      return;
+    }
     std::string chosen = Cp1251ToUtf8(fodSave.FileName);
     TDate today;
     ExportFODTo(client, OfferedName(chosen, ""), today.Day(), today.Month(), today.Year());

@@ -360,19 +360,7 @@ void TKTXMeasure::Write(opstream& os) const {
   for (const TKTXStation& s : Stations) s.Write(os);
 }
 
-size_t KartexWorkBytes(const TKTXMeasure& measure) {
-  // A page: its window head, its name, two words and its observations, each
-  // a name and two doubles.
-  constexpr size_t PageHead = 32 + 1 + 8, Observation = 1 + 16;
-  size_t bytes = 0;
-  for (const TKTXStation& s : measure.Stations) {
-    bytes += PageHead + s.Name.size() + Observation + s.BackSight.size();
-    for (const TKTXPoint& p : s.Points) bytes += Observation + p.Name.size();
-  }
-  return bytes;
-}
-
-int AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure) {
+int AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure, int* secondFace) {
   int unmeasured = 0;
   for (const TKTXStation& s : measure.Stations) {
     auto* page = new TPage(client, int(book.Pages.size()), &book, 0, s.Name.c_str());
@@ -385,12 +373,13 @@ int AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& me
       TJournalPagePoint o;
       o.SetName(p.Name.c_str());
       o.Direction = p.Values[0];
-      double d = p.Values[7] * std::sin(p.Values[1]);
-      // The work holds only distances above 0 (a direction-only point gives
-      // 0, a zenith angle of the second face a negative product): any other
-      // is no distance here, as it would be once the work is saved and read.
-      if (std::isfinite(d) && d > 0) {
-        o.Distance = d;
+      const double d = p.Values[7] * std::sin(p.Values[1]);
+      // A zenith angle of the second face gives a negative product, the same
+      // line measured the other way round. A direction-only point gives 0,
+      // which the work holds as no distance, as it does what is no number.
+      if (std::isfinite(d) && d != 0) {
+        o.Distance = std::fabs(d);
+        if (d < 0 && secondFace) ++*secondFace;
       } else {
         o.Distance = NoValue;
         ++unmeasured;

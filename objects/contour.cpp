@@ -401,6 +401,25 @@ int TCHBase::Compute() {
   return 1;
 }
 
+std::string TCHBase::ComputeProblem() const {
+  if (Points.size() < 3) return "в контуре меньше трех точек";
+  const TDataTable* base = Base();
+  for (const std::string& entry : Points)
+    if (!Lookup(base, entry)) return "нет координат точки " + PlainNumber(entry);
+  return std::string();
+}
+
+void TCHBase::ComputeAsTyped() {
+  if (ComputeProblem().empty()) {
+    Compute();
+    return;
+  }
+  Computed = 0;
+  if (!Window) return;
+  for (int row = 0; row < static_cast<int>(Points.size()); ++row)
+    for (int col = 1; col <= 3; ++col) Window->SetData(col, row, "");
+}
+
 // ------------------------------------------------------------ DXF labels
 
 int TCHBase::WriteDXFLabels(std::ostream& out) {

@@ -59,7 +59,11 @@ void TCHBaseWnd::CellChanged(int column, int row) {
   } else if (column == 4 || column == 5) {
     std::string x = cell(4), y = cell(5);
     Contour->CoordinateTyped(column, row, x.c_str(), y.c_str());
+  } else {
+    return;
   }
+  // A message box of the edit may have closed the window with its item.
+  if (Contour) Contour->ComputeAsTyped();
 }
 
 bool TCHBaseWnd::CellValue(int column, int row, std::string& value) {
@@ -72,11 +76,15 @@ bool TCHBaseWnd::PutValue(int column, int row, const std::string& value) {
 }
 
 void TCHBaseWnd::LineInserted(int row) {
-  if (Contour) Contour->InsertRow(row);
+  if (!Contour) return;
+  Contour->InsertRow(row);
+  Contour->ComputeAsTyped();
 }
 
 void TCHBaseWnd::LineDeleted(int row) {
-  if (Contour) Contour->DeleteRow(row);
+  if (!Contour) return;
+  Contour->DeleteRow(row);
+  Contour->ComputeAsTyped();
 }
 
 void TCHBaseWnd::CmCalculate() {

@@ -34,8 +34,8 @@ class TAdjustRun : public TAdjustProgress {
 };
 
 enum class TNetworkOutcome {
-  Failed,         // a failure was reported; the closing recomputation did not run
-  Stopped,        // stopped by the user; no closing recomputation
+  Failed,         // a failure was reported; only the pickets recomputed
+  Stopped,        // stopped by the user; only the pickets recomputed
   NotNeeded,      // no point to adjust; pickets, traverses and objects recomputed
   NoDistortions,  // adjusted, the chi-square test passed; closing recomputation done
   Distortions,    // adjusted with the checks, the points left out recomputed,
@@ -44,6 +44,8 @@ enum class TNetworkOutcome {
 
 // The driver. The instrument errors and the stop flag are the field book's;
 // `stats`, when given, receives the sizes and the peak of working memory.
+// Every way out leaves the pickets computed from the base as it then stands
+// and ends the log with one line of how the run ended.
 TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* stats = nullptr);
 
 // The computed points (pkControl) outside the adjusted list solved again

@@ -29,8 +29,9 @@ int ScanPoints(TFieldBook& book, TPStringArray& names);
 
 // The scan, then one record per determined point (the last new point of the
 // last page first) with the stations that observed it, and the three
-// statistics lines. The number of determined points; 0 when the computation
-// must stop (scan errors, no memory, no determined point).
+// statistics lines. The number of determined points (0 for a network of
+// source points and pickets); -1 when the computation must stop (scan
+// errors, no memory).
 int BuildPointsTable(TFieldBook& book, TPointsTable& table);
 
 // Adds to the points already in the table the observations of them made at
@@ -50,13 +51,14 @@ int FillKnownRelations(TFieldBook& book, const TPointInfo& point, TKnownRelation
 
 // The whole stage: the computed points (control and coordinated) are removed
 // from the base, the table is built and solved pass after pass. 1 when every
-// determined point has coordinates (with "Операция завершена."), else 0.
+// determined point has coordinates, also when there is none (with
+// "Операция завершена."), else 0.
 int CalcPredvXY(TFieldBook& book);
 
 // Builds the table and solves its points; passes repeat while one solves a
 // point, and a pass that solves nothing is followed by one pass that may ask
 // the user to choose between two solutions. 1 when every point of the table
-// is in the base at the end.
+// is in the base at the end (an empty table included).
 int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table);
 
 // The points of the table missing from the base; with `report` each gets

@@ -84,7 +84,8 @@ class TDataTable {
   // Inserts or replaces a point; 1 when the table changed, else 0. Refused:
   // an empty number or one longer than 20 characters, an infinite or undefined
   // coordinate, a full table, and a replacement by a user point that the user
-  // declines.
+  // declines. A user point at the coordinates the base holds (to the
+  // centimetre) is asked nothing and leaves the point as it is, with 1.
   int AddPoint(const char* name, double X, double Y, int kind);
   // Removes the point of any kind; its former index, or -1.
   int DeletePoint(const char* name);

@@ -88,6 +88,8 @@ class TFieldBook : public TJournalItems {
   int GetTypeId() const { return 9; }
   // The message of a book too large to store, or "" when it can be stored.
   std::string SaveProblem() const;
+  // The same for a book of `pages` pages and `hods` traverses.
+  static std::string CountProblem(size_t pages, size_t hods);
   static constexpr int MaxItems = 32767;
 
   // Lookups by exact name.

@@ -104,9 +104,9 @@ struct TKTXMeasure {
   bool Read(ipstream& is);
   void Write(opstream& os) const;
 };
-// What the pages of the measure add to the work's file, about.
-size_t KartexWorkBytes(const TKTXMeasure& measure);
 // Appends one closed page per station after the book's pages: the
-// back-sight first, then the points with their horizontal distances. A
-// distance not above 0 (or no number) is taken as none; returns how many.
-int AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure);
+// back-sight first, then the points with their horizontal distances
+// |slope · sin zenith|. A distance of 0 (or no number) is taken as none;
+// returns how many. `secondFace`, when given, counts the distances of the
+// second face (a negative sine).
+int AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure, int* secondFace = nullptr);

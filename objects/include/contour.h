@@ -109,6 +109,13 @@ class TCHBase : public TWindowsShell {
   // Area and Perimeter as they were. Writes the grid and the status bar
   // only while the window is open.
   int Compute();
+  // Why Compute cannot compute the table now ("в контуре меньше трех точек",
+  // "нет координат точки 12"), or "" when it can.
+  std::string ComputeProblem() const;
+  // The table again after an edit in the window: computed when every point
+  // has coordinates, else the result columns emptied, the cursor left where
+  // the user is typing.
+  void ComputeAsTyped();
 
   // Draws the contour on the plan: the plan's reference corner (x0 the
   // largest X, y0 the smallest Y), metres per pixel, the offsets and the

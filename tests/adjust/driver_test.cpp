@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 #include "codepage.h"
 #include "hod.h"
@@ -75,7 +76,7 @@ TEST(AdjustNetwork, ReportsItsStepsInOrder) {
   TestRun run(net.book);
   ASSERT_EQ(AdjustNetwork(net.book, run), TNetworkOutcome::NoDistortions);
   std::vector<std::string> lines = net.Messages();
-  ASSERT_EQ(lines.size(), 8u);
+  ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[0], "Поиск точек, подлежащих уравниванию...");
   EXPECT_EQ(lines[1], "Точек, подлежащих уравниванию : 12");
   EXPECT_EQ(lines[2], "Операция завершена.");
@@ -83,6 +84,7 @@ TEST(AdjustNetwork, ReportsItsStepsInOrder) {
   EXPECT_EQ(lines[4], "Операция завершена.");
   EXPECT_EQ(lines[5], "Общий контроль искажений сети...");
   EXPECT_EQ((lines[6].substr(0, lines[6].find('='))), "Сеть не содержит искажений K ");
+  EXPECT_EQ(lines[8], "Сеть уравнена.");
   EXPECT_EQ(run.texts.front(), "Вычисление предварительных координат...");
   EXPECT_EQ(run.texts.back(), "Пересчет объектов");
 }
@@ -208,7 +210,7 @@ TEST(AdjustNetwork, StopDuringTheTransformation) {
   run.stopAfter = 3;
   EXPECT_EQ(AdjustNetwork(net.book, run), TNetworkOutcome::Stopped);
   EXPECT_EQ(net.CountLines("Операция прервана пользователем."), 1);
-  EXPECT_EQ(net.Messages().back(), "Операция прервана пользователем.");
+  EXPECT_EQ(net.Messages().back(), "Сеть не уравнена. Операция прервана пользователем.");
   EXPECT_TRUE(SameBase(before, net.base));
   EXPECT_EQ(net.host.objects, 0);
   EXPECT_EQ(run.unknown, 0);
@@ -228,32 +230,32 @@ TEST(AdjustNetwork, WaysOut) {
        [](Network&, TestRun& run) {
          run.stopIn = "Вычисление предварительных координат...";
        },
-       TNetworkOutcome::Stopped, "", true, 0},
+       TNetworkOutcome::Stopped, "Сеть не уравнена. Операция прервана пользователем.", true, 0},
       // The operator is built for the last solution: the earlier ones have
       // moved the points, and the stop puts them back.
       {"stop while the residual operator is built",
        [](Network&, TestRun& run) {
          run.stopIn = "Построение векторов ошибок";
        },
-       TNetworkOutcome::Stopped, "Координаты точек возвращены к предварительным.", true, 0},
+       TNetworkOutcome::Stopped, "Сеть не уравнена. Операция прервана пользователем.", true, 0},
       {"stop while the first solution's corrections are added",
        [](Network&, TestRun& run) {
          run.stopIn = "Вычисление поправок в координаты";
        },
-       TNetworkOutcome::Stopped, "Координаты точек возвращены к предварительным.", true, 0},
+       TNetworkOutcome::Stopped, "Сеть не уравнена. Операция прервана пользователем.", true, 0},
       {"theodolite error 0",
        [](Network& net, TestRun&) { net.book.TeodolitError = 0; },
-       TNetworkOutcome::Failed, "Ошибка : Сеть искажена.Невозможно уравнять её.", true, 0},
+       TNetworkOutcome::Failed, "Сеть не уравнена. Ошибка : Сеть искажена.Невозможно уравнять её.", true, 0},
       {"no memory for the blocks",
        [](Network&, TestRun&) { TMemBlock::SetCapForTests(4096); },
-       TNetworkOutcome::Failed, "Ошибка : Не хватает памяти", true, 0},
+       TNetworkOutcome::Failed, "Сеть не уравнена. Ошибка : Не хватает памяти", true, 0},
       // The closing recomputation still runs.
       {"no point to adjust",
        [](Network& net, TestRun&) {
          for (int i = net.base.Count - 1; i >= 0; --i)
            if (net.base.Points[i].Kind == pkControl) net.base.DeletePoint(net.base.Points[i].Name);
        },
-       TNetworkOutcome::NotNeeded, "", true, 1},
+       TNetworkOutcome::NotNeeded, "Сеть не нуждается в уравнивании.", true, 1},
       // Point 1 seen by distances only from two source points on one line
       // with it: nothing fixes it across that line.
       {"point free in one direction",
@@ -270,7 +272,7 @@ TEST(AdjustNetwork, WaysOut) {
          net.Page("П8")->Points.push_back(p);
          net.Page("П9")->Points.push_back(p);
        },
-       TNetworkOutcome::Failed, "Ошибка : Сеть искажена.Невозможно уравнять её.", true, 0},
+       TNetworkOutcome::Failed, "Сеть не уравнена. Ошибка : Сеть искажена.Невозможно уравнять её.", true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -295,6 +297,111 @@ TEST(AdjustNetwork, WaysOut) {
     EXPECT_EQ(SameBase(before, net.base), c.baseKept);
     EXPECT_EQ(net.host.objects, c.objects);
   }
+}
+
+// Every way a run ends leaves the pickets computed from the base as it then
+// stands, and the last line says how the run ended.
+TEST(AdjustNetwork, EveryEndingKeepsThePicketsAndSaysHowItEnded) {
+  // The preliminary stage as the program's: the pickets leave the base first.
+  struct PicketRun : TestRun {
+    using TestRun::TestRun;
+    int CalcPredvXY(TFieldBook& b) override {
+      for (int i = b.Base->Count - 1; i >= 0; --i)
+        if (b.Base->Points[i].Kind == pkCoordinated) b.Base->DeletePoint(b.Base->Points[i].Name);
+      return 1;
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Network&, TestRun&)> prepare;
+    TNetworkOutcome outcome;
+    const char* lastLine;
+  } cases[] = {
+      {"adjusted", [](Network&, TestRun&) {}, TNetworkOutcome::NoDistortions, "Сеть уравнена."},
+      {"failed", [](Network& net, TestRun&) { net.book.TeodolitError = 0; }, TNetworkOutcome::Failed,
+       "Сеть не уравнена. Ошибка : Сеть искажена.Невозможно уравнять её."},
+      {"stopped after the preliminary stage", [](Network&, TestRun& run) { run.stopIn = "Вычисление предварительных координат..."; },
+       TNetworkOutcome::Stopped, "Сеть не уравнена. Операция прервана пользователем."},
+      // The first solution has moved the points; the stop puts them back.
+      {"stopped in the second solution",
+       [](Network&, TestRun& run) {
+         run.stopIn = "Построение системы уравнений";
+         run.stopAfter = 2;
+       },
+       TNetworkOutcome::Stopped, "Сеть не уравнена. Операция прервана пользователем."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Network net(NetworkShape{});
+    // Two pickets seen from the first source point, in the base as a work
+    // holds them.
+    TPage* page = net.Page("П1");
+    for (auto [name, direction, length] : {std::tuple{"Пк1", 0.3, 40.0}, std::tuple{"Пк2", 2.1, 55.5}}) {
+      TJournalPagePoint p;
+      p.SetName(name);
+      p.Direction = direction;
+      p.Distance = length;
+      page->Points.push_back(p);
+    }
+    ASSERT_EQ(page->ComputePickets(), 1);
+    PicketRun run(net.book);
+    c.prepare(net, run);
+    EXPECT_EQ(AdjustNetwork(net.book, run), c.outcome);
+    // They are there, and as the station's own computation finds them now.
+    std::vector<TDataPoint> after;
+    for (const char* name : {"Пк1", "Пк2"}) {
+      const int at = net.base.FindPoint(name);
+      ASSERT_GE(at, 0) << name;
+      EXPECT_EQ(net.base.Points[at].Kind, pkCoordinated);
+      after.push_back(net.base.Points[at]);
+    }
+    page->ComputePickets();
+    for (const TDataPoint& p : after) {
+      EXPECT_EQ(net.base.Points[net.base.FindPoint(p.Name)].X, p.X) << p.Name;
+      EXPECT_EQ(net.base.Points[net.base.FindPoint(p.Name)].Y, p.Y) << p.Name;
+    }
+    ASSERT_FALSE(net.Messages().empty());
+    EXPECT_EQ(Utf8(net.Messages().back()), Utf8(c.lastLine));
+  }
+}
+
+// A work of source points and pickets only: nothing to adjust, said so, and
+// the pickets computed by the preliminary stage of the program itself.
+TEST(AdjustNetwork, PicketsOnlyNeedNoAdjustmentAndStayInTheBase) {
+  Network net;
+  net.Errors(7.07, 0.01, 0.000005);
+  net.base.AddPoint("А", 1000, 1000, pkSource);
+  net.base.AddPoint("Б", 1000, 1100, pkSource);
+  TPage* page = net.Page("А");
+  TJournalPagePoint back;
+  back.SetName("Б");
+  back.Direction = 0.0;
+  page->Points.push_back(back);
+  for (auto [name, angle] : {std::pair{"Пк1", 1.0}, std::pair{"Пк2", 2.0}, std::pair{"Пк3", 3.0}}) {
+    TJournalPagePoint p;
+    p.SetName(name);
+    p.Direction = angle;
+    p.Distance = 30.0;
+    page->Points.push_back(p);
+  }
+  struct ProgramRun : TestRun {
+    using TestRun::TestRun;
+    int CalcPredvXY(TFieldBook& b) override { return TAdjustRun::CalcPredvXY(b); }
+  } run(net.book);
+  run.realSelection = true;
+  EXPECT_EQ(AdjustNetwork(net.book, run), TNetworkOutcome::NotNeeded);
+  for (const char* name : {"Пк1", "Пк2", "Пк3"}) {
+    const int at = net.base.FindPoint(name);
+    ASSERT_GE(at, 0) << name;
+    EXPECT_EQ(net.base.Points[at].Kind, pkCoordinated);
+  }
+  // Pk1 lies 1 radian from the line A-B (due east), 30 m away.
+  const TDataPoint& first = net.base.Points[net.base.FindPoint("Пк1")];
+  EXPECT_NEAR(first.X, 1000 + 30 * std::cos(M_PI / 2 + 1.0), 0.01);
+  EXPECT_NEAR(first.Y, 1000 + 30 * std::sin(M_PI / 2 + 1.0), 0.01);
+  EXPECT_EQ(net.CountLines("Сеть не нуждается в уравнивании."), 1);
+  EXPECT_EQ(net.Messages().back(), "Сеть не нуждается в уравнивании.");
+  EXPECT_EQ(net.host.objects, 1);
 }
 
 // A failure outside the guarded steps: the box names the program, belongs to

@@ -48,10 +48,10 @@ TEST_F(CalcTest, InverseProblemFindsComputesAndMovesThePointsItRead) {
     d.PressButton(5004);
     return IDOK;
   });
-  // "A" exists: its coordinates are confirmed (the same) before it becomes a user point.
-  user.Answer(ModalKind::MessageBox, IDYES);
+  // "A" is there at the same coordinates: nothing is asked, and it stays as it was.
+  const int kindOfA = Point("A")->Kind;
   Open(127);
-  EXPECT_EQ(Point("A")->Kind, pkUser);
+  EXPECT_EQ(Point("A")->Kind, kindOfA);
   ASSERT_NE(Point("P2"), nullptr);
   EXPECT_EQ(Point("P2")->Kind, pkUser);
   EXPECT_DOUBLE_EQ(Point("P2")->X, -200);

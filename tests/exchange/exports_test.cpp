@@ -263,7 +263,7 @@ TKTXMeasure TwoStations() {
   s.Points = {p, p, p, p};
   s.Points[1].Name = "12";
   s.Points[1].Values[1] = M_PI / 2;
-  s.Points[2].Name = "13";  // second face: the product is below 0
+  s.Points[2].Name = "13";  // a negative product: the line measured the other way
   s.Points[2].Values[1] = -M_PI / 2;
   s.Points[3].Name = "14";  // direction only: the product is 0
   s.Points[3].Values[7] = 0;
@@ -282,7 +282,9 @@ TEST_F(Exports, KartexStationsBecomeClosedPagesAfterTheExistingOnes) {
   ipstream in(out.data());
   TKTXMeasure m;
   ASSERT_TRUE(m.Read(in));
-  EXPECT_EQ(AddKartexPages(book, nullptr, m), 2);
+  int secondFace = 0;
+  EXPECT_EQ(AddKartexPages(book, nullptr, m, &secondFace), 1);
+  EXPECT_EQ(secondFace, 1);
   ASSERT_EQ(book.Pages.size(), 3u);
   const TPage& first = *book.Pages[1];
   EXPECT_EQ(first.StationName, "10");
@@ -294,8 +296,8 @@ TEST_F(Exports, KartexStationsBecomeClosedPagesAfterTheExistingOnes) {
   EXPECT_STREQ(first.Points[1].Name, "11");
   EXPECT_EQ(std::string(TLinear(first.Points[1].Distance).AsString()), "86.60");
   EXPECT_NEAR(first.Points[2].Distance, 100, 1e-9);
+  EXPECT_NEAR(first.Points[3].Distance, 100, 1e-9);
   // What the work file cannot hold is no distance from the start.
-  EXPECT_FALSE(IsSet(first.Points[3].Distance));
   EXPECT_FALSE(IsSet(first.Points[4].Distance));
   EXPECT_EQ(book.Pages[2]->StationName, "10");
   EXPECT_EQ(book.Pages[2]->Points.size(), 1u);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -67,6 +68,13 @@ class ExchangeCommands : public ShellTest {
     app.reset();
     orvtest::DeleteClosedWindows();
     ShellTest::TearDown();
+  }
+  // The next file-open dialog chooses `name` of the test's folder.
+  void OpenFile(const char* name) {
+    user.Answer(ModalKind::FileOpen, [this, name](ModalRequest& r) {
+      static_cast<TOpenSaveData*>(r.object)->FileName = Path(name);
+      return int(IDOK);
+    });
   }
   // The district office chosen by its place in the list (-1: none).
   void ChooseDistrict(int index, int button = IDOK) {
@@ -146,6 +154,76 @@ TEST_F(ExchangeCommands, CancelOrAFailedWriteLeavesThePreviousPair) {
   EXPECT_EQ(user.Asked()[user.Asked().size() - 2].text, "Не могу найти код ТГО в классификаторе");
   EXPECT_EQ(user.Asked().back().text.rfind("Не могу открыть файл ", 0), 0u);
   EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+}
+
+// Every export ends with one line, in the status bar and in the messages:
+// the files written, or that none was and why.
+TEST_F(ExchangeCommands, EveryExportSaysWhatItWrote) {
+  auto* status = new TStatusBar(frame);
+  frame->Insert(*status, TDecoratedMDIFrame::Bottom);
+  TWork& w = *kit->Work();
+  auto told = [&](const std::string& line) {
+    EXPECT_EQ(status->GetText(), line);
+    ASSERT_GT(w.Log.Count(), 0);
+    EXPECT_EQ(w.Log.Text(w.Log.Count() - 1), line);
+  };
+  CopyField(WorkInfo.Firm, "Межа");
+  ChooseDistrict(0);
+  ASSERT_TRUE(ExportFODTo(*client, Path("s"), 5, 9, 1997));
+  told("Экспорт: записаны файлы " + Path("s.fo3") + ", " + Path("s.fo2"));
+
+  // A land object without its land user stops the pair.
+  w.Objects.NewObject(2, -1, 0);
+  ChooseDistrict(0);
+  user.Answer(ModalKind::MessageBox, IDOK);
+  EXPECT_FALSE(ExportFODTo(*client, Path("t"), 5, 9, 1997));
+  told("Экспорт не выполнен, файлы не записаны: Не определен землевладелец по объекту 1");
+  EXPECT_FALSE(std::filesystem::exists(Path("t.fo2")));
+
+  user.Answer(ModalKind::FileSave, IDOK);
+  client->RouteCommand(236);
+  told("Экспорт: записан файл " + Path("site.dxf"));
+
+  user.Answer(ModalKind::FileSave, [this](ModalRequest& r) {
+    static_cast<TOpenSaveData*>(r.object)->FileName = Path("missing/new.xyn");
+    return int(IDOK);
+  });
+  user.Answer(ModalKind::MessageBox, IDOK);
+  client->RouteCommand(232);
+  told("Экспорт не выполнен, файлы не записаны: Не могу создать файл " + Path("missing/new.xyn"));
+
+  user.Answer(ModalKind::FileSave, IDCANCEL);
+  client->RouteCommand(219);
+  told("Экспорт не выполнен, файлы не записаны: отменено пользователем.");
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+// A point list that gives the points where the base has them asks nothing;
+// one moved point still asks.
+TEST_F(ExchangeCommands, ReimportingTheWorksOwnPointListAsksNothing) {
+  TWork& w = *kit->Work();
+  ASSERT_GT(w.Base.Count, 10);
+  user.Answer(ModalKind::FileSave, IDOK);
+  client->RouteCommand(219);
+  std::vector<TDataPoint> before(w.Base.Points, w.Base.Points + w.Base.Count);
+  OpenFile("site.nxy");
+  client->RouteCommand(218);
+  for (const ModalRequest& r : user.Asked()) EXPECT_NE(r.kind, ModalKind::MessageBox) << r.text;
+  ASSERT_EQ(w.Base.Count, int(before.size()));
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_STREQ(w.Base.Points[i].Name, before[i].Name);
+    EXPECT_EQ(w.Base.Points[i].X, before[i].X) << before[i].Name;
+    EXPECT_EQ(w.Base.Points[i].Kind, before[i].Kind) << before[i].Name;  // a source point stays one
+  }
+  const std::string first = before[0].Name;
+  char line[80];
+  std::snprintf(line, sizeof line, " %.2f %.2f\r\n", before[0].X + 0.01, before[0].Y);
+  WriteAll(Path("moved.nxy"), first + line);
+  OpenFile("moved.nxy");
+  user.Answer(ModalKind::MessageBox, IDNO);
+  client->RouteCommand(218);
+  EXPECT_EQ(user.Asked().back().text.rfind("Внимание, подтвердите изменение координат точки " + first, 0), 0u);
+  EXPECT_EQ(user.Pending(), 0u);
 }
 
 TEST_F(ExchangeCommands, TheSampleComesBackIntoANewWorkInEveryAngleFormat) {
@@ -416,9 +494,9 @@ TEST_F(ExchangeCommands, AKartexFileTheWorkCouldNotSaveAddsNothing) {
   {  // more stations than the field book can store
     TKTXMeasure m;
     m.Stations.resize(size_t(TFieldBook::MaxItems) - pages + 1);
-    EXPECT_EQ(importing(m), "Файл " + ktx + ": в нём точек стояния " + std::to_string(m.Stations.size()) +
-                                ", в журнале " + std::to_string(pages) +
-                                ", а в журнале может быть не более 32767.\r\nИзмерения не добавлены.");
+    EXPECT_EQ(importing(m), "Файл " + ktx + ": с этими измерениями работу нельзя было бы сохранить: " +
+                                "Журнал не может быть записан: в нем 32768 точек стояния, а допускается не более "
+                                "32767.\r\nИзмерения не добавлены.");
   }
   {  // a work file the program would not open again
     const std::string name(19, 'n');
@@ -430,7 +508,9 @@ TEST_F(ExchangeCommands, AKartexFileTheWorkCouldNotSaveAddsNothing) {
     m.Stations[0].Points.resize(400'000);
     for (TKTXPoint& p : m.Stations[0].Points) p.Name = name;
     const std::string told = importing(m);
-    EXPECT_EQ(told.rfind("Файл " + ktx + ": с этими измерениями работа заняла бы ", 0), 0u) << told;
+    EXPECT_EQ(told.rfind("Файл " + ktx + ": с этими измерениями работу нельзя было бы сохранить: работа заняла бы ", 0),
+              0u)
+        << told;
     EXPECT_NE(told.find(" МБ, а файл работы больше 64 МБ не открывается.\r\nИзмерения не добавлены."), std::string::npos);
     w.Book.Pages[0]->Points.clear();
   }
@@ -545,11 +625,12 @@ TEST_F(ExchangeCommands, AKartexDistanceIsWhatTheWorkReadsBack) {
   TKTXStation& s = m.Stations[0];
   s.Name = "K1";
   s.BackSight = "K0";
-  s.Points.resize(3);
-  const double zenith[] = {M_PI / 2, 3 * M_PI / 2, M_PI / 2}, slope[] = {0, 100, 50};
-  for (size_t i = 0; i < 3; ++i) {
+  s.Points.resize(4);
+  const double zenith[] = {M_PI / 2, 3 * M_PI / 2, M_PI / 2, NAN}, slope[] = {0, 100, 50, 10};
+  for (size_t i = 0; i < 4; ++i) {
     s.Points[i].Name = "T" + std::to_string(i);
-    s.Points[i].Values[1] = zenith[i];  // a direction only, the second face, the first face
+    // a direction only, the second face, the first face, no number
+    s.Points[i].Values[1] = zenith[i];
     s.Points[i].Values[7] = slope[i];
   }
   opstream out;
@@ -561,15 +642,18 @@ TEST_F(ExchangeCommands, AKartexDistanceIsWhatTheWorkReadsBack) {
   const size_t page = w.Book.Pages.size();
   client->RouteCommand(193);
   ASSERT_EQ(w.Book.Pages.size(), page + 1);
-  EXPECT_EQ(w.Log.Text(w.Log.Count() - 1),
-            "Внимание! Файл " + ktx + ": расстояний не больше нуля 2, они приняты как не измеренные.");
+  ASSERT_GE(w.Log.Count(), 2);
+  EXPECT_EQ(w.Log.Text(w.Log.Count() - 2),
+            "Файл " + ktx + ": расстояний при втором круге 1, их горизонтальные проложения взяты по абсолютной величине.");
+  EXPECT_EQ(w.Log.Text(w.Log.Count() - 1), "Внимание! Файл " + ktx +
+                                               ": расстояний, равных нулю или не являющихся числом, 2, они приняты как не измеренные.");
   auto distances = [](const TPage& p) {
     std::vector<std::string> d;
     for (const TJournalPagePoint& o : p.Points) d.push_back(IsSet(o.Distance) ? TLinear(o.Distance).AsString() : "-");
     return d;
   };
   const std::vector<std::string> imported = distances(*w.Book.Pages[page]);
-  EXPECT_EQ(imported, (std::vector<std::string>{"-", "-", "-", "50.00"}));
+  EXPECT_EQ(imported, (std::vector<std::string>{"-", "-", "100.00", "50.00", "-"}));
   ASSERT_TRUE(client->Session().Save());
   client->Session().Discard();
   ASSERT_TRUE(client->OpenWork(Path("site.jrn")));

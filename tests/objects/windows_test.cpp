@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -202,6 +203,47 @@ TEST(ContourWindow, TypedCoordinatesGoIntoTheBaseOnlyForUserPoints) {
   user.Answer(ModalKind::MessageBox, IDNO);
   w.Enter(wnd, 4, 1, "11");
   EXPECT_DOUBLE_EQ(base.Points[base.FindPoint("N")].X, 10.5);
+}
+
+// The table follows the corners as they are typed, without the window
+// being opened again: a row added or removed takes it away until every row
+// has coordinates again.
+TEST(ContourWindow, ANewParcelComputesAsItsCornersAreTyped) {
+  Work w;
+  TDataTable& base = w.owner.host.base;
+  base.AddPoint("1", 0, 0, pkSource);
+  base.AddPoint("2", 0, 30, pkSource);
+  base.AddPoint("3", 20, 30, pkUser);
+  base.AddPoint("4", 20, 0, pkCoordinated);
+  TCatalog* c = w.owner.NewCatalog(1);
+  TCHBaseWnd* wnd = Work::Wnd(c);
+  ASSERT_NE(wnd, nullptr);
+  w.Focus(wnd);
+  wnd->Grid->SetCurPos(0, 0);
+  for (const char* corner : {"1", "2", "3"}) {
+    w.Type(corner);
+    w.Key(Qt::Key_Return);  // the next row
+  }
+  EXPECT_EQ(c->Computed, 0);  // the fourth row is still empty
+  EXPECT_EQ(Cell(wnd, 1, 0), "");
+  w.Type("4");
+  w.Key(Qt::Key_Tab);
+  ASSERT_EQ(c->Points, (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_EQ(c->Computed, 1);
+  EXPECT_NEAR(c->Area, 600, 1e-9);
+  EXPECT_EQ(w.owner.host.status.back(), "Площадь контура составляет 600.00 кв.м.");
+  for (int row = 0; row < 4; ++row) {
+    EXPECT_NE(Cell(wnd, 1, row), "") << row;  // a right angle at every corner
+    EXPECT_EQ(Cell(wnd, 1, row), Cell(wnd, 1, 0)) << row;
+    EXPECT_EQ(Cell(wnd, 3, row), row % 2 ? "20.00" : "30.00") << row;
+  }
+  // A corner taken away leaves a triangle.
+  wnd->Grid->SetCurPos(0, 3);
+  w.Key(Qt::Key_Delete, Qt::AltModifier);
+  ASSERT_EQ(c->Points, (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(c->Computed, 1);
+  EXPECT_NEAR(c->Area, 300, 1e-9);
+  EXPECT_EQ(Cell(wnd, 3, 2), "36.06");
 }
 
 TEST(ContourWindow, CodeTableAndPlan) {

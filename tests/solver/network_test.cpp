@@ -39,7 +39,7 @@ TEST(Scan, EveryFaultOnItsLineAndPicketsLeftOut) {
   n.Page("3", {});
   n.Page("4", {{"A", 1.0}, {"P", 1.0}, {"P", 1.1}});  // twice on one picket
   TPointsTable table;
-  EXPECT_EQ(BuildPointsTable(n.book, table), 0);
+  EXPECT_EQ(BuildPointsTable(n.book, table), -1);
   EXPECT_EQ(table.Count(), 0);
   EXPECT_EQ(n.Messages(), (std::vector<std::string>{
                               "Предварительный просмотор точек...",
