@@ -659,6 +659,88 @@ TEST(ListBox, ManyLinesKeepTheLastInViewAndAnswerTheMouse) {
   EXPECT_EQ(list->GetTopIndex(), 0);
 }
 
+// The lists of a dialog keep the habits of a list box: typed letters go to
+// the line they begin (the same letter again to the next such line, more
+// letters narrow the choice), the pointer dragged with the button held
+// selects the lines it passes, and Ctrl+A selects every line of a list that
+// takes more than one. Each of these tells the dialog of the change.
+TEST(ListBox, TypeAheadDragAndSelectAllInADialog) {
+  RegisterDialog({9003, "Фамилии", 0, 0, 200, 120, {
+      {TCtlKind::ListBox, 301, "", 5, 5, 90, 90, LBS_SORT},
+      {TCtlKind::ListBox, 302, "", 100, 5, 90, 90, LBS_EXTENDEDSEL},
+      {TCtlKind::DefButton, IDOK, "OK", 75, 100, 50, 14}}});
+  auto u = [](const char8_t* s) { return QString::fromUtf8(reinterpret_cast<const char*>(s)); };
+  auto key = [](QWidget* w, int k, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QApplication::sendEvent(w, &press);
+  };
+  // Letters typed together, however loaded the machine.
+  const int interval = QApplication::keyboardInputInterval();
+  QApplication::setKeyboardInputInterval(60000);
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [&](ModalRequest& r) -> int {
+    auto* d = static_cast<TDialog*>(r.object);
+    auto* names = d->ControlAs<TListBox>(301);
+    auto* many = d->ControlAs<TListBox>(302);
+    int changes = 0;
+    d->Notify(301, LBN_SELCHANGE, [&] { ++changes; });
+    d->Notify(302, LBN_SELCHANGE, [&] { ++changes; });
+    for (const char* s : {"Андреев", "Егоров", "Ершов", "Ефимов", "Жуков", "Ежов"}) names->AddString(s);
+    for (int i = 0; i < 8; ++i) many->AddString(("участок " + std::to_string(i)).c_str());
+    QWidget* list = NativeOf(names, true);
+    const struct { QString typed; const char* line; bool afresh; } steps[] = {
+        {u(u8"Е"), "Егоров", false},  // the first line the letter begins
+        {u(u8"Е"), "Ежов", false},    // again: the next one
+        {u(u8"Е"), "Ершов", false},
+        {u(u8"Е"), "Ефимов", false},
+        {u(u8"Е"), "Егоров", false},  // round to the first again
+        {u(u8"Е"), "Ежов", true},     // a pause, and a new text from the next line
+        {u(u8"р"), "Ершов", false},   // "Ер", any case
+        {u(u8"Я"), "Ершов", false},   // "ЕрЯ" begins no line: the choice stays
+    };
+    for (const auto& step : steps) {
+      if (step.afresh) {
+        QApplication::setKeyboardInputInterval(0);
+        Pump(20);
+        key(list, 0, step.typed, Qt::ShiftModifier);
+        QApplication::setKeyboardInputInterval(60000);
+      } else {
+        key(list, 0, step.typed, step.typed == u(u8"Е") ? Qt::ShiftModifier : Qt::NoModifier);
+      }
+      EXPECT_EQ(names->GetString(names->GetSelIndex()), step.line) << step.typed.toStdString();
+    }
+    EXPECT_EQ(names->GetSelCount(), 1);
+    EXPECT_EQ(changes, 7);
+
+    Pump(20);  // the dialog laid out
+    // Dragging from the second line of the extended list to the fifth.
+    QWidget* view = NativeOf(many, true)->findChild<QWidget*>("qt_scrollarea_viewport");
+    if (!view) {
+      ADD_FAILURE() << "no list";
+      return IDOK;
+    }
+    const int h = view->fontMetrics().height() + 2;
+    auto mouse = [&](QEvent::Type type, int row, Qt::MouseButtons held) {
+      const QPointF at(5, row * h + h / 2);
+      QMouseEvent e(type, at, view->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+      QApplication::sendEvent(view, &e);
+    };
+    mouse(QEvent::MouseButtonPress, 1, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 3, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 4, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 4, Qt::NoButton);
+    mouse(QEvent::MouseMove, 6, Qt::NoButton);  // the button is up: nothing more
+    EXPECT_EQ(many->GetSelIndexes(), (std::vector<int>{1, 2, 3, 4})) << h << " " << view->height();
+    key(view->parentWidget(), Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
+    EXPECT_EQ(many->GetSelCount(), 8);
+    EXPECT_EQ(changes, 7 + 3 + 1);
+    return IDOK;
+  });
+  TDialog dlg(nullptr, 9003);
+  EXPECT_EQ(dlg.Execute(), IDOK);
+  QApplication::setKeyboardInputInterval(interval);
+}
+
 // A window with a scroll bar hears of its client size, and reads the whole
 // place of a thumb dragged past 16 bits.
 TEST(ScrollBarWindow, SizeAndThumbPastSixteenBits) {
