@@ -323,25 +323,59 @@ class TMainWindowWidget : public QMainWindow {
  public:
   explicit TMainWindowWidget(TWindow* owner) : owner_(owner) {}
   TWindow* owner_;
-  bool fitOnShow = false;  // a kept placement: the whole frame on the screen
+  // The window takes the place it was left at, or the size of a first
+  // start; a place the program gives it is its own business.
+  bool fitsScreen = false;
  protected:
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     owner_->SendMessage(WM_CLOSE);
   }
+  // The whole frame, the window system's decorations included, goes on the
+  // screen: when the window is shown, and when it comes back from being
+  // maximised. The decorations are known only once the window manager has
+  // put its frame around the window, which may be after the window is
+  // shown, so the window is fitted again as its frame changes, until it has
+  // been fitted with the decorations known.
   void showEvent(QShowEvent* e) override {
     QMainWindow::showEvent(e);
-    const bool fit = fitOnShow;
-    fitOnShow = false;
-    if (!fit || isMaximized() || !screen()) return;
-    // The window system's frame around it is known now.
-    const QRect free = screen()->availableGeometry(), outer = frameGeometry();
-    if (free.contains(outer)) return;
-    const QSize frame = outer.size() - size();
-    resize(size().boundedTo(free.size() - frame));
-    move(std::clamp(outer.x(), free.left(), std::max(free.left(), free.right() + 1 - frameGeometry().width())),
-         std::clamp(outer.y(), free.top(), std::max(free.top(), free.bottom() + 1 - frameGeometry().height())));
+    fitting_ = fitsScreen;
+    FitOnScreen();
   }
+  void changeEvent(QEvent* e) override {
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange) return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(e);
+    if ((change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+      fitting_ = fitsScreen;
+      FitOnScreen();
+    }
+  }
+  void moveEvent(QMoveEvent* e) override {
+    QMainWindow::moveEvent(e);
+    if (fitting_) FitOnScreen();
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QMainWindow::resizeEvent(e);
+    if (fitting_) FitOnScreen();
+  }
+
+ private:
+  void FitOnScreen() {
+    if (!fitting_ || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) return;
+    QScreen* where = screen();
+    if (!where) return;
+    const QRect outer = frameGeometry(), inner = geometry();
+    const QMargins decorations(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                               outer.bottom() - inner.bottom());
+    const QRect want = FrameOnScreen(inner, decorations, where->availableGeometry());
+    if (!decorations.isNull()) fitting_ = false;
+    if (want == inner) return;
+    resize(want.size());
+    move(want.topLeft() - QPoint(decorations.left(), decorations.top()));
+  }
+  bool fitting_ = false;
 };
 
 class TSubWindow : public QMdiSubWindow {
@@ -400,6 +434,13 @@ static QRect KeepInside(const QRect& want, const QRect& area, QSize least) {
   return QRect(x, y, w, h);
 }
 
+QRect FrameOnScreen(const QRect& inner, const QMargins& decorations, const QRect& free) {
+  if (free.isEmpty()) return inner;
+  const QRect outer = inner.marginsAdded(decorations);
+  const QRect fitted = KeepInside(outer, free, QSize(0, 0));
+  return fitted.marginsRemoved(decorations);
+}
+
 void PlaceMDIChild(TWindow* frame) {
   TWindowImpl* i = frame->GetImpl();
   auto* sub = qobject_cast<QMdiSubWindow*>(i->widget.data());
@@ -432,6 +473,31 @@ class TPlaceAgainOnResize : public QObject {
   }
  private:
   QMdiArea* area_;
+};
+
+// The area lights a frame only while it is enabled and shown: a child made
+// active while the main window is disabled (as it is while a work is read)
+// or before it is shown stays dark, and the frame lit before stays lit, with
+// the menu and the keys of the active child. When the area can light frames
+// again, the active child's frame is lit and put on top.
+class TLightActiveChild : public QObject {
+ public:
+  explicit TLightActiveChild(TMDIClient* client) : client_(client) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::EnabledChange || e->type() == QEvent::Show || e->type() == QEvent::WindowActivate)
+      Light(static_cast<QMdiArea*>(o));
+    return false;
+  }
+ private:
+  void Light(QMdiArea* area) {
+    TMDIChild* active = client_->GetActiveMDIChild();
+    if (!active || !area->isEnabled() || !area->isVisible()) return;
+    auto* sub = qobject_cast<QMdiSubWindow*>(active->GetImpl()->widget.data());
+    if (!sub || !sub->isVisible() || area->activeSubWindow() == sub) return;
+    area->setActiveSubWindow(sub);
+    sub->raise();
+  }
+  TMDIClient* client_;
 };
 
 void KeepMDIChildInside(TWindow* frame) {
@@ -595,10 +661,12 @@ TMDIChild::TMDIChild(TMDIClient& parent, const char* title, TWindow* clientWnd, 
 }
 TMDIChild::~TMDIChild() {
   if (TMDIClient* c = dynamic_cast<TMDIClient*>(GetParent())) {
+    auto* f = dynamic_cast<TDecoratedMDIFrame*>(c->GetParent());
     if (c->active_ == this) {
       c->active_ = nullptr;
-      if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(c->GetParent())) f->MergeChildMenu(nullptr);
+      if (f) f->MergeChildMenu(nullptr);
     }
+    if (f && f->GetStatusBar()) f->GetStatusBar()->ChildGone(this);
   }
   Destroy();
 }
@@ -612,7 +680,10 @@ void TMDIChild::Activate() {
     if (c->active_ != this) {
       TMDIChild* before = c->active_;
       c->active_ = this;
-      if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(c->GetParent())) f->MergeChildMenu(this);
+      if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(c->GetParent())) {
+        f->MergeChildMenu(this);
+        if (TStatusBar* sb = f->GetStatusBar()) sb->ActiveChildChanged(this);
+      }
       // The child that was active learns that it is no longer, then this one
       // that it is: wParam the child left, lParam the child activated.
       const TParam1 left = reinterpret_cast<TParam1>(static_cast<TWindow*>(before));
@@ -634,6 +705,8 @@ void TMDIChild::EvClose() {
   TMDIClient* c = GetMDIClient();
   if (!CanClose()) return;
   Destroy();
+  if (auto* f = c ? dynamic_cast<TDecoratedMDIFrame*>(c->GetParent()) : nullptr)
+    if (TStatusBar* sb = f->GetStatusBar()) sb->ChildGone(this);
   if (c && c->active_ == this) {
     c->active_ = nullptr;
     if (auto* a = AreaOf(c)) {
@@ -713,6 +786,20 @@ TStatusBar::TStatusBar(TWindow* parent, TGadget::TBorderStyle, uint modes, TFont
 void TStatusBar::SetText(const char* t) {
   text_ = t ? t : "";
   hinting_ = false;
+  auto* frame = dynamic_cast<TDecoratedMDIFrame*>(GetParent());
+  textOwner_ = frame && frame->GetMDIClient() ? frame->GetMDIClient()->GetActiveMDIChild() : nullptr;
+  Show();
+}
+void TStatusBar::ActiveChildChanged(const TWindow* active) {
+  if (!textOwner_ || active == textOwner_) return;
+  text_.clear();
+  textOwner_ = nullptr;
+  Show();
+}
+void TStatusBar::ChildGone(const TWindow* child) {
+  if (child != textOwner_) return;
+  text_.clear();
+  textOwner_ = nullptr;
   Show();
 }
 void TStatusBar::SetHintText(const char* hint) {
@@ -839,14 +926,15 @@ static QRect OnScreen(const QRect& kept) {
   return KeepInside(kept, screen->availableGeometry(), QSize(0, 0));
 }
 
-static void RestorePlacement(TDecoratedMDIFrame* f, QMainWindow* mw) {
+// False when nothing was kept.
+static bool RestorePlacement(TDecoratedMDIFrame* f, QMainWindow* mw) {
   const char* section = f->KeptPlacement().c_str();
   auto read = [section](const char* key) { return GetPrivateProfileInt(section, key, 0, PlacementFile); };
   const QRect kept(read("X"), read("Y"), read("Width"), read("Height"));
-  if (kept.width() <= 0 || kept.height() <= 0) return;
+  if (kept.width() <= 0 || kept.height() <= 0) return false;
   mw->setGeometry(OnScreen(kept));
   if (read("Maximized")) mw->setWindowState(Qt::WindowMaximized);
-  if (auto* main = dynamic_cast<TMainWindowWidget*>(mw)) main->fitOnShow = true;
+  return true;
 }
 
 void KeepFramePlacement(TWindow* w) {
@@ -891,8 +979,10 @@ static void AddToArea(QMdiArea* area, QMdiSubWindow* sub) {
 QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
   if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(w)) {
     auto* mw = new TMainWindowWidget(f);
-    mw->resize(f->Attr.W > 0 ? f->Attr.W : 1024, f->Attr.H > 0 ? f->Attr.H : 720);
-    if (!f->KeptPlacement().empty()) RestorePlacement(f, mw);
+    const bool given = f->Attr.W > 0 && f->Attr.H > 0;
+    mw->resize(given ? f->Attr.W : 1024, given ? f->Attr.H : 720);
+    mw->fitsScreen = !given;
+    if (!f->KeptPlacement().empty() && RestorePlacement(f, mw)) mw->fitsScreen = true;
     return mw;
   }
   if (auto* c = dynamic_cast<TMDIClient*>(w)) {
@@ -900,6 +990,7 @@ QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
     auto* area = new QMdiArea(parent);
     area->setBackground(QColor(128, 128, 128));
     area->viewport()->installEventFilter(new TPlaceAgainOnResize(area));
+    area->installEventFilter(new TLightActiveChild(c));
     QObject::connect(area, &QMdiArea::subWindowActivated, area, [c](QMdiSubWindow* s) {
       if (!s) return;
       if (auto* ch = dynamic_cast<TMDIChild*>(TWindow::FromNative(s))) {
@@ -950,6 +1041,8 @@ QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
   if (auto* cb = dynamic_cast<TControlBar*>(w)) {
     auto* mw = qobject_cast<QMainWindow*>(parent ? parent->window() : nullptr);
     auto* tb = new QToolBar(parent);
+    // The main window's context menu names the bar it shows or hides.
+    tb->setWindowTitle(Q("Панель инструментов"));
     tb->setMovable(false);
     tb->installEventFilter(new TEndHintOnLeave(tb));
     tb->setIconSize(QSize(20, 20));
@@ -977,7 +1070,10 @@ QWidget* MakeFrameNative(TWindow* w, QWidget* parent) {
       }
       b->SetNative(a);
       QObject::connect(a, &QAction::hovered, a, [id] { ShowHint(id); });
+      // The hint ends as the command starts: a dialog it opens takes the
+      // pointer, and the bar would not hear the pointer leave.
       QObject::connect(a, &QAction::triggered, a, [id] {
+        EndHint();
         if (TWindow* s = RouteStart(MainFrame())) s->RouteCommand(id);
       });
     }

@@ -145,6 +145,11 @@ std::string PdfFolder(bool make);
 // KeepPlacement), as its window goes.
 void KeepFramePlacement(TWindow* frame);
 
+// The place of a window (`inner`, without the window system's decorations
+// around it) that puts the whole frame inside the free area of the screen:
+// no larger than that area and inside it.
+QRect FrameOnScreen(const QRect& inner, const QMargins& decorations, const QRect& free);
+
 // Places an MDI child frame at Attr, kept inside the client area (also a
 // frame placed by the window system when it shows the frame first).
 void PlaceMDIChild(TWindow* frame);
