@@ -1115,6 +1115,90 @@ TEST(FileDialog, TypesInRussianAndRoomForTheColumns) {
   EXPECT_EQ(Utf8ToCp1251(RussianStyleName(QStringLiteral("Regular")).toStdString()), "Обычный");
 }
 
+// A file dialog whose record names no folder starts in the folder the
+// program set (its work's), not in the program's current folder; one whose
+// record names a folder starts there.
+TEST(FileDialog, StartsInTheWorksFolder) {
+  InstallWindowLayer();
+  namespace fs = std::filesystem;
+  const fs::path work = fs::temp_directory_path() / "orvena_dialog_work";
+  const fs::path other = fs::temp_directory_path() / "orvena_dialog_other";
+  fs::create_directories(work);
+  fs::create_directories(other);
+  auto startsIn = [](TOpenSaveData& data) {
+    QString folder;
+    QTimer t;
+    t.setInterval(30);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+      auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!fd) return;
+      folder = fd->directory().absolutePath();
+      fd->reject();
+    });
+    t.start();
+    TFileOpenDialog(nullptr, data).Execute();
+    return folder.toStdString();
+  };
+  SetFileDialogFolder(work.string());
+  TOpenSaveData data;
+  data.SetFilter("Журналы (*.jrn)|*.jrn|");
+  data.FileName = "AB123.jrn";
+  EXPECT_EQ(startsIn(data), work.string());
+  data.InitialDir = other.string();
+  EXPECT_EQ(startsIn(data), other.string());
+  SetFileDialogFolder("");
+  fs::remove_all(work);
+  fs::remove_all(other);
+}
+
+// A message box is wide enough for its whole caption; a read-only field of a
+// dialog lies on the dialog's ground and the keyboard passes it by.
+TEST(DialogLook, CaptionsWholeAndReadOnlyFieldsLookIt) {
+  InstallWindowLayer();
+  int width = 0;
+  QString title;
+  QTimer t;
+  t.setInterval(30);
+  QObject::connect(&t, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) return;
+    width = box->width();
+    title = box->windowTitle();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : box, &press);
+  });
+  t.start();
+  MessageBox(nullptr, "X", "Точка не найдена", MB_OK);
+  t.stop();
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  EXPECT_GT(width, QFontMetrics(bold).horizontalAdvance(title) + 100) << width;
+
+  RegisterDialog({9004, "Характеристики", 0, 0, 160, 60, {
+      {TCtlKind::Edit, 401, "", 5, 5, 60, 12, ES_READONLY},
+      {TCtlKind::Edit, 402, "", 5, 25, 60, 12, WS_TABSTOP},
+      {TCtlKind::DefButton, IDOK, "OK", 100, 5, 50, 14}}});
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    auto* d = static_cast<TDialog*>(r.object);
+    QWidget* fixed = NativeOf(d->ControlAs<TEdit>(401), true);
+    QWidget* typed = NativeOf(d->ControlAs<TEdit>(402), true);
+    EXPECT_EQ(fixed->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(fixed->palette().color(QPalette::Base), fixed->palette().color(QPalette::Window));
+    EXPECT_NE(typed->focusPolicy(), Qt::NoFocus);
+    EXPECT_NE(typed->palette().color(QPalette::Base), typed->palette().color(QPalette::Window));
+    // Made writable, the field looks and acts as one.
+    d->ControlAs<TEdit>(401)->SetReadOnly(false);
+    EXPECT_NE(fixed->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(fixed->palette().color(QPalette::Base), typed->palette().color(QPalette::Base));
+    return int(IDOK);
+  });
+  TDialog dlg(nullptr, 9004);
+  new TEdit(&dlg, 401);
+  new TEdit(&dlg, 402);
+  EXPECT_EQ(dlg.Execute(), IDOK);
+}
+
 TEST(FileDialog, EachFilterShowsItsPatternOnce) {
   auto u = [](const char8_t* s) { return QString::fromUtf8(reinterpret_cast<const char*>(s)); };
   EXPECT_EQ(QtFilter("Журналы (*.jrn)|*.jrn|Все файлы (*.*)|*.*|Резервные |*.old|"),
