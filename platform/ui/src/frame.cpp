@@ -2,6 +2,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -326,6 +327,10 @@ class TMainWindowWidget : public QMainWindow {
   // The window takes the place it was left at, or the size of a first
   // start; a place the program gives it is its own business.
   bool fitsScreen = false;
+  void PlacedByProgram() {
+    fitsScreen = false;
+    fitClock_.invalidate();
+  }
  protected:
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
@@ -334,49 +339,65 @@ class TMainWindowWidget : public QMainWindow {
   // The whole frame, the window system's decorations included, goes on the
   // screen: when the window is shown, and when it comes back from being
   // maximised. The decorations are known only once the window manager has
-  // put its frame around the window, which may be after the window is
-  // shown, so the window is fitted again as its frame changes, until it has
-  // been fitted with the decorations known.
+  // put its frame around the window, and the place it restores a window to
+  // comes after the window hears that it is no longer maximised; nothing
+  // tells the window when. So for a short while the window keeps itself on
+  // the screen, looking a few times a second and after each move.
   void showEvent(QShowEvent* e) override {
     QMainWindow::showEvent(e);
-    fitting_ = fitsScreen;
-    FitOnScreen();
+    StartFitting();
   }
   void changeEvent(QEvent* e) override {
     QMainWindow::changeEvent(e);
     if (e->type() != QEvent::WindowStateChange) return;
     const auto* change = static_cast<QWindowStateChangeEvent*>(e);
     if ((change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) &&
-        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
-      fitting_ = fitsScreen;
-      FitOnScreen();
-    }
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+      StartFitting();
   }
   void moveEvent(QMoveEvent* e) override {
     QMainWindow::moveEvent(e);
-    if (fitting_) FitOnScreen();
+    FitOnScreen();
   }
   void resizeEvent(QResizeEvent* e) override {
     QMainWindow::resizeEvent(e);
-    if (fitting_) FitOnScreen();
+    FitOnScreen();
   }
 
  private:
+  static constexpr int FittingMillis = 2000, LookEvery = 100;
+  void StartFitting() {
+    if (!fitsScreen) return;
+    fitClock_.start();
+    const int chain = ++chain_;
+    Look(chain);
+  }
+  void Look(int chain) {
+    if (chain != chain_ || !fitClock_.isValid() || fitClock_.elapsed() > FittingMillis) return;
+    FitOnScreen();
+    QTimer::singleShot(LookEvery, this, [this, chain] { Look(chain); });
+  }
   void FitOnScreen() {
-    if (!fitting_ || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) return;
+    if (!fitClock_.isValid() || fitClock_.elapsed() > FittingMillis || !isVisible() ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+      return;
     QScreen* where = screen();
     if (!where) return;
     const QRect outer = frameGeometry(), inner = geometry();
     const QMargins decorations(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                                outer.bottom() - inner.bottom());
     const QRect want = FrameOnScreen(inner, decorations, where->availableGeometry());
-    if (!decorations.isNull()) fitting_ = false;
     if (want == inner) return;
     resize(want.size());
     move(want.topLeft() - QPoint(decorations.left(), decorations.top()));
   }
-  bool fitting_ = false;
+  QElapsedTimer fitClock_;
+  int chain_ = 0;
 };
+
+void PlacedByProgram(TWindow* frame) {
+  if (auto* mw = dynamic_cast<TMainWindowWidget*>(frame->GetImpl()->widget.data())) mw->PlacedByProgram();
+}
 
 class TSubWindow : public QMdiSubWindow {
  public:

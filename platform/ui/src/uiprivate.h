@@ -150,6 +150,9 @@ void KeepFramePlacement(TWindow* frame);
 // no larger than that area and inside it.
 QRect FrameOnScreen(const QRect& inner, const QMargins& decorations, const QRect& free);
 
+// The program moved its main window: that place is left as it is.
+void PlacedByProgram(TWindow* frame);
+
 // Places an MDI child frame at Attr, kept inside the client area (also a
 // frame placed by the window system when it shows the frame first).
 void PlaceMDIChild(TWindow* frame);
