@@ -969,7 +969,8 @@ TEST(MDIFrames, MadeWithTheirPlacementOverManyOthers) {
 // Frames stack in the order they are made, the last on top, with their
 // titles, and none of them is left staying on top (nor its system menu
 // saying so); a frame the user puts on top stays over the frames made after
-// it.
+// it. The way the layer adds frames to Qt's area counts on how the area
+// stacks them (mdiframes.cpp): this test is the first to fail if that changes.
 TEST(MDIFrames, StackInTheOrderMadeUnderTheFramesKeptOnTop) {
   Frame f;
   f.frame->MoveWindow(0, 0, 900, 700);

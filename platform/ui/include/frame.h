@@ -299,8 +299,9 @@ class TDecoratedMDIFrame : public TFrameWindow {
   // section `name` of the layer's settings file "windows.ini" (in the
   // profile directory), and its window is made from them, on the screen.
   // Asked for before Create; without it the frame starts afresh every time.
-  void KeepPlacement(const std::string& name) { keptAs_ = name; }
-  const std::string& KeptPlacement() const { return keptAs_; }
+  void RememberPlacementAs(const std::string& name) { keptAs_ = name; }
+  // The section asked for, empty when none was.
+  const std::string& PlacementSection() const { return keptAs_; }
 
  private:
   friend struct TWindowImpl;

@@ -468,7 +468,7 @@ void TWindow::Destroy(int) {
   for (TWindow* c : children_) c->CleanupWindow();
   CleanupWindow();
   if (GetCapture() == this) ReleaseCapture();
-  KeepFramePlacement(this);
+  WriteRememberedPlacement(this);
   QWidget* w = impl_->widget;
   impl_->widget = nullptr;
   impl_->container = nullptr;
