@@ -114,7 +114,7 @@ void TOvApp::InitMainWindow() {
   RegisterWorkTemplates();
   Frame = new TOvMainFrame(*Client);
   // The main window comes back where the user left it.
-  Frame->KeepPlacement("main");
+  Frame->RememberPlacementAs("main");
   Frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));
   Frame->SetAccelTable(IDM_MAIN);
   ItemWindows = new TFieldBookWindows(Client);

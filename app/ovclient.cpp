@@ -240,10 +240,21 @@ std::vector<TWindow*> TOvMDIClient::ContentWindows() const {
 // ------------------------------------------------------------ the open work
 
 TWorkParts TOvMDIClient::FreshParts() { return kit_->FreshParts(); }
-void TOvMDIClient::AdoptParts() { kit_->AdoptParts(); }
+// The file dialogs start in the folder of the work just opened or made.
+void TOvMDIClient::FileDialogsInWorkFolder() {
+  SetFileDialogFolder(std::filesystem::path(session_.FileName()).parent_path().string());
+}
+
+void TOvMDIClient::AdoptParts() {
+  kit_->AdoptParts();
+  FileDialogsInWorkFolder();
+}
 void TOvMDIClient::DiscardParts() { kit_->DiscardParts(); }
 TWorkParts TOvMDIClient::OpenParts() { return kit_->OpenParts(); }
-void TOvMDIClient::CreateWork() { kit_->CreateWork(); }
+void TOvMDIClient::CreateWork() {
+  kit_->CreateWork();
+  FileDialogsInWorkFolder();
+}
 void TOvMDIClient::DestroyWork() {
   IfWindowsClosable = 1;
   kit_->DestroyWork();

@@ -32,9 +32,8 @@ void TJournalMessageResponse::Execute() {
 
 TMessageLog::TMessageLog(TOvMDIClient* client) : Client(client) {
   Placement.TypeId = GetTypeId();
-  room_ = InitialRoom;
-  responses_.reserve(room_);
-  texts_.reserve(room_);
+  responses_.reserve(InitialRoom);
+  texts_.reserve(InitialRoom);
 }
 
 TMessageLog::~TMessageLog() {
@@ -44,9 +43,6 @@ TMessageLog::~TMessageLog() {
 
 int TMessageLog::AddMessage(const char* text, TAbstractMessageResponse* response) {
   std::unique_ptr<TAbstractMessageResponse> owned(response);
-  // The room is counted in steps of GrowBy; the storage itself grows by
-  // doubling, so that a long log is not copied again every GrowBy lines.
-  if (Count() == room_) room_ += GrowBy;
   texts_.emplace_back(text ? text : "");
   responses_.push_back(std::move(owned));
   if (lines_) {

@@ -15,11 +15,16 @@ void InvertedLine(TPaintWindow& w, TPoint a, TPoint b) {
   dc.LineTo(b.x, b.y);
 }
 
-void InvertedOutline(TPaintWindow& w, int l, int t, int r, int b) {
-  TClientDC dc(w);
-  dc.SetROP2(R2_NOT);
+void InvertedOutline(TDC& dc, int l, int t, int r, int b) {
+  const int old = dc.SetROP2(R2_NOT);
   TPoint outline[5] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
   dc.Polyline(outline, 5);
+  dc.SetROP2(old);
+}
+
+void InvertedOutline(TPaintWindow& w, int l, int t, int r, int b) {
+  TClientDC dc(w);
+  InvertedOutline(dc, l, t, r, b);
 }
 }  // namespace
 
@@ -31,6 +36,10 @@ void TPaintInstruments::MouseMove(uint, const TPoint& point) { Owner->ShowCursor
 
 void TPaintInstruments::DrawBox() {
   InvertedOutline(*Owner, CentreX - HalfWidth, CentreY - HalfHeight, CentreX + HalfWidth, CentreY + HalfHeight);
+}
+
+void TPaintInstruments::DrawBox(TDC& dc) {
+  InvertedOutline(dc, CentreX - HalfWidth, CentreY - HalfHeight, CentreX + HalfWidth, CentreY + HalfHeight);
 }
 
 // ------------------------------------------------------------ drag zoom

@@ -1,5 +1,6 @@
 #include "paintwnd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,12 @@ int PlanLabelHeight(int configured, double scale) {
   // font outgrows what the window system can make (16-bit glyph metrics).
   if (h > LargestFontHeight) h = LargestFontHeight;
   return static_cast<int>(h);
+}
+
+int ReadableLabel(int configured, double scale) {
+  const int scaled = std::abs(PlanLabelHeight(configured, scale));
+  const int height = std::clamp(scaled, ReadableLabelHeight, 48);
+  return configured > 0 ? height : -height;
 }
 
 long PlanGridStep(const char* text) {
@@ -142,11 +149,23 @@ int TPaintWindow::ZoomTo(double x1, double y1, double x2, double y2) {
   return 1;
 }
 
+// The extent of the base fitted into the window less a margin on every side
+// (less in a window too small for it): no point sits on the window's edge,
+// and the names beside the points stay in view.
+void TPaintWindow::ZoomToBaseWithMargin() {
+  const TRect c = GetClientRect();
+  const int margin = std::max(0, std::min(ShowAllMargin, std::min(c.Width(), c.Height()) / 4));
+  const double w = std::max(1, c.Width() - 2 * margin), h = std::max(1, c.Height() - 2 * margin);
+  const double fit = std::max((Base.MaxY - Base.MinY) / w, (Base.MaxX - Base.MinX) / h);
+  const double pad = UsableScale(fit) ? margin * fit : 0;
+  ZoomTo(Base.MaxX + pad, Base.MaxY + pad, Base.MinX - pad, Base.MinY - pad);
+}
+
 void TPaintWindow::CmShowAll() {
   if (IsEmptyBase())
     ZoomTo(0, 0, 0, 0);
   else
-    ZoomTo(Base.MaxX, Base.MaxY, Base.MinX, Base.MinY);
+    ZoomToBaseWithMargin();
   if (TSizePlus* box = ZoomBox()) box->Shown = false;
   // A measurement in progress starts again.
   if (Mode == 8) {
@@ -363,10 +382,19 @@ void TPaintWindow::PaintPlan(TDC& dc, const TRect& rect, int w, int h) {
     const TColor* textColors[4] = {
         cfg ? Setting(cfg->BaseTextColor) : nullptr, cfg ? Setting(cfg->HodTextColor) : nullptr,
         cfg ? Setting(cfg->PiketTextColor) : nullptr, cfg ? Setting(cfg->UserTextColor) : nullptr};
-    bool labels = false;
+    // While the points in view leave room for their names, the names are
+    // shown at a readable size whatever the scale; a crowded view shows them
+    // only once the scale makes them large enough.
+    int inView = 0;
+    for (int i = 0; i < Base.Count; ++i) {
+      const int px = v.Column(Base.Points[i].Y), py = v.Row(Base.Points[i].X);
+      if (px >= 0 && px < w && py >= 0 && py < h) ++inView;
+    }
+    const bool roomy = double(inView) * LabelRoom <= double(w) * h;
+    bool labels = roomy;
     for (int k = 0; k < 4; ++k) {
       LOGFONT lf = configured[k] ? configured[k]->GetObject() : LOGFONT{};
-      lf.lfHeight = PlanLabelHeight(lf.lfHeight, s);
+      lf.lfHeight = roomy ? ReadableLabel(lf.lfHeight, s) : PlanLabelHeight(lf.lfHeight, s);
       if (lf.lfHeight < -8) labels = true;
       *fonts[k] = std::make_unique<TFont>(lf);
     }
@@ -408,16 +436,16 @@ void TPaintWindow::PaintPlan(TDC& dc, const TRect& rect, int w, int h) {
       dc.RestorePen();
     }
 
-    // The points: dots that invert what lies under them, so they show on
-    // the ground colour as on the lines.
+    // The points: squares of PointDot pixels around them that invert what
+    // lies under them, so they show on the ground colour as on the lines.
     int old = dc.SetROP2(R2_NOT);
     for (int i = 0; i < Base.Count; ++i) {
-      int px = v.Column(Base.Points[i].Y), py = v.Row(Base.Points[i].X);
-      if (px < -2 || py < -2 || px > w || py > h) continue;
-      dc.MoveTo(px, py);
-      dc.LineTo(px + 2, py);
-      dc.MoveTo(px, py + 1);
-      dc.LineTo(px + 2, py + 1);
+      int px = v.Column(Base.Points[i].Y) - 1, py = v.Row(Base.Points[i].X) - 1;
+      if (px < -PointDot || py < -PointDot || px > w || py > h) continue;
+      for (int row = 0; row < PointDot; ++row) {
+        dc.MoveTo(px, py + row);
+        dc.LineTo(px + PointDot, py + row);
+      }
     }
     dc.SetROP2(old);
   }
@@ -446,6 +474,11 @@ void TPaintWindow::Paint(TDC& dc, bool, TRect& rect) {
     return;
   }
   if (backDC_) backDC_->BitBlt(0, 0, std::min(c.Width(), BackSize), std::min(c.Height(), BackSize), dc, 0, 0);
+  // The painting covered the zoom box where it repainted: the box is drawn
+  // there again, so that the window shows it whole, as the tool holds, and
+  // the tool's next move takes it away whole (the back buffer keeps the
+  // plan without it).
+  if (TSizePlus* box = ZoomBox(); box && box->Shown) box->DrawBox(dc);
 }
 
 // ------------------------------------------------------------ keys and cursor

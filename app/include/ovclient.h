@@ -147,6 +147,7 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
   void CeWorkOpen(TCommandEnabler& ce);
   // The content windows of the open work (they take a new desktop font).
   std::vector<TWindow*> ContentWindows() const;
+  void FileDialogsInWorkFolder();
 
   std::unique_ptr<TWorkKit> kit_;
   TWorkSession session_;

@@ -106,10 +106,11 @@ class TMessageLines {
 };
 
 // The log's data: lines and their responses, entry i belonging to line i.
+// It holds any number of lines; the first InitialRoom are held without the
+// storage growing.
 class TMessageLog {
  public:
   static constexpr int InitialRoom = 101;
-  static constexpr int GrowBy = 50;
 
   explicit TMessageLog(TOvMDIClient* client = nullptr);
   ~TMessageLog();
@@ -124,8 +125,6 @@ class TMessageLog {
   void Execute(int index);
 
   int Count() const { return static_cast<int>(texts_.size()); }
-  // Entries the response array holds before it grows.
-  int Room() const { return room_; }
   const std::string& Text(int index) const { return texts_[index]; }
   TAbstractMessageResponse* Response(int index) const { return responses_[index].get(); }
 
@@ -143,6 +142,5 @@ class TMessageLog {
  private:
   std::vector<std::string> texts_;
   std::vector<std::unique_ptr<TAbstractMessageResponse>> responses_;
-  int room_ = 0;
   TMessageLines* lines_ = nullptr;
 };

@@ -22,8 +22,10 @@ class TPaintInstruments {
   virtual void Execute() {}
   virtual void Redraw() {}
 
-  // The outline of the box around the centre, inverted.
+  // The outline of the box around the centre, inverted: on the window, or
+  // on the context of a painting (which is held to the part it repaints).
   void DrawBox();
+  void DrawBox(TDC& dc);
 
   TPaintWindow* Owner;
   int Command;  // the toolbar button of a latching tool, 0 for none

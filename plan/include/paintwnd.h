@@ -92,6 +92,14 @@ std::vector<int> PointsNear(const TDataTable& base, double x, double y, double t
 // makes; 0 for a scale that is not positive.
 constexpr int LargestFontHeight = 32767;
 int PlanLabelHeight(int configured, double scale);
+// A label while the points in view leave room for their names: the height
+// of PlanLabelHeight, but never smaller than ReadableLabelHeight pixels nor
+// taller than 48, with the sign of the configured height (a character or a
+// cell height). The names are shown then whatever the scale; each takes
+// about LabelRoom square pixels of the window.
+constexpr int ReadableLabelHeight = 12;
+constexpr int LabelRoom = 80 * 24;
+int ReadableLabel(int configured, double scale);
 // The grid step of the step text: its leading digits, 0 when there are none.
 long PlanGridStep(const char* text);
 // Whether the settings show layer `layer` (0..7) of the plan: every layer
@@ -112,8 +120,12 @@ class TPaintWindow : public TCWindow {
   // as large as the window allows. A rectangle without extent keeps the scale
   // and is centred. Returns 1.
   int ZoomTo(double x1, double y1, double x2, double y2);
-  // Command 122: the whole base of points.
+  // Command 122: the whole base of points, each point at least
+  // ShowAllMargin pixels from the window's edges.
   void CmShowAll();
+  static constexpr int ShowAllMargin = 32;
+  // The side of a point's square on the plan, in pixels.
+  static constexpr int PointDot = 4;
   // The latching tools (120, 217, 228, 230, 231): on, or off when current.
   void CmTool(int command);
   // The one-shot commands 121 and 227; the current tool stays.
@@ -170,6 +182,7 @@ class TPaintWindow : public TCWindow {
  private:
   void Init();
   bool IsEmptyBase() const;
+  void ZoomToBaseWithMargin();
   TSizePlus* ZoomBox() const { return dynamic_cast<TSizePlus*>(Tool.get()); }
   size_t cursorTextLength_ = 0;
   std::unique_ptr<TBitmap> backBitmap_;

@@ -45,24 +45,17 @@ struct Window : TMessageLines {
 
 }  // namespace
 
-TEST(MessageLog, GrowsFrom101By50) {
+TEST(MessageLog, HoldsLinesPastItsFirstRoom) {
   TMessageLog log;
   Window w;
   log.SetLines(&w);
-  EXPECT_EQ(log.Room(), 101);
-  struct Step {
-    int count, room;
-  } steps[] = {{101, 101}, {102, 151}, {151, 151}, {152, 201}};
-  for (const Step& s : steps) {
-    while (log.Count() < s.count) log.AddMessage(("line " + std::to_string(log.Count())).c_str());
-    EXPECT_EQ(log.Room(), s.room) << s.count;
-  }
+  while (log.Count() < 152) log.AddMessage(("line " + std::to_string(log.Count())).c_str());
+  EXPECT_EQ(log.Text(100), "line 100");
   EXPECT_EQ(log.Text(151), "line 151");
   EXPECT_EQ(w.lines.size(), 152u);
   EXPECT_EQ(w.activated, 152);
   log.ClearList();
   EXPECT_EQ(log.Count(), 0);
-  EXPECT_EQ(log.Room(), 201) << "clearing keeps the room";
   EXPECT_TRUE(w.lines.empty());
   log.ClearList();
   log.AddMessage("again");

@@ -61,6 +61,10 @@ struct Plan : PlanOf<Host> {
   void Add(const char* name, double x, double y, int kind = 0) { base.AddPoint(name, x, y, kind); }
 };
 
+// The scale that shows the 200 m between Y 2 000 and Y 2 200 across a
+// window of 400 pixels less the margins of the whole base.
+constexpr double FittedScale = 200.0 / (400 - 2 * TPaintWindow::ShowAllMargin);
+
 std::string Record(TPaintWindow& w) {
   opstream os;
   w.Write(os);
@@ -150,8 +154,8 @@ TEST(PlanRecord, ElevenRoundTripsAndUnusableViewsOpenFitted) {
     ipstream in(os.data());
     in.readWord16();
     ASSERT_EQ(q.plan->Read(in, c.version), 0);
-    EXPECT_DOUBLE_EQ(q.plan->Scale, 0.5) << c.s;
-    EXPECT_DOUBLE_EQ(q.plan->View().PlaneY(0), 2000) << c.s;
+    EXPECT_NEAR(q.plan->Scale, FittedScale, 1e-9) << c.s;
+    EXPECT_NEAR(q.plan->View().PlaneY(0), 2000 - TPaintWindow::ShowAllMargin * FittedScale, 1e-6) << c.s;
   }
   // A record cut short is refused.
   ipstream cut(stored.substr(0, 20));
@@ -237,7 +241,7 @@ struct Tools : Plan {
   Tools() {
     Add("1", 1000, 2000);
     Add("2", 1200, 2200);
-    plan->CmShowAll();
+    plan->ZoomTo(1200, 2200, 1000, 2000);
     plan->UpdateWindow();
     Pump();
     q = Native(plan);
@@ -340,7 +344,9 @@ TEST(PlanTools, MeasuringShowsDistanceAndDirection) {
   t.plan->RouteCommand(122);
   EXPECT_EQ(t.plan->Mode, 8);
   t.Move(10, 10);
-  EXPECT_EQ(t.host.status.back(), "X =    1195.00  Y =    2005.00");
+  char fitted[80];
+  std::snprintf(fitted, sizeof fitted, "X = %10.2f  Y = %10.2f", t.plan->View().PlaneX(10), t.plan->View().PlaneY(10));
+  EXPECT_EQ(t.host.status.back(), fitted);
   t.Press(10, 10, Qt::RightButton);
   EXPECT_EQ(t.plan->Mode, 0);
   EXPECT_EQ(t.plan->GetCursor(), TWindow::CrossCursor);
@@ -405,7 +411,7 @@ TEST(PlanPainting, AFailedPaintingShowsTheWholeBaseOnceAndNoMore) {
   p.plan->UpdateWindow();
   Pump();
   Pump();
-  EXPECT_DOUBLE_EQ(p.plan->Scale, 0.5);
+  EXPECT_NEAR(p.plan->Scale, FittedScale, 1e-9);
   EXPECT_EQ(p.host.calls.size(), 2u);  // the painting and the one after the reset
 }
 
@@ -475,10 +481,59 @@ TEST(PlanPainting, LabelsGrowWithTheScaleUpToTheLimit) {
   EXPECT_EQ(texts[0].Text, "A1");
   EXPECT_EQ(texts[0].Args, (std::vector<int>{5, -2}));
   EXPECT_EQ(texts[0].Font.lfHeight, -48);
+  // Far out, the names keep a readable size while the points leave room
+  // for them (a positive cell height as well), and go when the view is
+  // crowded.
   p.plan->Scale = 2;
-  TRecordingDC far;
-  p.plan->PaintPlan(far, TRect(0, 0, 400, 400), 400, 400);
-  EXPECT_TRUE(far.CallsOf("TextOut").empty());
+  for (int configured : {-13, 10}) {
+    p.config.BaseFont = std::make_unique<TFont>("Arial", configured);
+    TRecordingDC far;
+    p.plan->PaintPlan(far, TRect(0, 0, 400, 400), 400, 400);
+    auto shown = far.CallsOf("TextOut");
+    ASSERT_EQ(shown.size(), 1u) << configured;
+    EXPECT_EQ(shown[0].Font.lfHeight, configured < 0 ? -ReadableLabelHeight : ReadableLabelHeight);
+  }
+  TRecordingDC crowded;
+  p.plan->PaintPlan(crowded, TRect(0, 0, 40, 40), 40, 40);
+  EXPECT_TRUE(crowded.CallsOf("TextOut").empty());
+}
+
+// "Показать все" puts every point of the base inside the window with a margin
+// to each edge, also in a window narrower than tall and for a base that is
+// long from north to south; a base of one point keeps the scale.
+TEST(PlanView, ShowAllLeavesAMarginAroundEveryPoint) {
+  struct Case {
+    int w, h;
+    std::vector<std::pair<double, double>> points;
+  } cases[] = {{400, 400, {{1000, 2000}, {1100, 2200}, {1050, 2100}}},
+               {300, 500, {{6000, 2000}, {6500, 2010}}},
+               {700, 300, {{6000, 2000}, {6010.5, 2003}, {5990, 1990}, {6002, 2015}, {6004, 2007}}}};
+  for (const Case& c : cases) {
+    Plan p(c.w, c.h);
+    for (const auto& [x, y] : c.points) p.Add(("Т" + std::to_string(p.base.Count + 1)).c_str(), x, y);
+    p.plan->CmShowAll();
+    const TPlanView v = p.plan->View();
+    const TRect area = p.plan->GetClientRect();
+    ASSERT_EQ(area.Width(), c.w);
+    const int m = TPaintWindow::ShowAllMargin;
+    bool touches = false;  // the extent reaches the margin along its tighter side
+    for (const auto& [x, y] : c.points) {
+      const int px = v.Column(y), py = v.Row(x);
+      EXPECT_GE(px, m - 1) << c.w << "x" << c.h;
+      EXPECT_LE(px, c.w - m + 1) << c.w << "x" << c.h;
+      EXPECT_GE(py, m - 1) << c.w << "x" << c.h;
+      EXPECT_LE(py, c.h - m + 1) << c.w << "x" << c.h;
+      touches = touches || px <= m + 1 || py <= m + 1;
+    }
+    EXPECT_TRUE(touches) << "the base fills the window less its margin";
+  }
+  Plan one;
+  one.Add("Т1", 1000, 2000);
+  one.plan->Scale = 0.25;
+  one.plan->CmShowAll();
+  EXPECT_DOUBLE_EQ(one.plan->Scale, 0.25);
+  EXPECT_EQ(one.plan->View().Column(2000), 200);
+  EXPECT_EQ(one.plan->View().Row(1000), 200);
 }
 
 TEST(PlanPainting, ObjectsPartByPartThenTraversesThenTheDots) {

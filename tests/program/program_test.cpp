@@ -2,6 +2,10 @@
 // content windows' frames and the outermost guard, offscreen.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+
 #include <cstdio>
 
 #include <filesystem>
@@ -146,15 +150,30 @@ TEST_F(StartUp, MainWindowKeepsItsPlaceFromOneStartToTheNext) {
     TApplication::PumpWaitingMessages();
     EXPECT_EQ(place(f), (std::vector<int>{40, 30, 700, 500}));
   });
-  // Kept on a screen far larger than this one.
-  for (const auto& [key, value] : {std::pair{"X", "3000"}, {"Y", "2000"}, {"Width", "4000"}, {"Height", "3000"}})
-    ASSERT_TRUE(WritePrivateProfileString("main", key, value, "windows.ini"));
-  run([&](TDecoratedMDIFrame& f) {
-    const TSize screen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    const std::vector<int> at = place(f);
-    EXPECT_TRUE(at[0] >= 0 && at[1] >= 0 && at[0] + at[2] <= screen.cx && at[1] + at[3] <= screen.cy)
-        << at[0] << "," << at[1] << " " << at[2] << "x" << at[3] << " on " << screen.cx << "x" << screen.cy;
-  });
+  // The whole frame, with the decorations the window system puts around it,
+  // on the free part of the screen.
+  auto whole = [](TDecoratedMDIFrame& f) {
+    auto* w = orvtest::Native<QMainWindow>(&f);
+    if (!w || !w->screen()) return false;
+    const QRect outer = w->frameGeometry(), free = w->screen()->availableGeometry();
+    EXPECT_NE(outer, w->geometry()) << "the test platform decorates its windows";
+    return free.contains(outer);
+  };
+  // Kept on a screen far larger than this one, and a place as large as the
+  // screen itself, also when it comes back from being maximised.
+  const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+  for (const QRect kept : {QRect(3000, 2000, 4000, 3000), QRect(0, 0, screen.width(), screen.height())}) {
+    for (const auto& [key, value] : {std::pair{"X", kept.x()}, {"Y", kept.y()}, {"Width", kept.width()}, {"Height", kept.height()}})
+      ASSERT_TRUE(WritePrivateProfileString("main", key, std::to_string(value).c_str(), "windows.ini"));
+    run([&](TDecoratedMDIFrame& f) {
+      EXPECT_TRUE(whole(f)) << kept.width();
+      f.ShowWindow(SW_SHOWMAXIMIZED);
+      TApplication::PumpWaitingMessages();
+      f.ShowWindow(SW_RESTORE);
+      TApplication::PumpWaitingMessages();
+      EXPECT_TRUE(whole(f)) << kept.width();
+    });
+  }
   TOvMDIClient::Clock = [] { return long(std::time(nullptr)); };
 }
 

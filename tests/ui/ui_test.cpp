@@ -659,6 +659,88 @@ TEST(ListBox, ManyLinesKeepTheLastInViewAndAnswerTheMouse) {
   EXPECT_EQ(list->GetTopIndex(), 0);
 }
 
+// The lists of a dialog keep the habits of a list box: typed letters go to
+// the line they begin (the same letter again to the next such line, more
+// letters narrow the choice), the pointer dragged with the button held
+// selects the lines it passes, and Ctrl+A selects every line of a list that
+// takes more than one. Each of these tells the dialog of the change.
+TEST(ListBox, TypeAheadDragAndSelectAllInADialog) {
+  RegisterDialog({9003, "Фамилии", 0, 0, 200, 120, {
+      {TCtlKind::ListBox, 301, "", 5, 5, 90, 90, LBS_SORT},
+      {TCtlKind::ListBox, 302, "", 100, 5, 90, 90, LBS_EXTENDEDSEL},
+      {TCtlKind::DefButton, IDOK, "OK", 75, 100, 50, 14}}});
+  auto u = [](const char8_t* s) { return QString::fromUtf8(reinterpret_cast<const char*>(s)); };
+  auto key = [](QWidget* w, int k, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QApplication::sendEvent(w, &press);
+  };
+  // Letters typed together, however loaded the machine.
+  const int interval = QApplication::keyboardInputInterval();
+  QApplication::setKeyboardInputInterval(60000);
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [&](ModalRequest& r) -> int {
+    auto* d = static_cast<TDialog*>(r.object);
+    auto* names = d->ControlAs<TListBox>(301);
+    auto* many = d->ControlAs<TListBox>(302);
+    int changes = 0;
+    d->Notify(301, LBN_SELCHANGE, [&] { ++changes; });
+    d->Notify(302, LBN_SELCHANGE, [&] { ++changes; });
+    for (const char* s : {"Андреев", "Егоров", "Ершов", "Ефимов", "Жуков", "Ежов"}) names->AddString(s);
+    for (int i = 0; i < 8; ++i) many->AddString(("участок " + std::to_string(i)).c_str());
+    QWidget* list = NativeOf(names, true);
+    const struct { QString typed; const char* line; bool afresh; } steps[] = {
+        {u(u8"Е"), "Егоров", false},  // the first line the letter begins
+        {u(u8"Е"), "Ежов", false},    // again: the next one
+        {u(u8"Е"), "Ершов", false},
+        {u(u8"Е"), "Ефимов", false},
+        {u(u8"Е"), "Егоров", false},  // round to the first again
+        {u(u8"Е"), "Ежов", true},     // a pause, and a new text from the next line
+        {u(u8"р"), "Ершов", false},   // "Ер", any case
+        {u(u8"Я"), "Ершов", false},   // "ЕрЯ" begins no line: the choice stays
+    };
+    for (const auto& step : steps) {
+      if (step.afresh) {
+        QApplication::setKeyboardInputInterval(0);
+        Pump(20);
+        key(list, 0, step.typed, Qt::ShiftModifier);
+        QApplication::setKeyboardInputInterval(60000);
+      } else {
+        key(list, 0, step.typed, step.typed == u(u8"Е") ? Qt::ShiftModifier : Qt::NoModifier);
+      }
+      EXPECT_EQ(names->GetString(names->GetSelIndex()), step.line) << step.typed.toStdString();
+    }
+    EXPECT_EQ(names->GetSelCount(), 1);
+    EXPECT_EQ(changes, 7);
+
+    Pump(20);  // the dialog laid out
+    // Dragging from the second line of the extended list to the fifth.
+    QWidget* view = NativeOf(many, true)->findChild<QWidget*>("qt_scrollarea_viewport");
+    if (!view) {
+      ADD_FAILURE() << "no list";
+      return IDOK;
+    }
+    const int h = view->fontMetrics().height() + 2;
+    auto mouse = [&](QEvent::Type type, int row, Qt::MouseButtons held) {
+      const QPointF at(5, row * h + h / 2);
+      QMouseEvent e(type, at, view->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+      QApplication::sendEvent(view, &e);
+    };
+    mouse(QEvent::MouseButtonPress, 1, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 3, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 4, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 4, Qt::NoButton);
+    mouse(QEvent::MouseMove, 6, Qt::NoButton);  // the button is up: nothing more
+    EXPECT_EQ(many->GetSelIndexes(), (std::vector<int>{1, 2, 3, 4})) << h << " " << view->height();
+    key(view->parentWidget(), Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
+    EXPECT_EQ(many->GetSelCount(), 8);
+    EXPECT_EQ(changes, 7 + 3 + 1);
+    return IDOK;
+  });
+  TDialog dlg(nullptr, 9003);
+  EXPECT_EQ(dlg.Execute(), IDOK);
+  QApplication::setKeyboardInputInterval(interval);
+}
+
 // A window with a scroll bar hears of its client size, and reads the whole
 // place of a thumb dragged past 16 bits.
 TEST(ScrollBarWindow, SizeAndThumbPastSixteenBits) {
@@ -887,7 +969,8 @@ TEST(MDIFrames, MadeWithTheirPlacementOverManyOthers) {
 // Frames stack in the order they are made, the last on top, with their
 // titles, and none of them is left staying on top (nor its system menu
 // saying so); a frame the user puts on top stays over the frames made after
-// it.
+// it. The way the layer adds frames to Qt's area counts on how the area
+// stacks them (mdiframes.cpp): this test is the first to fail if that changes.
 TEST(MDIFrames, StackInTheOrderMadeUnderTheFramesKeptOnTop) {
   Frame f;
   f.frame->MoveWindow(0, 0, 900, 700);
@@ -1031,6 +1114,90 @@ TEST(FileDialog, TypesInRussianAndRoomForTheColumns) {
   EXPECT_EQ(Utf8ToCp1251(file.toStdString()), "Файл JRN");
   EXPECT_EQ(Utf8ToCp1251(RussianStyleName(QStringLiteral("Bold Italic")).toStdString()), "Жирный курсив");
   EXPECT_EQ(Utf8ToCp1251(RussianStyleName(QStringLiteral("Regular")).toStdString()), "Обычный");
+}
+
+// A file dialog whose record names no folder starts in the folder the
+// program set (its work's), not in the program's current folder; one whose
+// record names a folder starts there.
+TEST(FileDialog, StartsInTheWorksFolder) {
+  InstallWindowLayer();
+  namespace fs = std::filesystem;
+  const fs::path work = fs::temp_directory_path() / "orvena_dialog_work";
+  const fs::path other = fs::temp_directory_path() / "orvena_dialog_other";
+  fs::create_directories(work);
+  fs::create_directories(other);
+  auto startsIn = [](TOpenSaveData& data) {
+    QString folder;
+    QTimer t;
+    t.setInterval(30);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+      auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!fd) return;
+      folder = fd->directory().absolutePath();
+      fd->reject();
+    });
+    t.start();
+    TFileOpenDialog(nullptr, data).Execute();
+    return folder.toStdString();
+  };
+  SetFileDialogFolder(work.string());
+  TOpenSaveData data;
+  data.SetFilter("Журналы (*.jrn)|*.jrn|");
+  data.FileName = "AB123.jrn";
+  EXPECT_EQ(startsIn(data), work.string());
+  data.InitialDir = other.string();
+  EXPECT_EQ(startsIn(data), other.string());
+  SetFileDialogFolder("");
+  fs::remove_all(work);
+  fs::remove_all(other);
+}
+
+// A message box is wide enough for its whole caption; a read-only field of a
+// dialog lies on the dialog's ground and the keyboard passes it by.
+TEST(DialogLook, CaptionsWholeAndReadOnlyFieldsLookIt) {
+  InstallWindowLayer();
+  int width = 0;
+  QString title;
+  QTimer t;
+  t.setInterval(30);
+  QObject::connect(&t, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) return;
+    width = box->width();
+    title = box->windowTitle();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : box, &press);
+  });
+  t.start();
+  MessageBox(nullptr, "X", "Точка не найдена", MB_OK);
+  t.stop();
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  EXPECT_GT(width, QFontMetrics(bold).horizontalAdvance(title) + 100) << width;
+
+  RegisterDialog({9004, "Характеристики", 0, 0, 160, 60, {
+      {TCtlKind::Edit, 401, "", 5, 5, 60, 12, ES_READONLY},
+      {TCtlKind::Edit, 402, "", 5, 25, 60, 12, WS_TABSTOP},
+      {TCtlKind::DefButton, IDOK, "OK", 100, 5, 50, 14}}});
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    auto* d = static_cast<TDialog*>(r.object);
+    QWidget* fixed = NativeOf(d->ControlAs<TEdit>(401), true);
+    QWidget* typed = NativeOf(d->ControlAs<TEdit>(402), true);
+    EXPECT_EQ(fixed->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(fixed->palette().color(QPalette::Base), fixed->palette().color(QPalette::Window));
+    EXPECT_NE(typed->focusPolicy(), Qt::NoFocus);
+    EXPECT_NE(typed->palette().color(QPalette::Base), typed->palette().color(QPalette::Window));
+    // Made writable, the field looks and acts as one.
+    d->ControlAs<TEdit>(401)->SetReadOnly(false);
+    EXPECT_NE(fixed->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(fixed->palette().color(QPalette::Base), typed->palette().color(QPalette::Base));
+    return int(IDOK);
+  });
+  TDialog dlg(nullptr, 9004);
+  new TEdit(&dlg, 401);
+  new TEdit(&dlg, 402);
+  EXPECT_EQ(dlg.Execute(), IDOK);
 }
 
 TEST(FileDialog, EachFilterShowsItsPatternOnce) {

@@ -511,7 +511,7 @@ TEST_F(Menus, AMenuHintGivesWayToTheTextBefore) {
 }
 
 // The status bar shows the plan's cursor position only while the plan is the
-// active window; what another part of the program wrote there stays.
+// active window; a text written while the plan is active is the plan's too.
 TEST_F(Menus, PlanCursorTextGoesWhenAnotherWindowIsActivated) {
   app->Client->CmShowWindow(TWorkWindowKind::Plan);
   QWidget* plan = Native(work->PlanWindow.get());
@@ -520,14 +520,15 @@ TEST_F(Menus, PlanCursorTextGoesWhenAnotherWindowIsActivated) {
   ASSERT_EQ(app->StatusBar->GetText().rfind("X = ", 0), 0u) << app->StatusBar->GetText();
   app->Client->CmShowWindow(TWorkWindowKind::Base);
   EXPECT_EQ(app->StatusBar->GetText(), "");
-  // Back in the plan the position shows again; a text written after it stays.
+  // Back in the plan the position shows again; a text written after it goes
+  // with the plan as well.
   app->Client->CmShowWindow(TWorkWindowKind::Plan);
   QTest::mouseMove(plan, QPoint(60, 50));
   Pump();
   ASSERT_EQ(app->StatusBar->GetText().rfind("X = ", 0), 0u);
   app->Client->SetStatusText("Готов.");
   app->Client->CmShowWindow(TWorkWindowKind::Jurnal);
-  EXPECT_EQ(app->StatusBar->GetText(), "Готов.");
+  EXPECT_EQ(app->StatusBar->GetText(), "");
   // A plan closed with the work takes its text along.
   app->Client->CmShowWindow(TWorkWindowKind::Plan);
   QTest::mouseMove(plan, QPoint(40, 30));

@@ -2,6 +2,9 @@
 // work and its windows; the sample from the command line; what is refused.
 #include <gtest/gtest.h>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -219,7 +222,7 @@ TEST_F(Work, PlanDotsKeepTheThinPenWhileATraverseWindowIsOpen) {
     }
   }
   EXPECT_EQ(sides, 2);        // the traverse's two sides
-  EXPECT_EQ(strokes, 2 * 3);  // two strokes for each of the three points
+  EXPECT_EQ(strokes, TPaintWindow::PointDot * 3);  // a square of strokes for each of the three points
   EXPECT_EQ(wideStrokes, 0);
   CloseWithout();
 }
@@ -372,7 +375,11 @@ TEST_F(Program, SampleOpensFromTheCommandLineWithItsThreeWindows) {
     // The base's padded lines stand in columns: a fixed-pitch font.
     ASSERT_NE(w.BaseWindow->List->GetWindowFont(), nullptr);
     EXPECT_EQ(w.BaseWindow->List->GetWindowFont()->GetObject().lfPitchAndFamily & 3, FIXED_PITCH);
-    // Every window of the sample is in sight: none lies under another.
+    // In a main window with room for them (the test screen is smaller than
+    // the one the sample was laid out on), every window of the sample is in
+    // sight: none lies under another.
+    app.Frame->MoveWindow(0, 0, 1200, 700);
+    orvtest::Pump();
     std::vector<TRect> frames;
     for (TCWindow* win : std::initializer_list<TCWindow*>{w.JurnalWindow.get(), w.BaseWindow.get(),
                                                           w.MessageWindow.get(), w.PlanWindow.get()})
@@ -614,4 +621,102 @@ TEST_F(Work, FramesOfALargerWindowComeInsideAndGoBack) {
   client->RouteCommand(24333);
   EXPECT_EQ(ReadAll(path), saved);
   CloseWithout();
+}
+
+namespace {
+
+// A land object with one parcel of three points, both windows open, the
+// parcel's on top.
+TCatalog* OpenObjectAndParcel(TWork& w) {
+  TObject* object = w.Objects.NewObject(0, -1, 0);
+  auto* parcel = new TCatalog(object->Client, 0, object, 0);
+  object->Catalogs.push_back(parcel);
+  object->CatalogCount = 1;
+  parcel->Points = {"П1", "П2", "1"};
+  object->Show();
+  parcel->Show();
+  return parcel;
+}
+
+// The frame that holds a window, or null.
+TMDIChild* FrameOf(TWindow* w) {
+  for (; w; w = w->GetParent())
+    if (auto* f = dynamic_cast<TMDIChild*>(w)) return f;
+  return nullptr;
+}
+
+}  // namespace
+
+// A work reopened with the windows of a land object and its parcel open acts
+// in one window: the active child is the lit frame and the top one, the menu
+// is merged with its menu, and the keys run its commands.
+TEST_F(Work, AReopenedWorkActsInItsTopWindow) {
+  TFieldBookWindows windows(client);
+  TContourWindows contours(client);
+  frame->SetAccelTable(IDM_MAIN);
+  New();
+  Fill(*kit->Work());
+  OpenObjectAndParcel(*kit->Work());
+  client->RouteCommand(24333);
+  CloseWithout();
+  Open(path);
+  ASSERT_TRUE(client->IsWorkOpen());
+  orvtest::Pump();
+
+  auto* area = orvtest::Native<QMdiArea>(client);
+  ASSERT_NE(area, nullptr);
+  TMDIChild* active = client->GetActiveMDIChild();
+  ASSERT_NE(active, nullptr);
+  QMdiSubWindow* lit = area->activeSubWindow();
+  ASSERT_NE(lit, nullptr);
+  EXPECT_EQ(TWindow::FromNative(lit), active) << active->GetCaption() << " / " << lit->windowTitle().toStdString();
+  QMdiSubWindow* top = nullptr;
+  for (QMdiSubWindow* s : area->subWindowList(QMdiArea::StackingOrder))
+    if (s->isVisible() && !s->isMinimized()) top = s;
+  EXPECT_EQ(top, lit);
+  const std::shared_ptr<TMenu> merged = frame->GetMenuDescr()->Merge(active->GetMenuDescr());
+  ASSERT_NE(frame->GetMergedMenu(), nullptr);
+  ASSERT_EQ(frame->GetMergedMenu()->GetMenuItemCount(), merged->GetMenuItemCount());
+  for (int i = 0; i < merged->GetMenuItemCount(); ++i)
+    EXPECT_EQ(frame->GetMergedMenu()->GetItem(i).Popup, merged->GetItem(i).Popup) << i;
+
+  // F12 hides the window it reaches: the lit one, not the field book.
+  auto* book = orvtest::Native<QMdiSubWindow>(kit->Work()->JurnalWindow->Frame());
+  ASSERT_NE(book, nullptr);
+  ASSERT_NE(book, lit);
+  ASSERT_FALSE(book->isMinimized());
+  QPointer<QMdiSubWindow> hidden = lit;
+  EXPECT_TRUE(frame->TranslateAccelerator(VK_F12, 0));
+  orvtest::Pump();
+  EXPECT_TRUE(!hidden || !hidden->isVisible() || hidden->isMinimized());
+  EXPECT_FALSE(book->isMinimized());
+  CloseWithout();
+}
+
+// The status text a parcel window shows is its own: it goes when another
+// window becomes active, and when the work closes.
+TEST_F(Work, AParcelsStatusTextGoesWithItsWindow) {
+  TFieldBookWindows windows(client);
+  TContourWindows contours(client);
+  auto* bar = new TStatusBar(frame);
+  frame->Insert(*bar, TDecoratedMDIFrame::Bottom);
+  New();
+  TWork& w = *kit->Work();
+  Fill(w);
+  TCatalog* parcel = OpenObjectAndParcel(w);
+  TMDIChild* parcelFrame = FrameOf(dynamic_cast<TWindow*>(parcel->Window));
+  ASSERT_NE(parcelFrame, nullptr);
+  const std::string area = "Площадь контура составляет ";
+  auto computed = [&] {
+    parcelFrame->Activate();
+    ASSERT_EQ(parcel->Compute(), 1);
+    ASSERT_EQ(bar->GetText().substr(0, area.size()), area);
+  };
+  computed();
+  client->RouteCommand(169);  // the field book comes to the front
+  EXPECT_EQ(client->GetActiveMDIChild(), w.JurnalWindow->Frame());
+  EXPECT_EQ(bar->GetText(), "");
+  computed();
+  CloseWithout();
+  EXPECT_EQ(bar->GetText(), "");
 }

@@ -268,6 +268,13 @@ struct TOpenSaveData {
   void SetFilter(const char* filter) { Filter = filter ? filter : ""; }
 };
 
+// The folder a file dialog starts in when its record names none (no
+// InitialDir, and a FileName without a folder): the one set here last or the
+// folder of the file last chosen in a file dialog, whichever came later,
+// else the user's documents folder. The program sets the folder of the
+// work it opens; a UTF-8 path, empty to forget it.
+void SetFileDialogFolder(const std::string& folder);
+
 class TOpenSaveDialog {
  public:
   virtual ~TOpenSaveDialog() = default;

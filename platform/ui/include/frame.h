@@ -251,9 +251,15 @@ class TStatusBar : public TGadgetWindow {
   enum TModeIndicator { ExtendSelection = 1, CapsLock = 2, NumLock = 4, ScrollLock = 8, Overtype = 16 };
   TStatusBar(TWindow* parent = nullptr, TGadget::TBorderStyle style = TGadget::Recessed,
              uint modeIndicators = 0, TFont* font = nullptr, TModule* module = nullptr);
-  // The message area's text.
+  // The message area's text. It belongs to the child frame of the MDI
+  // client that is active when it is set (or to none): it goes when another
+  // child becomes active, or when that child goes.
   void SetText(const char* text);
   std::string GetText() const;
+  // The layer tells the bar when the active child changed and when a child
+  // went.
+  void ActiveChildChanged(const TWindow* active);
+  void ChildGone(const TWindow* child);
   // A hint (of the menu item or button under the pointer) is shown in place
   // of the text until it is taken away (nullptr) or a new text is set.
   void SetHintText(const char* hint);
@@ -263,6 +269,7 @@ class TStatusBar : public TGadgetWindow {
   void Show();
   uint modes_;
   std::string text_;
+  const TWindow* textOwner_ = nullptr;
   std::string hint_;
   bool hinting_ = false;
 };
@@ -292,8 +299,9 @@ class TDecoratedMDIFrame : public TFrameWindow {
   // section `name` of the layer's settings file "windows.ini" (in the
   // profile directory), and its window is made from them, on the screen.
   // Asked for before Create; without it the frame starts afresh every time.
-  void KeepPlacement(const std::string& name) { keptAs_ = name; }
-  const std::string& KeptPlacement() const { return keptAs_; }
+  void RememberPlacementAs(const std::string& name) { keptAs_ = name; }
+  // The section asked for, empty when none was.
+  const std::string& PlacementSection() const { return keptAs_; }
 
  private:
   friend struct TWindowImpl;

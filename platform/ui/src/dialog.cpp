@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -30,6 +31,9 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QDir>
+#include <QFileInfo>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <cstring>
@@ -162,11 +166,23 @@ void TEdit::GetSelection(int& s, int& e) const {
       e = s < 0 ? (s = l->cursorPosition()) : s + int(l->selectedText().size());
     }
 }
+// A read-only field looks like one, as the window system's dialogs show it:
+// on the dialog's ground; and a one-line field is passed by the keyboard and
+// the mouse's focus, so no caret blinks in a text nobody can type in.
+static void DressReadOnly(QWidget* field, bool readOnly) {
+  QPalette p = field->palette();
+  const QPalette standard = QApplication::palette(field);
+  p.setBrush(QPalette::Base, standard.brush(readOnly ? QPalette::Window : QPalette::Base));
+  field->setPalette(p);
+  if (qobject_cast<QLineEdit*>(field)) field->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+}
+
 void TEdit::SetReadOnly(bool ro) {
   if (ro) Attr.Style |= ES_READONLY; else Attr.Style &= ~ES_READONLY;
   if (IsWindow()) {
     if (auto* l = qobject_cast<QLineEdit*>(GetImpl()->widget.data())) l->setReadOnly(ro);
     if (auto* l = qobject_cast<QPlainTextEdit*>(GetImpl()->widget.data())) l->setReadOnly(ro);
+    if (GetImpl()->widget) DressReadOnly(GetImpl()->widget, ro);
   }
 }
 bool TEdit::IsModified() const {
@@ -480,6 +496,7 @@ static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
       auto* pe = new QPlainTextEdit(parent);
       pe->setPlainText(Q(text));
       pe->setReadOnly(e->Attr.Style & ES_READONLY);
+      if (e->Attr.Style & ES_READONLY) DressReadOnly(pe, true);
       QObject::connect(pe, &QPlainTextEdit::textChanged, pe, [e, pe] {
         std::string s = A(pe->toPlainText());
         e->SetCaption(s.c_str());
@@ -491,6 +508,7 @@ static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
       if (e->GetTextLimit() > 1) le->setMaxLength(int(e->GetTextLimit()) - 1);
       le->setText(Q(text));
       le->setReadOnly(e->Attr.Style & ES_READONLY);
+      if (e->Attr.Style & ES_READONLY) DressReadOnly(le, true);
       if (e->Attr.Style & ES_PASSWORD) le->setEchoMode(QLineEdit::Password);
       if (e->Attr.Style & ES_RIGHT) le->setAlignment(Qt::AlignRight);
       QObject::connect(le, &QLineEdit::textChanged, le, [e](const QString& t) {
@@ -1004,6 +1022,10 @@ static QFont FontForDialog(QFont font) {
   return font;
 }
 
+// The width the window system's title bar takes besides the caption: the
+// icon, the buttons and their spacing.
+constexpr int TitleBarButtonsRoom = 140;
+
 int RunQtMessageBox(ModalRequest& r) {
   QMessageBox box(OwnerWidget(r.owner));
   box.setWindowTitle(Q(r.caption));
@@ -1027,6 +1049,16 @@ int RunQtMessageBox(ModalRequest& r) {
     default: add("OK", QMessageBox::AcceptRole, IDOK); break;
   }
   box.setDefaultButton(static_cast<QPushButton*>(map.front().first));
+  // The box is made as wide as its text needs; the window system then cuts
+  // a caption longer than that. Room for the caption and the title bar's
+  // buttons keeps it whole.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    QFont title = box.font();
+    title.setBold(true);
+    const int room = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + TitleBarButtonsRoom;
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
   // Esc: Cancel where there is one, OK on a lone OK; a Yes/No box ignores it.
   struct EscFilter : QObject {
     bool yesNo;
@@ -1046,6 +1078,22 @@ int RunQtMessageBox(ModalRequest& r) {
   for (auto& [b, id] : map)
     if (b == clicked) return id;
   return type == MB_OK ? IDOK : IDCANCEL;
+}
+
+static QString& FileDialogFolder() {
+  static QString folder;
+  return folder;
+}
+
+void SetFileDialogFolder(const std::string& folder) { FileDialogFolder() = QString::fromStdString(folder); }
+
+static QString StartFolder(const TOpenSaveData& data) {
+  if (!data.InitialDir.empty()) return Q(data.InitialDir);
+  const QFileInfo named(Q(data.FileName));
+  if (!data.FileName.empty() && named.path() != QStringLiteral(".")) return named.absolutePath();
+  if (!FileDialogFolder().isEmpty() && QFileInfo(FileDialogFolder()).isDir()) return FileDialogFolder();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 int QtModalBackend(ModalRequest& r) {
@@ -1068,10 +1116,11 @@ int QtModalBackend(ModalRequest& r) {
       fd.setAcceptMode(r.kind == ModalKind::FileSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
       if (r.kind == ModalKind::FileOpen) fd.setFileMode((data->Flags & TOpenSaveData::FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
       if (!(data->Flags & TOpenSaveData::OverwritePrompt)) fd.setOption(QFileDialog::DontConfirmOverwrite);
-      if (!data->InitialDir.empty()) fd.setDirectory(Q(data->InitialDir));
+      fd.setDirectory(StartFolder(*data));
       if (!data->FileName.empty()) fd.selectFile(Q(data->FileName));
       if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return IDCANCEL;
       data->FileName = A(fd.selectedFiles().first());
+      FileDialogFolder() = QFileInfo(fd.selectedFiles().first()).absolutePath();
       return IDOK;
     }
     case ModalKind::Print:

@@ -1,5 +1,6 @@
 #include "linelist.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -263,7 +264,63 @@ void TLineList::Choose(int row, Qt::KeyboardModifiers mods, bool toggle) {
 void TLineList::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(e);
   setFocus(Qt::MouseFocusReason);
-  Choose(RowAt(e->position().toPoint()), e->modifiers(), true);
+  const int row = RowAt(e->position().toPoint());
+  beforePress_ = selected_;
+  Choose(row, e->modifiers(), true);
+  pressRow_ = row;
+  pressSelects_ = IsSelected(row);
+}
+
+void TLineList::mouseMoveEvent(QMouseEvent* e) {
+  if (!(e->buttons() & Qt::LeftButton) || pressRow_ < 0 || pressRow_ >= Count())
+    return QAbstractScrollArea::mouseMoveEvent(e);
+  DragTo(DragRow(e->position().toPoint()), e->modifiers());
+}
+
+void TLineList::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) pressRow_ = -1;
+  QAbstractScrollArea::mouseReleaseEvent(e);
+}
+
+int TLineList::DragRow(const QPoint& p) {
+  if (Count() == 0) return -1;
+  if (p.y() < 0) return std::max(0, TopRow() - 1);
+  if (p.y() >= viewport()->height()) return std::min(Count() - 1, TopRow() + VisibleRows());
+  const int row = RowAt(p);
+  return row < 0 ? Count() - 1 : row;
+}
+
+void TLineList::DragTo(int row, Qt::KeyboardModifiers mods) {
+  if (row < 0 || row == current_) return;
+  if (mode_ == Mode::Single) return Choose(row, Qt::NoModifier, false);
+  // A plain drag in an extended list selects from the line pressed to the
+  // line under the pointer, as Shift with a click does.
+  if (mode_ == Mode::Extended && !(mods & Qt::ControlModifier)) return Choose(row, Qt::ShiftModifier, false);
+  // Otherwise the lines passed take the state the press gave its line, and
+  // the others keep the state they had before the press.
+  const std::vector<char> before = selected_;
+  if (beforePress_.size() == selected_.size()) selected_ = beforePress_;
+  for (int i = std::min(pressRow_, row); i <= std::max(pressRow_, row); ++i) selected_[size_t(i)] = pressSelects_;
+  current_ = row;
+  ScrollTo(row, false);
+  if (selected_ != before) Changed();
+  else viewport()->update();
+}
+
+int TLineList::FindTyped(const QString& text) {
+  if (!typedAt_.isValid() || typedAt_.elapsed() > QApplication::keyboardInputInterval()) typed_.clear();
+  typedAt_.start();
+  typed_ += text;
+  // The same letter typed again and again goes from line to line among those
+  // it begins; a longer text stays on the current line while that still fits.
+  const bool sameLetter = std::all_of(typed_.begin(), typed_.end(), [this](QChar c) { return c == typed_[0]; });
+  const QString key = sameLetter ? typed_.left(1) : typed_;
+  const int start = sameLetter ? current_ + 1 : std::max(current_, 0);
+  for (int i = 0; i < Count(); ++i) {
+    const int row = (start + i) % Count();
+    if (lines_[row].startsWith(key, Qt::CaseInsensitive)) return row;
+  }
+  return -1;
 }
 
 void TLineList::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -293,7 +350,21 @@ void TLineList::keyPressEvent(QKeyEvent* e) {
         return;
       }
       return QAbstractScrollArea::keyPressEvent(e);
-    default: return QAbstractScrollArea::keyPressEvent(e);
+    default:
+      if (e->matches(QKeySequence::SelectAll) && mode_ != Mode::Single) {
+        const std::vector<char> before = selected_;
+        std::fill(selected_.begin(), selected_.end(), 1);
+        if (selected_ != before) Changed();
+        return;
+      }
+      if (e->text().isEmpty() || !e->text()[0].isPrint() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return QAbstractScrollArea::keyPressEvent(e);
+      row = FindTyped(e->text());
+      if (row < 0) return;
+      // The line found becomes the one chosen (the current one in a list
+      // that toggles), whatever Shift did to the letter.
+      if (mode_ == Mode::Multiple) break;
+      return Choose(row, Qt::NoModifier, false);
   }
   if (mode_ == Mode::Multiple || (mode_ == Mode::Extended && (e->modifiers() & Qt::ControlModifier))) {
     current_ = row;

@@ -1,9 +1,13 @@
 // The window of a list box: one line of text per entry, all lines of one
 // height. Nothing is laid out line by line: adding a line at the end,
 // selecting it and scrolling it into view cost the same however long the list
-// is, and painting draws only the lines in view.
+// is, and painting draws only the lines in view. The user's habits of a list
+// box hold: typing the first letters of a line goes to it, the pointer
+// dragged with the button held selects the lines it passes, and Ctrl+A
+// selects every line of a list that takes more than one.
 #pragma once
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <array>
 #include <cstdint>
@@ -52,6 +56,8 @@ class TLineList : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void changeEvent(QEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
@@ -66,6 +72,13 @@ class TLineList : public QAbstractScrollArea {
   // The user's choice of `row` with the modifiers of the event.
   void Choose(int row, Qt::KeyboardModifiers mods, bool toggle);
   void Changed();
+  // The line that the typed text (added to what was typed just before)
+  // begins, from the current line on; -1 when none does.
+  int FindTyped(const QString& typed);
+  // The line under the pointer while the button is held, scrolling the list
+  // when the pointer has left it above or below.
+  int DragRow(const QPoint& p);
+  void DragTo(int row, Qt::KeyboardModifiers mods);
 
   QStringList lines_;
   // A single-selection list keeps its one selected line (-1: none) so that
@@ -76,6 +89,14 @@ class TLineList : public QAbstractScrollArea {
   int anchor_ = -1;
   int widest_ = 0;
   bool widestStale_ = false;
+  // Type-ahead: the text typed so far and when its last letter came.
+  QString typed_;
+  QElapsedTimer typedAt_;
+  // A drag with the button held: the line pressed, the selection before the
+  // press and whether the press selected or cleared its line.
+  int pressRow_ = -1;
+  std::vector<char> beforePress_;
+  bool pressSelects_ = true;
   Mode mode_ = Mode::Single;
   // Advances of the characters met so far (Latin and Cyrillic), -1 unknown.
   mutable std::array<int16_t, 0x500> advances_;

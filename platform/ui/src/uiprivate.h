@@ -16,7 +16,14 @@
 #include "gdi.h"
 #include "window.h"
 
+class QMdiArea;
+class QMenuBar;
 class QMouseEvent;
+class TControlBar;
+class TDecoratedMDIFrame;
+class TMDIChild;
+class TMDIClient;
+class TStatusBar;
 
 inline QString Q(const char* cp1251, int len = -1) {
   if (!cp1251) return {};
@@ -141,9 +148,17 @@ struct TWindowImpl {
 // for the jobs, else the user's documents folder, made when `make` asks.
 std::string PdfFolder(bool make);
 
-// Keeps the placement of a frame that asked for it (TDecoratedMDIFrame::
-// KeepPlacement), as its window goes.
-void KeepFramePlacement(TWindow* frame);
+// Writes the placement of a frame that asked for it (TDecoratedMDIFrame::
+// RememberPlacementAs), as its window goes.
+void WriteRememberedPlacement(TWindow* frame);
+
+// The place of a window (`inner`, without the window system's decorations
+// around it) that puts the whole frame inside the free area of the screen:
+// no larger than that area and inside it.
+QRect FrameOnScreen(const QRect& inner, const QMargins& decorations, const QRect& free);
+
+// The program moved its main window: that place is left as it is.
+void PlacedByProgram(TWindow* frame);
 
 // Places an MDI child frame at Attr, kept inside the client area (also a
 // frame placed by the window system when it shows the frame first).
@@ -177,3 +192,27 @@ class QModelIndex;
 QString ShownText(const QAbstractItemView& view, const QModelIndex& index);
 // A file dialog's filter "Text|*.a|..." as Qt's name filters.
 QString QtFilter(const std::string& filter);
+
+// ---- frames and bars (frame.cpp and the files of its parts)
+
+// The program's main window, when it is a decorated MDI frame.
+TDecoratedMDIFrame* MainFrame();
+// Where a command of the frame's menu, a button or a key starts its road
+// (route.cpp).
+TWindow* RouteStart(TFrameWindow* frame);
+// The hint of command `id` in the status bar, and its end (bars.cpp).
+void ShowHint(int id);
+void EndHint();
+// The menu bar showing `menu` (menus.cpp).
+void BuildMenuBar(QMenuBar* bar, const TMenu& menu);
+// `want` kept inside `area`, no smaller than `least` where the area allows.
+QRect KeepInside(const QRect& want, const QRect& area, QSize least);
+// The Qt area of an MDI client (null before it has one).
+QMdiArea* AreaOf(const TMDIClient* client);
+// The Qt widgets of the main window (mainplace.cpp), of the MDI client and
+// its frames (mdiframes.cpp) and of the bars (bars.cpp).
+QWidget* MakeMainWindowNative(TDecoratedMDIFrame* frame);
+QWidget* MakeMDIClientNative(TMDIClient* client, QWidget* parent);
+QWidget* MakeMDIChildNative(TMDIChild* child);
+QWidget* MakeStatusBarNative(TStatusBar* bar, QWidget* parent);
+QWidget* MakeControlBarNative(TControlBar* bar, QWidget* parent);

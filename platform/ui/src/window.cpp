@@ -468,7 +468,7 @@ void TWindow::Destroy(int) {
   for (TWindow* c : children_) c->CleanupWindow();
   CleanupWindow();
   if (GetCapture() == this) ReleaseCapture();
-  KeepFramePlacement(this);
+  WriteRememberedPlacement(this);
   QWidget* w = impl_->widget;
   impl_->widget = nullptr;
   impl_->container = nullptr;
@@ -665,8 +665,12 @@ TRect TWindow::GetWindowRect() const {
 void TWindow::MoveWindow(int x, int y, int w, int h, bool) {
   Attr.X = x; Attr.Y = y; Attr.W = w; Attr.H = h;
   if (!IsWindow()) return;
-  if (kind_ == Kind::MDIChild) PlaceMDIChild(this);
-  else impl_->widget->setGeometry(x, y, w, h);
+  if (kind_ == Kind::MDIChild) {
+    PlaceMDIChild(this);
+    return;
+  }
+  if (kind_ == Kind::DecoratedMDIFrame) PlacedByProgram(this);
+  impl_->widget->setGeometry(x, y, w, h);
 }
 bool TWindow::ShowWindow(int cmd) {
   if (!IsWindow()) return false;

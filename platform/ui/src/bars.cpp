@@ -1,0 +1,218 @@
+// The control bar and the status bar: gadgets, hints, their Qt widgets.
+#include <QAction>
+#include <QActionGroup>
+#include <QEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVariant>
+
+#include "frame.h"
+#include "resource.h"
+#include "uiprivate.h"
+
+// The status bar shows the hint of the command under the pointer while the
+// pointer is over it; the text that was there comes back afterwards.
+void ShowHint(int id) {
+  if (TDecoratedMDIFrame* f = MainFrame())
+    if (TStatusBar* sb = f->GetStatusBar()) {
+      const char* h = FindString(id);
+      sb->SetHintText(h ? h : "");
+    }
+}
+void EndHint() {
+  if (TDecoratedMDIFrame* f = MainFrame())
+    if (TStatusBar* sb = f->GetStatusBar()) sb->SetHintText(nullptr);
+}
+
+class TEndHintOnLeave : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Leave) EndHint();
+    return false;
+  }
+};
+
+// ------------------------------------------------------------ gadgets and bars
+
+TButtonGadget::TButtonGadget(TResId bitmapId, int commandId, TType type, bool enabled, TState state, bool)
+    : TGadget(commandId), bitmap_(bitmapId), type_(type), enabled_(enabled), state_(state) {}
+TButtonGadget::~TButtonGadget() = default;
+TButtonGadget::TState TButtonGadget::GetButtonState() const {
+  if (auto* a = static_cast<QAction*>(native_)) return a->isChecked() ? Down : Up;
+  return state_;
+}
+void TButtonGadget::SetButtonState(TState s) {
+  state_ = s;
+  if (auto* a = static_cast<QAction*>(native_)) {
+    if (!a->isCheckable()) return;
+    if (QActionGroup* g = a->actionGroup(); g && s == Up) {
+      g->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+      a->setChecked(false);
+    } else a->setChecked(s == Down);
+  }
+}
+bool TButtonGadget::IsEnabled() const {
+  if (auto* a = static_cast<QAction*>(native_)) return a->isEnabled();
+  return enabled_;
+}
+void TButtonGadget::SetEnabled(bool e) {
+  enabled_ = e;
+  if (auto* a = static_cast<QAction*>(native_)) a->setEnabled(e);
+}
+TTextGadget::TTextGadget(int id, TBorderStyle, int, const char* text) : TGadget(id), text_(text ? text : "") {}
+void TTextGadget::SetText(const char* t) {
+  text_ = t ? t : "";
+  if (auto* l = static_cast<QLabel*>(native_)) l->setText(Q(text_));
+}
+
+TGadgetWindow::TGadgetWindow(TWindow* parent, TFont* font, TModule* module)
+    : TWindow(parent, nullptr, module, Kind::Bar) {
+  if (font) gadgetFont_.reset(font);
+}
+TGadgetWindow::~TGadgetWindow() = default;
+void TGadgetWindow::Insert(TGadget& g) { gadgets_.emplace_back(&g); }
+TGadget* TGadgetWindow::GadgetWithId(int id) const {
+  for (auto& g : gadgets_)
+    if (g->GetId() == id && !dynamic_cast<TSeparatorGadget*>(g.get())) return g.get();
+  return nullptr;
+}
+void TGadgetWindow::IdleAction() {
+  if (!IsWindow()) {
+    // The bar's widget went with its frame: its actions and labels with it.
+    for (auto& g : gadgets_) {
+      if (auto* b = dynamic_cast<TButtonGadget*>(g.get())) b->SetNative(nullptr);
+      if (auto* t = dynamic_cast<TTextGadget*>(g.get())) t->SetNative(nullptr);
+    }
+  }
+  TWindow* start = RouteStart(MainFrame());
+  if (!start) return;
+  for (auto& g : gadgets_) {
+    auto* b = dynamic_cast<TButtonGadget*>(g.get());
+    if (!b || b->GetType() != TButtonGadget::Command) continue;
+    TCommandEnabler ce(b->GetId());
+    start->RouteCommandEnable(ce);
+    b->SetEnabled(ce.IsEnabled());
+  }
+}
+TControlBar::TControlBar(TWindow* parent, TTileDirection, TFont* font, TModule* module)
+    : TGadgetWindow(parent, font, module) {}
+TStatusBar::TStatusBar(TWindow* parent, TGadget::TBorderStyle, uint modes, TFont* font, TModule* module)
+    : TGadgetWindow(parent, font, module), modes_(modes) {}
+void TStatusBar::SetText(const char* t) {
+  text_ = t ? t : "";
+  hinting_ = false;
+  auto* frame = dynamic_cast<TDecoratedMDIFrame*>(GetParent());
+  textOwner_ = frame && frame->GetMDIClient() ? frame->GetMDIClient()->GetActiveMDIChild() : nullptr;
+  Show();
+}
+void TStatusBar::ActiveChildChanged(const TWindow* active) {
+  if (!textOwner_ || active == textOwner_) return;
+  text_.clear();
+  textOwner_ = nullptr;
+  Show();
+}
+void TStatusBar::ChildGone(const TWindow* child) {
+  if (child != textOwner_) return;
+  text_.clear();
+  textOwner_ = nullptr;
+  Show();
+}
+void TStatusBar::SetHintText(const char* hint) {
+  hinting_ = hint != nullptr;
+  hint_ = hint ? hint : "";
+  Show();
+}
+void TStatusBar::Show() {
+  if (IsWindow())
+    if (auto* sb = qobject_cast<QStatusBar*>(GetImpl()->widget.data())) {
+      if (auto* l = sb->findChild<QLabel*>("message")) l->setText(Q(GetShownText()));
+    }
+}
+std::string TStatusBar::GetText() const { return text_; }
+
+static QPixmap ButtonPixmap(int id) {
+  TBitmap b(id);
+  if (b.IsNull()) {
+    QPixmap p(20, 20);
+    p.fill(Qt::lightGray);
+    return p;
+  }
+  return QPixmap::fromImage(b.GetImpl()->image);
+}
+
+QWidget* MakeStatusBarNative(TStatusBar* sb, QWidget* parent) {
+  auto* mw = qobject_cast<QMainWindow*>(parent ? parent->window() : nullptr);
+  auto* bar = new QStatusBar(parent);
+  auto* msg = new QLabel(bar);
+  msg->setObjectName("message");
+  msg->setText(Q(sb->GetText()));
+  bar->addWidget(msg, 1);
+  for (uint mode : {uint(TStatusBar::CapsLock), uint(TStatusBar::NumLock)}) {
+    if (!(sb->ModeIndicators() & mode)) continue;
+    auto* l = new QLabel(mode == TStatusBar::CapsLock ? "CAPS" : "NUM", bar);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setEnabled(false);
+    bar->addPermanentWidget(l);
+  }
+  QFont f = bar->font();
+  f.setPointSize(10);
+  bar->setFont(f);
+  if (mw) mw->setStatusBar(bar);
+  return bar;
+}
+
+QWidget* MakeControlBarNative(TControlBar* cb, QWidget* parent) {
+  auto* mw = qobject_cast<QMainWindow*>(parent ? parent->window() : nullptr);
+  auto* tb = new QToolBar(parent);
+  // The main window's context menu names the bar it shows or hides.
+  tb->setWindowTitle(Q("Панель инструментов"));
+  tb->setMovable(false);
+  tb->installEventFilter(new TEndHintOnLeave(tb));
+  tb->setIconSize(QSize(20, 20));
+  QActionGroup* group = nullptr;
+  for (auto& g : cb->Gadgets()) {
+    if (auto* sep = dynamic_cast<TSeparatorGadget*>(g.get())) {
+      auto* spacer = new QWidget(tb);
+      spacer->setFixedWidth(sep->Size());
+      tb->addWidget(spacer);
+      group = nullptr;
+      continue;
+    }
+    auto* b = dynamic_cast<TButtonGadget*>(g.get());
+    if (!b) continue;
+    int id = b->GetId();
+    QAction* a = tb->addAction(QIcon(ButtonPixmap(b->BitmapId())), QString());
+    const char* hint = FindString(id);
+    a->setToolTip(Q(hint ? hint : ""));
+    a->setEnabled(b->IsEnabled());
+    if (b->GetType() == TButtonGadget::Exclusive) {
+      a->setCheckable(true);
+      a->setEnabled(true);
+      if (!group) { group = new QActionGroup(tb); group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional); }
+      group->addAction(a);
+    }
+    b->SetNative(a);
+    QObject::connect(a, &QAction::hovered, a, [id] { ShowHint(id); });
+    // The hint ends as the command starts: a dialog it opens takes the
+    // pointer, and the bar would not hear the pointer leave.
+    QObject::connect(a, &QAction::triggered, a, [id] {
+      EndHint();
+      if (TWindow* s = RouteStart(MainFrame())) s->RouteCommand(id);
+    });
+  }
+  if (mw) mw->addToolBar(Qt::TopToolBarArea, tb);
+  // Idle time: the command buttons follow their enablers. The timer goes
+  // with the tool bar; the bar object may go first (its widget is then
+  // released and deleted later), so each tick asks whether the widget
+  // still belongs to the bar.
+  auto* t = new QTimer(tb);
+  QObject::connect(t, &QTimer::timeout, tb, [cb, tb, t] {
+    if (tb->property("orvwin").value<void*>() != static_cast<TWindow*>(cb)) { t->stop(); return; }
+    cb->IdleAction();
+  });
+  t->start(250);
+  return tb;
+}

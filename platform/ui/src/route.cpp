@@ -1,0 +1,48 @@
+// Where a command of a menu, a button or a key starts its road.
+#include "frame.h"
+#include "resource.h"
+#include "uiprivate.h"
+
+TDecoratedMDIFrame* MainFrame() {
+  TApplication* app = TApplication::Current();
+  return app ? dynamic_cast<TDecoratedMDIFrame*>(app->GetMainWindow()) : nullptr;
+}
+
+// Where a command of the main menu, a button or a key starts its road: the
+// window with the keyboard focus when it lies in a child frame of the MDI
+// client (or, in a plain frame, anywhere in the frame), else the active
+// child, else the client. The main frame, its bars and the client itself
+// hold the focus while the user is in the menu bar and after a menu is left
+// with Esc; the commands of the work do not live there.
+TWindow* RouteStart(TFrameWindow* frame) {
+  if (!frame) return nullptr;
+  auto* mdi = dynamic_cast<TDecoratedMDIFrame*>(frame);
+  TWindow* area = mdi && mdi->GetMDIClient() ? static_cast<TWindow*>(mdi->GetMDIClient()) : frame;
+  TWindow* focus = TWindow::GetFocus();
+  if (focus && frame->IsWindow() && (focus != area || area == frame)) {
+    for (TWindow* w = focus; w; w = w->GetParent())
+      if (w == area) return focus;
+  }
+  if (mdi) {
+    if (TMDIClient* c = mdi->GetMDIClient()) {
+      if (TMDIChild* ch = c->GetActiveMDIChild()) return ch->GetClientWindow() ? ch->GetClientWindow() : ch;
+      return c;
+    }
+  }
+  return frame;
+}
+
+bool TDecoratedMDIFrame::TranslateAccelerator(uint vk, uint mods) {
+  const TAccelTable* t = FindAccelerators(Attr.AccelTable);
+  if (!t) return false;
+  for (const auto& e : t->Entries) {
+    if (e.Key == vk && (e.Flags & (FSHIFT | FCONTROL | FALT)) == (mods & (FSHIFT | FCONTROL | FALT))) {
+      TWindow* s = RouteStart(this);
+      TCommandEnabler ce(e.Command);
+      if (s) s->RouteCommandEnable(ce);
+      if (s && ce.IsEnabled()) s->RouteCommand(e.Command);
+      return true;
+    }
+  }
+  return false;
+}
