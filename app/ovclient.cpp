@@ -194,6 +194,7 @@ void TOvMDIClient::RefillItemWindowsLater() {
       }
       kit_->CommitItemWindows();
       kit_->RefillItemWindows();
+      if (TCWindow* plan = kit_->WorkWindow(TWorkWindowKind::Plan); plan && plan->IsWindow()) plan->Invalidate();
     });
     herald_->Create();
   }

@@ -67,9 +67,9 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
   // The text area of the main window's status bar.
   void SetStatusText(const char* text);
   // The item windows of the open work are filled again from it (what is
-  // being typed in them taken first) once the running command has returned
-  // and no computation holds the main window: one refill for every change
-  // made before it.
+  // being typed in them taken first), and the plan is drawn again, once the
+  // running command has returned and no computation holds the main window:
+  // one refill for every change made before it.
   void RefillItemWindowsLater();
   // An error box (caption "orvena", stop icon), also a line of the message
   // log when there is one. Returns 1.
