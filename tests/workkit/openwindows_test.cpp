@@ -207,12 +207,16 @@ TEST_F(SampleWindows, AFODImportInAnotherFormatTakesTheTypedAngleFirst) {
   ExpectGridHolds(Page("1"));
 }
 
-// An NXY list that moves a picket: the open page shows its new coordinates
+// An NXY list that moves a picket while its distance is being typed: the
+// distance is taken as typed, and the open page shows the new coordinates
 // once the import has returned, without being computed again.
 TEST_F(SampleWindows, APointMovedByAnImportIsShownWhereItIsNow) {
   TPage& page = Page("1");
   const int row = Row(page, "Угол1");
-  GridAt(page, 0, row);
+  TTabula& grid = GridAt(page, 2, row);
+  TLinear typed;
+  ASSERT_TRUE(typed.SetFromString((std::string(grid.GetData(2, row)) + "1").c_str()));
+  Type("1");
   const std::string list = Path("moved.nxy");
   FILE* f = std::fopen(list.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -224,7 +228,10 @@ TEST_F(SampleWindows, APointMovedByAnImportIsShownWhereItIsNow) {
   ASSERT_EQ(Work().Base.Points[at].X, 6100.0);
   EXPECT_STREQ(GridOf(page).GetData(4, row), "6100.00");
   EXPECT_STREQ(GridOf(page).GetData(5, row), "2200.00");
+  EXPECT_EQ(double(page.Points[size_t(row)].Distance), double(typed));
   ExpectGridHolds(page);
+  SaveAndReopen();
+  EXPECT_EQ(double(Page("1").Points[size_t(row)].Distance), double(typed));
 }
 
 // "Удалить точку..." of a point that pages and the traverse use: the open
