@@ -188,6 +188,7 @@ TOvWorkKit::~TOvWorkKit() {
   int closable = IfWindowsClosable;
   IfWindowsClosable = 1;
   fresh_.reset();
+  if (work_) work_->Base.Changed = nullptr;
   work_.reset();
   IfWindowsClosable = closable;
 }
@@ -263,6 +264,7 @@ void TOvWorkKit::PointDeleted(const std::string& name) {
 
 void TOvWorkKit::DestroyWork() {
   client_.Messages = nullptr;
+  if (work_) work_->Base.Changed = nullptr;
   work_.reset();
 }
 
