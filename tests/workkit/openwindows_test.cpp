@@ -260,16 +260,31 @@ TEST_F(SampleWindows, ADeletedPointIsNamedWithItsUsers) {
   EXPECT_EQ(log.Text(log.Count() - 1),
             "Точка 2 удалена из базы, а её используют: Точка стояния - 1; Точка стояния - 2; Точка стояния - 3; "
             "Теодолитный ход - 1");
-  // A point nothing uses goes without a line.
-  const int lines = log.Count();
+  // Parcels and buildings are named by their object; a point nothing uses
+  // goes without a line.
   ASSERT_TRUE(Work().Base.AddPoint("Свободная", 1, 1, pkUser));
-  user.Answer(ModalKind::InputDialog, [](ModalRequest& r) {
-    static_cast<TDialog*>(r.object)->ControlAs<TEdit>(4090)->SetText("Свободная");
-    return IDOK;
-  });
-  Work().BaseWindow->RouteCommand(112);
-  EXPECT_LT(Work().Base.FindPoint("Свободная"), 0);
-  EXPECT_EQ(log.Count(), lines);
+  const struct {
+    const char* point;
+    const char* users;  // "" for no line
+  } cases[] = {{"Угол1", "Точка стояния - 1; Объект № 1 - Здание № 1"},
+               {"К7-1", "Объект № 1 - Участок № 1"},
+               {"Свободная", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point);
+    const int lines = log.Count();
+    user.Answer(ModalKind::InputDialog, [&c](ModalRequest& r) {
+      static_cast<TDialog*>(r.object)->ControlAs<TEdit>(4090)->SetText(c.point);
+      return IDOK;
+    });
+    Work().BaseWindow->RouteCommand(112);
+    EXPECT_LT(Work().Base.FindPoint(c.point), 0);
+    if (*c.users) {
+      ASSERT_EQ(log.Count(), lines + 1);
+      EXPECT_EQ(log.Text(lines), std::string("Точка ") + c.point + " удалена из базы, а её используют: " + c.users);
+    } else {
+      EXPECT_EQ(log.Count(), lines);
+    }
+  }
 }
 
 }  // namespace
