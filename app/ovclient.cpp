@@ -24,6 +24,22 @@ std::function<void()> TOvMDIClient::Nap = [] { std::this_thread::sleep_for(std::
 
 namespace {
 
+// The refill that RefillItemWindowsLater posts.
+constexpr uint WM_REFILLITEMWINDOWS = WM_USER + 303;
+
+// A hidden window whose posted message arrives once the running command has
+// returned to the message loop (and never after the window is gone).
+class TRefillHerald : public TWindow {
+ public:
+  explicit TRefillHerald(std::function<void()> refill) : TWindow(nullptr, "") {
+    Attr.Style = WS_POPUP;
+    Message(WM_REFILLITEMWINDOWS, [refill = std::move(refill)](TParam1, TParam2) {
+      refill();
+      return TResult(0);
+    });
+  }
+};
+
 const char* OpenFilter = "Журналы (*.jrn)|*.jrn|Все файлы (*.*)|*.*|Резервные |*.old|";
 const char* NewFilter = "Журналы (*.jrn)|*.jrn|Все файлы (*.*)|*.*|Старые |*.old|";
 
@@ -165,6 +181,30 @@ void TOvMDIClient::WorkCommand(int id, std::function<void()> fn) {
 void TOvMDIClient::SetStatusText(const char* text) {
   if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(GetFrame()))
     if (TStatusBar* sb = f->GetStatusBar()) sb->SetText(text);
+}
+
+void TOvMDIClient::RefillItemWindowsLater() {
+  if (refillPosted_) return;
+  if (!herald_) {
+    herald_ = std::make_unique<TRefillHerald>([this] {
+      refillPosted_ = false;
+      if (!kit_ || !session_.IsOpen()) return;
+      // A computation under way pumps the messages: the windows wait for its end.
+      TApplication* app = TApplication::Current();
+      TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+      if (main && main->IsWindow() && !main->IsWindowEnabled()) {
+        RefillItemWindowsLater();
+        return;
+      }
+      kit_->CommitItemWindows();
+      kit_->RefillItemWindows();
+      if (TCWindow* plan = kit_->WorkWindow(TWorkWindowKind::Plan); plan && plan->IsWindow()) plan->Invalidate();
+    });
+    herald_->Create();
+  }
+  if (!herald_->IsWindow()) return;
+  refillPosted_ = true;
+  herald_->PostMessage(WM_REFILLITEMWINDOWS);
 }
 
 int TOvMDIClient::ShowError(const char* text) {

@@ -1,7 +1,9 @@
 #include "workkit.h"
 
 #include <cstring>
+#include <utility>
 
+#include "angle.h"
 #include "codepage.h"
 #include "contouritems.h"
 #include "fixedfield.h"
@@ -186,6 +188,7 @@ TOvWorkKit::~TOvWorkKit() {
   int closable = IfWindowsClosable;
   IfWindowsClosable = 1;
   fresh_.reset();
+  if (work_) work_->Base.Changed = nullptr;
   work_.reset();
   IfWindowsClosable = closable;
 }
@@ -200,6 +203,7 @@ void TOvWorkKit::AdoptParts() {
   if (!fresh_) return;
   work_ = std::move(fresh_);
   client_.Messages = &work_->Log;
+  FollowBase();
   if (work_->Base.Repair.Dropped > 0) work_->Log.AddMessage(DroppedPointsMessage(work_->Base.Repair.Dropped).c_str());
   // The questions of an old base and the lookups and questions of old object
   // records come once the whole file has been accepted.
@@ -215,10 +219,52 @@ void TOvWorkKit::CreateWork() {
   work_ = std::make_unique<TWork>(client_);
   work_->MakeWindows();
   client_.Messages = &work_->Log;
+  FollowBase();
+}
+
+void TOvWorkKit::FollowBase() {
+  work_->Base.Changed = [this] { client_.RefillItemWindowsLater(); };
+  work_->Base.UserDeleted = [this](const std::string& name) { PointDeleted(name); };
+}
+
+void TOvWorkKit::PointDeleted(const std::string& name) {
+  if (!work_) return;
+  std::vector<std::string> users;
+  for (const TPage* page : work_->Book.Pages) {
+    bool uses = page->StationName == name;
+    for (const TJournalPagePoint& p : page->Points) uses = uses || name == p.Name;
+    if (uses) users.push_back("Точка стояния - " + page->StationName);
+  }
+  const auto& hods = work_->Book.Hods;
+  for (size_t h = 0; h < hods.size(); ++h)
+    for (const std::string& point : hods[h]->Points)
+      if (point == name) {
+        users.push_back(FormatText("Теодолитный ход - %d", int(h) + 1));
+        break;
+      }
+  const auto& objects = work_->Objects.Items;
+  const auto contours = [&](size_t o, const auto& list, const char* format) {
+    for (size_t c = 0; c < list.size(); ++c)
+      for (const std::string& point : list[c]->Points)
+        if (point == name) {
+          users.push_back(FormatText(format, int(o) + 1, int(c) + 1));
+          break;
+        }
+  };
+  for (size_t o = 0; o < objects.size(); ++o) {
+    contours(o, objects[o]->Catalogs, "Объект № %d - Участок № %d");
+    contours(o, objects[o]->Houses, "Объект № %d - Здание № %d");
+  }
+  if (users.empty()) return;
+  std::string text = "Точка " + name + " удалена из базы, а её используют: ";
+  for (size_t i = 0; i < users.size(); ++i) text += (i ? "; " : "") + users[i];
+  work_->Log.AddMessage(text.c_str());
+  client_.CmShowWindow(TWorkWindowKind::Messages);
 }
 
 void TOvWorkKit::DestroyWork() {
   client_.Messages = nullptr;
+  if (work_) work_->Base.Changed = nullptr;
   work_.reset();
 }
 
@@ -290,8 +336,15 @@ std::vector<TWindow*> TOvWorkKit::ObjectWindows() {
   return windows;
 }
 
+// The list takes the source points out of the base while it is open: what
+// is being typed goes in first, and the windows show the base as it ends.
 void TOvWorkKit::SourcePoints() {
-  if (work_ && JurnalConfig) CmSourcePoints(&client_, work_->Base, JurnalConfig->BasicFileName);
+  if (!work_ || !JurnalConfig) return;
+  CommitItemWindows();
+  std::function<void()> follow = std::exchange(work_->Base.Changed, nullptr);
+  CmSourcePoints(&client_, work_->Base, JurnalConfig->BasicFileName);
+  work_->Base.Changed = std::move(follow);
+  RefillItemWindows();
 }
 
 void TOvWorkKit::StandardLayout() {

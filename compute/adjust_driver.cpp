@@ -338,9 +338,11 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
   return outcome;
 }
 
-double ErrorValue(const char* text) {
-  double value = 0;
-  return text && ReadDecimalNumber(text, value) && std::isfinite(value) ? value : 0;
+bool ErrorValue(const char* text, double& value) {
+  double v = 0;
+  if (!text || !ReadPlainNumber(text, v)) return false;
+  value = v;
+  return true;
 }
 
 // ---- The command -----------------------------------------------------------
@@ -388,12 +390,40 @@ void CalculateNetwork(TJurnalWindow& window) {
   TFieldBook& book = window.Book;
   book.Stop = 0;
   const TDopErrorsDialogXfer* errors = JurnalConfig ? JurnalConfig->Tolerances.get() : nullptr;
-  book.TeodolitError = ErrorValue(errors ? errors->TeodolitError : nullptr);
-  if (book.TeodolitError == 0) ShowError(book, &window, "Неверно задана ошибка теодолита");
-  book.DalnomerErrorA = ErrorValue(errors ? errors->DalnomerErrorA : nullptr);
-  if (book.DalnomerErrorA == 0) ShowError(book, &window, "Неверно задана постоянная ошибка дальномера");
-  book.DalnomerErrorB = ErrorValue(errors ? errors->DalnomerErrorB : nullptr);
-  if (book.DalnomerErrorB == 0) ShowError(book, &window, "Неверно задана дополнительная ошибка дальномера");
+  // A zero error is told and the run goes on; a text that is no number is
+  // never taken for 0: it is told, naming its field, and nothing runs.
+  const struct {
+    const char* text;
+    double& value;
+    const char* said;
+    const char* field;
+  } instruments[] = {
+      {errors ? errors->TeodolitError : nullptr, book.TeodolitError, "Неверно задана ошибка теодолита",
+       "Точность теодолита"},
+      {errors ? errors->DalnomerErrorA : nullptr, book.DalnomerErrorA, "Неверно задана постоянная ошибка дальномера",
+       "Постоянная составляющая (A)"},
+      {errors ? errors->DalnomerErrorB : nullptr, book.DalnomerErrorB,
+       "Неверно задана дополнительная ошибка дальномера", "Дополнительная составляющая (B)"},
+  };
+  bool unreadable = false;
+  for (const auto& e : instruments) {
+    if (!ErrorValue(e.text, e.value)) {
+      e.value = 0;
+      unreadable = true;
+      const std::string stored(e.text ? e.text : "", e.text ? strnlen(e.text, 24) : 0);
+      const std::string text = std::string(e.said) + ": в поле \"" + e.field +
+                               "\" окна \"Точность...\" должно быть число, а не \"" + stored +
+                               "\". Сеть не уравнивалась.";
+      ShowError(book, &window, text.c_str());
+    } else if (e.value == 0) {
+      ShowError(book, &window, e.said);
+    }
+  }
+  if (unreadable) {
+    if (TMessageWindow* messages = FindMessageWindow(window.Frame() ? window.Frame()->GetMDIClient() : nullptr))
+      messages->Activate();
+    return;
+  }
 
   if (book.Messages) book.Messages->ClearList();
 

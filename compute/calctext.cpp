@@ -11,31 +11,33 @@ namespace calc {
 
 namespace {
 
-// The text as read (or blank) goes to `value`; anything else is refused.
-template <class TValue>
-bool ReadTyped(const void* owner, const std::string& text, const std::string& field, double& value, size_t limit) {
+bool Blank(const std::string& typed) { return typed.find_first_not_of(" \t") == std::string::npos; }
+
+}  // namespace
+
+bool ReadNumber(const void* owner, const std::string& text, const std::string& field, double& value, size_t limit) {
   const std::string typed = text.substr(0, limit);
-  if (typed.find_first_not_of(" \t") == std::string::npos) {
+  if (Blank(typed)) {
     value = 0;
     return true;
   }
-  TValue v(0.0);
+  return ReadNumberField(owner, typed.c_str(), field, value);
+}
+
+// An angle keeps the forms of the angle format.
+bool ReadAngle(const void* owner, const std::string& text, const std::string& field, double& value, size_t limit) {
+  const std::string typed = text.substr(0, limit);
+  if (Blank(typed)) {
+    value = 0;
+    return true;
+  }
+  TAngle v(0.0);
   if (v.SetFromString(typed.c_str())) {
     value = v;
     return true;
   }
   RefuseNumberField(owner, field);
   return false;
-}
-
-}  // namespace
-
-bool ReadNumber(const void* owner, const std::string& text, const std::string& field, double& value, size_t limit) {
-  return ReadTyped<TLinear>(owner, text, field, value, limit);
-}
-
-bool ReadAngle(const void* owner, const std::string& text, const std::string& field, double& value, size_t limit) {
-  return ReadTyped<TAngle>(owner, text, field, value, limit);
 }
 
 bool ReadPointRows(const TDialog& d, int count, double* x, double* y) {

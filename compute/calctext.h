@@ -12,7 +12,8 @@ class TDialog;
 namespace calc {
 
 // A number typed in a field (its first `limit` characters), "," or "." as
-// the decimal point; a field left blank reads as 0. A text that is no number
+// the decimal point, an exponent allowed ("5e-6"); a field left blank reads
+// as 0. A text that is no number
 // is refused over `owner` with a message naming `field`, and false returned
 // with `value` untouched.
 bool ReadNumber(const void* owner, const std::string& text, const std::string& field, double& value,

@@ -95,6 +95,7 @@ void TDataTable::SetRecord(int i, const char* name, double x, double y, int kind
   p.X = x;
   p.Y = y;
   p.Kind = kind;
+  if (Changed) Changed();
 }
 
 void TDataTable::Grow(double x, double y) {
@@ -161,6 +162,7 @@ void TDataTable::RemoveAt(int i) {
   std::memmove(Points + i, Points + i + 1, sizeof(TDataPoint) * (Count - i - 1));
   --Count;
   if (edge) RecalcBounds();
+  if (Changed) Changed();
 }
 
 int TDataTable::DeletePoint(const char* name) {
@@ -255,7 +257,9 @@ void TDataTable::CmDeletePoint(int selected) {
   } else if (Points[i].Kind == pkSource) {
     MessageBox(Owner, "Вы не можете удалить исходный пункт", "", MB_OK);
   } else {
+    const std::string name = Points[i].Name;
     RemoveAt(i);
+    if (UserDeleted) UserDeleted(name);
   }
 }
 
@@ -286,6 +290,7 @@ int TDataTable::WritePoints(opstream& os) {
 void TDataTable::Clear() {
   Count = 0;
   if (lines_) lines_->LinesCleared();
+  if (Changed) Changed();
 }
 
 int TDataTable::Read(ipstream& is, int version) {

@@ -376,9 +376,9 @@ int TPage::Rename(const char* text) {
 
 void TPage::CmAddCode() { AddCode(Window ? Window->CurrentRow() : 0); }
 
-void TPage::AddCode(int row) {
+void TPage::AddCode(int row, const char* cellText) {
   if (row < 0 || row >= static_cast<int>(Points.size())) return;
-  std::string text = std::string(Points[row].Name) + "/" + Jurnal->Host->BoundaryCode();
+  std::string text = std::string(cellText ? cellText : Points[row].Name) + "/" + Jurnal->Host->BoundaryCode();
   text = Cut20(text.c_str());
   if (Window) Window->SetData(0, row, text.c_str());
   Points[row].SetName(text.c_str());

@@ -91,8 +91,13 @@ void TPageWnd::CmRename() {
   if (Page) Page->CmRename();
 }
 
+// The code goes after what the cell shows, a number being typed included.
 void TPageWnd::CmAddCode() {
-  if (Page) Page->CmAddCode();
+  if (!Page) return;
+  const int row = Grid->GetY();
+  const char* cell = Grid->GetData(0, row);
+  std::string text = cell ? cell : "";  // the grid's buffer is shared
+  Page->AddCode(row, text.c_str());
 }
 
 void TPageWnd::CmShowOnPlan() {

@@ -232,6 +232,24 @@ std::string OwnFile(const char* name) {
   return path;
 }
 
+// Around an import: what is being typed in the open item windows is taken
+// first, in the angle format it was typed in, and afterwards the windows show
+// what the work holds, in the angle format then in force.
+class TImportWindows {
+ public:
+  explicit TImportWindows(TOvMDIClient& client) : kit_(client.Kit()) {
+    if (kit_) kit_->CommitItemWindows();
+  }
+  ~TImportWindows() {
+    if (kit_) kit_->RefillItemWindows();
+  }
+  TImportWindows(const TImportWindows&) = delete;
+  TImportWindows& operator=(const TImportWindows&) = delete;
+
+ private:
+  TWorkKit* kit_;
+};
+
 // An import file read whole within its limit; false after the message when
 // it cannot be had.
 bool ReadImport(TOvMDIClient& client, const std::string& path, size_t limit, std::string& bytes) {
@@ -252,6 +270,7 @@ bool ReadImport(TOvMDIClient& client, const std::string& path, size_t limit, std
 bool ImportNXYFile(TOvMDIClient& client, const std::string& path) {
   TExchangeWork work = ExchangeWorkOf(client);
   if (!work.Client) return false;
+  TImportWindows windows(client);
   std::string bytes;
   if (!ReadImport(client, path, NXYMaxBytes, bytes)) return false;
   int notTaken = 0;
@@ -266,6 +285,7 @@ bool ImportNXYFile(TOvMDIClient& client, const std::string& path) {
 bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
   TExchangeWork work = ExchangeWorkOf(client);
   if (!work.Client) return false;
+  TImportWindows windows(client);
   std::string bytes;
   if (!ReadImport(client, path, KartexMaxBytes, bytes)) return false;
   ipstream in(std::move(bytes));
@@ -315,6 +335,7 @@ void InstallExchangeCommands(TOvMDIClient& client) {
     fodOpen.SetFilter("FOD|*.fo2|");
     fodOpen.FileName.clear();
     if (TFileOpenDialog(Window(client), fodOpen).Execute() != IDOK) return;
+    TImportWindows windows(client);
     ImportFODPair(work, Cp1251ToUtf8(fodOpen.FileName));
   });
 

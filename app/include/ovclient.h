@@ -66,6 +66,11 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
 
   // The text area of the main window's status bar.
   void SetStatusText(const char* text);
+  // The item windows of the open work are filled again from it (what is
+  // being typed in them taken first), and the plan is drawn again, once the
+  // running command has returned and no computation holds the main window:
+  // one refill for every change made before it.
+  void RefillItemWindowsLater();
   // An error box (caption "orvena", stop icon), also a line of the message
   // log when there is one. Returns 1.
   int ShowError(const char* text);
@@ -151,6 +156,8 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
 
   std::unique_ptr<TWorkKit> kit_;
   TWorkSession session_;
+  std::unique_ptr<TWindow> herald_;
+  bool refillPosted_ = false;
 };
 
 // Connects the reports' print commands to the client's print frame.

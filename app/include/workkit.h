@@ -172,6 +172,11 @@ class TOvWorkKit : public TWorkKit {
 
  private:
   void ForEachAngleWindow(const std::function<void(TWindowsShell&)>& act);
+  // The open work's windows follow its base: a refill after its changes, and
+  // a point the user deleted named in the message window with the station
+  // pages, traverses, parcels and buildings that use it.
+  void FollowBase();
+  void PointDeleted(const std::string& name);
 
   TOvMDIClient& client_;
   std::unique_ptr<TWork> work_;

@@ -54,13 +54,15 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
 // 0 when some remain (one line each) or memory ran out.
 int RecalcPoints(TFieldBook& book, const TIntList& adjusted, TAdjustProgress& progress);
 
-// An instrument error as the settings hold it: the text read as one decimal
-// number, as a typed number is read ("," or "." as the point, blanks around);
-// 0 when the text is no such number, which the run then reports.
-double ErrorValue(const char* text);
+// An instrument error as the settings hold it: the text read as a number
+// typed in a dialog is read ("," or "." as the point, blanks around, an
+// exponent allowed: "3.428e-5"). False, `value` untouched, when the text is
+// no such number.
+bool ErrorValue(const char* text, double& value);
 
 // The whole F9 command on a field-book window: instrument errors from the
-// settings (a zero one reported, the run goes on), the message log cleared,
+// settings (a zero one reported, the run goes on; a text that is no number
+// reported naming its field, and nothing runs), the message log cleared,
 // the progress dialog shown and the main window disabled for the run, then
 // the message window shown and made active.
 void CalculateNetwork(TJurnalWindow& window);

@@ -7,6 +7,7 @@
 // through TDataTableLines: line i always shows record i.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,13 @@ class TDataTable {
   // added or replaced, to 15 when the base is loaded from a work file.
   std::string LineText(int index, bool loaded = false) const;
   void SetLines(TDataTableLines* lines) { lines_ = lines; }
+
+  // Called after every change of the points (one added, replaced or
+  // removed, the table cleared or read), and after "Удалить точку..." with
+  // the number the user deleted: the work's other windows follow the base
+  // through them.
+  std::function<void()> Changed;
+  std::function<void(const std::string&)> UserDeleted;
 
   double MaxX = NoValue, MaxY = NoValue;
   double MinX = HugeValue, MinY = HugeValue;

@@ -71,9 +71,10 @@ class TPage : public TWindowsShell {
   // "Такая точка уже существует" when another page bears it: 0.
   int Rename(const char* text);
   // "Добавить шифр": the work's boundary code appended to the number of the
-  // grid's current row (or of `row`).
+  // grid's current row (or of `row`) as its cell shows it, a number being
+  // typed included (`cellText`; null: the stored number).
   void CmAddCode();
-  void AddCode(int row);
+  void AddCode(int row, const char* cellText = nullptr);
   // "Удалить...": deletes the page after the question (the page is gone
   // when this returns 1).
   int CmDelete();

@@ -67,17 +67,31 @@ struct Reader {
   }
 };
 
-// One signed decimal number and nothing else but blanks.
-bool ReadDecimal(const char* text, double& out) {
+// One signed decimal number and nothing else but blanks; with `exponent` an
+// "e" or "E" may follow the digits, with a sign and at least one digit.
+bool ReadDecimal(const char* text, double& out, bool exponent = false) {
   if (!text) return false;
   Reader r{text};
   r.SkipBlanks();
   const int sign = r.Sign();
-  double v = 0;
+  std::string digits;
   bool fraction = false;
-  if (!r.Number(v, fraction)) return false;
+  if (!r.Digits(digits, fraction)) return false;
+  if (exponent && (*r.p == 'e' || *r.p == 'E')) {
+    const char* e = r.p + 1;
+    std::string power = "e";
+    if (*e == '-' || *e == '+') power.push_back(*e++);
+    if (!(*e >= '0' && *e <= '9')) return false;
+    while (*e >= '0' && *e <= '9') power.push_back(*e++);
+    digits += power;
+    r.p = e;
+  }
   r.SkipBlanks();
   if (!r.AtEnd()) return false;
+  double v = 0;
+  const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), v,
+                                   exponent ? std::chars_format::general : std::chars_format::fixed);
+  if (res.ec != std::errc() || !std::isfinite(v)) return false;
   out = sign * v;
   return true;
 }
@@ -257,8 +271,10 @@ void RefuseNumberField(const void* owner, const std::string& field) {
   MessageBox(owner, message.c_str(), nullptr, MB_OK);
 }
 
+bool ReadPlainNumber(const char* text, double& value) { return ReadDecimal(text, value, true); }
+
 bool ReadNumberField(const void* owner, const char* text, const std::string& field, double& value) {
-  if (text && ReadDecimalNumber(text, value)) return true;
+  if (text && ReadPlainNumber(text, value)) return true;
   RefuseNumberField(owner, field);
   return false;
 }

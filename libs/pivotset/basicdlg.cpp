@@ -45,7 +45,7 @@ bool ReadBasicEntry(const char* number, const char* x, const char* y, std::strin
   for (unsigned char c : n)
     if (c < 32 || c == 127) return false;
   double vx = 0, vy = 0;
-  if (!ReadDecimalNumber(x, vx) || !ReadDecimalNumber(y, vy)) return false;
+  if (!ReadPlainNumber(x, vx) || !ReadPlainNumber(y, vy)) return false;
   name = n;
   X = vx;
   Y = vy;

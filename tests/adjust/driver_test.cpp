@@ -439,11 +439,18 @@ TEST(AdjustNetwork, InstrumentErrorTexts) {
     const char* text;
     double value;
   } cases[] = {{"0.00003427632667", 0.00003427632667}, {" 0.01 ", 0.01}, {"0,01", 0.01}, {"+2.5", 2.5},
-               {"-1", -1},
-               // What is not one number alone reads as 0, which the run reports.
-               {"2 000", 0}, {" 0.5 м", 0}, {"5e-6", 0}, {"", 0}, {"abc", 0}, {"inf", 0}, {"0.01.5", 0}};
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ErrorValue(c.text), c.value) << c.text;
-  EXPECT_EQ(ErrorValue(nullptr), 0);
+               {"-1", -1}, {"0", 0}, {"5e-6", 5e-6}, {"3.428e-5", 3.428e-5}, {"1E3", 1000}};
+  for (const Case& c : cases) {
+    double v = -7;
+    EXPECT_TRUE(ErrorValue(c.text, v)) << c.text;
+    EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+  }
+  // What is not one number alone is not read at all (never as 0).
+  for (const char* text : {"2 000", " 0.5 м", "5e", "", "abc", "inf", "0.01.5", static_cast<const char*>(nullptr)}) {
+    double v = -7;
+    EXPECT_FALSE(ErrorValue(text, v)) << (text ? text : "null");
+    EXPECT_EQ(v, -7);
+  }
 }
 
 }  // namespace

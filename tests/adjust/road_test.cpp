@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "adjustdriver.h"
+#include "angle.h"
 #include "codepage.h"
 #include "config.h"
 #include "cwindow.h"
@@ -196,10 +197,10 @@ TEST_F(Road, SampleWorkAdjustedByF9) {
   }
 }
 
-// A tolerance that is no number reads as 0: its box, and the run goes on
-// with a log that starts afresh.
+// A zero tolerance: its box, and the run goes on with a log that starts
+// afresh.
 TEST_F(Road, ZeroInstrumentErrorIsReportedAndTheRunGoesOn) {
-  CopyField(config.Tolerances->DalnomerErrorA, "мм");
+  CopyField(config.Tolerances->DalnomerErrorA, "0");
   user.Answer(ModalKind::MessageBox, IDOK);
   PressF9();
   ASSERT_EQ(user.Asked().size(), 1u);
@@ -209,6 +210,50 @@ TEST_F(Road, ZeroInstrumentErrorIsReportedAndTheRunGoesOn) {
   EXPECT_TRUE(Has("Общий контроль искажений сети..."));
   EXPECT_EQ(host.objects, 1);
   EXPECT_TRUE(frame->IsWindowEnabled());
+}
+
+// A stored tolerance that is no number stops F9 before anything is
+// computed: the box and the log name the field; the base is untouched.
+TEST_F(Road, InstrumentErrorThatIsNoNumberStopsTheRun) {
+  CopyField(config.Tolerances->DalnomerErrorB, "abc");
+  std::vector<TDataPoint> before(base.Points, base.Points + base.Count);
+  user.Answer(ModalKind::MessageBox, IDOK);
+  PressF9();
+  const std::string said =
+      "Неверно задана дополнительная ошибка дальномера: в поле \"Дополнительная составляющая (B)\" окна "
+      "\"Точность...\" должно быть число, а не \"abc\". Сеть не уравнивалась.";
+  ASSERT_EQ(user.Asked().size(), 1u);
+  EXPECT_EQ(user.Asked()[0].text, said);
+  EXPECT_TRUE(Has(said));
+  EXPECT_FALSE(Has("Поиск точек, подлежащих уравниванию..."));
+  EXPECT_EQ(host.objects, 0);
+  ASSERT_EQ(base.Count, int(before.size()));
+  for (int i = 0; i < base.Count; ++i) {
+    EXPECT_STREQ(base.Points[i].Name, before[size_t(i)].Name);
+    EXPECT_EQ(base.Points[i].X, before[size_t(i)].X);
+  }
+  EXPECT_TRUE(frame->IsWindowEnabled());
+}
+
+// Errors stored with an exponent adjust the network as their decimal texts do.
+TEST_F(Road, InstrumentErrorsWithAnExponentAreTheirNumbers) {
+  auto run = [&](const char* teodolit, const char* perMetre) {
+    CopyField(config.Tolerances->TeodolitError, teodolit);
+    CopyField(config.Tolerances->DalnomerErrorB, perMetre);
+    PressF9();
+    std::vector<std::string> lines;
+    for (int i = 0; i < log.Count(); ++i) lines.push_back(log.Text(i));
+    for (int i = 0; i < base.Count; ++i)
+      lines.push_back(std::string(base.Points[i].Name) + FormatText(" %.9f %.9f", base.Points[i].X, base.Points[i].Y));
+    return lines;
+  };
+  const std::vector<std::string> decimal = run("0.00003428", "0.000005");
+  EXPECT_DOUBLE_EQ(book.TeodolitError, 0.00003428);
+  const std::vector<std::string> exponent = run("3.428e-5", "5e-6");
+  EXPECT_DOUBLE_EQ(book.TeodolitError, 3.428e-5);
+  EXPECT_DOUBLE_EQ(book.DalnomerErrorB, 5e-6);
+  EXPECT_TRUE(user.Asked().empty());
+  EXPECT_EQ(exponent, decimal);
 }
 
 // "Стоп" pressed in the progress dialog at the first pump, right after the

@@ -269,6 +269,28 @@ TEST(Linear, ParsingAndRoundTrip) {
   }
 }
 
+// Where a plain number is asked an exponent is read too; the digits after
+// the "e" are required, and a grid cell's reader still takes none.
+TEST(PlainNumber, TakesAnExponentWithItsDigits) {
+  struct Case { const char* text; double value; } good[] = {
+      {"5e-6", 5e-6},   {"3.428e-5", 3.428e-5}, {"1E3", 1000}, {" -2,5e+2 ", -250},
+      {".5e1", 5},      {"5.E1", 50},           {"123.45", 123.45}, {"0,01", 0.01},
+  };
+  for (const auto& c : good) {
+    double v = -1;
+    ASSERT_TRUE(ReadPlainNumber(c.text, v)) << c.text;
+    EXPECT_EQ(v, c.value) << c.text;
+  }
+  const char* bad[] = {"", "e5", "1e", "1e-", "1E+", "1e5x", "1e 5", "1e1.5", "1e999", "0x10", "abc", "1.2.3", "- 1"};
+  for (const char* text : bad) {
+    double v = 7;
+    EXPECT_FALSE(ReadPlainNumber(text, v)) << text;
+    EXPECT_EQ(v, 7) << text;
+  }
+  double v = 0;
+  EXPECT_FALSE(ReadDecimalNumber("5e-6", v));
+}
+
 // ------------------------------------------------------------ printf texts
 
 TEST(NumberText, WhatRoundsToZeroHasNoSign) {

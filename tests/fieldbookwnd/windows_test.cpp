@@ -181,6 +181,15 @@ TEST(PageWindow, BoundaryCodeByCtrlQ) {
   w.Key(Qt::Key_Q, Qt::ControlModifier);
   EXPECT_EQ(Cell(wnd, 0, 0), "15/K7/K7");
   EXPECT_STREQ(page->Points[0].Name, "15/K7/K7");
+  // Typed and not yet taken: the code follows the typed text, and Esc
+  // afterwards keeps what the page holds.
+  w.Key(Qt::Key_Backspace);
+  w.Type("9");
+  w.Key(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(Cell(wnd, 0, 0), "15/K7/K9/K7");
+  EXPECT_STREQ(page->Points[0].Name, "15/K7/K9/K7");
+  w.Key(Qt::Key_Escape);
+  EXPECT_EQ(Cell(wnd, 0, 0), "15/K7/K9/K7");
 }
 
 TEST(PageWindow, RenameRefusesAnotherPagesNumber) {

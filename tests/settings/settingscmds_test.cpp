@@ -155,6 +155,7 @@ TEST_F(SettingsCommands, ToleranceThatIsNoPositiveNumberKeepsTheDialogOpen) {
       {4114, "0,0,1", "В поле \"Постоянная составляющая (A)\" должно быть число"},
       {4115, "abc", "В поле \"Дополнительная составляющая (B)\" должно быть число"},
       {4116, "1e999", "В поле \"Точность теодолита\" должно быть число"},
+      {4115, "5e-", "В поле \"Дополнительная составляющая (B)\" должно быть число"},
       {4119, "2000x", "В поле \"Относительная\" должно быть число"},
       {4119, "2 000", "В поле \"Относительная\" должно быть число"},
       {4118, "-0.2", "Неверно задано значение \"Абсолютная\": нужно положительное число."},
@@ -177,16 +178,22 @@ TEST_F(SettingsCommands, ToleranceThatIsNoPositiveNumberKeepsTheDialogOpen) {
     EXPECT_STREQ(cfg.Tolerances->DalnomerErrorA, "0.01");
     EXPECT_STREQ(cfg.Tolerances->LineErrorRelative, "2000");
   }
-  // Blanks around a number and a decimal comma are no fault.
+  // Blanks around a number, a decimal comma and an exponent are no fault.
   ScriptedAnswerer user;
   user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
     Live(r)->ControlAs<TEdit>(4118)->SetText(" 0.15 ");
     Live(r)->ControlAs<TEdit>(4114)->SetText("0,02");
+    Live(r)->ControlAs<TEdit>(4116)->SetText("3.428e-5");
+    Live(r)->ControlAs<TEdit>(4115)->SetText("5E-6");
+    Live(r)->ControlAs<TEdit>(4119)->SetText("2e+3");
     return IDOK;
   });
   CmTolerances(nullptr, cfg);
   EXPECT_STREQ(cfg.Tolerances->LineErrorAbsolute, " 0.15 ");
   EXPECT_STREQ(cfg.Tolerances->DalnomerErrorA, "0,02");
+  EXPECT_STREQ(cfg.Tolerances->TeodolitError, "3.428e-5");
+  EXPECT_STREQ(cfg.Tolerances->DalnomerErrorB, "5E-6");
+  EXPECT_STREQ(cfg.Tolerances->LineErrorRelative, "2e+3");
 }
 
 TEST_F(SettingsCommands, PrintFontTakesTheFaceOnlyAndIsNotSaved) {

@@ -96,11 +96,16 @@ class TLinear : public TDoubleValue<TLinear> {
 // False, with `value` untouched, when the text is no such number.
 bool ReadDecimalNumber(const char* text, double& value);
 
+// A number typed where a plain number is asked (a dialog's field, a stored
+// tolerance): as ReadDecimalNumber, and an exponent may follow the digits
+// ("5e-6", "3.428E-5", "1e+3"; digits must follow the "e").
+bool ReadPlainNumber(const char* text, double& value);
+
 // A dialog's field whose text is no number: the message box that names the
 // field (В поле "…" должно быть число) over `owner`, with the program's name
 // as its caption.
 void RefuseNumberField(const void* owner, const std::string& field);
-// The number typed in a dialog's field, read by ReadDecimalNumber; a text
+// The number typed in a dialog's field, read by ReadPlainNumber; a text
 // that is no number is refused with RefuseNumberField, and false returned
 // with `value` untouched.
 bool ReadNumberField(const void* owner, const char* text, const std::string& field, double& value);

@@ -56,7 +56,8 @@ struct TModifyBasicXYDialogXfer {
 
 // What OK of the add and modify dialogs waits for: a number of 1 to 20
 // characters once its blanks are gone (no tab or other control character),
-// and an X and a Y that are numbers ("12,5" is 12.5). True with the values.
+// and an X and a Y that are numbers ("12,5" is 12.5, "1.2e3" is 1200). True
+// with the values.
 bool ReadBasicEntry(const char* number, const char* x, const char* y, std::string& name, double& X,
                     double& Y);
 
