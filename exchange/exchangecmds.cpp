@@ -51,8 +51,10 @@ void SayAboutFile(TOvMDIClient& client, const char* text, const std::string& pat
 void TellExport(TOvMDIClient& client, std::string line) {
   std::replace(line.begin(), line.end(), '\r', ' ');
   line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
-  client.SetStatusText(line.c_str());
+  // The messages first: showing them may change the active window, and a
+  // status text belongs to the window active when it is written.
   if (TWork* w = WorkOf(client)) w->Log.AddMessage(line.c_str());
+  client.SetStatusText(line.c_str());
 }
 
 void TellWritten(TOvMDIClient& client, const std::vector<std::string>& paths) {

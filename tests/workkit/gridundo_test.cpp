@@ -348,8 +348,8 @@ TEST_F(GridUndo, UndoAfterAFODImportInAnotherFormatGivesBackTheValueHeld) {
   ASSERT_EQ(double(Page().Points[size_t(row)].Direction), 2.5);
   InstallExchangeCommands(*client);
   ChooseFile(std::filesystem::path(ORVENA_SAMPLE).replace_extension(".fo2").string());
-  // The user's points of the pair are the work's own: each keeps its place.
-  for (int point = 0; point < 7; ++point) user.Answer(ModalKind::MessageBox, IDNO);
+  // The user's points of the pair are the work's own, where they stand: the
+  // import asks nothing of them.
   client->RouteCommand(194);
   ASSERT_EQ(TAngle::Mode, 5);
   GridAt(Page(), 1, row);
