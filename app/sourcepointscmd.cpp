@@ -42,15 +42,19 @@ void CmSourcePoints(TWindow* parent, TDataTable& base, const char* basicFileName
     const std::string& row = xfer.List.Strings[r];
     uint32 from = r < xfer.List.ItemDatas.size() ? xfer.List.ItemDatas[r] : 0;
     int added = 0;
+    std::string far;  // why the row's coordinates cannot be a point's
     if (from >= 1 && from <= kept.size() && kept[from - 1].Row == row) {
       const TDataPoint& p = kept[from - 1].Point;
       added = base.AddPoint(p.Name, p.X, p.Y, pkSource);
     } else {
       std::string name;
       double x = 0, y = 0;
-      if (ParseSourceRow(row, name, x, y)) added = base.AddPoint(name.c_str(), x, y, pkSource);
+      if (ParseSourceRow(row, name, x, y)) {
+        far = CoordinatesProblem(name.c_str(), x, y);
+        if (far.empty()) added = base.AddPoint(name.c_str(), x, y, pkSource);
+      }
     }
-    if (!added) lost += "\r\n" + row;
+    if (!added) lost += "\r\n" + (far.empty() ? row : far);
   }
   if (!lost.empty())
     MessageBox(parent, ("Эти исходные пункты не удалось вернуть в базу точек:" + lost).c_str(), "Orvena",

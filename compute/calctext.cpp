@@ -6,6 +6,7 @@
 #include "angle.h"
 #include "calcdialogs.h"
 #include "datatable.h"
+#include "modal.h"
 
 namespace calc {
 
@@ -103,6 +104,10 @@ void FindRows(TDialog& d, TCalcHost* host, std::initializer_list<int> names) {
 }
 
 bool AddUserPoint(TDataTable& base, const void* owner, const std::string& name, double x, double y) {
+  if (const std::string far = CoordinatesProblem(name.c_str(), x, y); !far.empty()) {
+    MessageBox(owner, far.c_str(), nullptr, MB_OK);
+    return false;
+  }
   // The replacement question belongs to the dialog that moves the point.
   const void* before = base.Owner;
   base.Owner = owner;

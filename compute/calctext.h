@@ -47,7 +47,8 @@ void SetEditText(TDialog& d, int id, const std::string& text);
 void FindRows(TDialog& d, TCalcHost* host, std::initializer_list<int> names);
 
 // Adds a user point with the replacement question asked over `owner`; false
-// when nothing was added.
+// when nothing was added. Coordinates no point may have are refused with a
+// message over `owner` that names the point.
 bool AddUserPoint(TDataTable& base, const void* owner, const std::string& name, double x, double y);
 
 // The message when a name cannot be a point number (longer than 20

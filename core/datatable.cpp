@@ -36,6 +36,18 @@ double RoundToCm(double v) {
   return std::isfinite(n) ? n / 100 : v;
 }
 
+bool CoordinateFits(double v) { return std::isfinite(v) && std::fabs(v) <= MaxCoordinate; }
+
+std::string CoordinatesProblem(const char* name, double x, double y) {
+  const bool xFits = CoordinateFits(x);
+  if (xFits && CoordinateFits(y)) return std::string();
+  const double v = xFits ? y : x;
+  const std::string shown = std::isnan(v) ? std::string("не число") : std::isinf(v) ? std::string("бесконечность")
+                                                                                    : Fixed2(v);
+  return std::string("Точка ") + (name ? name : "") + ": координата " + (xFits ? "Y" : "X") + " = " + shown +
+         " не может быть принята (допустимо не более " + FixedText(MaxCoordinate, 0) + " м по модулю).";
+}
+
 std::string DroppedPointsMessage(int dropped) {
   return "База точек: отброшено точек с повторяющимися номерами - " + std::to_string(dropped);
 }
@@ -113,8 +125,8 @@ int TDataTable::AddPoint(const char* name, double X, double Y, int kind) {
   if (!name) return 0;
   size_t len = strnlen(name, sizeof(TDataPoint::Name));
   if (len == 0 || len >= sizeof(TDataPoint::Name)) return 0;
-  // An infinite or undefined coordinate never enters the base.
-  if (!std::isfinite(X) || !std::isfinite(Y)) return 0;
+  // An infinite, undefined or far-off coordinate never enters the base.
+  if (!CoordinateFits(X) || !CoordinateFits(Y)) return 0;
   if (kind != pkSource) {
     X = RoundToCm(X);
     Y = RoundToCm(Y);
@@ -239,6 +251,11 @@ void TDataTable::CmAddPoint() {
     return;
   }
   SpacesNoPasaran(xfer.Number);
+  const std::string problem = CoordinatesProblem(xfer.Number, x, y);
+  if (!problem.empty()) {
+    MessageBox(Owner, problem.c_str(), nullptr, MB_OK);
+    return;
+  }
   AddPoint(xfer.Number, x, y, pkUser);
 }
 

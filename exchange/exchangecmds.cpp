@@ -10,11 +10,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "classificator.h"
 #include "datatable.h"
 #include "exports.h"
 #include "fieldbook.h"
+#include "newfile.h"
 #include "pstream.h"
 #include "codepage.h"
 #include "config.h"
@@ -67,49 +69,18 @@ void TellNothingWritten(TOvMDIClient& client, const std::string& why) {
   TellExport(client, "Экспорт не выполнен, файлы не записаны: " + why);
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
-// A temporary file beside `path` holding `bytes`; "" when it failed.
-std::string WriteTemporary(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return std::string();
-  bool ok = WriteAll(fd, bytes) && ::fchmod(fd, 0644) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return std::string();
-  }
-  return temp;
-}
-
 }  // namespace
 
 bool WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files) {
-  std::vector<std::string> temps;
+  // Each is whole on the disk beside its target before any takes its place.
+  std::vector<std::unique_ptr<TNewFile>> fresh;
   for (const auto& [path, bytes] : files) {
-    std::string temp = WriteTemporary(path, bytes);
-    if (temp.empty()) {
-      for (const std::string& t : temps) ::unlink(t.c_str());
-      return false;
-    }
-    temps.push_back(temp);
+    fresh.push_back(std::make_unique<TNewFile>(path));
+    if (!fresh.back()->Write(bytes) || !fresh.back()->Finish(path)) return false;
   }
-  bool ok = true;
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (ok && ::rename(temps[i].c_str(), files[i].first.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temps[i].c_str());
-  }
-  return ok;
+  for (size_t i = 0; i < files.size(); ++i)
+    if (!fresh[i]->PutInPlace(files[i].first)) return false;
+  return true;
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) { return WriteWholeFiles({{path, bytes}}); }

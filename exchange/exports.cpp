@@ -102,7 +102,7 @@ bool Coordinate(const std::string& text, double& v) {
   TLinear value;
   if (!value.SetFromString(text.c_str())) return false;
   v = value;
-  return std::isfinite(v);
+  return true;
 }
 
 }  // namespace
@@ -274,7 +274,10 @@ std::string ImportNXY(TDataTable& base, const std::string& bytes, int* notTaken)
     if (fields.size() < 3) break;
     double x = 0, y = 0;
     if (!Coordinate(fields[1], x) || !Coordinate(fields[2], y))
-      return "В строке " + std::to_string(line) + " нет координат: " + fields[1] + " " + fields[2];
+      return "В строке " + std::to_string(line) + " нет координат точки " + fields[0] + ": " + fields[1] + " " +
+             fields[2];
+    const std::string far = CoordinatesProblem(fields[0].c_str(), x, y);
+    if (!far.empty()) return "В строке " + std::to_string(line) + ": " + far;
     if (NoRoomFor(base, fields[0].c_str())) {
       if (notTaken) ++*notTaken;
       continue;

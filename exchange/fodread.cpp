@@ -408,6 +408,8 @@ int TFODAnalyser::ReadSourcePoint() {
   if (!GetToken(x) || !IsDouble(x)) return Fail(FormatText("%s не может быть интерпретирована как координата", x).c_str());
   if (!GetToken(y) || !IsDouble(y)) return Fail(FormatText("%s не может быть интерпретирована как координата", y).c_str());
   if (!Expect("]")) return Fail("Ожидается \"]\" после каталога координат исходных пунктов");
+  const std::string far = CoordinatesProblem(name, Number(x), Number(y));
+  if (!far.empty()) return Fail(far.c_str());
   AddPoint(name, Number(x), Number(y), pkSource);
   return 0;
 }
@@ -892,6 +894,8 @@ int TFODAnalyser::ReadCoordPoint() {
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания пункта");
   int pointKind = kind == 7 ? pkUser : kind == 4 ? pkCoordinated : pkSource;
   double X = Number(x), Y = Number(y);
+  const std::string far = CoordinatesProblem(name, X, Y);
+  if (!far.empty()) return Fail(far.c_str());
   // The table carries coordinates rounded to the centimetre, the journal
   // read before it the source points to the millimetre: a coordinate that
   // agrees with the one the work holds within the table's rounding keeps

@@ -188,6 +188,13 @@ void TCHBase::CoordinateTyped(int column, int row, const char* xText, const char
   TDataTable* base = Base();
   const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
   const TDataPoint* p = Lookup(base, name);
+  const std::string far = CoordinatesProblem(name.c_str(), IsSet(x) ? double(x) : 0.0, IsSet(y) ? double(y) : 0.0);
+  if (!far.empty()) {
+    // The cell shows again what the base holds.
+    MessageBox(MessageOwner(Owner ? Owner->OwnerWindow() : nullptr), far.c_str(), "Orvena", MB_OK);
+    if (Window) Window->SetData(column, row, TLinear(p ? (column == 4 ? p->X : p->Y) : NoValue).AsString());
+    return;
+  }
   if (!p || p->Kind == pkUser) {
     // A point enters the base only with both of its coordinates: the one
     // not yet typed is no value, never a zero.

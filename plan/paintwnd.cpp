@@ -319,6 +319,15 @@ int TPaintWindow::Read(ipstream& is, int version) {
 // ------------------------------------------------------------ painting
 
 namespace {
+// How many grid lines of step `step` stand from `from` to `to`: none when
+// either is no finite number, and never more than fit `pixels` two apart.
+long GridLines(double from, double to, double step, int pixels) {
+  if (!std::isfinite(from) || !std::isfinite(to) || !(step > 0) || to < from) return 0;
+  const double count = std::floor((to - from) / step) + 1;
+  const double most = std::max(pixels, 0) / 2 + 2;
+  return static_cast<long>(std::min(count, most));
+}
+
 // The pen, font or colour of the settings, when they hold one.
 template <class T>
 const T* Setting(const std::unique_ptr<T>& p) {
@@ -349,21 +358,26 @@ void TPaintWindow::PaintPlan(TDC& dc, const TRect& rect, int w, int h) {
         double yTo = std::floor((v.Y0 + v.OffsetY + w * s) / st) * st;
         double xFrom = std::ceil((v.X0 - v.OffsetX - h * s) / st) * st;
         double xTo = std::floor((v.X0 - v.OffsetX) / st) * st;
+        // The lines are counted, never stepped by adding the step: far from
+        // the origin a step no longer changes the coordinate. No more are
+        // drawn than fit the window two pixels apart.
+        const long columns = GridLines(yFrom, yTo, st, w), rows = GridLines(xFrom, xTo, st, h);
         if (cfg->GridParams->Show) {
-          for (double y = yFrom; y <= yTo; y += st) {
-            int px = v.Column(y);
+          for (long i = 0; i < columns; ++i) {
+            int px = v.Column(yFrom + i * st);
             dc.MoveTo(px, rect.top);
             dc.LineTo(px, rect.bottom);
           }
-          for (double x = xFrom; x <= xTo; x += st) {
-            int py = v.Row(x);
+          for (long i = 0; i < rows; ++i) {
+            int py = v.Row(xFrom + i * st);
             dc.MoveTo(rect.left, py);
             dc.LineTo(rect.right, py);
           }
         }
         if (cfg->GridParams->Labels) {
-          for (double x = xFrom; x <= xTo; x += st)
-            for (double y = yFrom; y <= yTo; y += st) {
+          for (long i = 0; i < rows; ++i)
+            for (long k = 0; k < columns; ++k) {
+              const double x = xFrom + i * st, y = yFrom + k * st;
               double px = (y - v.Y0 - v.OffsetY) / s, py = (v.X0 - x - v.OffsetX) / s;
               dc.MoveTo(ClampPixel(px - 10), ClampPixel(py));
               dc.LineTo(ClampPixel(px + 10), ClampPixel(py));

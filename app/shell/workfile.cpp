@@ -6,12 +6,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "angle.h"
 #include "codepage.h"
 #include "config.h"
 #include "modal.h"
+#include "newfile.h"
+#include "syserror.h"
 
 const char* OldWorkFirm = "";
 const char* OldWorkAdministrator = "";
@@ -150,21 +151,29 @@ std::string CountProblem(TWorkParts& parts) {
 }
 
 // Makes `backup` a whole copy of the file at `path`, which keeps its name:
-// a second name of the same file where the file system has them, else a
-// copy. "" when done, else the system's reason.
-std::string KeepBackup(const std::string& path, const std::string& backup) {
-  if (::unlink(backup.c_str()) != 0 && errno != ENOENT) return ShownName(std::strerror(errno));
-  if (!SaveFaults.NoHardLinks && ::link(path.c_str(), backup.c_str()) == 0) return std::string();
-  std::error_code failed;
-  std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, failed);
-  if (!failed) return std::string();
-  ::unlink(backup.c_str());
-  return ShownName(failed.message());
+// a second name of the same file where the file system has them, else a copy
+// written beside the backup and renamed onto it once whole, so the backup is
+// at every moment absent or a whole work. "" when done, else the system's
+// reason; false in `going` when the host stopped the save.
+std::string KeepBackup(const std::string& path, const std::string& backup, const TWorkFileHost& host,
+                       bool& going) {
+  if (!host.NoHardLinks) {
+    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) return SystemErrorText(errno);
+    if (::link(path.c_str(), backup.c_str()) == 0) return std::string();
+  }
+  TNewFile copy(backup);
+  if (copy.CopyFrom(path) && copy.Finish(path)) {
+    if (host.SaveStepDone && !host.SaveStepDone(TSaveStep::BackupWritten)) {
+      copy.Abandon();
+      going = false;
+      return std::string();
+    }
+    if (copy.PutInPlace(backup)) return std::string();
+  }
+  return SystemErrorText(copy.Error());
 }
 
 }  // namespace
-
-TSaveFaults SaveFaults;
 
 std::string WorkTooLargeText(size_t bytes) {
   return "работа заняла бы " + std::to_string((bytes + (1 << 20) - 1) >> 20) + " МБ, а файл работы больше " +
@@ -209,50 +218,52 @@ bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHos
     ShowError(host, Format(MsgSaveFailed, name, problem));
     return false;
   }
-  auto stopped = [](TSaveStep step) { return SaveFaults.After && !SaveFaults.After(step); };
+  auto stopped = [&host](TSaveStep step) { return host.SaveStepDone && !host.SaveStepDone(step); };
 
-  const std::string temp = path + ".tmp";
-  {
-    ofpstream os(temp);
-    WriteWork(os, parts, host, parts.Objects->Count());
-    if (os.good() && os.size() > WorkFileMaxBytes) {
-      // The reader would refuse the file: the old one stays.
-      os.setFail();
-      os.close();
-      ShowError(host, Format(MsgSaveFailed, name, WorkTooLargeText(os.size())));
-      return false;
-    }
-    if (!os.good()) {
-      // A part refused to write itself and has said why; the old file stays.
-      os.close();
-      return false;
-    }
-    if (!os.close()) {
-      std::string why = os.error().empty() ? std::string("ошибка записи.") : ShownName(os.error());
-      ::unlink(temp.c_str());
-      ShowError(host, Format(MsgSaveFailed, name, why));
-      return false;
-    }
+  opstream os;
+  WriteWork(os, parts, host, parts.Objects->Count());
+  // A part that refused to write itself whole has said why; the old file stays.
+  if (!os.good()) return false;
+  if (os.size() > WorkFileMaxBytes) {
+    // The reader would refuse the file: the old one stays.
+    ShowError(host, Format(MsgSaveFailed, name, WorkTooLargeText(os.size())));
+    return false;
   }
-  if (stopped(TSaveStep::Written)) return false;
+
+  // A work opened through a link is saved into the file the link leads to.
+  const std::string target = LinkedFile(path);
+  TNewFile fresh(target);
+  if (!fresh.Write(os.data()) || !fresh.Finish(target)) {
+    ShowError(host, Format(MsgSaveFailed, name, SystemErrorText(fresh.Error())));
+    return false;
+  }
+  if (stopped(TSaveStep::Written)) {
+    fresh.Abandon();
+    return false;
+  }
 
   // The new file is whole on the disk. The previous one becomes the backup
   // while it keeps its name, so the name never goes without a whole work.
-  const std::string backup = BackupName(path);
-  if (Exists(path)) {
-    std::string why = KeepBackup(path, backup);
+  const std::string backup = BackupName(target);
+  if (Exists(target)) {
+    bool going = true;
+    std::string why = KeepBackup(target, backup, host, going);
+    if (!going) {
+      fresh.Abandon();
+      return false;
+    }
     if (!why.empty()) {
-      ::unlink(temp.c_str());
       ShowError(host, Format(MsgSaveFailed, name, "не удалось сохранить прежний файл как " + ShownName(backup) +
                                                       ": " + why));
       return false;
     }
   }
-  if (stopped(TSaveStep::BackupKept)) return false;
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    std::string why = ShownName(std::strerror(errno));
-    ::unlink(temp.c_str());
-    ShowError(host, Format(MsgSaveFailed, name, why));
+  if (stopped(TSaveStep::BackupKept)) {
+    fresh.Abandon();
+    return false;
+  }
+  if (!fresh.PutInPlace(target)) {
+    ShowError(host, Format(MsgSaveFailed, name, SystemErrorText(fresh.Error())));
     return false;
   }
   stopped(TSaveStep::Replaced);

@@ -83,10 +83,10 @@ class TDataTable {
   // Index at which a point of this number keeps the order, or -1 when present.
   int FindInsertPos(const char* name) const;
   // Inserts or replaces a point; 1 when the table changed, else 0. Refused:
-  // an empty number or one longer than 20 characters, an infinite or undefined
-  // coordinate, a full table, and a replacement by a user point that the user
-  // declines. A user point at the coordinates the base holds (to the
-  // centimetre) is asked nothing and leaves the point as it is, with 1.
+  // an empty number or one longer than 20 characters, a coordinate that does
+  // not fit (CoordinateFits), a full table, and a replacement by a user point
+  // that the user declines. A user point at the coordinates the base holds (to
+  // the centimetre) is asked nothing and leaves the point as it is, with 1.
   int AddPoint(const char* name, double X, double Y, int kind);
   // Removes the point of any kind; its former index, or -1.
   int DeletePoint(const char* name);
@@ -169,3 +169,13 @@ std::string DroppedPointsMessage(int dropped);
 
 // The centimetre rounding of computed and user points: halves go up.
 double RoundToCm(double v);
+
+// The farthest a coordinate of a point may lie from the origin, in metres:
+// far beyond any survey, and within what the base's lines and files show.
+inline constexpr double MaxCoordinate = 1e9;
+// A finite number within MaxCoordinate either way.
+bool CoordinateFits(double v);
+// Why a point cannot have these coordinates, naming the point and the
+// coordinate, or "" when it can. Every reader and dialog that brings points
+// into the base asks this first and takes none that it refuses.
+std::string CoordinatesProblem(const char* name, double x, double y);

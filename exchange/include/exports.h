@@ -64,9 +64,10 @@ inline constexpr size_t KartexMaxBytes = size_t(64) << 20;
 inline constexpr size_t FODMaxBytes = size_t(64) << 20;
 
 // Reads an NXY list into the base as user points, line by line, up to the
-// first line of fewer than three fields. A line whose X or Y is no number
-// stops the import: the text of the problem is returned ("" when none), the
-// points before it stay. `notTaken` counts the new points a full base could
+// first line of fewer than three fields. A line whose X or Y is no number,
+// or a coordinate no point may have (CoordinatesProblem), stops the import:
+// the text of the problem, naming the line and the point, is returned (""
+// when none); the points before it stay, that line's point is not taken. `notTaken` counts the new points a full base could
 // not take.
 std::string ImportNXY(TDataTable& base, const std::string& bytes, int* notTaken = nullptr);
 

@@ -13,9 +13,11 @@
 #include "codepage.h"
 #include "dialog.h"
 #include "modal.h"
+#include "newfile.h"
 #include "profile.h"
 #include "pstream.h"
 #include "sourcepoints.h"
+#include "syserror.h"
 #include "wholefile.h"
 
 namespace {
@@ -31,7 +33,7 @@ bool ReadCoordinate(const std::string& text, double& v) { return ReadDecimalNumb
 
 void Tell(const std::string& text) { MessageBox(nullptr, text.c_str(), Caption, MB_OK | MB_ICONEXCLAMATION); }
 
-std::string SystemError() { return Utf8ToCp1251(std::strerror(errno)); }
+std::string SystemError() { return SystemErrorText(errno); }
 
 // A store of a million points takes about 50 MB as text.
 constexpr size_t FileMaxBytes = size_t(64) << 20;
@@ -223,28 +225,18 @@ bool TBasicXYArray::Save() {
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
 
   // The new file is complete on the disk before the old one steps aside.
-  const std::string temp = path + ".tmp";
-  {
-    ofpstream os(temp);
-    os.writeBytes(text.data(), text.size());
-    if (!os.close()) {
-      std::string why = os.error().empty() ? std::string("ошибка записи") : Utf8ToCp1251(os.error());
-      std::remove(temp.c_str());
-      return failed(why);
-    }
-  }
+  TNewFile fresh(path);
+  if (!fresh.Write(text) || !fresh.Finish(path)) return failed(SystemErrorText(fresh.Error()));
   struct stat st;
   bool hadOld = ::lstat(path.c_str(), &st) == 0;
   const std::string backup = BackupName(path);
   if (hadOld && std::rename(path.c_str(), backup.c_str()) != 0) {
     std::string why = SystemError();
-    std::remove(temp.c_str());
     return failed("прежний файл не удалось сохранить как " + Utf8ToCp1251(backup) + ": " + why);
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::string why = SystemError();
+  if (!fresh.PutInPlace(path)) {
+    std::string why = SystemErrorText(fresh.Error());
     if (hadOld) std::rename(backup.c_str(), path.c_str());
-    std::remove(temp.c_str());
     return failed(why);
   }
   Modified = 0;

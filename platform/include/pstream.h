@@ -49,7 +49,7 @@ class ofpstream : public opstream {
   explicit ofpstream(std::string path);
   ~ofpstream() override;
   bool close();
-  // The system's description of the last failure (empty when none).
+  // The reason of the last failure in the system's code page (empty when none).
   const std::string& error() const { return error_; }
 
  private:

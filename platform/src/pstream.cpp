@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "syserror.h"
 #include "wholefile.h"
 
 void opstream::writeByte(uint8_t value) { buf_.push_back(static_cast<char>(value)); }
@@ -56,7 +57,7 @@ bool ofpstream::close() {
   }
   const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error_ = std::strerror(errno);
+    error_ = SystemErrorText(errno);
     return ok_ = false;
   }
   size_t done = 0;
@@ -64,18 +65,18 @@ bool ofpstream::close() {
     const ssize_t n = ::write(fd, buf_.data() + done, buf_.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error_ = std::strerror(errno);
+      error_ = SystemErrorText(errno);
       ok_ = false;
       break;
     }
     done += static_cast<size_t>(n);
   }
   if (ok_ && ::fsync(fd) != 0) {
-    error_ = std::strerror(errno);
+    error_ = SystemErrorText(errno);
     ok_ = false;
   }
   if (::close(fd) != 0 && ok_) {
-    error_ = std::strerror(errno);
+    error_ = SystemErrorText(errno);
     ok_ = false;
   }
   return ok_;
@@ -168,12 +169,12 @@ ifpstream::ifpstream(const std::string& path, size_t maxBytes) {
       break;
     case TWholeFile::ReadFailed:
       opened_ = true;
-      error_ = std::strerror(f.error);
+      error_ = SystemErrorText(f.error);
       break;
     case TWholeFile::NotRegular:
-      error_ = S_ISDIR(f.st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+      error_ = S_ISDIR(f.st.st_mode) ? SystemErrorText(EISDIR) : "это не обычный файл";
       break;
     default:
-      error_ = std::strerror(f.error);
+      error_ = SystemErrorText(f.error);
   }
 }

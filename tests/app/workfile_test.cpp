@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -85,6 +86,21 @@ class WorkFile : public ShellTest {
   TWorkReadResult Read(TestWork& w, const std::string& path, TWorkReadInfo* ri = nullptr) {
     TWorkParts parts = w.Parts();
     return ReadWorkFile(path, parts, host_, ri);
+  }
+
+  // The files that saves write before they take their names, in the folder
+  // and its subfolders.
+  int Temporaries() const {
+    int count = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))
+      if (e.path().filename().string().find(".tmp") != std::string::npos) ++count;
+    return count;
+  }
+  void RemoveTemporaries() {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))
+      if (e.path().filename().string().find(".tmp") != std::string::npos) found.push_back(e.path());
+    for (const auto& p : found) std::filesystem::remove(p);
   }
 
   ScriptedAnswerer noWaits_;  // a box that no test expects fails it
@@ -390,7 +406,7 @@ TEST_F(WorkFile, TwoSavesLeaveTheFirstInTheBackup) {
   EXPECT_EQ(ReadAll(Path("X.old")), first);
   EXPECT_NE(ReadAll(Path("X.jrn")), first);
   EXPECT_NE(ReadAll(Path("X.jrn")).find("вторая"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(Path("X.jrn.tmp")));
+  EXPECT_EQ(Temporaries(), 0);
 
   // A work opened from its backup still keeps one.
   std::strcpy(info_.Notes, "третья");
@@ -422,14 +438,23 @@ TEST_F(WorkFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
     EXPECT_NE(user.Asked()[0].text.find(Path("K.jrn")), std::string::npos);
     EXPECT_EQ(ReadAll(Path("K.jrn")), old);
     EXPECT_FALSE(std::filesystem::exists(Path("K.old")));
-    EXPECT_FALSE(std::filesystem::exists(Path("K.jrn.tmp")));
+    EXPECT_EQ(Temporaries(), 0);
   }
   {  // a folder that is not there
     ScriptedAnswerer user;
     user.Answer(ModalKind::MessageBox, IDOK);
     EXPECT_FALSE(Save(w, Path("no-such-folder/K.jrn")));
     ASSERT_EQ(user.Asked().size(), 1u);
-    EXPECT_NE(user.Asked()[0].text.find("no-such-folder/K.jrn"), std::string::npos);
+    EXPECT_NE(user.Asked()[0].text.find("no-such-folder/K.jrn:\r\nнет такого файла или папки\r\n"),
+              std::string::npos)
+        << user.Asked()[0].text;
+  }
+  {  // a name longer than the file system takes: the reason in the program's words
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    EXPECT_FALSE(Save(w, Path(std::string(300, 'k') + ".jrn")));
+    ASSERT_EQ(user.Asked().size(), 1u);
+    EXPECT_NE(user.Asked()[0].text.find("слишком длинное имя файла"), std::string::npos) << user.Asked()[0].text;
   }
   {  // a part that cannot write itself whole (it has said why) stops the save
     struct Refusing : TestWindow {
@@ -441,7 +466,7 @@ TEST_F(WorkFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
     EXPECT_FALSE(SaveWorkFile(Path("K.jrn"), parts, host_));
     EXPECT_EQ(ReadAll(Path("K.jrn")), old);
     EXPECT_FALSE(std::filesystem::exists(Path("K.old")));
-    EXPECT_FALSE(std::filesystem::exists(Path("K.jrn.tmp")));
+    EXPECT_EQ(Temporaries(), 0);
   }
   {  // a work larger than the reader opens is never written
     struct Huge : TestWindow {
@@ -466,7 +491,7 @@ TEST_F(WorkFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
         << user.Asked()[0].text;
     EXPECT_EQ(ReadAll(Path("K.jrn")), old);
     EXPECT_FALSE(std::filesystem::exists(Path("K.old")));
-    EXPECT_FALSE(std::filesystem::exists(Path("K.jrn.tmp")));
+    EXPECT_EQ(Temporaries(), 0);
   }
 }
 
@@ -478,9 +503,10 @@ TEST_F(WorkFile, ASaveStoppedAfterAnyStepLeavesAWholeWorkUnderItsName) {
     bool backedUp;  // the backup holds the previous work
   };
   const Case cases[] = {
-      {TSaveStep::Written, true, false, false},   {TSaveStep::BackupKept, true, false, true},
-      {TSaveStep::Replaced, true, true, true},    {TSaveStep::Written, false, false, false},
-      {TSaveStep::BackupKept, false, false, true}, {TSaveStep::Replaced, false, true, true},
+      {TSaveStep::Written, true, false, false},         {TSaveStep::BackupKept, true, false, true},
+      {TSaveStep::Replaced, true, true, true},          {TSaveStep::Written, false, false, false},
+      {TSaveStep::BackupWritten, false, false, false},  {TSaveStep::BackupKept, false, false, true},
+      {TSaveStep::Replaced, false, true, true},
   };
   TestWork w;
   info_.Reset();
@@ -494,23 +520,78 @@ TEST_F(WorkFile, ASaveStoppedAfterAnyStepLeavesAWholeWorkUnderItsName) {
     WriteAll(Path("S.old"), "older");
 
     std::strcpy(info_.Notes, "новая");
-    SaveFaults.NoHardLinks = !c.hardLinks;
-    SaveFaults.After = [&c](TSaveStep step) { return step != c.stop; };
+    host_.NoHardLinks = !c.hardLinks;
+    host_.SaveStepDone = [&c](TSaveStep step) { return step != c.stop; };
     Save(w, Path("S.jrn"));
-    SaveFaults = TSaveFaults();
+    host_.NoHardLinks = false;
+    host_.SaveStepDone = nullptr;
     const std::string now = ReadAll(Path("S.jrn"));
     EXPECT_NE(now.find(c.replaced ? "новая" : "прежняя"), std::string::npos);
     EXPECT_EQ(ReadAll(Path("S.old")), c.backedUp ? previous : "older");
     TestWork back;
     EXPECT_EQ(Read(back, Path("S.jrn")), TWorkReadResult::Opened);
+    // What the stopped save left beside the files is never taken for them.
+    RemoveTemporaries();
 
     // The next save after the stop completes and keeps what the name held.
     std::strcpy(info_.Notes, "третья");
     ASSERT_TRUE(Save(w, Path("S.jrn")));
     EXPECT_EQ(ReadAll(Path("S.old")), now);
     EXPECT_NE(ReadAll(Path("S.jrn")).find("третья"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(Path("S.jrn.tmp")));
+    EXPECT_EQ(Temporaries(), 0);
   }
+}
+
+TEST_F(WorkFile, WhatLiesUnderTheTemporaryNameIsNeverWrittenThrough) {
+  TestWork w;
+  info_.Reset();
+  std::strcpy(info_.Notes, "прежняя");
+  ASSERT_TRUE(Save(w, Path("T.jrn")));
+  const std::string previous = ReadAll(Path("T.jrn"));
+  WriteAll(Path("victim.txt"), "не трогать");
+  std::strcpy(info_.Notes, "новая");
+  for (bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a link");
+    if (fifo)
+      ASSERT_EQ(::mkfifo(Path("T.jrn.tmp").c_str(), 0600), 0);
+    else
+      std::filesystem::create_symlink(Path("victim.txt"), Path("T.jrn.tmp"));
+    ASSERT_TRUE(Save(w, Path("T.jrn")));
+    EXPECT_NE(ReadAll(Path("T.jrn")).find("новая"), std::string::npos);
+    EXPECT_EQ(ReadAll(Path("T.old")), previous);
+    EXPECT_EQ(ReadAll(Path("victim.txt")), "не трогать");
+    const auto kept = std::filesystem::symlink_status(Path("T.jrn.tmp")).type();
+    EXPECT_EQ(kept, fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink);
+    EXPECT_EQ(Temporaries(), 1);  // the one that was there before
+    std::filesystem::remove(Path("T.jrn.tmp"));
+    WriteAll(Path("T.jrn"), previous);
+  }
+}
+
+TEST_F(WorkFile, AWorkOpenedThroughALinkIsSavedIntoTheLinkedFile) {
+  TestWork w;
+  info_.Reset();
+  std::filesystem::create_directories(Path("real"));
+  std::strcpy(info_.Notes, "прежняя");
+  ASSERT_TRUE(Save(w, Path("real/R.jrn")));
+  const std::string previous = ReadAll(Path("real/R.jrn"));
+  std::filesystem::create_symlink("real/R.jrn", Path("L.jrn"));  // relative, as users make them
+
+  std::strcpy(info_.Notes, "новая");
+  ASSERT_TRUE(Save(w, Path("L.jrn")));
+  ASSERT_TRUE(std::filesystem::is_symlink(Path("L.jrn")));
+  EXPECT_EQ(std::filesystem::read_symlink(Path("L.jrn")), "real/R.jrn");
+  EXPECT_NE(ReadAll(Path("real/R.jrn")).find("новая"), std::string::npos);
+  EXPECT_EQ(ReadAll(Path("real/R.old")), previous);
+  EXPECT_FALSE(std::filesystem::exists(Path("L.old")));
+  TestWork back;
+  EXPECT_EQ(Read(back, Path("L.jrn")), TWorkReadResult::Opened);
+
+  // A link to a work not yet written makes its file where it leads.
+  std::filesystem::create_symlink("real/N.jrn", Path("N.jrn"));
+  ASSERT_TRUE(Save(w, Path("N.jrn")));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("N.jrn")));
+  EXPECT_NE(ReadAll(Path("real/N.jrn")).find("новая"), std::string::npos);
 }
 
 TEST_F(WorkFile, WhatASaveRefusesIsToldBeforeAnythingIsWritten) {
@@ -547,7 +628,7 @@ TEST_F(WorkFile, WhatASaveRefusesIsToldBeforeAnythingIsWritten) {
     EXPECT_NE(user.Asked()[0].text.find(Path("L.jrn") + ":\r\n" + c.why), std::string::npos) << c.what;
     EXPECT_EQ(ReadAll(Path("L.jrn")), old) << c.what;
     EXPECT_FALSE(std::filesystem::exists(Path("L.old"))) << c.what;
-    EXPECT_FALSE(std::filesystem::exists(Path("L.jrn.tmp"))) << c.what;
+    EXPECT_EQ(Temporaries(), 0) << c.what;
   }
 }
 

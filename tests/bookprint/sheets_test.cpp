@@ -185,7 +185,7 @@ TEST(TraverseDrawing, SheetStartsBelowTheTopLeftCorner) {
   EXPECT_EQ(dc.CallsOf("LineTo").at(0).Args[1], -200);
 
   // A point far off the sheet breaks the line; the next leg starts anew.
-  b.Point("FAR", 1e12, 510);
+  b.Point("FAR", 1e9, 510);
   b.Point("C", 980, 520);
   THod* broken = b.Hod({"A", "FAR", "B", "C"});
   TFixedPage far;

@@ -127,7 +127,7 @@ TEST(DataTable, Rounding) {
       {pkSource, 12.3456, 12.3456}, {pkControl, 12.3456, 12.35},     {pkCoordinated, 0.004, 0},
       {pkUser, -0.006, -0.01},      {pkControl, -0.004, 0},          {pkControl, 0.005, 0.01},
       {pkUser, -0.005, 0},          {pkControl, 6543210.987, 6543210.99},
-      {pkControl, 1e307, 1e307},  // too large for centimetres: kept, not made infinite
+      {pkControl, -1e9, -1e9},  // the farthest a point may lie
   };
   for (const Case& c : cases) {
     TDataTable t;
@@ -135,6 +135,7 @@ TEST(DataTable, Rounding) {
     EXPECT_EQ(t.Points[0].X, c.out) << c.kind << " " << c.in;
     EXPECT_EQ(t.Points[0].Y, c.out) << c.kind << " " << c.in;
   }
+  EXPECT_EQ(RoundToCm(1e307), 1e307);  // too large for centimetres: kept, not made infinite
 }
 
 TEST(DataTable, NameLengthAndCapacity) {
@@ -144,6 +145,8 @@ TEST(DataTable, NameLengthAndCapacity) {
   EXPECT_EQ(t.AddPoint(std::string(21, '7').c_str(), 1, 1, pkUser), 0);
   EXPECT_EQ(t.AddPoint("1", std::nan(""), 1, pkSource), 0);
   EXPECT_EQ(t.AddPoint("1", 1, -HUGE_VAL, pkControl), 0);
+  EXPECT_EQ(t.AddPoint("1", 1e20, 1, pkSource), 0);
+  EXPECT_EQ(t.AddPoint("1", 1, -1000000000.01, pkUser), 0);
   EXPECT_EQ(t.Count, 0);
   EXPECT_EQ(t.AddPoint(std::string(20, '7').c_str(), 1, 1, pkUser), 1);
   EXPECT_STREQ(t.Points[0].Name, std::string(20, '7').c_str());
@@ -431,6 +434,8 @@ TEST(DataTableCommands, AddPointByHand) {
       {"", "10", "В поле \"X\" должно быть число"},
       {"10", "-7e1xyz", "В поле \"Y\" должно быть число"},
       {"7,5м", "10", "В поле \"X\" должно быть число"},
+      {"10", "-9999999999", "Точка 5: координата Y = -9999999999.00 не может быть принята (допустимо не более "
+                            "1000000000 м по модулю)."},
   };
   for (const auto& b : bad) {
     SCOPED_TRACE(std::string(b.x) + " / " + b.y);

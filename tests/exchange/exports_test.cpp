@@ -230,10 +230,29 @@ TEST_F(Exports, NXYImportAddsUserPointsUpToTheFirstShortLine) {
   // A number too long for the base is left out; a line without coordinates
   // stops the import at that line.
   std::string problem = ImportNXY(base, std::string(30, '9') + " 1 2\n8 1 2\n9 x 2\n10 1 2\n");
-  EXPECT_EQ(problem, "В строке 3 нет координат: x 2");
+  EXPECT_EQ(problem, "В строке 3 нет координат точки 9: x 2");
   EXPECT_EQ(base.Count, 3);
   EXPECT_GE(base.FindPoint("8"), 0);
   EXPECT_LT(base.FindPoint("10"), 0);
+}
+
+TEST_F(Exports, NXYImportTakesNoPointThatNoSurveyHolds) {
+  const std::string far = " не может быть принята (допустимо не более 1000000000 м по модулю).";
+  const struct {
+    std::string line;
+    std::string problem;  // "" when the point is taken
+  } cases[] = {
+      {"FAR 100000000000000000000.00 5", "В строке 1: Точка FAR: координата X = 100000000000000000000.00" + far},
+      {"SOUTH 5 -1000000000.01", "В строке 1: Точка SOUTH: координата Y = -1000000000.01" + far},
+      {"NAN nan 5", "В строке 1 нет координат точки NAN: nan 5"},
+      {"INF 5 " + std::string(400, '9'), "В строке 1 нет координат точки INF: 5 " + std::string(400, '9')},
+      {"EDGE -1000000000 1000000000", ""},
+  };
+  for (const auto& c : cases) {
+    TDataTable fresh;
+    EXPECT_EQ(ImportNXY(fresh, c.line + "\r\nNEXT 1 2\r\n"), c.problem) << c.line;
+    EXPECT_EQ(fresh.Count, c.problem.empty() ? 2 : 0) << c.line;
+  }
 }
 
 TEST_F(Exports, NXYImportOfASourcePointAsksFirst) {

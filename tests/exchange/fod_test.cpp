@@ -234,6 +234,9 @@ TEST_F(ExchangeTest, JournalFailuresEndWithTheLineOfTheFile) {
       {Journal("_КК_ИП = [ ] _ТОЧКА_СТОЯНИЯ = 1 [ [ 2 1 " + std::string(256, '5') + " ] ] _СДЕЛАЛ = x _ПРОВЕРИЛ = y"),
        "Значение длиннее 255 байт"},
       {Journal("_КК_ИП = [ [ 1 1e5 2 ] ] _СДЕЛАЛ = x _ПРОВЕРИЛ = y"), "1e5 не может быть интерпретирована как координата"},
+      {Journal("_КК_ИП = [ [ FAR 100000000000000000000 2 ] ] _СДЕЛАЛ = x _ПРОВЕРИЛ = y"),
+       "Точка FAR: координата X = 100000000000000000000.00 не может быть принята (допустимо не более 1000000000 м "
+       "по модулю)."},
       {Journal("_КК_ИП = [ ] _ТОЧКА_СТОЯНИЯ = 1 [ ] _ПРОВЕРИЛ = y"), "Ожидается ключевое слово  _ТОЧКА_СТОЯНИЯ"},
   };
   for (const auto& c : cases) {
@@ -241,6 +244,7 @@ TEST_F(ExchangeTest, JournalFailuresEndWithTheLineOfTheFile) {
     WriteAll(Path("bad.fo2"), c.file);
     { TFODAnalyser a(Work(), Path("bad.fo2").c_str(), 2); EXPECT_FALSE(a.Succeeded()); }
     EXPECT_TRUE(HasMessage(c.why)) << c.why;
+    EXPECT_LT(base.FindPoint("FAR"), 0) << c.why;
     EXPECT_EQ(LastMessage().rfind("Ошибка в строке ", 0), 0u) << c.why;
   }
 }

@@ -390,7 +390,7 @@ TEST_F(ExchangeCommands, ImportsReportAMissingOrDamagedFileAndAddNothing) {
   });
   user.Answer(ModalKind::MessageBox, IDOK);
   client->RouteCommand(218);
-  EXPECT_EQ(user.Asked().back().text, "В строке 2 нет координат: 1 z\r\nФайл " + Path("list.nxy") + " прочитан до этой строки.");
+  EXPECT_EQ(user.Asked().back().text, "В строке 2 нет координат точки N2: 1 z\r\nФайл " + Path("list.nxy") + " прочитан до этой строки.");
   EXPECT_EQ(w.Base.Count, points + 1);
 
   // A full base: the points it could not take are counted.

@@ -457,6 +457,29 @@ TEST(PlanPainting, GridLinesStandAtTheStepsOfTheView) {
   TRecordingDC far;
   p.plan->PaintPlan(far, TRect(0, 0, 400, 400), 400, 400);
   EXPECT_TRUE(NetLines(far).empty());
+
+  // A base 10^20 m from the origin (as a stored work may hold it), where a
+  // step of 500 m no longer changes a coordinate: lines and crosses end,
+  // no more than fit the window.
+  Plan q;
+  opstream os;
+  os.writeWord16(2);
+  for (double x : {1e20, 1e20 - 1e5}) {
+    os.fwriteString(x == 1e20 ? "1" : "2");
+    os.writeDouble(x);
+    os.writeDouble(3000);
+    os.writeWord16(0);
+  }
+  ipstream is(os.data());
+  ASSERT_EQ(q.base.ReadPoints(is, 11), 0);
+  q.plan->OffsetX = q.plan->OffsetY = 0;
+  q.plan->Scale = 1;
+  q.config.GridParams->Labels = 1;
+  TRecordingDC farAway;
+  q.plan->PaintPlan(farAway, TRect(0, 0, 400, 300), 400, 300);
+  const size_t columns = 400 / 2 + 2, rows = 300 / 2 + 2;
+  EXPECT_GT(NetLines(farAway).size(), 0u);
+  EXPECT_LE(NetLines(farAway).size(), columns + rows + 2 * columns * rows);
 }
 
 TEST(PlanPainting, LabelsGrowWithTheScaleUpToTheLimit) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "contouritems.h"
 #include "cwindow.h"
 #include "orvresources.h"
+#include "paintwnd.h"
 #include "pstream.h"
 #include "ovclient.h"
 #include "qtfixture.h"
@@ -306,4 +308,40 @@ TEST_F(Hostile, AnOldBaseAsksItsQuestionsOnlyAfterAWholeRead) {
   ASSERT_GE(i, 0);
   EXPECT_EQ(kit->Work()->Base.Points[size_t(i)].X, 2);
   EXPECT_EQ(user.Pending(), 0u);
+}
+
+// A work whose base holds a point 10^20 m away and one whose X is no number
+// (as a program without today's checks could store them) opens, and its plan
+// paints at a scale of one metre a pixel with no more grid lines than fit.
+TEST_F(Hostile, AWorkWithAPointFarAwayOpensAndItsPlanPaints) {
+  New();
+  TWork& w = *kit->Work();
+  w.Base.AddPoint("1", 100, 100, pkUser);
+  w.Base.AddPoint("FAR", 200, 200, pkUser);
+  w.Base.AddPoint("NAN", 300, 300, pkUser);
+  SaveAndClose();
+  std::string data = ReadAll(path);
+  for (const auto& [name, x] : {std::pair<std::string, double>{"FAR", 1e20}, {"NAN", std::nan("")}}) {
+    const size_t at = data.find(char(name.size()) + name);
+    ASSERT_NE(at, std::string::npos) << name;
+    opstream os;
+    os.writeDouble(x);
+    data.replace(at + 1 + name.size(), 8, os.data());
+  }
+  // The plan's view: no offset, one metre a pixel (before the message window's head).
+  opstream view;
+  for (double v : {0.0, 0.0, 1.0}) view.writeDouble(v);
+  data.replace(data.size() - 14 - 24, 24, view.data());
+  WriteAll(path, data);
+
+  EXPECT_EQ(Open(path, 0), std::vector<std::string>{});
+  ASSERT_TRUE(client->IsWorkOpen());
+  TWork& back = *kit->Work();
+  ASSERT_EQ(back.Base.Count, 3);
+  EXPECT_EQ(back.Base.MaxX, 1e20);
+  TPaintWindow& plan = *back.PlanWindow;
+  EXPECT_EQ(plan.Scale, 1.0);
+  TRecordingDC dc;
+  plan.PaintPlan(dc, TRect(0, 0, 400, 300), 400, 300);
+  EXPECT_LE(dc.CallsOf("LineTo").size(), size_t(400 / 2 + 2 + 300 / 2 + 2 + 2 * back.Base.Count));
 }

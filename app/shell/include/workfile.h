@@ -6,10 +6,11 @@
 // fixes their order, the blocks it writes itself and the paths of the older
 // versions. A part joins the file by setting its slot in TWorkParts.
 //
-// Saving never loses the last good copy: the work is written beside the file
-// under a temporary name and flushed to the disk; only then does the previous
-// file become the backup as well (a second name of it, or a copy) and the new
-// one take the file's name, in one rename.
+// Saving never loses the last good copy: the work is written into a new file
+// of its own beside the file and flushed to the disk; only then does the
+// previous file become the backup as well (a second name of it, or a copy
+// that takes the backup's name once it is whole) and the new one take the
+// file's name, in one rename.
 //
 // Reading trusts nothing: a file that breaks a bound of any record, or ends
 // early, is refused as a whole with a message naming it. Everything is read
@@ -60,6 +61,15 @@ struct TWorkParts {
   TSaveable* Messages = nullptr;          // message window head (type 13)
 };
 
+// The steps of a save. At every moment the work's name holds a whole work,
+// the previous one or the new one, and the backup is absent or whole.
+enum class TSaveStep {
+  Written,        // the new work is whole on the disk beside the file
+  BackupWritten,  // without hard links: the backup's copy is whole beside it
+  BackupKept,     // the previous file is also the backup (a hard link, or a copy)
+  Replaced,       // the new work has taken the file's name in one step
+};
+
 // What the frame needs of the program besides the parts.
 struct TWorkFileHost {
   const void* Owner = nullptr;             // the window that owns the message boxes
@@ -68,6 +78,11 @@ struct TWorkFileHost {
   // Called between the records of a long read, so that the windows stay
   // painted. The caller keeps every command off the work while it is read.
   std::function<void()> Pump;
+  // Called once each step of a save is done; false stops the save there and
+  // leaves its files as they stand, as a program killed at that moment would.
+  std::function<bool(TSaveStep)> SaveStepDone;
+  // The backup is made as a copy, as on a file system without hard links.
+  bool NoHardLinks = false;
 };
 
 // The order code of a work: its file's base name without the extension.
@@ -77,7 +92,9 @@ std::string WorkCaption(const TWorkInfo& info);
 
 // Writes the work to `path`. On a failure a message naming the file says what
 // went wrong; the previous file is then as it was. A work larger than
-// WorkFileMaxBytes is not written, as it could not be opened. True when saved.
+// WorkFileMaxBytes is not written, as it could not be opened. A `path` that is
+// a symbolic link stays one: the file it leads to is replaced, and its folder
+// holds the new file while it is written and the backup. True when saved.
 bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHost& host);
 
 // Why a work of `bytes` is not saved: "работа заняла бы N МБ, ...".
@@ -88,22 +105,6 @@ size_t WorkFileBytes(TWorkParts& parts, const TWorkFileHost& host);
 // message (too many land objects, a part's own limit, the size), or "" when
 // the work can be saved. Nothing is written and nothing is shown.
 std::string WorkSaveProblem(TWorkParts& parts, const TWorkFileHost& host);
-
-// The steps of a save. At every moment the work's name holds a whole work,
-// the previous one or the new one.
-enum class TSaveStep {
-  Written,     // the new work is whole on the disk beside the file
-  BackupKept,  // the previous file is also the backup (a hard link, or a copy)
-  Replaced,    // the new work has taken the file's name in one step
-};
-// For tests: a save calls After once each step is done and stops there,
-// as a killed program would, when it returns false; NoHardLinks makes the
-// backup a copy, as on a file system that has no hard links.
-struct TSaveFaults {
-  std::function<bool(TSaveStep)> After;
-  bool NoHardLinks = false;
-};
-extern TSaveFaults SaveFaults;
 
 enum class TWorkReadResult {
   Opened,      // read; the work is the caller's to show

@@ -1,0 +1,53 @@
+// A file written whole before it takes the place of another.
+//
+// It is made new in the folder of the file it will replace, under a name that
+// nothing held before (created exclusively: never through a link, never a
+// FIFO or a device), written, flushed to the device and only then renamed onto
+// its place. Until then the file it replaces is as it was; a new file that is
+// not put in place is removed again.
+#pragma once
+#include <string>
+#include <string_view>
+
+class TNewFile {
+ public:
+  // Creates the file beside `target`: "<target>.tmp", or "<target>.tmp.NNNNNN"
+  // when that name is taken by anything at all.
+  explicit TNewFile(const std::string& target);
+  ~TNewFile();
+  TNewFile(const TNewFile&) = delete;
+  TNewFile& operator=(const TNewFile&) = delete;
+
+  bool Write(std::string_view bytes);
+  // Appends the whole regular file at `path` (a FIFO or a device is refused
+  // without waiting on it).
+  bool CopyFrom(const std::string& path);
+  // Flushes the contents to the device and closes the file. It takes the
+  // permissions of the file at `modeOf` when there is one (those that new
+  // files get otherwise).
+  bool Finish(const std::string& modeOf = std::string());
+  // Renames the finished file onto `name`, a file of the same folder.
+  bool PutInPlace(const std::string& name);
+  // Leaves the file on the disk as it stands, as a program killed now would.
+  void Abandon();
+
+  bool Good() const { return error_ == 0; }
+  // errno of the first failure; 0 when none.
+  int Error() const { return error_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  bool Fail(int error);
+  void Close();
+
+  std::string name_;
+  int fd_ = -1;
+  int error_ = 0;
+  bool gone_ = false;  // put in place or left alone: not removed
+};
+
+// The file that `path` names once its symbolic links are followed, so that a
+// save through a link replaces the linked file and keeps the link; `path`
+// itself when it is no link. A link that leads nowhere gives the name it
+// leads to; a loop of links gives `path`.
+std::string LinkedFile(const std::string& path);

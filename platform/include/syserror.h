@@ -1,0 +1,10 @@
+// The system's reason for a failed file operation, as the program's messages
+// show it.
+#pragma once
+#include <string>
+
+// The reason of the errno value `error` in the system's code page: the
+// program's own Russian words for what a user meets (no room on the disk, a
+// read-only file system, no permission, no such file or folder, a name too
+// long), the system's own text for any other.
+std::string SystemErrorText(int error);
