@@ -16,7 +16,10 @@ TEST(Clipboard, CopyGivesTabsAndLineEnds) {
   EXPECT_TRUE(g.Take().empty());
 
   // Full cells of many rows: the text holds them all.
-  std::vector<std::string> rows(400, std::string(254, 'z') + "|" + std::string(254, 'q'));
+  std::string row(254, 'z');
+  row += '|';
+  row.append(254, 'q');
+  std::vector<std::string> rows(400, row);
   Grid big({254, 254}, rows);
   big.t.SelectSomeCell(0, 0, 1, 399);
   EXPECT_EQ(big.t.CmCopy().size(), 400u * (254 * 2 + 3));
