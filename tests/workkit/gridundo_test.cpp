@@ -24,44 +24,22 @@
 #include "griditemwnd.h"
 #include "landobject.h"
 #include "page.h"
-#include "workfixture.h"
+#include "samplekeys.h"
 
 namespace {
 
 using orvtest::Pump;
 
-class GridUndo : public ItemWindowsFrame {
+class GridUndo : public SampleKeys {
  protected:
-  void SetUp() override {
-    ItemWindowsFrame::SetUp();
-    // The program's keys: its accelerators, in the active main window.
+  // The program's keys: its accelerators, in the active main window.
+  void Prepare() override {
     frame->SetAccelTable(IDM_MAIN);
     QWidget* top = orvtest::Native(frame);
     top->activateWindow();
     QApplication::setActiveWindow(top);
     Pump();
-    std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", ORVENA_CLASSIFIERS);
-    path_ = Path("sample.jrn");
-    std::filesystem::copy_file(ORVENA_SAMPLE, path_);
-    Open();
   }
-  void TearDown() override {
-    ItemWindowsFrame::TearDown();
-    TAngle::Mode = 1;
-  }
-  void Open() {
-    ChooseFile(path_);
-    client->RouteCommand(24332);
-    ASSERT_TRUE(client->IsWorkOpen());
-  }
-  void SaveAndReopen() {
-    client->RouteCommand(24333);
-    user.Answer(ModalKind::MessageBox, IDNO);  // closing always asks
-    client->RouteCommand(24339);
-    ASSERT_FALSE(client->IsWorkOpen());
-    Open();
-  }
-  TWork& Work() { return *kit->Work(); }
   // The station page "1".
   TPage& Page() {
     for (TPage* p : Work().Book.Pages)
@@ -69,35 +47,6 @@ class GridUndo : public ItemWindowsFrame {
     throw std::runtime_error("no station 1");
   }
   TCatalog& Parcel() { return *Work().Objects.Items.at(0)->Catalogs.at(0); }
-  // The item's window, shown, with the focus in its grid at (col, row).
-  TTabula& GridAt(TWindowsShell& item, int col, int row) {
-    item.Show();
-    auto* w = dynamic_cast<TGridItemWindow*>(item.Window);
-    EXPECT_NE(w, nullptr);
-    w->Grid->SetCurPos(col, row);
-    w->Grid->SetFocus();
-    Pump();
-    typingIn_ = w->Grid;
-    return *w->Grid;
-  }
-  // Keys go to the widget with the focus in the grid's window, through the
-  // program's accelerators as a user's keys do.
-  QWidget* Target() const {
-    QWidget* grid = orvtest::Native(typingIn_);
-    QWidget* focus = grid->window()->focusWidget();
-    return focus ? focus : grid;
-  }
-  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(Target(), Qt::Key(key), mods);
-    Pump();
-  }
-  // A text of the program's code page, one key a character.
-  void Type(const char* text) {
-    for (QChar c : QString::fromStdString(Cp1251ToUtf8(text))) {
-      QTest::keyClicks(Target(), QString(c));
-      Pump();
-    }
-  }
   void Undo() { Key(Qt::Key_Backspace, Qt::AltModifier); }
   void Redo() { Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier); }
   // The cell edit: the line edit shown in the grid's window.
@@ -112,11 +61,6 @@ class GridUndo : public ItemWindowsFrame {
     return e ? Utf8ToCp1251(e->text().toStdString()) : std::string("(no edit)");
   }
 
-  static std::vector<std::string> Column(TTabula& grid, int col) {
-    std::vector<std::string> texts;
-    for (int row = 0; row < grid.GetLineNum(); ++row) texts.emplace_back(grid.GetData(col, row));
-    return texts;
-  }
   std::vector<std::string> PageNames() {
     std::vector<std::string> names;
     for (const TJournalPagePoint& p : Page().Points) names.emplace_back(p.Name);
@@ -133,13 +77,6 @@ class GridUndo : public ItemWindowsFrame {
       EXPECT_STREQ(grid.GetData(2, row), points[i].Distance.AsString()) << row;
     }
   }
-  void ChooseAngleFormat(const char* format) {
-    user.Answer(ModalKind::Dialog, [format](ModalRequest& r) {
-      static_cast<TDialog*>(r.object)->ControlAs<TComboBox>(6101)->SetSelString(format);
-      return int(IDOK);
-    });
-    client->RouteCommand(147);
-  }
   int Row(const char* name) {
     const auto names = PageNames();
     for (size_t i = 0; i < names.size(); ++i)
@@ -148,8 +85,6 @@ class GridUndo : public ItemWindowsFrame {
     return 0;
   }
 
-  std::string path_;
-  TTabula* typingIn_ = nullptr;
 };
 
 const std::vector<std::string> kStation1 = {"П2", "2", "Угол1", "Угол2"};

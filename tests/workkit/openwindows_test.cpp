@@ -20,40 +20,18 @@
 #include "hod.h"
 #include "orvresources.h"
 #include "page.h"
-#include "workfixture.h"
+#include "samplekeys.h"
 
 namespace {
 
 using orvtest::Pump;
 
-class SampleWindows : public ItemWindowsFrame {
+class SampleWindows : public SampleKeys {
  protected:
-  void SetUp() override {
-    ItemWindowsFrame::SetUp();
+  void Prepare() override {
     InstallExchangeCommands(*client);
     frame->SetAccelTable(IDM_MAIN);
-    std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", ORVENA_CLASSIFIERS);
-    path_ = Path("sample.jrn");
-    std::filesystem::copy_file(ORVENA_SAMPLE, path_);
-    Open();
   }
-  void TearDown() override {
-    ItemWindowsFrame::TearDown();
-    TAngle::Mode = 1;
-  }
-  void Open() {
-    ChooseFile(path_);
-    client->RouteCommand(24332);
-    ASSERT_TRUE(client->IsWorkOpen());
-  }
-  void SaveAndReopen() {
-    client->RouteCommand(24333);
-    user.Answer(ModalKind::MessageBox, IDNO);  // closing always asks
-    client->RouteCommand(24339);
-    ASSERT_FALSE(client->IsWorkOpen());
-    Open();
-  }
-  TWork& Work() { return *kit->Work(); }
   TPage& Page(const char* station) {
     for (TPage* p : Work().Book.Pages)
       if (p->StationName == station) return *p;
@@ -66,40 +44,9 @@ class SampleWindows : public ItemWindowsFrame {
     ADD_FAILURE() << target;
     return 0;
   }
-  // The item's window, shown, with the focus in its grid at (col, row).
-  TTabula& GridAt(TWindowsShell& item, int col, int row) {
-    item.Show();
-    auto* w = dynamic_cast<TGridItemWindow*>(item.Window);
-    EXPECT_NE(w, nullptr);
-    w->Grid->SetCurPos(col, row);
-    w->Grid->SetFocus();
-    Pump();
-    typingIn_ = w->Grid;
-    return *w->Grid;
-  }
   static TTabula& GridOf(TWindowsShell& item) { return *dynamic_cast<TGridItemWindow*>(item.Window)->Grid; }
-  QWidget* Target() const {
-    QWidget* grid = orvtest::Native(typingIn_);
-    QWidget* focus = grid->window()->focusWidget();
-    return focus ? focus : grid;
-  }
-  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(Target(), Qt::Key(key), mods);
-    Pump();
-  }
-  void Type(const char* text) {
-    for (const char* c = text; *c; ++c) {
-      QTest::keyClick(Target(), *c);
-      Pump();
-    }
-  }
-  // What the page's window shows, and what it would show for what the page
-  // holds, column by column (names, directions, distances, X and Y).
-  static std::vector<std::string> Shown(TTabula& grid, int col) {
-    std::vector<std::string> texts;
-    for (int row = 0; row < grid.GetLineNum(); ++row) texts.emplace_back(grid.GetData(col, row));
-    return texts;
-  }
+  // What the page's window would show for what the page holds, column by
+  // column (names, directions, distances, X and Y).
   std::vector<std::string> Held(const TPage& page, int col) {
     std::vector<std::string> texts;
     for (const TJournalPagePoint& p : page.Points) {
@@ -114,14 +61,7 @@ class SampleWindows : public ItemWindowsFrame {
     return texts;
   }
   void ExpectGridHolds(TPage& page) {
-    for (int col : {0, 1, 2, 4, 5}) EXPECT_EQ(Shown(GridOf(page), col), Held(page, col)) << "column " << col;
-  }
-  void ChooseAngleFormat(const char* format) {
-    user.Answer(ModalKind::Dialog, [format](ModalRequest& r) {
-      static_cast<TDialog*>(r.object)->ControlAs<TComboBox>(6101)->SetSelString(format);
-      return int(IDOK);
-    });
-    client->RouteCommand(147);
+    for (int col : {0, 1, 2, 4, 5}) EXPECT_EQ(Column(GridOf(page), col), Held(page, col)) << "column " << col;
   }
   // The import `command` of `file`; the questions it asks answered Yes.
   void Import(int command, const std::string& file, int questions) {
@@ -153,9 +93,6 @@ class SampleWindows : public ItemWindowsFrame {
     write("degrees.fo3", 3, "");
     return write("degrees.fo2", 2, "_ЖУРНАЛ = [ _ТОЧКА_СТОЯНИЯ = Н1 [ [ 1 90.0001 10 ] ] _СДЕЛАЛ = \"\" _ПРОВЕРИЛ = \"\" ]");
   }
-
-  std::string path_;
-  TTabula* typingIn_ = nullptr;
 };
 
 // "77" typed after the number "1", then Ctrl+Q: the code goes after what
@@ -172,7 +109,7 @@ TEST_F(SampleWindows, CtrlQAddsTheCodeToTheNumberBeingTyped) {
   EXPECT_STREQ(page.Points[size_t(row)].Name, "177/К7");
   Key(Qt::Key_Return);
   EXPECT_STREQ(page.Points[size_t(row)].Name, "177/К7");
-  EXPECT_EQ(Shown(grid, 0), Held(page, 0));
+  EXPECT_EQ(Column(grid, 0), Held(page, 0));
   SaveAndReopen();
   EXPECT_STREQ(Page("П2").Points[size_t(row)].Name, "177/К7");
 }

@@ -17,73 +17,16 @@
 #include "griditemwnd.h"
 #include "landobject.h"
 #include "page.h"
-#include "workfixture.h"
+#include "samplekeys.h"
 
 namespace {
 
 using orvtest::Pump;
 
-class SampleEdit : public ItemWindowsFrame {
+class SampleEdit : public SampleKeys {
  protected:
-  void SetUp() override {
-    ItemWindowsFrame::SetUp();
-    std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", ORVENA_CLASSIFIERS);
-    path_ = Path("sample.jrn");
-    std::filesystem::copy_file(ORVENA_SAMPLE, path_);
-    Open();
-  }
-  void TearDown() override {
-    ItemWindowsFrame::TearDown();
-    TAngle::Mode = 1;
-  }
-  void Open() {
-    ChooseFile(path_);
-    client->RouteCommand(24332);
-    ASSERT_TRUE(client->IsWorkOpen());
-  }
-  void SaveAndReopen() {
-    client->RouteCommand(24333);
-    user.Answer(ModalKind::MessageBox, IDNO);  // closing always asks
-    client->RouteCommand(24339);
-    ASSERT_FALSE(client->IsWorkOpen());
-    Open();
-  }
-  TWork& Work() { return *kit->Work(); }
   TMZDescription& Marks() { return *Work().Objects.Items.at(0)->MZDescription; }
   TPage& FirstPage() { return *Work().Book.Pages.at(0); }
-  // The item's window, shown, with the focus in its grid at (col, row).
-  TTabula& GridAt(TWindowsShell& item, int col, int row) {
-    item.Show();
-    auto* w = dynamic_cast<TGridItemWindow*>(item.Window);
-    EXPECT_NE(w, nullptr);
-    w->Grid->SetCurPos(col, row);
-    w->Grid->SetFocus();
-    Pump();
-    typingIn_ = w->Grid;
-    return *w->Grid;
-  }
-  // Keys for the grid last chosen, to the widget that has the focus in its
-  // window whether or not the offscreen platform made that window active.
-  QWidget* Target() const {
-    QWidget* grid = orvtest::Native(typingIn_);
-    QWidget* focus = grid->window()->focusWidget();
-    return focus ? focus : grid;
-  }
-  void Key(int key) {
-    QTest::keyClick(Target(), Qt::Key(key));
-    Pump();
-  }
-  void Type(const char* text) {
-    for (const char* c = text; *c; ++c) {
-      QTest::keyClick(Target(), *c);
-      Pump();
-    }
-  }
-  static std::vector<std::string> Column(TTabula& grid, int col) {
-    std::vector<std::string> texts;
-    for (int row = 0; row < grid.GetLineNum(); ++row) texts.emplace_back(grid.GetData(col, row));
-    return texts;
-  }
   // The texts the page's window shows for what the page holds.
   static std::vector<std::string> PageTexts(const TPage& page, int col) {
     std::vector<std::string> texts;
@@ -92,17 +35,6 @@ class SampleEdit : public ItemWindowsFrame {
     return texts;
   }
   void TypeDirectionAndChangeTheFormat(int leaveKey);
-  void ChooseAngleFormat(const char* format) {
-    user.Answer(ModalKind::Dialog, [format](ModalRequest& r) {
-      static_cast<TDialog*>(r.object)->ControlAs<TComboBox>(6101)->SetSelString(format);
-      return int(IDOK);
-    });
-    client->RouteCommand(147);
-  }
-
- private:
-  std::string path_;
-  TTabula* typingIn_ = nullptr;
 };
 
 // "7" typed after a committed "AAA", then the automatic fill, then the edit
