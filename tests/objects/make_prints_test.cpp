@@ -156,20 +156,30 @@ TEST(MakePrints, EveryReportOfTheSampleWorkLiesOnItsPages) {
   if (!getenv("KEEPPDF")) fs::remove_all(dir);
 }
 
-// The sample work and a second land object: an L listed clockwise whose inner
-// corner the directions alone make -90°, a parcel whose side is an arc 1 mm
-// out of line, a shed of 5 x 2.5 m and a house of 198 m².
-TEST(MakePrints, FiguresAgreeOnEveryPageAndWithTheExchangeFiles) {
-  const fs::path dir = fs::temp_directory_path() / ("orvena-figures-" + std::to_string(::getpid()));
+// The figures' work made afresh in `dir` as figures.jrn, its prints in
+// dir/pdf and, with `exchange`, its exchange files in dir; the shell's
+// "rc=N" of the whole.
+std::string MakeFiguresWork(const fs::path& dir, bool exchange) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string work = (dir / "figures.jrn").string();
   std::string command = "'";
   command.append(FIGURES_WORK).append("' '").append(SAMPLE_WORK).append("' '").append(work);
   command.append("' 2>/dev/null && '").append(MAKE_PRINTS).append("' '").append(work).append("' '");
-  command.append((dir / "pdf").string()).append("' >/dev/null 2>&1 && '").append(MAKE_EXCHANGE).append("' '");
-  command.append(work).append("' '").append(dir.string()).append("' >/dev/null 2>&1; echo rc=$?");
-  const std::string rc = orvtest::CommandOutput(command);
+  command.append((dir / "pdf").string()).append("' >/dev/null 2>&1");
+  if (exchange) {
+    command.append(" && '").append(MAKE_EXCHANGE).append("' '").append(work).append("' '");
+    command.append(dir.string()).append("' >/dev/null 2>&1");
+  }
+  return orvtest::CommandOutput(command + "; echo rc=$?");
+}
+
+// The sample work and a second land object: an L listed clockwise whose inner
+// corner the directions alone make -90°, a parcel whose side is an arc 1 mm
+// out of line, a shed of 5 x 2.5 m and a house of 198 m².
+TEST(MakePrints, FiguresAgreeOnEveryPageAndWithTheExchangeFiles) {
+  const fs::path dir = fs::temp_directory_path() / ("orvena-figures-" + std::to_string(::getpid()));
+  const std::string rc = MakeFiguresWork(dir, true);
   ASSERT_NE(rc.find("rc=0"), std::string::npos) << rc;
   auto page = [&](const std::string& name) { return Text(dir / "pdf" / ("object-2-" + name + ".pdf")); };
 
@@ -249,14 +259,7 @@ TEST(MakePrints, FiguresAgreeOnEveryPageAndWithTheExchangeFiles) {
 // and every word of those pages lies on the printable area.
 TEST(MakePrints, ALongAddressIsWholeOnEveryPageThatNamesIt) {
   const fs::path dir = fs::temp_directory_path() / ("orvena-address-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string work = (dir / "figures.jrn").string();
-  std::string command = "'";
-  command.append(FIGURES_WORK).append("' '").append(SAMPLE_WORK).append("' '").append(work);
-  command.append("' 2>/dev/null && '").append(MAKE_PRINTS).append("' '").append(work).append("' '");
-  command.append((dir / "pdf").string()).append("' >/dev/null 2>&1; echo rc=$?");
-  const std::string rc = orvtest::CommandOutput(command);
+  const std::string rc = MakeFiguresWork(dir, false);
   ASSERT_NE(rc.find("rc=0"), std::string::npos) << rc;
   const std::string address = Cp1251ToUtf8(
       "Ленинградская область, Всеволожский муниципальный район, Заневское городское поселение, деревня "
