@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -15,9 +15,8 @@ constexpr int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXE
 // A suffix that differs from call to call and from process to process.
 std::string Suffix(unsigned attempt) {
   static unsigned counter = 0;
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(::getpid()) << 12) ^
+  const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+  unsigned long mix = static_cast<unsigned long>(ticks) ^ (static_cast<unsigned long>(::getpid()) << 12) ^
                       (++counter * 2654435761u) ^ attempt;
   char text[16];
   std::snprintf(text, sizeof text, ".%06lu", mix % 1000000);
