@@ -85,9 +85,9 @@
 // as before.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -141,20 +141,69 @@ struct Work {
   }
 };
 
+// The processor time of the whole process (seconds): on one core what the
+// run itself took, without the time other programs had of the core.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The stages of a run, told apart by the step texts it shows: the
+// preliminary stage ("predv"), the search for the points to adjust
+// ("points"), each solution from the reservation of memory or the building
+// of its equations to the next one ("solution1", "solution2", ...), the
+// checks from the residual operator on ("checks", the recomputation of the
+// points left out included) and the closing recomputation of pickets,
+// traverses and objects ("closing"). Processor time of each.
+struct TStageClock {
+  std::vector<std::pair<std::string, double>> stages;
+  int solutions = 0;
+  bool building = false;  // the current solution has begun its equations
+  double since = 0;
+  void Begin(const std::string& stage) {
+    End();
+    stages.emplace_back(stage, 0.0);
+    since = ProcessSeconds();
+  }
+  void End() {
+    if (!stages.empty()) stages.back().second += ProcessSeconds() - since;
+    since = ProcessSeconds();
+  }
+  void Text(const std::string& text) {
+    if (text == "Вычисление предварительных координат...") {
+      Begin("predv");
+    } else if (text == "Поиск точек, подлежащих уравниванию...") {
+      Begin("points");
+    } else if (text == "Выделение памяти") {
+      Begin("solution" + std::to_string(++solutions));
+      building = false;
+    } else if (text == "Построение системы уравнений") {
+      if (building || solutions == 0) Begin("solution" + std::to_string(++solutions));
+      building = true;
+    } else if (text == "Построение векторов ошибок") {
+      Begin("checks");
+    } else if (text == "Пересчет объектов") {
+      Begin("closing");
+    }
+  }
+};
+
 // A run without windows: no pump, no stop; preliminary coordinates that came
 // with the network are kept. A question of two solutions is cancelled by the
 // window layer's absence, which takes the first.
 struct QuietRun : TAdjustRun {
   bool keep = false;
   Work* work = nullptr;
-  double seconds = 0;  // the preliminary stage's time
+  TStageClock clock;
   int CalcPredvXY(TFieldBook& book) override {
-    const auto start = std::chrono::steady_clock::now();
     const int done = keep ? 1 : TAdjustRun::CalcPredvXY(book);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    clock.End();
     if (work) work->preliminary = work->FromTruth();
+    clock.since = ProcessSeconds();
     return done;
   }
+  void SetText(const char* text) override { clock.Text(text); }
 };
 
 std::unique_ptr<Work> Synthetic(int points, unsigned seed) {
@@ -369,7 +418,7 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& 
   TAdjustStats stats;
   TNetworkOutcome outcome = TNetworkOutcome::Failed;
   std::pair<double, double> preliminary{NAN, NAN}, adjusted{NAN, NAN};
-  double predvSeconds = 0;
+  std::vector<std::pair<std::string, double>> stages;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<Work> work = make();
@@ -383,9 +432,10 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& 
     run.Method = method;
     run.work = work.get();
     outcome = AdjustNetwork(work->book, run, &stats);
+    run.clock.End();
     state.PauseTiming();
+    stages = run.clock.stages;
     if (!out.empty()) WriteOut(*work, out);
-    predvSeconds = run.seconds;
     if (!work->truth.empty()) {
       preliminary = work->preliminary;
       adjusted = work->FromTruth();
@@ -399,7 +449,6 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& 
   }
   state.counters["m"] = stats.Equations;
   state.counters["solutions"] = stats.Solutions;
-  state.counters["predv_s"] = predvSeconds;
   // How far the preliminary and the adjusted points lie from the truth (m):
   // the largest distance and the root mean square.
   if (!std::isnan(preliminary.second)) {
@@ -413,6 +462,8 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& 
   state.counters["u"] = stats.Unknowns;
   state.counters["blocks_MB"] = double(stats.PeakBytes) / (1 << 20);
   state.counters["rss_MB"] = PeakResidentMb();
+  // The stages' processor times (seconds), "<stage>_s".
+  for (const auto& [stage, seconds] : stages) state.counters[stage + "_s"] = seconds;
   state.SetLabel(OutcomeName(outcome));
 }
 
