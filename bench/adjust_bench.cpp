@@ -1,6 +1,6 @@
 // The network computation of F9 on synthetic networks and on a network read
 // from a text file:
-//   adjust_bench [--network=FILE [--out=FILE]] [--seed=N] [benchmark options]
+//   adjust_bench [--network=FILE] [--out=FILE] [--seed=N] [benchmark options]
 //
 // Each network is run by the dense way and by the sparse one (/0 and /1 in
 // the names), the dense one only where its residual operator fits.
@@ -34,10 +34,11 @@
 //                             the program's preliminary stage finds them
 //   E <seconds> <a> <b>       instrument errors (optional; the defaults
 //                             7.07" and 0.01 m + 0.000005 per metre)
-// bench/adjust_network.txt is a small example. With --out=FILE the run of
-// the file writes the coordinates of the base of points after it ("<name>
-// <x> <y> <kind>", kind 0 a source, 1 a computed point) and then the message
-// log, each line "# <text>", in UTF-8.
+// bench/adjust_network.txt is a small example. With --out=FILE every run
+// writes the coordinates of the base of points after it into FILE ("<name>
+// <x> <y> <kind>", kind 0 a source, 1 a computed point, to 1e-9 m) and then
+// the message log, each line "# <text>", in UTF-8: run one network with
+// --benchmark_filter to keep its result.
 //
 // Where the dense way stops and the sparse one begins (kSparseFromUnknowns,
 // adjustmath.h) is read off BM_AdjustGrid: the sparse way is the faster from
@@ -407,14 +408,17 @@ void WriteOut(const Work& work, const std::string& path) {
   }
   for (int i = 0; i < work.base.Count; ++i) {
     const TDataPoint& p = work.base.Points[i];
-    std::fprintf(out, "%s %.6f %.6f %d\n", Cp1251ToUtf8(p.Name).c_str(), p.X, p.Y, p.Kind);
+    std::fprintf(out, "%s %.9f %.9f %d\n", Cp1251ToUtf8(p.Name).c_str(), p.X, p.Y, p.Kind);
   }
   for (int i = 0; i < work.log.Count(); ++i) std::fprintf(out, "# %s\n", Cp1251ToUtf8(work.log.Text(i)).c_str());
   std::fclose(out);
 }
 
+// --out=FILE: where a run writes the base of points and the log after it.
+std::string outPath;
+
 void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& make,
-         TAdjustMethod method = TAdjustMethod::Auto, const std::string& out = {}) {
+         TAdjustMethod method = TAdjustMethod::Auto) {
   TAdjustStats stats;
   TNetworkOutcome outcome = TNetworkOutcome::Failed;
   std::pair<double, double> preliminary{NAN, NAN}, adjusted{NAN, NAN};
@@ -435,7 +439,7 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<Work>()>& 
     run.clock.End();
     state.PauseTiming();
     stages = run.clock.stages;
-    if (!out.empty()) WriteOut(*work, out);
+    if (!outPath.empty()) WriteOut(*work, outPath);
     if (!work->truth.empty()) {
       preliminary = work->preliminary;
       adjusted = work->FromTruth();
@@ -495,20 +499,20 @@ BENCHMARK(BM_AdjustGrid)
 
 int main(int argc, char** argv) {
   std::vector<char*> rest;
-  std::string network, out;
+  std::string network;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--network=", 10) == 0)
       network = argv[i] + 10;
     else if (std::strncmp(argv[i], "--out=", 6) == 0)
-      out = argv[i] + 6;
+      outPath = argv[i] + 6;
     else if (std::strncmp(argv[i], "--seed=", 7) == 0)
       gridSeed = static_cast<unsigned>(std::strtoul(argv[i] + 7, nullptr, 10));
     else
       rest.push_back(argv[i]);
   }
   if (!network.empty())
-    benchmark::RegisterBenchmark("BM_AdjustFile", [network, out](benchmark::State& state) {
-      Run(state, [network] { return ReadNetwork(network); }, TAdjustMethod::Auto, out);
+    benchmark::RegisterBenchmark("BM_AdjustFile", [network](benchmark::State& state) {
+      Run(state, [network] { return ReadNetwork(network); }, TAdjustMethod::Auto);
     })->Unit(benchmark::kMillisecond)->Iterations(1);
   int count = static_cast<int>(rest.size());
   benchmark::Initialize(&count, rest.data());

@@ -15,7 +15,10 @@ programs taking turns run after run, and the table gives the median of
 preliminary stage, "points" the search for the points to adjust,
 "solution1"... each solution, "checks" from the residual operator on,
 "closing" the recomputation of pickets, traverses and objects); "cpu" is the
-whole run and "rss" the process's peak resident memory in MB.
+whole run and "rss" the process's peak resident memory in MB. Below the
+table each program's first run of a network is compared with the first
+program's: the largest difference of a coordinate and whether the message
+log is the same.
 
 With --set every benchmark of adjust_bench is timed instead (the whole
 run's processor time), so that no network of the set is slower.
@@ -23,9 +26,11 @@ run's processor time), so that no network of the set is slower.
 import argparse
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -50,9 +55,11 @@ def build_against(commit):
     return os.path.join(build, "bin", "adjust_bench")
 
 
-def run_one(bench, core, name):
-    out = subprocess.run(["taskset", "-c", str(core), bench, "--benchmark_filter=^" + name + "$",
-                          "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+def run_one(bench, core, name, result=None):
+    command = ["taskset", "-c", str(core), bench, "--benchmark_filter=^" + name + "$", "--benchmark_format=json"]
+    if result:
+        command.append("--out=" + result)
+    out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
     found = [b for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
     if len(found) != 1:
         sys.exit("%s: %s gave %d results" % (bench, name, len(found)))
@@ -63,6 +70,32 @@ def run_one(bench, core, name):
         if key.endswith("_s") and isinstance(value, (int, float)):
             row[key[:-2]] = value
     return row
+
+
+def read_result(path):
+    """The points (name -> x, y, kind) and the log lines a run wrote."""
+    points, log = {}, []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("# "):
+                log.append(line[2:].rstrip("\n"))
+            else:
+                name, x, y, kind = line.split()
+                points[name] = (float(x), float(y), kind)
+    return points, log
+
+
+def agreement(first, other):
+    """How the result of `other` differs from that of `first`."""
+    (p0, log0), (p1, log1) = read_result(first), read_result(other)
+    if p0.keys() != p1.keys() or any(p0[n][2] != p1[n][2] for n in p0):
+        return "other points"
+    worst = max([max(abs(p0[n][0] - p1[n][0]), abs(p0[n][1] - p1[n][1])) for n in p0] or [0.0])
+    text = "coordinates within %.1e m" % worst
+    if log0 != log1:
+        differ = next((i for i, (a, b) in enumerate(zip(log0, log1)) if a != b), min(len(log0), len(log1)))
+        return text + ", the log differs from line %d" % (differ + 1)
+    return text + ", the same log"
 
 
 def names_of(bench):
@@ -100,10 +133,15 @@ def main():
     else:
         names = ["BM_AdjustGrid/%s/1/iterations:1" % s for s in args.sizes.split(",")]
     results = {(n, b): [] for n in names for b in benches}
+    scratch = tempfile.mkdtemp(prefix="adjust_stages")
+    kept = {}  # the result of each program's first run of a network
     for run in range(args.runs):
         for n in names:
-            for b in (benches if run % 2 == 0 else benches[::-1]):
-                results[(n, b)].append(run_one(b, args.core, n))
+            for i, b in enumerate(benches if run % 2 == 0 else benches[::-1]):
+                out = None
+                if run == 0:
+                    out = kept[(n, b)] = os.path.join(scratch, "%d-%d.txt" % (names.index(n), i))
+                results[(n, b)].append(run_one(b, args.core, n, out))
         print("run %d of %d done" % (run + 1, args.runs), file=sys.stderr)
 
     def median(n, b, key):
@@ -123,8 +161,14 @@ def main():
             cells = ["%.4g%s" % (v, unit) for v in values]
             cells += ["%.2f×" % (values[0] / v) if v > 0 else "—" for v in values[1:]]
             print("| %s | %s | %s |" % (n.replace("/iterations:1", ""), key, " | ".join(cells)))
-    outcomes = {results[(n, b)][0]["label"] for n in names for b in benches}
-    print("\noutcomes: " + ", ".join(sorted(outcomes)), file=sys.stderr)
+    print()
+    for n in names:
+        for b, label in zip(benches, labels):
+            said = results[(n, b)][0]["label"]
+            if b != benches[0]:
+                said += "; against %s: %s" % (labels[0], agreement(kept[(n, benches[0])], kept[(n, b)]))
+            print("- %s, %s: %s" % (n.replace("/iterations:1", ""), label, said))
+    shutil.rmtree(scratch)
 
 
 if __name__ == "__main__":

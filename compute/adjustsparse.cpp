@@ -226,11 +226,68 @@ struct TSparseAdjustment::TImpl {
   size_t slots = 0;  // the length of row and value
   std::vector<double> pivots;
   size_t factorEntries = 0;  // below the diagonal of the factor, once analysed
-  // Each term of N as the equations give it (row and column in one key) and
-  // its place among the values of N, so that the next solution of the run,
-  // whose equations have the same unknowns, fills N in place.
-  std::vector<uint64_t> termKey;
+  // The place among the values of N of each term as the equations give it,
+  // and the unknowns of the equations it was made for (their slots and the
+  // block sizes), so that the next solution of the run, whose equations have
+  // the same unknowns, fills N in place.
   std::vector<int> termAt;
+  std::vector<unsigned> patternRows, patternBlocks;
+
+  // The pattern of the lower triangle of N for the equations of `s` (rows
+  // ascending in each column) and termAt.
+  void MakePattern(const TEquationSystem& s) {
+    // The terms of each column, the rows they fall in and their order
+    // among all terms.
+    std::vector<int> starts(size_t(u) + 2, 0);
+    for (unsigned i = 0; i < s.m; ++i) {
+      const TRow r = Row(s, i);
+      for (int a = 0; a < r.Count; ++a)
+        for (int b = 0; b < r.Count; ++b)
+          if (r.Unknown[b] <= r.Unknown[a]) ++starts[size_t(r.Unknown[b]) + 2];
+    }
+    for (size_t c = 2; c < starts.size(); ++c) starts[c] += starts[c - 1];
+    const size_t count = size_t(starts.back());
+    if (count > size_t(INT32_MAX)) throw std::bad_alloc();
+    std::vector<int> termRow(count), termOrder(count);
+    int t = 0;
+    for (unsigned i = 0; i < s.m; ++i) {
+      const TRow r = Row(s, i);
+      for (int a = 0; a < r.Count; ++a)
+        for (int b = 0; b < r.Count; ++b)
+          if (r.Unknown[b] <= r.Unknown[a]) {
+            const int at = starts[size_t(r.Unknown[b]) + 1]++;
+            termRow[size_t(at)] = r.Unknown[a];
+            termOrder[size_t(at)] = t++;
+          }
+    }
+    // Each column's distinct rows, ascending, and the place of every term.
+    std::vector<int> place(u, -1), columnStarts(size_t(u) + 1, 0), rows;
+    rows.reserve(count / 2);
+    termAt.assign(count, 0);
+    for (unsigned c = 0; c < u; ++c) {
+      const size_t from = rows.size();
+      for (int a = starts[c]; a < starts[c + 1]; ++a) {
+        const int r = termRow[size_t(a)];
+        if (place[size_t(r)] != int(c)) {
+          place[size_t(r)] = int(c);
+          rows.push_back(r);
+        }
+      }
+      std::sort(rows.begin() + ptrdiff_t(from), rows.end());
+      for (size_t a = from; a < rows.size(); ++a) place[size_t(rows[a])] = int(a);
+      for (int a = starts[c]; a < starts[c + 1]; ++a)
+        termAt[size_t(termOrder[size_t(a)])] = place[size_t(termRow[size_t(a)])];
+      // The places are no marks of a later column.
+      for (size_t a = from; a < rows.size(); ++a) place[size_t(rows[a])] = -1;
+      columnStarts[c + 1] = int(rows.size());
+    }
+    normal = TSparse(u, u);
+    normal.resizeNonZeros(Eigen::Index(rows.size()));
+    std::copy(columnStarts.begin(), columnStarts.end(), normal.outerIndexPtr());
+    std::copy(rows.begin(), rows.end(), normal.innerIndexPtr());
+    patternRows.assign(s.RowColumns, s.RowColumns + size_t(s.m) * 4);
+    patternBlocks.assign(s.Blocks, s.Blocks + s.k);
+  }
 
   TRow Row(const TEquationSystem& s, unsigned i) const {
     TRow r;
@@ -292,8 +349,9 @@ void TSparseAdjustment::Release() {
   std::unique_ptr<TImpl> fresh = std::make_unique<TImpl>();
   fresh->simplicial = simplicial_;
   fresh->normal = std::move(impl_->normal);
-  fresh->termKey = std::move(impl_->termKey);
   fresh->termAt = std::move(impl_->termAt);
+  fresh->patternRows = std::move(impl_->patternRows);
+  fresh->patternBlocks = std::move(impl_->patternBlocks);
   impl_ = std::move(fresh);
   inverse_.Release();
   solution_.clear();
@@ -303,7 +361,8 @@ void TSparseAdjustment::Release() {
 size_t TSparseAdjustment::HeldBytes() const {
   const size_t entries = size_t(impl_->normal.nonZeros()) + impl_->factorEntries * (impl_->simplicial ? 2 : 1);
   return entries * (sizeof(double) + sizeof(int)) + size_t(impl_->u) * (8 * sizeof(int) + sizeof(double)) +
-         impl_->station.size() * sizeof(int) + impl_->termKey.size() * (sizeof(uint64_t) + sizeof(int));
+         impl_->station.size() * sizeof(int) +
+         (impl_->termAt.size() + impl_->patternRows.size() + impl_->patternBlocks.size()) * sizeof(int);
 }
 
 int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& progress) {
@@ -317,61 +376,25 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
 
   // The lower triangle of N, equation by equation; the diagonal as built
   // is every column's squared length before any reduction. The terms of a
-  // place are summed in the order the equations give them either way.
-  auto key = [](int row, int column) { return uint64_t(uint32_t(row)) << 32 | uint32_t(column); };
+  // place are summed in the order the equations give them.
+  const size_t slots = size_t(s.m) * 4;
+  const bool same = d.normal.rows() == Eigen::Index(d.u) && d.patternRows.size() == slots &&
+                    std::equal(s.RowColumns, s.RowColumns + slots, d.patternRows.begin()) &&
+                    d.patternBlocks.size() == s.k && std::equal(s.Blocks, s.Blocks + s.k, d.patternBlocks.begin());
+  if (!same) d.MakePattern(s);
   std::vector<double> built(d.u, 0.0);
-  bool same = d.normal.rows() == Eigen::Index(d.u) && !d.termKey.empty();
-  if (same) {
+  {
     double* x = d.normal.valuePtr();
     std::fill(x, x + d.normal.nonZeros(), 0.0);
-    const uint64_t* keys = d.termKey.data();
     const int* at = d.termAt.data();
-    const size_t count = d.termKey.size();
-    size_t t = 0;
-    for (unsigned i = 0; i < s.m && same; ++i) {
-      const TRow r = d.Row(s, i);
-      for (int a = 0; a < r.Count && same; ++a) {
-        Check(r.Value[a]);
-        built[r.Unknown[a]] += r.Value[a] * r.Value[a];
-        for (int b = 0; b < r.Count; ++b)
-          if (r.Unknown[b] <= r.Unknown[a]) {
-            if (t == count || keys[t] != key(r.Unknown[a], r.Unknown[b])) {
-              same = false;
-              break;
-            }
-            x[at[t++]] += r.Value[a] * r.Value[b];
-          }
-      }
-    }
-    if (t != count) same = false;
-    if (!same) std::fill(built.begin(), built.end(), 0.0);
-  }
-  if (!same) {
-    d.termKey.clear();
-    d.termAt.clear();
-    std::vector<Eigen::Triplet<double, int>> terms;
-    terms.reserve(size_t(s.m) * 15);
     for (unsigned i = 0; i < s.m; ++i) {
       const TRow r = d.Row(s, i);
       for (int a = 0; a < r.Count; ++a) {
         Check(r.Value[a]);
         built[r.Unknown[a]] += r.Value[a] * r.Value[a];
         for (int b = 0; b < r.Count; ++b)
-          if (r.Unknown[b] <= r.Unknown[a])
-            terms.emplace_back(r.Unknown[a], r.Unknown[b], r.Value[a] * r.Value[b]);
+          if (r.Unknown[b] <= r.Unknown[a]) x[*at++] += r.Value[a] * r.Value[b];
       }
-    }
-    d.normal.resize(d.u, d.u);
-    d.normal.setFromTriplets(terms.begin(), terms.end());
-    d.termKey.resize(terms.size());
-    d.termAt.resize(terms.size());
-    const int* starts = d.normal.outerIndexPtr();
-    const int* rows = d.normal.innerIndexPtr();
-    for (size_t t = 0; t < terms.size(); ++t) {
-      const int row = terms[t].row(), column = terms[t].col();
-      const int* found = std::lower_bound(rows + starts[column], rows + starts[column + 1], row);
-      d.termKey[t] = key(row, column);
-      d.termAt[t] = int(found - rows);
     }
   }
   // An unknown that no equation touches.
@@ -417,8 +440,9 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
   if (need > TMemBlock::Cap() || TMemBlock::TotalReserved() > TMemBlock::Cap() - need) {
     Release();
     impl_->normal = TSparse();
-    impl_->termKey = {};
     impl_->termAt = {};
+    impl_->patternRows = {};
+    impl_->patternBlocks = {};
     if (ordered_) ordered_->Free();
     return 0;
   }
