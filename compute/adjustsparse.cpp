@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <numeric>
 
@@ -30,6 +32,40 @@ constexpr size_t kBlockProduct = 48;
 
 void Check(double value) {
   if (!std::isfinite(value)) throw 0;
+}
+
+// Fresh memory costs a fault for every page first touched, on a virtual
+// machine the most of its cost: the large arrays of a run, and those of the
+// factorisation library, lie on large pages (TMemBlock::AllocateLarge).
+template <class T>
+struct TLargeAllocator {
+  using value_type = T;
+  TLargeAllocator() = default;
+  template <class U>
+  TLargeAllocator(const TLargeAllocator<U>&) {}
+  T* allocate(size_t n) {
+    void* p = n <= SIZE_MAX / sizeof(T) ? TMemBlock::AllocateLarge(n * sizeof(T)) : nullptr;
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
+  friend bool operator==(const TLargeAllocator&, const TLargeAllocator&) { return true; }
+  friend bool operator!=(const TLargeAllocator&, const TLargeAllocator&) { return false; }
+};
+template <class T>
+using TLargeVector = std::vector<T, TLargeAllocator<T>>;
+
+void* LibraryMalloc(size_t bytes) { return TMemBlock::AllocateLarge(bytes); }
+void* LibraryCalloc(size_t count, size_t size) {
+  if (size && count > SIZE_MAX / size) return nullptr;
+  void* p = TMemBlock::AllocateLarge(count * size);
+  if (p) std::memset(p, 0, count * size);
+  return p;
+}
+void* LibraryRealloc(void* old, size_t bytes) {
+  void* p = std::realloc(old, bytes);
+  TMemBlock::AdviseLargePages(p, bytes);
+  return p;
 }
 
 // The unknowns of one equation with their scaled coefficients: the
@@ -60,6 +96,9 @@ class TOrderedFactor {
     // and nothing else in the program runs on such threads.
     omp_set_max_active_levels(0);
     cholmod_start(&common_);
+    SuiteSparse_config.malloc_func = LibraryMalloc;
+    SuiteSparse_config.calloc_func = LibraryCalloc;
+    SuiteSparse_config.realloc_func = LibraryRealloc;
     common_.print = 0;
     common_.error_handler = nullptr;
     common_.nmethods = 2;
@@ -71,11 +110,10 @@ class TOrderedFactor {
   }
   ~TOrderedFactor() {
     Free();
-    if (symbolic_) cholmod_free_factor(&symbolic_, &common_);
     cholmod_finish(&common_);
   }
-  // Gives back the numerical factor as the library holds it; the ordering,
-  // the analysis and the factor as read out stay.
+  // Gives back the factor as the library holds it, with its ordering and
+  // analysis; the factor as read out stays.
   void FreeNumeric() {
     if (factor_) cholmod_free_factor(&factor_, &common_);
   }
@@ -88,12 +126,12 @@ class TOrderedFactor {
   TOrderedFactor(const TOrderedFactor&) = delete;
   TOrderedFactor& operator=(const TOrderedFactor&) = delete;
 
-  // Factorises the lower triangle of N. The ordering and the analysis of
-  // the last call serve again while N keeps its pattern (the solutions of
-  // one run), and so does the storage of the last factor: a run's
-  // solutions write theirs over it. Throws 0 when N is not positive
-  // definite, std::bad_alloc when memory runs out.
-  void Factorize(TSparse& normal) {
+  // Factorises the lower triangle of N. With `samePattern` (N has the
+  // pattern of the last call: the solutions of one run) the ordering and
+  // the analysis of the last call serve again, and the factor is written
+  // over the last one. Throws 0 when N is not positive definite,
+  // std::bad_alloc when memory runs out.
+  void Factorize(TSparse& normal, bool samePattern) {
     cholmod_sparse a{};
     a.nrow = a.ncol = size_t(normal.rows());
     a.nzmax = size_t(normal.nonZeros());
@@ -106,23 +144,9 @@ class TOrderedFactor {
     a.dtype = CHOLMOD_DOUBLE;
     a.sorted = 1;
     a.packed = 1;
-    const int* p = normal.outerIndexPtr();
-    const int* i = normal.innerIndexPtr();
-    const size_t columns = size_t(normal.cols()) + 1;
-    const bool same = symbolic_ && starts_.size() == columns && std::equal(p, p + columns, starts_.begin()) &&
-                      rows_.size() == size_t(p[columns - 1]) && std::equal(i, i + p[columns - 1], rows_.begin());
-    if (!same) {
+    if (!samePattern || !factor_) {
       Free();
-      if (symbolic_) cholmod_free_factor(&symbolic_, &common_);
-      starts_.clear();
-      rows_.clear();
-      symbolic_ = cholmod_analyze(&a, &common_);
-      Check();
-      starts_.assign(p, p + columns);
-      rows_.assign(i, i + p[columns - 1]);
-    }
-    if (!factor_) {
-      factor_ = cholmod_copy_factor(symbolic_, &common_);
+      factor_ = cholmod_analyze(&a, &common_);
       Check();
     }
     cholmod_factorize(&a, factor_, &common_);
@@ -203,11 +227,9 @@ class TOrderedFactor {
     if (common_.status == CHOLMOD_NOT_POSDEF) throw 0;
   }
   cholmod_common common_{};
-  cholmod_factor* symbolic_ = nullptr;  // the analysis of the pattern in starts_ and rows_
-  std::vector<int> starts_, rows_;
   cholmod_factor* factor_ = nullptr;
-  std::vector<int> lrows_;  // the factor as read out by Expose
-  std::vector<double> values_;
+  TLargeVector<int> lrows_;  // the factor as read out by Expose
+  TLargeVector<double> values_;
 };
 
 struct TSparseAdjustment::TImpl {
@@ -230,7 +252,7 @@ struct TSparseAdjustment::TImpl {
   // and the unknowns of the equations it was made for (their slots and the
   // block sizes), so that the next solution of the run, whose equations have
   // the same unknowns, fills N in place.
-  std::vector<int> termAt;
+  TLargeVector<int> termAt;
   std::vector<unsigned> patternRows, patternBlocks;
 
   // The pattern of the lower triangle of N for the equations of `s` (rows
@@ -248,7 +270,7 @@ struct TSparseAdjustment::TImpl {
     for (size_t c = 2; c < starts.size(); ++c) starts[c] += starts[c - 1];
     const size_t count = size_t(starts.back());
     if (count > size_t(INT32_MAX)) throw std::bad_alloc();
-    std::vector<int> termRow(count), termOrder(count);
+    TLargeVector<int> termRow(count), termOrder(count);
     int t = 0;
     for (unsigned i = 0; i < s.m; ++i) {
       const TRow r = Row(s, i);
@@ -261,7 +283,8 @@ struct TSparseAdjustment::TImpl {
           }
     }
     // Each column's distinct rows, ascending, and the place of every term.
-    std::vector<int> place(u, -1), columnStarts(size_t(u) + 1, 0), rows;
+    std::vector<int> place(u, -1), columnStarts(size_t(u) + 1, 0);
+    TLargeVector<int> rows;
     rows.reserve(count / 2);
     termAt.assign(count, 0);
     for (unsigned c = 0; c < u; ++c) {
@@ -283,6 +306,8 @@ struct TSparseAdjustment::TImpl {
     }
     normal = TSparse(u, u);
     normal.resizeNonZeros(Eigen::Index(rows.size()));
+    TMemBlock::AdviseLargePages(normal.valuePtr(), rows.size() * sizeof(double));
+    TMemBlock::AdviseLargePages(normal.innerIndexPtr(), rows.size() * sizeof(int));
     std::copy(columnStarts.begin(), columnStarts.end(), normal.outerIndexPtr());
     std::copy(rows.begin(), rows.end(), normal.innerIndexPtr());
     patternRows.assign(s.RowColumns, s.RowColumns + size_t(s.m) * 4);
@@ -424,7 +449,7 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
   } else {
     if (!ordered_) ordered_ = std::make_unique<TOrderedFactor>();
     d.ordered = ordered_.get();
-    d.ordered->Factorize(d.normal);
+    d.ordered->Factorize(d.normal, same);
     progress.SetRect(2, 4);
     progress.Pump();
     d.order.assign(d.ordered->Order(), d.ordered->Order() + d.u);

@@ -46,6 +46,17 @@ class TMemBlock {
   size_t Reserved() const { return reserved_; }  // whole pages; 0 without a block
 
   static size_t PageSize();
+  // Asks the system to back the untouched memory in [p, p + bytes) by large
+  // pages (2 MB) where whole ones fit: the first touch then takes one fault
+  // for a large page instead of one for each page, which on a virtual
+  // machine is most of the cost of fresh memory. Committing a range does it
+  // for the range; memory from the heap can ask for it before it is first
+  // written. Nothing changes where the system has no large pages.
+  static void AdviseLargePages(void* p, size_t bytes);
+  // Heap memory of `bytes` for a large array, given back with std::free:
+  // from 2 MB on it starts on a large page and is advised to them. Null when
+  // the heap refuses.
+  static void* AllocateLarge(size_t bytes);
   static size_t Cap();
   static void SetCapForTests(size_t bytes);  // 0 restores the default
   // Bytes reserved by all live blocks together.

@@ -4,9 +4,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 namespace {
+
+// The large pages of the system where it has them (x86-64, arm64 with 4 KB
+// pages).
+constexpr size_t kLargePage = size_t(2) << 20;
 
 std::atomic<size_t> capOverride{0};
 std::atomic<size_t> totalReserved{0};
@@ -51,7 +57,19 @@ bool TMemBlock::Reserve(size_t bytes) {
   if (bytes == 0 || bytes > Cap()) return false;
   const size_t page = PageSize();
   const size_t rounded = (bytes + page - 1) / page * page;
-  void* p = MapNone(nullptr, rounded);
+  void* p = nullptr;
+  if (rounded >= kLargePage) {
+    // A large block starts on a large page, so that all of it can be served
+    // by them: the address space around it goes back.
+    char* wide = static_cast<char*>(MapNone(nullptr, rounded + kLargePage));
+    if (!wide) return false;
+    char* start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(wide) + kLargePage - 1) & ~(kLargePage - 1));
+    if (start > wide) ::munmap(wide, size_t(start - wide));
+    ::munmap(start + rounded, size_t(wide + kLargePage - start));
+    p = start;
+  } else {
+    p = MapNone(nullptr, rounded);
+  }
   if (!p) return false;
   data_ = p;
   reserved_ = rounded;
@@ -72,7 +90,28 @@ bool TMemBlock::Commit(size_t offset, size_t bytes) {
   size_t first = 0, length = 0;
   if (!PageRange(offset, bytes, first, length)) return false;
   if (length == 0) return true;
-  return ::mprotect(static_cast<char*>(data_) + first, length, PROT_READ | PROT_WRITE) == 0;
+  if (::mprotect(static_cast<char*>(data_) + first, length, PROT_READ | PROT_WRITE) != 0) return false;
+  AdviseLargePages(static_cast<char*>(data_) + first, length);
+  return true;
+}
+
+void* TMemBlock::AllocateLarge(size_t bytes) {
+  if (bytes < kLargePage) return std::malloc(bytes ? bytes : 1);
+  // The end is not rounded up: the part of a large page past it stays in
+  // small pages, so the array holds no more memory than it touches.
+  void* p = nullptr;
+  if (::posix_memalign(&p, kLargePage, bytes) != 0) return nullptr;
+  AdviseLargePages(p, bytes);
+  return p;
+}
+
+void TMemBlock::AdviseLargePages(void* p, size_t bytes) {
+  constexpr uintptr_t large = kLargePage;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + large - 1) & ~(large - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(large - 1);
+  if (!p || to <= from) return;
+  // Advice only: a system that refuses it serves small pages as before.
+  ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
 bool TMemBlock::Decommit(size_t offset, size_t bytes) {
