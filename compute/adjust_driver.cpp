@@ -271,8 +271,7 @@ void TAdjustRun::UnknownError(TFieldBook& book) {
 namespace {
 
 // The run up to its end: `reason` names a failure.
-TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stats, std::string& reason,
-                           bool& moved) {
+TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stats, std::string& reason) {
   std::unique_ptr<TIntList> points;
   std::unique_ptr<int[]> stations;
   TBookMessages messages(book);
@@ -318,8 +317,12 @@ TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stat
     stations.reset(stationList);
 
     TBookSource source(book, *points, stations.get(), k);
-    moved = true;
     const TAdjustOutcome outcome = RunAdjustment(D, S, k, n, source, run, messages, &stats, run.Method);
+    // The adjustment moved its points in place: the base's window lists them
+    // again, before anything is inserted before them.
+    std::vector<int> moved(points->Count);
+    for (unsigned p = 0; p < points->Count; ++p) moved[p] = (*points)[p];
+    book.Base->CoordinatesMoved(moved);
     stations.reset();
     switch (outcome) {
       case TAdjustOutcome::Failed:
@@ -362,14 +365,12 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
   std::vector<TDataPoint> before;
   if (book.Base) before = book.Base->Copy();
   std::string reason;
-  bool moved = false;
-  const TNetworkOutcome outcome = RunNetwork(book, run, kept, reason, moved);
+  const TNetworkOutcome outcome = RunNetwork(book, run, kept, reason);
   if (outcome == TNetworkOutcome::Failed || outcome == TNetworkOutcome::Stopped) {
     // A work about to be closed keeps nothing of a run that did not end:
     // what is saved is the work as it was before it.
     if (book.Stop == TFieldBook::StopToClose && book.Base) {
       book.Base->PutBack(before);
-      moved = false;
     }
     // The run began by taking the pickets out of the base: they come back
     // from the coordinates the base holds now, as the preliminary
@@ -380,8 +381,6 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
     } catch (...) {
     }
   }
-  // The adjustment moved points in place: the base's window lists them again.
-  if (moved && book.Base) book.Base->CoordinatesMoved();
   book.Message(outcome == TNetworkOutcome::StoppedAdjusted ? StoppedAdjustedLine(kept) : EndingLine(outcome, reason));
   return outcome;
 }

@@ -221,9 +221,10 @@ void TDataTable::PutBack(const std::vector<TDataPoint>& points) {
   if (Changed) Changed();
 }
 
-void TDataTable::CoordinatesMoved() {
+void TDataTable::CoordinatesMoved(const std::vector<int>& indices) {
   if (lines_)
-    for (int i = 0; i < Count; ++i) lines_->LineReplaced(i, LineText(i));
+    for (int i : indices)
+      if (i >= 0 && i < Count) lines_->LineReplaced(i, LineText(i));
   RecalcBounds();
   if (Changed) Changed();
 }

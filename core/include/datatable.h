@@ -99,10 +99,10 @@ class TDataTable {
   // it. The lines, the box and the followers are told once.
   std::vector<TDataPoint> Copy() const;
   void PutBack(const std::vector<TDataPoint>& points);
-  // Coordinates were changed in place (the adjustment moves the points it
-  // solves for, without re-sorting): every line shows its record again, and
-  // the box and the followers follow.
-  void CoordinatesMoved();
+  // The coordinates of these records were changed in place (the adjustment
+  // moves the points it solves for, without re-sorting): their lines show
+  // them again, and the box and the followers follow.
+  void CoordinatesMoved(const std::vector<int>& indices);
 
   // The record in the work file: the window head, the count and the points.
   int Write(opstream& os);
