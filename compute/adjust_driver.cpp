@@ -509,6 +509,9 @@ void CalculateNetwork(TJurnalWindow& window) {
     AdjustNetwork(book, run);
   }
   book.Running = false;
+  // The window system hands the focus back once the progress box has gone:
+  // that comes first, so that the message window ends active.
+  TApplication::PumpWaitingMessages();
   if (TMessageWindow* messages = FindMessageWindow(mdi)) messages->Activate();
   if (std::function<void()> asked = std::exchange(book.AfterRun, nullptr)) asked();
 }
