@@ -189,7 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{Closing::TitleBar, IDCANCEL, 12}, CloseCase{Closing::Exit, IDYES, 12},
                       CloseCase{Closing::Exit, IDNO, 1}, CloseCase{Closing::Exit, IDCANCEL, 6},
                       CloseCase{Closing::CloseWork, IDYES, 6}, CloseCase{Closing::CloseWork, IDYES, 12},
-                      CloseCase{Closing::CloseWork, IDNO, 1}, CloseCase{Closing::CloseWork, IDCANCEL, 1}));
+                      CloseCase{Closing::CloseWork, IDNO, 1}, CloseCase{Closing::CloseWork, IDCANCEL, 1}),
+    [](const ::testing::TestParamInfo<CloseCase>& param) {
+      const CloseCase& c = param.param;
+      const char* way = c.way == Closing::TitleBar ? "TitleBar" : c.way == Closing::Exit ? "Exit" : "CloseWork";
+      const char* answer = c.answer == IDYES ? "Yes" : c.answer == IDNO ? "No" : "Cancel";
+      return std::string(way) + answer + "AtTurn" + std::to_string(c.turn);
+    });
 
 // After F9 a row with a number and nothing measured stops the preliminary
 // stage: the base is left as the stage found it, every computed point with
