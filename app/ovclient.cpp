@@ -9,6 +9,7 @@
 #include "codepage.h"
 #include "config.h"
 #include "cwindow.h"
+#include "fieldbook.h"
 #include "landusers.h"
 #include "messages.h"
 #include "ovapp.h"
@@ -165,7 +166,21 @@ void TOvMDIClient::SetupWindow() {
   PrintData.GetDefaultPrinter();
 }
 
+bool TOvMDIClient::AfterRun(bool stop, std::function<void()> asked) {
+  TFieldBook* book = kit_ && session_.IsOpen() ? kit_->Book() : nullptr;
+  if (!book || !book->Running) return false;
+  if (stop) book->Stop = TFieldBook::StopToClose;
+  // One thing asked is done after the run: a close stands for a save too.
+  if (stop || !book->AfterRun) book->AfterRun = std::move(asked);
+  return true;
+}
+
 bool TOvMDIClient::CanClose() {
+  // The main window closes once the run that holds the work has ended.
+  if (AfterRun(true, [this] {
+        if (TFrameWindow* f = GetFrame(); f && f->IsWindow()) f->PostMessage(WM_CLOSE);
+      }))
+    return false;
   if (!session_.CanClose()) return false;
   return TMDIClient::CanClose();
 }
@@ -240,9 +255,15 @@ bool TOvMDIClient::OpenWork(const std::string& path, TWorkSession::TOpenedFrom f
   return session_.Open(path, from);
 }
 
-void TOvMDIClient::CmSave() { session_.Save(); }
+void TOvMDIClient::CmSave() {
+  if (AfterRun(false, [this] { PostMessage(WM_COMMAND, 24333); })) return;
+  session_.Save();
+}
 
-void TOvMDIClient::CmClose() { session_.Close(); }
+void TOvMDIClient::CmClose() {
+  if (AfterRun(true, [this] { PostMessage(WM_COMMAND, 24339); })) return;
+  session_.Close();
+}
 
 void TOvMDIClient::CmPrinterSetup() {
   PrintData.Flags = TPrintData::PrintSetup | TPrintData::NoPageNums | TPrintData::NoSelection;

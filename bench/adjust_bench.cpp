@@ -392,6 +392,7 @@ const char* OutcomeName(TNetworkOutcome outcome) {
   switch (outcome) {
     case TNetworkOutcome::Failed: return "failed";
     case TNetworkOutcome::Stopped: return "stopped";
+    case TNetworkOutcome::StoppedAdjusted: return "stopped, adjusted";
     case TNetworkOutcome::NotNeeded: return "not needed";
     case TNetworkOutcome::NoDistortions: return "no distortions";
     case TNetworkOutcome::Distortions: return "distortions";

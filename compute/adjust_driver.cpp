@@ -1,5 +1,6 @@
 #include "adjustdriver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "angle.h"
@@ -217,10 +219,31 @@ std::string EndingLine(TNetworkOutcome outcome, const std::string& reason) {
       return "Сеть уравнена, но не прошла контроль искажений.";
     case TNetworkOutcome::Stopped:
       return std::string("Сеть не уравнена. ") + kMsgStopped;
+    case TNetworkOutcome::StoppedAdjusted:
+      break;
     case TNetworkOutcome::Failed:
       break;
   }
   return "Сеть не уравнена. " + (reason.empty() ? std::string("Неизвестная ошибка") : reason);
+}
+
+// A run stopped once the coordinates were adjusted: they stay, and the line
+// names the checks that did not run.
+std::string StoppedAdjustedLine(const TAdjustStats& stats) {
+  static const char* const kChecks[] = {"поиск измерений с недопустимыми поправками",
+                                        "поиск наиболее вероятных ошибок в измерениях",
+                                        "перевычисление координат точек, не вошедших в уравнивание"};
+  if (stats.ChecksRun <= 0)
+    return std::string("Сеть уравнена. ") + kMsgStopped + " Не выполнен общий контроль искажений сети.";
+  std::string line = std::string("Сеть уравнена, но не прошла контроль искажений. ") + kMsgStopped;
+  const int first = std::min(stats.ChecksRun - 1, 3);
+  if (first >= 3) return line;
+  line += first == 2 ? " Не выполнено " : " Не выполнены ";
+  for (int i = first; i < 3; ++i) {
+    if (i > first) line += i == 2 ? " и " : ", ";
+    line += kChecks[i];
+  }
+  return line + ".";
 }
 
 std::string PointsLine(unsigned n) {
@@ -248,12 +271,15 @@ void TAdjustRun::UnknownError(TFieldBook& book) {
 namespace {
 
 // The run up to its end: `reason` names a failure.
-TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* stats, std::string& reason) {
+TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stats, std::string& reason) {
   std::unique_ptr<TIntList> points;
   std::unique_ptr<int[]> stations;
   TBookMessages messages(book);
   try {
     run.SetText("Вычисление предварительных координат...");
+    // The progress box shows what runs, and its "Стоп", before the long
+    // preliminary stage.
+    run.Pump();
     for (TPage* page : book.Pages) page->UpdateFromWindow();
     if (!run.CalcPredvXY(book)) {
       // The stage has said why, its last line the sum of it.
@@ -291,14 +317,23 @@ TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* stat
     stations.reset(stationList);
 
     TBookSource source(book, *points, stations.get(), k);
-    const TAdjustOutcome outcome = RunAdjustment(D, S, k, n, source, run, messages, stats, run.Method);
+    const TAdjustOutcome outcome = RunAdjustment(D, S, k, n, source, run, messages, &stats, run.Method);
+    // The adjustment moved its points in place: the base's window lists them
+    // again, before anything is inserted before them.
+    std::vector<int> moved(points->Count);
+    for (unsigned p = 0; p < points->Count; ++p) moved[p] = (*points)[p];
+    book.Base->CoordinatesMoved(moved);
     stations.reset();
     switch (outcome) {
       case TAdjustOutcome::Failed:
         reason = messages.LastError;
         return TNetworkOutcome::Failed;
       case TAdjustOutcome::Stopped:
-        return TNetworkOutcome::Stopped;
+        if (!stats.Adjusted) return TNetworkOutcome::Stopped;
+        // The coordinates are adjusted: the objects follow them.
+        points.reset();
+        ClosingRecomputation(book, run);
+        return TNetworkOutcome::StoppedAdjusted;
       case TAdjustOutcome::NoDistortions:
         points.reset();
         ClosingRecomputation(book, run);
@@ -322,9 +357,21 @@ TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* stat
 }  // namespace
 
 TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* stats) {
+  TAdjustStats own;
+  TAdjustStats& kept = stats ? *stats : own;
+  kept.Adjusted = false;
+  kept.ChecksRun = 0;
+  // The work as it stood before the run, for a run stopped to close it.
+  std::vector<TDataPoint> before;
+  if (book.Base) before = book.Base->Copy();
   std::string reason;
-  const TNetworkOutcome outcome = RunNetwork(book, run, stats, reason);
+  const TNetworkOutcome outcome = RunNetwork(book, run, kept, reason);
   if (outcome == TNetworkOutcome::Failed || outcome == TNetworkOutcome::Stopped) {
+    // A work about to be closed keeps nothing of a run that did not end:
+    // what is saved is the work as it was before it.
+    if (book.Stop == TFieldBook::StopToClose && book.Base) {
+      book.Base->PutBack(before);
+    }
     // The run began by taking the pickets out of the base: they come back
     // from the coordinates the base holds now, as the preliminary
     // coordinates' own command computes them.
@@ -334,7 +381,7 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
     } catch (...) {
     }
   }
-  book.Message(EndingLine(outcome, reason));
+  book.Message(outcome == TNetworkOutcome::StoppedAdjusted ? StoppedAdjustedLine(kept) : EndingLine(outcome, reason));
   return outcome;
 }
 
@@ -427,6 +474,15 @@ void CalculateNetwork(TJurnalWindow& window) {
 
   if (book.Messages) book.Messages->ClearList();
 
+  // The run holds the work until it has ended, and then does what was asked
+  // of the work meanwhile.
+  struct Hold {
+    TFieldBook& book;
+    ~Hold() { book.Running = false; }
+  } hold{book};
+  book.Running = true;
+  book.AfterRun = nullptr;
+
   TMDIChild* frame = window.Frame();
   TMDIClient* mdi = frame ? frame->GetMDIClient() : nullptr;
   TApplication* app = TApplication::Current();
@@ -452,7 +508,12 @@ void CalculateNetwork(TJurnalWindow& window) {
     TDialogRun run(book, dialog);
     AdjustNetwork(book, run);
   }
+  book.Running = false;
+  // The window system hands the focus back once the progress box has gone:
+  // that comes first, so that the message window ends active.
+  TApplication::PumpWaitingMessages();
   if (TMessageWindow* messages = FindMessageWindow(mdi)) messages->Activate();
+  if (std::function<void()> asked = std::exchange(book.AfterRun, nullptr)) asked();
 }
 
 void InstallNetworkAdjustment() { TJurnalWindow::Calculate = CalculateNetwork; }

@@ -855,6 +855,7 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   // The points stand where the adjustment puts them: from here on they stay,
   // whatever becomes of the checks.
   putBack = [] {};
+  if (stats) stats->Adjusted = true;
   if (progress.Stopped()) return stopped();
 
   if (!useSparse) {
@@ -890,7 +891,10 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   messages.AddMessage("Общий контроль искажений сети...");
   const int chi = ChiSquareTest(m, u, rootWeights.As<double>(), residualVector.As<double>(),
                                 progress, messages);
-  if (stats) stats->ChiSquare = chi;
+  if (stats) {
+    stats->ChiSquare = chi;
+    stats->ChecksRun = 1;
+  }
   if (chi == 1) {
     messages.AddMessage(kMsgDone);
     return TAdjustOutcome::NoDistortions;
@@ -901,6 +905,7 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   messages.AddMessage("Поиск измерений с недопустимыми поправками...");
   CheckResiduals(m, u, redundancy.As<double>(), residualVector.As<double>(),
                  rootWeights.As<double>(), *rows, progress, messages);
+  if (stats) stats->ChecksRun = 2;
   messages.AddMessage(kMsgDone);
   if (progress.StopTest()) return stopped();
 
@@ -929,6 +934,7 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
     progress.SetText("Поиск измерений");
     messages.AddMessage("Невозможно осуществить поиск измерений.");
   }
+  if (stats) stats->ChecksRun = 3;
   messages.AddMessage(kMsgDone);
   if (progress.StopTest()) return stopped();
   return TAdjustOutcome::Distortions;

@@ -2,6 +2,7 @@
 // between points, the passes of the solver and the points to adjust.
 #include "predv.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -170,7 +171,7 @@ int ScanPoints(TFieldBook& book, TPStringArray& names) {
     for (int e = 0; e < static_cast<int>(book.Pages.size()); ++e) {
       TPage* page = book.Pages[e];
       const char* station = page->StationName.c_str();
-      if (page->Points.empty())
+      if (std::all_of(page->Points.begin(), page->Points.end(), IsBlankRow))
         book.Message(Format("Предупреждение : Нет измерений на точке стояния %s", station),
                      new TJournalMessageResponse(&book, TJournalMessageResponse::Station, e));
       if (int k = find(station); k >= 0)
@@ -179,6 +180,7 @@ int ScanPoints(TFieldBook& book, TPStringArray& names) {
         append(page->StationName, {e, 0});
       for (int i = 0; i < static_cast<int>(page->Points.size()); ++i) {
         const TJournalPagePoint& o = page->Points[i];
+        if (IsBlankRow(o)) continue;  // no observation (the grid's empty input row)
         if (page->StationName == o.Name && Measured(o)) {
           error(Format("На точке стояния %s есть измерение на себя", station),
                 new TJournalMessageResponse(&book, TJournalMessageResponse::Station, e));
@@ -478,8 +480,15 @@ unsigned ReportUnsolved(TFieldBook& book, TPointsTable& table, int report) {
 int CalcPredvXY(TFieldBook& book) {
   if (!book.Base) return 0;
   TPointsTable table;
+  // A stage that fails leaves the base as it found it: every computed point
+  // it took out comes back with its kind, and a user point it had replaced
+  // is the user's again.
+  const std::vector<TDataPoint> before = book.Base->Copy();
   book.Base->DeleteCalculated();
-  if (!CalcPointsPredvXY(book, table)) return 0;
+  if (!CalcPointsPredvXY(book, table)) {
+    book.Base->PutBack(before);
+    return 0;
+  }
   book.Message("Операция завершена.");
   return 1;
 }

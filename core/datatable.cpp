@@ -205,6 +205,30 @@ void TDataTable::RecalcBounds() {
   for (int i = 1; i < Count; ++i) Grow(Points[i].X, Points[i].Y);
 }
 
+std::vector<TDataPoint> TDataTable::Copy() const {
+  return Count > 0 ? std::vector<TDataPoint>(Points, Points + Count) : std::vector<TDataPoint>();
+}
+
+void TDataTable::PutBack(const std::vector<TDataPoint>& points) {
+  const int n = std::min(static_cast<int>(points.size()), Capacity);
+  Count = 0;
+  if (lines_) lines_->LinesCleared();
+  if (n > 0) std::memcpy(Points, points.data(), sizeof(TDataPoint) * size_t(n));
+  Count = n;
+  if (lines_)
+    for (int i = 0; i < Count; ++i) lines_->LineInserted(i, LineText(i));
+  RecalcBounds();
+  if (Changed) Changed();
+}
+
+void TDataTable::CoordinatesMoved(const std::vector<int>& indices) {
+  if (lines_)
+    for (int i : indices)
+      if (i >= 0 && i < Count) lines_->LineReplaced(i, LineText(i));
+  RecalcBounds();
+  if (Changed) Changed();
+}
+
 namespace {
 
 int PlainCoordinateEntry(const void* owner, TCoordinateEnterXfer& xfer) {

@@ -125,6 +125,7 @@ int THod::Read(ipstream& is, int version) {
 
 int THod::Fail(const std::string& text, int column, int row) {
   Jurnal->Host->SetStatusText(text.c_str());
+  failureShown_ = true;
   if (Window && column >= 0) Window->SetCurPos(column, row);
   Computed = 0;
   return 0;
@@ -223,6 +224,10 @@ int THod::Compute() {
   Fy = y - ye;
   AngleMisclosure = -DegreesMinutes(w);
   Computed = 1;
+  if (failureShown_) {
+    Jurnal->Host->SetStatusText("");
+    failureShown_ = false;
+  }
   if (Hanging) return 1;
 
   const int number = Index + 1;

@@ -47,6 +47,8 @@ void TJournalPagePoint::SetName(const char* text) {
   Name[n] = 0;
 }
 
+bool IsBlankRow(const TJournalPagePoint& p) { return !p.Name[0] && !IsSet(p.Direction) && !IsSet(p.Distance); }
+
 std::string PageLine(const char* station) { return std::string("Точка стояния - ") + station; }
 
 TPage::TPage(TOvMDIClient* client, int index, TFieldBook* jurnal, int show, const char* station)
@@ -229,6 +231,7 @@ int TPage::ComputePickets() {
 
   int pickets = 0;
   for (size_t i = 0; i < Points.size(); ++i) {
+    if (IsBlankRow(Points[i])) continue;
     if (!Points[i].Name[0]) {
       Jurnal->Message(Formatted("Недопустимое название на точке стояния %s", station),
                       new TPageMessageResponse(this, static_cast<int>(i), 0));
@@ -254,10 +257,19 @@ int TPage::ComputePickets() {
     return 0;
   }
 
-  for (const TJournalPagePoint& p : Points) {
+  for (size_t i = 0; i < Points.size(); ++i) {
+    const TJournalPagePoint& p = Points[i];
     if (IsKnown(Lookup(base, p.Name)) || !IsSet(p.Direction) || !IsSet(p.Distance)) continue;
     double a = p.Direction + omega;
-    base->AddPoint(p.Name, xs + p.Distance * std::cos(a), ys + p.Distance * std::sin(a), pkCoordinated);
+    const double x = xs + p.Distance * std::cos(a), y = ys + p.Distance * std::sin(a);
+    if (base->AddPoint(p.Name, x, y, pkCoordinated)) continue;
+    // A picket the base refused is named, as a station without coordinates is.
+    std::string why = CoordinatesProblem(p.Name, x, y);
+    if (why.empty() && base->FindPoint(p.Name) < 0 && base->Count >= base->Capacity)
+      why = "в базе точек нет места (" + std::to_string(base->Capacity) + " точек)";
+    Jurnal->Message("Пикет " + std::string(p.Name) + " точки стояния " + StationName + " не записан в базу" +
+                        (why.empty() ? std::string(".") : ": " + why),
+                    new TPageMessageResponse(this, static_cast<int>(i), 0));
   }
   FillComputedColumns(true);
   return 1;

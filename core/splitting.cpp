@@ -78,7 +78,9 @@ int FindNextHodPoint(const TFieldBook& book, const char* from, const char* stati
 
 THod* THodBuilder::NewHod(const std::string& a, const std::string& b, const std::string& c) {
   book_.Hods.reserve(book_.Hods.size() + 1);
-  THod* hod = new THod(book_.Client, static_cast<int>(book_.Hods.size()), &book_, 1);
+  // Made without its window: the window's empty input row would become the
+  // traverse's first point. The windows open once the walk has ended.
+  THod* hod = new THod(book_.Client, static_cast<int>(book_.Hods.size()), &book_, 0);
   book_.Hods.push_back(hod);
   hod->Points.push_back(a);
   hod->Points.push_back(b);
@@ -273,14 +275,18 @@ void TFieldBook::CmSplitIntoHods() {
     }
     ClearHodLines();
 
+    // A walk that fails leaves the traverses built so far open.
+    auto showBuilt = [this] {
+      for (THod* hod : Hods) hod->Show();
+    };
     THodBuilder builder(*this);
-    if (!builder.BuildHods(static_cast<int>(first), observation)) return;
+    if (!builder.BuildHods(static_cast<int>(first), observation)) return showBuilt();
     for (size_t k = first + 1; k < Pages.size(); ++k) {
       if (OnSomeHod(*this, Pages[k]->StationName)) continue;
       int o = StartOn(*this, k);
       if (o < 0) continue;
       builder.Stack.Flush();
-      if (!builder.BuildHods(static_cast<int>(k), o)) return;
+      if (!builder.BuildHods(static_cast<int>(k), o)) return showBuilt();
     }
     builder.FixHodEnds();
     Message("Операция завершена.");

@@ -15,6 +15,7 @@
 #include "session.h"
 
 class TCWindow;
+class TFieldBook;
 class TMessageLog;
 
 // The windows of an open work that the client's commands reach.
@@ -42,6 +43,8 @@ class TWorkKit : public TWorkContent {
   virtual std::vector<TWindow*> ObjectWindows() { return {}; }
   // The base of points of the open work; null while none is open.
   virtual TDataTable* Base() { return nullptr; }
+  // The field book of the open work; null while none is open.
+  virtual TFieldBook* Book() { return nullptr; }
   // The work's source points in the reference-points list (command 181).
   virtual void SourcePoints() {}
   // The open item windows that show angles (station pages, traverses,
@@ -148,6 +151,10 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
 
  private:
   void ShowSplash();
+  // While a run of F9 holds the open work, a close, a save or the exit
+  // waits for its end: a close (and the exit) stops it first, and `asked`
+  // runs once it has ended. False when no run holds the work.
+  bool AfterRun(bool stop, std::function<void()> asked);
   void CeNoWorkOpen(TCommandEnabler& ce);
   void CeWorkOpen(TCommandEnabler& ce);
   // The content windows of the open work (they take a new desktop font).

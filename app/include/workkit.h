@@ -163,6 +163,7 @@ class TOvWorkKit : public TWorkKit {
   TCWindow* WorkWindow(TWorkWindowKind kind) override;
   std::vector<TWindow*> ObjectWindows() override;
   TDataTable* Base() override { return work_ ? &work_->Base : nullptr; }
+  TFieldBook* Book() override { return work_ ? &work_->Book : nullptr; }
   void SourcePoints() override;
   void CommitItemWindows() override;
   void RefillItemWindows() override;

@@ -36,6 +36,9 @@ class TAdjustRun : public TAdjustProgress {
 enum class TNetworkOutcome {
   Failed,         // a failure was reported; only the pickets recomputed
   Stopped,        // stopped by the user; only the pickets recomputed
+  StoppedAdjusted,  // stopped once the coordinates were adjusted: they stay,
+                    // the checks not yet run are named, and the closing
+                    // recomputation is done
   NotNeeded,      // no point to adjust; pickets, traverses and objects recomputed
   NoDistortions,  // adjusted, the chi-square test passed; closing recomputation done
   Distortions,    // adjusted with the checks, the points left out recomputed,
@@ -44,8 +47,11 @@ enum class TNetworkOutcome {
 
 // The driver. The instrument errors and the stop flag are the field book's;
 // `stats`, when given, receives the sizes and the peak of working memory.
-// Every way out leaves the pickets computed from the base as it then stands
-// and ends the log with one line of how the run ended.
+// Every way out leaves the pickets computed from the base as it then stands,
+// the base's window listing the base, and ends the log with one line of how
+// the run ended. A run that fails or is stopped to close the work
+// (TFieldBook::StopToClose) before its coordinates are adjusted puts the base
+// back as it was before the run.
 TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* stats = nullptr);
 
 // The computed points (pkControl) outside the adjusted list solved again

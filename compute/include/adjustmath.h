@@ -247,6 +247,12 @@ struct TAdjustStats {
   bool Sparse = false;        // the way the equations were solved
   int Solutions = 0;          // how many times they were solved
   double LastCorrection = 0;  // the largest coordinate correction of the last
+  // The corrections of the last solution are all in place (the points stay
+  // adjusted whatever follows), and how many of the checks have run since:
+  // 1 the chi-square test, 2 also the residual control, 3 also the blunder
+  // search.
+  bool Adjusted = false;
+  int ChecksRun = 0;
   // With KeepOutputs the outputs of the last solution are kept here: the
   // corrections applied over all solutions (2n), and per equation the
   // redundancy number, the residual and the blunder search's correlation

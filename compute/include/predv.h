@@ -52,7 +52,8 @@ int FillKnownRelations(TFieldBook& book, const TPointInfo& point, TKnownRelation
 // The whole stage: the computed points (control and coordinated) are removed
 // from the base, the table is built and solved pass after pass. 1 when every
 // determined point has coordinates, also when there is none (with
-// "Операция завершена."), else 0.
+// "Операция завершена."), else 0, and the base is then put back as it was
+// before the stage.
 int CalcPredvXY(TFieldBook& book);
 
 // Builds the table and solves its points; passes repeat while one solves a

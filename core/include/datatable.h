@@ -94,6 +94,15 @@ class TDataTable {
   int DeleteCalculated();
   // The bounding box from all records; an empty table gives 0, 0, 0, 0.
   void RecalcBounds();
+  // The points as they stand, and the whole table put back from such a copy:
+  // a computation that ends without its result leaves the base as it found
+  // it. The lines, the box and the followers are told once.
+  std::vector<TDataPoint> Copy() const;
+  void PutBack(const std::vector<TDataPoint>& points);
+  // The coordinates of these records were changed in place (the adjustment
+  // moves the points it solves for, without re-sorting): their lines show
+  // them again, and the box and the followers follow.
+  void CoordinatesMoved(const std::vector<int>& indices);
 
   // The record in the work file: the window head, the count and the points.
   int Write(opstream& os);

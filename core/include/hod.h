@@ -103,6 +103,9 @@ class THod : public TWindowsShell {
 
  private:
   int Fail(const std::string& text, int column, int row);
+  // The status bar shows this traverse's failure: a computation that then
+  // succeeds takes it away.
+  bool failureShown_ = false;
 };
 
 // The line and caption text of a traverse with this index.

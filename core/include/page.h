@@ -22,6 +22,11 @@ struct TJournalPagePoint {
   void SetName(const char* text);  // cut to 20 characters
 };
 
+// A row with no number and no measurement (the empty row a grid keeps for
+// typing) is no observation: the computations, prints and exports pass over
+// it.
+bool IsBlankRow(const TJournalPagePoint& p);
+
 class TPage : public TWindowsShell {
  public:
   // `index` is the position the page takes in the field book's pages; the

@@ -299,6 +299,63 @@ TEST(AdjustNetwork, WaysOut) {
   }
 }
 
+// "Стоп" once the last solution's corrections are in place: the points stay
+// adjusted, the objects follow them, and the last line names the checks that
+// did not run.
+TEST(AdjustNetwork, AStopOnceAdjustedKeepsTheCoordinatesAndNamesTheChecksNotRun) {
+  // Stops in the step of `stopIn` that follows the residual operator of the
+  // last solution.
+  struct LateStop : TestRun {
+    using TestRun::TestRun;
+    void SetText(const char* text) override {
+      TestRun::SetText(text);
+      last = last || std::string(text) == "Построение векторов ошибок";
+    }
+    void Pump() override {
+      if (last && texts.back() == stopIn) book.Stop = 1;
+    }
+    bool last = false;
+  };
+  const char* const distorted = "Сеть уравнена, но не прошла контроль искажений. Операция прервана пользователем.";
+  struct Case {
+    const char* stopIn;
+    bool blunder;
+    std::string lastLine;
+  } cases[] = {
+      {"Вычисление поправок в координаты", false,
+       "Сеть уравнена. Операция прервана пользователем. Не выполнен общий контроль искажений сети."},
+      {"Хи-квадрат контроль", true,
+       std::string(distorted) + " Не выполнены поиск измерений с недопустимыми поправками, поиск наиболее вероятных "
+                                "ошибок в измерениях и перевычисление координат точек, не вошедших в уравнивание."},
+      {"Контроль значений поправок", true,
+       std::string(distorted) + " Не выполнены поиск наиболее вероятных ошибок в измерениях и перевычисление "
+                                "координат точек, не вошедших в уравнивание."},
+      {"Поиск измерений", true,
+       std::string(distorted) + " Не выполнено перевычисление координат точек, не вошедших в уравнивание."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stopIn);
+    NetworkShape shape;
+    shape.points = 16;
+    Network net(shape);
+    if (c.blunder) {
+      net.Errors(1.0, 0.002, 0.000001);
+      TJournalPagePoint* obs = net.Observation("5", "6");
+      ASSERT_NE(obs, nullptr);
+      obs->Distance = double(obs->Distance) + 0.10;
+    }
+    LateStop run(net.book);
+    run.stopIn = c.stopIn;
+    EXPECT_EQ(AdjustNetwork(net.book, run), TNetworkOutcome::StoppedAdjusted);
+    EXPECT_EQ(Utf8(net.Messages().back()), Utf8(c.lastLine));
+    EXPECT_EQ(net.CountLines("Координаты точек возвращены к предварительным."), 0);
+    if (!c.blunder) {
+      EXPECT_LT(net.WorstError(), 1e-4);
+    }
+    EXPECT_EQ(net.host.objects, 1);
+  }
+}
+
 // Every way a run ends leaves the pickets computed from the base as it then
 // stands, and the last line says how the run ended.
 TEST(AdjustNetwork, EveryEndingKeepsThePicketsAndSaysHowItEnded) {

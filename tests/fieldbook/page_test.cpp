@@ -60,7 +60,7 @@ TEST(Pickets, FailuresChangeNothingAndSayWhy) {
   const std::vector<Case> cases = {
       {"station not in the base", false, {{"K", 0, 10}, {"P", 1, 10}},
        "Подсчет пикетов на точке стояния ST невозможен: не определены координаты точки стояния"},
-      {"empty name in the last row", true, {{"K", 0, 10}, {"P", 1, 10}, {"", NoValue, NoValue}},
+      {"a direction without a name in the last row", true, {{"K", 0, 10}, {"P", 1, 10}, {"", 2, NoValue}},
        "Недопустимое название на точке стояния ST"},
       {"no known point with a direction", true, {{"K", NoValue, 10}, {"P", 1, 10}},
        "Подсчет пикетов на точке стояния ST невозможен: нет ориентирного направления"},

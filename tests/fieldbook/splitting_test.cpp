@@ -90,8 +90,10 @@ TEST(Splitting, KnotCutsTheNetworkIntoThreeTraverses) {
                                                       "Теодолитный ход - 3"}));
   for (const THod* h : b.book.Hods) EXPECT_EQ(h->Hanging, 0);
   EXPECT_EQ(b.host.hideHods, 1);
-  EXPECT_EQ(windows.made, 3);
-  EXPECT_TRUE(windows.open.empty());  // closed at the end
+  // Made without windows (an empty input row would come first in each), and
+  // none open at the end.
+  EXPECT_EQ(windows.made, 0);
+  EXPECT_TRUE(windows.open.empty());
 }
 
 TEST(Splitting, ClosedChainOfStationsEnds) {

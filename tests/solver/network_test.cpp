@@ -32,12 +32,14 @@ TEST(Scan, EveryFaultOnItsLineAndPicketsLeftOut) {
   n.Point("2", 100, 0);
   n.Page("1", {{"2", 0, 100.0},             // a distance between source points
                {"1", NoValue, 5.0},         // on itself
-               {"", NoValue, NoValue},      // no name
+               {"", 0.3},                   // no name
                {"A", 0.5},                  // seen again from 4: a network point
                {"B", NoValue, 0.0},         // not a positive distance
-               {"C", NoValue, NoValue}});   // nothing measured
+               {"C", NoValue, NoValue},     // nothing measured
+               {"", NoValue, NoValue}});    // an empty row: no observation
   n.Page("3", {});
   n.Page("4", {{"A", 1.0}, {"P", 1.0}, {"P", 1.1}});  // twice on one picket
+  n.Page("5", {{"", NoValue, NoValue}});   // only an empty row: no observations
   TPointsTable table;
   EXPECT_EQ(BuildPointsTable(n.book, table), -1);
   EXPECT_EQ(table.Count(), 0);
@@ -49,6 +51,7 @@ TEST(Scan, EveryFaultOnItsLineAndPicketsLeftOut) {
                               "С точки стояния 1 на точку B не положительное расстояние.",
                               "С точки стояния 1 на точку C нет измерений.",
                               "Предупреждение : Нет измерений на точке стояния 3",
+                              "Предупреждение : Нет измерений на точке стояния 5",
                               "Ошибка : На точке стояния 4 произведено несколько измерений на пикет P",
                               "Обнаружено 6 ошибок",
                           }));
@@ -61,7 +64,7 @@ TEST(Scan, EveryFaultOnItsLineAndPicketsLeftOut) {
   ASSERT_NE(noName, nullptr);
   EXPECT_EQ(noName->Row, 2);
   EXPECT_EQ(noName->Column, 0);
-  auto* picket = dynamic_cast<TJournalMessageResponse*>(n.log.Response(7));
+  auto* picket = dynamic_cast<TJournalMessageResponse*>(n.log.Response(8));
   ASSERT_NE(picket, nullptr);
   EXPECT_EQ(picket->Index, 2);
 
@@ -69,7 +72,7 @@ TEST(Scan, EveryFaultOnItsLineAndPicketsLeftOut) {
   EXPECT_EQ(ScanPoints(n.book, names), 6);
   std::vector<std::string> listed;
   for (int i = 0; i < names.Count(); ++i) listed.push_back(names[i]);
-  EXPECT_EQ(listed, (std::vector<std::string>{"1", "2", "A", "3", "4"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"1", "2", "A", "3", "4", "5"}));
 }
 
 TEST(Table, DeterminedPointsLastSeenFirstWithTheirObservations) {

@@ -2,15 +2,22 @@
 // window of the work is active, and its log names what it could not compute.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 
 #include "adjustdriver.h"
+#include "codepage.h"
 #include "config.h"
 #include "contouritems.h"
 #include "cwindow.h"
+#include "datatablewnd.h"
 #include "fixedfield.h"
+#include "griditemwnd.h"
+#include "hod.h"
 #include "jurnalwnd.h"
 #include "landobject.h"
 #include "page.h"
@@ -87,6 +94,212 @@ TEST_F(SampleRuns, ARunNamesTheBuildingItCouldNotCompute) {
   ASSERT_FALSE(Work().Objects.Items.empty());
   ASSERT_FALSE(Work().Objects.Items[0]->Houses.empty());
   EXPECT_EQ(Work().Objects.Items[0]->Houses[0]->Computed, 0);
+}
+
+TPage* PageOf(TWork& work, const char* station) {
+  for (TPage* p : work.Book.Pages)
+    if (p->StationName == station) return p;
+  return nullptr;
+}
+
+// Whether two bases hold the same points, each with its kind and coordinates.
+bool SameBase(const std::vector<TDataPoint>& a, const std::vector<TDataPoint>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::strcmp(a[i].Name, b[i].Name) || a[i].X != b[i].X || a[i].Y != b[i].Y || a[i].Kind != b[i].Kind)
+      return false;
+  return true;
+}
+
+// `act` at the n-th turn of the message loop from now.
+void AtTurn(int n, std::function<void()> act) {
+  QTimer::singleShot(0, [n, act] {
+    if (n <= 1)
+      act();
+    else
+      AtTurn(n - 1, act);
+  });
+}
+
+// A close of the work asked for while F9 runs: the main window's title bar,
+// "Выход" and "Закрыть", each answered Да, Нет or Отмена; the close arrives
+// at a turn of the run's message pump.
+enum class Closing { TitleBar, Exit, CloseWork };
+struct CloseCase {
+  Closing way;
+  int answer;
+  int turn;
+};
+
+class CloseDuringRun : public SampleRuns, public ::testing::WithParamInterface<CloseCase> {};
+
+// The run ends first, and puts back what it had not finished; only then is
+// the question asked and the work saved or closed. What is saved is the
+// work as it stood before the run or as the run adjusted it, never a part
+// of each.
+TEST_P(CloseDuringRun, WaitsForTheRunAndKeepsAWholeWork) {
+  const CloseCase c = GetParam();
+  const std::string file = Utf8ToCp1251(client->FileName());
+  const std::vector<TDataPoint> before = Work().Base.Copy();
+  client->RouteCommand(128);
+  ASSERT_EQ(LastLine(), "Сеть уравнена.");
+  const std::vector<TDataPoint> adjusted = Work().Base.Copy();
+  ASSERT_FALSE(SameBase(before, adjusted));
+  user.Answer(ModalKind::MessageBox, IDNO);
+  client->RouteCommand(24339);
+  ChooseFile(client->FileName().empty() ? Cp1251ToUtf8(file) : client->FileName());
+  client->RouteCommand(24332);
+  ASSERT_TRUE(client->IsWorkOpen());
+
+  bool held = false;
+  AtTurn(c.turn, [&] {
+    held = Work().Book.Running;
+    if (c.way == Closing::TitleBar) frame->SendMessage(WM_CLOSE);
+    if (c.way == Closing::Exit) frame->SendMessage(WM_COMMAND, CM_EXIT);
+    if (c.way == Closing::CloseWork) client->SendMessage(WM_COMMAND, 24339);
+  });
+  std::vector<TDataPoint> asked;
+  user.Answer(ModalKind::MessageBox, [&](ModalRequest& r) {
+    EXPECT_EQ(r.text, "Хотите сохранить изменения ?");
+    // The question comes after the run, over a work that nothing holds.
+    EXPECT_FALSE(Work().Book.Running);
+    asked = Work().Base.Copy();
+    return c.answer;
+  });
+  client->RouteCommand(128);
+  EXPECT_TRUE(held) << "the close came after the run";
+  orvtest::Pump();
+  ASSERT_EQ(user.Pending(), 0u);
+  EXPECT_TRUE(SameBase(asked, before) || SameBase(asked, adjusted));
+  const bool mainCloses = c.way != Closing::CloseWork;
+  EXPECT_EQ(client->IsWorkOpen(), c.answer == IDCANCEL);
+  EXPECT_EQ(frame->IsWindow(), c.answer == IDCANCEL || !mainCloses);
+  if (c.answer == IDYES && !mainCloses) {
+    // The file holds what was asked about.
+    ChooseFile(Cp1251ToUtf8(file));
+    client->RouteCommand(24332);
+    ASSERT_TRUE(client->IsWorkOpen());
+    EXPECT_TRUE(SameBase(Work().Base.Copy(), asked));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CloseDuringRun,
+    ::testing::Values(CloseCase{Closing::TitleBar, IDYES, 1}, CloseCase{Closing::TitleBar, IDNO, 6},
+                      CloseCase{Closing::TitleBar, IDCANCEL, 12}, CloseCase{Closing::Exit, IDYES, 12},
+                      CloseCase{Closing::Exit, IDNO, 1}, CloseCase{Closing::Exit, IDCANCEL, 6},
+                      CloseCase{Closing::CloseWork, IDYES, 6}, CloseCase{Closing::CloseWork, IDYES, 12},
+                      CloseCase{Closing::CloseWork, IDNO, 1}, CloseCase{Closing::CloseWork, IDCANCEL, 1}),
+    [](const ::testing::TestParamInfo<CloseCase>& param) {
+      const CloseCase& c = param.param;
+      const char* way = c.way == Closing::TitleBar ? "TitleBar" : c.way == Closing::Exit ? "Exit" : "CloseWork";
+      const char* answer = c.answer == IDYES ? "Yes" : c.answer == IDNO ? "No" : "Cancel";
+      return std::string(way) + answer + "AtTurn" + std::to_string(c.turn);
+    });
+
+// After F9 a row with a number and nothing measured stops the preliminary
+// stage: the base is left as the stage found it, every computed point with
+// its kind and coordinates, and the pickets are those of that base.
+TEST_F(SampleRuns, AFailingPreliminaryStageLeavesTheBaseAsItWas) {
+  client->RouteCommand(128);
+  ASSERT_EQ(LastLine(), "Сеть уравнена.");
+  const std::vector<TDataPoint> adjusted = Work().Base.Copy();
+  TPage* page = PageOf(Work(), "1");
+  ASSERT_NE(page, nullptr);
+  TJournalPagePoint row;
+  row.SetName("NEW");
+  page->Points.push_back(row);
+  client->RouteCommand(128);
+  EXPECT_EQ(LastLine().rfind("Сеть не уравнена. Не вычислены предварительные координаты", 0), 0u) << LastLine();
+  EXPECT_TRUE(SameBase(Work().Base.Copy(), adjusted));
+}
+
+// The empty row that Enter leaves at the end of a station page is no
+// observation: F9 computes past it, and Правка → "Удалить" removes it.
+TEST_F(SampleRuns, AnEmptyRowIsNoObservationAndCanBeDeleted) {
+  TPage* page = PageOf(Work(), "1");
+  ASSERT_NE(page, nullptr);
+  const size_t rows = page->Points.size();
+  page->Points.push_back(TJournalPagePoint());
+  page->Show();
+  client->RouteCommand(128);
+  EXPECT_EQ(LastLine(), "Сеть уравнена.");
+  EXPECT_FALSE(Logged("Недопустимое название на точке стояния 1."));
+  auto* w = dynamic_cast<TGridItemWindow*>(page->Window);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Grid->GetLineNum(), int(rows + 1));
+  w->Grid->SetCurPos(0, int(rows));
+  // The menu's command goes where the focus is: the grid's body.
+  ASSERT_FALSE(w->Grid->Children().empty());
+  TWindow* grid = w->Grid->Children().front();
+  TCommandEnabler ce(24325);
+  grid->RouteCommandEnable(ce);
+  EXPECT_TRUE(ce.IsEnabled());
+  grid->RouteCommand(24325);
+  EXPECT_EQ(page->Points.size(), rows);
+  EXPECT_EQ(w->Grid->GetLineNum(), int(rows));
+}
+
+// A base with no room left: the pickets that cannot be stored are named.
+TEST_F(SampleRuns, AFullBaseNamesThePicketsItCouldNotTake) {
+  client->RouteCommand(128);
+  ASSERT_EQ(LastLine(), "Сеть уравнена.");
+  TPage* page = PageOf(Work(), "1");
+  ASSERT_NE(page, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    TJournalPagePoint row;
+    row.SetName(i ? "PK2" : "PK1");
+    row.Direction = 0.5 + i;
+    row.Distance = 12.5;
+    page->Points.push_back(row);
+  }
+  char name[21];
+  for (int i = 0; Work().Base.Count < Work().Base.Capacity; ++i) {
+    std::snprintf(name, sizeof name, "Z%05d", i);
+    Work().Base.AddPoint(name, 1000 + i, 2000, pkUser);
+  }
+  client->RouteCommand(128);
+  EXPECT_EQ(LastLine(), "Сеть уравнена.");
+  // The base has room for some of the pickets; every one it has not taken
+  // is named.
+  int refused = 0;
+  for (const TPage* p : Work().Book.Pages)
+    for (const TJournalPagePoint& o : p->Points) {
+      if (!IsSet(o.Direction) || !IsSet(o.Distance) || Work().Base.FindPoint(o.Name) >= 0) continue;
+      ++refused;
+      EXPECT_TRUE(Logged("Пикет " + std::string(o.Name) + " точки стояния " + p->StationName +
+                         " не записан в базу: в базе точек нет места (10000 точек)"))
+          << o.Name;
+    }
+  EXPECT_GE(refused, 2);
+  EXPECT_EQ(Work().Base.Count, Work().Base.Capacity);
+}
+
+// After F9 the base's window lists what the base holds, line for line.
+TEST_F(SampleRuns, TheBaseWindowListsTheAdjustedBase) {
+  client->RouteCommand(128);
+  ASSERT_EQ(LastLine(), "Сеть уравнена.");
+  TListBox* list = Work().BaseWindow->List;
+  ASSERT_EQ(list->GetCount(), Work().Base.Count);
+  // A line loaded with the work pads the number to fewer places.
+  auto fields = [](std::string line) { return line.substr(line.find_first_not_of(' ')); };
+  for (int i = 0; i < Work().Base.Count; ++i) EXPECT_EQ(fields(list->GetString(i)), fields(Work().Base.LineText(i))) << i;
+}
+
+// "Разбить на ходы" after F9: each traverse begins with a point, computes
+// when it opens, and leaves no status text of a point not found.
+TEST_F(SampleRuns, TraversesOfTheSplitCompute) {
+  auto* bar = new TStatusBar(frame);
+  frame->Insert(*bar, TDecoratedMDIFrame::Bottom);
+  client->RouteCommand(128);
+  Work().Book.CmSplitIntoHods();
+  ASSERT_FALSE(Work().Book.Hods.empty());
+  for (THod* hod : Work().Book.Hods) {
+    for (const std::string& point : hod->Points) EXPECT_FALSE(point.empty());
+    hod->Show();
+    EXPECT_EQ(hod->Computed, 1) << bar->GetText();
+  }
+  EXPECT_EQ(bar->GetText().find("не найдена"), std::string::npos) << bar->GetText();
 }
 
 }  // namespace

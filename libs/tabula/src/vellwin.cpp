@@ -59,6 +59,16 @@ TVellWindow::TVellWindow(TTabula* header, const TTBTableInfo* info)
   Command(CM_EDITCLEAR, [this] {
     if (!EditClipboard(CM_EDITCLEAR)) Model->CmClear();
   });
+  // "Удалить": the text selected in the cell being edited; otherwise the
+  // rows of a shown selection, or the cursor's row (an empty row left for
+  // typing goes this way).
+  Command(CM_EDITDELETE, [this] {
+    if (EditClipboard(CM_EDITCLEAR)) return;
+    if (Model->SelActive)
+      Model->CmClear();
+    else
+      Model->CmDeleteLine();
+  });
   Command(CM_EDITFIND, [this] { CmFind(); });
   Command(CM_EDITFINDNEXT, [this] { CmFindNext(); });
   Command(CM_EDITREPLACE, [this] { CmReplace(); });
