@@ -314,8 +314,8 @@ void TDataTable::CmDeletePoint(int selected) {
 
 std::string TDataTable::LineText(int i, bool loaded) const {
   const TDataPoint& p = Points[i];
-  return PadLeft(p.Name, loaded ? 15 : 20) + "\t\t" + PadLeft(Fixed2(p.X), 10) + "\t\t" +
-         PadLeft(Fixed2(p.Y), 10) + "\t\t" + PadLeft(std::to_string(p.Kind), 2);
+  return PadLeft(p.Name, loaded ? 15 : 20) + "\t\t" + PadLeft(ShownCoordinate(p.X), 10) + "\t\t" +
+         PadLeft(ShownCoordinate(p.Y), 10) + "\t\t" + PadLeft(std::to_string(p.Kind), 2);
 }
 
 int TDataTable::Write(opstream& os) {

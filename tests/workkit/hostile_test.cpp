@@ -422,6 +422,7 @@ TEST_F(Hostile, AWorkWhoseFirstPointIsNoNumberShowsAndPrintsTheOthers) {
   ASSERT_TRUE(client->IsWorkOpen());
   TWork& back = *kit->Work();
   EXPECT_EQ(LinesWith(back, "0 (X = не число)").size(), 1u);
+  EXPECT_NE(back.Base.LineText(0).find("не число"), std::string::npos) << back.Base.LineText(0);
   EXPECT_EQ(back.Base.MaxX, 6010);
   EXPECT_EQ(back.Base.MinX, 5900);
   EXPECT_EQ(back.Base.MinY, 9020);
