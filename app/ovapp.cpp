@@ -25,7 +25,7 @@
 #include "workkit.h"
 
 char StartPath[255] = "";
-char CmdLineWork[256] = "";
+std::string CmdLineWork;
 
 std::string ProgramDirectory(const char* argv0) {
   // The running executable as the system knows it: argument 0 is whatever
@@ -86,8 +86,7 @@ TOvApp::TOvApp(int count, char** args) : TApplication("Orvena", count, args) {
   // A directory that does not fit the field would name another one: leave it empty.
   if (dir.size() < sizeof StartPath) CopyField(StartPath, dir.c_str());
   else StartPath[0] = 0;
-  CmdLineWork[0] = 0;
-  if (count >= 2) CopyField(CmdLineWork, args[1]);
+  CmdLineWork = count >= 2 && args[1] ? args[1] : "";
   InstallNetworkAdjustment();
   InstallContourPrinting();
   InstallReportPrinting();
@@ -142,7 +141,7 @@ void TOvApp::InitInstance() {
   Frame->SetIcon(this, IDI_ORVENA);
   Frame->UpdateCommandStates();
   Client->RouteCommand(187);
-  if (CmdLineWork[0]) Client->OpenWork(CmdLineWork, TWorkSession::TOpenedFrom::CommandLine);
+  if (!CmdLineWork.empty()) Client->OpenWork(CmdLineWork, TWorkSession::TOpenedFrom::CommandLine);
 }
 
 void TOvApp::CmAbout() {

@@ -205,6 +205,8 @@ void TOvWorkKit::AdoptParts() {
   client_.Messages = &work_->Log;
   FollowBase();
   if (work_->Base.Repair.Dropped > 0) work_->Log.AddMessage(DroppedPointsMessage(work_->Base.Repair.Dropped).c_str());
+  // Points no import or dialog would take are kept, and named so the user can correct them.
+  if (const std::string far = OutOfBoundsPointsMessage(work_->Base); !far.empty()) work_->Log.AddMessage(far.c_str());
   // The questions of an old base and the lookups and questions of old object
   // records come once the whole file has been accepted.
   work_->Base.AskDeferredReplacements();

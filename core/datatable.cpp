@@ -28,6 +28,11 @@ std::string PadLeft(std::string s, size_t width) {
 // Bytes of one stored point at the least: an empty text, two doubles, a word.
 constexpr size_t MinRecordBytes = 1 + 8 + 8 + 2;
 
+// A coordinate as the messages name it, also one that is no number.
+std::string ShownCoordinate(double v) {
+  return std::isnan(v) ? std::string("не число") : std::isinf(v) ? std::string("бесконечность") : Fixed2(v);
+}
+
 }  // namespace
 
 double RoundToCm(double v) {
@@ -42,10 +47,25 @@ std::string CoordinatesProblem(const char* name, double x, double y) {
   const bool xFits = CoordinateFits(x);
   if (xFits && CoordinateFits(y)) return std::string();
   const double v = xFits ? y : x;
-  const std::string shown = std::isnan(v) ? std::string("не число") : std::isinf(v) ? std::string("бесконечность")
-                                                                                    : Fixed2(v);
-  return std::string("Точка ") + (name ? name : "") + ": координата " + (xFits ? "Y" : "X") + " = " + shown +
+  return std::string("Точка ") + (name ? name : "") + ": координата " + (xFits ? "Y" : "X") + " = " +
+         ShownCoordinate(v) +
          " не может быть принята (допустимо не более " + FixedText(MaxCoordinate, 0) + " м по модулю).";
+}
+
+bool Drawable(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+
+std::string OutOfBoundsPointsMessage(const TDataTable& base) {
+  std::string list;
+  for (int i = 0; i < base.Count; ++i) {
+    const TDataPoint& p = base.Points[i];
+    for (const auto& [axis, v] : {std::pair<const char*, double>{"X", p.X}, {"Y", p.Y}}) {
+      if (CoordinateFits(v)) continue;
+      list += (list.empty() ? "" : ", ") + std::string(p.Name) + " (" + axis + " = " + ShownCoordinate(v) + ")";
+    }
+  }
+  if (list.empty()) return list;
+  return "Координаты этих точек не принял бы ни импорт, ни ввод (допустимо не более " + FixedText(MaxCoordinate, 0) +
+         " м по модулю), исправьте их: " + list;
 }
 
 std::string DroppedPointsMessage(int dropped) {
@@ -111,6 +131,7 @@ void TDataTable::SetRecord(int i, const char* name, double x, double y, int kind
 }
 
 void TDataTable::Grow(double x, double y) {
+  if (!Drawable(x, y)) return;
   if (x > MaxX) MaxX = x;
   if (y > MaxY) MaxY = y;
   if (x < MinX) MinX = x;
@@ -122,11 +143,15 @@ bool TDataTable::OnEdge(const TDataPoint& p) const {
 }
 
 int TDataTable::AddPoint(const char* name, double X, double Y, int kind) {
+  // An infinite, undefined or far-off coordinate never enters the base.
+  if (!CoordinateFits(X) || !CoordinateFits(Y)) return 0;
+  return Put(name, X, Y, kind);
+}
+
+int TDataTable::Put(const char* name, double X, double Y, int kind) {
   if (!name) return 0;
   size_t len = strnlen(name, sizeof(TDataPoint::Name));
   if (len == 0 || len >= sizeof(TDataPoint::Name)) return 0;
-  // An infinite, undefined or far-off coordinate never enters the base.
-  if (!CoordinateFits(X) || !CoordinateFits(Y)) return 0;
   if (kind != pkSource) {
     X = RoundToCm(X);
     Y = RoundToCm(Y);
@@ -137,7 +162,7 @@ int TDataTable::AddPoint(const char* name, double X, double Y, int kind) {
     int pos = FindInsertPos(name);
     std::memmove(Points + pos + 1, Points + pos, sizeof(TDataPoint) * (Count - pos));
     SetRecord(pos, name, X, Y, kind);
-    if (Count == 0) {
+    if (Count == 0 && Drawable(X, Y)) {
       // An empty table (new, or emptied) takes its box from its first point.
       MaxX = MinX = X;
       MaxY = MinY = Y;
@@ -200,9 +225,16 @@ void TDataTable::RecalcBounds() {
     MaxX = MaxY = MinX = MinY = 0;
     return;
   }
-  MaxX = MinX = Points[0].X;
-  MaxY = MinY = Points[0].Y;
-  for (int i = 1; i < Count; ++i) Grow(Points[i].X, Points[i].Y);
+  // A point that is no number or infinite has no place in the box.
+  int first = 0;
+  while (first < Count && !Drawable(Points[first].X, Points[first].Y)) ++first;
+  if (first == Count) {
+    MaxX = MaxY = MinX = MinY = 0;
+    return;
+  }
+  MaxX = MinX = Points[first].X;
+  MaxY = MinY = Points[first].Y;
+  for (int i = first + 1; i < Count; ++i) Grow(Points[i].X, Points[i].Y);
 }
 
 std::vector<TDataPoint> TDataTable::Copy() const {
@@ -306,8 +338,8 @@ void TDataTable::CmDeletePoint(int selected) {
 
 std::string TDataTable::LineText(int i, bool loaded) const {
   const TDataPoint& p = Points[i];
-  return PadLeft(p.Name, loaded ? 15 : 20) + "\t\t" + PadLeft(Fixed2(p.X), 10) + "\t\t" +
-         PadLeft(Fixed2(p.Y), 10) + "\t\t" + PadLeft(std::to_string(p.Kind), 2);
+  return PadLeft(p.Name, loaded ? 15 : 20) + "\t\t" + PadLeft(ShownCoordinate(p.X), 10) + "\t\t" +
+         PadLeft(ShownCoordinate(p.Y), 10) + "\t\t" + PadLeft(std::to_string(p.Kind), 2);
 }
 
 int TDataTable::Write(opstream& os) {
@@ -381,8 +413,9 @@ int TDataTable::ReadPoints(ipstream& is, int version) {
 }
 
 void TDataTable::AddStoredPoint(const char* name, double x, double y, int kind) {
+  // A stored point is never dropped for its coordinates: opening names it.
   if (FindPoint(name) < 0) {
-    AddPoint(name, x, y, kind);
+    Put(name, x, y, kind);
     return;
   }
   if (kind == pkUser) {
@@ -400,13 +433,13 @@ void TDataTable::AddStoredPoint(const char* name, double x, double y, int kind) 
   deferred_.erase(std::remove_if(deferred_.begin(), deferred_.end(),
                                  [name](const TDataPoint& p) { return Compare(p.Name, name) == 0; }),
                   deferred_.end());
-  AddPoint(name, x, y, kind);
+  Put(name, x, y, kind);
 }
 
 int TDataTable::AskDeferredReplacements() {
   std::vector<TDataPoint> waiting;
   waiting.swap(deferred_);
-  for (const TDataPoint& p : waiting) AddPoint(p.Name, p.X, p.Y, p.Kind);
+  for (const TDataPoint& p : waiting) Put(p.Name, p.X, p.Y, p.Kind);
   return static_cast<int>(waiting.size());
 }
 

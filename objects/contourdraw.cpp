@@ -18,7 +18,9 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr double DeviceLimit = 1e9;
 bool Fits(double v) { return std::isfinite(v) && std::fabs(v) < DeviceLimit; }
 
-int Trunc(double v) { return static_cast<int>(v); }
+// The callers take only values that fit; anything else (no number among
+// them) never reaches the conversion.
+int Trunc(double v) { return Fits(v) ? static_cast<int>(v) : 0; }
 
 // The plan's view of the plane.
 struct TPlanView {

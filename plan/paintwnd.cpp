@@ -401,6 +401,7 @@ void TPaintWindow::PaintPlan(TDC& dc, const TRect& rect, int w, int h) {
     // only once the scale makes them large enough.
     int inView = 0;
     for (int i = 0; i < Base.Count; ++i) {
+      if (!Drawable(Base.Points[i].X, Base.Points[i].Y)) continue;
       const int px = v.Column(Base.Points[i].Y), py = v.Row(Base.Points[i].X);
       if (px >= 0 && px < w && py >= 0 && py < h) ++inView;
     }
@@ -420,7 +421,7 @@ void TPaintWindow::PaintPlan(TDC& dc, const TRect& rect, int w, int h) {
       for (int i = 0; i < Base.Count; ++i) {
         const TDataPoint& p = Base.Points[i];
         int kind = p.Kind;
-        if (kind < 0 || kind > 3 || !PlanLayerShown(kind)) continue;
+        if (kind < 0 || kind > 3 || !PlanLayerShown(kind) || !Drawable(p.X, p.Y)) continue;
         int px = v.Column(p.Y), py = v.Row(p.X);
         if (px < -w || px > 2 * w || py < -h || py > 2 * h) continue;  // far outside: nothing to see
         if (configured[kind]) dc.SelectObject(**fonts[kind]);
@@ -454,6 +455,7 @@ void TPaintWindow::PaintPlan(TDC& dc, const TRect& rect, int w, int h) {
     // lies under them, so they show on the ground colour as on the lines.
     int old = dc.SetROP2(R2_NOT);
     for (int i = 0; i < Base.Count; ++i) {
+      if (!Drawable(Base.Points[i].X, Base.Points[i].Y)) continue;
       int px = v.Column(Base.Points[i].Y) - 1, py = v.Row(Base.Points[i].X) - 1;
       if (px < -PointDot || py < -PointDot || px > w || py > h) continue;
       for (int row = 0; row < PointDot; ++row) {

@@ -13,8 +13,8 @@ class TOvMDIClient;
 // The directory of the program, ending with '/'; data files are looked up by
 // appending their names to it.
 extern char StartPath[255];
-// The work named on the command line ("" when none).
-extern char CmdLineWork[256];
+// The work named on the command line ("" when none), whole however long.
+extern std::string CmdLineWork;
 
 // The directory of the running executable as the system reports it, with
 // its trailing '/'; `argv0` only when the system tells nothing.

@@ -1,6 +1,7 @@
 #include "recent.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "config.h"
 #include "profile.h"
@@ -17,15 +18,15 @@ std::string KeyOf(int index) { return "file" + std::to_string(index); }
 
 void TRecentFiles::Load() {
   for (int i = 0; i < RecentFileCount; ++i) {
-    char buf[255];
-    GetPrivateProfileString("files", KeyOf(i).c_str(), "", buf, sizeof buf, IniFileName);
-    files_[i] = buf;
+    // A path is kept whole, however long.
+    std::vector<char> buf(size_t(1) << 16);
+    GetPrivateProfileString("files", KeyOf(i).c_str(), "", buf.data(), int(buf.size()), IniFileName);
+    files_[i] = buf.data();
   }
 }
 
 bool TRecentFiles::Add(const char* path) {
   std::string entry = path ? path : "";
-  if (entry.size() > 254) entry.resize(254);
   for (const std::string& f : files_)
     if (f == entry) return true;
   for (int i = RecentFileCount - 1; i > 0; --i) files_[i] = files_[i - 1];

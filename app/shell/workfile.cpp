@@ -1,8 +1,5 @@
 #include "workfile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +8,7 @@
 #include "codepage.h"
 #include "config.h"
 #include "modal.h"
-#include "newfile.h"
+#include "savefile.h"
 #include "syserror.h"
 
 const char* OldWorkFirm = "";
@@ -20,11 +17,6 @@ const char* OldWorkAdministrator = "";
 TWorkObjects::~TWorkObjects() = default;
 
 namespace {
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
 
 // Paths are the file system's bytes; messages show them in the system's code page.
 std::string ShownName(const std::string& path) { return Utf8ToCp1251(path); }
@@ -150,29 +142,6 @@ std::string CountProblem(TWorkParts& parts) {
   return std::string();
 }
 
-// Makes `backup` a whole copy of the file at `path`, which keeps its name:
-// a second name of the same file where the file system has them, else a copy
-// written beside the backup and renamed onto it once whole, so the backup is
-// at every moment absent or a whole work. "" when done, else the system's
-// reason; false in `going` when the host stopped the save.
-std::string KeepBackup(const std::string& path, const std::string& backup, const TWorkFileHost& host,
-                       bool& going) {
-  if (!host.NoHardLinks) {
-    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) return SystemErrorText(errno);
-    if (::link(path.c_str(), backup.c_str()) == 0) return std::string();
-  }
-  TNewFile copy(backup);
-  if (copy.CopyFrom(path) && copy.Finish(path)) {
-    if (host.SaveStepDone && !host.SaveStepDone(TSaveStep::BackupWritten)) {
-      copy.Abandon();
-      going = false;
-      return std::string();
-    }
-    if (copy.PutInPlace(backup)) return std::string();
-  }
-  return SystemErrorText(copy.Error());
-}
-
 }  // namespace
 
 std::string WorkTooLargeText(size_t bytes) {
@@ -218,8 +187,6 @@ bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHos
     ShowError(host, Format(MsgSaveFailed, name, problem));
     return false;
   }
-  auto stopped = [&host](TSaveStep step) { return host.SaveStepDone && !host.SaveStepDone(step); };
-
   opstream os;
   WriteWork(os, parts, host, parts.Objects->Count());
   // A part that refused to write itself whole has said why; the old file stays.
@@ -229,45 +196,14 @@ bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHos
     ShowError(host, Format(MsgSaveFailed, name, WorkTooLargeText(os.size())));
     return false;
   }
-
   // A work opened through a link is saved into the file the link leads to.
-  const std::string target = LinkedFile(path);
-  TNewFile fresh(target);
-  if (!fresh.Write(os.data()) || !fresh.Finish(target)) {
-    ShowError(host, Format(MsgSaveFailed, name, SystemErrorText(fresh.Error())));
-    return false;
-  }
-  if (stopped(TSaveStep::Written)) {
-    fresh.Abandon();
-    return false;
-  }
-
-  // The new file is whole on the disk. The previous one becomes the backup
-  // while it keeps its name, so the name never goes without a whole work.
-  const std::string backup = BackupName(target);
-  if (Exists(target)) {
-    bool going = true;
-    std::string why = KeepBackup(target, backup, host, going);
-    if (!going) {
-      fresh.Abandon();
-      return false;
-    }
-    if (!why.empty()) {
-      ShowError(host, Format(MsgSaveFailed, name, "не удалось сохранить прежний файл как " + ShownName(backup) +
-                                                      ": " + why));
-      return false;
-    }
-  }
-  if (stopped(TSaveStep::BackupKept)) {
-    fresh.Abandon();
-    return false;
-  }
-  if (!fresh.PutInPlace(target)) {
-    ShowError(host, Format(MsgSaveFailed, name, SystemErrorText(fresh.Error())));
-    return false;
-  }
-  stopped(TSaveStep::Replaced);
-  return true;
+  const TSaveResult saved = SaveFileKeepingBackup(path, os.data(), TSaveHooks{host.SaveStepDone, host.NoHardLinks});
+  if (saved.Saved || saved.Stopped) return saved.Saved;
+  std::string why = SystemErrorText(saved.Error);
+  if (!saved.BackupFailed.empty())
+    why = "не удалось сохранить прежний файл как " + ShownName(saved.BackupFailed) + ": " + why;
+  ShowError(host, Format(MsgSaveFailed, name, why));
+  return false;
 }
 
 TWorkReadResult ReadWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHost& host,
@@ -277,7 +213,9 @@ TWorkReadResult ReadWorkFile(const std::string& path, TWorkParts& parts, const T
   // program up), and one far above any real work is judged by its size.
   ifpstream is(path, WorkFileMaxBytes);
   if (!is.opened()) {
-    MessageBox(host.Owner, name.c_str(), "Не могу открыть файл", MB_OK);
+    // The name whole, and why the system would not give the file.
+    const std::string text = is.error().empty() ? name : name + "\r\n" + is.error();
+    MessageBox(host.Owner, text.c_str(), "Не могу открыть файл", MB_OK);
     return TWorkReadResult::NotOpened;
   }
   if (is.tooLarge() || !PartsComplete(parts) || !host.Config || !host.Info) {

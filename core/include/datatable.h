@@ -92,7 +92,8 @@ class TDataTable {
   int DeletePoint(const char* name);
   // Removes every point of kind pkControl or pkCoordinated; returns 1.
   int DeleteCalculated();
-  // The bounding box from all records; an empty table gives 0, 0, 0, 0.
+  // The bounding box from all records but those that are not Drawable; a
+  // table without another gives 0, 0, 0, 0.
   void RecalcBounds();
   // The points as they stand, and the whole table put back from such a copy:
   // a computation that ends without its result leaves the base as it found
@@ -146,7 +147,8 @@ class TDataTable {
   TWindowHead Placement;
   // What the last Read repaired.
   TBaseRepair Repair;
-  // Reading a base of version 8 and below asks nothing: a user point stored
+  // Reading a base of version 8 and below keeps every point whatever its
+  // coordinates, as a later version does, and asks nothing: a user point stored
   // under the number of an earlier one is kept back, and its replacement
   // question is asked here, once the whole work has been read and accepted
   // (in file order, as the points were stored). Returns how many were asked.
@@ -162,6 +164,8 @@ class TDataTable {
   void Grow(double x, double y);
   bool OnEdge(const TDataPoint& p) const;
   void SetRecord(int i, const char* name, double x, double y, int kind);
+  // AddPoint without the bound on the coordinates: a stored point is kept.
+  int Put(const char* name, double X, double Y, int kind);
   void RemoveAt(int i);
   void Clear();
   bool Repair9();
@@ -172,6 +176,14 @@ class TDataTable {
   TDataTableLines* lines_ = nullptr;
   std::vector<TDataPoint> deferred_;
 };
+
+// A point whose coordinates are both numbers and finite; only such points
+// have a place in the bounding box, on the plan and on paper.
+bool Drawable(double x, double y);
+// The message-window line that names every point of the base that the bound
+// of the imports and dialogs (CoordinatesProblem) would refuse, with the
+// coordinate; "" when there is none. Reading a work keeps such points.
+std::string OutOfBoundsPointsMessage(const TDataTable& base);
 
 // The message-window line that says how many points a read dropped.
 std::string DroppedPointsMessage(int dropped);

@@ -2,6 +2,7 @@
 // for drawing on the plan only what its repainted rectangle shows. X is
 // north, Y east.
 #pragma once
+#include <cmath>
 
 struct TPlaneWindow {
   double Xmin, Xmax, Ymin, Ymax;
@@ -11,8 +12,10 @@ struct TPlaneWindow {
   }
 
   // Moves the ends of (x1, y1)-(x2, y2) onto the window's edges; false when
-  // nothing of the segment lies inside.
+  // nothing of the segment lies inside, as for an end that is no number or
+  // infinite (it lies nowhere).
   bool Clip(double& x1, double& y1, double& x2, double& y2) const {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return false;
     int c1 = OutCode(x1, y1), c2 = OutCode(x2, y2);
     // Each pass puts one end on an edge; four edges bound the passes.
     for (int pass = 0; (c1 || c2) && pass < 8; ++pass) {

@@ -14,6 +14,7 @@
 #include "dialog.h"
 #include "modal.h"
 #include "newfile.h"
+#include "savefile.h"
 #include "profile.h"
 #include "pstream.h"
 #include "sourcepoints.h"
@@ -32,8 +33,6 @@ constexpr const char* MissingCaption = "Не могу найти файл баз
 bool ReadCoordinate(const std::string& text, double& v) { return ReadDecimalNumber(text.c_str(), v); }
 
 void Tell(const std::string& text) { MessageBox(nullptr, text.c_str(), Caption, MB_OK | MB_ICONEXCLAMATION); }
-
-std::string SystemError() { return SystemErrorText(errno); }
 
 // A store of a million points takes about 50 MB as text.
 constexpr size_t FileMaxBytes = size_t(64) << 20;
@@ -100,6 +99,24 @@ void TBasicXYArray::Open() {
          " МБ и не прочитан; файл не будет перезаписан.");
     Refuse("файл слишком велик");
     return;
+  }
+  if (file.outcome == TWholeFile::NotOpened && file.error == ENOENT) {
+    // A save cut short would have left the backup or the new file: the
+    // store is then not empty but misplaced, and no save may start afresh.
+    const std::string linked = LinkedFile(path);
+    std::vector<std::string> left = LeftNewFiles(linked);
+    const std::string backup = BackupName(linked);
+    struct stat st;
+    if (::lstat(backup.c_str(), &st) == 0) left.insert(left.begin(), backup);
+    if (!left.empty()) {
+      std::string names;
+      for (const std::string& name : left) names += (names.empty() ? "" : ", ") + Utf8ToCp1251(name);
+      Tell("Файла базы исходных пунктов " + std::string(FileName) + " нет, но остались " + names +
+           ".\r\nПохоже, запись файла была прервана. Верните нужный из них под имя " + FileName +
+           "; до тех пор база не читается и в неё ничего не записывается.");
+      Refuse("файла нет, но остались " + names);
+      return;
+    }
   }
   if (file.outcome != TWholeFile::Read) {
     MessageBox(nullptr, FileName, MissingCaption, MB_OK);
@@ -224,20 +241,14 @@ bool TBasicXYArray::Save() {
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
 
-  // The new file is complete on the disk before the old one steps aside.
-  TNewFile fresh(path);
-  if (!fresh.Write(text) || !fresh.Finish(path)) return failed(SystemErrorText(fresh.Error()));
-  struct stat st;
-  bool hadOld = ::lstat(path.c_str(), &st) == 0;
-  const std::string backup = BackupName(path);
-  if (hadOld && std::rename(path.c_str(), backup.c_str()) != 0) {
-    std::string why = SystemError();
-    return failed("прежний файл не удалось сохранить как " + Utf8ToCp1251(backup) + ": " + why);
-  }
-  if (!fresh.PutInPlace(path)) {
-    std::string why = SystemErrorText(fresh.Error());
-    if (hadOld) std::rename(backup.c_str(), path.c_str());
-    return failed(why);
+  // Saved as the work is: the name holds the old or the new store at every
+  // moment, and a link stays a link to the store it leads to.
+  const TSaveResult saved = SaveFileKeepingBackup(path, text, SaveHooks);
+  if (saved.Stopped) return false;
+  if (!saved.Saved) {
+    const std::string why = SystemErrorText(saved.Error);
+    if (saved.BackupFailed.empty()) return failed(why);
+    return failed("прежний файл не удалось сохранить как " + Utf8ToCp1251(saved.BackupFailed) + ": " + why);
   }
   Modified = 0;
   return true;

@@ -8,11 +8,14 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TNewFile {
  public:
   // Creates the file beside `target`: "<target>.tmp", or "<target>.tmp.NNNNNN"
-  // when that name is taken by anything at all.
+  // when that name is taken by anything at all. Where the target's name fits
+  // its folder and these would not, the target's name in them is cut, at a
+  // whole character, to make room.
   explicit TNewFile(const std::string& target);
   ~TNewFile();
   TNewFile(const TNewFile&) = delete;
@@ -45,6 +48,10 @@ class TNewFile {
   int error_ = 0;
   bool gone_ = false;  // put in place or left alone: not removed
 };
+
+// The files beside `target` that a TNewFile made for it and left there (a
+// write cut short), sorted by name.
+std::vector<std::string> LeftNewFiles(const std::string& target);
 
 // The file that `path` names once its symbolic links are followed, so that a
 // save through a link replaces the linked file and keeps the link; `path`

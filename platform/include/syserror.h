@@ -6,5 +6,7 @@
 // The reason of the errno value `error` in the system's code page: the
 // program's own Russian words for what a user meets (no room on the disk, a
 // read-only file system, no permission, no such file or folder, a name too
-// long), the system's own text for any other.
+// long, a folder where a file is wanted, a part of the path that is no
+// folder, a loop of links, an invalid name, too many open files, a file too
+// large for the disk), the system's own text for any other.
 std::string SystemErrorText(int error);

@@ -1,9 +1,11 @@
 #include "newfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -29,12 +31,42 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+size_t NameStart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// The longest name the folder of `path` takes, in bytes.
+size_t NameMax(const std::string& path) {
+  const long max = ::pathconf(FolderOf(path).c_str(), _PC_NAME_MAX);
+  return max > 0 ? static_cast<size_t>(max) : 255;
+}
+
+// "<target>.tmp<suffix>"; when the target's own name fits its folder and this
+// one would not, the target's name is cut at a whole character to make room.
+std::string TemporaryName(const std::string& target, const std::string& suffix) {
+  const std::string tail = ".tmp" + suffix;
+  const size_t start = NameStart(target), max = NameMax(target);
+  const size_t length = target.size() - start;
+  if (length > max || length + tail.size() <= max) return target + tail;
+  size_t keep = start + (max > tail.size() ? max - tail.size() : 0);
+  // A character of several bytes stays whole.
+  while (keep > start && (static_cast<unsigned char>(target[keep]) & 0xC0) == 0x80) --keep;
+  return target.substr(0, keep) + tail;
+}
+
+bool IsSuffix(const std::string& text) {
+  if (text.size() != 7 || text[0] != '.') return false;
+  for (size_t i = 1; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
 }  // namespace
 
 TNewFile::TNewFile(const std::string& target) {
-  const std::string base = target + ".tmp";
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    std::string name = attempt == 0 ? base : base + Suffix(attempt);
+    std::string name = TemporaryName(target, attempt == 0 ? std::string() : Suffix(attempt));
     fd_ = ::open(name.c_str(), NewFileFlags, 0666);
     if (fd_ >= 0) {
       name_ = std::move(name);
@@ -77,7 +109,8 @@ bool TNewFile::CopyFrom(const std::string& path) {
   const int from = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (from < 0) return Fail(errno);
   struct stat st;
-  bool ok = ::fstat(from, &st) == 0 ? S_ISREG(st.st_mode) || Fail(EINVAL) : Fail(errno);
+  bool ok = ::fstat(from, &st) == 0 ? S_ISREG(st.st_mode) || Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL)
+                                    : Fail(errno);
   char chunk[65536];
   while (ok) {
     const ssize_t n = ::read(from, chunk, sizeof chunk);
@@ -117,6 +150,30 @@ bool TNewFile::PutInPlace(const std::string& name) {
 void TNewFile::Abandon() {
   Close();
   gone_ = true;
+}
+
+std::vector<std::string> LeftNewFiles(const std::string& target) {
+  std::vector<std::string> found;
+  const size_t start = NameStart(target);
+  const std::string name = target.substr(start);
+  DIR* folder = ::opendir(FolderOf(target).c_str());
+  if (!folder) return found;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string other = entry->d_name;
+    // A name TNewFile gives: the target's name, or a cut of it that left no
+    // more room, then ".tmp" and perhaps a suffix.
+    const size_t tmp = other.rfind(".tmp");
+    if (tmp == std::string::npos || tmp == 0) continue;
+    const std::string after = other.substr(tmp + 4);
+    if (!after.empty() && !IsSuffix(after)) continue;
+    const std::string before = other.substr(0, tmp);
+    if (before == name || (before.size() < name.size() && name.compare(0, before.size(), before) == 0 &&
+                           TemporaryName(target, after) == target.substr(0, start) + other))
+      found.push_back(target.substr(0, start) + other);
+  }
+  ::closedir(folder);
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 std::string LinkedFile(const std::string& path) {

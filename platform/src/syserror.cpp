@@ -19,6 +19,19 @@ std::string SystemErrorText(int error) {
       return "нет такого файла или папки";
     case ENAMETOOLONG:
       return "слишком длинное имя файла";
+    case EISDIR:
+      return "это папка, а не файл";
+    case EINVAL:
+      return "недопустимое имя файла или действие с ним";
+    case ENOTDIR:
+      return "часть пути не является папкой";
+    case ELOOP:
+      return "в пути слишком много символических ссылок (возможно, они ведут по кругу)";
+    case EMFILE:
+    case ENFILE:
+      return "открыто слишком много файлов";
+    case EFBIG:
+      return "файл слишком велик для этого диска";
     default:
       // The system's text is in the locale's encoding, UTF-8 here.
       return Utf8ToCp1251(std::strerror(error));

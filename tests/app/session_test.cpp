@@ -167,3 +167,34 @@ TEST_F(Session, AfterThreeClosesTheMenuStillHasFiveEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// A path longer than a name may be (here 280 bytes, through two folders) is
+// opened whole, also from the command line, and stays whole in the recent
+// files; one longer than the system takes is refused with its reason.
+TEST_F(Session, APathIsOpenedWholeOrRefusedWithItsReason) {
+  using From = TWorkSession::TOpenedFrom;
+  const std::string folder = Path(std::string(120, 'a') + "/" + std::string(120, 'b'));
+  std::filesystem::create_directories(folder);
+  const std::string deep = folder + "/Work.jrn";
+  ASSERT_GT(deep.size(), 255u);
+  ASSERT_TRUE(session_.New(deep));
+  user_.Answer(ModalKind::MessageBox, IDYES);
+  ASSERT_TRUE(session_.Close());
+  ASSERT_TRUE(session_.Open(deep, From::CommandLine));
+  session_.Recent().Load();
+  EXPECT_EQ(session_.Recent()[0], deep);
+  user_.Answer(ModalKind::MessageBox, IDNO);
+  ASSERT_TRUE(session_.Close());
+
+  const std::string tooLong = Path(std::string(5000, 'c') + ".jrn");
+  user_.Answer(ModalKind::MessageBox, IDOK);
+  EXPECT_FALSE(session_.Open(tooLong, From::CommandLine));
+  EXPECT_EQ(user_.Asked().back().caption, "Не могу открыть файл");
+  EXPECT_EQ(user_.Asked().back().text, tooLong + "\r\nслишком длинное имя файла");
+  session_.Recent().Load();
+  EXPECT_EQ(session_.Recent()[0], tooLong);
+}
+
+}  // namespace

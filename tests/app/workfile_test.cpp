@@ -12,6 +12,7 @@
 #include "novalue.h"
 #include "scripted.h"
 #include "shelltest.h"
+#include "newfile.h"
 #include "workfile.h"
 #include "workparts.h"
 
@@ -284,7 +285,7 @@ TEST_F(WorkFile, AMissingFileGivesTheOpenBox) {
   EXPECT_EQ(Read(b, Path("none.jrn")), TWorkReadResult::NotOpened);
   ASSERT_EQ(user.Asked().size(), 1u);
   EXPECT_EQ(user.Asked()[0].caption, "Не могу открыть файл");
-  EXPECT_EQ(user.Asked()[0].text, Path("none.jrn"));
+  EXPECT_EQ(user.Asked()[0].text, Path("none.jrn") + "\r\nнет такого файла или папки");
 }
 
 // Older layouts, written as those versions wrote them.
@@ -456,6 +457,18 @@ TEST_F(WorkFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
     ASSERT_EQ(user.Asked().size(), 1u);
     EXPECT_NE(user.Asked()[0].text.find("слишком длинное имя файла"), std::string::npos) << user.Asked()[0].text;
   }
+  {  // a folder under the work's name: the reason in the program's words
+    std::filesystem::create_directory(Path("F.jrn"));
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    EXPECT_FALSE(Save(w, Path("F.jrn")));
+    ASSERT_EQ(user.Asked().size(), 1u);
+    EXPECT_NE(user.Asked()[0].text.find("F.jrn:\r\nэто папка, а не файл\r\n"), std::string::npos)
+        << user.Asked()[0].text;
+    EXPECT_TRUE(std::filesystem::is_directory(Path("F.jrn")));
+    EXPECT_FALSE(std::filesystem::exists(Path("F.old")));
+    EXPECT_EQ(Temporaries(), 0);
+  }
   {  // a part that cannot write itself whole (it has said why) stops the save
     struct Refusing : TestWindow {
       Refusing() : TestWindow(9) {}
@@ -539,6 +552,43 @@ TEST_F(WorkFile, ASaveStoppedAfterAnyStepLeavesAWholeWorkUnderItsName) {
     EXPECT_EQ(ReadAll(Path("S.old")), now);
     EXPECT_NE(ReadAll(Path("S.jrn")).find("третья"), std::string::npos);
     EXPECT_EQ(Temporaries(), 0);
+  }
+}
+
+// A work whose name takes all the bytes a name may have saves again and
+// again: the new file's name is cut to fit beside it, also when a save cut
+// short left one there, which is found as the work's own.
+TEST_F(WorkFile, AWorkWithTheLongestNameSaves) {
+  auto letters = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "\xD0\x96";  // Ж in the file system's UTF-8
+    return text;
+  };
+  TestWork w;
+  info_.Reset();
+  for (const std::string& name : {std::string(251, 'n') + ".jrn", letters(124) + ".jrn", letters(125) + ".jrn"}) {
+    SCOPED_TRACE(name.size());
+    const std::string path = Path(name);
+    std::strcpy(info_.Notes, "первая");
+    ASSERT_TRUE(Save(w, path));
+    const std::string first = ReadAll(path);
+    std::strcpy(info_.Notes, "вторая");
+    ASSERT_TRUE(Save(w, path));
+    EXPECT_EQ(ReadAll(BackupName(path)), first);
+    EXPECT_EQ(Temporaries(), 0);
+
+    host_.SaveStepDone = [](TSaveStep step) { return step != TSaveStep::Written; };
+    EXPECT_FALSE(Save(w, path));
+    host_.SaveStepDone = nullptr;
+    EXPECT_EQ(LeftNewFiles(path).size(), 1u);
+    std::strcpy(info_.Notes, "третья");
+    ASSERT_TRUE(Save(w, path));
+    EXPECT_NE(ReadAll(path).find("третья"), std::string::npos);
+    TestWork back;
+    EXPECT_EQ(Read(back, path), TWorkReadResult::Opened);
+    EXPECT_EQ(Temporaries(), 1);  // the one left before
+    RemoveTemporaries();
+    EXPECT_TRUE(LeftNewFiles(path).empty());
   }
 }
 

@@ -298,3 +298,109 @@ TEST_F(Store, NumbersTheFileCannotHoldAreNeverFoundNorWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+using Store = PivotTest;
+
+// A save stopped after any of its steps, as a kill there would leave it: the
+// next store reads the old or the new points, never none, and its own save
+// keeps what the name held as the backup.
+TEST_F(Store, ASaveStoppedAfterAnyStepLeavesTheOldOrTheNewPoints) {
+  struct Case {
+    TSaveStep stop;
+    bool hardLinks;
+    bool replaced;  // the name holds the new points
+    bool backedUp;  // the backup holds the old file
+  };
+  const Case cases[] = {
+      {TSaveStep::Written, true, false, false},        {TSaveStep::BackupKept, true, false, true},
+      {TSaveStep::Replaced, true, true, true},         {TSaveStep::Written, false, false, false},
+      {TSaveStep::BackupWritten, false, false, false}, {TSaveStep::BackupKept, false, false, true},
+      {TSaveStep::Replaced, false, true, true},
+  };
+  const std::string backup = dir_.string() + "/points.old";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.stop)) + (c.hardLinks ? " link" : " copy"));
+    Write(file_, "1#1.000#1.000\r\n");
+    Write(backup, "older");
+    {
+      TBasicXYArray store(file_.c_str());
+      store.Add("2", 2, 2);
+      store.SaveHooks.NoHardLinks = !c.hardLinks;
+      store.SaveHooks.StepDone = [&c](TSaveStep step) { return step != c.stop; };
+      store.Save();
+      store.Modified = 0;  // killed: nothing more is written
+    }
+    EXPECT_EQ(Read(backup), c.backedUp ? "1#1.000#1.000\r\n" : "older");
+    {
+      ScriptedAnswerer user;  // the start after the kill says nothing
+      TBasicXYArray store(file_.c_str());
+      ASSERT_EQ(store.Points.size(), c.replaced ? 2u : 1u);
+      EXPECT_TRUE(store.ReadWhole());
+      store.Add("3", 3, 3);
+    }
+    const std::string before = c.replaced ? "1#1.000#1.000\r\n2#2.000#2.000\r\n" : "1#1.000#1.000\r\n";
+    EXPECT_EQ(Read(file_), before + "3#3.000#3.000\r\n");
+    EXPECT_EQ(Read(backup), before);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      if (entry.path().filename().string().find(".tmp") != std::string::npos)
+        std::filesystem::remove(entry.path());
+  }
+}
+
+// A store that is gone while its backup or a new file of a save cut short
+// lies beside it (as an older program's save killed between its two renames
+// left it) is never taken for an empty one: the files are named, and no
+// save starts the store afresh over them.
+TEST_F(Store, AMissingStoreWithItsLeftoversIsToldAndNeverReadAsEmpty) {
+  const std::string backup = dir_.string() + "/points.old", fresh = file_ + ".tmp",
+                    other = file_ + ".tmp.123456";
+  const struct {
+    std::vector<std::string> left;
+  } cases[] = {{{backup}}, {{fresh}}, {{backup, fresh, other}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left.back());
+    for (const std::string& name : c.left) Write(name, "1#1.000#1.000\r\n");
+    Write(dir_.string() + "/points.dat.tmpx", "not one of them");
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    user.Answer(ModalKind::MessageBox, IDOK);
+    {
+      TBasicXYArray store(file_.c_str());
+      EXPECT_TRUE(store.Points.empty());
+      EXPECT_FALSE(store.ReadWhole());
+      store.Add("2", 2, 2);
+    }
+    ASSERT_EQ(user.Asked().size(), 2u);
+    const std::string& told = user.Asked()[0].text;
+    for (const std::string& name : c.left) EXPECT_NE(told.find(name), std::string::npos) << told;
+    EXPECT_EQ(told.find("tmpx"), std::string::npos) << told;
+    EXPECT_NE(user.Asked()[1].text.find("Изменения в него не записаны"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(file_));
+    for (const std::string& name : c.left) {
+      EXPECT_EQ(Read(name), "1#1.000#1.000\r\n");
+      std::filesystem::remove(name);
+    }
+  }
+}
+
+// A store kept elsewhere and reached through a link gets the new points; the
+// link stays, the backup lies beside the store.
+TEST_F(Store, AStoreReachedThroughALinkIsSavedIntoItsTarget) {
+  std::filesystem::create_directories(dir_ / "shared");
+  Write(dir_.string() + "/shared/points.dat", "1#1.000#1.000\r\n");
+  std::filesystem::create_symlink("shared/points.dat", file_);
+  {
+    TBasicXYArray store(file_.c_str());
+    ASSERT_EQ(store.Points.size(), 1u);
+    store.Add("2", 2, 2);
+  }
+  ASSERT_TRUE(std::filesystem::is_symlink(file_));
+  EXPECT_EQ(std::filesystem::read_symlink(file_), "shared/points.dat");
+  EXPECT_EQ(Read(dir_.string() + "/shared/points.dat"), "1#1.000#1.000\r\n2#2.000#2.000\r\n");
+  EXPECT_EQ(Read(dir_.string() + "/shared/points.old"), "1#1.000#1.000\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.string() + "/points.old"));
+}
+
+}  // namespace

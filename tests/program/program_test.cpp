@@ -181,7 +181,7 @@ TEST_F(StartUp, OnlyTheFirstArgumentIsTheWork) {
   char exe[] = "orvena", a[] = "a.jrn", b[] = "b.jrn";
   char* argv[] = {exe, a, b, nullptr};
   TOvApp app(3, argv);
-  EXPECT_STREQ(CmdLineWork, "a.jrn");
+  EXPECT_EQ(CmdLineWork, "a.jrn");
 }
 
 // The client in a main frame of its own, with a work that can be opened.

@@ -11,6 +11,7 @@
 #include <QFileIconProvider>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -1198,6 +1199,34 @@ TEST(DialogLook, CaptionsWholeAndReadOnlyFieldsLookIt) {
   new TEdit(&dlg, 401);
   new TEdit(&dlg, 402);
   EXPECT_EQ(dlg.Execute(), IDOK);
+}
+
+// A box naming a long path breaks the path rather than letting the box's
+// edge cut it; the text itself stays as it was.
+TEST(DialogLook, ALongPathInABoxBreaksRatherThanRunsOffIt) {
+  InstallWindowLayer();
+  const std::string path = "/tmp/" + std::string(300, 'c') + ".jrn";
+  QString shown;
+  int needed = 0, given = 0;
+  QTimer t;
+  t.setInterval(30);
+  QObject::connect(&t, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) return;
+    if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
+      shown = label->text();
+      needed = label->minimumSizeHint().width();
+      given = label->width();
+    }
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : box, &press);
+  });
+  t.start();
+  MessageBox(nullptr, path.c_str(), "Не могу открыть файл", MB_OK);
+  t.stop();
+  EXPECT_GT(given, 0);
+  EXPECT_LE(needed, given);
+  EXPECT_EQ(shown.remove(QChar(0x200B)), QString::fromStdString(path));
 }
 
 TEST(FileDialog, EachFilterShowsItsPatternOnce) {

@@ -484,7 +484,7 @@ TEST_F(Menus, APopupIsAsTallAsItsItems) {
   ASSERT_FALSE(app->Client->IsWorkOpen());
   QMenu* file = Open();
   ASSERT_NE(file, nullptr);
-  QAction* recent = Item(file, CmdLineWork);
+  QAction* recent = Item(file, CmdLineWork.c_str());
   ASSERT_NE(recent, nullptr);
   EXPECT_TRUE(recent->isEnabled());
   QTest::keyClick(file, Qt::Key_Escape);

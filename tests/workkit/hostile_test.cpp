@@ -98,14 +98,18 @@ TEST_F(Hostile, FilesThatAreNoWorksGetTheirOneMessage) {
   struct Case {
     std::string file;
     bool cannotOpen;
-  } cases[] = {{Path("folder.jrn"), true}, {Path("pipe.jrn"), true}, {Path("zero.jrn"), true},
-               {Path("sparse.jrn"), false}, {Path("note.jrn"), false}};
+    std::string why;  // the reason under the name
+  } cases[] = {{Path("folder.jrn"), true, "это папка, а не файл"},
+               {Path("pipe.jrn"), true, "это не обычный файл"},
+               {Path("zero.jrn"), true, "это не обычный файл"},
+               {Path("sparse.jrn"), false, ""},
+               {Path("note.jrn"), false, ""}};
   for (const Case& c : cases) {
     std::vector<std::string> boxes = Open(c.file, 1);
     ASSERT_EQ(boxes.size(), 1u) << c.file;
     if (c.cannotOpen) {
       EXPECT_EQ(user.Asked().back().caption, "Не могу открыть файл") << c.file;
-      EXPECT_EQ(boxes[0], Utf8ToCp1251(c.file));
+      EXPECT_EQ(boxes[0], Utf8ToCp1251(c.file) + "\r\n" + c.why);
     } else {
       EXPECT_EQ(boxes[0], Damaged(c.file));
     }
@@ -344,4 +348,100 @@ TEST_F(Hostile, AWorkWithAPointFarAwayOpensAndItsPlanPaints) {
   TRecordingDC dc;
   plan.PaintPlan(dc, TRect(0, 0, 400, 300), 400, 300);
   EXPECT_LE(dc.CallsOf("LineTo").size(), size_t(400 / 2 + 2 + 300 / 2 + 2 + 2 * back.Base.Count));
+}
+
+namespace {
+
+// Puts `x` as the stored X of the point `name` in a work's bytes.
+void SetStoredX(std::string& data, const std::string& name, double x) {
+  const size_t at = data.find(char(name.size()) + name);
+  ASSERT_NE(at, std::string::npos) << name;
+  opstream os;
+  os.writeDouble(x);
+  data.replace(at + 1 + name.size(), 8, os.data());
+}
+
+// The lines of the message window that hold `text`.
+std::vector<std::string> LinesWith(const TWork& w, const std::string& text) {
+  std::vector<std::string> found;
+  for (int i = 0; i < w.Log.Count(); ++i)
+    if (w.Log.Text(i).find(text) != std::string::npos) found.push_back(w.Log.Text(i));
+  return found;
+}
+
+}  // namespace
+
+// A work of version 8 with a point 2.5·10^9 m away and one whose X is no
+// number keeps both as it is read, names them in one line of the message
+// window, and its save keeps them; read again as saved, the same.
+TEST_F(Hostile, AnOldWorkKeepsItsFarPointsNamesThemAndSavesThem) {
+  New();
+  TWork& w = *kit->Work();
+  w.Base.AddPoint("1", 100, 100, pkUser);
+  w.Base.AddPoint("FAR", 200, 200, pkSource);
+  w.Base.AddPoint("NAN", 300, 300, pkUser);
+  std::string data = OldWorkOf(w);
+  SetStoredX(data, "FAR", 2.5e9);
+  SetStoredX(data, "NAN", std::nan(""));
+  user.Answer(ModalKind::MessageBox, IDNO);
+  client->RouteCommand(24339);
+  ASSERT_FALSE(client->IsWorkOpen());
+  const std::string old = Path("far8.jrn");
+  WriteAll(old, data);
+
+  for (const char* as : {"version 8", "as saved"}) {
+    SCOPED_TRACE(as);
+    EXPECT_EQ(Open(old, 0), std::vector<std::string>{});
+    ASSERT_TRUE(client->IsWorkOpen());
+    const TWork& back = *kit->Work();
+    ASSERT_EQ(back.Base.Count, 3);
+    EXPECT_EQ(back.Base.Points[back.Base.FindPoint("FAR")].X, 2.5e9);
+    EXPECT_TRUE(std::isnan(back.Base.Points[back.Base.FindPoint("NAN")].X));
+    const std::vector<std::string> lines = LinesWith(back, "FAR");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("FAR (X = 2500000000.00), NAN (X = не число)"), std::string::npos) << lines[0];
+    EXPECT_TRUE(LinesWith(back, "1 (").empty());
+    SaveAndClose();
+  }
+}
+
+// A work whose first point is no number (as a damaged file holds it) names
+// it, and shows and prints its other points: the plan's extent is theirs.
+TEST_F(Hostile, AWorkWhoseFirstPointIsNoNumberShowsAndPrintsTheOthers) {
+  New();
+  TWork& w = *kit->Work();
+  w.Base.AddPoint("0", 1, 1, pkUser);
+  w.Base.AddPoint("1", 6010, 9020, pkUser);
+  w.Base.AddPoint("2", 5900, 9180, pkControl);
+  SaveAndClose();
+  std::string data = ReadAll(path);
+  SetStoredX(data, "0", std::nan(""));
+  WriteAll(path, data);
+
+  EXPECT_EQ(Open(path, 0), std::vector<std::string>{});
+  ASSERT_TRUE(client->IsWorkOpen());
+  TWork& back = *kit->Work();
+  EXPECT_EQ(LinesWith(back, "0 (X = не число)").size(), 1u);
+  EXPECT_NE(back.Base.LineText(0).find("не число"), std::string::npos) << back.Base.LineText(0);
+  EXPECT_EQ(back.Base.MaxX, 6010);
+  EXPECT_EQ(back.Base.MinX, 5900);
+  EXPECT_EQ(back.Base.MinY, 9020);
+  EXPECT_EQ(back.Base.MaxY, 9180);
+
+  TPaintWindow& plan = *back.PlanWindow;
+  plan.CmShowAll();
+  TRecordingDC dc;
+  const TRect c = plan.GetClientRect();
+  plan.PaintPlan(dc, c, c.Width(), c.Height());
+  std::vector<std::string> names;
+  for (const TDrawCall& call : dc.CallsOf("TextOut")) names.push_back(call.Text);
+  EXPECT_EQ(names, (std::vector<std::string>{"1", "2"}));
+
+  const std::string pdf = Path("plan.pdf");
+  SetPrintTarget(dir_.string(), pdf);
+  user.Answer(ModalKind::Dialog, IDOK);
+  EXPECT_TRUE(plan.RouteCommand(119));
+  SetPrintTarget("");
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(user.Pending(), 0u);
 }

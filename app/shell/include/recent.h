@@ -12,11 +12,11 @@ int RecentFileIndex(int command);
 
 class TRecentFiles {
  public:
-  // Reads file0 to file4 (each up to 254 characters, "" when missing).
+  // Reads file0 to file4 (each a whole path, "" when missing).
   void Load();
-  // A path already in the list changes nothing; otherwise it becomes entry 0,
-  // the others move down, the oldest is dropped, and the five entries are
-  // written at once. False when the INI file could not be written.
+  // A path already in the list changes nothing; otherwise it becomes entry 0
+  // (whole, never cut), the others move down, the oldest is dropped, and the
+  // five entries are written at once. False when the INI file could not be written.
   bool Add(const char* path);
   const std::string& operator[](int index) const { return files_[index]; }
 

@@ -24,6 +24,7 @@
 #include "backupname.h"
 #include "pstream.h"
 #include "saveable.h"
+#include "savefile.h"
 #include "workinfo.h"
 
 class TJurnalConfiguration;
@@ -59,15 +60,6 @@ struct TWorkParts {
   TWorkObjects* Objects = nullptr;        // land objects (each type 8)
   TSaveable* Plan = nullptr;              // plan window (type 12)
   TSaveable* Messages = nullptr;          // message window head (type 13)
-};
-
-// The steps of a save. At every moment the work's name holds a whole work,
-// the previous one or the new one, and the backup is absent or whole.
-enum class TSaveStep {
-  Written,        // the new work is whole on the disk beside the file
-  BackupWritten,  // without hard links: the backup's copy is whole beside it
-  BackupKept,     // the previous file is also the backup (a hard link, or a copy)
-  Replaced,       // the new work has taken the file's name in one step
 };
 
 // What the frame needs of the program besides the parts.

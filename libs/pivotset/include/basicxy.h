@@ -14,13 +14,17 @@
 // A store that did not read its existing file whole (a line it could not
 // take, a file it could not open, an unknown DB_Format, a name too long for
 // the settings' field) never writes over that file and says so. A missing
-// file is told and is created by the first save.
+// file is told and is created by the first save; but a missing file whose
+// backup or a new file of a save cut short lies beside it is told with those
+// files' names, and the store then neither reads nor writes anything.
 //
 // File names are Windows-1251 texts, as the settings hold them.
 #pragma once
 #include <climits>
 #include <string>
 #include <vector>
+
+#include "savefile.h"
 
 // One reference point; two are the same point when their numbers are equal
 // byte for byte.
@@ -54,8 +58,9 @@ class TBasicXYArray {
   // A stream point that the text form could not hold is left out and
   // counted in `unfit`.
   bool OpenStream(const std::string& bytes, int* unfit = nullptr);
-  // Writes every point as a text line "%s#%.3f#%.3f"; the previous file
-  // becomes its backup. True when the file was written; false (with a
+  // Writes every point as a text line "%s#%.3f#%.3f" by the steps of
+  // SaveFileKeepingBackup: the previous file becomes its backup, a link is
+  // followed to the store it leads to. True when the file was written; false (with a
   // message) when the store may not or could not write it.
   bool Save();
 
@@ -80,6 +85,8 @@ class TBasicXYArray {
 
   int Modified = 0;
   char FileName[255] = {};
+  // What Save hands to the save's steps (a stop at a step, as a kill would).
+  TSaveHooks SaveHooks;
   std::vector<TBasicPoint> Points;
 
   // False when the file exists but was not read whole: the store then never

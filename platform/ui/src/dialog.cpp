@@ -1031,6 +1031,19 @@ int RunQtMessageBox(ModalRequest& r) {
   box.setWindowTitle(Q(r.caption));
   QString text = Q(r.text);
   text.remove('\r');
+  // A run without a blank (a long path) may break after a slash, or anywhere
+  // when it is still long, rather than be cut by the box's edge.
+  constexpr int LongRun = 48, Folder = 16;
+  for (int i = 0, run = 0; i < text.size(); ++i) {
+    run = text[i].isSpace() ? 0 : run + 1;
+    if (run > LongRun && !text[i].isLowSurrogate()) {
+      text.insert(i, QChar(0x200B));
+      run = 0;
+    } else if (run > Folder && text[i] == '/' && i + 1 < text.size()) {
+      text.insert(++i, QChar(0x200B));
+      run = 0;
+    }
+  }
   box.setText(text);
   switch (r.flags & MB_ICONMASK) {
     case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;

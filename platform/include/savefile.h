@@ -1,0 +1,44 @@
+// Saving a file so that its name holds a whole file at every moment.
+//
+// The new contents are written into a new file beside the file (TNewFile) and
+// flushed to the disk; then the previous file becomes the backup as well,
+// while it keeps its name (a second name of it, or where the file system has
+// none a copy that takes the backup's name only once it is whole); then the
+// new file takes the name in one rename. A save cut short at any moment
+// leaves the previous or the new file under the name and a whole backup or
+// none. A name that is a symbolic link stays one: the file it leads to is
+// replaced, and its folder holds the new file while it is written and the
+// backup.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The steps of a save.
+enum class TSaveStep {
+  Written,        // the new file is whole on the disk beside the file
+  BackupWritten,  // without hard links: the backup's copy is whole beside it
+  BackupKept,     // the previous file is also the backup (a hard link, or a copy)
+  Replaced,       // the new file has taken the name in one step
+};
+
+struct TSaveHooks {
+  // Called once each step is done; false stops the save there and leaves its
+  // files as they stand, as a program killed at that moment would.
+  std::function<bool(TSaveStep)> StepDone;
+  // The backup is made as a copy, as on a file system without hard links.
+  bool NoHardLinks = false;
+};
+
+struct TSaveResult {
+  bool Saved = false;
+  bool Stopped = false;  // a hook stopped the save
+  int Error = 0;         // errno of the failure
+  // The backup's name when keeping the backup failed; "" otherwise.
+  std::string BackupFailed;
+};
+
+// Saves `bytes` as the file `path` with its backup BackupName(...) of the
+// file the name leads to. The new file takes the permissions of the previous
+// one.
+TSaveResult SaveFileKeepingBackup(const std::string& path, std::string_view bytes, const TSaveHooks& hooks = {});

@@ -1,0 +1,88 @@
+#include "savefile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "backupname.h"
+#include "newfile.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Makes `backup` a whole copy of the file at `path`, which keeps its name:
+// a second name of the same file where the file system has them, else a copy
+// written beside the backup and renamed onto it once whole, so the backup is
+// at every moment absent or whole. 0 when done, else errno; `stopped` when a
+// hook stopped the save.
+int KeepBackup(const std::string& path, const std::string& backup, const TSaveHooks& hooks, bool& stopped) {
+  if (!hooks.NoHardLinks) {
+    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) return errno;
+    if (::link(path.c_str(), backup.c_str()) == 0) return 0;
+  }
+  TNewFile copy(backup);
+  if (copy.CopyFrom(path) && copy.Finish(path)) {
+    if (hooks.StepDone && !hooks.StepDone(TSaveStep::BackupWritten)) {
+      copy.Abandon();
+      stopped = true;
+      return 0;
+    }
+    if (copy.PutInPlace(backup)) return 0;
+  }
+  return copy.Error();
+}
+
+}  // namespace
+
+TSaveResult SaveFileKeepingBackup(const std::string& path, std::string_view bytes, const TSaveHooks& hooks) {
+  TSaveResult result;
+  auto stopped = [&hooks, &result](TSaveStep step) {
+    result.Stopped = hooks.StepDone && !hooks.StepDone(step);
+    return result.Stopped;
+  };
+  const std::string target = LinkedFile(path);
+  // A folder under the name is refused before anything is written.
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    result.Error = EISDIR;
+    return result;
+  }
+  TNewFile fresh(target);
+  if (!fresh.Write(bytes) || !fresh.Finish(target)) {
+    result.Error = fresh.Error();
+    return result;
+  }
+  if (stopped(TSaveStep::Written)) {
+    fresh.Abandon();
+    return result;
+  }
+  if (Exists(target)) {
+    const std::string backup = BackupName(target);
+    if (const int error = KeepBackup(target, backup, hooks, result.Stopped); error != 0) {
+      result.Error = error;
+      result.BackupFailed = backup;
+      return result;
+    }
+    if (result.Stopped) {
+      fresh.Abandon();
+      return result;
+    }
+  }
+  if (stopped(TSaveStep::BackupKept)) {
+    fresh.Abandon();
+    return result;
+  }
+  if (!fresh.PutInPlace(target)) {
+    result.Error = fresh.Error();
+    return result;
+  }
+  result.Saved = true;
+  stopped(TSaveStep::Replaced);
+  result.Stopped = false;
+  return result;
+}
