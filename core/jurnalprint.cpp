@@ -70,10 +70,14 @@ void TitleSheet(TDC& dc, const char* title) {
     dc.DrawText(label, -1, r, DT_CALCRECT | DT_WORDBREAK);
     TRect l(250, y, 1850, r.bottom);
     dc.DrawText(label, -1, l, DT_WORDBREAK);
+    // The value from the label's end, wrapped whole; the next line starts
+    // under the lower of the two.
     dc.SelectObject(PrintFontOf(2));
-    TRect v(r.right, y, 1850, r.bottom);
+    TRect m(r.right, y, 1850, y);
+    dc.DrawText(value.c_str(), -1, m, DT_CALCRECT | DT_WORDBREAK);
+    TRect v(r.right, y, 1850, std::min(m.bottom, r.bottom));
     dc.DrawText(value.c_str(), -1, v, DT_WORDBREAK);
-    y = r.bottom;
+    y = std::min(r.bottom, m.bottom);
   };
   line("Теодолит : ", FieldText(WorkInfo.Teodolit, sizeof WorkInfo.Teodolit));
   line("Светодальномер : ", FieldText(WorkInfo.Dalnomer, sizeof WorkInfo.Dalnomer));

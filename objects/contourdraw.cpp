@@ -13,8 +13,8 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-// Device values far beyond any page or screen: an arc of such a radius is
-// practically straight and is drawn as its chord.
+// Device values far beyond any page or screen: nothing sensible is drawn
+// there (an arc with such a point is its chord across the window).
 constexpr double DeviceLimit = 1e9;
 bool Fits(double v) { return std::isfinite(v) && std::fabs(v) < DeviceLimit; }
 
@@ -72,7 +72,10 @@ void PlanChord(TDC& dc, const TPlanView& v, double Xc, double Yc, double R) {
   edge(false, v.Xbot);
 }
 
-// The arc s-m-e on the plan; the two sides when the points define no circle.
+// The arc s-m-e on the plan, from the pixels of its own points (not
+// rounded), so that it ends on its corners at any radius; the two sides
+// when the points define no circle, the chord across the window when the
+// pixels are beyond any screen.
 void PlanArc(TDC& dc, const TPlanView& v, const std::vector<TLinear>& X, const std::vector<TLinear>& Y, size_t s,
              size_t m, size_t e) {
   double Xc, Yc;
@@ -81,31 +84,11 @@ void PlanArc(TDC& dc, const TPlanView& v, const std::vector<TLinear>& X, const s
     PlanSide(dc, v, X[m], Y[m], X[e], Y[e]);
     return;
   }
-  const double R = ArcRadius(X[s], Y[s], X[m], Y[m], X[e], Y[e]);
-  const double ds = DirUgol(Xc, Yc, X[s], Y[s]);
-  const double dm = DirUgol(Xc, Yc, X[m], Y[m]);
-  const double de = DirUgol(Xc, Yc, X[e], Y[e]);
-  // The device sweeps counter-clockwise on the screen: towards smaller
-  // direction angles.
-  size_t from, to;
-  if ((dm < ds && dm < de) || (dm > ds && dm > de)) {
-    from = ds > de ? e : s;
-    to = ds > de ? s : e;
-  } else if (ds >= dm && dm >= de) {
-    from = s;
-    to = e;
-  } else {
-    from = e;
-    to = s;
-  }
-  const double xc = v.PixelX(Yc), yc = v.PixelY(Xc), rho = R / v.Scale;
   bool drawn = false;
-  if (Fits(xc - rho) && Fits(xc + rho) && Fits(yc - rho) && Fits(yc + rho) && v.Fits(X[from], Y[from]) &&
-      v.Fits(X[to], Y[to])) {
-    TRect box(Trunc(xc - rho), Trunc(yc - rho), Trunc(xc + rho), Trunc(yc + rho));
-    drawn = dc.Arc(box, v.Pixel(X[from], Y[from]), v.Pixel(X[to], Y[to]));
-  }
-  if (!drawn) PlanChord(dc, v, Xc, Yc, R);
+  if (v.Fits(X[s], Y[s]) && v.Fits(X[m], Y[m]) && v.Fits(X[e], Y[e]))
+    drawn = dc.ArcThrough(v.PixelX(Y[s]), v.PixelY(X[s]), v.PixelX(Y[m]), v.PixelY(X[m]), v.PixelX(Y[e]),
+                          v.PixelY(X[e]));
+  if (!drawn) PlanChord(dc, v, Xc, Yc, ArcRadius(X[s], Y[s], X[m], Y[m], X[e], Y[e]));
 }
 
 // The coordinates of every point from the base: false when one is missing
@@ -238,30 +221,30 @@ void TCHBase::DrawOnSheet(TDC& dc, double xn, double yw, double scale) {
 }
 
 void TCHBase::DrawArc(TDC& dc, double x, double y, double r, double a1, double a2) {
-  TRect box(Trunc(x - r), Trunc(y + r), Trunc(x + r), Trunc(y - r));
-  TPoint start(Trunc(x + r * std::sin(a1)), Trunc(y - r * std::cos(a1)));
-  TPoint end(Trunc(x + r * std::sin(a2)), Trunc(y - r * std::cos(a2)));
-  dc.Arc(box, start, end);
+  // Counter-clockwise on the page from a1 to a2; the ends where the circle
+  // meets those angles, not rounded.
+  double span = std::fmod(a2 - a1, 2 * Pi);
+  if (span < 0) span += 2 * Pi;
+  if (!(span > 0)) {
+    TPoint start(Trunc(x + r * std::sin(a1)), Trunc(y - r * std::cos(a1)));
+    dc.Arc(TRect(Trunc(x - r), Trunc(y + r), Trunc(x + r), Trunc(y - r)), start, start);
+    return;
+  }
+  const double mid = a1 + span / 2;
+  dc.ArcThrough(x + r * std::sin(a1), y - r * std::cos(a1), x + r * std::sin(mid), y - r * std::cos(mid),
+                x + r * std::sin(a2), y - r * std::cos(a2));
 }
 
 void TCHBase::DrawArc3(TDC& dc, double x1, double y1, double x2, double y2, double x3, double y3) {
   double xc, yc;
-  const double R = ArcRadius(x1, y1, x2, y2, x3, y3);
-  if (!ArcCenter(x1, y1, x2, y2, x3, y3, xc, yc) || !Fits(xc - R) || !Fits(xc + R) || !Fits(yc - R) ||
-      !Fits(yc + R)) {
-    // No circle through the three points (or one too large to draw): the
-    // two straight sides.
+  if (!ArcCenter(x1, y1, x2, y2, x3, y3, xc, yc)) {
+    // No circle through the three points: the two straight sides.
     dc.MoveTo(Trunc(x1), Trunc(y1));
     dc.LineTo(Trunc(x2), Trunc(y2));
     dc.LineTo(Trunc(x3), Trunc(y3));
     return;
   }
-  // Directions with device y taken as north.
-  const double d1 = DirUgol(yc, xc, y1, x1);
-  const double d2 = DirUgol(yc, xc, y2, x2);
-  const double d3 = DirUgol(yc, xc, y3, x3);
-  const double t1 = Pi - AngleInMinusPIPI(d1), t3 = Pi - AngleInMinusPIPI(d3);
-  const double delta2 = NormUgolRad(d2 - d1), delta3 = NormUgolRad(d3 - d1);
-  if (delta3 >= delta2) DrawArc(dc, xc, yc, R, t3, t1);
-  else DrawArc(dc, xc, yc, R, t1, t3);
+  // The arc through the corners' own places on the page, whatever its
+  // radius (the device draws one too flat to show as its chord).
+  dc.ArcThrough(x1, y1, x2, y2, x3, y3);
 }

@@ -87,11 +87,17 @@ void Centred(TDC& dc, const char* text, int y, int height) {
   dc.DrawText(text, -1, r, DT_WORDBREAK | DT_CENTER);
 }
 
+// The crosses of the 10 cm grid that lie whole inside the drawing area, so
+// that none reaches the header block, the page's header band or the lines
+// under the drawing; the labels placed after them keep off their cells.
 void GridCrosses(TGoodTextDC& dc, const TBox& b, int scale) {
   const int step = scale / 10;
+  const int left = dc.OrgX, right = dc.OrgX + 10 * dc.GridCols, top = -dc.OrgY, bottom = -dc.OrgY - 10 * dc.GridRows;
   for (double x = std::floor(b.minX / step) * step; x <= std::ceil(b.maxX / step) * step; x += step)
-    for (double y = std::floor(b.minY / step) * step; y <= std::ceil(b.maxY / step) * step; y += step)
-      dc.PointSign(x, y, 6);
+    for (double y = std::floor(b.minY / step) * step; y <= std::ceil(b.maxY / step) * step; y += step) {
+      const TPoint p = dc.ToDevice(x, y);
+      if (p.x - 50 >= left && p.x + 50 <= right && p.y + 50 <= top && p.y - 50 >= bottom) dc.PointSign(x, y, 6);
+    }
 }
 
 void Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, int flags, TSheet kind) {

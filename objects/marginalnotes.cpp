@@ -292,7 +292,7 @@ int TMarginalNotes::Paint(TGoodTextDC& dc, int flags, THousePoint** points, int 
 // page it falls on. Its frame keeps the page's left margin on the right and
 // at the bottom of the printable area too, and the contour is drawn a label's
 // room inside the frame, so that the labels of its outer sides stay on the
-// page.
+// page; the labels have the whole frame to find their places in.
 void TMarginalNotes::WholeContour(TGoodTextDC& dc, int flags, THousePoint** p, int n) {
   if (n < 1) return;
   auto edge = [&](int caps, int limit) {
@@ -307,8 +307,9 @@ void TMarginalNotes::WholeContour(TGoodTextDC& dc, int flags, THousePoint** p, i
     maxY = std::max(maxY, p[i]->Y);
     minY = std::min(minY, p[i]->Y);
   }
-  const int made = dc.Init(right - FirstX - 2 * LabelRoom, bottom - FirstY - 2 * LabelRoom, FirstX + LabelRoom,
-                           FirstY + LabelRoom, maxX, maxY, minX, minY, 0);
+  const int w = right - FirstX, h = bottom - FirstY;
+  const double scale = std::max((maxY - minY) / (w - 2 * LabelRoom), (maxX - minX) / (h - 2 * LabelRoom));
+  const int made = dc.Init(w, h, FirstX, FirstY, maxX, maxY, minX, minY, scale > 0 ? scale : 0);
   GroupNumber(dc, Current, FirstX, FirstY);
   DeviceBox(dc, FirstX, -FirstY, right, -bottom);
   if (!made) return;

@@ -413,17 +413,26 @@ int TMZDescription::PrintAkt(TDC& dc) {
   const int madeWidth = dc.GetTextExtent(made).cx;
   dc.SelectObject(italic);
   dc.TextOut(250 + madeWidth, y, PrintToday().AsString().c_str());
+  // A signatory's line: the label from the left, the name from x 1150 on
+  // the label's line, or under the label when the label reaches that far;
+  // both wrap within the band. The lower edge of the two.
+  auto signatory = [&](const std::string& label, const std::string& name, int top) {
+    dc.SelectObject(bold);
+    TRect l(250, top, 1850, top);
+    dc.DrawText(label.c_str(), -1, l, DT_WORDBREAK | DT_CALCRECT);
+    TRect shown(250, top, 1850, l.bottom);
+    dc.DrawText(label.c_str(), -1, shown, DT_WORDBREAK);
+    const int nameTop = 250 + dc.GetTextExtent(label.c_str()).cx < 1150 ? top : l.bottom;
+    dc.SelectObject(italic);
+    TRect n(1150, nameTop, 1850, nameTop);
+    dc.DrawText(name.c_str(), -1, n, DT_WORDBREAK | DT_CALCRECT);
+    TRect named(1150, nameTop, 1850, n.bottom);
+    dc.DrawText(name.c_str(), -1, named, DT_WORDBREAK);
+    return std::min(l.bottom, n.bottom);
+  };
   y -= L;
-  dc.SelectObject(bold);
-  dc.TextOut(250, y, "Представитель заказчика : ");
-  dc.SelectObject(italic);
-  dc.TextOut(1150, y, rep.c_str());
-  y -= 3 * L;
-  dc.SelectObject(bold);
-  const std::string contractor = "Представитель " + firm + ": ";
-  dc.TextOut(250, y, contractor.c_str());
-  dc.SelectObject(italic);
-  dc.TextOut(1150, y, admin.c_str());
+  const int repBottom = signatory("Представитель заказчика : ", rep, y);
+  signatory("Представитель " + firm + ": ", admin, std::min(y - 3 * L, repBottom - 2 * L));
   dc.EndPage();
   return 1;
 }

@@ -3,7 +3,10 @@
 // crosses, crosses of a 10 cm grid, the order code, the scale and the plane
 // coordinates and map-sheet number of its top-left corner. The plan is drawn
 // inside the frame of the corner crosses only; the sheet's texts stand
-// outside it (the order code and the corner in the top margin).
+// outside it (the order code and the corner in the top margin). A sheet is
+// printed when a point counts for it (in its frame or its margins) or a
+// line of the plan crosses its frame, so that every line inside the area
+// lies on a printed sheet.
 //
 // Page positions: u to the right of the printable area's left edge and v
 // below its top edge, in 0.1 mm; a plane point (X, Y) of a sheet whose
@@ -21,6 +24,7 @@
 #include "datatable.h"
 #include "paintwnd.h"
 #include "printframe.h"
+#include "trigon.h"
 #include "workinfo.h"
 
 namespace {
@@ -73,6 +77,10 @@ struct TSheets {
     return Candidates(d - double(H) * l, d + 99 * l, 0, double(B), Nrow);
   }
 
+  // Whether a page position lies inside the sheet's frame (the map area
+  // from 100 to W and from 100 to H), where alone the plan is drawn.
+  bool InFrame(int u, int v) const { return u >= 100 && u <= W && v >= 100 && v <= H; }
+
   // Indexes k of origin + k × step that may lie in [from, to] (one more on
   // each side), within [0, count); empty when first > second.
   static std::pair<long long, long long> Candidates(double from, double to, double origin, double step,
@@ -81,10 +89,6 @@ struct TSheets {
     if (!(hi >= 0) || !(lo <= double(count - 1))) return {1, 0};
     return {static_cast<long long>(std::max(lo, 0.0)), static_cast<long long>(std::min(hi, double(count - 1)))};
   }
-
-  // Whether a page position lies inside the sheet's frame (the map area
-  // from 100 to W and from 100 to H), where alone the plan is drawn.
-  bool InFrame(int u, int v) const { return u >= 100 && u <= W && v >= 100 && v <= H; }
 
  private:
   static bool Fit(double t, long long edge, int& out) {
@@ -110,6 +114,59 @@ void Cross(TDC& dc, int u, int v, int arm) {
 void CentredText(TDC& dc, const char* text, int top, int bottom) {
   TRect box(TPrintFrame::LeftEdge, top, TPrintFrame::RightEdge, bottom);
   dc.DrawText(text, -1, box, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
+}
+
+// A page that draws nothing and keeps the lines drawn on it (arcs as short
+// chords along them), in page positions (u, v) with v down.
+class TLineCollector : public TDC {
+ public:
+  struct Segment {
+    double u1, v1, u2, v2;
+  };
+  std::vector<Segment> Segments;
+
+  bool LineTo(int x, int y) override {
+    const TPoint from = TDC::MoveTo(x, y);
+    Segments.push_back({double(from.x), -double(from.y), double(x), -double(y)});
+    return true;
+  }
+  bool Polyline(const TPoint* points, int count) override {
+    for (int i = 1; i < count; ++i)
+      Segments.push_back({double(points[i - 1].x), -double(points[i - 1].y), double(points[i].x), -double(points[i].y)});
+    return true;
+  }
+  bool ArcThrough(double x1, double y1, double x2, double y2, double x3, double y3) override {
+    double xc = 0, yc = 0;
+    if (!ArcCenter(x1, y1, x2, y2, x3, y3, xc, yc)) {
+      Segments.push_back({x1, -y1, x2, -y2});
+      Segments.push_back({x2, -y2, x3, -y3});
+      return true;
+    }
+    // Angles about the centre, the sweep from the first point through the
+    // second to the third.
+    const double r = std::hypot(x1 - xc, y1 - yc), a1 = std::atan2(y1 - yc, x1 - xc);
+    auto turn = [](double a) { return a - 2 * M_PI * std::floor(a / (2 * M_PI)); };
+    const double to3 = turn(std::atan2(y3 - yc, x3 - xc) - a1), to2 = turn(std::atan2(y2 - yc, x2 - xc) - a1);
+    const double sweep = to2 <= to3 ? to3 : to3 - 2 * M_PI;
+    constexpr int kPieces = 64;
+    double pu = x1, pv = -y1;
+    for (int k = 1; k <= kPieces; ++k) {
+      const double a = a1 + sweep * k / kPieces;
+      const double u = k == kPieces ? x3 : xc + r * std::cos(a), v = k == kPieces ? -y3 : -(yc + r * std::sin(a));
+      Segments.push_back({pu, pv, u, v});
+      pu = u;
+      pv = v;
+    }
+    return true;
+  }
+  bool TextOut(int, int, const char*, int) override { return true; }
+  int DrawText(const char*, int, TRect&, uint) override { return 0; }
+};
+
+// Whether an axis-parallel arm from (u1, v1) to (u2, v2) crosses the box.
+bool Crosses(int u1, int v1, int u2, int v2, const TRect& box) {
+  return std::max(u1, u2) >= box.left && std::min(u1, u2) <= box.right && std::max(v1, v2) >= box.top &&
+         std::min(v1, v2) <= box.bottom;
 }
 
 }  // namespace
@@ -159,6 +216,17 @@ void TPaintWindow::CmPrint() {
   Host.EndPrint(*dc);
 }
 
+void TPaintWindow::DrawLinesOnSheet(TDC& dc, double x0, double y0, double l) {
+  if (PrintOptions.Contours) {
+    int objects = Host.ObjectCount();
+    for (int i = 0; i < objects; ++i) {
+      if (PlanLayerShown(6)) Host.DrawParcelsOnSheet(i, dc, x0, y0, l);
+      if (PlanLayerShown(5)) Host.DrawHousesOnSheet(i, dc, x0, y0, l);
+    }
+  }
+  if (PrintOptions.Hods && PlanLayerShown(4)) Host.DrawHodsOnSheet(dc, x0, y0, l);
+}
+
 void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRight, int yLeft) {
   if (IsEmptyBase() || scale < kMinScale) return;
   TSheets s;
@@ -198,7 +266,42 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
     for (long long c = c0; c <= c1; ++c)
       if (s.U(p.Y, s.Y0(c), u))
         for (long long r = r0; r <= r1; ++r)
-          if (s.V(p.X, s.X0(r), v) && s.InFrame(u, v)) sheets[{c, r}].push_back(i);
+          if (s.V(p.X, s.X0(r), v)) sheets[{c, r}].push_back(i);
+  }
+  // A sheet whose frame a line of the plan crosses is printed too, even
+  // with no point on it: no part of a parcel, building or traverse inside
+  // the area is left off the paper.
+  {
+    TLineCollector lines;
+    lines.SetMapMode(MM_LOMETRIC);
+    DrawLinesOnSheet(lines, double(s.Xtop), double(s.Yleft), s.l);
+    const double a = double(s.A) / s.l, b = double(s.B) / s.l;  // one column, one row on the page
+    for (const TLineCollector::Segment& g : lines.Segments) {
+      if (!std::isfinite(g.u1) || !std::isfinite(g.v1) || !std::isfinite(g.u2) || !std::isfinite(g.v2)) continue;
+      const double du = g.u2 - g.u1, dv = g.v2 - g.v1;
+      // Column by column: the part of the segment over the column's frame,
+      // then the rows whose frames that part reaches.
+      auto [c0, c1] = TSheets::Candidates(std::min(g.u1, g.u2) - double(s.W), std::max(g.u1, g.u2) - 100, 0, a,
+                                          s.Ncol);
+      for (long long c = c0; c <= c1; ++c) {
+        const double left = 100 + double(c) * a, right = double(s.W) + double(c) * a;
+        double t0 = 0, t1 = 1;
+        if (du != 0) {
+          double ta = (left - g.u1) / du, tb = (right - g.u1) / du;
+          if (ta > tb) std::swap(ta, tb);
+          t0 = std::max(t0, ta);
+          t1 = std::min(t1, tb);
+        } else if (g.u1 < left || g.u1 > right) {
+          continue;
+        }
+        if (t0 > t1) continue;
+        const double va = g.v1 + t0 * dv, vb = g.v1 + t1 * dv;
+        const double top = std::min(va, vb), bottom = std::max(va, vb);
+        auto [r0, r1] = TSheets::Candidates(top - double(s.H), bottom - 100, 0, b, s.Nrow);
+        for (long long r = r0; r <= r1; ++r)
+          if (bottom >= 100 + double(r) * b && top <= double(s.H) + double(r) * b) sheets[{c, r}];
+      }
+    }
   }
 
   const int W = static_cast<int>(s.W), H = static_cast<int>(s.H);
@@ -216,11 +319,15 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
     // neighbouring sheet, and the sheet's texts stand outside it.
     const int unclipped = dc.SaveDC();
     dc.IntersectClipRect(TRect(100, -100, W, -H));
+    std::vector<TRect> names;  // page positions (u, v), v down
     for (int i : points) {
       const TDataPoint& p = Base.Points[i];
       int u = 0, v = 0;
       s.U(p.Y, y0, u);
       s.V(p.X, x0, v);
+      // A point in the margins counts for the sheet; it is drawn, with its
+      // whole name, on the sheet whose frame holds it.
+      if (!s.InFrame(u, v)) continue;
       dc.Ellipse(u - 2, -(v - 2), u + 2, -(v + 2));
       if (!PrintOptions.Names) continue;
       // A name that would cross the frame's right or bottom side stands to
@@ -229,15 +336,9 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
       const int x = u + size.cx > W ? std::max(100, u - size.cx) : u;
       const int y = v + size.cy > H ? std::max(100, v - size.cy) : v;
       dc.TextOut(x, -y, p.Name);
+      names.emplace_back(x, y, x + size.cx, y + size.cy);
     }
-    if (PrintOptions.Contours) {
-      int objects = Host.ObjectCount();
-      for (int i = 0; i < objects; ++i) {
-        if (PlanLayerShown(6)) Host.DrawParcelsOnSheet(i, dc, double(x0), double(y0), s.l);
-        if (PlanLayerShown(5)) Host.DrawHousesOnSheet(i, dc, double(x0), double(y0), s.l);
-      }
-    }
-    if (PrintOptions.Hods && PlanLayerShown(4)) Host.DrawHodsOnSheet(dc, double(x0), double(y0), s.l);
+    DrawLinesOnSheet(dc, double(x0), double(y0), s.l);
 
     // The grid nodes that fall on the sheet.
     const double dx = double(x0), dy = double(y0);
@@ -250,7 +351,14 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
       if (!s.V(double(s.Xlo + kx * s.m), x0, v)) continue;
       for (long long ky = gy0; ky <= gy1; ++ky) {
         int u;
-        if (s.U(double(s.Ylo + ky * s.m), y0, u)) Cross(dc, u, v, 50);
+        if (!s.U(double(s.Ylo + ky * s.m), y0, u)) continue;
+        // Only whole crosses inside the frame, and none through a name.
+        if (u - 50 < 100 || u + 50 > W || v - 50 < 100 || v + 50 > H) continue;
+        if (std::any_of(names.begin(), names.end(), [&](const TRect& n) {
+              return Crosses(u - 50, v, u + 50, v, n) || Crosses(u, v - 50, u, v + 50, n);
+            }))
+          continue;
+        Cross(dc, u, v, 50);
       }
     }
     dc.RestoreDC(unclipped);

@@ -1,5 +1,6 @@
 #include "goodtextdc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -219,21 +220,40 @@ int TGoodTextDC::PointSign(int x, int y, int type) {
   }
 }
 
-int TGoodTextDC::DrawArc(double Xc, double Yc, double R, double a1, double a2) {
-  TPoint c = ToDevice(Xc, Yc);
-  int r = Trunc(R / Scale);
-  double lo = std::min(a1, a2), hi = std::max(a1, a2);
-  if (Grid) {
-    for (int k = 0; k <= 100; ++k) {
-      double t = lo + k * (hi - lo) / 100;
-      int64_t col = Trunc((c.x + r * std::sin(t) - OrgX) / 10);
-      int64_t row = Trunc((c.y - r * std::cos(t) + OrgY) / 10);
-      if (Usable(col, row)) Grid[Index(col, row)] = 1;
-    }
+void TGoodTextDC::MarkArc(double xc, double yc, double r, double from, double span) {
+  if (!Grid || !std::isfinite(xc) || !std::isfinite(yc) || !std::isfinite(r) || !std::isfinite(from) ||
+      !std::isfinite(span))
+    return;
+  // A mark every half cell or closer along the arc, so that a long arc
+  // leaves no free cell between its marks.
+  const double steps = std::clamp(std::ceil(std::fabs(r * span) / 5), 100.0, 20000.0);
+  const int n = int(steps);
+  for (int k = 0; k <= n; ++k) {
+    const double t = from + k * span / n;
+    const double col = std::trunc((xc + r * std::sin(t) - OrgX) / 10);
+    const double row = std::trunc((yc - r * std::cos(t) + OrgY) / 10);
+    if (col > 0 && col < GridCols && row < 0 && row > -GridRows) Grid[Index(int64_t(col), int64_t(row))] = 1;
   }
-  TPoint s(Trunc(c.x + r * std::sin(a1)), Trunc(c.y - r * std::cos(a1)));
-  TPoint e(Trunc(c.x + r * std::sin(a2)), Trunc(c.y - r * std::cos(a2)));
-  return Arc(TRect(c.x - r, c.y + r, c.x + r, c.y - r), s, e) ? 1 : 0;
+}
+
+int TGoodTextDC::DrawArc(double Xc, double Yc, double R, double a1, double a2) {
+  const double xc = (Yc - Ymin) / Scale + OffX, yc = -((Xmax - Xc) / Scale + OffY), r = R / Scale;
+  // The page turns counter-clockwise from a1 to a2, towards larger angles.
+  double span = std::fmod(a2 - a1, 2 * M_PI);
+  if (span < 0) span += 2 * M_PI;
+  if (!(span > 0)) {
+    // Equal radials: the whole circle, as the device draws them.
+    MarkArc(xc, yc, r, a1, 2 * M_PI);
+    TPoint c = ToDevice(Xc, Yc);
+    int ri = Trunc(r);
+    TPoint s(Trunc(xc + r * std::sin(a1)), Trunc(yc - r * std::cos(a1)));
+    return Arc(TRect(c.x - ri, c.y + ri, c.x + ri, c.y - ri), s, s) ? 1 : 0;
+  }
+  MarkArc(xc, yc, r, a1, span);
+  auto x = [&](double t) { return xc + r * std::sin(t); };
+  auto y = [&](double t) { return yc - r * std::cos(t); };
+  const double mid = a1 + span / 2;
+  return ArcThrough(x(a1), y(a1), x(mid), y(mid), x(a2), y(a2)) ? 1 : 0;
 }
 
 int TGoodTextDC::DrawArc1(double X1, double Y1, double X2, double Y2, double X3, double Y3) {
@@ -251,5 +271,14 @@ int TGoodTextDC::DrawArc1(double X1, double Y1, double X2, double Y2, double X3,
   double t3 = M_PI - AngleInMinusPIPI(DirUgol(Xc, Yc, X3, Y3));
   double d2 = NormUgolRad(DirUgol(Xc, Yc, X2, Y2) - d1);
   double d3 = NormUgolRad(DirUgol(Xc, Yc, X3, Y3) - d1);
-  return d3 >= d2 ? DrawArc(Xc, Yc, R, t3, t1) : DrawArc(Xc, Yc, R, t1, t3);
+  // The cells of the arc that runs through the middle point; the arc itself
+  // from the three points' own places on the page, so that it ends on them
+  // however large its radius.
+  const double from = d3 >= d2 ? t3 : t1, to = d3 >= d2 ? t1 : t3;
+  double span = std::fmod(to - from, 2 * M_PI);
+  if (span < 0) span += 2 * M_PI;
+  MarkArc((Yc - Ymin) / Scale + OffX, -((Xmax - Xc) / Scale + OffY), R / Scale, from, span);
+  auto x = [&](double Y) { return (Y - Ymin) / Scale + OffX; };
+  auto y = [&](double X) { return -((Xmax - X) / Scale + OffY); };
+  return ArcThrough(x(Y1), y(X1), x(Y2), y(X2), x(Y3), y(X3)) ? 1 : 0;
 }

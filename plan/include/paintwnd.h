@@ -143,9 +143,13 @@ class TPaintWindow : public TCWindow {
   void CmPrint();
   // The sheets of the area (plane metres, north and south edges, east and
   // west edges) at 1 : scale: one page for every sheet on which a point
-  // other than a source point falls, west to east, north to south in each
+  // other than a source point falls (in its frame or its margins) or whose
+  // frame a printed line crosses, west to east, north to south in each
   // column. Nothing for an empty base or a scale below 1 : 10.
   void PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRight, int yLeft);
+  // The parcels, buildings and traverses that the print options and the
+  // plan's layers show, on a sheet whose top-left corner is (x0, y0).
+  void DrawLinesOnSheet(TDC& dc, double x0, double y0, double l);
 
   int Read(ipstream& is, int version) override;
   int Write(opstream& os) override;

@@ -86,6 +86,33 @@ TEST(TitleSheet, AWrappedFirmMovesTheBlocksButNotThePlace) {
   WorkInfo.Firm[0] = 0;
 }
 
+// A field surveyor's name as long as the field holds: wrapped whole beside
+// its label, and the next label below its last line.
+TEST(TitleSheet, ALongNameIsWholeAndTheNextLineBelowIt) {
+  const std::string name = "Константинопольский Аполлинарий-Евграф Всеволодович";
+  CopyField(WorkInfo.FieldWorker, name.c_str());
+  Journal j;
+  TRecordingDC page;  // measures as a page of 600 dpi does
+  page.SetMapMode(MM_LOMETRIC);
+  j.window->PrintBoundaryTitle(page);
+  WorkInfo.FieldWorker[0] = 0;
+  std::vector<int> value, next, measured;
+  for (const auto& c : page.CallsOf("DrawText")) {
+    if (c.Text == name && (c.Args[4] & DT_CALCRECT) == 0) value = c.Args;
+    if (c.Text == "Вычислил : " && (c.Args[4] & DT_CALCRECT) == 0) next = c.Args;
+  }
+  ASSERT_EQ(value.size(), 5u);
+  ASSERT_EQ(next.size(), 5u);
+  EXPECT_EQ(value[2], 1850);
+  // The name needs more than one line there, and its rectangle holds them all.
+  TRect r(value[0], value[1], 1850, value[1]);
+  page.SelectObject(PrintFontOf(2));
+  page.DrawText(name.c_str(), -1, r, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_LT(r.bottom, value[1] - page.GetTextExtent("Вычислил").cy);
+  EXPECT_LE(value[3], r.bottom);
+  EXPECT_LE(next[1], r.bottom);  // the next label starts under the name
+}
+
 TEST(SchemeSheet, SourcePointMarksAndTheNorthArrow) {
   Journal j;
   j.Point("R", 2000, 2000);

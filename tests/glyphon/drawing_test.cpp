@@ -7,6 +7,7 @@
 #include "goodtextdc.h"
 #include "page.h"
 #include "qtfixture.h"
+#include "trigon.h"
 
 namespace {
 
@@ -138,26 +139,72 @@ TEST(DrawingDevice, DoubleLineHalfSolidHalfDashed) {
 }
 
 TEST(DrawingDevice, ArcThroughThreePoints) {
+  struct Drawn {
+    std::vector<int> args;
+    bool middleMarked, farSideMarked;
+  };
   auto arcOf = [](double x1, double y1, double x2, double y2, double x3, double y3) {
     TFixedPage page;
     TGoodTextDC dc(page);
     dc.Init(1600, 1600, 250, 300, 100, 100, 0, 0, 0);
     dc.DrawArc1(x1, y1, x2, y2, x3, y3);
-    return page.CallsOf("Arc");
+    auto arcs = page.CallsOf("ArcThrough");
+    EXPECT_EQ(arcs.size(), 1u);
+    // The arc about (50, 50) through (90, 50) (east of the centre on the
+    // page): its cells are marked, those of the circle's other half not.
+    auto marked = [&](double X, double Y) {
+      TPoint p = dc.ToDevice(X, Y);
+      const int col = (p.x - dc.OrgX) / 10, row = (p.y + dc.OrgY) / 10;
+      for (int c = col - 1; c <= col + 1; ++c)
+        for (int r = row - 1; r <= row + 1; ++r)
+          if (Marked(dc, c, r)) return true;
+      return false;
+    };
+    return Drawn{arcs.empty() ? std::vector<int>{} : arcs[0].Args, marked(50, 90), marked(50, 10)};
   };
   // Clockwise and counter-clockwise orders draw the one arc through the
-  // middle point.
-  auto cw = arcOf(50, 10, 90, 50, 50, 90);
-  auto ccw = arcOf(50, 90, 90, 50, 50, 10);
-  ASSERT_EQ(cw.size(), 1u);
-  ASSERT_EQ(ccw.size(), 1u);
-  EXPECT_EQ(cw[0].Args, ccw[0].Args);
+  // middle point, from the points' own places on the page.
+  Drawn cw = arcOf(90, 50, 50, 90, 10, 50);
+  Drawn ccw = arcOf(10, 50, 50, 90, 90, 50);
+  ASSERT_EQ(cw.args.size(), 6u);
+  ASSERT_EQ(ccw.args.size(), 6u);
+  EXPECT_EQ(cw.args, (std::vector<int>{ccw.args[4], ccw.args[5], ccw.args[2], ccw.args[3], ccw.args[0], ccw.args[1]}));
+  EXPECT_EQ(cw.args[2], 250 + 1440);  // (50, 90): 0.0625 m a unit, from the west edge
+  for (const Drawn& d : {cw, ccw}) {
+    EXPECT_TRUE(d.middleMarked);
+    EXPECT_FALSE(d.farSideMarked);
+  }
 
   // Three points in line: the two sides, no arc.
   TFixedPage page;
   TGoodTextDC dc(page);
   dc.Init(1600, 1600, 250, 300, 100, 100, 0, 0, 0);
   EXPECT_EQ(dc.DrawArc1(10, 10, 20, 20, 30, 30), 1);
-  EXPECT_EQ(page.Count("Arc"), 0);
+  EXPECT_EQ(page.Count("ArcThrough"), 0);
   EXPECT_EQ(page.Count("LineTo"), 2);
+}
+
+// An arc given by its centre and angles ends where the circle meets them,
+// however large the radius: a 30 m chord whose middle stands 1 mm to 1 m off
+// it, at 1:500.
+TEST(DrawingDevice, ArcByCentreEndsOnItsCircleAtAnyRadius) {
+  for (double sagitta : {0.001, 0.02, 1.0}) {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    dc.Init(1600, 1600, 250, 300, 40, 30, 0, 0, 0.05);
+    const double R = (15 * 15 + sagitta * sagitta) / (2 * sagitta);
+    const double Xc = R - sagitta, Yc = 15;  // north of the chord from (0, 0) to (0, 30)
+    auto t = [&](double X, double Y) { return M_PI - AngleInMinusPIPI(DirUgol(Xc, Yc, X, Y)); };
+    ASSERT_EQ(dc.DrawArc(Xc, Yc, R, t(0, 0), t(0, 30)), 1);
+    auto arcs = page.CallsOf("ArcThrough");
+    ASSERT_EQ(arcs.size(), 1u) << sagitta;
+    auto device = [&](double X, double Y) {
+      return std::vector<double>{(Y - dc.Ymin) / dc.Scale + dc.OffX, -((dc.Xmax - X) / dc.Scale + dc.OffY)};
+    };
+    const std::vector<std::vector<double>> want{device(0, 0), device(-sagitta, 15), device(0, 30)};
+    for (size_t k = 0; k < 3; ++k) {
+      EXPECT_NEAR(arcs[0].Args[2 * k], want[k][0], 1) << sagitta << " point " << k;
+      EXPECT_NEAR(arcs[0].Args[2 * k + 1], want[k][1], 1) << sagitta << " point " << k;
+    }
+  }
 }

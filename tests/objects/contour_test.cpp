@@ -415,7 +415,7 @@ struct PlanCase {
     EXPECT_TRUE(c.X.empty() && c.Y.empty());
     std::vector<TDrawCall> calls;
     for (const TDrawCall& call : dc.Calls())
-      if (call.Op == "MoveTo" || call.Op == "LineTo" || call.Op == "Arc") calls.push_back(call);
+      if (call.Op == "MoveTo" || call.Op == "LineTo" || call.Op == "ArcThrough") calls.push_back(call);
     return calls;
   }
 };
@@ -426,7 +426,7 @@ std::vector<int> Px(double x, double y) { return {int(y), int(100 - x)}; }
 // Where a move or line went (a line's record adds where it came from).
 std::vector<int> To(const TDrawCall& call) { return {call.Args[0], call.Args[1]}; }
 
-std::vector<int> Ends(const TDrawCall& arc) { return {arc.Args[4], arc.Args[5], arc.Args[6], arc.Args[7]}; }
+std::vector<int> Ends(const TDrawCall& arc) { return {arc.Args[0], arc.Args[1], arc.Args[4], arc.Args[5]}; }
 std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -437,10 +437,10 @@ TEST(ContourDrawing, PlanArcsSidesAndClosing) {
   // 1, @2, 3, 4 with 4 at (90, 90): the arc 1-2-3, then 3-4 and 4-1.
   auto calls = p.Draw({"1", "@2", "3", "5"});
   ASSERT_EQ(calls.size(), 5u);
-  EXPECT_EQ(calls[0].Op, "Arc");
-  // The device sweeps counter-clockwise: from 1 (south of the centre) by
-  // the east, where 2 is, to 3.
+  EXPECT_EQ(calls[0].Op, "ArcThrough");
+  // From 1 through 2 to 3, on the points' own pixels.
   EXPECT_EQ(Ends(calls[0]), Join(Px(10, 10), Px(90, 10)));
+  EXPECT_EQ(std::vector<int>(calls[0].Args.begin() + 2, calls[0].Args.begin() + 4), Px(50, 50));
   EXPECT_EQ(To(calls[1]), Px(90, 10));
   EXPECT_EQ(To(calls[2]), Px(10, 90));
   EXPECT_EQ(To(calls[3]), Px(10, 90));
@@ -449,9 +449,9 @@ TEST(ContourDrawing, PlanArcsSidesAndClosing) {
   // @1, 2, 3: the arc 3-1-2, the side 2-3, no closing side.
   calls = p.Draw({"@2", "3", "4"});
   ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[0].Op, "Arc");
-  // From 3 (west of the centre) by the south, where 2 is, to 4.
-  EXPECT_EQ(Ends(calls[0]), Join(Px(90, 10), Px(90, 90)));
+  EXPECT_EQ(calls[0].Op, "ArcThrough");
+  // From 4 (the last point) through 2 to 3.
+  EXPECT_EQ(Ends(calls[0]), Join(Px(90, 90), Px(90, 10)));
   EXPECT_EQ(calls[1].Op, "MoveTo");
   EXPECT_EQ(To(calls[1]), Px(90, 10));
   EXPECT_EQ(To(calls[2]), Px(90, 90));
@@ -495,7 +495,7 @@ TEST(ContourDrawing, AnArcWithoutCircleIsItsTwoSides) {
   PlanCase p;
   p.o.Add("6", 50, 10);  // on the line from 1 to 3
   auto calls = p.Draw({"1", "@6", "3", "4"});
-  for (const TDrawCall& c : calls) EXPECT_NE(c.Op, "Arc");
+  for (const TDrawCall& c : calls) EXPECT_NE(c.Op, "ArcThrough");
   ASSERT_GE(calls.size(), 4u);
   EXPECT_EQ(To(calls[1]), Px(50, 10));
   EXPECT_EQ(To(calls[3]), Px(90, 10));
@@ -504,7 +504,7 @@ TEST(ContourDrawing, AnArcWithoutCircleIsItsTwoSides) {
   c.Points = {"1", "@6", "3", "4"};
   p.dc.Clear();
   c.DrawOnSheet(p.dc, 100, 0, 1.0);
-  EXPECT_TRUE(p.dc.CallsOf("Arc").empty());
+  EXPECT_TRUE(p.dc.CallsOf("ArcThrough").empty());
   auto lines = p.dc.CallsOf("LineTo");
   ASSERT_EQ(lines.size(), 4u);  // 1-6, 6-3, 3-4, 4-1
   EXPECT_EQ(To(lines[0]), (std::vector<int>{10 + 100, -(50 + 100)}));
@@ -515,13 +515,13 @@ TEST(ContourDrawing, SheetLeadingAndTrailingArcs) {
   TCatalog c(nullptr, 0, &p.o, 0);
   c.Points = {"@2", "3", "4"};
   c.DrawOnSheet(p.dc, 100, 0, 1.0);
-  EXPECT_EQ(p.dc.CallsOf("Arc").size(), 1u);
+  EXPECT_EQ(p.dc.CallsOf("ArcThrough").size(), 1u);
   EXPECT_EQ(p.dc.CallsOf("LineTo").size(), 1u) << "no closing line after a leading arc";
 
   p.dc.Clear();
   c.Points = {"1", "3", "@2"};
   c.DrawOnSheet(p.dc, 100, 0, 1.0);
-  EXPECT_EQ(p.dc.CallsOf("Arc").size(), 1u);
+  EXPECT_EQ(p.dc.CallsOf("ArcThrough").size(), 1u);
   auto lines = p.dc.CallsOf("LineTo");
   ASSERT_EQ(lines.size(), 2u);  // 1-3 and the closing line of zero length
   auto moves = p.dc.CallsOf("MoveTo");

@@ -93,9 +93,11 @@ int Count(const TRecordingDC& dc, const char* op) {
 }
 
 // Where a text was written with TextOut: {x, y}, or {-1, 0}.
+// Where a text was written (a drawn block: its rectangle's top-left).
 std::pair<int, int> At(const TRecordingDC& dc, const std::string& t) {
   for (const auto& c : dc.Calls())
-    if (c.Op == "TextOut" && c.Text == t) return {c.Args[0], c.Args[1]};
+    if ((c.Op == "TextOut" || (c.Op == "DrawText" && !(c.Args[4] & DT_CALCRECT))) && c.Text == t)
+      return {c.Args[0], c.Args[1]};
   return {-1, 0};
 }
 
@@ -254,10 +256,48 @@ TEST_F(Fixture, MarkActParagraphsClosingLinesAndRefusal) {
     EXPECT_EQ(At(page, "Акт составлен : "), std::make_pair(250, -2400));
     EXPECT_EQ(At(page, "14.12.2024"), std::make_pair(250 + 20 * 16, -2400));
     EXPECT_EQ(At(page, "Представитель заказчика : "), std::make_pair(250, -2448));
-    EXPECT_EQ(At(page, c.repName), std::make_pair(1150, -2448));
+    if (!c.repName.empty()) {
+      EXPECT_EQ(At(page, c.repName), std::make_pair(1150, -2448));
+    }
     EXPECT_EQ(At(page, "Представитель Геоплан: "), std::make_pair(250, -2592));
     EXPECT_EQ(At(page, "Петров"), std::make_pair(1150, -2592));
   }
+}
+
+// Names as long as their fields hold: each wraps within the band under its
+// place, and the line after it moves down, so nothing runs off the page or
+// over another line.
+TEST_F(Fixture, ActClosingNamesOfAnyLengthAreWhole) {
+  const std::string admin = "Константинопольский Аполлинарий-Евграф Всеволодович";  // 52 letters
+  const std::string rep = "Преображенская-Толстопятова Евдокия Варфоломеевна";  // 49 letters
+  CopyField(WorkInfo.Administrator, admin.c_str());
+  TObject o(nullptr, 0, lkUridical, host.Legal("ООО Луч", "Общество Луч"), 0, &host);
+  TMZDescription& marks = *o.MZDescription;
+  marks.Names = {"1"};
+  marks.Codes = {-1};
+  marks.LandUserKind = lkUridical;
+  marks.LandUserIndex = 0;
+  marks.RepKind = lkPhisical;
+  marks.RepIndex = host.Natural(rep.c_str(), "Полное имя");
+  ASSERT_EQ(marks.PrintAkt(page), 1);
+  auto block = [&](const std::string& t) {
+    for (const auto& c : page.Calls())
+      if (c.Op == "DrawText" && !(c.Args[4] & DT_CALCRECT) && c.Text == t) return c.Args;
+    return std::vector<int>{};
+  };
+  const auto repName = block(rep), repLabel = block("Представитель заказчика : ");
+  const auto adminName = block(admin), adminLabel = block("Представитель Геоплан: ");
+  for (const auto* b : {&repName, &repLabel, &adminName, &adminLabel}) ASSERT_EQ(b->size(), 5u);
+  // The names from x 1150 to the band's edge, as many lines as they take.
+  for (const auto* b : {&repName, &adminName}) {
+    EXPECT_EQ((*b)[0], 1150);
+    EXPECT_EQ((*b)[2], 1850);
+    EXPECT_LE((*b)[3], (*b)[1] - 2 * page.Height);
+  }
+  EXPECT_EQ(repName[1], repLabel[1]);
+  EXPECT_LE(adminLabel[1], repName[3] - PrintLineStep());
+  EXPECT_EQ(adminName[1], adminLabel[1]);
+  EXPECT_GT(adminName[3], -2870);  // on the printable area
 }
 
 TEST_F(Fixture, MarkListBreaksToNumberedSheetsAndLosesNoMark) {

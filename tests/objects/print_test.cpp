@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -261,6 +262,65 @@ TEST(MarginalNotes, WholeContourPageKeepsFrameSidesAndLabelsOnThePrintableArea) 
   EXPECT_EQ(lengths, 4);  // every side's length, the east side's too
 }
 
+// The labels have the whole frame to find their places in, the contour
+// standing a label's room inside it: a vertex 2.3 cm from the contour's
+// west end takes its long label straight above it, as before the room was
+// kept (it needs the label's width on both sides of the leader's end).
+TEST(MarginalNotes, WholeContourLabelsUseTheFrameAroundTheContour) {
+  Points pts({{0, 0}, {14, 6}, {0, 14}});
+  std::snprintf(pts.p[1].Number, sizeof pts.p[1].Number, "%s", "ДЛИННОЕ-ИМЯ-ТОЧКИ-20");
+  TMarginalNotes notes(pts.ptr.data(), 3, 1, 20, 50);
+  ASSERT_EQ(notes.GroupCount(), 1);
+  notes.Scale = 0.001;
+  PrintablePage page;
+  TGoodTextDC dc(page);
+  ASSERT_EQ(notes.Paint(dc, sfNumbers | sfAngles, pts.ptr.data(), 3), -1);
+  const TPoint vertex = dc.ToDevice(14, 6);
+  bool above = false;
+  for (const auto& c : page.CallsOf("TextOut"))
+    if (c.Text.rfind("ДЛИННОЕ-ИМЯ-ТОЧКИ-20     ", 0) == 0)
+      above = c.Args[0] == vertex.x && c.Args[1] == vertex.y + 30 + 40;
+  EXPECT_TRUE(above);
+}
+
+// Grid crosses stand only where they lie whole inside the drawing: never in
+// the header band or block above it, nor over the scale line under it.
+TEST(BoundaryPlan, GridCrossesLieWholeInsideTheDrawing) {
+  Owner owner;
+  TPrintFrame frame;
+  TCatalog* parcel = owner.Parcel(0, owner.Ring({{0, 0}, {0, 30}, {40, 30}, {40, 0}}));
+  THouse* house = owner.House(0, owner.Ring({{0, 0}, {0, 9}, {12, 9}, {12, 0}}, 5));
+  ASSERT_TRUE(parcel->Compute());
+  ASSERT_TRUE(house->Compute());
+  struct Case {
+    const char* what;
+    std::function<void(TRecordingDC&)> print;
+    int top, bottom;  // the drawing area's edges on the page
+  };
+  for (const Case& c : {Case{"plan", [&](TRecordingDC& page) {
+                               TGoodTextDC dc(page);
+                               PrintPlan(*parcel, frame, dc, sfGrid);
+                             }, -500, -2100},
+                        Case{"outline", [&](TRecordingDC& page) { PrintAbris(*house, frame, page, sfGrid); }, -300,
+                             -1900}}) {
+    SCOPED_TRACE(c.what);
+    TFixedPage page;
+    c.print(page);
+    int crosses = 0;
+    const auto lines = page.CallsOf("LineTo");
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      const auto& h = lines[i].Args;
+      const auto& v = lines[i + 1].Args;
+      // A cross: an arm of 100 across, then one of 100 up through its middle.
+      if (h[1] != h[3] || h[0] - h[2] != 100 || v[0] != v[2] || v[1] - v[3] != 100 || v[0] != h[2] + 50) continue;
+      ++crosses;
+      const int x = v[0], y = h[1];
+      EXPECT_TRUE(x - 50 >= 250 && x + 50 <= 1850 && y + 50 <= c.top && y - 50 >= c.bottom) << x << "," << y;
+    }
+    EXPECT_GT(crosses, 0);
+  }
+}
+
 TEST(BoundaryPlan, TitleScaleLabelsAndAppendixPages) {
   Owner owner;
   TPrintFrame frame;
@@ -349,11 +409,61 @@ TEST(BoundaryScheme, AnArcOnTheFirstPointIsDrawnAsItsArc) {
     TFixedPage page;
     TGoodTextDC dc(page);
     PrintScheme(*parcel, frame, dc);
-    EXPECT_EQ(page.Count("Arc"), c.arcs) << c.first;
+    EXPECT_EQ(page.Count("ArcThrough"), c.arcs) << c.first;
     auto texts = Texts(page);
     EXPECT_TRUE(Has(texts, "1"));
     EXPECT_FALSE(Has(texts, "@1"));
     EXPECT_EQ(page.Count("EndPage"), 1);
+  }
+}
+
+// A parcel whose south side is an arc on a 30 m chord, from the flattest to
+// a plain one: at 1:500, on its boundary plan and on a plan sheet, the side
+// runs between its own corners and through its middle point (within 0.2
+// mm of paper).
+TEST(ContourPrint, ArcSidesOfAnyRadiusRunBetweenTheirCorners) {
+  for (double sagitta : {0.00001, 0.001, 0.005, 0.02, 0.05, 1.0}) {
+    Owner owner;
+    TPrintFrame frame;
+    auto ring = owner.Ring({{0, 0}, {-sagitta, 15}, {0, 30}, {40, 30}, {40, 0}});
+    ring[1] = "@" + ring[1];
+    TCatalog* parcel = owner.Parcel(0, ring);
+    ASSERT_TRUE(parcel->Compute());
+    // The three points of the south side's arc on a page.
+    auto south = [](const TRecordingDC& page) {
+      auto arcs = page.CallsOf("ArcThrough");
+      return arcs.size() == 1 ? arcs[0].Args : std::vector<int>{};
+    };
+    auto near = [&](const std::vector<int>& got, size_t k, TPoint want) {
+      ASSERT_GE(got.size(), 2 * k + 2);
+      EXPECT_NEAR(got[2 * k], want.x, 2) << sagitta;
+      EXPECT_NEAR(got[2 * k + 1], want.y, 2) << sagitta;
+    };
+
+    TFixedPage plan;
+    TGoodTextDC dc(plan);
+    PrintPlan(*parcel, frame, dc, 0);
+    ASSERT_TRUE(Has(Texts(plan), "Масштаб 1 : 500")) << sagitta;
+    auto device = [&](double X, double Y) {
+      return TPoint(int(std::lround((Y - dc.Ymin) / dc.Scale + dc.OffX)),
+                    int(std::lround(-((dc.Xmax - X) / dc.Scale + dc.OffY))));
+    };
+    std::vector<int> arc = south(plan);
+    near(arc, 0, device(0, 0));
+    near(arc, 1, device(-sagitta, 15));
+    near(arc, 2, device(0, 30));
+
+    // The plan sheet at 1:500 (0.05 m a unit) whose corner is 10 m west and
+    // 50 m north of the first point.
+    TFixedPage sheet;
+    parcel->DrawOnSheet(sheet, 50, -10, 0.05);
+    auto unit = [](double X, double Y) {
+      return TPoint(int(std::lround((Y + 10) / 0.05 + 100)), int(std::lround(-((50 - X) / 0.05 + 100))));
+    };
+    arc = south(sheet);
+    near(arc, 0, unit(0, 0));
+    near(arc, 1, unit(-sagitta, 15));
+    near(arc, 2, unit(0, 30));
   }
 }
 

@@ -95,12 +95,21 @@ struct Host : TPlanHost {
     if (choose) choose(options);
     return answer;
   }
-  void DrawParcelsOnSheet(int i, TDC&, double x0, double y0, double l) override {
-    calls.push_back("parcels " + std::to_string(i) + " " + std::to_string(int(x0)) + " " + std::to_string(int(y0)) +
-                    " " + std::to_string(l));
+  // Draws the parcels' lines, when set. The calls are those made on the
+  // printed pages (the print also asks where the lines run first).
+  std::function<void(TDC&, double, double, double)> parcels;
+  void DrawParcelsOnSheet(int i, TDC& dc, double x0, double y0, double l) override {
+    if (&dc == &paper)
+      calls.push_back("parcels " + std::to_string(i) + " " + std::to_string(int(x0)) + " " + std::to_string(int(y0)) +
+                      " " + std::to_string(l));
+    if (parcels) parcels(dc, x0, y0, l);
   }
-  void DrawHousesOnSheet(int i, TDC&, double, double, double) override { calls.push_back("houses " + std::to_string(i)); }
-  void DrawHodsOnSheet(TDC&, double, double, double) override { calls.push_back("hods"); }
+  void DrawHousesOnSheet(int i, TDC& dc, double, double, double) override {
+    if (&dc == &paper) calls.push_back("houses " + std::to_string(i));
+  }
+  void DrawHodsOnSheet(TDC& dc, double, double, double) override {
+    if (&dc == &paper) calls.push_back("hods");
+  }
 };
 
 // The plan in a client area of 400 x 400, for a work of order code "АБ-17".
@@ -152,15 +161,13 @@ TEST(PlanPrint, SheetsGoColumnByColumnFromTheNorthWestAndOnlyWherePointsFall) {
   }
 
   // At 50 m the grid nodes X 5 900, 5 950, 6 000 by Y 9 000, 9 050: crosses
-  // of 50 units (cut at the frame), then the frame's four corner crosses of
-  // 100 units.
+  // of 50 units only where they lie whole inside the frame (not on its west
+  // or north side), then the frame's four corner crosses of 100 units.
   std::vector<std::vector<int>> horizontal;
   for (const TDrawCall& c : Of(first, "LineTo"))
     if (c.Args[1] == c.Args[3]) horizontal.push_back({c.Args[2], c.Args[0], c.Args[1]});
-  std::vector<std::vector<int>> want = {{50, 150, -2100},  {1050, 1150, -2100}, {50, 150, -1100},
-                                        {1050, 1150, -1100}, {50, 150, -100},     {1050, 1150, -100},
-                                        {0, 200, -100},     {1566, 1766, -100},  {0, 200, -2333},
-                                        {1566, 1766, -2333}};
+  std::vector<std::vector<int>> want = {{1050, 1150, -2100}, {1050, 1150, -1100}, {0, 200, -100},
+                                        {1566, 1766, -100},  {0, 200, -2333},     {1566, 1766, -2333}};
   EXPECT_EQ(horizontal, want);
   // The order code and the corner's coordinates stand above the frame, the
   // scale below it.
@@ -173,15 +180,21 @@ TEST(PlanPrint, SheetsGoColumnByColumnFromTheNorthWestAndOnlyWherePointsFall) {
 // The sheet at 1:500 from X 6 000, Y 9 000 has its frame from 100 to 1666
 // across (Y 9 078.3) and to 2333 down (X 5 888.35); the next column starts
 // at Y 9 078, the next row at X 5 889. Names by the frame's east and south
-// sides turn inwards; a point past its east side is the next sheet's only.
+// sides turn inwards; a point past its east side is drawn on the next
+// sheet only. A point in a sheet's margins makes its page, but is drawn
+// only where the frame holds it.
 TEST(PlanPrint, NamesStayInsideTheFrameAndPointsBeyondItAreTheNextSheets) {
   Plan p;
-  p.Add("ВОСТОК", 5990, 9077.5);   // u 1650, v 300
-  p.Add("ЮГ", 5889.25, 9010);      // u 300, v 2315
+  p.Add("ВОСТОК", 5990, 9077.5);   // u 1650, v 300; u 90 on the next column's sheet, in its margin
+  p.Add("ЮГ", 5889.25, 9010);      // u 300, v 2315; v 95 on the next row's sheet, in its margin
   p.Add("ЗА-РАМКОЙ", 5990, 9080);  // u 1700: beyond the frame; u 140 on the next column's sheet
   p.plan->PrintPlan(p.host.paper, 500, 6000, 5880, 9080, 9000);
   auto pages = p.host.paper.Pages();
-  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_TRUE(Has(Texts(pages[1]), Corner("X = 5889.00 Y = 9000.00 на планшете  2 3-10-1")));
+  EXPECT_TRUE(Of(pages[1], "TextOut").empty());
+  EXPECT_TRUE(Of(pages[1], "Ellipse").empty());
+  pages.erase(pages.begin() + 1);
   std::map<std::string, std::vector<int>> first;
   for (const TDrawCall& c : Of(pages[0], "TextOut")) first[c.Text] = c.Args;
   ASSERT_EQ(first.size(), 2u);
@@ -195,6 +208,30 @@ TEST(PlanPrint, NamesStayInsideTheFrameAndPointsBeyondItAreTheNextSheets) {
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(second[0].Text, "ЗА-РАМКОЙ");
   EXPECT_EQ(second[0].Args, (std::vector<int>{140, -300}));
+}
+
+// A parcel between source points on a sheet where no other point falls is
+// printed all the same: the sheet its line crosses makes a page, the sheets
+// it does not cross make none.
+TEST(PlanPrint, ASheetThatALineCrossesIsPrintedWithoutPoints) {
+  Plan p;
+  p.Add("A", 5995, 9010);  // the north-west sheet's point
+  p.Add("0", 5850, 9100, pkSource);
+  p.host.parcels = [](TDC& dc, double x0, double y0, double l) {
+    auto at = [&](double x, double y) { return TPoint(int((y - y0) / l + 100), -int((x0 - x) / l + 100)); };
+    dc.MoveTo(at(5850, 9100));  // south-east of the sheets' corners X 5 889, Y 9 078
+    dc.LineTo(at(5860, 9120));
+  };
+  p.plan->PrintPlan(p.host.paper, 500, 6000, 5800, 9130, 9000);
+  auto pages = p.host.paper.Pages();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_TRUE(Has(Texts(pages[0]), Corner("X = 6000.00 Y = 9000.00 на планшете  2 3-6-13")));
+  EXPECT_TRUE(Has(Texts(pages[1]), Corner("X = 5889.00 Y = 9078.00 на планшете  2 3-10-1")));
+  bool parcel = false;
+  for (const TDrawCall& c : Of(pages[1], "LineTo"))
+    parcel = parcel || c.Args == std::vector<int>{940, -680, 540, -880};
+  EXPECT_TRUE(parcel);
+  EXPECT_TRUE(Of(pages[1], "Ellipse").empty());
 }
 
 TEST(PlanPrint, LinesFollowTheChoicesAndThePlansSwitches) {

@@ -2,6 +2,8 @@
 // print the classifiers' texts, and no classifier is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,9 +11,11 @@
 #include "codepage.h"
 #include "commandoutput.h"
 #include "config.h"
+#include "datatable.h"
 #include "gdi.h"
 #include "landobject.h"
 #include "objectjob.h"
+#include "paintwnd.h"
 #include "workfixture.h"
 
 namespace {
@@ -59,3 +63,52 @@ TEST_F(SamplePrint, TheObjectsReportsShowTheClassifiersTexts) {
 }
 
 }  // namespace
+
+// The sample's plan at 1:500 on pages of 200 x 287 mm: every parcel side,
+// building side and traverse leg lies, metre by metre, inside the frame of
+// a printed sheet.
+TEST_F(SamplePrint, EveryLineOfThePlanLiesOnAPrintedSheet) {
+  ASSERT_TRUE(client->IsWorkOpen());
+  struct Paper : TRecordingDC {
+    int GetDeviceCaps(int index) const override {
+      return index == HORZSIZE ? 200 : index == VERTSIZE ? 287 : TRecordingDC::GetDeviceCaps(index);
+    }
+  };
+  TPaintWindow& plan = *kit->Work()->PlanWindow;
+  const TDataTable& base = kit->Work()->Base;
+  const int xTop = int(std::ceil(base.MaxX)), yLeft = int(std::floor(base.MinY));
+  Paper paper;
+  plan.PrintPlan(paper, 500, xTop, int(std::floor(base.MinX)), int(std::ceil(base.MaxY)), yLeft);
+  // The printed sheets' top-left corners, from their texts.
+  std::vector<std::pair<double, double>> corners;
+  for (const TDrawCall& c : paper.CallsOf("DrawText")) {
+    double x0 = 0, y0 = 0;
+    if (std::sscanf(c.Text.c_str(), "Координаты левого верхнего угла X = %lf Y = %lf", &x0, &y0) == 2)
+      corners.emplace_back(x0, y0);
+  }
+  ASSERT_FALSE(corners.empty());
+  const double l = 0.05, W = int(2000 * 0.8333333333333334), H = int(2870 * 0.8333333333333334);
+  auto printed = [&](double X, double Y) {
+    for (auto [x0, y0] : corners) {
+      const double u = (Y - y0) / l + 100, v = (x0 - X) / l + 100;
+      if (u >= 99 && u <= W + 1 && v >= 99 && v <= H + 1) return true;
+    }
+    return false;
+  };
+  // The lines, drawn once on a page whose corner is the area's.
+  TRecordingDC lines;
+  plan.DrawLinesOnSheet(lines, xTop, yLeft, l);
+  int legs = 0;
+  for (const TDrawCall& c : lines.CallsOf("LineTo")) {
+    ++legs;
+    const double u1 = c.Args[2], v1 = -c.Args[3], u2 = c.Args[0], v2 = -c.Args[1];
+    const int steps = std::max(1, int(std::hypot(u2 - u1, v2 - v1) * l));
+    for (int k = 0; k <= steps; ++k) {
+      const double u = u1 + (u2 - u1) * k / steps, v = v1 + (v2 - v1) * k / steps;
+      const double X = xTop - (v - 100) * l, Y = yLeft + (u - 100) * l;
+      EXPECT_TRUE(printed(X, Y)) << "X " << X << " Y " << Y;
+    }
+  }
+  EXPECT_GT(legs, 10);
+}
+

@@ -48,10 +48,13 @@ class TGoodTextDC : public TSharedDC {
   // Point signs 0..6; -1 for another kind.
   int PointSign(int x, int y, int type);
   int PointSign(double X, double Y, int type);
-  // Arc about (Xc, Yc) of radius R from angle a1 to a2 (0 south, pi/2 east).
+  // Arc about (Xc, Yc) of radius R from angle a1 counter-clockwise to a2 (0
+  // south, pi/2 east); it ends exactly where the circle meets those angles
+  // and marks the cells of what it draws.
   int DrawArc(double Xc, double Yc, double R, double a1, double a2);
-  // The arc from the first point through the second to the third; three
-  // points in line give the two straight sides.
+  // The arc from the first point through the second to the third, ending on
+  // the first and the third at any radius; three points in line give the
+  // two straight sides.
   int DrawArc1(double X1, double Y1, double X2, double Y2, double X3, double Y3);
 
   // Labels. Results: 1 placed (or free), 0 not.
@@ -87,6 +90,9 @@ class TGoodTextDC : public TSharedDC {
   bool Usable(int64_t c, int64_t r) const { return c > 0 && c < GridCols && r < 0 && r > -int64_t(GridRows); }
   int64_t Index(int64_t c, int64_t r) const { return c - int64_t(GridCols) * r; }
   void CursorTo(int x, int y);
+  // Marks the cells of the arc about (xc, yc) of radius r (device units)
+  // from the angle `from` counter-clockwise through `span`.
+  void MarkArc(double xc, double yc, double r, double from, double span);
   void DoubleLine(int x, int y);
   TSize Extent(const char* text);
   // The selected font with another escapement (and underline when asked).

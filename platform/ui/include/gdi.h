@@ -165,6 +165,12 @@ class TDC {
   bool Ellipse(const TRect& r) { return Ellipse(r.left, r.top, r.right, r.bottom); }
   // Counter-clockwise from the radial through `start` to the radial through `end`.
   virtual bool Arc(const TRect& r, TPoint start, TPoint end);
+  // The circular arc from the first point through the second to the third,
+  // the points taken as they are, not rounded: the arc runs through both
+  // its ends at any radius. One that no pixel of the device tells from its
+  // chord is drawn as the chord; three points in line give the chord, or the
+  // two sides when the second does not lie between the others.
+  virtual bool ArcThrough(double x1, double y1, double x2, double y2, double x3, double y3);
   virtual bool FillRect(const TRect& r, const TBrush& brush);
   virtual bool FrameRect(const TRect& r, const TBrush& brush);
   virtual bool InvertRect(const TRect& r);
@@ -309,6 +315,8 @@ class TRecordingDC : public TDC {
   bool Rectangle(int l, int t, int r, int b) override;
   bool Ellipse(int l, int t, int r, int b) override;
   bool Arc(const TRect& r, TPoint start, TPoint end) override;
+  // Logged with its three points rounded to whole units.
+  bool ArcThrough(double x1, double y1, double x2, double y2, double x3, double y3) override;
   bool FillRect(const TRect& r, const TBrush& brush) override;
   bool FrameRect(const TRect& r, const TBrush& brush) override;
   bool InvertRect(const TRect& r) override;

@@ -50,6 +50,7 @@ class TSharedDC : public TDC {
   bool Rectangle(int l, int t, int r, int b) override;
   bool Ellipse(int l, int t, int r, int b) override;
   bool Arc(const TRect& r, TPoint start, TPoint end) override;
+  bool ArcThrough(double x1, double y1, double x2, double y2, double x3, double y3) override;
   bool FillRect(const TRect& r, const TBrush& brush) override;
   bool FrameRect(const TRect& r, const TBrush& brush) override;
   bool InvertRect(const TRect& r) override;

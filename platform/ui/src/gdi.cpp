@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -107,7 +108,8 @@ double TDC::Impl::ScaleY() const {
   double u = UnitsPerInch(mapMode);
   return u > 0 ? -dpiY / u : 1.0;
 }
-QPointF TDC::Impl::ToDev(int x, int y) const {
+QPointF TDC::Impl::ToDev(int x, int y) const { return ToDevF(x, y); }
+QPointF TDC::Impl::ToDevF(double x, double y) const {
   return {(x - windowOrg.x) * ScaleX() + viewportOrg.x, (y - windowOrg.y) * ScaleY() + viewportOrg.y};
 }
 
@@ -343,12 +345,33 @@ bool TDC::Ellipse(int l, int t, int r, int b) {
 bool TDC::Arc(const TRect& r, TPoint s, TPoint e) {
   QRectF d = DevRect(*impl_, r.left, r.top, r.right, r.bottom);
   QPointF c = d.center(), ds = impl_->ToDev(s.x, s.y), de = impl_->ToDev(e.x, e.y);
-  // Angles as seen on the device, counter-clockwise from 3 o'clock.
-  double a0 = std::atan2(-(ds.y() - c.y()), ds.x() - c.x()) * 180 / M_PI;
-  double a1 = std::atan2(-(de.y() - c.y()), de.x() - c.x()) * 180 / M_PI;
-  double span = a1 - a0;
-  while (span <= 0) span += 360;
-  return impl_->Draw([&](QPainter& p) { p.drawArc(d, int(std::lround(a0 * 16)), int(std::lround(span * 16))); }, true, false);
+  // Counter-clockwise as the device is seen, y going down: towards smaller
+  // angles; equal radials make the whole ellipse.
+  const double a0 = std::atan2(ds.y() - c.y(), ds.x() - c.x()), a1 = std::atan2(de.y() - c.y(), de.x() - c.x());
+  double span = std::fmod(a0 - a1, 2 * M_PI);
+  if (span <= 0) span += 2 * M_PI;
+  const double rx = d.width() / 2, ry = d.height() / 2;
+  return impl_->Draw([&](QPainter& p) {
+    if (std::fabs(rx - ry) <= 0.5) {
+      const double radius = (rx + ry) / 2;
+      const QPointF first(c.x() + radius * std::cos(a0), c.y() + radius * std::sin(a0));
+      const QPointF last(c.x() + radius * std::cos(a0 - span), c.y() + radius * std::sin(a0 - span));
+      p.drawPath(ArcPath(c, radius, a0, -span, first, last, DeviceView(p, p.pen().widthF() + 2)));
+      return;
+    }
+    // An ellipse: its angles as Qt takes them, counter-clockwise with y up.
+    QPainterPath path;
+    path.arcMoveTo(d, -a0 * 180 / M_PI);
+    path.arcTo(d, -a0 * 180 / M_PI, span * 180 / M_PI);
+    p.drawPath(path);
+  }, true, false);
+}
+bool TDC::ArcThrough(double x1, double y1, double x2, double y2, double x3, double y3) {
+  const QPointF a = impl_->ToDevF(x1, y1), m = impl_->ToDevF(x2, y2), b = impl_->ToDevF(x3, y3);
+  for (QPointF q : {a, m, b})
+    if (!std::isfinite(q.x()) || !std::isfinite(q.y())) return false;
+  return impl_->Draw([&](QPainter& p) { p.drawPath(ArcPathThrough(a, m, b, DeviceView(p, p.pen().widthF() + 2))); },
+                     true, false);
 }
 bool TDC::FillRect(const TRect& r, const TBrush& brush) {
   QRectF d = DevRect(*impl_, r.left, r.top, r.right, r.bottom);

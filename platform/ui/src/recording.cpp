@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "uiprivate.h"
 
 TRecordingDC::TRecordingDC(TDC* tee, int dpi) : tee_(tee) {
@@ -64,6 +67,11 @@ bool TRecordingDC::Polygon(const TPoint* p, int n) {
 bool TRecordingDC::Rectangle(int l, int t, int r, int b) { Log("Rectangle", {l, t, r, b}); return tee_ ? tee_->Rectangle(l, t, r, b) : true; }
 bool TRecordingDC::Ellipse(int l, int t, int r, int b) { Log("Ellipse", {l, t, r, b}); return tee_ ? tee_->Ellipse(l, t, r, b) : true; }
 bool TRecordingDC::Arc(const TRect& r, TPoint s, TPoint e) { Log("Arc", {r.left, r.top, r.right, r.bottom, s.x, s.y, e.x, e.y}); return tee_ ? tee_->Arc(r, s, e) : true; }
+bool TRecordingDC::ArcThrough(double x1, double y1, double x2, double y2, double x3, double y3) {
+  auto whole = [](double v) { return std::isfinite(v) ? int(std::lround(std::clamp(v, -2e9, 2e9))) : 0; };
+  Log("ArcThrough", {whole(x1), whole(y1), whole(x2), whole(y2), whole(x3), whole(y3)});
+  return tee_ ? tee_->ArcThrough(x1, y1, x2, y2, x3, y3) : true;
+}
 bool TRecordingDC::FillRect(const TRect& r, const TBrush& b) { Log("FillRect", {r.left, r.top, r.right, r.bottom, int(COLORREF(b.GetColor()))}); return tee_ ? tee_->FillRect(r, b) : true; }
 bool TRecordingDC::FrameRect(const TRect& r, const TBrush& b) { Log("FrameRect", {r.left, r.top, r.right, r.bottom, int(COLORREF(b.GetColor()))}); return tee_ ? tee_->FrameRect(r, b) : true; }
 bool TRecordingDC::InvertRect(const TRect& r) { Log("InvertRect", {r.left, r.top, r.right, r.bottom}); return tee_ ? tee_->InvertRect(r) : true; }

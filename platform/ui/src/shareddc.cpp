@@ -56,6 +56,9 @@ bool TSharedDC::Polygon(const TPoint* p, int n) { return target_.Polygon(p, n); 
 bool TSharedDC::Rectangle(int l, int t, int r, int b) { return target_.Rectangle(l, t, r, b); }
 bool TSharedDC::Ellipse(int l, int t, int r, int b) { return target_.Ellipse(l, t, r, b); }
 bool TSharedDC::Arc(const TRect& r, TPoint s, TPoint e) { return target_.Arc(r, s, e); }
+bool TSharedDC::ArcThrough(double x1, double y1, double x2, double y2, double x3, double y3) {
+  return target_.ArcThrough(x1, y1, x2, y2, x3, y3);
+}
 bool TSharedDC::FillRect(const TRect& r, const TBrush& b) { return target_.FillRect(r, b); }
 bool TSharedDC::FrameRect(const TRect& r, const TBrush& b) { return target_.FrameRect(r, b); }
 bool TSharedDC::InvertRect(const TRect& r) { return target_.InvertRect(r); }

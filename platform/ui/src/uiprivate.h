@@ -97,6 +97,7 @@ struct TDC::Impl {
   double ScaleX() const;
   double ScaleY() const;  // signed: negative when y goes up
   QPointF ToDev(int x, int y) const;
+  QPointF ToDevF(double x, double y) const;
   double LenX(int v) const { return std::abs(v * ScaleX()); }
   double LenY(int v) const { return std::abs(v * ScaleY()); }
   QFont MakeFont() const;
@@ -107,6 +108,18 @@ struct TDC::Impl {
 };
 
 QFont FontFromLogFont(const LOGFONT& lf, double pixelScale);
+
+// The arc about c of radius r from the angle `start` through `sweep`
+// (radians, device coordinates), with its ends given exactly as `first`
+// and `last`, cut to `view`; its chord when it is too flat to tell from
+// it. ArcPathThrough: the arc from a through m to b.
+class QPainterPath;
+QPainterPath ArcPath(QPointF c, double r, double start, double sweep, QPointF first, QPointF last,
+                     const QRectF& view);
+QPainterPath ArcPathThrough(QPointF a, QPointF m, QPointF b, const QRectF& view);
+// What the painter's device shows, in the painter's coordinates, with a
+// margin around it.
+QRectF DeviceView(const QPainter& p, double margin);
 
 class TSurfaceWidget;
 
