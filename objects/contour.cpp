@@ -213,19 +213,20 @@ std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, con
     if (column == 4) y = TLinear(p->Y);
     else x = TLinear(p->X);
   }
-  if (!p) {
-    // What is typed for a point the base lacks waits here for the rest.
-    if (!IsSet(x) && !IsSet(y)) waiting_.erase(name);
-    else waiting_[name] = {xText ? xText : "", yText ? yText : ""};
-  }
-  if (!IsSet(x) && !IsSet(y)) return std::string();
-  const std::string far = CoordinatesProblem(name.c_str(), IsSet(x) ? double(x) : 0.0, IsSet(y) ? double(y) : 0.0);
-  if (!far.empty()) {
-    // The cell shows again what the base holds.
-    MessageBox(MessageOwner(Owner ? Owner->OwnerWindow() : nullptr), far.c_str(), "Orvena", MB_OK);
-    if (Window) Window->SetData(column, row, TLinear(p ? (column == 4 ? p->X : p->Y) : NoValue).AsString());
+  if (!IsSet(x) && !IsSet(y)) {
+    waiting_.erase(name);
     return std::string();
   }
+  const std::string far = CoordinatesProblem(name.c_str(), IsSet(x) ? double(x) : 0.0, IsSet(y) ? double(y) : 0.0);
+  if (!far.empty()) {
+    // The cell shows again what the base holds, or what waited there.
+    MessageBox(MessageOwner(Owner ? Owner->OwnerWindow() : nullptr), far.c_str(), "Orvena", MB_OK);
+    if (Window) Window->SetData(column, row, TLinear(p ? (column == 4 ? p->X : p->Y) : NoValue).AsString());
+    if (!p) Wait(column, row, "");
+    return std::string();
+  }
+  // What is typed for a point the base lacks waits here for the rest.
+  if (!p) waiting_[name] = {xText ? xText : "", yText ? yText : ""};
   if (!p || p->Kind == pkUser) {
     // A point enters the base only with both of its coordinates: the one
     // not yet typed is no value, never a zero.

@@ -158,8 +158,8 @@ class TCHBase : public TWindowsShell {
   std::string CoordinateTyped(int column, int row, const char* xText, const char* yText);
   // What the contour holds behind cell (column, row) of columns 0, 4 and 5,
   // exactly, for the grid's undo: the point number; the coordinate the base
-  // holds for the point, or, for a point the base lacks, the text typed
-  // into the cell. False for another cell.
+  // holds for the point, or, for a point the base lacks, `cellText`, the
+  // text the cell showed before the change. False for another cell.
   bool CellValue(int column, int row, const char* cellText, std::string& value) const;
   // Gives such a value back and shows it: the number as typed; a coordinate
   // the base still holds is only shown, another one goes into the base as a

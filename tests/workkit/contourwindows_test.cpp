@@ -50,6 +50,20 @@ class ContourWindows : public SampleKeys {
     Key(Qt::Key_End, Qt::ShiftModifier);
     Type(text);
   }
+  // `text` typed into cell (col, row) of `grid`, then Enter.
+  void TypeAt(TTabula& grid, int col, int row, const char* text) {
+    grid.SetCurPos(col, row);
+    Type(text);
+    Key(Qt::Key_Return);
+  }
+  // A row N1 inserted above the parcel's row 4; its grid.
+  TTabula& InsertN1() {
+    TTabula& grid = GridAt(Parcel(), 0, 4);
+    Key(Qt::Key_Insert);
+    TypeAt(grid, 0, 4, "N1");
+    EXPECT_EQ(Parcel().Points[4], "N1");
+    return grid;
+  }
   std::string Status() { return bar->GetText(); }
   std::string AreaText(double area) { return FormatText("Площадь контура составляет %.2f кв.м.", area); }
   const TDataPoint* Point(const char* name) {
@@ -198,14 +212,8 @@ TEST_F(ContourWindows, UndoAndRedoComputeTheContourShown) {
 // cells as they were. A coordinate retyped before its point is whole comes
 // back as it was first typed.
 TEST_F(ContourWindows, UndoOfTheCoordinatesThatMadeAPointTakesItOut) {
-  TTabula& grid = GridAt(Parcel(), 0, 4);
-  Key(Qt::Key_Insert);
-  Type("N1");
-  Key(Qt::Key_Return);
-  ASSERT_EQ(Parcel().Points[4], "N1");
-  grid.SetCurPos(4, 4);
-  Type("1000");
-  Key(Qt::Key_Return);
+  TTabula& grid = InsertN1();
+  TypeAt(grid, 4, 4, "1000");
   grid.SetCurPos(4, 4);
   Retype("1005");
   Key(Qt::Key_Return);
@@ -216,9 +224,7 @@ TEST_F(ContourWindows, UndoOfTheCoordinatesThatMadeAPointTakesItOut) {
   EXPECT_STREQ(grid.GetData(4, 4), "1005");
   EXPECT_EQ(Point("N1"), nullptr);
 
-  grid.SetCurPos(5, 4);
-  Type("2150");
-  Key(Qt::Key_Return);
+  TypeAt(grid, 5, 4, "2150");
   const TDataPoint* n1 = Point("N1");
   ASSERT_NE(n1, nullptr);
   EXPECT_EQ(n1->X, 1005.0);
@@ -250,17 +256,10 @@ TEST_F(ContourWindows, UndoOfTheCoordinatesThatMadeAPointTakesItOut) {
 // A point that something else names stays in the base when the typing
 // that made it is undone.
 TEST_F(ContourWindows, UndoKeepsAMadePointThatAnotherContourNames) {
-  TTabula& grid = GridAt(Parcel(), 0, 4);
-  Key(Qt::Key_Insert);
-  Type("N1");
-  Key(Qt::Key_Return);
+  TTabula& grid = InsertN1();
   Building().Points.push_back("@N1");
-  grid.SetCurPos(4, 4);
-  Type("1000");
-  Key(Qt::Key_Return);
-  grid.SetCurPos(5, 4);
-  Type("2000");
-  Key(Qt::Key_Return);
+  TypeAt(grid, 4, 4, "1000");
+  TypeAt(grid, 5, 4, "2000");
   ASSERT_NE(Point("N1"), nullptr);
   Undo();
   EXPECT_NE(Point("N1"), nullptr);
