@@ -8,7 +8,9 @@
 #include "hod.h"
 #include "messages.h"
 #include "ovclient.h"
+#include "page.h"
 #include "pstream.h"
+#include "trigon.h"
 #include "workinfo.h"
 #include "workkit.h"
 
@@ -78,6 +80,43 @@ std::vector<std::string> TLandObjects::ListLines() const {
   std::vector<std::string> lines;
   for (const TObject* o : Items) lines.push_back(o->LandUserName() + " - " + o->GetAddress());
   return lines;
+}
+
+std::vector<std::string> TLandObjects::PointUsers(const std::string& name, const TCHBase* besides) const {
+  std::vector<std::string> users;
+  if (Book) {
+    for (const TPage* page : Book->Pages) {
+      bool uses = page->StationName == name;
+      for (const TJournalPagePoint& p : page->Points) uses = uses || name == p.Name;
+      if (uses) users.push_back("Точка стояния - " + page->StationName);
+    }
+    const auto& hods = Book->Hods;
+    for (size_t h = 0; h < hods.size(); ++h)
+      for (const std::string& point : hods[h]->Points)
+        if (point == name) {
+          users.push_back(FormatText("Теодолитный ход - %d", int(h) + 1));
+          break;
+        }
+  }
+  const auto contours = [&](size_t o, const auto& list, const char* format) {
+    for (size_t c = 0; c < list.size(); ++c) {
+      if (list[c] == besides) continue;
+      for (const std::string& point : list[c]->Points)
+        if (point == name || (IsArc(point.c_str()) && name == point.c_str() + 1)) {
+          users.push_back(FormatText(format, int(o) + 1, int(c) + 1));
+          break;
+        }
+    }
+  };
+  for (size_t o = 0; o < Items.size(); ++o) {
+    contours(o, Items[o]->Catalogs, "Объект № %d - Участок № %d");
+    contours(o, Items[o]->Houses, "Объект № %d - Здание № %d");
+  }
+  return users;
+}
+
+bool TLandObjects::PointUsedBesides(const std::string& name, const TCHBase& contour) {
+  return !PointUsers(name, &contour).empty();
 }
 
 void TLandObjects::DeleteObject(TObject& object) {

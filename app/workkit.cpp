@@ -231,32 +231,7 @@ void TOvWorkKit::FollowBase() {
 
 void TOvWorkKit::PointDeleted(const std::string& name) {
   if (!work_) return;
-  std::vector<std::string> users;
-  for (const TPage* page : work_->Book.Pages) {
-    bool uses = page->StationName == name;
-    for (const TJournalPagePoint& p : page->Points) uses = uses || name == p.Name;
-    if (uses) users.push_back("Точка стояния - " + page->StationName);
-  }
-  const auto& hods = work_->Book.Hods;
-  for (size_t h = 0; h < hods.size(); ++h)
-    for (const std::string& point : hods[h]->Points)
-      if (point == name) {
-        users.push_back(FormatText("Теодолитный ход - %d", int(h) + 1));
-        break;
-      }
-  const auto& objects = work_->Objects.Items;
-  const auto contours = [&](size_t o, const auto& list, const char* format) {
-    for (size_t c = 0; c < list.size(); ++c)
-      for (const std::string& point : list[c]->Points)
-        if (point == name) {
-          users.push_back(FormatText(format, int(o) + 1, int(c) + 1));
-          break;
-        }
-  };
-  for (size_t o = 0; o < objects.size(); ++o) {
-    contours(o, objects[o]->Catalogs, "Объект № %d - Участок № %d");
-    contours(o, objects[o]->Houses, "Объект № %d - Здание № %d");
-  }
+  const std::vector<std::string> users = work_->Objects.PointUsers(name);
   if (users.empty()) return;
   std::string text = "Точка " + name + " удалена из базы, а её используют: ";
   for (size_t i = 0; i < users.size(); ++i) text += (i ? "; " : "") + users[i];

@@ -31,6 +31,24 @@ const TDataPoint* Lookup(const TDataTable* base, const std::string& entry) {
 
 std::string Fixed2(double v) { return FixedText(v, 2); }
 
+// Why the corner `entry` of row `row` (from 0) has no coordinates: an
+// empty row is named by its number.
+std::string MissingText(const std::string& entry, size_t row) {
+  const std::string name = PlainNumber(entry);
+  if (name.empty()) return FormatText("нет номера точки в строке %d", int(row) + 1);
+  return "нет координат точки " + name;
+}
+
+// A reason as the status bar says it: from a capital.
+std::string Sentence(std::string text) {
+  if (text.empty()) return text;
+  unsigned char& c = reinterpret_cast<unsigned char&>(text[0]);
+  if (c >= 0xE0) c = static_cast<unsigned char>(c - 0x20);
+  else if (c == 0xB8) c = 0xA8;  // ё
+  else if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+  return text;
+}
+
 }  // namespace
 
 void FormatFixed2(char* field, size_t size, double value) {
@@ -179,30 +197,46 @@ void TCHBase::PointTyped(int row, const char* text) {
   if (Window) Window->SetData(0, row, plain.c_str());
 }
 
-void TCHBase::CoordinateTyped(int column, int row, const char* xText, const char* yText) {
-  if ((column != 4 && column != 5) || row < 0 || static_cast<size_t>(row) >= Points.size()) return;
+std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, const char* yText) {
+  if ((column != 4 && column != 5) || row < 0 || static_cast<size_t>(row) >= Points.size()) return std::string();
+  TDataTable* base = Base();
+  const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
+  // A row without a number puts nothing into the base.
+  if (name.empty()) return std::string();
+  const TDataPoint* p = Lookup(base, name);
   TLinear x, y;
   x.SetFromString(xText ? xText : "");
   y.SetFromString(yText ? yText : "");
-  if (!IsSet(x) && !IsSet(y)) return;
-  TDataTable* base = Base();
-  const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
-  const TDataPoint* p = Lookup(base, name);
+  // The coordinate not typed is the one the base holds, not the text its
+  // cell shows (a cell may show a coordinate shortened).
+  if (p) {
+    if (column == 4) y = TLinear(p->Y);
+    else x = TLinear(p->X);
+  }
+  if (!IsSet(x) && !IsSet(y)) {
+    waiting_.erase(name);
+    return std::string();
+  }
   const std::string far = CoordinatesProblem(name.c_str(), IsSet(x) ? double(x) : 0.0, IsSet(y) ? double(y) : 0.0);
   if (!far.empty()) {
-    // The cell shows again what the base holds.
+    // The cell shows again what the base holds, or what waited there.
     MessageBox(MessageOwner(Owner ? Owner->OwnerWindow() : nullptr), far.c_str(), "Orvena", MB_OK);
     if (Window) Window->SetData(column, row, TLinear(p ? (column == 4 ? p->X : p->Y) : NoValue).AsString());
-    return;
+    if (!p) Wait(column, row, "");
+    return std::string();
   }
+  // What is typed for a point the base lacks waits here for the rest.
+  if (!p) waiting_[name] = {xText ? xText : "", yText ? yText : ""};
   if (!p || p->Kind == pkUser) {
     // A point enters the base only with both of its coordinates: the one
     // not yet typed is no value, never a zero.
-    if (base && IsSet(x) && IsSet(y)) base->AddPoint(name.c_str(), x, y, pkUser);
-    return;
+    if (base && IsSet(x) && IsSet(y) && base->AddPoint(name.c_str(), x, y, pkUser)) waiting_.erase(name);
+    return std::string();
   }
-  Host().SetStatusText(("Вы не можете изменить координаты точки " + name).c_str());
+  const std::string said = "Вы не можете изменить координаты точки " + name;
+  Host().SetStatusText(said.c_str());
   if (Window) Window->SetData(column, row, TLinear(column == 4 ? p->X : p->Y).AsString());
+  return said;
 }
 
 // A coordinate of the base is the bytes of its double behind 'b'; a text
@@ -226,7 +260,7 @@ bool TCHBase::CellValue(int column, int row, const char* cellText, std::string& 
   return true;
 }
 
-bool TCHBase::PutCellValue(int column, int row, const std::string& value) {
+bool TCHBase::PutCellValue(int column, int row, const std::string& value, bool rowBack) {
   if (row < 0 || static_cast<size_t>(row) >= Points.size()) return false;
   if (column == 0) {
     PointTyped(row, value.c_str());
@@ -235,6 +269,8 @@ bool TCHBase::PutCellValue(int column, int row, const std::string& value) {
   if ((column != 4 && column != 5) || value.empty()) return false;
   if (value[0] == 't') {
     if (Window) Window->SetData(column, row, value.c_str() + 1);
+    Wait(column, row, value.c_str() + 1);
+    if (!rowBack) TakeBackTypedPoint(column, row, value.c_str() + 1);
     return true;
   }
   double d;
@@ -243,7 +279,15 @@ bool TCHBase::PutCellValue(int column, int row, const std::string& value) {
   TDataTable* base = Base();
   const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
   const TDataPoint* p = Lookup(base, name);
-  if (p && (column == 4 ? p->X : p->Y) != d) {
+  if (!p && !rowBack) {
+    // The point left the base after the value was taken (an undo took back
+    // the typing that put it there): the value waits in its cell for the
+    // other coordinate, as a typed one does.
+    if (Window) Window->SetData(column, row, TLinear(d).AsString());
+    Wait(column, row, TLinear(d).AsString());
+    return true;
+  }
+  if (p && !rowBack && (column == 4 ? p->X : p->Y) != d) {
     if (p->Kind != pkUser) {
       Host().SetStatusText(("Вы не можете изменить координаты точки " + name).c_str());
     } else {
@@ -254,6 +298,38 @@ bool TCHBase::PutCellValue(int column, int row, const std::string& value) {
   }
   if (Window) Window->SetData(column, row, p ? TLinear(column == 4 ? p->X : p->Y).AsString() : "");
   return true;
+}
+
+bool TCHBase::HasCoordinates(int row) const {
+  return row >= 0 && static_cast<size_t>(row) < Points.size() && !Points[static_cast<size_t>(row)].empty() &&
+         Lookup(Base(), Points[static_cast<size_t>(row)]) != nullptr;
+}
+
+void TCHBase::TakeBackTypedPoint(int column, int row, const char* oldText) {
+  TLinear before;
+  before.SetFromString(oldText ? oldText : "");
+  // The cell had a coordinate then: the point lacked the other one, and
+  // this typing did not make it.
+  if (IsSet(before)) return;
+  TDataTable* base = Base();
+  const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
+  const TDataPoint* p = Lookup(base, name);
+  if (!p || p->Kind != pkUser) return;
+  for (size_t i = 0; i < Points.size(); ++i)
+    if (static_cast<int>(i) != row && PlainNumber(Points[i]) == name) return;
+  if (Host().PointUsedBesides(name, *this)) return;
+  // The other coordinate waits in its cell, as it did before the undone one
+  // was typed.
+  const std::string x = column == 4 ? std::string(oldText) : std::string(TLinear(p->X).AsString());
+  const std::string y = column == 5 ? std::string(oldText) : std::string(TLinear(p->Y).AsString());
+  waiting_[name] = {x, y};
+  base->DeletePoint(name.c_str());
+}
+
+void TCHBase::Wait(int column, int row, const char* text) {
+  const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
+  if (name.empty() || Lookup(Base(), name)) return;
+  waiting_[name][column == 4 ? 0 : 1] = text ? text : "";
 }
 
 void TCHBase::AddCode(int row, const char* cellText) {
@@ -285,14 +361,15 @@ void TCHBase::CmShowOnPlan() {
 
 int TCHBase::LoadCoordinates() {
   UpdateFromWindow();
-  if (Points.size() < 3) {
+  const size_t n = CornerCount();
+  if (n < 3) {
     Computed = 0;
     return 0;
   }
   ClearCoordinates();
   const TDataTable* base = Base();
-  for (const std::string& entry : Points) {
-    const TDataPoint* p = Lookup(base, entry);
+  for (size_t k = 0; k < n; ++k) {
+    const TDataPoint* p = Lookup(base, Points[k]);
     if (!p) {
       Computed = 0;
       ClearCoordinates();
@@ -312,14 +389,46 @@ int TCHBase::ClearCoordinates() {
 
 // ------------------------------------------------------------ the table
 
+size_t TCHBase::CornerCount() const {
+  size_t n = Points.size();
+  while (n > 0 && Points[n - 1].empty()) --n;
+  return n;
+}
+
+void TCHBase::ShowCoordinates() {
+  if (!Window) return;
+  const TDataTable* base = Base();
+  for (size_t row = 0; row < Points.size(); ++row) {
+    const int r = static_cast<int>(row);
+    const std::string name = PlainNumber(Points[row]);
+    if (const TDataPoint* p = name.empty() ? nullptr : Lookup(base, name)) {
+      Window->SetData(4, r, TLinear(p->X).AsString());
+      Window->SetData(5, r, TLinear(p->Y).AsString());
+    } else if (auto w = waiting_.find(name); w != waiting_.end() && !name.empty()) {
+      Window->SetData(4, r, w->second[0].c_str());
+      Window->SetData(5, r, w->second[1].c_str());
+    } else {
+      Window->SetData(4, r, "");
+      Window->SetData(5, r, "");
+    }
+  }
+}
+
 int TCHBase::Compute() {
   UpdateFromWindow();
   Computed = 0;
-  const int n = static_cast<int>(Points.size());
+  const int n = static_cast<int>(CornerCount());
   if (Window)
-    for (int row = 0; row < n; ++row)
+    for (int row = 0; row < static_cast<int>(Points.size()); ++row)
       for (int col = 1; col <= 3; ++col) Window->SetData(col, row, "");
-  if (n < 3) return 0;
+  if (n < 3) {
+    // The window says why, in place of an area the contour no longer has.
+    if (Window) {
+      ShowCoordinates();
+      Host().SetStatusText(Sentence(ComputeProblem()).c_str());
+    }
+    return 0;
+  }
 
   ClearCoordinates();
   const TDataTable* base = Base();
@@ -327,7 +436,10 @@ int TCHBase::Compute() {
     const TDataPoint* p = Lookup(base, Points[static_cast<size_t>(k)]);
     if (!p) {
       if (Window) {
-        Host().SetStatusText(("Нет координат точки " + PlainNumber(Points[static_cast<size_t>(k)])).c_str());
+        // Every row shows what the base holds: a point it lacks (deleted
+        // since, say) shows no coordinates.
+        ShowCoordinates();
+        Host().SetStatusText(Sentence(MissingText(Points[static_cast<size_t>(k)], size_t(k))).c_str());
         if (Window) Window->SetCurPos(0, k);
       }
       ClearCoordinates();
@@ -409,15 +521,17 @@ int TCHBase::Compute() {
 }
 
 std::string TCHBase::ComputeProblem() const {
-  if (Points.size() < 3) return "в контуре меньше трех точек";
+  const size_t n = CornerCount();
+  if (n < 3) return "в контуре меньше трех точек";
   const TDataTable* base = Base();
-  for (const std::string& entry : Points)
-    if (!Lookup(base, entry)) return "нет координат точки " + PlainNumber(entry);
+  for (size_t k = 0; k < n; ++k)
+    if (!Lookup(base, Points[k])) return MissingText(Points[k], k);
   return std::string();
 }
 
 void TCHBase::ComputeAsTyped() {
-  if (ComputeProblem().empty()) {
+  const std::string problem = ComputeProblem();
+  if (problem.empty()) {
     Compute();
     return;
   }
@@ -425,6 +539,8 @@ void TCHBase::ComputeAsTyped() {
   if (!Window) return;
   for (int row = 0; row < static_cast<int>(Points.size()); ++row)
     for (int col = 1; col <= 3; ++col) Window->SetData(col, row, "");
+  ShowCoordinates();
+  Host().SetStatusText(Sentence(problem).c_str());
 }
 
 // ------------------------------------------------------------ DXF labels

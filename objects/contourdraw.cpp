@@ -91,14 +91,15 @@ void PlanArc(TDC& dc, const TPlanView& v, const std::vector<TLinear>& X, const s
   if (!drawn) PlanChord(dc, v, Xc, Yc, ArcRadius(X[s], Y[s], X[m], Y[m], X[e], Y[e]));
 }
 
-// The coordinates of every point from the base: false when one is missing
+// The coordinates of every corner from the base: false when one is missing
 // or there are fewer than three (the lists are empty then).
 bool Gather(const TCHBase& c, std::vector<TLinear>& X, std::vector<TLinear>& Y) {
   X.clear();
   Y.clear();
   const TDataTable* base = c.Base();
   if (!base) return false;
-  for (const std::string& entry : c.Points) {
+  for (size_t i = 0; i < c.CornerCount(); ++i) {
+    const std::string& entry = c.Points[i];
     std::string name = IsArc(entry.c_str()) ? entry.substr(1) : entry;
     int k = base->FindPoint(name.c_str());
     if (k < 0) {

@@ -15,8 +15,10 @@ TTBTableInfo ContourGridLayout() {
   info.RowNum = 1;
   info.Flags = 0;
   // The angle and length columns are as wide as their longest texts
-  // ("-359°59'59.9"" and a length of kilometres), so nothing shows cut.
-  info.ColWidth = {20, 13, 13, 10, 10, 10};
+  // ("-359°59'59.9"" and a length of kilometres), the coordinate columns as
+  // a coordinate of nine whole digits with its centimetres (a zone-numbered
+  // Y), so nothing shows cut.
+  info.ColWidth = {20, 13, 13, 10, 12, 12};
   info.ColFlags = {0, COL_READONLY, COL_READONLY | COL_HALFROW, COL_READONLY | COL_HALFROW, 0, 0};
   info.ColTitle = {"Номер точки", "Угол поворота", "Дир. угол", "Расстояние", "X", "Y"};
   return info;
@@ -49,40 +51,68 @@ int TCHBaseWnd::ItemRows() const { return Contour ? static_cast<int>(Contour->Po
 
 void TCHBaseWnd::CellChanged(int column, int row) {
   if (!Contour) return;
+  restoredRow_ = -1;
   // The grid's buffer is shared by its calls: the texts are copied.
   auto cell = [this, row](int col) {
     const char* t = Grid->GetData(col, row);
     return std::string(t ? t : "");
   };
+  std::string said;
   if (column == 0) {
     Contour->PointTyped(row, cell(0).c_str());
   } else if (column == 4 || column == 5) {
     std::string x = cell(4), y = cell(5);
-    Contour->CoordinateTyped(column, row, x.c_str(), y.c_str());
+    said = Contour->CoordinateTyped(column, row, x.c_str(), y.c_str());
   } else {
     return;
   }
   // A message box of the edit may have closed the window with its item.
   if (Contour) Contour->ComputeAsTyped();
+  // A refused coordinate is what the user must read, not the table's state.
+  if (Contour && !said.empty()) Contour->Host().SetStatusText(said.c_str());
 }
 
 bool TCHBaseWnd::CellValue(int column, int row, std::string& value) {
-  const char* t = Grid->GetData(column, row);
-  return Contour && Contour->CellValue(column, row, t ? t : "", value);
+  // A cell being committed already shows the typed text: the undo keeps the
+  // one the edit began with.
+  std::string text;
+  if (Grid->IsModifyCurrentCell() && column == Grid->GetX() && row == Grid->GetY()) {
+    text = Grid->EditStartText();
+  } else {
+    const char* t = Grid->GetData(column, row);
+    text = t ? t : "";
+  }
+  return Contour && Contour->CellValue(column, row, text.c_str(), value);
 }
 
 bool TCHBaseWnd::PutValue(int column, int row, const std::string& value) {
-  return Contour && Contour->PutCellValue(column, row, value);
+  if (!Contour || !Contour->PutCellValue(column, row, value, row == restoredRow_)) return false;
+  // A message box of the base may have closed the window with its item.
+  if (!Contour) return true;
+  if ((column == 4 || column == 5) && row != restoredRow_) {
+    // A coordinate given back to a point the base lacks waits for the other
+    // one, or enters the base with it, as a typed one does.
+    const char* x = Grid->GetData(4, row);
+    std::string xText = x ? x : "";
+    const char* y = Grid->GetData(5, row);
+    std::string yText = y ? y : "";
+    if (!Contour->HasCoordinates(row)) Contour->CoordinateTyped(column, row, xText.c_str(), yText.c_str());
+  }
+  if (Contour) Contour->ComputeAsTyped();
+  return true;
 }
 
 void TCHBaseWnd::LineInserted(int row) {
   if (!Contour) return;
+  // An undone deletion puts the row's cells back right after this.
+  restoredRow_ = row;
   Contour->InsertRow(row);
   Contour->ComputeAsTyped();
 }
 
 void TCHBaseWnd::LineDeleted(int row) {
   if (!Contour) return;
+  restoredRow_ = -1;
   Contour->DeleteRow(row);
   Contour->ComputeAsTyped();
 }

@@ -38,6 +38,10 @@ class TLandObjects : public TWorkObjects, public TObjectHost {
   void HideParts(int command);
   // The lines of "Объекты...": "%s - %s" of the land user and the address.
   std::vector<std::string> ListLines() const;
+  // What names the point: "Точка стояния - 1", "Теодолитный ход - 2",
+  // "Объект № 1 - Участок № 1", "Объект № 1 - Здание № 2"; a contour names
+  // it as a corner or as an arc's middle point. `besides` is left out.
+  std::vector<std::string> PointUsers(const std::string& name, const TCHBase* besides = nullptr) const;
 
   // TObjectHost.
   TDataTable* Base() override { return &base_; }
@@ -55,6 +59,7 @@ class TLandObjects : public TWorkObjects, public TObjectHost {
   int Identify(int& kind, int& index) override;
   void AgreementProtocol(TObject& object) override;
   double TraverseLength() override;
+  bool PointUsedBesides(const std::string& name, const TCHBase& contour) override;
 
   std::vector<TObject*> Items;
   // The field book of the work, whose traverses the acceptance act counts.

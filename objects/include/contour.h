@@ -8,6 +8,8 @@
 // draws itself on the plan and on printed sheets, writes its DXF labels and
 // stores itself in the work file in every version the readers accept.
 #pragma once
+#include <array>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ class TDC;
 struct TRect;
 class THouse;
 class TCatalog;
+class TCHBase;
 
 // What contours need of the program around them. Every answer has a default
 // for a program (or test) without windows.
@@ -43,6 +46,9 @@ class TContourHost {
   virtual void ZoomPlan(double x1, double y1, double x2, double y2) {}
   // The plan repaints everything (a contour changed).
   virtual void RepaintPlan() {}
+  // Whether anything of the work besides `contour` names the point: a
+  // station page, a traverse, another building or parcel.
+  virtual bool PointUsedBesides(const std::string& name, const TCHBase& contour) { return false; }
 };
 
 // The land object that owns buildings and parcels: their two lists in index
@@ -110,12 +116,18 @@ class TCHBase : public TWindowsShell {
   // only while the window is open.
   int Compute();
   // Why Compute cannot compute the table now ("в контуре меньше трех точек",
-  // "нет координат точки 12"), or "" when it can.
+  // "нет координат точки 12", "нет номера точки в строке 3"), or "" when it
+  // can.
   std::string ComputeProblem() const;
   // The table again after an edit in the window: computed when every point
-  // has coordinates, else the result columns emptied, the cursor left where
-  // the user is typing.
+  // has coordinates, else the result columns emptied, the coordinates of the
+  // points the base holds shown, the status bar saying why, the cursor left
+  // where the user is typing.
   void ComputeAsTyped();
+  // The corners: the entries up to the last one that holds a number. The
+  // empty rows a window keeps below them (Enter on the last row adds one)
+  // are no corners.
+  size_t CornerCount() const;
 
   // Draws the contour on the plan: the plan's reference corner (x0 the
   // largest X, y0 the smallest Y), metres per pixel, the offsets and the
@@ -141,17 +153,23 @@ class TCHBase : public TWindowsShell {
   // A coordinate typed into column 4 (X) or 5 (Y) of `row`; the texts of
   // both coordinate cells of the row. A point of the user's is added or
   // replaced in the base when both are set; a point of the network keeps
-  // its coordinates and the edited cell is set back.
-  void CoordinateTyped(int column, int row, const char* xText, const char* yText);
+  // its coordinates and the edited cell is set back; the status bar says
+  // so, and that text is returned ("" when nothing was said).
+  std::string CoordinateTyped(int column, int row, const char* xText, const char* yText);
   // What the contour holds behind cell (column, row) of columns 0, 4 and 5,
   // exactly, for the grid's undo: the point number; the coordinate the base
-  // holds for the point, or, for a point the base lacks, the text typed
-  // into the cell. False for another cell.
+  // holds for the point, or, for a point the base lacks, `cellText`, the
+  // text the cell showed before the change. False for another cell.
   bool CellValue(int column, int row, const char* cellText, std::string& value) const;
   // Gives such a value back and shows it: the number as typed; a coordinate
   // the base still holds is only shown, another one goes into the base as a
-  // typed one does, exactly. False when it is not one of the contour's.
-  bool PutCellValue(int column, int row, const std::string& value);
+  // typed one does, exactly. A text of a point the base lacked takes out of
+  // the base the point its undone typing put there. In a row that comes back
+  // whole (`rowBack`, its deletion undone) the coordinates are only the
+  // base's. False when it is not one of the contour's.
+  bool PutCellValue(int column, int row, const std::string& value, bool rowBack = false);
+  // Whether the base holds the point of `row`.
+  bool HasCoordinates(int row) const;
   // "Добавить шифр": the cell text of `row` with "/" and the boundary code.
   void AddCode(int row, const char* cellText);
   // "Показать на плане": the plan fitted to the contour's points.
@@ -178,6 +196,20 @@ class TCHBase : public TWindowsShell {
 
  private:
   int ReadOld(ipstream& is);
+  // The coordinate texts (X, Y) typed for points the base lacks, by point
+  // number: what their cells show until the point is whole and enters the
+  // base.
+  std::map<std::string, std::array<std::string, 2>> waiting_;
+  // Columns 4 and 5 of every row as the base holds the row's point; a row
+  // whose point the base lacks shows what waits for it, or nothing.
+  void ShowCoordinates();
+  // A coordinate text given back to the cell (column, row) of a point the
+  // base lacks waits there.
+  void Wait(int column, int row, const char* text);
+  // An undone typing of a coordinate of a point the base lacked (the cell
+  // read `oldText`): the point that this typing put into the base leaves it
+  // again, unless something else names it.
+  void TakeBackTypedPoint(int column, int row, const char* oldText);
 };
 
 // "%.2f" of a value into a field of `size` bytes, never past it.

@@ -36,6 +36,11 @@ class TCHBaseWnd : public TGridItemWindow {
   int ItemRows() const override;
   bool CellValue(int column, int row, std::string& value) override;
   bool PutValue(int column, int row, const std::string& value) override;
+
+ private:
+  // The row inserted last, until anything else is typed or deleted: an undo
+  // of a row's deletion gives its cells back into it.
+  int restoredRow_ = -1;
 };
 
 // What the windows of parcels and buildings share: the item's commands and

@@ -198,10 +198,17 @@ TEST(ContourWindow, TypedCoordinatesGoIntoTheBaseOnlyForUserPoints) {
   EXPECT_DOUBLE_EQ(base.Points[k].X, 10.5);
   EXPECT_DOUBLE_EQ(base.Points[k].Y, 20.25);
 
+  EXPECT_EQ(Cell(wnd, 4, 1), "10.50");  // as the base holds it
+
   // A changed user point asks first; No leaves the base.
   ScriptedAnswerer user;
   user.Answer(ModalKind::MessageBox, IDNO);
-  w.Enter(wnd, 4, 1, "11");
+  wnd->Grid->SetCurPos(4, 1);
+  w.Key(Qt::Key_F2);
+  w.Key(Qt::Key_Home);
+  w.Key(Qt::Key_End, Qt::ShiftModifier);
+  w.Type("11");
+  w.Key(Qt::Key_Tab);
   EXPECT_DOUBLE_EQ(base.Points[base.FindPoint("N")].X, 10.5);
 }
 
@@ -224,8 +231,10 @@ TEST(ContourWindow, ANewParcelComputesAsItsCornersAreTyped) {
     w.Type(corner);
     w.Key(Qt::Key_Return);  // the next row
   }
-  EXPECT_EQ(c->Computed, 0);  // the fourth row is still empty
-  EXPECT_EQ(Cell(wnd, 1, 0), "");
+  // The empty row Enter left below the third corner is none: a triangle.
+  EXPECT_EQ(c->Computed, 1);
+  EXPECT_NEAR(c->Area, 300, 1e-9);
+  EXPECT_EQ(Cell(wnd, 3, 3), "");
   w.Type("4");
   w.Key(Qt::Key_Tab);
   ASSERT_EQ(c->Points, (std::vector<std::string>{"1", "2", "3", "4"}));

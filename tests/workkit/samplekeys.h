@@ -68,7 +68,9 @@ class SampleKeys : public ItemWindowsFrame {
   // A text of the program's code page, one key a character.
   void Type(const char* text) {
     for (QChar c : QString::fromStdString(Cp1251ToUtf8(text))) {
-      QTest::keyClicks(Target(), QString(c));
+      // A letter beyond ASCII has no key of its own: it comes as its text.
+      if (c.unicode() < 0x80) QTest::keyClicks(Target(), QString(c));
+      else QTest::sendKeyEvent(QTest::Click, Target(), Qt::Key_unknown, QString(c), Qt::NoModifier);
       orvtest::Pump();
     }
   }

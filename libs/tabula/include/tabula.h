@@ -60,6 +60,9 @@ class TTabula : public TWindow {
   int GetY() const;
   // 1 while a cell is edited and its text differs from the one the edit began with.
   int IsModifyCurrentCell() const;
+  // The text the running edit began with (or went on from after a commit);
+  // "" with no edit.
+  std::string EditStartText() const;
   // A changed text of the running edit goes to the host as Enter sends it
   // (WM_GRIDCELLCHANGED, an undo step), and the edit stays open, going on
   // from the text the host then holds.

@@ -45,6 +45,9 @@ void TTabula::EnableRepaint() {
 int TTabula::GetX() const { return Grid->Table().HPos; }
 int TTabula::GetY() const { return Grid->Table().VPos; }
 int TTabula::IsModifyCurrentCell() const { return Grid->Table().IsModifyCurrentCell() ? 1 : 0; }
+std::string TTabula::EditStartText() const {
+  return Grid->Table().IsEditing() ? Grid->Table().EditStartText() : std::string();
+}
 void TTabula::CommitEdit() { Grid->Table().CommitEdit(); }
 void TTabula::DeleteLine(int row) { Grid->Table().DeleteLine(row); }
 void TTabula::AddLineToEnd() { Grid->Table().AddLineToEnd(); }
