@@ -1031,19 +1031,34 @@ int RunQtMessageBox(ModalRequest& r) {
   box.setWindowTitle(Q(r.caption));
   QString text = Q(r.text);
   text.remove('\r');
-  // A run without a blank (a long path) may break after a slash, or anywhere
-  // when it is still long, rather than be cut by the box's edge.
+  // A run without a blank longer than a line (a long path) may break after
+  // its slashes, or anywhere when still long, rather than be cut by the
+  // box's edge; shorter runs stay as they are.
   constexpr int LongRun = 48, Folder = 16;
-  for (int i = 0, run = 0; i < text.size(); ++i) {
-    run = text[i].isSpace() ? 0 : run + 1;
-    if (run > LongRun && !text[i].isLowSurrogate()) {
-      text.insert(i, QChar(0x200B));
-      run = 0;
-    } else if (run > Folder && text[i] == '/' && i + 1 < text.size()) {
-      text.insert(++i, QChar(0x200B));
-      run = 0;
+  QString broken;
+  for (int i = 0; i < text.size();) {
+    int end = i;
+    while (end < text.size() && !text[end].isSpace()) ++end;
+    if (end - i <= LongRun) {
+      broken += text.mid(i, end - i);
+    } else {
+      for (int k = i, piece = 0; k < end; ++k) {
+        if (piece >= LongRun && !text[k].isLowSurrogate()) {
+          broken += QChar(0x200B);
+          piece = 0;
+        }
+        broken += text[k];
+        ++piece;
+        if (text[k] == '/' && piece > Folder && k + 1 < end) {
+          broken += QChar(0x200B);
+          piece = 0;
+        }
+      }
     }
+    while (end < text.size() && text[end].isSpace()) broken += text[end++];
+    i = end;
   }
+  text = broken;
   box.setText(text);
   switch (r.flags & MB_ICONMASK) {
     case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
