@@ -46,6 +46,7 @@ int TTabula::GetX() const { return Grid->Table().HPos; }
 int TTabula::GetY() const { return Grid->Table().VPos; }
 int TTabula::IsModifyCurrentCell() const { return Grid->Table().IsModifyCurrentCell() ? 1 : 0; }
 void TTabula::CommitEdit() { Grid->Table().CommitEdit(); }
+void TTabula::RecordChange(int col, int row) { Grid->Table().RecordChange(col, row); }
 void TTabula::DeleteLine(int row) { Grid->Table().DeleteLine(row); }
 void TTabula::AddLineToEnd() { Grid->Table().AddLineToEnd(); }
 void TTabula::InsertLine(int row) { Grid->Table().InsertLine(row); }
