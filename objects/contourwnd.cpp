@@ -66,12 +66,12 @@ void TCHBaseWnd::CellChanged(int column, int row) {
   if (Contour) Contour->ComputeAsTyped();
 }
 
-bool TCHBaseWnd::CellValue(int column, int row, std::string& value) {
+bool TCHBaseWnd::CellValue(int column, int row, TTabulaValue& value) {
   const char* t = Grid->GetData(column, row);
   return Contour && Contour->CellValue(column, row, t ? t : "", value);
 }
 
-bool TCHBaseWnd::PutValue(int column, int row, const std::string& value) {
+bool TCHBaseWnd::PutValue(int column, int row, const TTabulaValue& value) {
   return Contour && Contour->PutCellValue(column, row, value);
 }
 
@@ -92,11 +92,7 @@ void TCHBaseWnd::CmCalculate() {
 }
 
 void TCHBaseWnd::CmAddCode() {
-  if (!Contour) return;
-  const int row = Grid->GetY();
-  const char* t = Grid->GetData(0, row);
-  std::string text = t ? t : "";
-  Contour->AddCode(row, text.c_str());
+  if (Contour) AddCodeToRow([this](int row, const char* shown) { Contour->AddCode(row, shown); });
 }
 
 void TCHBaseWnd::CmShowOnPlan() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "angle.h"
+#include "tabinfo.h"
 #include "windowsshell.h"
 
 class TDataTable;
@@ -147,11 +148,11 @@ class TCHBase : public TWindowsShell {
   // exactly, for the grid's undo: the point number; the coordinate the base
   // holds for the point, or, for a point the base lacks, the text typed
   // into the cell. False for another cell.
-  bool CellValue(int column, int row, const char* cellText, std::string& value) const;
+  bool CellValue(int column, int row, const char* cellText, TTabulaValue& value) const;
   // Gives such a value back and shows it: the number as typed; a coordinate
   // the base still holds is only shown, another one goes into the base as a
   // typed one does, exactly. False when it is not one of the contour's.
-  bool PutCellValue(int column, int row, const std::string& value);
+  bool PutCellValue(int column, int row, const TTabulaValue& value);
   // "Добавить шифр": the cell text of `row` with "/" and the boundary code.
   void AddCode(int row, const char* cellText);
   // "Показать на плане": the plan fitted to the contour's points.
