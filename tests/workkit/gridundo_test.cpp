@@ -586,6 +586,7 @@ TEST_F(GridUndo, AddingTheBoundaryCodeIsOneUndoStep) {
   Redo();
   EXPECT_STREQ(Page().Points[size_t(second)].Name, "277/К7");
 
+  // The boundary marks and a parcel the same.
   TMZDescription& marks = *Work().Objects.Items.at(0)->MZDescription;
   const std::string mark = marks.Names.at(0);
   TTabula& markGrid = GridAt(marks, 0, 0);
@@ -595,9 +596,18 @@ TEST_F(GridUndo, AddingTheBoundaryCodeIsOneUndoStep) {
   Undo();
   EXPECT_EQ(marks.Names[0], mark);
   EXPECT_STREQ(markGrid.GetData(0, 0), mark.c_str());
+  const std::string vertex = Parcel().Points.at(0);
+  TTabula& parcelGrid = GridAt(Parcel(), 0, 0);
+  Type("5");
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(Parcel().Points[0], vertex + "5/К7");
+  Undo();
+  EXPECT_EQ(Parcel().Points[0], vertex);
+  EXPECT_EQ(parcelGrid.GetData(0, 0), vertex);
   SaveAndReopen();
   EXPECT_STREQ(Page().Points[size_t(second)].Name, "277/К7");
   EXPECT_EQ(Work().Objects.Items.at(0)->MZDescription->Names.at(0), mark);
+  EXPECT_EQ(Parcel().Points.at(0), vertex);
 }
 
 // The popup menu's "Удалить", "Очистить" and "Вставить" opened during an edit
