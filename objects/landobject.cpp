@@ -204,6 +204,15 @@ void TAreaDescription::CellTyped(int column, int row, const char* text) {
   if (Window) Window->SetData(1, row, SquareMetresText(Areas[static_cast<size_t>(row)]).c_str());
 }
 
+bool TAreaDescription::TakesText(int column, const char* text, std::string& takes) const {
+  double area = 0;
+  const std::string typed = text ? text : "";
+  if (column != 1 || typed.find_first_not_of(" \t") == std::string::npos || ReadDecimalNumber(typed.c_str(), area))
+    return true;
+  takes = "площадь числом квадратных метров";
+  return false;
+}
+
 bool TAreaDescription::CellValue(int column, int row, TTabulaValue& value) const {
   if (column != 1) return TObjectDocument::CellValue(column, row, value);
   if (row < 0 || row >= RowCount()) return false;

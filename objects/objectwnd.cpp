@@ -314,6 +314,10 @@ bool TDocumentWnd::PutValue(int column, int row, const TTabulaValue& value) {
   return Document && Document->PutCellValue(column, row, value);
 }
 
+bool TDocumentWnd::TakesText(int column, int, const char* text, std::string& takes) {
+  return !Document || Document->TakesText(column, text, takes);
+}
+
 void TDocumentWnd::LineInserted(int row) {
   if (Document) Document->InsertRow(row);
 }

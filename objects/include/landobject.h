@@ -91,6 +91,9 @@ class TObjectDocument : public TWindowsShell {
   virtual bool CellValue(int column, int row, TTabulaValue& value) const;
   // Gives such a value back and shows it; false when it is not one.
   virtual bool PutCellValue(int column, int row, const TTabulaValue& value);
+  // Whether a cell reads the text typed into it; `takes` says what it takes
+  // when not.
+  virtual bool TakesText(int column, const char* text, std::string& takes) const { return true; }
 
   // The key chosen for `row` in the value choice: stored, its text shown.
   void SetKey(int row, int key);
@@ -124,6 +127,8 @@ class TAreaDescription : public TObjectDocument {
   void CellTyped(int column, int row, const char* text) override;
   bool CellValue(int column, int row, TTabulaValue& value) const override;
   bool PutCellValue(int column, int row, const TTabulaValue& value) override;
+  // An area is a number (a cleared cell is no area).
+  bool TakesText(int column, const char* text, std::string& takes) const override;
   // "Заполнить стандартно": built-up area, the rest and the whole of the
   // first parcel.
   void FillStandard();

@@ -80,6 +80,7 @@ class TDocumentWnd : public TGridItemWindow {
   int ItemRows() const override;
   bool CellValue(int column, int row, TTabulaValue& value) override;
   bool PutValue(int column, int row, const TTabulaValue& value) override;
+  bool TakesText(int column, int row, const char* text, std::string& takes) override;
 };
 
 // Registers the popup menus of the object window and of the documents

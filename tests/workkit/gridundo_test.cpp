@@ -557,6 +557,19 @@ TEST_F(GridUndo, ATypedTextTheCellCannotReadIsRefusedAndTheValueKept) {
   EXPECT_FALSE(Editing());
   EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 144.23);
   ExpectPageShown(grid);
+  // An area of the statement of areas is refused the same way.
+  TAreaDescription& areas = *Work().Objects.Items.at(0)->AreaDescription;
+  const std::vector<double> held = areas.Areas;
+  TTabula& areaGrid = GridAt(areas, 1, 0);
+  const std::string shown = areaGrid.GetData(1, 0);
+  Type("x");
+  Key(Qt::Key_Return);
+  EXPECT_TRUE(Editing());
+  EXPECT_EQ(bar->GetText(),
+            "Столбец \"Площадь\" принимает площадь числом квадратных метров: \"" + shown + "x\" не принято");
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(areas.Areas, held);
+  EXPECT_EQ(areaGrid.GetData(1, 0), shown);
   SaveAndReopen();
   EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 144.23);
   EXPECT_EQ(double(Page().Points[size_t(row)].Direction), 4.124402);
