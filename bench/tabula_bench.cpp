@@ -31,7 +31,7 @@ struct Quiet : TVellListener {
   void CellChanged(int, int) override { ++n; }
   void LineInserted(int) override { ++n; }
   void LineDeleted(int) override { ++n; }
-  void ReadOnlyCell(int, int) override { ++n; }
+  void ReadOnlyCell(int, int, unsigned) override { ++n; }
 };
 
 void Fill(TVellTable& t) {

@@ -102,6 +102,15 @@ void TGridItemWindow::Command(int id) { SendMessage(WM_COMMAND, TParam1(id), 0);
 
 void TGridItemWindow::CommitEdit() { Grid->CommitEdit(); }
 
+void TGridItemWindow::AddCodeToRow(const std::function<void(int row, const char* shown)>& add) {
+  const int row = Grid->GetY();
+  const char* cell = Grid->GetData(0, row);
+  if (!cell) return;
+  const std::string text = cell;  // the grid's buffer is shared
+  Grid->RecordChange(0, row);
+  add(row, text.c_str());
+}
+
 void TGridItemWindow::Close() {
   Item = nullptr;
   CloseFrame();

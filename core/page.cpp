@@ -95,20 +95,41 @@ int TPage::RefreshWindow() {
 void TPage::FillComputedColumns(bool stationKnown) {
   if (!Window) return;
   Window->DisableRepaint();
-  for (size_t i = 0; i < Points.size(); ++i) {
-    int row = static_cast<int>(i);
-    const TDataPoint* t = Lookup(Jurnal->Base, Points[i].Name);
-    if (t) {
-      Window->SetData(3, row, stationKnown ? TAngle(DirUgol(StationX, StationY, t->X, t->Y)).AsString() : "");
-      Window->SetData(4, row, TLinear(t->X).AsString());
-      Window->SetData(5, row, TLinear(t->Y).AsString());
-    } else {
-      Window->SetData(3, row, "");
-      Window->SetData(4, row, "");
-      Window->SetData(5, row, "");
-    }
-  }
+  for (size_t i = 0; i < Points.size(); ++i) FillComputedRow(static_cast<int>(i), stationKnown);
   Window->EnableRepaint();
+}
+
+void TPage::FillComputedRow(int row, bool stationKnown) {
+  if (!Window || row < 0 || row >= static_cast<int>(Points.size())) return;
+  const TJournalPagePoint& p = Points[static_cast<size_t>(row)];
+  const TDataPoint* t = p.Name[0] ? Lookup(Jurnal->Base, p.Name) : nullptr;
+  if (t) {
+    Window->SetData(3, row, stationKnown ? TAngle(DirUgol(StationX, StationY, t->X, t->Y)).AsString() : "");
+    Window->SetData(4, row, TLinear(t->X).AsString());
+    Window->SetData(5, row, TLinear(t->Y).AsString());
+  } else {
+    Window->SetData(3, row, "");
+    Window->SetData(4, row, "");
+    Window->SetData(5, row, "");
+  }
+}
+
+void TPage::ShowRowChanged(int row, bool givenBack) {
+  if (row < 0 || row >= static_cast<int>(Points.size())) return;
+  const TJournalPagePoint& p = Points[static_cast<size_t>(row)];
+  // A row emptied shows nothing of a target; a row given back (undo, a
+  // paste of what was cut) shows its target as a refill would. A name only
+  // edited keeps what the columns showed until the next computation.
+  if (!p.Name[0] && !IsSet(p.Direction) && !IsSet(p.Distance))
+    FillComputedRow(row, false);
+  else if (givenBack) {
+    const TDataPoint* s = Lookup(Jurnal->Base, StationName.c_str());
+    if (s) {
+      StationX = s->X;
+      StationY = s->Y;
+    }
+    FillComputedRow(row, s != nullptr);
+  }
 }
 
 int TPage::Write(opstream& os) {
@@ -278,6 +299,7 @@ int TPage::ComputePickets() {
 std::string TPage::StoreCell(int column, int row, const char* text) {
   if (row < 0 || row >= static_cast<int>(Points.size()) || !text) return text ? text : "";
   TJournalPagePoint& p = Points[row];
+  const bool blank = std::string(text).find_first_not_of(" \t") == std::string::npos;
   switch (column) {
     case 0: {
       std::string name = Cut20(text);
@@ -286,16 +308,15 @@ std::string TPage::StoreCell(int column, int row, const char* text) {
       return p.Name;
     }
     case 1: {
-      // A fresh value, so that a cleared cell leaves no direction.
+      // A cleared cell leaves no direction; a text that is no angle leaves
+      // the direction as it was.
       TAngle a;
-      a.SetFromString(text);
-      p.Direction = a;
+      if (a.SetFromString(text) || blank) p.Direction = a;
       return p.Direction.AsString();
     }
     case 2: {
       TLinear d;
-      d.SetFromString(text);
-      p.Distance = d > 0 ? static_cast<double>(d) : NoValue;
+      if (d.SetFromString(text) || blank) p.Distance = d > 0 ? static_cast<double>(d) : NoValue;
       return p.Distance.AsString();
     }
     default:
@@ -303,46 +324,56 @@ std::string TPage::StoreCell(int column, int row, const char* text) {
   }
 }
 
-// A measurement's value is the bytes of its double: nothing is rounded or
-// read in a format.
-bool TPage::CellValue(int column, int row, std::string& value) const {
-  if (row < 0 || row >= static_cast<int>(Points.size())) return false;
-  const TJournalPagePoint& p = Points[static_cast<size_t>(row)];
-  double d;
-  switch (column) {
-    case 0:
-      value = p.Name;
-      return true;
-    case 1:
-      d = p.Direction;
-      break;
-    case 2:
-      d = p.Distance;
-      break;
-    default:
-      return false;
+bool TPage::TakesText(int column, const char* text, std::string& takes) {
+  if (!text || std::string(text).find_first_not_of(" \t") == std::string::npos) return true;
+  if (column == 1) {
+    TAngle a;
+    if (a.SetFromString(text)) return true;
+    static const char* const forms[] = {"угол в радианах", "угол в градах", "угол в градусах (ггг.гггг)",
+                                        "угол в градусах и минутах (ггг.ммм)",
+                                        "угол в градусах, минутах и секундах (ггг.ммсс)"};
+    takes = forms[TAngle::Mode >= 1 && TAngle::Mode <= 4 ? TAngle::Mode - 1 : 4];
+    return false;
   }
-  value.assign(reinterpret_cast<const char*>(&d), sizeof d);
+  if (column == 2) {
+    TLinear d;
+    if (d.SetFromString(text)) return true;
+    takes = "расстояние числом метров";
+    return false;
+  }
   return true;
 }
 
-bool TPage::PutCellValue(int column, int row, const std::string& value, std::string& shown) {
+// A measurement's value is its double: nothing is rounded or read in a
+// format.
+bool TPage::CellValue(int column, int row, TTabulaValue& value) const {
+  if (row < 0 || row >= static_cast<int>(Points.size())) return false;
+  const TJournalPagePoint& p = Points[static_cast<size_t>(row)];
+  switch (column) {
+    case 0: value.SetText(p.Name); return true;
+    case 1: value.SetNumber(p.Direction); return true;
+    case 2: value.SetNumber(p.Distance); return true;
+    default: return false;
+  }
+}
+
+bool TPage::PutCellValue(int column, int row, const TTabulaValue& value, std::string& shown) {
   if (row < 0 || row >= static_cast<int>(Points.size()) || column < 0 || column > 2) return false;
   TJournalPagePoint& p = Points[static_cast<size_t>(row)];
   if (column == 0) {
-    if (value.size() >= sizeof p.Name || value.find('\0') != std::string::npos) return false;
-    p.SetName(value.c_str());
+    if (value.Kind != TTabulaValue::TextKept || value.Text.size() >= sizeof p.Name ||
+        value.Text.find('\0') != std::string::npos)
+      return false;
+    p.SetName(value.Text.c_str());
     shown = p.Name;
     return true;
   }
-  double d;
-  if (value.size() != sizeof d) return false;
-  std::memcpy(&d, value.data(), sizeof d);
+  if (value.Kind != TTabulaValue::NumberKept) return false;
   if (column == 1) {
-    p.Direction = d;
+    p.Direction = value.Number;
     shown = p.Direction.AsString();
   } else {
-    p.Distance = d;
+    p.Distance = value.Number;
     shown = p.Distance.AsString();
   }
   return true;

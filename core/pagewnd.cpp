@@ -47,17 +47,23 @@ void TPageWnd::CellChanged(int column, int row) {
   std::string text = cell;  // the grid's buffer is shared
   std::string shown = Page->StoreCell(column, row, text.c_str());
   Grid->SetData(column, row, shown.c_str());
+  Page->ShowRowChanged(row, false);
 }
 
-bool TPageWnd::CellValue(int column, int row, std::string& value) {
+bool TPageWnd::CellValue(int column, int row, TTabulaValue& value) {
   return Page && Page->CellValue(column, row, value);
 }
 
-bool TPageWnd::PutValue(int column, int row, const std::string& value) {
+bool TPageWnd::PutValue(int column, int row, const TTabulaValue& value) {
   std::string shown;
   if (!Page || !Page->PutCellValue(column, row, value, shown)) return false;
   Grid->SetData(column, row, shown.c_str());
+  Page->ShowRowChanged(row, true);
   return true;
+}
+
+bool TPageWnd::TakesText(int column, int, const char* text, std::string& takes) {
+  return TPage::TakesText(column, text, takes);
 }
 
 void TPageWnd::LineInserted(int row) {
@@ -93,11 +99,7 @@ void TPageWnd::CmRename() {
 
 // The code goes after what the cell shows, a number being typed included.
 void TPageWnd::CmAddCode() {
-  if (!Page) return;
-  const int row = Grid->GetY();
-  const char* cell = Grid->GetData(0, row);
-  std::string text = cell ? cell : "";  // the grid's buffer is shared
-  Page->AddCode(row, text.c_str());
+  if (Page) AddCodeToRow([this](int row, const char* shown) { Page->AddCode(row, shown); });
 }
 
 void TPageWnd::CmShowOnPlan() {

@@ -239,43 +239,41 @@ std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, con
   return said;
 }
 
-// A coordinate of the base is the bytes of its double behind 'b'; a text
-// waiting for its point follows 't'.
-bool TCHBase::CellValue(int column, int row, const char* cellText, std::string& value) const {
+// A coordinate of the base is its number; a text waiting for its point is
+// a text.
+bool TCHBase::CellValue(int column, int row, const char* cellText, TTabulaValue& value) const {
   if (row < 0 || static_cast<size_t>(row) >= Points.size()) return false;
   const std::string& entry = Points[static_cast<size_t>(row)];
   if (column == 0) {
-    value = entry;
+    value.SetText(entry);
     return true;
   }
   if (column != 4 && column != 5) return false;
   const TDataPoint* p = Lookup(Base(), entry);
   if (!p) {
-    value = std::string("t") + (cellText ? cellText : "");
+    value.SetText(cellText ? cellText : "");
     return true;
   }
-  const double d = column == 4 ? p->X : p->Y;
-  value = "b";
-  value.append(reinterpret_cast<const char*>(&d), sizeof d);
+  value.SetNumber(column == 4 ? p->X : p->Y);
   return true;
 }
 
-bool TCHBase::PutCellValue(int column, int row, const std::string& value, bool rowBack) {
+bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool rowBack) {
   if (row < 0 || static_cast<size_t>(row) >= Points.size()) return false;
   if (column == 0) {
-    PointTyped(row, value.c_str());
+    if (value.Kind != TTabulaValue::TextKept) return false;
+    PointTyped(row, value.Text.c_str());
     return true;
   }
-  if ((column != 4 && column != 5) || value.empty()) return false;
-  if (value[0] == 't') {
-    if (Window) Window->SetData(column, row, value.c_str() + 1);
-    Wait(column, row, value.c_str() + 1);
-    if (!rowBack) TakeBackTypedPoint(column, row, value.c_str() + 1);
+  if (column != 4 && column != 5) return false;
+  if (value.Kind == TTabulaValue::TextKept) {
+    if (Window) Window->SetData(column, row, value.Text.c_str());
+    Wait(column, row, value.Text.c_str());
+    if (!rowBack) TakeBackTypedPoint(column, row, value.Text.c_str());
     return true;
   }
-  double d;
-  if (value[0] != 'b' || value.size() != 1 + sizeof d) return false;
-  std::memcpy(&d, value.data() + 1, sizeof d);
+  if (value.Kind != TTabulaValue::NumberKept) return false;
+  const double d = value.Number;
   TDataTable* base = Base();
   const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
   const TDataPoint* p = Lookup(base, name);

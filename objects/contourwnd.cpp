@@ -72,7 +72,7 @@ void TCHBaseWnd::CellChanged(int column, int row) {
   if (Contour && !said.empty()) Contour->Host().SetStatusText(said.c_str());
 }
 
-bool TCHBaseWnd::CellValue(int column, int row, std::string& value) {
+bool TCHBaseWnd::CellValue(int column, int row, TTabulaValue& value) {
   // A cell being committed already shows the typed text: the undo keeps the
   // one the edit began with.
   std::string text;
@@ -85,7 +85,7 @@ bool TCHBaseWnd::CellValue(int column, int row, std::string& value) {
   return Contour && Contour->CellValue(column, row, text.c_str(), value);
 }
 
-bool TCHBaseWnd::PutValue(int column, int row, const std::string& value) {
+bool TCHBaseWnd::PutValue(int column, int row, const TTabulaValue& value) {
   if (!Contour || !Contour->PutCellValue(column, row, value, row == restoredRow_)) return false;
   // A message box of the base may have closed the window with its item.
   if (!Contour) return true;
@@ -122,11 +122,7 @@ void TCHBaseWnd::CmCalculate() {
 }
 
 void TCHBaseWnd::CmAddCode() {
-  if (!Contour) return;
-  const int row = Grid->GetY();
-  const char* t = Grid->GetData(0, row);
-  std::string text = t ? t : "";
-  Contour->AddCode(row, text.c_str());
+  if (Contour) AddCodeToRow([this](int row, const char* shown) { Contour->AddCode(row, shown); });
 }
 
 void TCHBaseWnd::CmShowOnPlan() {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <type_traits>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "addressdlg.h"
@@ -124,19 +125,17 @@ void TObjectDocument::SetKey(int row, int key) {
   if (Window) Window->SetData(KeyColumn(), row, KeyText(key).c_str());
 }
 
-// Numbers are kept as their bytes: nothing is rounded on the way back.
-bool TObjectDocument::CellValue(int column, int row, std::string& value) const {
+// Numbers are kept whole: nothing is rounded on the way back.
+bool TObjectDocument::CellValue(int column, int row, TTabulaValue& value) const {
   if (column != KeyColumn() || row < 0 || row >= RowCount()) return false;
-  const int32_t key = Codes[static_cast<size_t>(row)];
-  value.assign(reinterpret_cast<const char*>(&key), sizeof key);
+  value.SetNumber(Codes[static_cast<size_t>(row)]);
   return true;
 }
 
-bool TObjectDocument::PutCellValue(int column, int row, const std::string& value) {
-  int32_t key;
-  if (column != KeyColumn() || row < 0 || row >= RowCount() || value.size() != sizeof key) return false;
-  std::memcpy(&key, value.data(), sizeof key);
-  SetKey(row, key);
+bool TObjectDocument::PutCellValue(int column, int row, const TTabulaValue& value) {
+  if (column != KeyColumn() || row < 0 || row >= RowCount() || value.Kind != TTabulaValue::NumberKept) return false;
+  if (!(value.Number >= INT32_MIN && value.Number <= INT32_MAX)) return false;
+  SetKey(row, static_cast<int32_t>(value.Number));
   return true;
 }
 
@@ -205,19 +204,26 @@ void TAreaDescription::CellTyped(int column, int row, const char* text) {
   if (Window) Window->SetData(1, row, SquareMetresText(Areas[static_cast<size_t>(row)]).c_str());
 }
 
-bool TAreaDescription::CellValue(int column, int row, std::string& value) const {
+bool TAreaDescription::TakesText(int column, const char* text, std::string& takes) const {
+  double area = 0;
+  const std::string typed = text ? text : "";
+  if (column != 1 || typed.find_first_not_of(" \t") == std::string::npos || ReadDecimalNumber(typed.c_str(), area))
+    return true;
+  takes = "площадь числом квадратных метров";
+  return false;
+}
+
+bool TAreaDescription::CellValue(int column, int row, TTabulaValue& value) const {
   if (column != 1) return TObjectDocument::CellValue(column, row, value);
   if (row < 0 || row >= RowCount()) return false;
-  const double area = Areas[static_cast<size_t>(row)];
-  value.assign(reinterpret_cast<const char*>(&area), sizeof area);
+  value.SetNumber(Areas[static_cast<size_t>(row)]);
   return true;
 }
 
-bool TAreaDescription::PutCellValue(int column, int row, const std::string& value) {
+bool TAreaDescription::PutCellValue(int column, int row, const TTabulaValue& value) {
   if (column != 1) return TObjectDocument::PutCellValue(column, row, value);
-  double area;
-  if (row < 0 || row >= RowCount() || value.size() != sizeof area) return false;
-  std::memcpy(&area, value.data(), sizeof area);
+  if (row < 0 || row >= RowCount() || value.Kind != TTabulaValue::NumberKept) return false;
+  const double area = value.Number;
   Areas[static_cast<size_t>(row)] = area;
   if (Window) Window->SetData(1, row, SquareMetresText(area).c_str());
   return true;
@@ -335,17 +341,19 @@ void TMZDescription::CellTyped(int column, int row, const char* text) {
   if (Window) Window->SetData(0, row, name.c_str());
 }
 
-bool TMZDescription::CellValue(int column, int row, std::string& value) const {
+bool TMZDescription::CellValue(int column, int row, TTabulaValue& value) const {
   if (column != 0) return TObjectDocument::CellValue(column, row, value);
   if (row < 0 || row >= RowCount()) return false;
-  value = Names[static_cast<size_t>(row)];
+  value.SetText(Names[static_cast<size_t>(row)]);
   return true;
 }
 
-bool TMZDescription::PutCellValue(int column, int row, const std::string& value) {
+bool TMZDescription::PutCellValue(int column, int row, const TTabulaValue& value) {
   if (column != 0) return TObjectDocument::PutCellValue(column, row, value);
-  if (row < 0 || row >= RowCount() || value.find('\0') != std::string::npos) return false;
-  CellTyped(0, row, value.c_str());
+  if (row < 0 || row >= RowCount() || value.Kind != TTabulaValue::TextKept ||
+      value.Text.find('\0') != std::string::npos)
+    return false;
+  CellTyped(0, row, value.Text.c_str());
   return true;
 }
 

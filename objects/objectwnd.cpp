@@ -249,8 +249,12 @@ TDocumentWnd::TDocumentWnd(TMDIClient& mdiClient, TOvMDIClient* client, const ch
   });
   Enabler(119, [](TCommandEnabler& ce) { ce.Enable(static_cast<bool>(Print)); });
   Command(216, [this] { CmValue(); });
-  Message(WM_GRIDREADONLYCELL, [this](TParam1, TParam2) {
-    SendMessage(WM_COMMAND, 216, 0);
+  // A letter typed on the key's cell chooses from the list as it opens.
+  Message(WM_GRIDREADONLYCELL, [this](TParam1, TParam2 l) {
+    if (unsigned typed = GridTypedChar(WM_GRIDREADONLYCELL, l))
+      CmValue(typed);
+    else
+      SendMessage(WM_COMMAND, 216, 0);
     return TResult(1);
   });
   if (dynamic_cast<TMZDescription*>(document)) {
@@ -266,12 +270,10 @@ TDocumentWnd::TDocumentWnd(TMDIClient& mdiClient, TOvMDIClient* client, const ch
       if (auto* d = dynamic_cast<TMZDescription*>(Document)) d->FillAuto();
     });
     Command(170, [this] {
-      auto* d = dynamic_cast<TMZDescription*>(Document);
-      if (!d) return;
-      const int row = Grid->GetY();
-      const char* t = Grid->GetData(0, row);
-      std::string text = t ? t : "";
-      d->AddCode(row, text.c_str());
+      if (!dynamic_cast<TMZDescription*>(Document)) return;
+      AddCodeToRow([this](int row, const char* shown) {
+        if (auto* d = dynamic_cast<TMZDescription*>(Document)) d->AddCode(row, shown);
+      });
     });
   } else if (dynamic_cast<TDocumentList*>(document)) {
     Command(211, [this] { CmAddRecord(); });
@@ -304,12 +306,16 @@ void TDocumentWnd::CellChanged(int column, int row) {
   Document->CellTyped(column, row, text.c_str());
 }
 
-bool TDocumentWnd::CellValue(int column, int row, std::string& value) {
+bool TDocumentWnd::CellValue(int column, int row, TTabulaValue& value) {
   return Document && Document->CellValue(column, row, value);
 }
 
-bool TDocumentWnd::PutValue(int column, int row, const std::string& value) {
+bool TDocumentWnd::PutValue(int column, int row, const TTabulaValue& value) {
   return Document && Document->PutCellValue(column, row, value);
+}
+
+bool TDocumentWnd::TakesText(int column, int, const char* text, std::string& takes) {
+  return !Document || Document->TakesText(column, text, takes);
 }
 
 void TDocumentWnd::LineInserted(int row) {
@@ -320,7 +326,7 @@ void TDocumentWnd::LineDeleted(int row) {
   if (Document) Document->DeleteRow(row);
 }
 
-void TDocumentWnd::CmValue() {
+void TDocumentWnd::CmValue(unsigned typed) {
   if (!Document) return;
   const bool marks = dynamic_cast<TMZDescription*>(Document) != nullptr;
   TSelectDialogXfer xfer;
@@ -334,6 +340,7 @@ void TDocumentWnd::CmValue() {
   }
   if (marks) xfer.List.SelectString(LastMarkKind.c_str());
   TSelectDialog dialog(this, IDD_SELECT);
+  dialog.Typed = typed;
   dialog.SetTransferBuffer(&xfer);
   if (dialog.Execute() != IDOK || !Document) return;
   uint32 item;

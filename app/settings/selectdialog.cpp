@@ -13,6 +13,7 @@ void TSelectDialog::SetupWindow() {
   TDialog::SetupWindow();
   // Entries wider than the list scroll sideways.
   List->SetHorizontalExtent(1000);
+  if (Typed) List->SendMessage(WM_CHAR, Typed, 1);
 }
 
 bool TSelectDialog::CanClose() { return TDialog::CanClose() && List->GetSelIndex() >= 0; }

@@ -75,8 +75,13 @@ class TGridItemWindow : public TFramedItemWindow, public TTabulaValues {
   virtual void LineDeleted(int row) = 0;
   // The number of rows the item holds.
   virtual int ItemRows() const = 0;
-  // The item's values behind the cells, for the grid's undo: none unless a
-  // window says (the cell texts are then the item's values).
-  bool CellValue(int, int, std::string&) override { return false; }
-  bool PutValue(int, int, const std::string&) override { return false; }
+  // The item's values behind the cells, for the grid's undo and clipboard:
+  // none unless a window says (the cell texts are then the item's values).
+  bool CellValue(int, int, TTabulaValue&) override { return false; }
+  bool PutValue(int, int, const TTabulaValue&) override { return false; }
+  // "Добавить шифр" (Ctrl+Q): `add` puts the boundary code after the number
+  // of the grid's current row as its cell shows it, a number being typed
+  // included. The number as it was before the typing and the code is one
+  // undo step.
+  void AddCodeToRow(const std::function<void(int row, const char* shown)>& add);
 };

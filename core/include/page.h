@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "angle.h"
+#include "tabinfo.h"
 #include "windowsshell.h"
 
 class TFieldBook;
@@ -63,13 +64,20 @@ class TPage : public TWindowsShell {
   std::string StoreCell(int column, int row, const char* text);
   void InsertRow(int row);
   void DeleteRow(int row);
+  // Whether a direction (column 1) or distance (column 2) cell reads the
+  // text typed; when not, `takes` says what it takes. A blank text clears
+  // the cell and is read.
+  static bool TakesText(int column, const char* text, std::string& takes);
   // What the page holds behind a cell of columns 0 to 2, exactly (for the
-  // grid's undo): the name, or the measurement as stored, whatever the
-  // angle format. False for another cell.
-  bool CellValue(int column, int row, std::string& value) const;
+  // grid's undo and clipboard): the name, or the measurement as stored,
+  // whatever the angle format. False for another cell.
+  bool CellValue(int column, int row, TTabulaValue& value) const;
   // Gives such a value back into the page; `shown` is the cell's text for
   // it in the current format. False when it is not one of the page's.
-  bool PutCellValue(int column, int row, const std::string& value, std::string& shown);
+  bool PutCellValue(int column, int row, const TTabulaValue& value, std::string& shown);
+  // Columns 3 to 5 of a row after its cells changed: emptied with the row;
+  // shown from the base when the row's values were given back.
+  void ShowRowChanged(int row, bool givenBack);
   // "Изменить номер...": the input dialog, then Rename. 1 when renamed.
   int CmRename();
   // A new station number (spaces removed). Refused with the message box
@@ -99,6 +107,7 @@ class TPage : public TWindowsShell {
 
  private:
   void FillComputedColumns(bool stationKnown);
+  void FillComputedRow(int row, bool stationKnown);
 };
 
 // The line and caption text of a station page.

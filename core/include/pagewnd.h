@@ -38,8 +38,9 @@ class TPageWnd : public TGridItemWindow {
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
   int ItemRows() const override;
-  bool CellValue(int column, int row, std::string& value) override;
-  bool PutValue(int column, int row, const std::string& value) override;
+  bool CellValue(int column, int row, TTabulaValue& value) override;
+  bool PutValue(int column, int row, const TTabulaValue& value) override;
+  bool TakesText(int column, int row, const char* text, std::string& takes) override;
 };
 
 // The layout of the station page grid.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "angle.h"
+#include "tabinfo.h"
 #include "windowsshell.h"
 
 class TDataTable;
@@ -160,14 +161,14 @@ class TCHBase : public TWindowsShell {
   // exactly, for the grid's undo: the point number; the coordinate the base
   // holds for the point, or, for a point the base lacks, `cellText`, the
   // text the cell showed before the change. False for another cell.
-  bool CellValue(int column, int row, const char* cellText, std::string& value) const;
+  bool CellValue(int column, int row, const char* cellText, TTabulaValue& value) const;
   // Gives such a value back and shows it: the number as typed; a coordinate
   // the base still holds is only shown, another one goes into the base as a
   // typed one does, exactly. A text of a point the base lacked takes out of
   // the base the point its undone typing put there. In a row that comes back
   // whole (`rowBack`, its deletion undone) the coordinates are only the
   // base's. False when it is not one of the contour's.
-  bool PutCellValue(int column, int row, const std::string& value, bool rowBack = false);
+  bool PutCellValue(int column, int row, const TTabulaValue& value, bool rowBack = false);
   // Whether the base holds the point of `row`.
   bool HasCoordinates(int row) const;
   // "Добавить шифр": the cell text of `row` with "/" and the boundary code.

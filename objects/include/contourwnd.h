@@ -34,8 +34,8 @@ class TCHBaseWnd : public TGridItemWindow {
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
   int ItemRows() const override;
-  bool CellValue(int column, int row, std::string& value) override;
-  bool PutValue(int column, int row, const std::string& value) override;
+  bool CellValue(int column, int row, TTabulaValue& value) override;
+  bool PutValue(int column, int row, const TTabulaValue& value) override;
 
  private:
   // The row inserted last, until anything else is typed or deleted: an undo

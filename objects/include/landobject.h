@@ -88,9 +88,12 @@ class TObjectDocument : public TWindowsShell {
   // What the document holds behind cell (column, row), exactly, for the
   // grid's undo: the row's key, an area, a mark's number. False for a cell
   // that holds none of them.
-  virtual bool CellValue(int column, int row, std::string& value) const;
+  virtual bool CellValue(int column, int row, TTabulaValue& value) const;
   // Gives such a value back and shows it; false when it is not one.
-  virtual bool PutCellValue(int column, int row, const std::string& value);
+  virtual bool PutCellValue(int column, int row, const TTabulaValue& value);
+  // Whether a cell reads the text typed into it; `takes` says what it takes
+  // when not.
+  virtual bool TakesText(int column, const char* text, std::string& takes) const { return true; }
 
   // The key chosen for `row` in the value choice: stored, its text shown.
   void SetKey(int row, int key);
@@ -122,8 +125,10 @@ class TAreaDescription : public TObjectDocument {
   void ClearRows() override;
   void ShowRow(int row, TClassificator& classifier) override;
   void CellTyped(int column, int row, const char* text) override;
-  bool CellValue(int column, int row, std::string& value) const override;
-  bool PutCellValue(int column, int row, const std::string& value) override;
+  bool CellValue(int column, int row, TTabulaValue& value) const override;
+  bool PutCellValue(int column, int row, const TTabulaValue& value) override;
+  // An area is a number (a cleared cell is no area).
+  bool TakesText(int column, const char* text, std::string& takes) const override;
   // "Заполнить стандартно": built-up area, the rest and the whole of the
   // first parcel.
   void FillStandard();
@@ -176,8 +181,8 @@ class TMZDescription : public TObjectDocument {
   void ClearRows() override;
   void ShowRow(int row, TClassificator& classifier) override;
   void CellTyped(int column, int row, const char* text) override;
-  bool CellValue(int column, int row, std::string& value) const override;
-  bool PutCellValue(int column, int row, const std::string& value) override;
+  bool CellValue(int column, int row, TTabulaValue& value) const override;
+  bool PutCellValue(int column, int row, const TTabulaValue& value) override;
   // "Добавить шифр": the cell text of `row` with "/" and the boundary code.
   void AddCode(int row, const char* cellText);
   // "Заполнить автоматически": every point of the base whose number holds

@@ -61,7 +61,9 @@ class TDocumentWnd : public TGridItemWindow {
 
   void Close() override;
   // 216 "Значение...": the key of the current row chosen from the classifier.
-  void CmValue();
+  // `typed`: a character typed on the cell, which goes to the list's
+  // type-ahead (0 for none).
+  void CmValue(unsigned typed = 0);
   // 209 / 211 "Добавить запись": a row at the end, then its value.
   void CmAddRecord();
 
@@ -76,8 +78,9 @@ class TDocumentWnd : public TGridItemWindow {
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
   int ItemRows() const override;
-  bool CellValue(int column, int row, std::string& value) override;
-  bool PutValue(int column, int row, const std::string& value) override;
+  bool CellValue(int column, int row, TTabulaValue& value) override;
+  bool PutValue(int column, int row, const TTabulaValue& value) override;
+  bool TakesText(int column, int row, const char* text, std::string& takes) override;
 };
 
 // Registers the popup menus of the object window and of the documents

@@ -552,7 +552,10 @@ TEST(ObjectWindow, TypedRowsAfterAnEmptyFillAreStored) {
   w.Focus(lands);
   w.Enter(lands, 1, 0, "12,6");
   EXPECT_EQ(Cell(lands, 1, 0), "13");
+  // A text that is no area is refused: the edit keeps it, the area stays.
   w.Enter(lands, 1, 0, "x");
+  EXPECT_DOUBLE_EQ(o.AreaByType->Areas[0], 12.6);
+  w.Key(Qt::Key_Escape);
   EXPECT_EQ(Cell(lands, 1, 0), "13");
   EXPECT_EQ(lands->Grid->GetLineNum(), o.AreaByType->RowCount());
 

@@ -49,7 +49,8 @@ TEST(Clipboard, PasteFields) {
     std::vector<std::string> rows;
     Events events;
   } cases[] = {
-      {"cut to the column", {}, 0, "abcdef", {"abcd|2|3", "4|5|6"}, {"cell 0,0"}},
+      // A field is taken whole or refused, as typing takes it: the cell keeps its text.
+      {"too long for the column", {}, 0, "abcdef\tx", {"1|x|3", "4|5|6"}, {"cell 1,0"}},
       {"empty fields empty cells", {}, 0, "a\t\tb", {"a||b", "4|5|6"}, {"cell 0,0", "cell 1,0", "cell 2,0"}},
       {"a trailing tab empties the next", {}, 0, "a\t", {"a||3", "4|5|6"}, {"cell 0,0", "cell 1,0"}},
       {"read-only column loses its field", {0, COL_READONLY}, 0, "a\tb\tc", {"a|2|c", "4|5|6"},
@@ -58,8 +59,7 @@ TEST(Clipboard, PasteFields) {
        {"cell 0,0", "cell 1,0", "cell 2,0"}},
       {"rows refused", {}, TBL_NOINSERTROW, "a\r\nb\r\nc", {"a|2|3", "b|5|6"}, {"cell 0,0", "cell 0,1"}},
       {"nothing but line ends", {}, 0, "\r\n\r\n", {"1|2|3", "4|5|6"}, {}},
-      {"long lines", {}, 0, "0123456789012345678901234567890123456789\r\nx", {"0123|2|3", "x|5|6"},
-       {"cell 0,0", "cell 0,1"}},
+      {"long lines", {}, 0, "0123456789012345678901234567890123456789\r\nx", {"1|2|3", "x|5|6"}, {"cell 0,1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -118,7 +118,7 @@ TEST(Edit, ReadOnlyCellsReportTheAttempt) {
   g.Type("x");
   g.t.KeyDown(TVellKey::F2, false, false);
   g.t.DoubleClick(3, 300);
-  EXPECT_EQ(g.Take(), (Events{"ro 3,5", "ro 3,5", "ro 3,300"}));
+  EXPECT_EQ(g.Take(), (Events{"ro 3,5 x", "ro 3,5", "ro 3,300"}));
   EXPECT_FALSE(g.t.IsEditing());
   g.Type(std::string(1, '\x02'));  // Ctrl+B does nothing
   EXPECT_TRUE(g.Take().empty());

@@ -5,7 +5,9 @@
 void GridLog::CellChanged(int col, int row) { events.push_back("cell " + std::to_string(col) + "," + std::to_string(row)); }
 void GridLog::LineInserted(int row) { events.push_back("ins " + std::to_string(row)); }
 void GridLog::LineDeleted(int row) { events.push_back("del " + std::to_string(row)); }
-void GridLog::ReadOnlyCell(int col, int row) { events.push_back("ro " + std::to_string(col) + "," + std::to_string(row)); }
+void GridLog::ReadOnlyCell(int col, int row, unsigned typed) {
+  events.push_back("ro " + std::to_string(col) + "," + std::to_string(row) + (typed ? std::string(" ") + char(typed) : ""));
+}
 
 bool GridInput::InputText(const char* caption, const char* prompt, std::string& text, int maxLen) {
   prompts.push_back(prompt);

@@ -14,7 +14,7 @@ struct GridLog : TVellListener {
   void CellChanged(int col, int row) override;
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
-  void ReadOnlyCell(int col, int row) override;
+  void ReadOnlyCell(int col, int row, unsigned typed) override;  // "ro 3,5", "ro 3,5 x" for a typed x
 };
 
 struct GridInput : TVellView {

@@ -23,15 +23,15 @@ struct ValueHost : GridLog {
     GridLog::LineDeleted(row);
     values.erase(values.begin() + row);
   }
-  bool CellValue(int, int row, std::string& value) override {
-    value = values[size_t(row)];
+  bool CellValue(int, int row, TTabulaValue& value) override {
+    value.SetText(values[size_t(row)]);
     return true;
   }
-  bool PutValue(int col, int row, const std::string& value) override {
-    if (value == "!") return false;
+  bool PutValue(int col, int row, const TTabulaValue& value) override {
+    if (value.Text == "!") return false;
     events.push_back("put " + std::to_string(col) + "," + std::to_string(row));
-    values[size_t(row)] = value;
-    t->SetData(col, row, value.substr(0, 5));
+    values[size_t(row)] = value.Text;
+    t->SetData(col, row, value.Text.substr(0, 5));
     return true;
   }
 };

@@ -56,6 +56,7 @@ class THost : public TWindow {
         e += c.Col >= 0 ? " " + std::to_string(c.Col) + "," + std::to_string(c.Row) : " " + std::to_string(c.Row);
         // What the owner sees of the grid at that moment.
         if (msg != WM_GRIDREADONLYCELL) e += " /" + std::to_string(grid->GetLineNum());
+        if (unsigned typed = GridTypedChar(msg, l)) e += std::string(" ") + char(typed);
         events.push_back(e);
         return TResult(0);
       });
@@ -439,7 +440,8 @@ TEST(GridKeys, ReadOnlyColumnTellsTheOwner) {
   f.Key(Qt::Key_Escape);  // Esc on the body is typed like any character
   EXPECT_FALSE(f.Editing());
   // The row comes whole, not cut to a byte.
-  EXPECT_EQ(f.host.Take(), (std::vector<std::string>{"ro 3,300", "ro 3,300", "ro 3,300"}));
+  // The character typed goes with its report.
+  EXPECT_EQ(f.host.Take(), (std::vector<std::string>{"ro 3,300", "ro 3,300 x", "ro 3,300"}));
   // On an editable column Esc ends a shown selection and changes nothing.
   f.grid->SelectSomeCell({0, 0}, {1, 1});
   ASSERT_TRUE(f.body->Table().SelActive);
@@ -492,7 +494,7 @@ TEST(GridClipboard, CutPasteAndTheSystemClipboard) {
   f.grid->SetCurPos(0, 1);
   f.Key(Qt::Key_Insert, Qt::ShiftModifier);
   EXPECT_EQ(f.grid->GetLineNum(), 4);
-  EXPECT_EQ(f.Cell(2, 1), "3456");
+  EXPECT_EQ(f.Cell(2, 1), "z");  // too long for its column: refused, the cell keeps its text
   EXPECT_EQ(f.Cell(1, 3), "6");
   f.host.Take();
   f.Key(Qt::Key_Backspace, Qt::ControlModifier);

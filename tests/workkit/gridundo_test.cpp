@@ -25,6 +25,7 @@
 #include "landobject.h"
 #include "page.h"
 #include "samplekeys.h"
+#include "selectdialog.h"
 
 namespace {
 
@@ -413,6 +414,274 @@ TEST_F(GridUndo, MeasurementsTypedInTheirLongerFormsAreTakenWhole) {
   SaveAndReopen();
   EXPECT_EQ(double(Page().Points[size_t(row)].Direction), held);
   ExpectPageShown(GridAt(Page(), 0, 0));
+}
+
+// The status bar the grid speaks in, under the main window.
+TStatusBar* StatusBar(TDecoratedMDIFrame* frame) {
+  auto* bar = new TStatusBar(frame);
+  frame->Insert(*bar, TDecoratedMDIFrame::Bottom);
+  return bar;
+}
+
+// Cut and paste of a whole row, and a copy of it into another page, give the
+// page the values it held, not the texts the cells showed; the row emptied
+// by the cut shows nothing of its target. Text from elsewhere is read as
+// typed.
+TEST_F(GridUndo, RowsCutOrCopiedAndPastedKeepTheValuesHeld) {
+  const int row = Row("Угол2");
+  Page().Points[size_t(row)].Direction = 0.050881196;
+  Page().Points[size_t(row)].Distance = 45.149;
+  TTabula& grid = GridAt(Page(), 0, row);
+  Page().RefreshWindow();
+  ASSERT_STREQ(grid.GetData(1, row), "0.050881");
+  ASSERT_STREQ(grid.GetData(2, row), "45.15");
+  ASSERT_STRNE(grid.GetData(4, row), "");
+  const std::string x = grid.GetData(4, row), y = grid.GetData(5, row);
+  auto exact = [](const TJournalPagePoint& p) {
+    EXPECT_STREQ(p.Name, "Угол2");
+    EXPECT_EQ(double(p.Direction), 0.050881196);
+    EXPECT_EQ(double(p.Distance), 45.149);
+  };
+  grid.SelectSomeCell(TPoint(0, row), TPoint(grid.GetColNum() - 1, row));
+  Key(Qt::Key_Delete, Qt::ShiftModifier);
+  for (int c = 0; c < grid.GetColNum(); ++c) EXPECT_STREQ(grid.GetData(c, row), "") << c;
+  // Into a new first row: the values, and the target's coordinates again.
+  grid.SetCurPos(0, 0);
+  Key(Qt::Key_Insert);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  exact(Page().Points[0]);
+  ExpectPageShown(grid);
+  EXPECT_EQ(grid.GetData(4, 0), x);
+  EXPECT_EQ(grid.GetData(5, 0), y);
+  // Copied into another page.
+  grid.SelectSomeCell(TPoint(0, 0), TPoint(grid.GetColNum() - 1, 0));
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  const size_t otherAt = Work().Book.Pages.at(0) == &Page() ? 1 : 0;
+  TPage& other = *Work().Book.Pages.at(otherAt);
+  TTabula& there = GridAt(other, 0, 0);
+  Key(Qt::Key_Insert);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  exact(other.Points[0]);
+  // Text from elsewhere: read as typed.
+  ClipboardSetText("Z9\t0.5\t12.345\r\n");
+  there.SetCurPos(0, 0);
+  Key(Qt::Key_Insert);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_STREQ(other.Points[0].Name, "Z9");
+  EXPECT_EQ(double(other.Points[0].Direction), 0.5);
+  EXPECT_EQ(double(other.Points[0].Distance), 12.345);
+  SaveAndReopen();
+  exact(Page().Points[0]);
+  TPage& again = *Work().Book.Pages.at(otherAt);
+  exact(again.Points[1]);
+  EXPECT_EQ(double(again.Points[0].Distance), 12.345);
+  ExpectPageShown(GridAt(Page(), 0, 0));
+}
+
+// A field pasted with no edit open is taken whole where the cell takes it
+// as typed (a distance in more characters than it shows), and otherwise
+// refused aloud with the cell's value kept: a number longer than a point
+// number can be, a distance that is no number.
+TEST_F(GridUndo, PastedFieldsAreTakenWholeOrRefusedAloud) {
+  TStatusBar* bar = StatusBar(frame);
+  const int row = Row("Угол1");
+  const TJournalPagePoint held = Page().Points[size_t(row)];
+  struct Case {
+    int col;
+    const char* pasted;
+    const char* said;  // null: taken
+  } cases[] = {
+      {0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "Столбец \"Номер точки\" вмещает не более 20 знаков: лишнее не принято"},
+      {2, "abc", "Столбец \"Расстояние\" принимает расстояние числом метров: \"abc\" не принято"},
+      {2, "1234.5678", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    bar->SetText("");
+    ClipboardSetText(c.pasted);
+    TTabula& grid = GridAt(Page(), c.col, row);
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_FALSE(Editing());
+    EXPECT_EQ(bar->GetText(), c.said ? c.said : "");
+    EXPECT_STREQ(Page().Points[size_t(row)].Name, held.Name);
+    EXPECT_EQ(double(Page().Points[size_t(row)].Distance), c.said ? double(held.Distance) : 1234.5678);
+    ExpectPageShown(grid);
+  }
+  SaveAndReopen();
+  EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 1234.5678);
+  EXPECT_STREQ(Page().Points[size_t(row)].Name, held.Name);
+}
+
+// A typed text the cell cannot read (typing after the old text, where the
+// edit puts the caret) is refused aloud when the key would move on: the edit
+// stays with it, the page keeps its value, and Esc gives the value's text
+// back. A press on another cell ends such an edit without taking it.
+TEST_F(GridUndo, ATypedTextTheCellCannotReadIsRefusedAndTheValueKept) {
+  TStatusBar* bar = StatusBar(frame);
+  const int row = Row("Угол1");
+  Page().Points[size_t(row)].Distance = 144.23;
+  Page().Points[size_t(row)].Direction = 4.124402;
+  struct Case {
+    int col, key;
+    const char* typed;
+    const char* edit;
+    const char* said;
+  } cases[] = {
+      {2, Qt::Key_Tab, "144.55", "144.23144.55",
+       "Столбец \"Расстояние\" принимает расстояние числом метров: \"144.23144.55\" не принято"},
+      {1, Qt::Key_Return, "4.2", "4.1244024.2",
+       "Столбец \"Направление\" принимает угол в радианах: \"4.1244024.2\" не принято"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TTabula& grid = GridAt(Page(), c.col, row);
+    Page().RefreshWindow();
+    Type(c.typed);
+    ASSERT_EQ(EditText(), c.edit);
+    Key(c.key);
+    EXPECT_TRUE(Editing());
+    EXPECT_EQ(grid.GetX(), c.col);
+    EXPECT_EQ(grid.GetY(), row);
+    EXPECT_EQ(bar->GetText(), c.said);
+    EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 144.23);
+    EXPECT_EQ(double(Page().Points[size_t(row)].Direction), 4.124402);
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Editing());
+    ExpectPageShown(grid);
+  }
+  TTabula& grid = GridAt(Page(), 2, row);
+  Type("x");
+  ASSERT_TRUE(Editing());
+  QTest::mouseClick(CellEdit()->parentWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  Pump();
+  EXPECT_FALSE(Editing());
+  EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 144.23);
+  ExpectPageShown(grid);
+  // An area of the statement of areas is refused the same way.
+  TAreaDescription& areas = *Work().Objects.Items.at(0)->AreaDescription;
+  const std::vector<double> held = areas.Areas;
+  TTabula& areaGrid = GridAt(areas, 1, 0);
+  const std::string shown = areaGrid.GetData(1, 0);
+  Type("x");
+  Key(Qt::Key_Return);
+  EXPECT_TRUE(Editing());
+  EXPECT_EQ(bar->GetText(),
+            "Столбец \"Площадь\" принимает площадь числом квадратных метров: \"" + shown + "x\" не принято");
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(areas.Areas, held);
+  EXPECT_EQ(areaGrid.GetData(1, 0), shown);
+  SaveAndReopen();
+  EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 144.23);
+  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), 4.124402);
+}
+
+// Ctrl+Q is one undo step with the digits typed before it, in the station
+// page and in the boundary marks; the step before it stays.
+TEST_F(GridUndo, AddingTheBoundaryCodeIsOneUndoStep) {
+  const int first = Row("Угол1"), second = Row("2");
+  const double distance = Page().Points[size_t(first)].Distance;
+  TTabula& grid = GridAt(Page(), 2, first);
+  for (size_t i = std::strlen(grid.GetData(2, first)); i > 0; --i) Key(Qt::Key_Backspace);
+  Type("50");
+  Key(Qt::Key_Up);
+  ASSERT_EQ(double(Page().Points[size_t(first)].Distance), 50);
+  GridAt(Page(), 0, second);
+  Type("77");
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_STREQ(Page().Points[size_t(second)].Name, "277/К7");
+  Undo();
+  EXPECT_STREQ(Page().Points[size_t(second)].Name, "2");
+  EXPECT_EQ(double(Page().Points[size_t(first)].Distance), 50);
+  ExpectPageShown(grid);
+  Undo();
+  EXPECT_EQ(double(Page().Points[size_t(first)].Distance), distance);
+  Redo();
+  Redo();
+  EXPECT_STREQ(Page().Points[size_t(second)].Name, "277/К7");
+
+  // The boundary marks and a parcel the same.
+  TMZDescription& marks = *Work().Objects.Items.at(0)->MZDescription;
+  const std::string mark = marks.Names.at(0);
+  TTabula& markGrid = GridAt(marks, 0, 0);
+  Type("5");
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(marks.Names[0], mark + "5/К7");
+  Undo();
+  EXPECT_EQ(marks.Names[0], mark);
+  EXPECT_STREQ(markGrid.GetData(0, 0), mark.c_str());
+  const std::string vertex = Parcel().Points.at(0);
+  TTabula& parcelGrid = GridAt(Parcel(), 0, 0);
+  Type("5");
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(Parcel().Points[0], vertex + "5/К7");
+  Undo();
+  EXPECT_EQ(Parcel().Points[0], vertex);
+  EXPECT_EQ(parcelGrid.GetData(0, 0), vertex);
+  SaveAndReopen();
+  EXPECT_STREQ(Page().Points[size_t(second)].Name, "277/К7");
+  EXPECT_EQ(Work().Objects.Items.at(0)->MZDescription->Names.at(0), mark);
+  EXPECT_EQ(Parcel().Points.at(0), vertex);
+}
+
+// The popup menu's "Удалить", "Очистить" and "Вставить" opened during an edit
+// act on the characters selected in it, and the edit goes on.
+TEST_F(GridUndo, PopupEntriesDuringAnEditActOnItsSelection) {
+  const int row = Row("Угол1");
+  TTabula& grid = GridAt(Page(), 0, row);
+  // A right press on the first row's "X" cell, out of the edit's way.
+  auto popup = [&](const char* entry) {
+    user.Answer(ModalKind::PopupMenu, [entry](ModalRequest& r) {
+      auto* what = static_cast<TPopupMenuRequest*>(r.object);
+      for (int i = 0; i < what->Menu->GetMenuItemCount(); ++i)
+        if (what->Menu->GetItem(i).Text == entry) return what->Menu->GetItem(i).Id;
+      return 0;
+    });
+    ASSERT_TRUE(Editing());
+    QWidget* body = CellEdit()->parentWidget();
+    QTest::mouseClick(body, Qt::RightButton, Qt::NoModifier, QPoint(body->width() * 60 / 70, 5));
+    Pump();
+    EXPECT_TRUE(Editing());
+  };
+  Type("X");
+  Key(Qt::Key_Left, Qt::ShiftModifier);
+  popup("Удалить\tCtrl+Del");
+  EXPECT_EQ(EditText(), "Угол1");
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  popup("Очистить\tShift+Del");
+  EXPECT_EQ(EditText(), "гол1");
+  EXPECT_EQ(ClipboardGetText(), "У");
+  Key(Qt::Key_End);
+  Key(Qt::Key_Left, Qt::ShiftModifier);
+  popup("Вставить\tShift+Ins");
+  EXPECT_EQ(EditText(), "голУ");
+  Type("7");  // the keys go on in the edit
+  EXPECT_EQ(EditText(), "голУ7");
+  Key(Qt::Key_Return);
+  EXPECT_STREQ(Page().Points[size_t(row)].Name, "голУ7");
+  ExpectPageShown(grid);
+}
+
+// A letter typed on a mark's description opens the choice with the letter
+// gone to the list's type-ahead: "Д" chooses "Деревянный столб".
+TEST_F(GridUndo, ALetterTypedOnAMarksDescriptionChoosesByIt) {
+  TMZDescription& marks = *Work().Objects.Items.at(0)->MZDescription;
+  ASSERT_GE(marks.RowCount(), 2);
+  GridAt(marks, 1, 1);
+  std::string chosen;
+  user.Answer(ModalKind::Dialog, [&chosen](ModalRequest& r) {
+    auto* d = static_cast<TSelectDialog*>(r.object);
+    chosen = d->List->GetString(d->List->GetSelIndex());
+    return int(IDOK);
+  });
+  // A Cyrillic key, as the Russian layout gives it.
+  QTest::sendKeyEvent(QTest::Click, Target(), Qt::Key(0x0414), QString(QChar(0x0414)), Qt::NoModifier);
+  Pump();
+  EXPECT_EQ(chosen, "Деревянный столб");
+  EXPECT_EQ(marks.KeyText(marks.Codes[1]), "Деревянный столб");
+  SaveAndReopen();
+  TMZDescription& again = *Work().Objects.Items.at(0)->MZDescription;
+  EXPECT_EQ(again.KeyText(again.Codes[1]), "Деревянный столб");
 }
 
 }  // namespace

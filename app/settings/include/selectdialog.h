@@ -19,6 +19,10 @@ class TSelectDialog : public TDialog {
   bool CanClose() override;
 
   TListBox* List;
+  // A character typed before the dialog opened (on the cell whose value it
+  // chooses): it goes to the list's type-ahead once the list shows its
+  // entries. 0 for none.
+  unsigned Typed = 0;
 };
 
 // The item value of the entry chosen on OK; false when the dialog ended

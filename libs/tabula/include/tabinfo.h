@@ -57,6 +57,29 @@ class TTBTableInfo {
   void DestroyTableInfo();
 };
 
+// What a host holds behind a cell, whole where the cell shows it rounded or
+// in a form of the day (45.149 shown as 45.15, an angle in the chosen
+// format): a number or a text, beside the text the cell showed. The grid's
+// undo records and its clipboard carry it, and give the value back to the
+// host rather than the text to be read again.
+struct TTabulaValue {
+  enum TKind { NoValueKept, NumberKept, TextKept };
+  TKind Kind = NoValueKept;  // the cell's text is all there is
+  double Number = 0;
+  std::string Text;
+  std::string Shown;  // the cell's text when the value was taken
+
+  bool HasValue() const { return Kind != NoValueKept; }
+  void SetNumber(double d) {
+    Kind = NumberKept;
+    Number = d;
+  }
+  void SetText(std::string t) {
+    Kind = TextKept;
+    Text = std::move(t);
+  }
+};
+
 // The cell or row that a grid message names.
 struct TGridCell {
   int Col = 0;  // -1 for a row message
@@ -74,7 +97,11 @@ struct TGridMessage {
   TGridWParam WParam;
   TGridLParam LParam;
 };
-TGridMessage GridPackNotify(unsigned msg, int col, int row);
+// WM_GRIDREADONLYCELL carries the character typed on the cell in its lParam
+// (0 for F2 or a double click).
+TGridMessage GridPackNotify(unsigned msg, int col, int row, unsigned typed = 0);
+// The character typed on a read-only cell; 0 for any other message.
+unsigned GridTypedChar(unsigned msg, TGridLParam lParam);
 
 // The one decoder of the four owner messages. A message that is none of them
 // gives {-1, -1}.

@@ -20,21 +20,26 @@
 
 class TVellWindow;
 
-// What a host holds behind its cells, for undo and redo. A cell's text may
-// be only a rounded showing of the host's value (a distance of 45.149 shows
-// as 45.15) or a form that changes with the settings (an angle): a record of
-// a changed or deleted cell keeps the host's value beside the text, and
-// gives that value back, shown as the host shows it then. Without it a
-// record gives the text back, reported as the user's change.
+// What a host holds behind its cells, for undo and redo and for the
+// clipboard. A cell's text may be only a rounded showing of the host's value
+// (a distance of 45.149 shows as 45.15) or a form that changes with the
+// settings (an angle): a record of a changed or deleted cell keeps the host's
+// value beside the text, and gives that value back, shown as the host shows
+// it then. Without it a record gives the text back, reported as the user's
+// change.
 class TTabulaValues {
  public:
   virtual ~TTabulaValues() = default;
-  // The value the host holds for cell (col, row) now, in a form PutValue
-  // takes back exactly; false when the cell's text is all there is.
-  virtual bool CellValue(int col, int row, std::string& value) = 0;
+  // The value the host holds for cell (col, row) now (SetNumber or SetText),
+  // so that PutValue takes it back exactly; false when the cell's text is
+  // all there is.
+  virtual bool CellValue(int col, int row, TTabulaValue& value) = 0;
   // Stores the value as the host held it and shows it in the cell
   // (SetData); false when it cannot be given back (nothing changes then).
-  virtual bool PutValue(int col, int row, const std::string& value) = 0;
+  virtual bool PutValue(int col, int row, const TTabulaValue& value) = 0;
+  // Whether the cell can read a text typed or pasted into it; when not,
+  // `takes` says what the cell takes, and the text is refused aloud.
+  virtual bool TakesText(int col, int row, const char* text, std::string& takes) { return true; }
 };
 
 class TTabula : public TWindow {
@@ -67,6 +72,10 @@ class TTabula : public TWindow {
   // (WM_GRIDCELLCHANGED, an undo step), and the edit stays open, going on
   // from the text the host then holds.
   void CommitEdit();
+  // A command of the host is about to write cell (col, row) for the user:
+  // what the cell holds, or what its running edit began with, becomes one
+  // undo step, and the grid counts as modified. The host then writes it.
+  void RecordChange(int col, int row);
   void DeleteLine(int row);
   void AddLineToEnd();
   void InsertLine(int row);

@@ -4,21 +4,29 @@
 #include "modal.h"
 #include "vell.h"
 
-std::string TVellTable::CmCopy() const {
+std::string TVellTable::CmCopy(TVellClip* clip) const {
   int c1, r1, c2, r2;
   SelRect(c1, r1, c2, r2);
   std::string text;
+  if (clip) {
+    *clip = TVellClip();
+    clip->Titles = Info.ColTitle;
+    clip->FirstCol = c1;
+  }
   for (int r = r1; r <= r2; ++r) {
+    if (clip) clip->Rows.emplace_back();
     for (int c = c1; c <= c2; ++c) {
       if (c > c1) text += '\t';
       text += Cell(c, r);
+      if (clip) clip->Rows.back().push_back(CellBack(c, r, Cell(c, r)));
     }
     text += "\r\n";
   }
+  if (clip) clip->Text = text;
   return text;
 }
 
-bool TVellTable::CmCut(std::string& clipText) {
+bool TVellTable::CmCut(std::string& clipText, TVellClip* clip) {
   if (!SelActive) {
     if (IsReadOnly(HPos)) return false;
     SaveChangeCell(1, Cell(HPos, VPos), HPos, VPos);
@@ -32,7 +40,7 @@ bool TVellTable::CmCut(std::string& clipText) {
     SelColFirst = SelColLast = -1;
     if (View) View->HeaderChanged();
   }
-  clipText = CmCopy();
+  clipText = CmCopy(clip);
   int c1, r1, c2, r2;
   SelRect(c1, r1, c2, r2);
   int n = 0;
@@ -55,7 +63,7 @@ bool TVellTable::CmCut(std::string& clipText) {
   return true;
 }
 
-void TVellTable::CmPaste(std::string_view clipText) {
+void TVellTable::CmPaste(std::string_view clipText, const TVellClip* carried) {
   ClearSelection();
   int saved = RepaintOn;
   RepaintOn = 0;
@@ -68,6 +76,10 @@ void TVellTable::CmPaste(std::string_view clipText) {
     if (end > i) lines.push_back(clipText.substr(i, end - i));
     i = end + 1;
   }
+  // The values this program put on the clipboard with that very text go
+  // back into the columns they came from, in a table of the same columns.
+  if (carried && (carried->Text != clipText || carried->Titles != Info.ColTitle || carried->FirstCol != HPos))
+    carried = nullptr;
   if (!lines.empty()) {
     int count = 0;
     int startCol = HPos, startRow = VPos;
@@ -86,12 +98,30 @@ void TVellTable::CmPaste(std::string_view clipText) {
       for (;;) {
         size_t tab = line.find('\t', from);
         std::string_view field = line.substr(from, tab == std::string_view::npos ? line.npos : tab - from);
-        if (col < ColNum && !IsReadOnly(col)) {
-          SaveChangeCell(1, Cell(col, row), col, row);
-          ++count;
-          SetCell(col, row, field);
-          NotifyCellChanged(col, row);
-          Modified = 1;
+        const TTabulaValue* value = nullptr;
+        if (carried && l < carried->Rows.size() && size_t(col - startCol) < carried->Rows[l].size())
+          value = &carried->Rows[l][size_t(col - startCol)];
+        if (value && !value->HasValue()) value = nullptr;
+        // A field is taken whole or not at all, as typing takes it: one the
+        // cell cannot hold or read is refused aloud and the cell keeps what
+        // it held.
+        if (col < ColNum && !IsReadOnly(col) && !value && field.size() > size_t(CellWidth(col))) {
+          if (View) View->Refused(col);
+        } else if (col < ColNum && !IsReadOnly(col) && (value || Takes(col, row, field))) {
+          TTabulaValue old = CellBack(col, row, Cell(col, row));
+          if (value) {
+            if (PutBack(col, row, *value)) {
+              SaveChangeCell(1, std::move(old), col, row);
+              ++count;
+              Modified = 1;
+            }
+          } else {
+            SaveChangeCell(1, std::move(old), col, row);
+            ++count;
+            SetCell(col, row, field);
+            NotifyCellChanged(col, row);
+            Modified = 1;
+          }
         }
         if (tab == std::string_view::npos || ++col >= ColNum) break;
         from = tab + 1;

@@ -213,19 +213,19 @@ void TVellTable::KeyDown(TVellKey key, bool shift, bool ctrl) {
     case TVellKey::Up:
       dropBand();
       if (VPos == 0) return;
-      if (Editing) EndEdit();
+      if (!LeaveEdit()) return;
       ClearSelection();
       MoveCursor(HPos, VPos - 1);
       return;
     case TVellKey::Down:
       dropBand();
-      if (Editing) EndEdit();
+      if (!LeaveEdit()) return;
       ClearSelection();
       if (VPos < lastRow) MoveCursor(HPos, VPos + 1);
       return;
     case TVellKey::Left:
     left:
-      if (Editing) EndEdit();
+      if (!LeaveEdit()) return;
       ClearSelection();
       if (HPos > 0)
         MoveCursor(HPos - 1, VPos);
@@ -236,7 +236,7 @@ void TVellTable::KeyDown(TVellKey key, bool shift, bool ctrl) {
       if (shift) goto left;
       [[fallthrough]];
     case TVellKey::Right:
-      if (Editing) EndEdit();
+      if (!LeaveEdit()) return;
       ClearSelection();
       if (HPos < lastCol) {
         MoveCursor(HPos + 1, VPos);
@@ -249,7 +249,7 @@ void TVellTable::KeyDown(TVellKey key, bool shift, bool ctrl) {
       return;
     case TVellKey::Enter:
       ClearSelection();
-      if (Editing) EndEdit();
+      if (!LeaveEdit()) return;
       if (VPos < lastRow)
         MoveCursor(HPos, VPos + 1);
       else if (AppendRowByKey())
@@ -265,14 +265,14 @@ void TVellTable::KeyDown(TVellKey key, bool shift, bool ctrl) {
       return;
     case TVellKey::PageUp:
       dropBand();
-      if (Editing) EndEdit();
+      if (!LeaveEdit()) return;
       ClearSelection();
       ScrollTo(Top - Page);
       MoveCursor(HPos, std::max(VPos - Page, 0));
       return;
     case TVellKey::PageDown:
       dropBand();
-      if (Editing) EndEdit();
+      if (!LeaveEdit()) return;
       ClearSelection();
       if (VPos < lastRow) {
         ScrollTo(Top + Page);

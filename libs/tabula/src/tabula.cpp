@@ -49,6 +49,7 @@ std::string TTabula::EditStartText() const {
   return Grid->Table().IsEditing() ? Grid->Table().EditStartText() : std::string();
 }
 void TTabula::CommitEdit() { Grid->Table().CommitEdit(); }
+void TTabula::RecordChange(int col, int row) { Grid->Table().RecordChange(col, row); }
 void TTabula::DeleteLine(int row) { Grid->Table().DeleteLine(row); }
 void TTabula::AddLineToEnd() { Grid->Table().AddLineToEnd(); }
 void TTabula::InsertLine(int row) { Grid->Table().InsertLine(row); }

@@ -14,7 +14,7 @@ class TVellUndoInsertLine : public TVellUndoObject {
     TVellTable& t = *Window;
     if (Line < 0 || Line >= t.GetLineNum()) return 0;
     // The host still holds the row: what it holds goes into the inverse.
-    std::vector<TVellCellBack> back = t.RowBack(Line, t.RowTexts(Line));
+    std::vector<TTabulaValue> back = t.RowBack(Line, t.RowTexts(Line));
     t.VPos = Line;
     // The row goes first; the owner hears of it only when it is gone (a
     // one-row table keeps its row).
@@ -33,7 +33,7 @@ class TVellUndoInsertLine : public TVellUndoObject {
 
 class TVellUndoDeleteLine : public TVellUndoObject {
  public:
-  TVellUndoDeleteLine(TVellTable* t, int line, std::vector<TVellCellBack> cells)
+  TVellUndoDeleteLine(TVellTable* t, int line, std::vector<TTabulaValue> cells)
       : TVellUndoObject(t), Cells(std::move(cells)), Line(line) {}
   int Execute(int undo) override {
     TVellTable& t = *Window;
@@ -47,9 +47,9 @@ class TVellUndoDeleteLine : public TVellUndoObject {
     for (int i = 0; i < t.GetColNum(); ++i) {
       // A read-only cell stays empty unless the host takes back its own
       // value (a key chosen in a dialog, say).
-      if (t.IsReadOnly(i) && !(size_t(i) < Cells.size() && Cells[size_t(i)].HasValue)) continue;
-      TVellCellBack empty;
-      const TVellCellBack& back = size_t(i) < Cells.size() ? Cells[size_t(i)] : empty;
+      if (t.IsReadOnly(i) && !(size_t(i) < Cells.size() && Cells[size_t(i)].HasValue())) continue;
+      TTabulaValue empty;
+      const TTabulaValue& back = size_t(i) < Cells.size() ? Cells[size_t(i)] : empty;
       // A value the host cannot take back leaves the cell as a new row has it.
       if (!t.PutBack(i, Line, back) && !t.IsReadOnly(i)) t.NotifyCellChanged(i, Line);
     }
@@ -58,13 +58,13 @@ class TVellUndoDeleteLine : public TVellUndoObject {
   }
 
  private:
-  std::vector<TVellCellBack> Cells;
+  std::vector<TTabulaValue> Cells;
   int Line;
 };
 
 class TVellUndoChangeCell : public TVellUndoObject {
  public:
-  TVellUndoChangeCell(TVellTable* t, TVellCellBack back, int col, int row)
+  TVellUndoChangeCell(TVellTable* t, TTabulaValue back, int col, int row)
       : TVellUndoObject(t), Back(std::move(back)), HPos(col), VPos(row) {}
   int Execute(int undo) override {
     TVellTable& t = *Window;
@@ -81,7 +81,7 @@ class TVellUndoChangeCell : public TVellUndoObject {
       MessageBox(t.Owner, where, "TVellUndoChangeCell::Execute", MB_OK);
       return 0;
     }
-    TVellCellBack current = t.CellBack(HPos, VPos, t.Cell(HPos, VPos));
+    TTabulaValue current = t.CellBack(HPos, VPos, t.Cell(HPos, VPos));
     int saved = t.RepaintOn;
     t.RepaintOn = 0;
     const bool done = t.PutBack(HPos, VPos, Back);
@@ -99,7 +99,7 @@ class TVellUndoChangeCell : public TVellUndoObject {
   }
 
  private:
-  TVellCellBack Back;
+  TTabulaValue Back;
   int HPos, VPos;
 };
 
@@ -152,7 +152,7 @@ void TVellTable::SaveChangeCell(int toUndo, std::string_view oldText, int col, i
   SaveChangeCell(toUndo, CellBack(col, row, oldText), col, row);
 }
 
-void TVellTable::SaveChangeCell(int toUndo, TVellCellBack back, int col, int row) {
+void TVellTable::SaveChangeCell(int toUndo, TTabulaValue back, int col, int row) {
   auto r = std::make_unique<TVellUndoChangeCell>(this, std::move(back), col, row);
   if (toUndo)
     PushUndo(std::move(r), false);
@@ -183,7 +183,7 @@ void TVellTable::SaveCount(int toUndo, int count) {
     PushRedo(std::move(r));
 }
 
-void TVellTable::SaveChangeCellKeepRedo(TVellCellBack back, int col, int row) {
+void TVellTable::SaveChangeCellKeepRedo(TTabulaValue back, int col, int row) {
   PushUndo(std::make_unique<TVellUndoChangeCell>(this, std::move(back), col, row), true);
 }
 
@@ -191,11 +191,11 @@ void TVellTable::SaveInsertLineKeepRedo(int row) {
   PushUndo(std::make_unique<TVellUndoInsertLine>(this, row), true);
 }
 
-void TVellTable::SaveDeleteLineKeepRedoTexts(int row, std::vector<TVellCellBack> cells) {
+void TVellTable::SaveDeleteLineKeepRedoTexts(int row, std::vector<TTabulaValue> cells) {
   PushUndo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(cells)), true);
 }
 
-void TVellTable::SaveDeleteLineToRedo(int row, std::vector<TVellCellBack> cells) {
+void TVellTable::SaveDeleteLineToRedo(int row, std::vector<TTabulaValue> cells) {
   PushRedo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(cells)));
 }
 
@@ -204,6 +204,12 @@ void TVellTable::SaveCountKeepRedo(int count) { PushUndo(std::make_unique<TVellU
 static void RunStack(TVellTable& t, int undo) {
   // What is being typed belongs to the cell it is typed in: it is committed
   // there (a step of its own) before a record moves rows or cells under it.
+  // A text the cell cannot read is what the user takes back first: the
+  // edit is cancelled, and that is the whole step.
+  if (t.IsEditing() && !t.CommitEdit()) {
+    t.CancelEdit();
+    return;
+  }
   if (t.IsEditing()) t.EndEdit();
   t.ClearSelection();
   auto& stack = t.Stack(undo);

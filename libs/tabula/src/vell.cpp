@@ -142,28 +142,28 @@ std::vector<std::string> TVellTable::RowTexts(int row) const {
   return texts;
 }
 
-TVellCellBack TVellTable::CellBack(int col, int row, std::string_view text) const {
-  TVellCellBack back;
-  back.Text = std::string(text.substr(0, TABULA_MAXCELL));
-  back.HasValue = Listener && Listener->CellValue(col, row, back.Value);
+TTabulaValue TVellTable::CellBack(int col, int row, std::string_view text) const {
+  TTabulaValue back;
+  if (!Listener || !Listener->CellValue(col, row, back)) back = TTabulaValue();
+  back.Shown = std::string(text.substr(0, TABULA_MAXCELL));
   return back;
 }
 
-std::vector<TVellCellBack> TVellTable::RowBack(int row, const std::vector<std::string>& texts) const {
-  std::vector<TVellCellBack> back;
+std::vector<TTabulaValue> TVellTable::RowBack(int row, const std::vector<std::string>& texts) const {
+  std::vector<TTabulaValue> back;
   for (size_t c = 0; c < texts.size(); ++c) back.push_back(CellBack(int(c), row, texts[c]));
   return back;
 }
 
-bool TVellTable::PutBack(int col, int row, const TVellCellBack& back) {
-  if (!back.HasValue) {
-    SetData(col, row, back.Text);
+bool TVellTable::PutBack(int col, int row, const TTabulaValue& back) {
+  if (!back.HasValue()) {
+    SetData(col, row, back.Shown);
     NotifyCellChanged(col, row);
     return true;
   }
   // The value goes back as the host held it and shows in the host's form of
   // now: the text it was shown in then may read otherwise today.
-  return Listener && Listener->PutValue(col, row, back.Value);
+  return Listener && Listener->PutValue(col, row, back);
 }
 
 // ---------------------------------------------------------------- rows
@@ -344,7 +344,7 @@ static void ShiftColumn(TVellTable& t, bool insert) {
   const int col = t.HPos, first = t.VPos;
   // What the host holds behind each cell moves with the cell, not a reading
   // of its shown text.
-  std::vector<TVellCellBack> held;
+  std::vector<TTabulaValue> held;
   for (int i = first; i < t.GetLineNum(); ++i) held.push_back(t.CellBack(col, i, t.Cell(col, i)));
   for (size_t k = 0; k < held.size(); ++k) t.SaveChangeCell(1, held[k], col, first + int(k));
   if (held.size() > 1) t.SaveCount(1, int(held.size()));
@@ -353,9 +353,9 @@ static void ShiftColumn(TVellTable& t, bool insert) {
   else
     t.DeleteCell(col, first);
   for (size_t k = 0; k < held.size(); ++k) {
-    const TVellCellBack* from =
+    const TTabulaValue* from =
         insert ? (k > 0 ? &held[k - 1] : nullptr) : (k + 1 < held.size() ? &held[k + 1] : nullptr);
-    if (from && from->HasValue && t.PutBack(col, first + int(k), *from)) continue;
+    if (from && from->HasValue() && t.PutBack(col, first + int(k), *from)) continue;
     t.NotifyCellChanged(col, first + int(k));
   }
   t.Modified = 1;
@@ -420,9 +420,12 @@ void TVellTable::CmEditAutoNumbers() {
 // ---------------------------------------------------------------- editing
 
 void TVellTable::BeginEdit(int col, int row) {
+  // An edit left open (the body took the focus back from a popup menu) goes
+  // on from where it began: what was typed in it is not the cell's start.
+  const bool open = Editing && col == HPos && row == VPos;
   HPos = col;
   VPos = row;
-  StartText = Cell(col, row);
+  if (!open) StartText = Cell(col, row);
   Editing = true;
   if (View) View->EditOpened();
 }
@@ -441,22 +444,52 @@ bool TVellTable::EditChanged(std::string_view text) {
 
 bool TVellTable::IsModifyCurrentCell() const { return Editing && StartText != Cell(HPos, VPos); }
 
-void TVellTable::CommitEdit() {
+bool TVellTable::Takes(int col, int row, std::string_view text) {
+  std::string takes;
+  const std::string typed(text);
+  if (!Listener || Listener->TakesText(col, row, typed.c_str(), takes)) return true;
+  if (View) View->RefusedText(col, typed, takes);
+  return false;
+}
+
+bool TVellTable::CommitEdit() {
   // Texts compare exactly: "abc" and "ABC" are different point numbers.
-  if (!Editing || StartText == Cell(HPos, VPos)) return;
+  if (!Editing || StartText == Cell(HPos, VPos)) return true;
+  // A text the cell cannot read never reaches the host: the value it holds
+  // stays.
+  if (!Takes(HPos, VPos, Cell(HPos, VPos))) return false;
   SaveChangeCell(1, StartText, HPos, VPos);
   // The edit goes on from the committed text; the owner may rewrite the
   // cell while it takes the change (SetData above).
   StartText = Cell(HPos, VPos);
   NotifyCellChanged(HPos, VPos);
   Modified = 1;
+  return true;
 }
 
 void TVellTable::EndEdit() {
   if (!Editing) return;
-  CommitEdit();
+  if (!CommitEdit()) {
+    CancelEdit();
+    return;
+  }
   Editing = false;
   if (View) View->EditClosed();
+}
+
+bool TVellTable::LeaveEdit() {
+  if (!Editing) return true;
+  if (!CommitEdit()) return false;
+  EndEdit();
+  return true;
+}
+
+void TVellTable::RecordChange(int col, int row) {
+  const char* text = Cell(col, row);
+  if (!text) return;
+  const bool edited = Editing && col == HPos && row == VPos;
+  SaveChangeCell(1, edited ? std::string_view(StartText) : std::string_view(text), col, row);
+  Modified = 1;
 }
 
 void TVellTable::CloseEdit() {
@@ -486,7 +519,9 @@ bool TVellTable::CharTyped(unsigned ch) {
   // and the other control characters do nothing.
   if (ch < 32 && ch != 8 && ch != 27) return false;
   if (IsReadOnly(HPos)) {
-    if (Listener) Listener->ReadOnlyCell(HPos, VPos);
+    // The character goes with the report: a host that opens a choice
+    // instead lets it choose.
+    if (Listener) Listener->ReadOnlyCell(HPos, VPos, ch >= 32 ? ch : 0);
     return false;
   }
   BeginEdit(HPos, VPos);
@@ -497,7 +532,7 @@ void TVellTable::StartEditKey() {
   if (MouseDown || HeaderCapture) return;
   ClearSelection();
   if (IsReadOnly(HPos)) {
-    if (Listener) Listener->ReadOnlyCell(HPos, VPos);
+    if (Listener) Listener->ReadOnlyCell(HPos, VPos, 0);
     return;
   }
   BeginEdit(HPos, VPos);
@@ -511,7 +546,7 @@ void TVellTable::DoubleClick(int col, int row) {
   HPos = col;
   VPos = row;
   if (IsReadOnly(col)) {
-    if (Listener) Listener->ReadOnlyCell(col, row);
+    if (Listener) Listener->ReadOnlyCell(col, row, 0);
     return;
   }
   ScrollToCursor();

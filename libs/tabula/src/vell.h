@@ -20,20 +20,25 @@ class TVellListener {
   virtual void CellChanged(int col, int row) = 0;
   virtual void LineInserted(int row) = 0;
   virtual void LineDeleted(int row) = 0;
-  virtual void ReadOnlyCell(int col, int row) = 0;
+  // `typed` is the character typed on the cell (0 for F2 or a double click).
+  virtual void ReadOnlyCell(int col, int row, unsigned typed) = 0;
   // The host's own value behind a cell (TTabulaValues): false when it keeps
   // none, and the cell's text is all there is to give back.
-  virtual bool CellValue(int col, int row, std::string& value) { return false; }
+  virtual bool CellValue(int col, int row, TTabulaValue& value) { return false; }
   // A kept value given back to the host, which shows it; false when it cannot.
-  virtual bool PutValue(int col, int row, const std::string& value) { return false; }
+  virtual bool PutValue(int col, int row, const TTabulaValue& value) { return false; }
+  // Whether the cell reads the text; `takes` says what it takes when not.
+  virtual bool TakesText(int col, int row, const char* text, std::string& takes) { return true; }
 };
 
-// What an undo record gives back of a cell: its text, and the host's value
-// behind it when the host keeps one.
-struct TVellCellBack {
-  std::string Text;
-  bool HasValue = false;
-  std::string Value;
+// What a cut or copy put on the clipboard beside its text: the values behind
+// the cells, so that a paste of that same text into a table of the same
+// columns gives them back. Text from elsewhere is read as typed.
+struct TVellClip {
+  std::string Text;                             // the clipboard text as written
+  std::vector<std::string> Titles;              // the columns of the table copied
+  int FirstCol = 0;                             // where each line's first field came from
+  std::vector<std::vector<TTabulaValue>> Rows;  // per line, per field
 };
 
 // What the body asks of its window; a body without a window draws nothing.
@@ -51,6 +56,8 @@ class TVellView {
   virtual void EditClosed() {}
   virtual void EditRefill() {}               // the edit takes the cell text again
   virtual void Refused(int col) {}           // a text too long for the column was not taken
+  // A text the cell cannot read was not taken; `takes` says what it takes.
+  virtual void RefusedText(int col, const std::string& text, const std::string& takes) {}
   // The one-line input dialog; false when cancelled.
   virtual bool InputText(const char* caption, const char* prompt, std::string& text, int maxLen) {
     return false;
@@ -160,11 +167,16 @@ class TVellTable {
   void CmFind(const TVellSearchDialogXfer& settings);  // after the dialog's OK
   void CmFindNext();
   void CmReplace(const TVellReplaceDialogXfer& settings);  // after the dialog's OK
-  std::string CmCopy() const;                // the clipboard text of the selection
-  // Cut: true and the clipboard text when a selection was shown; false when
-  // only the cursor cell was emptied and the clipboard stays as it is.
-  bool CmCut(std::string& clipText);
-  void CmPaste(std::string_view clipText);
+  // The clipboard text of the selection; with `clip`, also the values behind
+  // its cells.
+  std::string CmCopy(TVellClip* clip = nullptr) const;
+  // Cut: true and the clipboard text (and values) when a selection was
+  // shown; false when only the cursor cell was emptied and the clipboard
+  // stays as it is.
+  bool CmCut(std::string& clipText, TVellClip* clip = nullptr);
+  // `carried`: what this program put on the clipboard with that text, whose
+  // values a field pasted into the column it came from takes.
+  void CmPaste(std::string_view clipText, const TVellClip* carried = nullptr);
   void CmClear();
 
   static TVellSearchDialogXfer LastSearch;
@@ -176,12 +188,23 @@ class TVellTable {
   // The edit's text changed; false when it is longer than the cell takes
   // (the edit is then refilled from the cell and the view told).
   bool EditChanged(std::string_view text);
-  // Ends the edit, committing a changed text (CommitEdit).
+  // Ends the edit, committing a changed text (CommitEdit); a text the host
+  // cannot read is refused aloud and the cell gets its text back.
   void EndEdit();
+  // A key that moves on from the cell ends the edit as EndEdit does; a text
+  // the host cannot read is refused aloud and the edit stays open with it,
+  // for Esc or another try: false.
+  bool LeaveEdit();
   // A changed text of the running edit is committed as ending the edit
   // commits it (undo record, owner's report, modified flag), and the edit
-  // goes on from it: Esc then comes back to the committed text.
-  void CommitEdit();
+  // goes on from it: Esc then comes back to the committed text. False, with
+  // nothing committed, when the host cannot read the text (said aloud).
+  bool CommitEdit();
+  // A command of the host is about to write cell (col, row) for the user
+  // (the boundary code after a number): what the cell holds, or what its
+  // running edit began with, becomes one undo step, and the grid counts as
+  // modified. The host then writes the cell (SetData).
+  void RecordChange(int col, int row);
   // Ends the edit without a report; the cell keeps its text.
   void CloseEdit();
   void CancelEdit();
@@ -241,12 +264,12 @@ class TVellTable {
   void SaveInsertLine(int toUndo, int row);
   void SaveDeleteLine(int toUndo, int row, const std::vector<std::string>* cells);
   void SaveCount(int toUndo, int count);
-  void SaveChangeCell(int toUndo, TVellCellBack back, int col, int row);
-  void SaveChangeCellKeepRedo(TVellCellBack back, int col, int row);
+  void SaveChangeCell(int toUndo, TTabulaValue back, int col, int row);
+  void SaveChangeCellKeepRedo(TTabulaValue back, int col, int row);
   void SaveInsertLineKeepRedo(int row);
   void SaveCountKeepRedo(int count);
-  void SaveDeleteLineKeepRedoTexts(int row, std::vector<TVellCellBack> cells);
-  void SaveDeleteLineToRedo(int row, std::vector<TVellCellBack> cells);
+  void SaveDeleteLineKeepRedoTexts(int row, std::vector<TTabulaValue> cells);
+  void SaveDeleteLineToRedo(int row, std::vector<TTabulaValue> cells);
   void RepaintAllIfOn() {
     if (RepaintOn && View) View->RepaintAll();
   }
@@ -256,12 +279,12 @@ class TVellTable {
   std::vector<std::string> RowTexts(int row) const;
   // The cell as an undo record keeps it: its text (cut to 254 characters)
   // and the host's value.
-  TVellCellBack CellBack(int col, int row, std::string_view text) const;
-  std::vector<TVellCellBack> RowBack(int row, const std::vector<std::string>& texts) const;
+  TTabulaValue CellBack(int col, int row, std::string_view text) const;
+  std::vector<TTabulaValue> RowBack(int row, const std::vector<std::string>& texts) const;
   // Writes what a record keeps into a cell and tells the host: the host's
   // value when there is one, else the text as typed. False when the host
   // could not take its value back: the cell is then as it was.
-  bool PutBack(int col, int row, const TVellCellBack& back);
+  bool PutBack(int col, int row, const TTabulaValue& back);
 
   // Reports, which the undo records send too.
   void NotifyCellChanged(int col, int row);
@@ -274,6 +297,8 @@ class TVellTable {
   void PushRedo(std::unique_ptr<TVellUndoObject> record);
   void ClearUndo();
   bool AppendRowByKey();
+  // Whether the cell reads `text`; refused aloud when not.
+  bool Takes(int col, int row, std::string_view text);
   void ExtendSelection(TVellKey key);
   void SetSelEnd(int col, int row);
   void SetCell(int col, int row, std::string_view text);

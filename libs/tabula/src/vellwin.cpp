@@ -406,16 +406,21 @@ void TVellWindow::EditRefill() {
 }
 
 // Said where the user looks while typing: the main window's status bar.
-void TVellWindow::Refused(int col) {
+static void SayInStatusBar(const std::string& text) {
   TApplication* app = TApplication::Current();
   auto* frame = dynamic_cast<TDecoratedMDIFrame*>(app ? app->GetMainWindow() : nullptr);
-  TStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
-  if (!bar) return;
+  if (TStatusBar* bar = frame ? frame->GetStatusBar() : nullptr) bar->SetText(text.c_str());
+}
+
+void TVellWindow::Refused(int col) {
   const int n = Model->CellWidth(col);
   const char* signs = n % 10 == 1 && n % 100 != 11 ? " знака" : " знаков";
-  const std::string text = "Столбец \"" + Model->ColTitle(col) + "\" вмещает не более " + std::to_string(n) + signs +
-                           ": лишнее не принято";
-  bar->SetText(text.c_str());
+  SayInStatusBar("Столбец \"" + Model->ColTitle(col) + "\" вмещает не более " + std::to_string(n) + signs +
+                 ": лишнее не принято");
+}
+
+void TVellWindow::RefusedText(int col, const std::string& text, const std::string& takes) {
+  SayInStatusBar("Столбец \"" + Model->ColTitle(col) + "\" принимает " + takes + ": \"" + text + "\" не принято");
 }
 
 void TVellWindow::EnChangeEdit() {
@@ -445,14 +450,21 @@ void TVellWindow::CellChanged(int col, int row) {
 }
 void TVellWindow::LineInserted(int row) { Send(GridPackNotify(WM_GRIDLINEINSERTED, -1, row)); }
 void TVellWindow::LineDeleted(int row) { Send(GridPackNotify(WM_GRIDLINEDELETED, -1, row)); }
-void TVellWindow::ReadOnlyCell(int col, int row) { Send(GridPackNotify(WM_GRIDREADONLYCELL, col, row)); }
+void TVellWindow::ReadOnlyCell(int col, int row, unsigned typed) {
+  Send(GridPackNotify(WM_GRIDREADONLYCELL, col, row, typed));
+}
 
-bool TVellWindow::CellValue(int col, int row, std::string& value) {
+bool TVellWindow::CellValue(int col, int row, TTabulaValue& value) {
   TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr;
   return values && values->CellValue(col, row, value);
 }
 
-bool TVellWindow::PutValue(int col, int row, const std::string& value) {
+bool TVellWindow::TakesText(int col, int row, const char* text, std::string& takes) {
+  TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr;
+  return !values || values->TakesText(col, row, text, takes);
+}
+
+bool TVellWindow::PutValue(int col, int row, const TTabulaValue& value) {
   TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr;
   if (!values || !values->PutValue(col, row, value)) return false;
   InvalidateCell(col, row);
@@ -600,7 +612,12 @@ void TVellWindow::EvRButtonDown(uint, const TPoint& point) {
   TPopupMenu menu;
   BuildPopup(menu);
   menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, ClientToScreen(point), 0, *this);
-  if (IsWindow()) SetFocus();
+  // An edit still open goes on where it was: the keys typed next are its.
+  if (!IsWindow()) return;
+  if (Model->IsEditing() && Edit)
+    Edit->SetFocus();
+  else
+    SetFocus();
 }
 
 void TVellWindow::EvVScroll(uint code, uint thumb, HWND) {
@@ -680,15 +697,25 @@ bool TVellWindow::EditClipboard(int command) {
   return true;
 }
 
+// What the program's last cut or copy of cells put on the clipboard, with
+// the values behind them; any grid's paste of that same text takes them.
+static TVellClip& LastClip() {
+  static TVellClip clip;
+  return clip;
+}
+
 void TVellWindow::CmCopy() {
   if (EditClipboard(CM_EDITCOPY)) return;
-  ClipboardSetText(Model->CmCopy().c_str());
+  ClipboardSetText(Model->CmCopy(&LastClip()).c_str());
 }
 
 void TVellWindow::CmCut() {
   if (EditClipboard(CM_EDITCUT)) return;
   std::string text;
-  if (Model->CmCut(text)) ClipboardSetText(text.c_str());
+  TVellClip clip;
+  if (!Model->CmCut(text, &clip)) return;
+  LastClip() = std::move(clip);
+  ClipboardSetText(text.c_str());
 }
 
 void TVellWindow::CmPaste() {
@@ -699,7 +726,7 @@ void TVellWindow::CmPaste() {
     MessageBox("Clipboard emty", "CMPaste", MB_OK);
     return;
   }
-  Model->CmPaste(text);
+  Model->CmPaste(text, &LastClip());
 }
 
 // ---------------------------------------------------------------- find and replace

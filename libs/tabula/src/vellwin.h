@@ -110,9 +110,10 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   void CellChanged(int col, int row) override;
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
-  void ReadOnlyCell(int col, int row) override;
-  bool CellValue(int col, int row, std::string& value) override;
-  bool PutValue(int col, int row, const std::string& value) override;
+  void ReadOnlyCell(int col, int row, unsigned typed) override;
+  bool CellValue(int col, int row, TTabulaValue& value) override;
+  bool PutValue(int col, int row, const TTabulaValue& value) override;
+  bool TakesText(int col, int row, const char* text, std::string& takes) override;
 
   // ---- the table's drawing hooks
   void RepaintFrom(int row) override;
@@ -126,6 +127,7 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   void EditClosed() override;
   void EditRefill() override;
   void Refused(int col) override;
+  void RefusedText(int col, const std::string& text, const std::string& takes) override;
   bool InputText(const char* caption, const char* prompt, std::string& text, int maxLen) override;
 
   // The popup menu of the right button, built anew each time.

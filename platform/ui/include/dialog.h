@@ -145,6 +145,9 @@ class TListBox : public TControl {
   void SetHorizontalExtent(int pixels);
   bool IsMultiple() const { return (Attr.Style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
   uint Transfer(void* buffer, TTransferDirection direction) override;
+  // A character sent to the list (WM_CHAR) goes to its type-ahead, as one
+  // typed there does.
+  void EvChar(uint key, uint repeatCount, uint flags) override;
  protected:
   std::vector<std::string> strings_;
   std::vector<uint32> data_;

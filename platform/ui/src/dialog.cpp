@@ -245,6 +245,9 @@ TListBox::TListBox(TWindow* p, int id, int x, int y, int w, int h, TModule* m) :
   EnableTransfer();
 }
 TListBox::TListBox(TWindow* p, int id, TModule* m) : TControl(p, id, m) { EnableTransfer(); }
+void TListBox::EvChar(uint key, uint, uint) {
+  if (TLineList* lw = LW(this); lw && key >= 32 && key < 256) lw->TypeAhead(Q(std::string(1, char(key))));
+}
 
 static QString ListText(const std::string& s) {
   QString q = Q(s);
@@ -457,6 +460,19 @@ class TLineEditWidget : public QLineEdit {
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && !PressGoesOn(this, e)) return;
     QLineEdit::mousePressEvent(e);
+  }
+  // The field keeps its selection when the focus leaves it, as the window
+  // system's edit does: a command chosen meanwhile (from a menu opened with
+  // a press elsewhere) acts on the selected characters.
+  void focusOutEvent(QFocusEvent* e) override {
+    const int start = selectionStart();
+    const int length = int(selectedText().size());
+    const bool atStart = cursorPosition() == start;
+    QLineEdit::focusOutEvent(e);
+    if (start >= 0 && length > 0 && !hasSelectedText()) {
+      if (atStart) setSelection(start + length, -length);
+      else setSelection(start, length);
+    }
   }
 };
 }  // namespace

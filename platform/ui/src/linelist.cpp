@@ -332,6 +332,21 @@ void TLineList::mouseDoubleClickEvent(QMouseEvent* e) {
   if (DoubleClicked) DoubleClicked();
 }
 
+// The line found becomes the one chosen (the current one in a list that
+// toggles), whatever Shift did to the letter.
+void TLineList::TypeAhead(const QString& typed) {
+  if (Count() == 0) return;
+  const int row = FindTyped(typed);
+  if (row < 0) return;
+  if (mode_ == Mode::Multiple) {
+    current_ = row;
+    ScrollTo(row, false);
+    viewport()->update();
+    return;
+  }
+  Choose(row, Qt::NoModifier, false);
+}
+
 void TLineList::keyPressEvent(QKeyEvent* e) {
   if (Count() == 0) return QAbstractScrollArea::keyPressEvent(e);
   const int page = VisibleRows();
@@ -359,12 +374,10 @@ void TLineList::keyPressEvent(QKeyEvent* e) {
       }
       if (e->text().isEmpty() || !e->text()[0].isPrint() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return QAbstractScrollArea::keyPressEvent(e);
+      if (mode_ != Mode::Multiple) return TypeAhead(e->text());
       row = FindTyped(e->text());
       if (row < 0) return;
-      // The line found becomes the one chosen (the current one in a list
-      // that toggles), whatever Shift did to the letter.
-      if (mode_ == Mode::Multiple) break;
-      return Choose(row, Qt::NoModifier, false);
+      break;
   }
   if (mode_ == Mode::Multiple || (mode_ == Mode::Extended && (e->modifiers() & Qt::ControlModifier))) {
     current_ = row;

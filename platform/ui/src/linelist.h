@@ -50,6 +50,9 @@ class TLineList : public QAbstractScrollArea {
   // The line at a point of the viewport, -1 below the last.
   int RowAt(const QPoint& p) const;
   int RowHeight() const;
+  // A character typed to the list: the line it (with what was typed just
+  // before) begins becomes the one chosen, as the keyboard does.
+  void TypeAhead(const QString& typed);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
