@@ -195,10 +195,12 @@ void TCHBase::CoordinateTyped(int column, int row, const char* xText, const char
     if (Window) Window->SetData(column, row, TLinear(p ? (column == 4 ? p->X : p->Y) : NoValue).AsString());
     return;
   }
-  if (!p || p->Kind == pkUser) {
+  // A computed point given where it lies only becomes the user's.
+  const bool computed = p && (p->Kind == pkControl || p->Kind == pkCoordinated);
+  if (!p || p->Kind == pkUser || (computed && IsSet(x) && IsSet(y) && SameCoordinates(*p, x, y))) {
     // A point enters the base only with both of its coordinates: the one
     // not yet typed is no value, never a zero.
-    if (base && IsSet(x) && IsSet(y)) base->AddPoint(name.c_str(), x, y, pkUser);
+    if (base && IsSet(x) && IsSet(y)) base->AddGivenPoint(name.c_str(), x, y);
     return;
   }
   Host().SetStatusText(("Вы не можете изменить координаты точки " + name).c_str());
