@@ -233,6 +233,13 @@ TDataTable::TState TDataTable::State() const {
 
 void TDataTable::PutBack(const TState& state) {
   if (state.Points.size() > size_t(Capacity)) return;
+  const bool same = state.Points.size() == size_t(Count) && MaxX == state.MaxX && MaxY == state.MaxY &&
+                    MinX == state.MinX && MinY == state.MinY &&
+                    std::equal(state.Points.begin(), state.Points.end(), Points,
+                               [](const TDataPoint& a, const TDataPoint& b) {
+                                 return Compare(a.Name, b.Name) == 0 && a.X == b.X && a.Y == b.Y && a.Kind == b.Kind;
+                               });
+  if (same) return;
   if (lines_) lines_->LinesCleared();
   std::copy(state.Points.begin(), state.Points.end(), Points);
   Count = int(state.Points.size());

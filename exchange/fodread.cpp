@@ -1036,5 +1036,7 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path) {
   if (JurnalConfig) JurnalConfig->AngleUnit = angleUnit;
   TAngle::Mode = angleMode;
   CopyField(WorkInfo.OrderCode, orderCode.c_str());
-  if (work.Log) work.Log->AddMessage("Импорт ФОДа не выполнен: в работу ничего не добавлено.");
+  const char* const line = "Импорт ФОДа не выполнен: в работу ничего не добавлено.";
+  if (work.Log) work.Log->AddMessage(line);
+  if (work.Client) work.Client->SetStatusText(line);
 }

@@ -287,8 +287,10 @@ TEST_F(Exports, APointListReadBackIsTheSamePointAndAQuestionAlwaysShowsAChange) 
     return text.substr(x + 4, y - x - 4) + "/" + text.substr(y + 5, end == std::string::npos ? end : end - y - 5);
   };
   for (int i = 0; i < base.Count; ++i)
-    for (double d : {-0.006, -0.005, -0.004, 0.004, 0.005, 0.006, 0.01})
-      base.AddPoint(base.Points[i].Name, base.Points[i].X + d, base.Points[i].Y, pkUser);
+    for (double d : {-0.006, -0.005, -0.004, 0.004, 0.005, 0.006, 0.01}) {
+      const TDataPoint p = base.Points[i];
+      base.AddPoint(p.Name, p.X + d, p.Y, pkUser);
+    }
   EXPECT_GT(asked.size(), size_t(base.Count));
   for (const std::string& q : asked) {
     const size_t now = q.find("новые");

@@ -670,7 +670,8 @@ TEST_F(ExchangeCommands, AFODPairThatFailsLeavesTheWorkAsItWas) {
   for (int i = 0; i < w.Base.Count && moved < 0; ++i)
     if (w.Base.Points[i].Kind == pkControl) moved = i;
   ASSERT_GE(moved, 0);
-  w.Base.AddPoint(w.Base.Points[moved].Name, w.Base.Points[moved].X + 1, w.Base.Points[moved].Y, pkControl);
+  const TDataPoint before = w.Base.Points[moved];
+  w.Base.AddPoint(before.Name, before.X + 1, before.Y, pkControl);
   w.Base.DeletePoint(std::string(w.Base.Points[w.Base.Count - 1].Name).c_str());
   JurnalConfig->AngleUnit = TAngle::Mode = 3;
   CopyField(WorkInfo.OrderCode, "before");
