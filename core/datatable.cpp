@@ -18,8 +18,6 @@ int Compare(const char* a, const char* b) { return std::strcmp(a, b); }
 
 bool Before(const TDataPoint& a, const TDataPoint& b) { return Compare(a.Name, b.Name) < 0; }
 
-std::string Fixed2(double v) { return FixedText(v, 2); }
-
 std::string PadLeft(std::string s, size_t width) {
   if (s.size() < width) s.insert(0, width - s.size(), ' ');
   return s;
@@ -30,10 +28,17 @@ constexpr size_t MinRecordBytes = 1 + 8 + 8 + 2;
 
 // A coordinate as the messages name it, also one that is no number.
 std::string ShownCoordinate(double v) {
-  return std::isnan(v) ? std::string("не число") : std::isinf(v) ? std::string("бесконечность") : Fixed2(v);
+  return std::isnan(v) ? std::string("не число") : std::isinf(v) ? std::string("бесконечность") : CoordinateText(v);
 }
 
 }  // namespace
+
+std::string CoordinateText(double v) { return FixedText(v, 2); }
+
+bool SameCoordinates(const TDataPoint& p, double x, double y) {
+  if (p.X == x && p.Y == y) return true;
+  return CoordinateText(p.X) == CoordinateText(RoundToCm(x)) && CoordinateText(p.Y) == CoordinateText(RoundToCm(y));
+}
 
 double RoundToCm(double v) {
   double n = std::floor((v + 0.005) * 100);
@@ -152,6 +157,7 @@ int TDataTable::Put(const char* name, double X, double Y, int kind) {
   if (!name) return 0;
   size_t len = strnlen(name, sizeof(TDataPoint::Name));
   if (len == 0 || len >= sizeof(TDataPoint::Name)) return 0;
+  const double givenX = X, givenY = Y;
   if (kind != pkSource) {
     X = RoundToCm(X);
     Y = RoundToCm(Y);
@@ -175,12 +181,14 @@ int TDataTable::Put(const char* name, double X, double Y, int kind) {
   }
   if (kind == pkUser) {
     const TDataPoint& old = Points[i];
-    // The same coordinates to the centimetre the base keeps are no change:
-    // nothing to ask, and the point stays as it is (a source point stays one).
-    if (RoundToCm(old.X) == X && RoundToCm(old.Y) == Y) return 1;
+    // The coordinates the base holds, as its files write them, are no
+    // change: nothing to ask, and the point stays as it is (a source point
+    // stays one). So the question never shows the same texts twice.
+    if (SameCoordinates(old, givenX, givenY)) return 1;
     std::string text = std::string("Внимание, подтвердите изменение координат точки ") + old.Name +
-                       ",\r\nстарые координаты точки - X = " + Fixed2(old.X) + " Y = " + Fixed2(old.Y) +
-                       ",\r\nновые координаты - X = " + Fixed2(X) + " Y = " + Fixed2(Y);
+                       ",\r\nстарые координаты точки - X = " + CoordinateText(old.X) + " Y = " +
+                       CoordinateText(old.Y) + ",\r\nновые координаты - X = " + CoordinateText(X) +
+                       " Y = " + CoordinateText(Y);
     if (MessageBox(Owner, text.c_str(), "Orvena", MB_YESNO) != IDYES) return 0;
   }
   bool edge = OnEdge(Points[i]);
@@ -191,6 +199,20 @@ int TDataTable::Put(const char* name, double X, double Y, int kind) {
   else
     Grow(X, Y);
   return 1;
+}
+
+int TDataTable::AddGivenPoint(const char* name, double X, double Y) {
+  const int i = name ? FindPoint(name) : -1;
+  if (i >= 0 && (Points[i].Kind == pkControl || Points[i].Kind == pkCoordinated) && CoordinateFits(X) &&
+      CoordinateFits(Y) && SameCoordinates(Points[i], X, Y)) {
+    // Only the kind changes: the computed point becomes the user's, and the
+    // next computation keeps it.
+    const TDataPoint p = Points[i];
+    SetRecord(i, p.Name, p.X, p.Y, pkUser);
+    if (lines_) lines_->LineReplaced(i, LineText(i));
+    return 1;
+  }
+  return AddPoint(name, X, Y, pkUser);
 }
 
 void TDataTable::RemoveAt(int i) {
@@ -261,6 +283,28 @@ void TDataTable::CoordinatesMoved(const std::vector<int>& indices) {
   if (Changed) Changed();
 }
 
+TDataTable::TState TDataTable::State() const {
+  return TState{std::vector<TDataPoint>(Points, Points + Count), MaxX, MaxY, MinX, MinY};
+}
+
+void TDataTable::PutBack(const TState& state) {
+  if (state.Points.size() > size_t(Capacity)) return;
+  const bool same = state.Points.size() == size_t(Count) && MaxX == state.MaxX && MaxY == state.MaxY &&
+                    MinX == state.MinX && MinY == state.MinY &&
+                    std::equal(state.Points.begin(), state.Points.end(), Points,
+                               [](const TDataPoint& a, const TDataPoint& b) {
+                                 return Compare(a.Name, b.Name) == 0 && a.X == b.X && a.Y == b.Y && a.Kind == b.Kind;
+                               });
+  if (same) return;
+  if (lines_) lines_->LinesCleared();
+  std::copy(state.Points.begin(), state.Points.end(), Points);
+  Count = int(state.Points.size());
+  MaxX = state.MaxX, MaxY = state.MaxY, MinX = state.MinX, MinY = state.MinY;
+  if (lines_)
+    for (int i = 0; i < Count; ++i) lines_->LineInserted(i, LineText(i));
+  if (Changed) Changed();
+}
+
 namespace {
 
 int PlainCoordinateEntry(const void* owner, TCoordinateEnterXfer& xfer) {
@@ -312,7 +356,7 @@ void TDataTable::CmAddPoint() {
     MessageBox(Owner, problem.c_str(), nullptr, MB_OK);
     return;
   }
-  AddPoint(xfer.Number, x, y, pkUser);
+  AddGivenPoint(xfer.Number, x, y);
 }
 
 void TDataTable::CmDeletePoint(int selected) {

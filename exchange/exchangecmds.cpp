@@ -23,6 +23,7 @@
 #include "fixedfield.h"
 #include "ovclient.h"
 #include "resource.h"
+#include "syserror.h"
 #include "tdate.h"
 #include "workinfo.h"
 #include "workfile.h"
@@ -49,8 +50,9 @@ void SayAboutFile(TOvMDIClient& client, const char* text, const std::string& pat
   MessageBox(Window(client), line.c_str(), nullptr, MB_OK);
 }
 
-// The one line that ends an export, in the status bar and in the messages.
-void TellExport(TOvMDIClient& client, std::string line) {
+// The one line that ends an export or an import, in the status bar and in
+// the messages.
+void TellExchange(TOvMDIClient& client, std::string line) {
   std::replace(line.begin(), line.end(), '\r', ' ');
   line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
   // The messages first: showing them may change the active window, and a
@@ -62,28 +64,73 @@ void TellExport(TOvMDIClient& client, std::string line) {
 void TellWritten(TOvMDIClient& client, const std::vector<std::string>& paths) {
   std::string line = paths.size() == 1 ? "Экспорт: записан файл " : "Экспорт: записаны файлы ";
   for (size_t i = 0; i < paths.size(); ++i) line += (i ? ", " : "") + Utf8ToCp1251(paths[i]);
-  TellExport(client, line);
+  TellExchange(client, line);
 }
 
 void TellNothingWritten(TOvMDIClient& client, const std::string& why) {
-  TellExport(client, "Экспорт не выполнен, файлы не записаны: " + why);
+  TellExchange(client, "Экспорт не выполнен, файлы не записаны: " + why);
+}
+
+// "<text> <file>: <the system's reason>" in a message box and the closing
+// line of an export that wrote nothing.
+void SayNotWritten(TOvMDIClient& client, const char* text, const TFilesPut& put) {
+  const std::string line = std::string(text) + " " + Utf8ToCp1251(put.Failed) + ": " + SystemErrorText(put.Error);
+  MessageBox(Window(client), line.c_str(), nullptr, MB_OK);
+  TellNothingWritten(client, line);
 }
 
 }  // namespace
 
-bool WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+  TFilesPut put;
+  auto failed = [&put](const std::string& path, int error) {
+    put.Failed = path;
+    put.Error = error ? error : EIO;
+    return put;
+  };
   // Each is whole on the disk beside its target before any takes its place.
   std::vector<std::unique_ptr<TNewFile>> fresh;
   for (const auto& [path, bytes] : files) {
     fresh.push_back(std::make_unique<TNewFile>(path));
-    if (!fresh.back()->Write(bytes) || !fresh.back()->Finish(path)) return false;
+    if (!fresh.back()->Write(bytes) || !fresh.back()->Finish(path)) return failed(path, fresh.back()->Error());
   }
-  for (size_t i = 0; i < files.size(); ++i)
-    if (!fresh[i]->PutInPlace(files[i].first)) return false;
-  return true;
+  // The files that will be replaced before the last one are kept whole beside
+  // them, so that a file that cannot take its place puts back those before it.
+  // (A link is kept as the place it leads to.)
+  std::vector<std::unique_ptr<TNewFile>> kept(files.size());
+  std::vector<std::string> links(files.size());
+  for (size_t i = 0; i + 1 < files.size(); ++i) {
+    const std::string& path = files[i].first;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode)) {
+      std::vector<char> to(size_t(st.st_size > 0 ? st.st_size : 4095) + 1);
+      const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+      if (n > 0 && size_t(n) < to.size()) links[i].assign(to.data(), size_t(n));
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) continue;
+    kept[i] = std::make_unique<TNewFile>(path);
+    if (!kept[i]->CopyFrom(path) || !kept[i]->Finish(path)) return failed(path, kept[i]->Error());
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (fresh[i]->PutInPlace(files[i].first)) continue;
+    for (size_t j = 0; j < i; ++j) {
+      const char* path = files[j].first.c_str();
+      if (kept[j]) {
+        kept[j]->PutInPlace(path);
+      } else if (::unlink(path) == 0 && !links[j].empty()) {
+        [[maybe_unused]] const int relinked = ::symlink(links[j].c_str(), path);
+      }
+    }
+    return failed(files[i].first, fresh[i]->Error());
+  }
+  return put;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) { return WriteWholeFiles({{path, bytes}}); }
+TFilesPut WriteWholeFile(const std::string& path, const std::string& bytes) {
+  return WriteWholeFiles({{path, bytes}});
+}
 
 TExchangeWork ExchangeWorkOf(TOvMDIClient& client) {
   TExchangeWork work;
@@ -160,9 +207,9 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
     return false;
   }
   std::string topo = base + ".fo3", jurnal = base + ".fo2";
-  if (!WriteWholeFiles({{topo, files.Topo}, {jurnal, files.Jurnal}})) {
-    SayAboutFile(client, "Не могу открыть файл", topo);
-    TellNothingWritten(client, "Не могу открыть файл " + Utf8ToCp1251(topo));
+  const TFilesPut put = WriteWholeFiles({{topo, files.Topo}, {jurnal, files.Jurnal}});
+  if (!put) {
+    SayNotWritten(client, "Не могу открыть файл", put);
     return false;
   }
   TellWritten(client, {topo, jurnal});
@@ -187,12 +234,12 @@ std::string ChooseSaveFile(TOvMDIClient& client, TOpenSaveData& data, const char
 // Puts the file in place, or says that it could not.
 bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& bytes,
              const char* failure = "Не могу открыть файл") {
-  if (WriteWholeFile(path, bytes)) {
+  const TFilesPut put = WriteWholeFile(path, bytes);
+  if (put) {
     TellWritten(client, {path});
     return true;
   }
-  SayAboutFile(client, failure, path);
-  TellNothingWritten(client, std::string(failure) + " " + Utf8ToCp1251(path));
+  SayNotWritten(client, failure, put);
   return false;
 }
 
@@ -245,14 +292,18 @@ bool ImportNXYFile(TOvMDIClient& client, const std::string& path) {
   if (!work.Client) return false;
   TImportWindows windows(client);
   std::string bytes;
-  if (!ReadImport(client, path, NXYMaxBytes, bytes)) return false;
-  int notTaken = 0;
-  std::string problem = ImportNXY(*work.Base, bytes, &notTaken);
+  if (!ReadImport(client, path, NXYMaxBytes, bytes)) {
+    TellExchange(client, "Импорт не выполнен: файл " + Utf8ToCp1251(path) + " не прочитан.");
+    return false;
+  }
+  TNXYCounts counts;
+  std::string problem = ImportNXY(*work.Base, bytes, &counts);
   std::string text;
   if (!problem.empty()) text = problem + "\r\nФайл " + Utf8ToCp1251(path) + " прочитан до этой строки.";
-  if (notTaken > 0) text += (text.empty() ? "" : "\r\n") + PointsNotTakenText(notTaken);
+  if (counts.NoRoom > 0) text += (text.empty() ? "" : "\r\n") + PointsNotTakenText(counts.NoRoom);
   if (!text.empty()) MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
-  return problem.empty() && notTaken == 0;
+  TellExchange(client, NXYImportedText(Utf8ToCp1251(path), counts));
+  return problem.empty() && counts.NoRoom == 0;
 }
 
 bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
@@ -273,10 +324,10 @@ bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
   const std::string shown = Utf8ToCp1251(path);
   const size_t pages = work.Book->Pages.size();
   std::string why = TFieldBook::CountProblem(pages + measure.Stations.size(), work.Book->Hods.size());
-  int secondFace = 0, unmeasured = 0;
+  TKartexCounts counts;
   // Pages the field book could never store are not made first.
   if (why.empty()) {
-    unmeasured = AddKartexPages(*work.Book, work.Client, measure, &secondFace);
+    counts = AddKartexPages(*work.Book, work.Client, measure);
     why = client.Session().SaveProblem();
   }
   if (!why.empty()) {
@@ -286,14 +337,20 @@ bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
     MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
     return false;
   }
-  if (work.Log && secondFace > 0) {
-    std::string text = "Файл " + shown + ": расстояний при втором круге " + std::to_string(secondFace) +
+  if (work.Log && counts.SecondFace > 0) {
+    std::string text = "Файл " + shown + ": расстояний при втором круге " + std::to_string(counts.SecondFace) +
                        ", их горизонтальные проложения взяты по абсолютной величине.";
     work.Log->AddMessage(text.c_str());
   }
-  if (work.Log && unmeasured > 0) {
-    std::string text = "Внимание! Файл " + shown + ": расстояний, равных нулю или не являющихся числом, " +
-                       std::to_string(unmeasured) + ", они приняты как не измеренные.";
+  if (work.Log && counts.Unmeasured > 0) {
+    std::string text = "Внимание! Файл " + shown +
+                       ": расстояний, равных нулю (короче 0.005 м) или не являющихся числом, " +
+                       std::to_string(counts.Unmeasured) + ", они приняты как не измеренные.";
+    work.Log->AddMessage(text.c_str());
+  }
+  if (work.Log && counts.NegativeSlope > 0) {
+    std::string text = "Внимание! Файл " + shown + ": отрицательных наклонных расстояний " +
+                       std::to_string(counts.NegativeSlope) + ", они не приняты, направления на эти точки взяты.";
     work.Log->AddMessage(text.c_str());
   }
   return true;

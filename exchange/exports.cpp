@@ -67,13 +67,13 @@ void DXFPolyline(std::string& out, const TDataTable& base, const TExportContour&
     }
     const TDataPoint* p = Find(base, list[m]);
     if (!p) break;
-    out += "0\r\nVERTEX\r\n10\r\n" + FixedText(p->Y, 2) + "\r\n20\r\n" + FixedText(p->X, 2) + "\r\n8\r\n" + layer + "\r\n";
+    out += "0\r\nVERTEX\r\n10\r\n" + CoordinateText(p->Y) + "\r\n20\r\n" + CoordinateText(p->X) + "\r\n8\r\n" + layer + "\r\n";
     if (m + 1 == list.size()) out += closingBulge;
   }
   out += "0\r\nSEQEND\r\n";
 }
 
-std::string XY(const TDataPoint& p) { return "xy=" + FixedText(p.Y, 2) + "," + FixedText(p.X, 2) + "\r\n"; }
+std::string XY(const TDataPoint& p) { return "xy=" + CoordinateText(p.Y) + "," + CoordinateText(p.X) + "\r\n"; }
 
 void UCMContour(std::string& out, const TDataTable& base, const TExportContour& c) {
   out += "place lstring\r\n";
@@ -94,7 +94,7 @@ void UCMContour(std::string& out, const TDataTable& base, const TExportContour& 
   out += "reset\r\n";
 }
 
-std::string NXYLine(const TDataPoint& p) { return Name(p) + " " + FixedText(p.X, 2) + " " + FixedText(p.Y, 2) + "\r\n"; }
+std::string NXYLine(const TDataPoint& p) { return Name(p) + " " + CoordinateText(p.X) + " " + CoordinateText(p.Y) + "\r\n"; }
 
 // A decimal number as typed elsewhere ("," for the point); false when the
 // text is none.
@@ -136,8 +136,8 @@ std::string WriteDXF(const TDataTable& base, const TExportObjects& objects) {
   // The code page is named, so that other readers take the texts (the point
   // numbers) as the Windows-1251 bytes they are.
   std::string out = "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$DWGCODEPAGE\r\n" + Group(3, "ANSI_1251") +
-                    "9\r\n$EXTMAX\r\n" + Group(10, FixedText(maxY, 2)) + Group(20, FixedText(maxX, 2)) + "9\r\n$EXTMIN\r\n" +
-                    Group(10, FixedText(minY, 2)) + Group(20, FixedText(minX, 2)) + "0\r\nENDSEC\r\n";
+                    "9\r\n$EXTMAX\r\n" + Group(10, CoordinateText(maxY)) + Group(20, CoordinateText(maxX)) + "9\r\n$EXTMIN\r\n" +
+                    Group(10, CoordinateText(minY)) + Group(20, CoordinateText(minX)) + "0\r\nENDSEC\r\n";
   out += "0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n7\r\n";
   for (const char* layer : Layers) out += "0\r\nLAYER\r\n2\r\n" + std::string(layer) + "\r\n70\r\n0\r\n62\r\n0\r\n6\r\nCONTINUOUS\r\n";
   out += "0\r\nENDTAB\r\n0\r\nENDSEC\r\n";
@@ -145,10 +145,10 @@ std::string WriteDXF(const TDataTable& base, const TExportObjects& objects) {
   out += "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
   for (int i = 0; i < base.Count; ++i) {
     const TDataPoint& p = base.Points[i];
-    out += "0\r\nPOINT\r\n10\r\n" + FixedText(p.Y, 2) + "\r\n20\r\n" + FixedText(p.X, 2) + "\r\n62\r\n3\r\n8\r\npoint\r\n";
+    out += "0\r\nPOINT\r\n10\r\n" + CoordinateText(p.Y) + "\r\n20\r\n" + CoordinateText(p.X) + "\r\n62\r\n3\r\n8\r\npoint\r\n";
   }
   auto text = [&](const TDataPoint& p, const char* height, int colour, const char* layer) {
-    std::string y = FixedText(p.Y, 2), x = FixedText(p.X, 2);
+    std::string y = CoordinateText(p.Y), x = CoordinateText(p.X);
     out += "0\r\nTEXT\r\n1\r\n" + Name(p) + "\r\n10\r\n" + y + "\r\n20\r\n" + x + "\r\n40\r\n" + height + "\r\n11\r\n" +
            y + "\r\n21\r\n" + x + "\r\n62\r\n" + std::to_string(colour) + "\r\n8\r\n" + layer + "\r\n";
   };
@@ -194,7 +194,7 @@ std::string WriteXYN(const TDataTable& base) {
   std::string out;
   for (int i = 0; i < base.Count; ++i) {
     const TDataPoint& p = base.Points[i];
-    out += FixedText(p.X, 2) + " " + FixedText(p.Y, 2) + " " + Name(p) + "\r\n";
+    out += CoordinateText(p.X) + " " + CoordinateText(p.Y) + " " + Name(p) + "\r\n";
   }
   return out;
 }
@@ -256,7 +256,9 @@ std::string PointsNotTakenText(int count) {
          std::to_string(TDataTable::MaxPoints) + " точек).";
 }
 
-std::string ImportNXY(TDataTable& base, const std::string& bytes, int* notTaken) {
+std::string ImportNXY(TDataTable& base, const std::string& bytes, TNXYCounts* counts) {
+  TNXYCounts none;
+  TNXYCounts& n = counts ? *counts : none;
   size_t at = 0;
   for (int line = 1; at < bytes.size(); ++line) {
     size_t end = bytes.find('\n', at);
@@ -273,18 +275,42 @@ std::string ImportNXY(TDataTable& base, const std::string& bytes, int* notTaken)
     }
     if (fields.size() < 3) break;
     double x = 0, y = 0;
-    if (!Coordinate(fields[1], x) || !Coordinate(fields[2], y))
+    if (!Coordinate(fields[1], x) || !Coordinate(fields[2], y)) {
+      ++n.Refused;
       return "В строке " + std::to_string(line) + " нет координат точки " + fields[0] + ": " + fields[1] + " " +
              fields[2];
+    }
     const std::string far = CoordinatesProblem(fields[0].c_str(), x, y);
-    if (!far.empty()) return "В строке " + std::to_string(line) + ": " + far;
-    if (NoRoomFor(base, fields[0].c_str())) {
-      if (notTaken) ++*notTaken;
+    if (!far.empty()) {
+      ++n.Refused;
+      return "В строке " + std::to_string(line) + ": " + far;
+    }
+    const char* name = fields[0].c_str();
+    if (NoRoomFor(base, name)) {
+      ++n.NoRoom;
+      ++n.Refused;
       continue;
     }
-    base.AddPoint(fields[0].c_str(), x, y, pkUser);
+    const int held = name[0] && fields[0].size() < sizeof(TDataPoint::Name) ? base.FindPoint(name) : -1;
+    const TDataPoint before = held >= 0 ? base.Points[held] : TDataPoint{};
+    if (!base.AddPoint(name, x, y, pkUser)) {
+      ++n.Refused;
+    } else if (held < 0) {
+      ++n.Added;
+    } else {
+      const TDataPoint& after = base.Points[held];
+      const bool same = after.X == before.X && after.Y == before.Y && after.Kind == before.Kind;
+      ++(same ? n.Same : n.Changed);
+    }
   }
   return std::string();
+}
+
+std::string NXYImportedText(const std::string& shownPath, const TNXYCounts& counts) {
+  std::string text = "Импорт из файла " + shownPath + ": точек добавлено " + std::to_string(counts.Added) +
+                     ", изменено " + std::to_string(counts.Changed) + ", не принято " + std::to_string(counts.Refused);
+  if (counts.Same) text += ", совпало с базой " + std::to_string(counts.Same);
+  return text + ".";
 }
 
 // ------------------------------------------------------------ Kartex
@@ -363,8 +389,11 @@ void TKTXMeasure::Write(opstream& os) const {
   for (const TKTXStation& s : Stations) s.Write(os);
 }
 
-int AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure, int* secondFace) {
-  int unmeasured = 0;
+TKartexCounts AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure) {
+  // The field book shows a distance to the centimetre: a shorter one shows
+  // as none.
+  constexpr double LeastDistance = 0.005;
+  TKartexCounts counts;
   for (const TKTXStation& s : measure.Stations) {
     auto* page = new TPage(client, int(book.Pages.size()), &book, 0, s.Name.c_str());
     book.Pages.push_back(page);
@@ -376,19 +405,23 @@ int AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& me
       TJournalPagePoint o;
       o.SetName(p.Name.c_str());
       o.Direction = p.Values[0];
-      const double d = p.Values[7] * std::sin(p.Values[1]);
+      o.Distance = NoValue;
+      const double slope = p.Values[7], d = slope * std::sin(p.Values[1]);
       // A zenith angle of the second face gives a negative product, the same
       // line measured the other way round. A direction-only point gives 0,
-      // which the work holds as no distance, as it does what is no number.
-      if (std::isfinite(d) && d != 0) {
+      // and a zenith of 0 or pi next to nothing: the work holds them as no
+      // distance, as it does what is no number. A slope distance below 0 is
+      // no measurement at all.
+      if (slope < 0) {
+        ++counts.NegativeSlope;
+      } else if (std::isfinite(d) && std::fabs(d) >= LeastDistance) {
         o.Distance = std::fabs(d);
-        if (d < 0 && secondFace) ++*secondFace;
+        if (d < 0) ++counts.SecondFace;
       } else {
-        o.Distance = NoValue;
-        ++unmeasured;
+        ++counts.Unmeasured;
       }
       page->Points.push_back(o);
     }
   }
-  return unmeasured;
+  return counts;
 }

@@ -14,6 +14,7 @@
 #include "datatable.h"
 #include "exports.h"
 #include "fieldbook.h"
+#include "fixedfield.h"
 #include "fod.h"
 #include "hod.h"
 #include "landusers.h"
@@ -48,13 +49,13 @@ double Number(const char* text) {
   return negative ? -v : v;
 }
 
-// `held` when the coordinate `read` from the decimal `text` is it rounded to
-// the text's decimals (half a centimetre at least), else `read`.
+// `held` when the coordinate `read` from the decimal `text` is it as the
+// files write it, to the text's decimals (the centimetre at least), else
+// `read`.
 double WithinRounding(double held, double read, const char* text) {
   const char* point = std::strchr(text, '.');
-  const int decimals = point ? int(std::strlen(point + 1)) : 0;
-  const double half = 0.5 * std::pow(10.0, -std::max(decimals, 2));
-  return std::fabs(held - read) <= half + 1e-6 ? held : read;
+  const int decimals = std::max(point ? int(std::strlen(point + 1)) : 0, 2);
+  return FixedText(held, decimals) == FixedText(read, decimals) ? held : read;
 }
 
 }  // namespace
@@ -62,6 +63,7 @@ double WithinRounding(double held, double read, const char* text) {
 TFODAnalyser::TFODAnalyser(const TExchangeWork& work, const char* fileName, int type) : work_(work) {
   switch (ReadImportFile(fileName ? fileName : "", FODMaxBytes, bytes_)) {
     case TImportRead::Read:
+      fileRead_ = true;
       break;
     case TImportRead::TooLarge:
       MessageBox(work_.Owner, TooLargeImportText(fileName, FODMaxBytes).c_str(), nullptr, MB_OK);
@@ -951,36 +953,90 @@ std::string CountsText(std::initializer_list<std::pair<const char*, size_t>> cou
 
 }  // namespace
 
+namespace {
+
+// How much of each kind the work holds before a file of the pair is read.
+struct TFODStart {
+  size_t Pages = 0, Hods = 0, Objects = 0;
+  int Natural = 0, Legal = 0;
+};
+
+TFODStart StartOf(const TExchangeWork& work, const TWork* open) {
+  TFODStart s;
+  if (work.Book) s.Pages = work.Book->Pages.size(), s.Hods = work.Book->Hods.size();
+  if (open) s.Objects = open->Objects.Items.size();
+  if (work.PhisicalSubjects) s.Natural = work.PhisicalSubjects->Count();
+  if (work.UridicalSubjects) s.Legal = work.UridicalSubjects->Count();
+  return s;
+}
+
+// Takes back the stations, traverses, land objects and persons added since
+// `start`; what was taken, as "a (1) и b (2)".
+std::string TakeBack(const TExchangeWork& work, TWork* open, const TFODStart& start) {
+  const TFODStart now = StartOf(work, open);
+  const std::string taken = CountsText({{"точки стояния", now.Pages - start.Pages},
+                                        {"теодолитные ходы", now.Hods - start.Hods},
+                                        {"объекты", now.Objects - start.Objects},
+                                        {"землепользователи", size_t(now.Natural - start.Natural) +
+                                                                  size_t(now.Legal - start.Legal)}});
+  if (TFieldBook* book = work.Book) {
+    while (book->Pages.size() > start.Pages) book->DeletePage(int(book->Pages.size()) - 1);
+    while (book->Hods.size() > start.Hods) book->DeleteHod(int(book->Hods.size()) - 1);
+  }
+  if (open)
+    while (open->Objects.Items.size() > start.Objects) open->Objects.DeleteObject(*open->Objects.Items.back());
+  if (TPhisicalRegister* r = work.PhisicalSubjects)
+    while (r->Count() > start.Natural) r->Destroy(r->Count() - 1);
+  if (TUridicalRegister* r = work.UridicalSubjects)
+    while (r->Count() > start.Legal) r->Destroy(r->Count() - 1);
+  if (open) {
+    ForgetLandUsersFrom(open->Objects.Items, lkPhisical, start.Natural);
+    ForgetLandUsersFrom(open->Objects.Items, lkUridical, start.Legal);
+  }
+  return taken;
+}
+
+}  // namespace
+
 void ImportFODPair(const TExchangeWork& work, const std::string& path) {
   TWork* open = work.Client && work.Client->IsWorkOpen() ? WorkOf(*work.Client) : nullptr;
-  // What a file adds that would keep the work from being saved (the limits
-  // of the save itself) is taken back: its stations, traverses, land objects
-  // and persons. Its points stay, as the base's own limit already held them.
+  // What the pair may change besides what it adds: the points it replaces,
+  // the angle unit and the order code of its headers.
+  const TFODStart start = StartOf(work, open);
+  const TDataTable::TState points = work.Base ? work.Base->State() : TDataTable::TState{};
+  const int angleUnit = JurnalConfig ? JurnalConfig->AngleUnit : 0, angleMode = TAngle::Mode;
+  const std::string orderCode = FieldText(WorkInfo.OrderCode);
+
+  // Reads one file; false when it was read and failed. What a file adds that
+  // would keep the work from being saved (the limits of the save itself) is
+  // taken back: its stations, traverses, land objects and persons. Its
+  // points stay, as the base's own limit already held them.
   auto read = [&](const std::string& file, int type, const char* which) {
-    const size_t pages = open ? open->Book.Pages.size() : 0, hods = open ? open->Book.Hods.size() : 0;
-    const size_t objects = open ? open->Objects.Items.size() : 0;
-    const int natural = open ? open->PhisicalSubjects.Count() : 0, legal = open ? open->UridicalSubjects.Count() : 0;
-    { TFODAnalyser analyser(work, file.c_str(), type); }
-    if (!open) return;
+    const TFODStart before = StartOf(work, open);
+    bool failed = false;
+    {
+      TFODAnalyser analyser(work, file.c_str(), type);
+      failed = analyser.FileRead() && !analyser.Succeeded();
+    }
+    if (failed) return false;
+    if (!open) return true;
     const std::string why = work.Client->Session().SaveProblem();
-    if (why.empty()) return;
-    const std::string taken =
-        CountsText({{"точки стояния", open->Book.Pages.size() - pages},
-                    {"теодолитные ходы", open->Book.Hods.size() - hods},
-                    {"объекты", open->Objects.Items.size() - objects},
-                    {"землепользователи", size_t(open->PhisicalSubjects.Count() - natural) +
-                                              size_t(open->UridicalSubjects.Count() - legal)}});
-    while (open->Book.Pages.size() > pages) open->Book.DeletePage(int(open->Book.Pages.size()) - 1);
-    while (open->Book.Hods.size() > hods) open->Book.DeleteHod(int(open->Book.Hods.size()) - 1);
-    while (open->Objects.Items.size() > objects) open->Objects.DeleteObject(*open->Objects.Items.back());
-    while (open->PhisicalSubjects.Count() > natural) open->PhisicalSubjects.Destroy(open->PhisicalSubjects.Count() - 1);
-    while (open->UridicalSubjects.Count() > legal) open->UridicalSubjects.Destroy(open->UridicalSubjects.Count() - 1);
-    ForgetLandUsersFrom(open->Objects.Items, lkPhisical, natural);
-    ForgetLandUsersFrom(open->Objects.Items, lkUridical, legal);
+    if (why.empty()) return true;
+    const std::string taken = TakeBack(work, open, before);
     std::string text = std::string("Внимание! С ") + which + " работу нельзя было бы сохранить: " + why;
     if (!taken.empty()) text += " Из него не добавлены " + taken + ".";
     open->Log.AddMessage(text.c_str());
+    return true;
   };
-  read(path, 2, "файлом-журналом ФОДа");
-  read(FodPartnerName(path), 3, "файлом-топорегистром ФОДа");
+  if (read(path, 2, "файлом-журналом ФОДа") && read(FodPartnerName(path), 3, "файлом-топорегистром ФОДа")) return;
+
+  // A file that failed: the work is as it was before the pair.
+  TakeBack(work, open, start);
+  if (work.Base) work.Base->PutBack(points);
+  if (JurnalConfig) JurnalConfig->AngleUnit = angleUnit;
+  TAngle::Mode = angleMode;
+  CopyField(WorkInfo.OrderCode, orderCode.c_str());
+  const char* const line = "Импорт ФОДа не выполнен: в работу ничего не добавлено.";
+  if (work.Log) work.Log->AddMessage(line);
+  if (work.Client) work.Client->SetStatusText(line);
 }

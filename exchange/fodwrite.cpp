@@ -172,7 +172,7 @@ TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& value
         if (!markKinds) markKinds = std::make_unique<TClassificator>(ClassifierFile("qlf_04.qlf").c_str());
         markCode = markKinds->GetSValue(*mark);
       }
-      topo += "[ " + FodBareValue(LatinToCyr(FieldText(p.Name))) + " " + FixedText(p.X, 2) + " " + FixedText(p.Y, 2) +
+      topo += "[ " + FodBareValue(LatinToCyr(FieldText(p.Name))) + " " + CoordinateText(p.X) + " " + CoordinateText(p.Y) +
               FormatText(" [ %d ] [ 1 ] [ %d  ] ]\r\n", KindCode(p.Kind), markCode);
     }
   topo += "]\r\n";

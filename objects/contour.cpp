@@ -227,10 +227,12 @@ std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, con
   }
   // What is typed for a point the base lacks waits here for the rest.
   if (!p) waiting_[name] = {xText ? xText : "", yText ? yText : ""};
-  if (!p || p->Kind == pkUser) {
+  // A computed point given where it lies only becomes the user's.
+  const bool computed = p && (p->Kind == pkControl || p->Kind == pkCoordinated);
+  if (!p || p->Kind == pkUser || (computed && IsSet(x) && IsSet(y) && SameCoordinates(*p, x, y))) {
     // A point enters the base only with both of its coordinates: the one
     // not yet typed is no value, never a zero.
-    if (base && IsSet(x) && IsSet(y) && base->AddPoint(name.c_str(), x, y, pkUser)) waiting_.erase(name);
+    if (base && IsSet(x) && IsSet(y) && base->AddGivenPoint(name.c_str(), x, y)) waiting_.erase(name);
     return std::string();
   }
   const std::string said = "Вы не можете изменить координаты точки " + name;

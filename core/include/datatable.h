@@ -85,9 +85,13 @@ class TDataTable {
   // Inserts or replaces a point; 1 when the table changed, else 0. Refused:
   // an empty number or one longer than 20 characters, a coordinate that does
   // not fit (CoordinateFits), a full table, and a replacement by a user point
-  // that the user declines. A user point at the coordinates the base holds (to
-  // the centimetre) is asked nothing and leaves the point as it is, with 1.
+  // that the user declines. A user point at the coordinates the base holds
+  // (SameCoordinates) is asked nothing and leaves the point as it is, with 1.
   int AddPoint(const char* name, double X, double Y, int kind);
+  // A point the user gives by hand (the add-point dialog, a coordinate typed
+  // in a contour): AddPoint of a user point, except that a computed point at
+  // the same coordinates becomes the user's without a question.
+  int AddGivenPoint(const char* name, double X, double Y);
   // Removes the point of any kind; its former index, or -1.
   int DeletePoint(const char* name);
   // Removes every point of kind pkControl or pkCoordinated; returns 1.
@@ -104,6 +108,15 @@ class TDataTable {
   // moves the points it solves for, without re-sorting): their lines show
   // them again, and the box and the followers follow.
   void CoordinatesMoved(const std::vector<int>& indices);
+
+  // The records and the box as they stand, and the table put back to them
+  // with its lines: what an import that fails takes back.
+  struct TState {
+    std::vector<TDataPoint> Points;
+    double MaxX, MaxY, MinX, MinY;
+  };
+  TState State() const;
+  void PutBack(const TState& state);
 
   // The record in the work file: the window head, the count and the points.
   int Write(opstream& os);
@@ -190,6 +203,13 @@ std::string DroppedPointsMessage(int dropped);
 
 // The centimetre rounding of computed and user points: halves go up.
 double RoundToCm(double v);
+// A coordinate as the base's lines, its question and every export write it:
+// to the centimetre.
+std::string CoordinateText(double v);
+// Whether a point given at x, y leaves `p` where it is: the very values, or
+// the same texts (CoordinateText) once rounded as the base rounds them. A
+// point written out and read back is the same point.
+bool SameCoordinates(const TDataPoint& p, double x, double y);
 
 // The farthest a coordinate of a point may lie from the origin, in metres:
 // far beyond any survey, and within what the base's lines and files show.

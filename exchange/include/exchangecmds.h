@@ -16,12 +16,21 @@ void InstallExchangeCommands(TOvMDIClient& client);
 // The open work of the client as the exchange sees it (Client null: none).
 TExchangeWork ExchangeWorkOf(TOvMDIClient& client);
 
+// What putting files in place came to: false, with the file that could not
+// be written or put in place and the errno of the failure, when the old
+// files are as they were.
+struct TFilesPut {
+  std::string Failed;
+  int Error = 0;
+  explicit operator bool() const { return Failed.empty(); }
+};
 // Puts `bytes` at `path` through a temporary file beside it, renamed into
-// place once written whole; false (and the old file untouched) otherwise.
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
-// Several files put in place together: all are written to temporary files
-// first; none replaces its old file unless all were written.
-bool WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files);
+// place once written whole (TNewFile, as the work is saved).
+TFilesPut WriteWholeFile(const std::string& path, const std::string& bytes);
+// Several files put in place together or not at all: all are written to
+// temporary files first, and when one cannot take its place (a folder
+// stands there) those put in place before it are put back as they were.
+TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files);
 
 // The land objects of the open work as the exports see them.
 TExportObjects ExportObjectsOf(TOvMDIClient& client);

@@ -63,13 +63,22 @@ inline constexpr size_t NXYMaxBytes = size_t(4) << 20;
 inline constexpr size_t KartexMaxBytes = size_t(64) << 20;
 inline constexpr size_t FODMaxBytes = size_t(64) << 20;
 
+// What an NXY import did with the points of the lines it read.
+struct TNXYCounts {
+  int Added = 0;    // new points
+  int Changed = 0;  // points the base held, given other coordinates
+  int Same = 0;     // points the base held where the list gives them
+  int Refused = 0;  // not taken: by the base, by the user's No, or on the line that stopped the import
+  int NoRoom = 0;   // of those, the new points a full base could not take
+};
 // Reads an NXY list into the base as user points, line by line, up to the
 // first line of fewer than three fields. A line whose X or Y is no number,
 // or a coordinate no point may have (CoordinatesProblem), stops the import:
 // the text of the problem, naming the line and the point, is returned (""
-// when none); the points before it stay, that line's point is not taken. `notTaken` counts the new points a full base could
-// not take.
-std::string ImportNXY(TDataTable& base, const std::string& bytes, int* notTaken = nullptr);
+// when none); the points before it stay, that line's point is not taken.
+std::string ImportNXY(TDataTable& base, const std::string& bytes, TNXYCounts* counts = nullptr);
+// The line that ends an NXY import: the points added, changed and not taken.
+std::string NXYImportedText(const std::string& shownPath, const TNXYCounts& counts);
 
 // True when the base would refuse a new point of this number for want of
 // room (a number it holds is replaced, not added).
@@ -105,9 +114,15 @@ struct TKTXMeasure {
   bool Read(ipstream& is);
   void Write(opstream& os) const;
 };
+// What the Kartex import made of the slope distances: second-face distances
+// taken by their absolute value, distances the field book holds as none (0
+// to its centimetre, or no number), and negative slope distances refused.
+struct TKartexCounts {
+  int SecondFace = 0;
+  int Unmeasured = 0;
+  int NegativeSlope = 0;
+};
 // Appends one closed page per station after the book's pages: the
 // back-sight first, then the points with their horizontal distances
-// |slope · sin zenith|. A distance of 0 (or no number) is taken as none;
-// returns how many. `secondFace`, when given, counts the distances of the
-// second face (a negative sine).
-int AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure, int* secondFace = nullptr);
+// |slope · sin zenith|.
+TKartexCounts AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure);

@@ -84,6 +84,9 @@ class TFODAnalyser {
 
   // Whether the file was read to its checksum.
   bool Succeeded() const { return succeeded_; }
+  // Whether the file could be had at all (a file that could not is said in
+  // a message box and adds nothing).
+  bool FileRead() const { return fileRead_; }
 
   int Stop = 0;
   int CodePage = 1251;
@@ -158,10 +161,13 @@ class TFODAnalyser {
   size_t tokenEnd_ = 0;
   size_t bodyEnd_ = 0;
   bool succeeded_ = false;
+  bool fileRead_ = false;
 };
 
 // Command 194 without its dialog: the journal file at `path`, then the
-// topo-register file of the same name with ".fo3".
+// topo-register file of the same name with ".fo3". A file that fails takes
+// back all that the pair added or changed (the topo-register file is then
+// not read), and the log says that nothing was taken.
 void ImportFODPair(const TExchangeWork& work, const std::string& path);
 // The topo-register file's name: the extension of the file-name part
 // replaced by ".fo3", or ".fo3" appended.

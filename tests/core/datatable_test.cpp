@@ -461,6 +461,35 @@ TEST(DataTableCommands, AddPointByHand) {
   EXPECT_EQ(t.Points[1].Kind, pkUser);
 }
 
+// A point given by hand where a computed point lies makes it the user's
+// without a question; a source point stays one; another place still asks.
+TEST(DataTableCommands, AGivenPointWhereAComputedPointLiesBecomesTheUsers) {
+  TDataTable t;
+  Lines lines;
+  t.SetLines(&lines);
+  t.AddPoint("1", 6100.125, 10, pkSource);
+  t.AddPoint("2", 20.25, 30.5, pkControl);
+  t.AddPoint("3", 40, 50, pkCoordinated);
+  t.AddPoint("4", 60, 70, pkControl);
+  ScriptedAnswerer user;
+  EXPECT_EQ(t.AddGivenPoint("1", 6100.12, 10), 1);
+  EXPECT_EQ(t.AddGivenPoint("2", 20.254, 30.5), 1);
+  EXPECT_EQ(t.AddGivenPoint("3", 40, 50), 1);
+  EXPECT_EQ(Kinds(t), (std::vector<int>{pkSource, pkUser, pkUser, pkControl}));
+  EXPECT_EQ(t.Points[0].X, 6100.125);
+  EXPECT_EQ(t.Points[1].X, 20.25);
+  EXPECT_EQ(lines.v[1], "                   2\t\t     20.25\t\t     30.50\t\t 3");
+  user.Answer(ModalKind::MessageBox, IDNO);
+  EXPECT_EQ(t.AddGivenPoint("4", 60.01, 70), 0);
+  EXPECT_EQ(t.Points[3].Kind, pkControl);
+  // The add-point dialog gives its point so.
+  user.Answer(ModalKind::Dialog, Types("4", "60", "70"));
+  t.CmAddPoint();
+  EXPECT_EQ(t.Points[3].Kind, pkUser);
+  ExpectConsistent(t, lines);
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
 TEST(DataTableCommands, DeletePointByHand) {
   TDataTable t;
   Lines lines;

@@ -255,6 +255,52 @@ TEST_F(Exports, NXYImportTakesNoPointThatNoSurveyHolds) {
   }
 }
 
+// A point list gives every point as the base's lines write it: read back,
+// nothing is asked and nothing moves, whatever lies between two centimetres
+// (6100.125 is written 6100.12); and a question always shows a change.
+TEST_F(Exports, APointListReadBackIsTheSamePointAndAQuestionAlwaysShowsAChange) {
+  std::vector<std::string> asked;
+  ModalAnswer previous = SetModalScript([&asked](ModalRequest& r) {
+    asked.push_back(r.text);
+    return int(IDNO);
+  });
+  base.AddPoint("X", 6100.125, 2120.375, pkSource);
+  for (int k = 0; k < 800; ++k) {
+    const double v = 6100 + (k - 400) * 0.005;
+    base.AddPoint(("H" + std::to_string(k)).c_str(), v, -v - 0.0005 * (k % 3), pkSource);
+  }
+  const TDataTable::TState before = base.State();
+  TNXYCounts counts;
+  EXPECT_EQ(ImportNXY(base, WriteNXY(base), &counts), "");
+  EXPECT_EQ(asked.size(), 0u) << asked.front();
+  EXPECT_EQ(counts.Same, base.Count);
+  EXPECT_EQ(counts.Added + counts.Changed + counts.Refused, 0);
+  for (int i = 0; i < base.Count; ++i) {
+    EXPECT_EQ(base.Points[i].X, before.Points[size_t(i)].X) << base.Points[i].Name;
+    EXPECT_EQ(base.Points[i].Y, before.Points[size_t(i)].Y) << base.Points[i].Name;
+    EXPECT_EQ(base.Points[i].Kind, pkSource) << base.Points[i].Name;
+  }
+
+  // "X = a Y = b" after `from`.
+  auto place = [](const std::string& text, size_t from) {
+    const size_t x = text.find("X = ", from), y = text.find(" Y = ", x), end = text.find_first_of(",\r", y + 5);
+    return text.substr(x + 4, y - x - 4) + "/" + text.substr(y + 5, end == std::string::npos ? end : end - y - 5);
+  };
+  for (int i = 0; i < base.Count; ++i)
+    for (double d : {-0.006, -0.005, -0.004, 0.004, 0.005, 0.006, 0.01}) {
+      const TDataPoint p = base.Points[i];
+      base.AddPoint(p.Name, p.X + d, p.Y, pkUser);
+    }
+  EXPECT_GT(asked.size(), size_t(base.Count));
+  for (const std::string& q : asked) {
+    const size_t now = q.find("новые");
+    ASSERT_NE(now, std::string::npos) << q;
+    EXPECT_NE(place(q, 0), place(q, now)) << q;
+  }
+  EXPECT_EQ(base.Count, int(before.Points.size()));
+  SetModalScript(previous);
+}
+
 TEST_F(Exports, NXYImportOfASourcePointAsksFirst) {
   base.AddPoint("1", 10, 20, pkSource);
   ScriptedAnswerer user;
@@ -301,9 +347,9 @@ TEST_F(Exports, KartexStationsBecomeClosedPagesAfterTheExistingOnes) {
   ipstream in(out.data());
   TKTXMeasure m;
   ASSERT_TRUE(m.Read(in));
-  int secondFace = 0;
-  EXPECT_EQ(AddKartexPages(book, nullptr, m, &secondFace), 1);
-  EXPECT_EQ(secondFace, 1);
+  const TKartexCounts counts = AddKartexPages(book, nullptr, m);
+  EXPECT_EQ(counts.Unmeasured, 1);
+  EXPECT_EQ(counts.SecondFace, 1);
   ASSERT_EQ(book.Pages.size(), 3u);
   const TPage& first = *book.Pages[1];
   EXPECT_EQ(first.StationName, "10");
@@ -320,6 +366,40 @@ TEST_F(Exports, KartexStationsBecomeClosedPagesAfterTheExistingOnes) {
   EXPECT_FALSE(IsSet(first.Points[4].Distance));
   EXPECT_EQ(book.Pages[2]->StationName, "10");
   EXPECT_EQ(book.Pages[2]->Points.size(), 1u);
+}
+
+// A horizontal distance the field book would show as 0.00 is none, and a
+// negative slope distance is no measurement; neither is a second face.
+TEST_F(Exports, KartexDistancesOfNothingOrBelowZeroAreNone) {
+  const struct {
+    double zenith, slope;
+    const char* shown;  // "-": no distance
+  } cases[] = {
+      {0, 100, "-"},          {M_PI, 100, "-"},          {2 * M_PI, 100, "-"},  {M_PI / 2, 0.004, "-"},
+      {M_PI / 2, -100, "-"},  {3 * M_PI / 2, -100, "-"}, {3 * M_PI / 2, 100, "100.00"},
+      {M_PI / 2, 0.01, "0.01"},
+  };
+  TKTXMeasure m;
+  m.Stations.resize(1);
+  for (const auto& c : cases) {
+    TKTXPoint p;
+    p.Name = "P";
+    p.Values[1] = c.zenith;
+    p.Values[7] = c.slope;
+    m.Stations[0].Points.push_back(p);
+  }
+  const TKartexCounts counts = AddKartexPages(book, nullptr, m);
+  EXPECT_EQ(counts.Unmeasured, 4);
+  EXPECT_EQ(counts.NegativeSlope, 2);
+  EXPECT_EQ(counts.SecondFace, 1);
+  ASSERT_EQ(book.Pages.size(), 1u);
+  const TPage& page = *book.Pages[0];
+  ASSERT_EQ(page.Points.size(), std::size(cases) + 1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const TJournalPagePoint& o = page.Points[i + 1];
+    EXPECT_EQ(IsSet(o.Distance) ? std::string(TLinear(o.Distance).AsString()) : "-", cases[i].shown)
+        << cases[i].zenith << " " << cases[i].slope;
+  }
 }
 
 TEST(Kartex, AFileCutAnywhereOrWithLongTextsIsRefusedWhole) {

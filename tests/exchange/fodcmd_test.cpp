@@ -27,6 +27,7 @@
 #include "scripted.h"
 #include "tdate.h"
 #include "shelltest.h"
+#include "syserror.h"
 #include "workinfo.h"
 #include "workkit.h"
 
@@ -154,6 +155,22 @@ TEST_F(ExchangeCommands, CancelOrAFailedWriteLeavesThePreviousPair) {
   EXPECT_EQ(user.Asked()[user.Asked().size() - 2].text, "Не могу найти код ТГО в классификаторе");
   EXPECT_EQ(user.Asked().back().text.rfind("Не могу открыть файл ", 0), 0u);
   EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+
+  // A folder in the place of the .fo2: the .fo3 written before it is put
+  // back, and the message names the .fo2 with the system's reason.
+  std::filesystem::remove(Path("old.fo2"));
+  std::filesystem::create_directory(Path("old.fo2"));
+  CopyField(WorkInfo.Firm, "Межа");
+  ChooseDistrict(0);
+  user.Answer(ModalKind::MessageBox, IDOK);
+  EXPECT_FALSE(ExportFODTo(*client, Path("old"), 5, 9, 1997));
+  const std::string why = "Не могу открыть файл " + Path("old.fo2") + ": " + SystemErrorText(EISDIR);
+  EXPECT_EQ(user.Asked().back().text, why);
+  EXPECT_EQ(kit->Work()->Log.Text(kit->Work()->Log.Count() - 1), "Экспорт не выполнен, файлы не записаны: " + why);
+  EXPECT_EQ(ReadAll(Path("old.fo3")), "old3");
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  EXPECT_EQ(user.Pending(), 0u);
 }
 
 // Every export ends with one line, in the status bar and in the messages:
@@ -190,7 +207,8 @@ TEST_F(ExchangeCommands, EveryExportSaysWhatItWrote) {
   });
   user.Answer(ModalKind::MessageBox, IDOK);
   client->RouteCommand(232);
-  told("Экспорт не выполнен, файлы не записаны: Не могу создать файл " + Path("missing/new.xyn"));
+  told("Экспорт не выполнен, файлы не записаны: Не могу создать файл " + Path("missing/new.xyn") +
+       ": нет такого файла или папки");
 
   user.Answer(ModalKind::FileSave, IDCANCEL);
   client->RouteCommand(219);
@@ -223,6 +241,17 @@ TEST_F(ExchangeCommands, ReimportingTheWorksOwnPointListAsksNothing) {
   user.Answer(ModalKind::MessageBox, IDNO);
   client->RouteCommand(218);
   EXPECT_EQ(user.Asked().back().text.rfind("Внимание, подтвердите изменение координат точки " + first, 0), 0u);
+
+  // Each import ends with one line: what it added, changed and did not take.
+  WriteAll(Path("more.nxy"), "NEW 1 2\r\n" + first + line + std::string(30, '9') + " 1 2\r\n");
+  OpenFile("more.nxy");
+  user.Answer(ModalKind::MessageBox, IDYES);
+  client->RouteCommand(218);
+  const std::string head = "Импорт из файла ";
+  EXPECT_EQ(w.Log.Text(w.Log.Count() - 1), head + Path("more.nxy") + ": точек добавлено 1, изменено 1, не принято 1.");
+  EXPECT_EQ(w.Log.Text(w.Log.Count() - 2), head + Path("moved.nxy") + ": точек добавлено 0, изменено 0, не принято 1.");
+  EXPECT_EQ(w.Log.Text(w.Log.Count() - 3), head + Path("site.nxy") + ": точек добавлено 0, изменено 0, не принято 0, " +
+                                               "совпало с базой " + std::to_string(before.size()) + ".");
   EXPECT_EQ(user.Pending(), 0u);
 }
 
@@ -353,7 +382,7 @@ TEST_F(ExchangeCommands, ExportsOfferTheWorksNameAndReportAFileThatCannotBeWritt
   });
   user.Answer(ModalKind::MessageBox, IDOK);
   client->RouteCommand(232);
-  EXPECT_EQ(user.Asked().back().text, "Не могу создать файл " + Path("missing/new.xyn"));
+  EXPECT_EQ(user.Asked().back().text, "Не могу создать файл " + Path("missing/new.xyn") + ": нет такого файла или папки");
 }
 
 TEST_F(ExchangeCommands, ImportsReportAMissingOrDamagedFileAndAddNothing) {
@@ -619,6 +648,66 @@ TEST_F(ExchangeCommands, WhatAFODPairWouldKeepTheWorkFromBeingSavedIsTakenBack) 
   EXPECT_EQ(user.Pending(), 0u);
 }
 
+// A pair that fails in either of its files takes back all that it added or
+// changed, and the log says that nothing was taken.
+TEST_F(ExchangeCommands, AFODPairThatFailsLeavesTheWorkAsItWas) {
+  TWork& w = *kit->Work();
+  w.PhisicalSubjects.Add(new TPhisicalSubject);
+  JurnalConfig->AngleUnit = TAngle::Mode = 5;
+  const TFODFiles files = BuildFODFiles(ExchangeWorkOf(*client), TFODExportValues{}, FODObjectsOf(*client));
+  ASSERT_TRUE(files.Problem.empty()) << files.Problem;
+  // A point far beyond any survey at the end of the coordinate table.
+  std::string topo = files.Topo.substr(0, files.Topo.rfind(" = "));
+  const size_t table = topo.find("_ТАБЛИЦА_КООРДИНАТ"), end = topo.find("\r\n]\r\n", table);
+  ASSERT_NE(end, std::string::npos);
+  topo.insert(end + 2, "[ FAR 2500000000.00 1.00 [ 7 ] [ 1 ] [ 1  ] ]\r\n");
+  topo += " = " + std::to_string(FodChecksum(topo));
+  const std::string jurnal = files.Jurnal, cutJurnal = files.Jurnal.substr(0, files.Jurnal.size() / 2);
+
+  // What the pair would change: a computed point moved since, a point
+  // deleted since, the angle unit and the order code.
+  int moved = -1;
+  for (int i = 0; i < w.Base.Count && moved < 0; ++i)
+    if (w.Base.Points[i].Kind == pkControl) moved = i;
+  ASSERT_GE(moved, 0);
+  const TDataPoint before = w.Base.Points[moved];
+  w.Base.AddPoint(before.Name, before.X + 1, before.Y, pkControl);
+  w.Base.DeletePoint(std::string(w.Base.Points[w.Base.Count - 1].Name).c_str());
+  JurnalConfig->AngleUnit = TAngle::Mode = 3;
+  CopyField(WorkInfo.OrderCode, "before");
+
+  const struct {
+    const char* what;
+    const std::string& jurnal;
+    const std::string& topo;
+  } cases[] = {{"the topo-register file", jurnal, topo}, {"the journal file", cutJurnal, files.Topo}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(Path("f.fo2"), c.jurnal);
+    WriteAll(Path("f.fo3"), c.topo);
+    const TDataTable::TState points = w.Base.State();
+    const size_t pages = w.Book.Pages.size(), hods = w.Book.Hods.size();
+    const int persons = w.PhisicalSubjects.Count();
+    ImportFODPair(ExchangeWorkOf(*client), Path("f.fo2"));
+    EXPECT_EQ(w.Book.Pages.size(), pages);
+    EXPECT_EQ(w.Book.Hods.size(), hods);
+    EXPECT_EQ(w.PhisicalSubjects.Count(), persons);
+    ASSERT_EQ(w.Base.Count, int(points.Points.size()));
+    for (int i = 0; i < w.Base.Count; ++i) {
+      const TDataPoint &now = w.Base.Points[i], &was = points.Points[size_t(i)];
+      EXPECT_STREQ(now.Name, was.Name);
+      EXPECT_EQ(now.X, was.X) << was.Name;
+      EXPECT_EQ(now.Y, was.Y) << was.Name;
+      EXPECT_EQ(now.Kind, was.Kind) << was.Name;
+    }
+    EXPECT_EQ(JurnalConfig->AngleUnit, 3);
+    EXPECT_EQ(TAngle::Mode, 3);
+    EXPECT_STREQ(WorkInfo.OrderCode, "before");
+    EXPECT_EQ(w.Log.Text(w.Log.Count() - 1), "Импорт ФОДа не выполнен: в работу ничего не добавлено.");
+  }
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
 TEST_F(ExchangeCommands, AKartexDistanceIsWhatTheWorkReadsBack) {
   TKTXMeasure m;
   m.Stations.resize(1);
@@ -646,7 +735,8 @@ TEST_F(ExchangeCommands, AKartexDistanceIsWhatTheWorkReadsBack) {
   EXPECT_EQ(w.Log.Text(w.Log.Count() - 2),
             "Файл " + ktx + ": расстояний при втором круге 1, их горизонтальные проложения взяты по абсолютной величине.");
   EXPECT_EQ(w.Log.Text(w.Log.Count() - 1), "Внимание! Файл " + ktx +
-                                               ": расстояний, равных нулю или не являющихся числом, 2, они приняты как не измеренные.");
+                                               ": расстояний, равных нулю (короче 0.005 м) или не являющихся числом, 2, они "
+                                               "приняты как не измеренные.");
   auto distances = [](const TPage& p) {
     std::vector<std::string> d;
     for (const TJournalPagePoint& o : p.Points) d.push_back(IsSet(o.Distance) ? TLinear(o.Distance).AsString() : "-");

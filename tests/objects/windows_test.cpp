@@ -210,6 +210,36 @@ TEST(ContourWindow, TypedCoordinatesGoIntoTheBaseOnlyForUserPoints) {
   w.Type("11");
   w.Key(Qt::Key_Tab);
   EXPECT_DOUBLE_EQ(base.Points[base.FindPoint("N")].X, 10.5);
+
+  // A computed point typed where it lies becomes the user's without a
+  // question, so the next computation keeps it; elsewhere it is refused.
+  base.AddPoint("C", 30.25, 40.5, pkControl);
+  base.AddPoint("D", 50, 60, pkCoordinated);
+  TCatalog* other = w.owner.NewCatalog(0);
+  other->Show();
+  wnd = Work::Wnd(other);
+  ASSERT_NE(wnd, nullptr);
+  w.Focus(wnd);
+  wnd->Grid->SetCurPos(0, 0);
+  w.Type("C");
+  w.Key(Qt::Key_Return);  // the next row
+  w.Type("D");
+  w.Key(Qt::Key_Tab);
+  ASSERT_EQ(Cell(wnd, 5, 1), "60.00");
+  // Typing goes on after the text the cell shows.
+  auto retype = [&](int row, const char* text) {
+    wnd->Grid->SetCurPos(4, row);
+    for (size_t i = Cell(wnd, 4, row).size(); i > 0; --i) w.Key(Qt::Key_Backspace);
+    w.Type(text);
+    w.Key(Qt::Key_Tab);
+  };
+  retype(1, "50.01");
+  EXPECT_EQ(w.owner.host.status.back(), "Вы не можете изменить координаты точки D");
+  EXPECT_EQ(base.Points[base.FindPoint("D")].Kind, pkCoordinated);
+  retype(0, "30.254");
+  EXPECT_EQ(base.Points[base.FindPoint("C")].Kind, pkUser);
+  EXPECT_DOUBLE_EQ(base.Points[base.FindPoint("C")].X, 30.25);
+  EXPECT_EQ(user.Pending(), 0u);
 }
 
 // The table follows the corners as they are typed, without the window
