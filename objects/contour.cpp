@@ -327,7 +327,8 @@ int TCHBase::Compute() {
     const TDataPoint* p = Lookup(base, Points[static_cast<size_t>(k)]);
     if (!p) {
       if (Window) {
-        Host().SetStatusText(("Нет координат точки " + PlainNumber(Points[static_cast<size_t>(k)])).c_str());
+        Host().SetWindowStatusText(Window->OwnerWindow(),
+                                   ("Нет координат точки " + PlainNumber(Points[static_cast<size_t>(k)])).c_str());
         if (Window) Window->SetCurPos(0, k);
       }
       ClearCoordinates();
@@ -403,7 +404,7 @@ int TCHBase::Compute() {
   if (Window) {
     char text[128];
     std::snprintf(text, sizeof text, "Площадь контура составляет %.2f кв.м.", Area);
-    Host().SetStatusText(text);
+    Host().SetWindowStatusText(Window->OwnerWindow(), text);
   }
   return 1;
 }
