@@ -129,6 +129,9 @@ void TLandObjects::DeleteObject(TObject& object) {
 }
 
 void TLandObjects::SetStatusText(const char* text) { client_.SetStatusText(text); }
+void TLandObjects::SetWindowStatusText(const void* window, const char* text) {
+  client_.SetWindowStatusText(window, text);
+}
 
 std::string TLandObjects::BoundaryCode() {
   return FieldText(WorkInfo.BoundaryCode);

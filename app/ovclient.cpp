@@ -198,6 +198,12 @@ void TOvMDIClient::SetStatusText(const char* text) {
     if (TStatusBar* sb = f->GetStatusBar()) sb->SetText(text);
 }
 
+void TOvMDIClient::SetWindowStatusText(const void* window, const char* text) {
+  if (!window) return SetStatusText(text);
+  if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(GetFrame()))
+    if (TStatusBar* sb = f->GetStatusBar()) sb->SetText(text, static_cast<const TWindow*>(window));
+}
+
 void TOvMDIClient::RefillItemWindowsLater() {
   if (refillPosted_) return;
   if (!herald_) {

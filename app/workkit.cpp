@@ -37,6 +37,9 @@ std::string TWorkBookHost::LineErrorRelative() {
 std::string TWorkBookHost::BoundaryCode() { return FieldText(WorkInfo.BoundaryCode, sizeof WorkInfo.BoundaryCode); }
 
 void TWorkBookHost::SetStatusText(const char* text) { client_.SetStatusText(text); }
+void TWorkBookHost::SetWindowStatusText(const void* window, const char* text) {
+  client_.SetWindowStatusText(window, text);
+}
 
 TWork* WorkOf(TOvMDIClient& client) {
   auto* kit = dynamic_cast<TOvWorkKit*>(client.Kit());
@@ -57,7 +60,10 @@ void ZoomWorkPlan(TOvMDIClient& client, double x1, double y1, double x2, double 
 
 void TWorkBookHost::ZoomPlan(double x1, double y1, double x2, double y2) { ZoomWorkPlan(client_, x1, y1, x2, y2); }
 
-void TWorkPlanHost::SetStatusText(const char* text) { client_.SetStatusText(text); }
+// The plan's texts are its own: they show only while the plan is active.
+void TWorkPlanHost::SetStatusText(const char* text) {
+  if (TPaintWindow* plan = WorkPlan(client_)) client_.SetWindowStatusText(static_cast<const TWindow*>(plan), text);
+}
 
 void TWorkPlanHost::TakeBackStatusText(const char* text) {
   auto* frame = dynamic_cast<TDecoratedMDIFrame*>(client_.GetFrame());

@@ -124,7 +124,7 @@ int THod::Read(ipstream& is, int version) {
 }
 
 int THod::Fail(const std::string& text, int column, int row) {
-  Jurnal->Host->SetStatusText(text.c_str());
+  Jurnal->Host->SetWindowStatusText(Window ? Window->OwnerWindow() : nullptr, text.c_str());
   failureShown_ = true;
   if (Window && column >= 0) Window->SetCurPos(column, row);
   Computed = 0;
@@ -225,7 +225,7 @@ int THod::Compute() {
   AngleMisclosure = -DegreesMinutes(w);
   Computed = 1;
   if (failureShown_) {
-    Jurnal->Host->SetStatusText("");
+    Jurnal->Host->SetWindowStatusText(Window ? Window->OwnerWindow() : nullptr, "");
     failureShown_ = false;
   }
   if (Hanging) return 1;

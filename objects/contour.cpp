@@ -236,7 +236,7 @@ std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, con
     return std::string();
   }
   const std::string said = "Вы не можете изменить координаты точки " + name;
-  Host().SetStatusText(said.c_str());
+  Host().SetWindowStatusText(Window ? Window->OwnerWindow() : nullptr, said.c_str());
   if (Window) Window->SetData(column, row, TLinear(column == 4 ? p->X : p->Y).AsString());
   return said;
 }
@@ -289,7 +289,8 @@ bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool 
   }
   if (p && !rowBack && (column == 4 ? p->X : p->Y) != d) {
     if (p->Kind != pkUser) {
-      Host().SetStatusText(("Вы не можете изменить координаты точки " + name).c_str());
+      Host().SetWindowStatusText(Window ? Window->OwnerWindow() : nullptr,
+                                 ("Вы не можете изменить координаты точки " + name).c_str());
     } else {
       const double x = column == 4 ? d : p->X, y = column == 5 ? d : p->Y;
       base->AddPoint(name.c_str(), x, y, pkUser);
@@ -425,7 +426,7 @@ int TCHBase::Compute() {
     // The window says why, in place of an area the contour no longer has.
     if (Window) {
       ShowCoordinates();
-      Host().SetStatusText(Sentence(ComputeProblem()).c_str());
+      Host().SetWindowStatusText(Window->OwnerWindow(), Sentence(ComputeProblem()).c_str());
     }
     return 0;
   }
@@ -439,7 +440,8 @@ int TCHBase::Compute() {
         // Every row shows what the base holds: a point it lacks (deleted
         // since, say) shows no coordinates.
         ShowCoordinates();
-        Host().SetStatusText(Sentence(MissingText(Points[static_cast<size_t>(k)], size_t(k))).c_str());
+        Host().SetWindowStatusText(Window->OwnerWindow(),
+                                   Sentence(MissingText(Points[static_cast<size_t>(k)], size_t(k))).c_str());
         if (Window) Window->SetCurPos(0, k);
       }
       ClearCoordinates();
@@ -515,7 +517,7 @@ int TCHBase::Compute() {
   if (Window) {
     char text[128];
     std::snprintf(text, sizeof text, "Площадь контура составляет %.2f кв.м.", Area);
-    Host().SetStatusText(text);
+    Host().SetWindowStatusText(Window->OwnerWindow(), text);
   }
   return 1;
 }
@@ -540,7 +542,7 @@ void TCHBase::ComputeAsTyped() {
   for (int row = 0; row < static_cast<int>(Points.size()); ++row)
     for (int col = 1; col <= 3; ++col) Window->SetData(col, row, "");
   ShowCoordinates();
-  Host().SetStatusText(Sentence(problem).c_str());
+  Host().SetWindowStatusText(Window->OwnerWindow(), Sentence(problem).c_str());
 }
 
 // ------------------------------------------------------------ DXF labels

@@ -69,7 +69,7 @@ void TCHBaseWnd::CellChanged(int column, int row) {
   // A message box of the edit may have closed the window with its item.
   if (Contour) Contour->ComputeAsTyped();
   // A refused coordinate is what the user must read, not the table's state.
-  if (Contour && !said.empty()) Contour->Host().SetStatusText(said.c_str());
+  if (Contour && !said.empty()) Contour->Host().SetWindowStatusText(OwnerWindow(), said.c_str());
 }
 
 bool TCHBaseWnd::CellValue(int column, int row, TTabulaValue& value) {

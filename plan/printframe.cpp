@@ -94,9 +94,11 @@ int TPrintFrame::EndPrint(TDC&) {
   } else if (file.empty()) {
     if (Status) Status("Готов.");
   } else {
+    // The log first: it brings the messages forward, and a status text
+    // belongs to the window active when it is written.
     const std::string line = "Отчёт записан в файл " + file;
-    if (Status) Status(("Готов. " + line).c_str());
     if (Log) Log(line.c_str());
+    if (Status) Status(("Готов. " + line).c_str());
   }
   return 1;
 }

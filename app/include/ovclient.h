@@ -69,6 +69,9 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
 
   // The text area of the main window's status bar.
   void SetStatusText(const char* text);
+  // A window's own text (`window` a TWindow; null: the program's text): it
+  // shows only while that window is the active one.
+  void SetWindowStatusText(const void* window, const char* text);
   // The item windows of the open work are filled again from it (what is
   // being typed in them taken first), and the plan is drawn again, once the
   // running command has returned and no computation holds the main window:

@@ -36,6 +36,9 @@ class TFieldBookHost {
   virtual std::string BoundaryCode() { return std::string(); }
   // The message area of the main window's status bar.
   virtual void SetStatusText(const char* text) {}
+  // A text of an item's window (the layer's TWindow; null: the text is the
+  // program's): it shows only while that window is the active one.
+  virtual void SetWindowStatusText(const void* window, const char* text) { SetStatusText(text); }
   // Closes the windows of all traverses (the client's command 160); the
   // default hides them one by one.
   virtual void HideHods(TFieldBook& book);

@@ -34,6 +34,9 @@ class TContourHost {
   virtual TDataTable* Base() { return nullptr; }
   // The message area of the main window's status bar.
   virtual void SetStatusText(const char* text) {}
+  // A text of the contour's window (the layer's TWindow; null: the text is
+  // the program's): it shows only while that window is the active one.
+  virtual void SetWindowStatusText(const void* window, const char* text) { SetStatusText(text); }
   // The work's boundary code.
   virtual std::string BoundaryCode() { return std::string(); }
   // The directory of the classifier files, ending with its separator.

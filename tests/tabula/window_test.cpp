@@ -23,6 +23,7 @@
 #include "qtfixture.h"
 #include "scripted.h"
 #include "tabula.h"
+#include "tempdir.h"
 #include "vellwin.h"
 
 namespace {
@@ -288,7 +289,8 @@ TEST(GridPainting, Screenshot) {
   Pump();
   QWidget* top = Fixture::Native(&f.host);
   QPixmap shot = top->grab();
-  std::filesystem::path out = std::filesystem::temp_directory_path() / "tabula_grid.png";
+  const orvtest::TempDir own("tabula_grid");
+  std::filesystem::path out = own.Path() / "tabula_grid.png";
   ASSERT_TRUE(shot.save(QString::fromStdString(out.string())));
   QImage img = shot.toImage();
   // Not blank: grid lines, texts and the inverted selection make many colours.

@@ -26,6 +26,7 @@
 #include "codepage.h"
 #include "dialog.h"
 #include "gdi.h"
+#include "tempdir.h"
 #include "window.h"
 
 QString RussianDataSize(qint64 bytes);
@@ -168,7 +169,8 @@ TEST(QtInRussian, FileDialogSizes) {
   for (const auto& c : sizes) EXPECT_EQ(RussianDataSize(c.bytes), U(c.shown)) << c.bytes;
 
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "orvena-sizes";
+  const orvtest::TempDir own("orvena-sizes");
+  const fs::path dir = own.Path();
   fs::remove_all(dir);
   fs::create_directories(dir / "folder");
   const std::map<std::string, size_t> files = {{"a.dat", 1}, {"b.dat", 2}, {"c.dat", 700}, {"d.dat", 5243}};
@@ -204,7 +206,8 @@ TEST(QtInRussian, FileDialogSizes) {
 TEST(QtInRussian, PrinterSetUpWithoutAPrinterNamesTheFolder) {
   if (HavePrinter()) GTEST_SKIP() << "the system has a printer";
   namespace fs = std::filesystem;
-  const fs::path home = fs::temp_directory_path() / "orvena-setup-home";
+  const orvtest::TempDir own("orvena-setup-home");
+  const fs::path home = own.Path();
   fs::remove_all(home);
   fs::create_directories(home);
   const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";

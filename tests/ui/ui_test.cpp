@@ -34,6 +34,7 @@
 #include "qtfixture.h"
 #include "scripted.h"
 #include "shareddc.h"
+#include "tempdir.h"
 
 namespace {
 
@@ -445,7 +446,8 @@ TEST(Selection, RestoreGivesBackThePreviousFontAndPen) {
 
 TEST(Printing, RussianLineLandsAtItsPlaceOnThePdfPage) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "orvena-print-test";
+  const orvtest::TempDir own("orvena-print-test");
+  fs::path dir = own.Path();
   fs::remove_all(dir);
   fs::create_directories(dir);
   SetPrintTarget(dir.string());
@@ -491,7 +493,8 @@ TEST(Printing, RussianLineLandsAtItsPlaceOnThePdfPage) {
 // made when the home folder has none yet.
 TEST(Printing, TheDocumentsFolderIsMadeWhenMissing) {
   namespace fs = std::filesystem;
-  fs::path home = fs::temp_directory_path() / "orvena-print-home";
+  const orvtest::TempDir own("orvena-print-home");
+  fs::path home = own.Path();
   fs::remove_all(home);
   fs::create_directories(home);
   std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
@@ -1123,8 +1126,9 @@ TEST(FileDialog, TypesInRussianAndRoomForTheColumns) {
 TEST(FileDialog, StartsInTheWorksFolder) {
   InstallWindowLayer();
   namespace fs = std::filesystem;
-  const fs::path work = fs::temp_directory_path() / "orvena_dialog_work";
-  const fs::path other = fs::temp_directory_path() / "orvena_dialog_other";
+  const orvtest::TempDir ownWork("orvena_dialog_work"), ownOther("orvena_dialog_other");
+  const fs::path work = ownWork.Path();
+  const fs::path other = ownOther.Path();
   fs::create_directories(work);
   fs::create_directories(other);
   auto startsIn = [](TOpenSaveData& data) {

@@ -16,7 +16,12 @@
 
 #include "codepage.h"
 #include "config.h"
+#include "contouritems.h"
 #include "fieldbookwindows.h"
+#include "gdi.h"
+#include "griditemwnd.h"
+#include "landobject.h"
+#include "landobjects.h"
 #include "hod.h"
 #include "ovapp.h"
 #include "ovclient.h"
@@ -535,6 +540,85 @@ TEST_F(Menus, PlanCursorTextGoesWhenAnotherWindowIsActivated) {
   Pump();
   user.Answer(ModalKind::MessageBox, IDNO);
   app->Client->RouteCommand(24339);
+  EXPECT_EQ(app->StatusBar->GetText(), "");
+}
+
+// A work window minimised and shown again from "Просмотр" while the focus
+// is in the field book: its menu is live at once, before any click inside it.
+TEST_F(Menus, AWindowShownFromTheViewMenuHasItsCommandsAtOnce) {
+  auto popup = [this](const char* title) -> QMenu* {
+    for (int i = 0; i < Bar()->actions().size(); ++i)
+      if (Bar()->actions().at(i)->text().remove('&') == U(title)) return Open(i);
+    ADD_FAILURE() << "no " << Cp1251ToUtf8(title);
+    return nullptr;
+  };
+  const struct {
+    TWorkWindowKind kind;
+    const char* item;  // of "Просмотр"
+    TCWindow* window;
+    std::vector<const char*> commands;  // of the window's own popup, named as the item
+  } windows[] = {
+      {TWorkWindowKind::Plan, "План", work->PlanWindow.get(), {"Информация", "Увеличить", "Уменьшить", "Показать все"}},
+      {TWorkWindowKind::Base, "База", work->BaseWindow.get(),
+       {"Добавить точку", "Удалить точку", "Информация", "Показать на плане"}},
+  };
+  for (const auto& w : windows) {
+    SCOPED_TRACE(Cp1251ToUtf8(w.item));
+    app->Client->CmShowWindow(TWorkWindowKind::Jurnal);
+    FocusIn(*work->JurnalWindow->StationList);
+    TMDIChild* frame = w.window->Frame();
+    frame->Minimize();
+    Pump();
+    QMenu* view = popup("Просмотр");
+    ASSERT_NE(view, nullptr);
+    QAction* show = Item(view, w.item);
+    ASSERT_NE(show, nullptr);
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(show).center());
+    Pump();
+    ASSERT_EQ(Active(), frame);
+    QMenu* own = popup(w.item);
+    ASSERT_NE(own, nullptr);
+    for (const char* command : w.commands) {
+      QAction* a = Item(own, command);
+      ASSERT_NE(a, nullptr) << Cp1251ToUtf8(command);
+      EXPECT_TRUE(a->isEnabled()) << Cp1251ToUtf8(command);
+    }
+    QTest::keyClick(own, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    Pump();
+  }
+}
+
+// A print's closing line names its file in the status bar while the
+// messages it brings forward are active; a parcel's own text (its area)
+// shows only while the parcel's window is the active one, not after F9 has
+// brought the messages forward.
+TEST_F(Program, APrintIsNamedInTheStatusBarAndAWindowsTextOnlyWhileItIsActive) {
+  SetPrintTarget(dir_.string());
+  TCatalog* parcel = work->Objects.Items.at(0)->Catalogs.at(0);
+  parcel->Show();
+  Pump();
+  app->Client->CmShowWindow(TWorkWindowKind::Plan);
+  user.Answer(ModalKind::Dialog, IDOK);
+  work->PlanWindow->RouteCommand(119);
+  SetPrintTarget("");
+  ASSERT_EQ(user.Pending(), 0u);
+  EXPECT_EQ(Active(), work->MessageWindow->Frame());
+  const std::string said = app->StatusBar->GetText();
+  EXPECT_EQ(said.rfind("Готов. Отчёт записан в файл " + Utf8ToCp1251(dir_.string()), 0), 0u) << Cp1251ToUtf8(said);
+  EXPECT_NE(said.find(".pdf"), std::string::npos) << Cp1251ToUtf8(said);
+
+  app->Client->RouteCommand(128);
+  Pump();
+  EXPECT_EQ(Active(), work->MessageWindow->Frame());
+  EXPECT_EQ(app->StatusBar->GetText().find("Площадь контура"), std::string::npos) << Cp1251ToUtf8(app->StatusBar->GetText());
+
+  auto* window = dynamic_cast<TGridItemWindow*>(parcel->Window);
+  ASSERT_NE(window, nullptr);
+  window->Frame()->Activate();
+  parcel->Compute();
+  EXPECT_EQ(app->StatusBar->GetText().rfind("Площадь контура составляет", 0), 0u) << Cp1251ToUtf8(app->StatusBar->GetText());
+  app->Client->CmShowWindow(TWorkWindowKind::Messages);
   EXPECT_EQ(app->StatusBar->GetText(), "");
 }
 

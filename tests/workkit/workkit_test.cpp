@@ -720,3 +720,51 @@ TEST_F(Work, AParcelsStatusTextGoesWithItsWindow) {
   CloseWithout();
   EXPECT_EQ(bar->GetText(), "");
 }
+
+// A name typed without an extension gets the one of the chosen filter in a
+// dialog that may name a new file: a new work typed as "Луговая" is
+// "Луговая.jrn", its backup "Луговая.old"; a name with an extension, another
+// filter or a dialog of existing files keeps the name as typed.
+TEST_F(Work, ANewWorkTypedWithoutItsExtensionGetsIt) {
+  const std::string name = Cp1251ToUtf8("Луговая");
+  NewWork(Path(name));
+  ASSERT_TRUE(client->IsWorkOpen());
+  EXPECT_EQ(client->FileName(), Path(name + ".jrn"));
+  client->RouteCommand(24333);
+  client->RouteCommand(24333);
+  EXPECT_TRUE(std::filesystem::exists(Path(name + ".jrn")));
+  EXPECT_TRUE(std::filesystem::exists(Path(name + ".old")));
+  EXPECT_FALSE(std::filesystem::exists(Path(name)));
+  CloseWithout();
+
+  const char* works = "Журналы (*.jrn)|*.jrn|Все файлы (*.*)|*.*|Старые |*.old|";
+  const struct {
+    const char* filter;
+    int index;
+    bool save;
+    uint32 flags;
+    const char* typed;
+    const char* chosen;
+  } cases[] = {
+      {works, 1, false, 0, "/a.b/Луговая", "/a.b/Луговая.jrn"},
+      {works, 3, false, 0, "Луговая", "Луговая.old"},
+      {works, 2, false, 0, "Луговая", "Луговая"},
+      {works, 1, false, 0, "Луговая.old", "Луговая.old"},
+      {works, 1, false, TOpenSaveData::FileMustExist, "Луговая", "Луговая"},
+      {"RWO|*.RWO|", 1, true, 0, "obj", "obj.RWO"},
+      {"Все|*.dxf;*.nxy|", 1, true, 0, "obj", "obj"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Cp1251ToUtf8(c.typed));
+    TOpenSaveData data(c.flags, c.filter);
+    user.Answer(c.save ? ModalKind::FileSave : ModalKind::FileOpen, [&](ModalRequest& r) {
+      auto* d = static_cast<TOpenSaveData*>(r.object);
+      d->FileName = c.typed;
+      d->FilterIndex = c.index;
+      return int(IDOK);
+    });
+    if (c.save) ASSERT_EQ(TFileSaveDialog(client, data).Execute(), IDOK);
+    else ASSERT_EQ(TFileOpenDialog(client, data).Execute(), IDOK);
+    EXPECT_EQ(Cp1251ToUtf8(data.FileName), Cp1251ToUtf8(c.chosen));
+  }
+}

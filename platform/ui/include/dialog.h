@@ -269,6 +269,10 @@ struct TOpenSaveData {
   TOpenSaveData() = default;
   TOpenSaveData(uint32 flags, const char* filter, const char* initialDir = nullptr, const char* defExt = nullptr);
   void SetFilter(const char* filter) { Filter = filter ? filter : ""; }
+  // The extension (without its point) that a name typed without one gets in
+  // a dialog that may name a new file: that of the chosen filter (FilterIndex,
+  // from 1) when its pattern is one "*.ext", else DefExt.
+  std::string ChosenExtension() const;
 };
 
 // The folder a file dialog starts in when its record names none (no

@@ -255,6 +255,10 @@ class TStatusBar : public TGadgetWindow {
   // client that is active when it is set (or to none): it goes when another
   // child becomes active, or when that child goes.
   void SetText(const char* text);
+  // A window's own text (`owner` or a window inside it): it shows only while
+  // that window's child frame is the active one, and goes with it; said while
+  // another child is active it is not shown.
+  void SetText(const char* text, const TWindow* owner);
   std::string GetText() const;
   // The layer tells the bar when the active child changed and when a child
   // went.

@@ -108,6 +108,14 @@ void TStatusBar::SetText(const char* t) {
   textOwner_ = frame && frame->GetMDIClient() ? frame->GetMDIClient()->GetActiveMDIChild() : nullptr;
   Show();
 }
+void TStatusBar::SetText(const char* t, const TWindow* owner) {
+  auto* frame = dynamic_cast<TDecoratedMDIFrame*>(GetParent());
+  TMDIClient* client = frame ? frame->GetMDIClient() : nullptr;
+  const TWindow* child = owner;
+  while (child && child->GetParent() != client) child = child->GetParent();
+  if (!client || !child || child != client->GetActiveMDIChild()) return;
+  SetText(t);
+}
 void TStatusBar::ActiveChildChanged(const TWindow* active) {
   if (!textOwner_ || active == textOwner_) return;
   text_.clear();

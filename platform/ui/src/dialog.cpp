@@ -38,6 +38,7 @@
 #include <QTreeView>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "dialog.h"
 #include "linelist.h"
@@ -781,6 +782,41 @@ TOpenSaveData::TOpenSaveData(uint32 flags, const char* filter, const char* dir, 
 
 TOpenSaveDialog::TOpenSaveDialog(TWindow* parent, TOpenSaveData& data, const char* title, bool save)
     : parent_(parent), data_(data), title_(title ? title : ""), save_(save) {}
+
+// The patterns of a filter "text|pattern|text|pattern|", empty entries left out.
+static std::vector<std::string> FilterPatterns(const std::string& filter) {
+  std::vector<std::string> parts, patterns;
+  size_t from = 0;
+  for (size_t bar; (bar = filter.find('|', from)) != std::string::npos; from = bar + 1)
+    parts.push_back(filter.substr(from, bar - from));
+  if (from < filter.size()) parts.push_back(filter.substr(from));
+  for (size_t i = 0; i + 1 < parts.size(); i += 2)
+    if (!parts[i].empty() || !parts[i + 1].empty()) patterns.push_back(parts[i + 1]);
+  return patterns;
+}
+
+std::string TOpenSaveData::ChosenExtension() const {
+  const std::vector<std::string> patterns = FilterPatterns(Filter);
+  if (FilterIndex >= 1 && size_t(FilterIndex) <= patterns.size()) {
+    const std::string& p = patterns[size_t(FilterIndex - 1)];
+    if (p.size() > 2 && p.compare(0, 2, "*.") == 0 && p.find_first_of("*?; ", 2) == std::string::npos)
+      return p.substr(2);
+  }
+  return DefExt;
+}
+
+// A name typed without an extension in a dialog that may name a new file
+// gets the one of the chosen filter, as the system's dialogs with a default
+// extension do: "Луговая" in "Журналы (*.jrn)" is "Луговая.jrn".
+static void AddMissingExtension(TOpenSaveData& d) {
+  const std::string ext = d.ChosenExtension();
+  if (ext.empty() || d.FileName.empty()) return;
+  const size_t slash = d.FileName.find_last_of("/\\");
+  const std::string name = d.FileName.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (name.empty() || name.find('.', 1) != std::string::npos) return;
+  d.FileName += "." + ext;
+}
+
 int TOpenSaveDialog::Execute() {
   ModalRequest r;
   r.kind = save_ ? ModalKind::FileSave : ModalKind::FileOpen;
@@ -789,7 +825,9 @@ int TOpenSaveDialog::Execute() {
   r.flags = data_.Flags;
   r.object = &data_;
   r.owner = parent_;
-  return RunModal(r) == IDOK ? IDOK : IDCANCEL;
+  if (RunModal(r) != IDOK) return IDCANCEL;
+  if (save_ || !(data_.Flags & TOpenSaveData::FileMustExist)) AddMissingExtension(data_);
+  return IDOK;
 }
 
 bool TPrintData::GetDefaultPrinter() {
@@ -1161,8 +1199,19 @@ int QtModalBackend(ModalRequest& r) {
       if (r.kind == ModalKind::FileOpen) fd.setFileMode((data->Flags & TOpenSaveData::FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
       if (!(data->Flags & TOpenSaveData::OverwritePrompt)) fd.setOption(QFileDialog::DontConfirmOverwrite);
       fd.setDirectory(StartFolder(*data));
+      // The filter chosen names the extension a typed name gets (the dialog
+      // adds it itself where it asks before replacing a file).
+      const QStringList filters = fd.nameFilters();
+      if (data->FilterIndex >= 1 && data->FilterIndex <= filters.size()) fd.selectNameFilter(filters[data->FilterIndex - 1]);
+      const auto chosen = [&fd, data, filters](const QString& filter) {
+        data->FilterIndex = int(filters.indexOf(filter)) + 1;
+        if (fd.acceptMode() == QFileDialog::AcceptSave) fd.setDefaultSuffix(Q(data->ChosenExtension()));
+      };
+      chosen(fd.selectedNameFilter());
+      QObject::connect(&fd, &QFileDialog::filterSelected, &fd, chosen);
       if (!data->FileName.empty()) fd.selectFile(Q(data->FileName));
       if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return IDCANCEL;
+      data->FilterIndex = int(filters.indexOf(fd.selectedNameFilter())) + 1;
       data->FileName = A(fd.selectedFiles().first());
       FileDialogFolder() = QFileInfo(fd.selectedFiles().first()).absolutePath();
       return IDOK;

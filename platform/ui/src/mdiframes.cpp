@@ -17,6 +17,21 @@
 #include "frame.h"
 #include "uiprivate.h"
 
+// A child frame does not keep the focus: it passes it to the widget inside
+// it that had it last, else to its client window, as the frames of the
+// program's windows do.
+static void PassFocusIn(QMdiSubWindow* sub) {
+  if (!sub->isVisible() || sub->isMinimized() || !sub->isEnabled()) return;
+  QWidget* last = sub->focusWidget();
+  if (last && last != sub && sub->isAncestorOf(last) && last->isVisible() && last->isEnabled() &&
+      last->focusPolicy() != Qt::NoFocus) {
+    last->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  auto* child = dynamic_cast<TMDIChild*>(TWindow::FromNative(sub));
+  if (TWindow* client = child ? child->GetClientWindow() : nullptr) client->SetFocus();
+}
+
 class TSubWindow : public QMdiSubWindow {
  public:
   explicit TSubWindow(TWindow* owner) : owner_(owner) {
@@ -33,6 +48,10 @@ class TSubWindow : public QMdiSubWindow {
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     if (owner_ && owner_->IsWindow()) owner_->SendMessage(WM_CLOSE);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QMdiSubWindow::focusInEvent(e);
+    PassFocusIn(this);
   }
   void moveEvent(QMoveEvent* e) override {
     QMdiSubWindow::moveEvent(e);
@@ -303,6 +322,17 @@ TMDIChild::~TMDIChild() {
   }
   Destroy();
 }
+// The keys go to the active child, whichever way it became active: a focus
+// left in another child of the area or in the area itself goes into this
+// child. A focus outside the area (a dialog, the menu bar) stays where it is.
+static void TakeFocusInto(QMdiSubWindow* sub) {
+  QMdiArea* area = sub->mdiArea();
+  QWidget* focus = QApplication::focusWidget();
+  if (!area || (focus && sub->isAncestorOf(focus))) return;
+  if (focus && focus != sub && focus != area && !area->isAncestorOf(focus)) return;
+  PassFocusIn(sub);
+}
+
 void TMDIChild::Activate() {
   if (!IsWindow()) return;
   auto* sub = qobject_cast<QMdiSubWindow*>(GetImpl()->widget.data());
@@ -324,6 +354,7 @@ void TMDIChild::Activate() {
       if (before && before->IsWindow()) before->SendMessage(WM_MDIACTIVATE, left, activated);
       if (c->active_ == this) SendMessage(WM_MDIACTIVATE, left, activated);
     }
+    if (c->active_ == this && IsWindow()) TakeFocusInto(sub);
   }
 }
 TResult TMDIChild::WindowProc(uint msg, TParam1 wp, TParam2 lp) {

@@ -9,19 +9,31 @@ TDecoratedMDIFrame* MainFrame() {
 }
 
 // Where a command of the main menu, a button or a key starts its road: the
-// window with the keyboard focus when it lies in a child frame of the MDI
-// client (or, in a plain frame, anywhere in the frame), else the active
-// child, else the client. The main frame, its bars and the client itself
-// hold the focus while the user is in the menu bar and after a menu is left
-// with Esc; the commands of the work do not live there.
+// window with the keyboard focus when it lies in the active child frame of
+// the MDI client (or, in a plain frame, anywhere in the frame), else the
+// active child, else the client. The main frame, its bars and the client
+// itself hold the focus while the user is in the menu bar and after a menu is
+// left with Esc; the commands of the work do not live there. Nor do they live
+// in a child that is no longer the active one, where the focus may stay when
+// another child was made active by a command rather than by a click.
 TWindow* RouteStart(TFrameWindow* frame) {
   if (!frame) return nullptr;
   auto* mdi = dynamic_cast<TDecoratedMDIFrame*>(frame);
   TWindow* area = mdi && mdi->GetMDIClient() ? static_cast<TWindow*>(mdi->GetMDIClient()) : frame;
   TWindow* focus = TWindow::GetFocus();
   if (focus && frame->IsWindow() && (focus != area || area == frame)) {
-    for (TWindow* w = focus; w; w = w->GetParent())
-      if (w == area) return focus;
+    const TMDIChild* active = area != frame ? static_cast<TMDIClient*>(area)->GetActiveMDIChild() : nullptr;
+    const TMDIChild* holder = nullptr;
+    for (TWindow* w = focus; w; w = w->GetParent()) {
+      if (w == area) {
+        if (active && holder && holder != active) break;
+        // A child frame that holds the focus itself passes it on to its
+        // client window, and so do its commands.
+        if (focus == holder && holder->GetClientWindow()) return holder->GetClientWindow();
+        return focus;
+      }
+      if (w->GetParent() == area) holder = dynamic_cast<TMDIChild*>(w);
+    }
   }
   if (mdi) {
     if (TMDIClient* c = mdi->GetMDIClient()) {
