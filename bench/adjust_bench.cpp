@@ -84,6 +84,21 @@
 // large ones' products by the same library); the normal matrix of the
 // second and third solutions filled in place; the preliminary stage 2.0 G,
 // as before.
+//
+// Each run also gives the processor time of its stages ("predv_s",
+// "points_s", "solution1_s"..., "checks_s", "closing_s"; TStageClock
+// below), and bench/adjust_stages.py makes their table for builds side by
+// side, with each build's coordinates and log compared with the first's:
+//   bench/adjust_stages.py --against=COMMIT --runs=5 --core=N
+// On this machine a fresh page costs some 20 us (a fault taken through the
+// virtual machine) and its clearing about as much again, so that at 9,996
+// points the memory first touched was a third of the run. Laying the large
+// arrays on large pages, laying the normal matrix out by counting, reading
+// the factor out into the library's own array and looking the pages' points
+// up once per run took the median of five runs on one core (the machine
+// loaded: load average 30) from 3.29 s to 1.94 s and the peak from 126 MB
+// to 119 MB, with the same coordinates to the last bit and the same log;
+// 1,000 points 0.26 s to 0.21 s, 3,000 points 0.89 s to 0.53 s.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>

@@ -86,18 +86,21 @@ class TBookSource : public TAdjustSource {
     position_.assign(size_t(base->Count), -1);
     for (unsigned p = points_.Count; p-- > 0;)
       if (points_[p] >= 0 && points_[p] < base->Count) position_[size_t(points_[p])] = int(p);
+    LookUp();
     unsigned q = 0;  // the next direction row
     unsigned t = 0;  // distance rows filled so far
     unsigned st = 0;  // position in the station list
     for (size_t pg = 0; pg < book_.Pages.size(); ++pg) {
       TPage* page = book_.Pages[pg];
-      const int h = Usable(page->StationName.c_str());
+      const int* targets = indices_.data() + pageStarts_[pg];
+      const int station = stationIndices_[pg];
+      const int h = Usable(station);
       if (h < 0) continue;
       const bool directions = k_ > 0 && st < k_ && stations_[st] == static_cast<int>(pg);
       unsigned c = 0;
       for (size_t j = 0; j < page->Points.size(); ++j) {
         const TJournalPagePoint& obs = page->Points[j];
-        const int g = Usable(obs.Name);
+        const int g = Usable(targets[j]);
         if (g < 0) continue;
         TEquationEnds ends;
         ends.Xh = base->Points[h].X;
@@ -122,7 +125,7 @@ class TBookSource : public TAdjustSource {
           const double w = page->DirectionWeight(static_cast<int>(j));
           SetDirectionRow(s, i, ends, w);
           s.RootWeights[i] = w;
-          s.FreeTerms[i] = page->DirectionFreeTerm(static_cast<int>(j), &points_);
+          s.FreeTerms[i] = page->DirectionFreeTerm(static_cast<int>(j), &points_, station, targets);
           (*s.Rows)[i] = TMeasurementRow{h, g};
           ++q;
           ++c;
@@ -169,10 +172,26 @@ class TBookSource : public TAdjustSource {
     if (index < 0 || index >= book_.Base->Count) throw 0;
     return book_.Base->Points[index];
   }
-  // The base index of a point that takes part, or -1.
-  int Usable(const char* name) const {
+  // The base indices of every page's station and targets, looked up once
+  // for the run: its points stay where they are in the base while it runs
+  // (only their coordinates change). Looked up again should the base have
+  // another number of points.
+  void LookUp() {
     const TDataTable* base = book_.Base;
-    const int i = base->FindPoint(name);
+    if (lookedUp_ == base->Count && pageStarts_.size() == book_.Pages.size() + 1) return;
+    pageStarts_.assign(1, 0);
+    stationIndices_.clear();
+    indices_.clear();
+    for (TPage* page : book_.Pages) {
+      stationIndices_.push_back(base->FindPoint(page->StationName.c_str()));
+      for (const TJournalPagePoint& obs : page->Points) indices_.push_back(base->FindPoint(obs.Name));
+      pageStarts_.push_back(indices_.size());
+    }
+    lookedUp_ = base->Count;
+  }
+  // The point at base index i (-1 for none) when it takes part, or -1.
+  int Usable(int i) const {
+    const TDataTable* base = book_.Base;
     if (i < 0) return -1;
     const int kind = base->Points[i].Kind;
     if (kind == pkSource) return i;
@@ -192,6 +211,10 @@ class TBookSource : public TAdjustSource {
   // The list position of each base index, -1 for a point not in the list
   // (the first one when a point is listed twice); made by BuildEquations.
   std::vector<int> position_;
+  // What LookUp found: each page's targets at pageStarts_[page] in indices_.
+  std::vector<size_t> pageStarts_;
+  std::vector<int> stationIndices_, indices_;
+  int lookedUp_ = -1;  // the number of points of the base then
 };
 
 // Pickets of every page, every traverse, every land object.

@@ -112,16 +112,11 @@ class TOrderedFactor {
     Free();
     cholmod_finish(&common_);
   }
-  // Gives back the factor as the library holds it, with its ordering and
-  // analysis; the factor as read out stays.
-  void FreeNumeric() {
-    if (factor_) cholmod_free_factor(&factor_, &common_);
-  }
-  // Gives back both forms of the numerical factor.
+  // Gives back the factor with its ordering and analysis, and its rows as
+  // read out.
   void Free() {
-    FreeNumeric();
+    if (factor_) cholmod_free_factor(&factor_, &common_);
     lrows_ = {};
-    values_ = {};
   }
   TOrderedFactor(const TOrderedFactor&) = delete;
   TOrderedFactor& operator=(const TOrderedFactor&) = delete;
@@ -152,7 +147,7 @@ class TOrderedFactor {
     cholmod_factorize(&a, factor_, &common_);
     const int status = common_.status;
     if (status != CHOLMOD_OK || factor_->minor < factor_->n || !factor_->is_super) {
-      FreeNumeric();
+      Free();
       common_.status = status;
       Check();
       throw 0;
@@ -164,7 +159,8 @@ class TOrderedFactor {
   // *value, rows ascending; pivot[j] the j-th pivot; *slots the length of
   // the arrays. The factor is held as L L^T by blocks of columns that share
   // their rows; it is read out here as unit L and the pivots D, column by
-  // column, and given back.
+  // column, the values into the front of the library's own array, which
+  // serves for nothing else until the next factorisation writes over it.
   void Expose(std::vector<int>& first, std::vector<int>& last, const int** row, const double** value,
               std::vector<double>& pivot, size_t* slots) {
     const size_t n = factor_->n;
@@ -173,7 +169,7 @@ class TOrderedFactor {
     const int* pi = static_cast<const int*>(factor_->pi);
     const int* px = static_cast<const int*>(factor_->px);
     const int* s = static_cast<const int*>(factor_->s);
-    const double* x = static_cast<const double*>(factor_->x);
+    double* x = static_cast<double*>(factor_->x);
     size_t entries = 0;
     for (size_t b = 0; b < blocks; ++b) {
       const size_t columns = size_t(super[b + 1] - super[b]);
@@ -184,8 +180,7 @@ class TOrderedFactor {
     first.resize(n);
     last.resize(n);
     pivot.resize(n);
-    lrows_.assign(entries, 0);
-    values_.assign(entries, 0.0);
+    lrows_.resize(entries);
     std::vector<std::pair<int, double>> column;
     size_t at = 0;
     for (size_t b = 0; b < blocks; ++b) {
@@ -200,23 +195,26 @@ class TOrderedFactor {
         const double ljj = l[c];
         pivot[j] = ljj * ljj;
         first[j] = int(at);
+        // The values go to the front of the library's own array: no place
+        // is written before it has been read, for the columns before this
+        // one took no more places than they held.
         for (size_t r = c + 1; r < height; ++r, ++at) {
           lrows_[at] = rows[r];
-          values_[at] = l[r] / ljj;
+          x[at] = l[r] / ljj;
         }
         last[j] = int(at);
         if (std::is_sorted(lrows_.begin() + first[j], lrows_.begin() + last[j])) continue;
         column.clear();
-        for (int a = first[j]; a < last[j]; ++a) column.emplace_back(lrows_[size_t(a)], values_[size_t(a)]);
+        for (int a = first[j]; a < last[j]; ++a) column.emplace_back(lrows_[size_t(a)], x[size_t(a)]);
         std::sort(column.begin(), column.end());
         for (size_t a = 0; a < column.size(); ++a) {
           lrows_[size_t(first[j]) + a] = column[a].first;
-          values_[size_t(first[j]) + a] = column[a].second;
+          x[size_t(first[j]) + a] = column[a].second;
         }
       }
     }
     *row = lrows_.data();
-    *value = values_.data();
+    *value = x;
     *slots = entries;
   }
 
@@ -228,8 +226,7 @@ class TOrderedFactor {
   }
   cholmod_common common_{};
   cholmod_factor* factor_ = nullptr;
-  TLargeVector<int> lrows_;  // the factor as read out by Expose
-  TLargeVector<double> values_;
+  TLargeVector<int> lrows_;  // the rows of the factor as read out by Expose
 };
 
 struct TSparseAdjustment::TImpl {
@@ -500,8 +497,6 @@ int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
   const double* value = d.value;
   const double* pivots = d.pivots.data();
   const size_t entries = d.slots;
-  // The library's form of the factor is no longer needed.
-  if (d.ordered) d.ordered->FreeNumeric();
   if (!inverse_.ReserveAndCommit((entries + d.u + 1) * sizeof(double))) throw std::bad_alloc();
   double* Z = inverse_.As<double>();  // Z(row[a], j) at a, as L
   double* diagonal = Z + entries;     // Z(j, j)

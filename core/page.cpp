@@ -210,18 +210,30 @@ double TPage::DirectionWeight(int) const { return 1.0 / Jurnal->TeodolitError; }
 
 double TPage::DirectionFreeTerm(int i, TIntList* adjusted) const {
   const TDataTable* base = Jurnal->Base;
-  const TDataPoint* s = Lookup(base, StationName.c_str());
+  std::vector<int> targets(Points.size(), -1);
+  for (size_t j = 0; j < Points.size(); ++j) Lookup(base, Points[j].Name, &targets[j]);
+  int station = -1;
+  Lookup(base, StationName.c_str(), &station);
+  return DirectionFreeTerm(i, adjusted, station, targets.data());
+}
+
+double TPage::DirectionFreeTerm(int i, TIntList* adjusted, int station, const int* targets) const {
+  const TDataTable* base = Jurnal->Base;
+  auto at = [&](int index) -> const TDataPoint* {
+    return base && index >= 0 && index < base->Count ? &base->Points[index] : nullptr;
+  };
+  const TDataPoint* s = at(station);
   if (!s || i < 0 || i >= static_cast<int>(Points.size())) return 0;
   auto term = [&](const TJournalPagePoint& p, const TDataPoint& t) {
     return PositiveAngle(std::atan2(t.Y - s->Y, t.X - s->X) - p.Direction);
   };
   const TJournalPagePoint* ref = nullptr;
   const TDataPoint* refTarget = nullptr;
-  for (const TJournalPagePoint& p : Points) {
+  for (size_t j = 0; j < Points.size(); ++j) {
+    const TJournalPagePoint& p = Points[j];
     if (!IsSet(p.Direction)) continue;
-    int index;
-    const TDataPoint* t = Lookup(base, p.Name, &index);
-    if (t && (t->Kind == pkSource || (t->Kind == pkControl && adjusted && adjusted->Contains(index)))) {
+    const TDataPoint* t = at(targets[j]);
+    if (t && (t->Kind == pkSource || (t->Kind == pkControl && adjusted && adjusted->Contains(targets[j])))) {
       ref = &p;
       refTarget = t;
       break;
@@ -230,7 +242,7 @@ double TPage::DirectionFreeTerm(int i, TIntList* adjusted) const {
   // Without a reference the station has no orientation in the adjustment,
   // which then never asks; 0 keeps such a term harmless.
   if (!ref) return 0;
-  const TDataPoint* t = Lookup(base, Points[i].Name);
+  const TDataPoint* t = at(targets[i]);
   if (!t) return 0;
   return AngleInMinusPIPI(term(Points[i], *t) - term(*ref, *refTarget));
 }

@@ -57,6 +57,10 @@ class TPage : public TWindowsShell {
   double DistanceWeight(int i) const;
   double DirectionWeight(int i) const;
   double DirectionFreeTerm(int i, TIntList* adjusted) const;
+  // The same with the points already looked up in the base: `station` the
+  // base index of the station, targets[j] that of observation j's target
+  // (-1 for a name the base does not hold).
+  double DirectionFreeTerm(int i, TIntList* adjusted, int station, const int* targets) const;
 
   // The data side of the grid window. A typed cell is stored into the page
   // and the text the cell shows afterwards is returned (a name without its

@@ -1,6 +1,7 @@
 // The two ways through the adjustment, and the two factorisations of the
 // sparse one, give the same outputs, the solution
-// is repeated until it settles, and the blunder search finds a lone
+// is repeated until it settles, a later solution ends where a fresh run from
+// its start does, and the blunder search finds a lone
 // direction error among precise distances.
 #include <gtest/gtest.h>
 
@@ -168,6 +169,60 @@ TEST(SparseAdjustment, LoneDirectionBlunderAmongDistancesIsListed) {
   EXPECT_GT(std::fabs(out.stats.Correlations[best]), kBlunderCorrelation);
   const double error = -out.stats.Residuals[best] / out.stats.Redundancy[best];
   EXPECT_NEAR(std::fabs(error), Seconds(60), Seconds(6));
+}
+
+
+// The coordinates of the base at the start of every solution's equations.
+struct SnapshotRun : TestRun {
+  SnapshotRun(TFieldBook& b, TDataTable& base) : TestRun(b), base_(base) {}
+  void SetText(const char* text) override {
+    TestRun::SetText(text);
+    if (std::string(text) == "Построение системы уравнений")
+      starts.emplace_back(base_.Points, base_.Points + base_.Count);
+  }
+  std::vector<std::vector<TDataPoint>> starts;
+  TDataTable& base_;
+};
+
+// A later solution of a run reuses what the first one laid out (the normal
+// matrix's pattern, the ordering, the factor's memory): started afresh from
+// the coordinates a second or a third solution starts from, a run ends
+// where the whole run ends, with the same lines.
+TEST(SparseAdjustment, LaterSolutionsAgreeWithAFreshRunFromTheirStart) {
+  for (TAdjustMethod method : {TAdjustMethod::Sparse, TAdjustMethod::Dense}) {
+    SCOPED_TRACE(method == TAdjustMethod::Sparse ? "sparse" : "dense");
+    NetworkShape shape = Noisy(100, 31);
+    shape.offset = 3.0;
+    Network whole(shape);
+    Precise(whole);
+    SnapshotRun run(whole.book, whole.base);
+    run.Method = method;
+    TAdjustStats stats;
+    ASSERT_EQ(AdjustNetwork(whole.book, run, &stats), TNetworkOutcome::NoDistortions);
+    ASSERT_GE(stats.Solutions, 3);
+    ASSERT_EQ(run.starts.size(), size_t(stats.Solutions));
+    for (int solution : {2, 3}) {
+      SCOPED_TRACE(solution);
+      Network fresh(shape);
+      Precise(fresh);
+      const std::vector<TDataPoint>& start = run.starts[size_t(solution - 1)];
+      ASSERT_EQ(size_t(fresh.base.Count), start.size());
+      for (size_t i = 0; i < start.size(); ++i) {
+        fresh.base.Points[i].X = start[i].X;
+        fresh.base.Points[i].Y = start[i].Y;
+      }
+      TestRun again(fresh.book);
+      again.Method = method;
+      TAdjustStats freshStats;
+      ASSERT_EQ(AdjustNetwork(fresh.book, again, &freshStats), TNetworkOutcome::NoDistortions);
+      EXPECT_EQ(freshStats.Solutions, stats.Solutions - (solution - 1));
+      for (int i = 0; i < whole.base.Count; ++i) {
+        EXPECT_NEAR(fresh.base.Points[i].X, whole.base.Points[i].X, 1e-9) << whole.base.Points[i].Name;
+        EXPECT_NEAR(fresh.base.Points[i].Y, whole.base.Points[i].Y, 1e-9) << whole.base.Points[i].Name;
+      }
+      EXPECT_EQ(fresh.Messages(), whole.Messages());
+    }
+  }
 }
 
 }  // namespace
