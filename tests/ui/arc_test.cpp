@@ -40,7 +40,9 @@ TEST(DeviceArcs, ThroughTheirEndsAtAnyRadius) {
     // Nothing beyond the ends.
     EXPECT_FALSE(s.Inked(80, 200)) << sagitta;
     EXPECT_FALSE(s.Inked(1120, 200)) << sagitta;
-    if (sagitta >= 7) EXPECT_FALSE(s.Inked(600, 200)) << "the chord is not drawn for " << sagitta;
+    if (sagitta >= 7) {
+      EXPECT_FALSE(s.Inked(600, 200)) << "the chord is not drawn for " << sagitta;
+    }
   }
 }
 
