@@ -66,7 +66,7 @@ TEST(TableInfo, LayoutOfTheColumns) {
 
   // A column wider than a cell can be is taken as 254 characters.
   Grid wide(Describe({300, 5}, 2));
-  EXPECT_EQ(wide.t.ColWidth(0), 254);
+  EXPECT_EQ(wide.t.ShownWidth(0), 254);
   EXPECT_EQ(wide.t.RowSize(), 255 + 6);
   std::string long_(400, 'x');
   EXPECT_EQ(wide.t.SetData(0, 1, long_), 1);

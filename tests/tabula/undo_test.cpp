@@ -169,8 +169,8 @@ TEST(TypedWidth, ACellTakesItsTypedWidthAndRefusesMoreAloud) {
   TTBTableInfo plain = Describe({4, 4}, 1);
   TVellTable p(nullptr, nullptr, &plain);
   EXPECT_EQ(t.ColX(), p.ColX());
-  EXPECT_EQ(t.CellWidth(0), 9);
-  EXPECT_EQ(t.CellWidth(1), 4);
+  EXPECT_EQ(t.TypedWidth(0), 9);
+  EXPECT_EQ(t.TypedWidth(1), 4);
   t.StartEditKey();
   EXPECT_TRUE(t.EditChanged("123456789"));
   EXPECT_TRUE(view.refused.empty());

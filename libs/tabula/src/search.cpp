@@ -201,7 +201,7 @@ void TVellTable::CmReplace(const TVellReplaceDialogXfer& settings) {
     if (whole) {
       steps.push_back(with);
     } else {
-      steps = ReplaceSteps(Cell(col, row), find, with, size_t(CellWidth(col)));
+      steps = ReplaceSteps(Cell(col, row), find, with, size_t(TypedWidth(col)));
       if (!all) steps.resize(std::min<size_t>(steps.size(), 1));
     }
     bool cancelled = false;

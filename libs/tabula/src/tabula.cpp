@@ -152,7 +152,7 @@ int TTabula::NaturalWidth() const {
   double unit = 0;
   for (int c = 0; c < n; ++c) {
     const double units = double(X[size_t(c) + 1] - X[size_t(c)]);
-    const std::string digits(size_t(std::max(t.ColWidth(c), 0)), '0');
+    const std::string digits(size_t(std::max(t.ShownWidth(c), 0)), '0');
     const int title = dc.GetTextExtent(t.ColTitle(c).c_str()).cx + 4;
     const int cell = dc.GetTextExtent(digits.c_str()).cx + 5;
     unit = std::max(unit, std::max(title, cell) / units);

@@ -110,7 +110,7 @@ const char* TVellTable::Cell(int col, int row) const {
 void TVellTable::SetCell(int col, int row, std::string_view text) {
   char* p = Mem->AddressAt(size_t(row) * size_t(RowSize()) + Info.ColOffset[size_t(col)]);
   if (!p) return;
-  size_t n = std::min(text.size(), size_t(CellWidth(col)));
+  size_t n = std::min(text.size(), size_t(TypedWidth(col)));
   n = std::min(n, std::string_view(text.data(), n).find('\0'));
   std::memcpy(p, text.data(), n);
   p[n] = '\0';
@@ -122,7 +122,7 @@ int TVellTable::SetData(int col, int row, std::string_view text) {
     // The cell under edit: the edit shows what the host wrote and goes on
     // from it, so that Esc comes back to the host's text and the next key
     // does not bring the old one back.
-    const bool differs = text.substr(0, size_t(CellWidth(col))) != Cell(col, row);
+    const bool differs = text.substr(0, size_t(TypedWidth(col))) != Cell(col, row);
     SetCell(col, row, text);
     StartText = Cell(col, row);
     if (differs && View) View->EditRefill();
@@ -431,7 +431,7 @@ void TVellTable::BeginEdit(int col, int row) {
 }
 
 bool TVellTable::EditChanged(std::string_view text) {
-  if (text.size() > size_t(CellWidth(HPos))) {
+  if (text.size() > size_t(TypedWidth(HPos))) {
     if (View) {
       View->EditRefill();
       View->Refused(HPos);

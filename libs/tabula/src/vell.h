@@ -123,9 +123,11 @@ class TVellTable {
   int ReInitTable(const TTBTableInfo* info);
   int GetColNum() const { return ColNum; }
   int GetLineNum() const { return RowNum; }
-  int ColWidth(int col) const { return int(Info.ColWidth[col]); }
-  // The characters a cell holds: its width, or more while it is typed.
-  int CellWidth(int col) const { return int(Info.ColTypeWidth[col]); }
+  // The characters a cell shows (the column's width).
+  int ShownWidth(int col) const { return int(Info.ColWidth[col]); }
+  // The characters a cell holds and takes while it is typed: its shown
+  // width, or more where the column takes a longer typed form.
+  int TypedWidth(int col) const { return int(Info.ColTypeWidth[col]); }
   unsigned ColFlags(int col) const { return Info.ColFlags[col]; }
   const std::string& ColTitle(int col) const { return Info.ColTitle[col]; }
   const std::vector<uint32_t>& ColX() const { return Info.ColX; }
@@ -138,7 +140,7 @@ class TVellTable {
 
   // The cell text, or null outside the table. Valid until the next change.
   const char* Cell(int col, int row) const;
-  // Stores the first CellWidth characters; 0 outside the table. No report.
+  // Stores the first TypedWidth characters; 0 outside the table. No report.
   // Written into the cell under edit, the text is also the edit's and the
   // one it starts from.
   int SetData(int col, int row, std::string_view text);

@@ -413,7 +413,7 @@ static void SayInStatusBar(const std::string& text) {
 }
 
 void TVellWindow::Refused(int col) {
-  const int n = Model->CellWidth(col);
+  const int n = Model->TypedWidth(col);
   const char* signs = n % 10 == 1 && n % 100 != 11 ? " знака" : " знаков";
   SayInStatusBar("Столбец \"" + Model->ColTitle(col) + "\" вмещает не более " + std::to_string(n) + signs +
                  ": лишнее не принято");
@@ -557,7 +557,7 @@ void TVellWindow::EvMouseMove(uint, const TPoint& point) {
   TPoint p = point;
   int n = Model->GetColNum();
   if (p.x < 0) p.x = 0;
-  if (p.x >= LastWidth) p.x = LastWidth - int(Model->ColWidth(n - 1) * PixPerUnit);
+  if (p.x >= LastWidth) p.x = LastWidth - int(Model->ShownWidth(n - 1) * PixPerUnit);
   if (p.y < 0) p.y = 0;
   if (p.y >= LastHeight) p.y = LastHeight - 1;
   int col, row;
