@@ -72,8 +72,19 @@ void FreeMouse::MouseMove(uint modKeys, const TPoint& point) {
   TPaintInstruments::MouseMove(modKeys, point);
 }
 
+// Off the plan the rectangle comes off the window; back over it with the
+// button still down, the next move draws it again.
+void FreeMouse::MouseLeave() {
+  if (phase_ == 2) {
+    DrawRect();
+    phase_ = 1;
+  }
+}
+
+// Only the rectangle the user sees is shown: a release away from the plan,
+// where it is not drawn, zooms nowhere.
 void FreeMouse::LButtonUp(uint, const TPoint& point) {
-  if (State == 2) {
+  if (State == 2 && phase_ == 2) {
     const TPlanView v = Owner->View();
     Owner->ZoomTo(v.PlaneX(press_.y), v.PlaneY(press_.x), v.PlaneX(point.y), v.PlaneY(point.x));
     phase_ = 0;

@@ -580,9 +580,16 @@ void TPaintWindow::AppendStatusText(const char* text) {
   Host.SetStatusText(StatusText);
 }
 
+// A button held down keeps the moves coming after the pointer has left the
+// plan; a tool follows it again only when it is back over the plan.
 void TPaintWindow::EvMouseMove(uint modKeys, const TPoint& point) {
+  if (!GetClientRect().Contains(point)) return;
   if (Tool)
     Tool->MouseMove(modKeys, point);
   else
     ShowCursorText(point);
+}
+
+void TPaintWindow::EvMouseLeave() {
+  if (Tool) Tool->MouseLeave();
 }

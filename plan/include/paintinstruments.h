@@ -17,6 +17,8 @@ class TPaintInstruments {
   virtual void LButtonDown(uint modKeys, const TPoint& point) {}
   virtual void LButtonUp(uint modKeys, const TPoint& point) {}
   virtual void MouseMove(uint modKeys, const TPoint& point);
+  // The pointer left the plan: a figure that follows it comes off the window.
+  virtual void MouseLeave() {}
   virtual void RButtonDown() {}
   virtual void Start() {}
   virtual void Execute() {}
@@ -41,6 +43,7 @@ class FreeMouse : public TPaintInstruments {
   void LButtonDown(uint modKeys, const TPoint& point) override;
   void LButtonUp(uint modKeys, const TPoint& point) override;
   void MouseMove(uint modKeys, const TPoint& point) override;
+  void MouseLeave() override;
   void RButtonDown() override;
 
  private:
@@ -56,6 +59,7 @@ class TSizePlus : public TPaintInstruments {
   explicit TSizePlus(TPaintWindow* owner) : TPaintInstruments(owner, 120) {}
   void Start() override;
   void MouseMove(uint modKeys, const TPoint& point) override;
+  void MouseLeave() override { HideBox(); }
   void LButtonDown(uint modKeys, const TPoint& point) override;
   void RButtonDown() override;
   // Removes the box from the window when it is shown.

@@ -179,6 +179,7 @@ class TPaintWindow : public TCWindow {
   void Paint(TDC& dc, bool erase, TRect& rect) override;
   void EvKeyDown(uint key, uint repeatCount, uint flags) override;
   void EvMouseMove(uint modKeys, const TPoint& point) override;
+  void EvMouseLeave() override;
   void EvLButtonDown(uint modKeys, const TPoint& point) override;
   void EvLButtonUp(uint modKeys, const TPoint& point) override;
   void EvRButtonDown(uint modKeys, const TPoint& point) override;

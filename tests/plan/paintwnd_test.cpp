@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 #include <cmath>
@@ -246,8 +247,11 @@ struct Tools : Plan {
     Pump();
     q = Native(plan);
   }
+  // The right button is clicked: the plan acts on its press, and a button
+  // left down would hold the pointer of the tests that follow.
   void Press(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
     QTest::mousePress(q, b, Qt::NoModifier, QPoint(x, y));
+    if (b == Qt::RightButton) QTest::mouseRelease(q, b, Qt::NoModifier, QPoint(x, y));
     Pump();
   }
   void Release(int x, int y) {
@@ -287,6 +291,47 @@ TEST(PlanTools, DraggingARectangleShowsIt) {
   EXPECT_EQ(t.plan->Mode, 0);
   EXPECT_EQ(t.plan->Tool, nullptr);
   EXPECT_EQ(t.host.released.back(), 231);
+}
+
+// The pointer taken off the plan (above it, over the frame) takes the drag's
+// rectangle and the zoom box off the plan's pixels; back over the plan with
+// the button still down the rectangle is drawn again, and let go away from
+// the plan it zooms nowhere. A held button keeps the moves coming to the
+// plan, at places outside it; a free pointer leaves for the frame.
+TEST(PlanTools, FramesLeaveThePlanWithThePointer) {
+  Tools t;
+  QWidget* top = t.q->window();
+  const QPoint above(150, -8);
+  auto pixels = [&] { return t.q->grab().toImage(); };
+  t.plan->RouteCommand(231);
+  const QImage clean = pixels();
+  t.Press(100, 100);
+  t.Move(300, 200);
+  EXPECT_NE(pixels(), clean);
+  t.Move(above.x(), above.y());
+  EXPECT_EQ(pixels(), clean);
+  t.Move(250, 150);
+  EXPECT_NE(pixels(), clean);
+  t.Move(above.x(), above.y());
+  t.Release(above.x(), above.y());
+  EXPECT_EQ(pixels(), clean);
+  EXPECT_DOUBLE_EQ(t.plan->Scale, 0.5);
+  // The next drag inside the plan still zooms.
+  t.Press(100, 100);
+  t.Move(300, 200);
+  t.Release(300, 200);
+  EXPECT_DOUBLE_EQ(t.plan->Scale, 0.25);
+
+  t.plan->RouteCommand(120);
+  const QImage zoomed = pixels();
+  t.Move(200, 200);
+  EXPECT_NE(pixels(), zoomed);
+  QTest::mouseMove(top, t.q->mapTo(top, above));
+  Pump();
+  EXPECT_EQ(pixels(), zoomed);
+  t.Move(150, 150);
+  EXPECT_NE(pixels(), zoomed);
+  EXPECT_EQ(t.plan->Mode, 4);
 }
 
 TEST(PlanTools, ZoomBoxAndZoomOutKeepTheCentre) {

@@ -189,6 +189,9 @@ class TWindow : public TEventHandler {
   virtual void EvRButtonDown(uint modKeys, const TPoint& point);
   virtual void EvRButtonUp(uint modKeys, const TPoint& point);
   virtual void EvMouseMove(uint modKeys, const TPoint& point);
+  // The pointer left the window's client area (once per leaving; moves held
+  // by a pressed button still follow it as WM_MOUSEMOVE).
+  virtual void EvMouseLeave();
   // The wheel turned over this window: zDelta in 120ths of a notch (positive
   // away from the user), point in screen coordinates.
   virtual void EvMouseWheel(uint modKeys, int zDelta, const TPoint& point);

@@ -207,7 +207,24 @@ class TSurfaceWidget : public QWidget {
     if (e->button() != Qt::LeftButton) return;
     Mouse(I() && I()->wantDblClk ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, e);
   }
-  void mouseMoveEvent(QMouseEvent* e) override { Mouse(WM_MOUSEMOVE, e); }
+  // The window hears once that the pointer left it: when Qt says so, or,
+  // while a pressed button keeps the moves here, at the first move outside.
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (rect().contains(e->position().toPoint())) inside_ = true;
+    else if (!Left()) return;
+    Mouse(WM_MOUSEMOVE, e);
+  }
+  void enterEvent(QEnterEvent*) override { inside_ = true; }
+  void leaveEvent(QEvent*) override { Left(); }
+  // False when the window went away on hearing it.
+  bool Left() {
+    if (!inside_) return true;
+    inside_ = false;
+    QPointer<QWidget> self(this);
+    owner_->SendMessage(WM_MOUSELEAVE);
+    return self && I();
+  }
+  bool inside_ = false;
   void wheelEvent(QWheelEvent* e) override {
     int delta = e->angleDelta().y();
     if (delta == 0) { e->ignore(); return; }
@@ -559,6 +576,7 @@ TResult TWindow::DefWindowProc(uint msg, TParam1 wp, TParam2 lp) {
     case WM_RBUTTONDOWN: EvRButtonDown(uint(wp), PointOf(lp)); return 0;
     case WM_RBUTTONUP: EvRButtonUp(uint(wp), PointOf(lp)); return 0;
     case WM_MOUSEMOVE: EvMouseMove(uint(wp), PointOf(lp)); return 0;
+    case WM_MOUSELEAVE: EvMouseLeave(); return 0;
     case WM_MOUSEWHEEL: EvMouseWheel(LOWORD(TParam2(wp)), short(HIWORD(TParam2(wp))), PointOf(lp)); return 0;
     case WM_HSCROLL: EvHScroll(LOWORD(TParam2(wp)), short(HIWORD(TParam2(wp))), reinterpret_cast<HWND>(lp)); return 0;
     case WM_VSCROLL: EvVScroll(LOWORD(TParam2(wp)), short(HIWORD(TParam2(wp))), reinterpret_cast<HWND>(lp)); return 0;
@@ -606,6 +624,7 @@ void TWindow::EvLButtonDblClk(uint, const TPoint&) {}
 void TWindow::EvRButtonDown(uint, const TPoint&) {}
 void TWindow::EvRButtonUp(uint, const TPoint&) {}
 void TWindow::EvMouseMove(uint, const TPoint&) {}
+void TWindow::EvMouseLeave() {}
 // As a window without a handler of its own: the wheel goes to the parent.
 void TWindow::EvMouseWheel(uint keys, int delta, const TPoint& p) {
   if (parent_ && kind_ != Kind::MDIChild && kind_ != Kind::Dialog)
