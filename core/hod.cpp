@@ -131,37 +131,55 @@ int THod::Fail(const std::string& text, int column, int row) {
   return 0;
 }
 
+std::vector<int> THod::NumberedRows() const {
+  std::vector<int> rows;
+  for (int i = 0; i < static_cast<int>(Points.size()); ++i)
+    if (!Points[i].empty()) rows.push_back(i);
+  return rows;
+}
+
+std::vector<std::string> THod::Stations() const {
+  std::vector<std::string> names;
+  for (int row : NumberedRows()) names.push_back(Points[row]);
+  return names;
+}
+
 int THod::Compute() {
   UpdateFromWindow();
   Results.clear();
-  const int n = static_cast<int>(Points.size());
   if (Window) {
-    for (int row = 0; row < n; ++row)
+    for (int row = 0; row < static_cast<int>(Points.size()); ++row)
       for (int col = 1; col <= 5; ++col) Window->SetData(col, row, "");
   }
+  // A row without a number (the window's input row, one left by Enter) is no
+  // point of the traverse: the computation runs over the numbered rows and
+  // writes each result into the row its point stands in.
+  const std::vector<int> rows = NumberedRows();
+  const int n = static_cast<int>(rows.size());
+  auto name = [&](int i) { return Points[rows[i]].c_str(); };
+  auto cell = [&](int col, int i, const char* text) {
+    if (Window) Window->SetData(col, rows[i], text);
+  };
 
   const TDataTable* base = Jurnal->Base;
   for (int i = 0; i < n; ++i) {
-    const char* name = Points[i].c_str();
-    int k = base ? base->FindPoint(name) : -1;
-    if (k < 0) return Fail(Format("Точка %s не найдена", name), 0, i);
+    int k = base ? base->FindPoint(name(i)) : -1;
+    if (k < 0) return Fail(Format("Точка %s не найдена", name(i)), 0, rows[i]);
     const TDataPoint& p = base->Points[k];
     if (p.Kind != pkSource && p.Kind != pkControl)
-      return Fail(Format("Точка %s не является точкой системы ходов", name), 0, i);
+      return Fail(Format("Точка %s не является точкой системы ходов", name(i)), 0, rows[i]);
     THodPoint r;
     r.X = p.X;
     r.Y = p.Y;
     Results.push_back(r);
-    if (Window) {
-      Window->SetData(4, i, TLinear(p.X).AsString());
-      Window->SetData(5, i, TLinear(p.Y).AsString());
-    }
+    cell(4, i, TLinear(p.X).AsString());
+    cell(5, i, TLinear(p.Y).AsString());
   }
   if (n < (Hanging ? 3 : 4)) return Fail("Мало точек для формирования хода", -1, -1);
 
   for (int j = 1; j < n; ++j) {
     Results[j].DirAngle = DirUgol(Results[j - 1].X, Results[j - 1].Y, Results[j].X, Results[j].Y);
-    if (Window) Window->SetData(3, j - 1, TAngle(Results[j].DirAngle).AsString());
+    cell(3, j - 1, TAngle(Results[j].DirAngle).AsString());
   }
   const double startDirection = DirUgol(Results[0].X, Results[0].Y, Results[1].X, Results[1].Y);
   const double endDirection = DirUgol(Results[n - 2].X, Results[n - 2].Y, Results[n - 1].X, Results[n - 1].Y);
@@ -170,26 +188,25 @@ int THod::Compute() {
   Length = 0;
 
   for (int k = 1; k <= n - 3; ++k) {
-    const TPage* page = Jurnal->FindPage(Points[k].c_str());
-    if (!page) return Fail(Format("%s не точка стояния", Points[k].c_str()), 0, k);
+    const TPage* page = Jurnal->FindPage(name(k));
+    if (!page) return Fail(Format("%s не точка стояния", name(k)), 0, rows[k]);
     const TJournalPagePoint* found = nullptr;
     for (const TJournalPagePoint& o : page->Points)
-      if (Points[k + 1] == o.Name && IsSet(o.Distance)) {
+      if (Points[rows[k + 1]] == o.Name && IsSet(o.Distance)) {
         found = &o;
         break;
       }
     if (!found)
-      return Fail(Format("Не измерено расстояние с точки %s на точку %s", Points[k].c_str(), Points[k + 1].c_str()), 2,
-                  k);
+      return Fail(Format("Не измерено расстояние с точки %s на точку %s", name(k), name(k + 1)), 2, rows[k]);
     Results[k].Distance = found->Distance;
     Length += found->Distance;
-    if (Window) Window->SetData(2, k, found->Distance.AsString());
+    cell(2, k, found->Distance.AsString());
   }
 
   double alpha = startDirection;
   for (int k = 1; k <= n - 2; ++k) {
-    const TPage* page = Jurnal->FindPage(Points[k].c_str());
-    if (!page) return Fail(Format("%s не точка стояния", Points[k].c_str()), 0, k);
+    const TPage* page = Jurnal->FindPage(name(k));
+    if (!page) return Fail(Format("%s не точка стояния", name(k)), 0, rows[k]);
     auto direction = [&](const std::string& target, double* value) {
       for (const TJournalPagePoint& o : page->Points)
         if (target == o.Name && IsSet(o.Direction)) {
@@ -199,17 +216,15 @@ int THod::Compute() {
       return false;
     };
     double back, forward;
-    if (!direction(Points[k - 1], &back))
-      return Fail(Format("Нет измерения направления с точки %s на точку %s", Points[k].c_str(), Points[k - 1].c_str()),
-                  1, k);
-    if (!direction(Points[k + 1], &forward))
-      return Fail(Format("Нет измерения направления с точки %s на точку %s", Points[k].c_str(), Points[k + 1].c_str()),
-                  1, k);
+    if (!direction(Points[rows[k - 1]], &back))
+      return Fail(Format("Нет измерения направления с точки %s на точку %s", name(k), name(k - 1)), 1, rows[k]);
+    if (!direction(Points[rows[k + 1]], &forward))
+      return Fail(Format("Нет измерения направления с точки %s на точку %s", name(k), name(k + 1)), 1, rows[k]);
     double beta = forward == 0 ? 2 * Pi - back : NormUgolRad(forward - back);
     alpha += beta + Pi;
     Results[k].Angle = beta;
     Results[k].DirAngle = alpha;
-    if (Window) Window->SetData(1, k, TAngle(beta).AsString());
+    cell(1, k, TAngle(beta).AsString());
   }
 
   // Known minus computed end direction, the short way round: a closing
@@ -280,8 +295,8 @@ int THod::CmDelete() {
 
 void THod::FillInfo(THodInfoDialogXfer& xfer) const {
   std::memset(&xfer, 0, sizeof xfer);
-  const int n = static_cast<int>(Points.size());
-  std::snprintf(xfer.Angles, sizeof xfer.Angles, "%d", n - 2);
+  const int n = static_cast<int>(Stations().size());
+  std::snprintf(xfer.Angles, sizeof xfer.Angles, "%d", n > 2 ? n - 2 : 0);
   Field(xfer.Length, "%7.2f", Length);
   if (Hanging || !Computed) {
     for (char(*f)[25] : {&xfer.AngleMisclosure, &xfer.AngleTolerance, &xfer.Fx, &xfer.Fy, &xfer.Absolute,
@@ -315,10 +330,11 @@ int THod::CmInfo() {
 
 void THod::CmShowOnPlan() {
   const TDataTable* base = Jurnal->Base;
-  if (!base || Points.empty()) return;
+  const std::vector<std::string> names = Stations();
+  if (!base || names.empty()) return;
   double maxX = 0, maxY = 0, minX = 0, minY = 0;
-  for (size_t i = 0; i < Points.size(); ++i) {
-    int k = base->FindPoint(Points[i].c_str());
+  for (size_t i = 0; i < names.size(); ++i) {
+    int k = base->FindPoint(names[i].c_str());
     if (k < 0) return;
     const TDataPoint& p = base->Points[k];
     if (i == 0) {

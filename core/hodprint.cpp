@@ -22,7 +22,7 @@ namespace {
 bool Positions(const THod& hod, std::vector<const TDataPoint*>& out) {
   const TDataTable* base = hod.Jurnal ? hod.Jurnal->Base : nullptr;
   if (!base) return false;
-  for (const auto& name : hod.Points) {
+  for (const auto& name : hod.Stations()) {
     const TDataPoint* p = FindBasePoint(base, name.c_str());
     if (!p) return false;
     out.push_back(p);
@@ -52,7 +52,8 @@ void SetUpStatementPage(TDC& dc) {
 void THod::Print(TDC& dc) {
   Compute();
   if (!Computed) return;
-  const size_t n = Points.size();
+  const std::vector<std::string> names = Stations();
+  const size_t n = names.size();
   if (n < 3 || Results.size() < n) return;
   int y = -100;
   dc.StartPage();
@@ -62,10 +63,10 @@ void THod::Print(TDC& dc) {
   char title[256];
   if (Hanging)
     std::snprintf(title, sizeof title, "Висячий теодолитный ход № %d от точки %s до точки %s", Index + 1,
-                  Points[1].c_str(), Points[n - 1].c_str());
+                  names[1].c_str(), names[n - 1].c_str());
   else
-    std::snprintf(title, sizeof title, "Теодолитный ход № %d от точки %s до точки %s", Index + 1, Points[1].c_str(),
-                  Points[n - 2].c_str());
+    std::snprintf(title, sizeof title, "Теодолитный ход № %d от точки %s до точки %s", Index + 1, names[1].c_str(),
+                  names[n - 2].c_str());
   TRect box(250, y, 1850, y - 10 * PrintLineStep());
   dc.DrawText(title, -1, box, DT_CALCRECT | DT_SINGLELINE);
   TRect drawn(250, y, 1850, box.bottom);
@@ -95,13 +96,13 @@ void THod::Print(TDC& dc) {
   auto dir = [&](size_t i) {
     return angle(DirUgol(Results[i].X, Results[i].Y, Results[i + 1].X, Results[i + 1].Y));
   };
-  row(Points[0], blank, blank, blank, linear(Results[0].X), linear(Results[0].Y));
+  row(names[0], blank, blank, blank, linear(Results[0].X), linear(Results[0].Y));
   row(blank, blank, dir(0), blank, blank, blank);
   for (size_t i = 1; i + 1 < n; ++i) {
-    row(Points[i], angle(Results[i].Angle), blank, blank, linear(Results[i].X), linear(Results[i].Y));
+    row(names[i], angle(Results[i].Angle), blank, blank, linear(Results[i].X), linear(Results[i].Y));
     row(blank, blank, dir(i), i == n - 2 ? blank : linear(Results[i].Distance), blank, blank);
   }
-  row(Points[n - 1], blank, blank, blank, linear(Results[n - 1].X), linear(Results[n - 1].Y));
+  row(names[n - 1], blank, blank, blank, linear(Results[n - 1].X), linear(Results[n - 1].Y));
   table.Print(dc, y, 0);
   y -= 50;
 

@@ -60,6 +60,9 @@ class THod : public TWindowsShell {
   // with the tolerance tests. 1 when it ran to its end, 0 after a failure
   // (shown on the status bar, the grid cursor on the cell).
   int Compute();
+  // The point numbers in order, the rows without a number (the window's
+  // input row, a row left empty) passed over: the points of the traverse.
+  std::vector<std::string> Stations() const;
   // Renumbers the traverse one place down (an earlier one was deleted).
   int ShiftDown();
 
@@ -102,6 +105,8 @@ class THod : public TWindowsShell {
   std::vector<THodPoint> Results;
 
  private:
+  // The rows of `Points` that hold a number, in order.
+  std::vector<int> NumberedRows() const;
   int Fail(const std::string& text, int column, int row);
   // The status bar shows this traverse's failure: a computation that then
   // succeeds takes it away.

@@ -102,6 +102,34 @@ TEST(TraverseSheet, HangingTraverseAndFailedComputation) {
   }
 }
 
+// Rows left without a number print and draw as if they were not there.
+TEST(TraverseSheet, RowsWithoutANumberAreLeftOut) {
+  Straight plain(5), gaps(5);
+  gaps.hod->Points = {"", "H0", "H1", "", "H2", "H3", "H4", ""};
+  TFixedPage expected, page;
+  plain.hod->Print(expected);
+  gaps.hod->Print(page);
+  ASSERT_EQ(page.Count("StartPage"), 1);
+  EXPECT_EQ(Texts(Drawn(page)), Texts(Drawn(expected)));
+  EXPECT_EQ(Texts(page.CallsOf("TextOut")), Texts(expected.CallsOf("TextOut")));
+  TFixedPage planExpected, planDrawn, sheetExpected, sheetDrawn;
+  ASSERT_EQ(plain.hod->DrawOnPlan(planExpected, 1500, 0, 1, 0, 0, TRect(0, 0, 1000, 1000)), 0);
+  EXPECT_EQ(gaps.hod->DrawOnPlan(planDrawn, 1500, 0, 1, 0, 0, TRect(0, 0, 1000, 1000)), 0);
+  ASSERT_EQ(plain.hod->DrawOnSheet(sheetExpected, 1500, 0, 1), 0);
+  EXPECT_EQ(gaps.hod->DrawOnSheet(sheetDrawn, 1500, 0, 1), 0);
+  ASSERT_EQ(planExpected.CallsOf("LineTo").size(), 4u);
+  for (const char* call : {"MoveTo", "LineTo"}) {
+    SCOPED_TRACE(call);
+    auto args = [call](const TFixedPage& p) {
+      std::vector<std::vector<int>> r;
+      for (const auto& c : p.CallsOf(call)) r.push_back(c.Args);
+      return r;
+    };
+    EXPECT_EQ(args(planDrawn), args(planExpected));
+    EXPECT_EQ(args(sheetDrawn), args(sheetExpected));
+  }
+}
+
 TEST(StationSheet, RowsOnlyForPicketsWithDirectionAndDistance) {
   Book b;
   b.Point("S", 1000, 1000);

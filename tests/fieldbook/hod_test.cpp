@@ -2,6 +2,7 @@
 // point numbers, deletion and the characteristics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -172,6 +173,68 @@ TEST(HodCompute, ResultsAndGridOfAnOpenTraverse) {
   EXPECT_DOUBLE_EQ(t.hod->Results[1].Angle, Pi);
   EXPECT_DOUBLE_EQ(t.hod->Results[2].Distance, 100);
   TAngle::Mode = 5;
+}
+
+// A row without a number is no point of the traverse, wherever it stands:
+// the figures are those without it, each result lands in its point's row,
+// the empty rows stay empty and a failure points at the right row.
+TEST(HodCompute, RowsWithoutANumberArePassedOver) {
+  auto spoil = [](Straight& s) {
+    s.Obs(3, 1).Distance = 100.3;
+    s.Obs(1, 1).Direction = NormUgolRad(1.5 / 60 * Pi / 180);
+  };
+  Straight plain(6, spoil);
+  ASSERT_EQ(plain.hod->Compute(), 1);
+  const struct {
+    const char* what;
+    std::vector<int> empty;  // grid rows left without a number
+  } cases[] = {
+      {"first", {0}}, {"last", {6}}, {"between", {3}}, {"first and last", {0, 7}}, {"two together", {2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeWindows windows;
+    Straight t(6, spoil);
+    for (int row : c.empty) t.hod->Points.insert(t.hod->Points.begin() + row, std::string());
+    t.hod->Show();
+    FakeWindow* w = windows.open.at(0);
+    ASSERT_EQ(t.hod->Computed, 1) << (t.host.status.empty() ? "" : t.host.status.back());
+    EXPECT_EQ(t.hod->Fx, plain.hod->Fx);
+    EXPECT_EQ(t.hod->Fy, plain.hod->Fy);
+    EXPECT_EQ(t.hod->AngleMisclosure, plain.hod->AngleMisclosure);
+    EXPECT_EQ(t.hod->Length, plain.hod->Length);
+    EXPECT_EQ(t.hod->Results.size(), 6u);
+    EXPECT_EQ(t.Messages(), plain.Messages());
+    int k = 0;
+    for (int row = 0; row < int(t.hod->Points.size()); ++row) {
+      const bool empty = std::find(c.empty.begin(), c.empty.end(), row) != c.empty.end();
+      EXPECT_EQ(w->Cell(4, row), empty ? "" : TLinear(1000 + 100.0 * k).AsString()) << row;
+      if (empty) {
+        for (int col = 1; col <= 3; ++col) EXPECT_EQ(w->Cell(col, row), "") << col << " " << row;
+      } else {
+        // The leg to the next point stands in its first point's row.
+        EXPECT_EQ(w->Cell(2, row), k >= 1 && k <= 2 ? "100.00" : k == 3 ? "100.30" : "") << row;
+        ++k;
+      }
+    }
+    THodInfoDialogXfer x;
+    t.hod->FillInfo(x);
+    EXPECT_STREQ(x.Angles, "4");
+  }
+
+  // A failure puts the cursor on its point's own row.
+  FakeWindows windows;
+  Straight t(6);
+  t.hod->Points.insert(t.hod->Points.begin(), std::string());
+  t.base.DeletePoint("H3");
+  t.hod->Show();
+  EXPECT_EQ(t.host.status, std::vector<std::string>{"Точка H3 не найдена"});
+  EXPECT_EQ(windows.open.at(0)->cursorRow, 4);
+  // A new traverse's input row alone: no point was named.
+  t.hod->Points = {""};
+  t.host.status.clear();
+  EXPECT_EQ(t.hod->Compute(), 0);
+  EXPECT_EQ(t.host.status, std::vector<std::string>{"Мало точек для формирования хода"});
 }
 
 TEST(HodWindow, PointNumbersRowsAndDeletion) {

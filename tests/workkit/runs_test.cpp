@@ -21,6 +21,7 @@
 #include "jurnalwnd.h"
 #include "landobject.h"
 #include "page.h"
+#include "samplekeys.h"
 #include "workfixture.h"
 
 namespace {
@@ -300,6 +301,93 @@ TEST_F(SampleRuns, TraversesOfTheSplitCompute) {
     EXPECT_EQ(hod->Computed, 1) << bar->GetText();
   }
   EXPECT_EQ(bar->GetText().find("не найдена"), std::string::npos) << bar->GetText();
+}
+
+// The sample with F9 and the program's keys, and a status bar to read.
+class SplitTraverseKeys : public SampleKeys {
+ protected:
+  void Prepare() override {
+    CopyField(JurnalConfig->Tolerances->TeodolitError, "0.00003427632667");
+    CopyField(JurnalConfig->Tolerances->DalnomerErrorA, "0.01");
+    CopyField(JurnalConfig->Tolerances->DalnomerErrorB, "0.000005");
+    frame->SetAccelTable(IDM_MAIN);
+    InstallNetworkAdjustment();
+    bar = new TStatusBar(frame);
+    frame->Insert(*bar, TDecoratedMDIFrame::Bottom);
+  }
+  // The window that holds `grid` active, the focus in the grid, as when the
+  // user clicks into it after a run.
+  void Activate(TTabula& grid) {
+    QWidget* top = orvtest::Native(&grid)->window();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != top; ++i) {
+      top->activateWindow();
+      QApplication::setActiveWindow(top);
+      orvtest::Pump();
+    }
+    grid.SetFocus();
+    orvtest::Pump();
+  }
+  void TearDown() override {
+    TJurnalWindow::Calculate = nullptr;
+    SampleKeys::TearDown();
+  }
+  struct Figures {
+    double fx, fy, angular, length;
+    bool operator==(const Figures&) const = default;
+  };
+  static Figures Of(const THod& hod) { return {hod.Fx, hod.Fy, hod.AngleMisclosure, hod.Length}; }
+  TStatusBar* bar = nullptr;
+};
+
+// After F9 and "Разбить на ходы", the first traverse given an empty row
+// above its first point and one after its last by Enter: F9 in its window
+// computes the same figures, its characteristics show them, the rows of
+// the points show their coordinates, and so it is again once saved and
+// opened anew.
+TEST_F(SplitTraverseKeys, EmptyRowsAtTheStartAndTheEndChangeNothing) {
+  client->RouteCommand(128);
+  ASSERT_EQ(Work().Log.Text(Work().Log.Count() - 1), "Сеть уравнена.");
+  Work().JurnalWindow->RouteCommand(233);
+  ASSERT_FALSE(Work().Book.Hods.empty());
+  THod& hod = *Work().Book.Hods.at(0);
+  TTabula& grid = GridAt(hod, 0, 0);
+  Activate(grid);
+  ASSERT_EQ(hod.Computed, 1) << bar->GetText();
+  const Figures plain = Of(hod);
+  const std::vector<std::string> points = hod.Points;
+  const std::vector<std::string> xs = Column(grid, 4);
+
+  Key(Qt::Key_Insert);
+  grid.SetCurPos(0, grid.GetLineNum() - 1);
+  Key(Qt::Key_Return);
+  ASSERT_EQ(hod.Points.size(), points.size() + 2);
+  EXPECT_EQ(hod.Points.front(), "");
+  EXPECT_EQ(hod.Points.back(), "");
+
+  std::vector<std::string> shown;
+  user.Answer(ModalKind::Dialog, [&shown](ModalRequest& r) {
+    auto* dialog = static_cast<TDialog*>(r.object);
+    for (int id = 4101; id <= 4108; ++id) shown.push_back(dialog->ControlAs<TEdit>(id)->GetText());
+    return int(IDOK);
+  });
+  Key(Qt::Key_F9);
+  EXPECT_EQ(hod.Computed, 1) << bar->GetText();
+  EXPECT_TRUE(Of(hod) == plain);
+  ASSERT_EQ(shown.size(), 8u);
+  EXPECT_EQ(shown[0], std::to_string(points.size() - 2));
+  for (const std::string& text : shown) EXPECT_NE(text, "Нет");
+  std::vector<std::string> withRows = xs;
+  withRows.insert(withRows.begin(), "");
+  withRows.push_back("");
+  EXPECT_EQ(Column(grid, 4), withRows);
+  EXPECT_EQ(bar->GetText().find("не найдена"), std::string::npos) << bar->GetText();
+
+  SaveAndReopen();
+  THod& again = *Work().Book.Hods.at(0);
+  ASSERT_NE(again.Window, nullptr);  // it was open: it opens and computes
+  EXPECT_EQ(again.Points.size(), points.size() + 2);
+  EXPECT_EQ(again.Computed, 1) << bar->GetText();
+  EXPECT_TRUE(Of(again) == plain);
 }
 
 }  // namespace
