@@ -142,7 +142,8 @@ std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const
   }
   for (const THod* hod : book.Hods) {
     out += "_ТЕОДОЛИТНЫЙ_ХОД = [\r\n";
-    for (const std::string& name : hod->Points) out += FodBareValue(LatinToCyr(name)) + " ";
+    // A row without a number is no station of the traverse.
+    for (const std::string& name : hod->Stations()) out += FodBareValue(LatinToCyr(name)) + " ";
     out += " ]\r\n";
   }
   out += "_СДЕЛАЛ =   " + FodQuoted(fieldWorker ? fieldWorker : "") + " \r\n";

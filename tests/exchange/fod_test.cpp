@@ -98,6 +98,8 @@ TEST_F(ExchangeTest, SectionWritesSourcePointsStationsAndTraversesByteForByte) {
   AddStation("8");
   AddHod({"H1", "2", "3"});
   AddHod({});
+  // Rows without a number are no stations: the traverse is written as without them.
+  AddHod({"", "H1", "", "2", "3", ""});
 
   const std::string pad17(17, ' '), pad19(19, ' ');
   const std::string expected =
@@ -113,6 +115,7 @@ TEST_F(ExchangeTest, SectionWritesSourcePointsStationsAndTraversesByteForByte) {
       "]\r\n"
       "_ТЕОДОЛИТНЫЙ_ХОД = [\r\nН1 2 3  ]\r\n"
       "_ТЕОДОЛИТНЫЙ_ХОД = [\r\n ]\r\n"
+      "_ТЕОДОЛИТНЫЙ_ХОД = [\r\nН1 2 3  ]\r\n"
       "_СДЕЛАЛ =   \"Иванов\" \r\n"
       "_ПРОВЕРИЛ =   \"О\"\"Нил\" \r\n"
       "]\r\n";
