@@ -95,38 +95,46 @@ int PlacedLevel(const TKnownRelations& relations, const std::string& name, const
 // orientation).
 class TNeighbourhood {
  public:
-  TNeighbourhood(const TFieldBook& book, const TPointsTable& table) : book_(book) {
-    for (int i = 0; i < table.Count(); ++i) position_.emplace(table[i]->Name, i);
+  TNeighbourhood(const TFieldBook& book, const TPointsTable& table) {
+    std::unordered_map<std::string, int> position;
+    for (int i = 0; i < table.Count(); ++i) position.emplace(table[i]->Name, i);
+    auto Position = [&](const char* name) {
+      const auto at = position.find(name);
+      return at == position.end() ? -1 : at->second;
+    };
     own_.resize(size_t(table.Count()));
     observers_.resize(size_t(table.Count()));
+    // Each page's station and targets by their place in the table, found
+    // once here and not again for every solved point.
+    station_.resize(book.Pages.size());
+    targets_.resize(book.Pages.size());
     for (size_t e = 0; e < book.Pages.size(); ++e) {
       const TPage* page = book.Pages[e];
-      if (int at = Position(page->StationName.c_str()); at >= 0) own_[size_t(at)].push_back(int(e));
+      station_[e] = Position(page->StationName.c_str());
+      if (station_[e] >= 0) own_[size_t(station_[e])].push_back(int(e));
       for (const TJournalPagePoint& p : page->Points)
-        if (int at = Position(p.Name); at >= 0) observers_[size_t(at)].push_back(int(e));
+        if (int at = Position(p.Name); at >= 0) {
+          observers_[size_t(at)].push_back(int(e));
+          targets_[e].push_back(at);
+        }
     }
   }
   // Marks as fresh the points whose relations point `i` changes.
   void Touch(int i, std::vector<char>& fresh) const {
     auto targets = [&](int e) {
-      for (const TJournalPagePoint& p : book_.Pages[size_t(e)]->Points)
-        if (int at = Position(p.Name); at >= 0) fresh[size_t(at)] = 1;
+      for (int at : targets_[size_t(e)]) fresh[size_t(at)] = 1;
     };
     for (int e : own_[size_t(i)]) targets(e);
     for (int e : observers_[size_t(i)]) {
-      if (int at = Position(book_.Pages[size_t(e)]->StationName.c_str()); at >= 0) fresh[size_t(at)] = 1;
+      if (int at = station_[size_t(e)]; at >= 0) fresh[size_t(at)] = 1;
       targets(e);
     }
   }
 
  private:
-  int Position(const char* name) const {
-    const auto at = position_.find(name);
-    return at == position_.end() ? -1 : at->second;
-  }
-  const TFieldBook& book_;
-  std::unordered_map<std::string, int> position_;
   std::vector<std::vector<int>> own_, observers_;  // pages by station, pages that observe the point
+  std::vector<int> station_;                       // the table's place of each page's station, or -1
+  std::vector<std::vector<int>> targets_;          // the table's places of each page's targets
 };
 
 }  // namespace

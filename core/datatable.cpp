@@ -13,8 +13,18 @@
 
 namespace {
 
-// Unsigned byte order; a prefix sorts first.
-int Compare(const char* a, const char* b) { return std::strcmp(a, b); }
+// Unsigned byte order; a prefix sorts first. Numbers are a few bytes long,
+// and the look-up makes a dozen of these for each number: compared here in
+// place, not by a call into the library.
+int Compare(const char* a, const char* b) {
+  auto p = reinterpret_cast<const unsigned char*>(a);
+  auto q = reinterpret_cast<const unsigned char*>(b);
+  while (*p && *p == *q) {
+    ++p;
+    ++q;
+  }
+  return int(*p) - int(*q);
+}
 
 bool Before(const TDataPoint& a, const TDataPoint& b) { return Compare(a.Name, b.Name) < 0; }
 

@@ -39,9 +39,11 @@ int TPointsTable::Find(const char* name, int* index) const {
 
 int TPointsTable::Fill(TPStringArray* names, int flags) {
   try {
+    // Room for every name at once: growing by one record at a time moved the
+    // whole table for each name.
+    items_.reserve(items_.size() + static_cast<size_t>(names->Count()));
     while (names->Count() > 0) {
       const int last = names->Count() - 1;
-      items_.reserve(items_.size() + 1);
       items_.push_back(std::make_unique<TPointInfo>((*names)[last], flags));
       names->Destroy(last);
     }
