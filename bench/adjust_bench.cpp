@@ -101,12 +101,12 @@
 // 1,000 points 0.26 s to 0.21 s, 3,000 points 0.89 s to 0.53 s.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -159,11 +159,7 @@ struct Work {
 
 // The processor time of the whole process (seconds): on one core what the
 // run itself took, without the time other programs had of the core.
-double ProcessSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+double ProcessSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 // The stages of a run, told apart by the step texts it shows: the
 // preliminary stage ("predv"), the search for the points to adjust
