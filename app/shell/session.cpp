@@ -78,11 +78,13 @@ bool TWorkSession::Open(const std::string& given, TOpenedFrom from) {
   windows_.EnableMainWindow(false);
   TWorkReadResult result = ReadWorkFile(path, parts, Host(), &read);
   windows_.EnableMainWindow(true);
-  recent_.Add(Utf8ToCp1251(path).c_str());
   if (result != TWorkReadResult::Opened) {
     windows_.DiscardParts();
     return false;
   }
+  // Only a work that opened is remembered: a name that failed would be
+  // offered again as if it were a work.
+  recent_.Add(Utf8ToCp1251(path).c_str());
   fileName_ = path;
   windows_.AdoptParts();
   open_ = true;

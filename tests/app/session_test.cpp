@@ -107,14 +107,36 @@ TEST_F(Session, YesSavesThenClosesAndAFailedSaveKeepsTheWork) {
   EXPECT_EQ(user_.Asked().size(), 3u);
 }
 
-TEST_F(Session, ARefusedFileOpensNothingButIsRemembered) {
+// A work that failed to open, by whichever way it was named, is not
+// remembered: the recent files keep the works that opened, in their order.
+TEST_F(Session, AWorkThatFailedToOpenIsNotRemembered) {
+  using From = TWorkSession::TOpenedFrom;
+  ASSERT_TRUE(session_.New(Path("good.jrn")));
+  user_.Answer(ModalKind::MessageBox, IDYES);
+  ASSERT_TRUE(session_.Close());
   WriteAll(Path("bad.jrn"), "\x0B");
-  user_.Answer(ModalKind::MessageBox, IDOK);
-  EXPECT_FALSE(session_.Open(Path("bad.jrn")));
-  EXPECT_EQ(win_.Calls, (std::vector<std::string>{"discard"}));
-  EXPECT_FALSE(session_.IsOpen());
+  const struct {
+    const char* name;
+    From from;
+  } cases[] = {{"bad.jrn", From::Dialog}, {"bad.jrn", From::CommandLine}, {"missing.jrn", From::CommandLine},
+               {"missing.jrn", From::Recent}, {"missing.jrn", From::Dialog}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    win_.Calls.clear();
+    user_.Answer(ModalKind::MessageBox, IDOK);
+    EXPECT_FALSE(session_.Open(Path(c.name), c.from));
+    EXPECT_FALSE(session_.IsOpen());
+    EXPECT_EQ(user_.Pending(), 0u);
+    EXPECT_EQ(win_.Calls.empty(), c.from == From::Dialog && std::string(c.name) == "missing.jrn");
+    session_.Recent().Load();
+    EXPECT_EQ(session_.Recent()[0], Path("good.jrn"));
+    EXPECT_EQ(session_.Recent()[1], "");
+  }
+  // The work that opens is remembered, once.
+  ASSERT_TRUE(session_.Open(Path("good.jrn"), From::CommandLine));
   session_.Recent().Load();
-  EXPECT_EQ(session_.Recent()[0], Path("bad.jrn"));
+  EXPECT_EQ(session_.Recent()[0], Path("good.jrn"));
+  EXPECT_EQ(session_.Recent()[1], "");
 }
 
 // A missing file: only the file dialog's Open looks first; a recent entry and
@@ -194,7 +216,7 @@ TEST_F(Session, APathIsOpenedWholeOrRefusedWithItsReason) {
   EXPECT_EQ(user_.Asked().back().caption, "Не могу открыть файл");
   EXPECT_EQ(user_.Asked().back().text, tooLong + "\r\nслишком длинное имя файла");
   session_.Recent().Load();
-  EXPECT_EQ(session_.Recent()[0], tooLong);
+  EXPECT_EQ(session_.Recent()[0], deep);
 }
 
 }  // namespace

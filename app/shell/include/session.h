@@ -55,7 +55,8 @@ class TWorkSession {
   // Open: from the file dialog the order code is the file's name and a
   // missing file is told first; from a recent-files entry the order code is
   // the file's name too; from the command line it is left to the file. A
-  // file that cannot be read gets the reader's own message.
+  // file that cannot be read gets the reader's own message. Only a work
+  // that opened goes into the recent files.
   enum class TOpenedFrom { Dialog, Recent, CommandLine };
   bool Open(const std::string& path, TOpenedFrom from = TOpenedFrom::Dialog);
   // A work's name as the session keeps it (caption, recent list, the names
