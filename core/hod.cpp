@@ -8,6 +8,7 @@
 #include "angle.h"
 #include "datatable.h"
 #include "fieldbook.h"
+#include "messages.h"
 #include "modal.h"
 #include "page.h"
 #include "pstream.h"
@@ -247,9 +248,15 @@ int THod::Compute() {
 
   const int number = Index + 1;
   const double fs = std::sqrt(Fx * Fx + Fy * Fy);
+  // A finding the log already holds is not written again: the traverse is
+  // computed again when its window follows the base after a run or opens
+  // from the line itself, and the run's ending stays the log's last line.
   auto report = [&](const char* format) {
-    Jurnal->Message(FormatInt(format, number),
-                    new TJournalMessageResponse(Jurnal, TJournalMessageResponse::Traverse, Index));
+    const std::string line = FormatInt(format, number);
+    if (const TMessageLog* log = Jurnal->Messages)
+      for (int i = log->Count(); i-- > 0;)
+        if (log->Text(i) == line) return;
+    Jurnal->Message(line, new TJournalMessageResponse(Jurnal, TJournalMessageResponse::Traverse, Index));
   };
   if (fs > LeadingNumber(Jurnal->Host->LineErrorAbsolute().c_str()))
     report("Абсолютная ошибка в теодолитном ходе № %d вне допуска");

@@ -248,14 +248,24 @@ double TPage::DirectionFreeTerm(int i, TIntList* adjusted, int station, const in
 }
 
 int TPage::ComputePickets() {
+  std::string said;
+  return Pickets(said);
+}
+
+std::string TPage::ComputePicketsSaying() {
+  std::string said;
+  Pickets(said);
+  return said;
+}
+
+int TPage::Pickets(std::string& said) {
   UpdateFromWindow();
   TDataTable* base = Jurnal->Base;
   const char* station = StationName.c_str();
   const TDataPoint* s = Lookup(base, station);
   if (!s) {
-    Jurnal->Message(Formatted("Подсчет пикетов на точке стояния %s невозможен: не определены координаты точки стояния",
-                              station),
-                    new TJournalMessageResponse(Jurnal, TJournalMessageResponse::Station, Index));
+    said = Formatted("Подсчет пикетов на точке стояния %s невозможен: не определены координаты точки стояния", station);
+    Jurnal->Message(said, new TJournalMessageResponse(Jurnal, TJournalMessageResponse::Station, Index));
     return 0;
   }
   const double xs = s->X, ys = s->Y;
@@ -266,13 +276,16 @@ int TPage::ComputePickets() {
   for (size_t i = 0; i < Points.size(); ++i) {
     if (IsBlankRow(Points[i])) continue;
     if (!Points[i].Name[0]) {
-      Jurnal->Message(Formatted("Недопустимое название на точке стояния %s", station),
-                      new TPageMessageResponse(this, static_cast<int>(i), 0));
+      said = Formatted("Недопустимое название на точке стояния %s", station);
+      Jurnal->Message(said, new TPageMessageResponse(this, static_cast<int>(i), 0));
       return 0;
     }
     if (!IsKnown(Lookup(base, Points[i].Name))) ++pickets;
   }
-  if (!pickets) return 0;
+  if (!pickets) {
+    said = Formatted("На точке стояния %s нет пикетов", station);
+    return 0;
+  }
 
   double omega = 0;
   bool oriented = false;
@@ -285,17 +298,22 @@ int TPage::ComputePickets() {
     }
   }
   if (!oriented) {
-    Jurnal->Message(Formatted("Подсчет пикетов на точке стояния %s невозможен: нет ориентирного направления", station),
-                    new TJournalMessageResponse(Jurnal, TJournalMessageResponse::Station, Index));
+    said = Formatted("Подсчет пикетов на точке стояния %s невозможен: нет ориентирного направления", station);
+    Jurnal->Message(said, new TJournalMessageResponse(Jurnal, TJournalMessageResponse::Station, Index));
     return 0;
   }
 
+  int computed = 0, refused = 0;
   for (size_t i = 0; i < Points.size(); ++i) {
     const TJournalPagePoint& p = Points[i];
     if (IsKnown(Lookup(base, p.Name)) || !IsSet(p.Direction) || !IsSet(p.Distance)) continue;
     double a = p.Direction + omega;
     const double x = xs + p.Distance * std::cos(a), y = ys + p.Distance * std::sin(a);
-    if (base->AddPoint(p.Name, x, y, pkCoordinated)) continue;
+    if (base->AddPoint(p.Name, x, y, pkCoordinated)) {
+      ++computed;
+      continue;
+    }
+    ++refused;
     // A picket the base refused is named, as a station without coordinates is.
     std::string why = CoordinatesProblem(p.Name, x, y);
     if (why.empty() && base->FindPoint(p.Name) < 0 && base->Count >= base->Capacity)
@@ -305,6 +323,8 @@ int TPage::ComputePickets() {
                     new TPageMessageResponse(this, static_cast<int>(i), 0));
   }
   FillComputedColumns(true);
+  said = Formatted("На точке стояния %s вычислено пикетов: ", station) + std::to_string(computed);
+  if (refused) said += ", не записано в базу: " + std::to_string(refused);
   return 1;
 }
 

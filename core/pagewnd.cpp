@@ -74,8 +74,14 @@ void TPageWnd::LineDeleted(int row) {
   if (Page) Page->DeleteRow(row);
 }
 
+// F9 ends with one line in the status bar, as in every window: how the
+// pickets came out. A reason that also went to the log has brought the log
+// forward, and the line is the log's while it is the active window.
 void TPageWnd::CmCalculate() {
-  if (Page) Page->ComputePickets();
+  if (!Page) return;
+  TFieldBook* book = Page->Jurnal;
+  const std::string said = Page->ComputePicketsSaying();
+  if (book && book->Host) book->Host->SetStatusText(said.c_str());
 }
 
 void TPageWnd::CmHide() {

@@ -52,6 +52,9 @@ class TPage : public TWindowsShell {
   // Pickets by the polar method: 1 when computed, 0 otherwise (with a
   // message in the log where something is wrong).
   virtual int ComputePickets();
+  // The same, as F9 in the page's window runs it: the line that says how it
+  // ended (the pickets computed, or why none were).
+  std::string ComputePicketsSaying();
 
   // What the adjustment reads of the page.
   double DistanceWeight(int i) const;
@@ -110,6 +113,7 @@ class TPage : public TWindowsShell {
   TFieldBook* Jurnal;
 
  private:
+  int Pickets(std::string& said);
   void FillComputedColumns(bool stationKnown);
   void FillComputedRow(int row, bool stationKnown);
 };

@@ -303,6 +303,82 @@ TEST_F(SampleRuns, TraversesOfTheSplitCompute) {
   EXPECT_EQ(bar->GetText().find("не найдена"), std::string::npos) << bar->GetText();
 }
 
+// A blunder of 0.5 m in a leg of the traverse, with the traverse's window
+// closed and open: the run names the traverse's excesses once, and its
+// ending is the last line, also once the windows have followed the
+// adjusted base.
+TEST_F(SampleRuns, TheEndingIsTheLastLineAndTheTraverseIsToldOnce) {
+  TPage* page = PageOf(Work(), "2");
+  ASSERT_NE(page, nullptr);
+  for (TJournalPagePoint& o : page->Points)
+    if (std::string(o.Name) == "3") o.Distance = double(o.Distance) + 0.5;
+  const std::string absolute = "Абсолютная ошибка в теодолитном ходе № 1 вне допуска";
+  ASSERT_EQ(Work().Book.Hods.size(), 1u);
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "window open" : "window closed");
+    if (open) Work().Book.Hods[0]->Show();
+    client->RouteCommand(128);
+    orvtest::Pump();
+    TMessageLog& log = Work().Log;
+    int told = 0;
+    for (int i = 0; i < log.Count(); ++i) told += log.Text(i) == absolute;
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(LastLine(), "Сеть уравнена, но не прошла контроль искажений.");
+    // A line with a place to open (a traverse, a measurement) is one finding.
+    for (int i = 0; i < log.Count(); ++i) {
+      if (log.Text(i).find("теодолитном ходе") == std::string::npos) continue;
+      for (int j = i + 1; j < log.Count(); ++j) EXPECT_NE(log.Text(i), log.Text(j)) << i << " " << j;
+    }
+    if (open) continue;
+    // The traverse opened from its line computes again and adds nothing.
+    int line = 0;
+    while (line < log.Count() && log.Text(line) != absolute) ++line;
+    ASSERT_LT(line, log.Count());
+    user.Answer(ModalKind::Dialog, IDCANCEL);  // its characteristics
+    log.Execute(line);
+    EXPECT_NE(Work().Book.Hods[0]->Window, nullptr);
+    EXPECT_EQ(user.Pending(), 0u);
+    EXPECT_EQ(LastLine(), "Сеть уравнена, но не прошла контроль искажений.");
+  }
+}
+
+// F9 in a station page ends with one line in the status bar, as in every
+// window: the pickets computed, or why none were (that also in the log).
+TEST_F(SampleRuns, F9InAStationPageEndsWithALine) {
+  auto* bar = new TStatusBar(frame);
+  frame->Insert(*bar, TDecoratedMDIFrame::Bottom);
+  TPage* none = PageOf(Work(), "2");
+  TPage* lost = PageOf(Work(), "4");
+  TPage* away = PageOf(Work(), "П3");
+  ASSERT_TRUE(none && lost && away);
+  // Station 4 sees only pickets; П3 gets a number the base does not hold.
+  for (TJournalPagePoint& o : lost->Points) o.SetName((std::string("Кол-") + o.Name).c_str());
+  ASSERT_EQ(away->Rename("Нет9"), 1);
+  const struct {
+    const char* station;
+    const char* line;
+    bool logged;
+  } cases[] = {
+      {"1", "На точке стояния 1 вычислено пикетов: 2", false},
+      {"2", "На точке стояния 2 нет пикетов", false},
+      {"4", "Подсчет пикетов на точке стояния 4 невозможен: нет ориентирного направления", true},
+      {"Нет9", "Подсчет пикетов на точке стояния Нет9 невозможен: не определены координаты точки стояния", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.station);
+    TPage* page = PageOf(Work(), c.station);
+    ASSERT_NE(page, nullptr);
+    page->Show();
+    ASSERT_NE(page->Window, nullptr);
+    bar->SetText("");
+    Work().Log.ClearList();
+    EXPECT_TRUE(frame->TranslateAccelerator(VK_F9, 0));
+    EXPECT_EQ(bar->GetText(), c.line);
+    EXPECT_EQ(Logged(c.line), c.logged);
+    EXPECT_EQ(Work().Log.Count(), c.logged ? 1 : 0);
+  }
+}
+
 // The sample with F9 and the program's keys, and a status bar to read.
 class SplitTraverseKeys : public SampleKeys {
  protected:
