@@ -324,10 +324,14 @@ std::vector<std::string> TMZDescription::Marks() const {
   return marks;
 }
 
+bool TMZDescription::HasAkt() const { return LandUserKind != lkNone && !Marks().empty(); }
+
+std::string TMZDescription::PrintName() const { return HasAkt() ? "Акт межевых знаков" : "Описание межевых знаков"; }
+
 int TMZDescription::PrintAkt(TDC& dc) {
   UpdateFromWindow();
   const std::vector<std::string> marks = Marks();
-  if (marks.empty() || LandUserKind == lkNone) {
+  if (!HasAkt()) {
     MessageBox(Owner ? Owner->MessageOwner() : nullptr,
                "Акт сдачи межевых знаков печататься не будет, не определены землепользователи, или нет межевых "
                "знаков!",

@@ -245,7 +245,9 @@ TDocumentWnd::TDocumentWnd(TMDIClient& mdiClient, TOvMDIClient* client, const ch
   Command(235, [this, help] { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, help); });
   Command(119, [this] {
     if (!Document || !Print) return;
-    Print(*Document, dynamic_cast<TMZDescription*>(Document) ? "Акт межевых знаков" : Document->Caption());
+    // The job is named after what it will hold: the cell being typed counts.
+    Document->UpdateFromWindow();
+    Print(*Document, Document->PrintName().c_str());
   });
   Enabler(119, [](TCommandEnabler& ce) { ce.Enable(static_cast<bool>(Print)); });
   Command(216, [this] { CmValue(); });

@@ -104,6 +104,8 @@ class TObjectDocument : public TWindowsShell {
   // The document's report into a print job begun on `frame`; it starts and
   // ends its own pages. Nothing is printed for a document without rows.
   virtual int Print(TPrintFrame& frame, TDC& dc) { return 0; }
+  // The name of that print job, and so of its file: what it holds.
+  virtual std::string PrintName() const { return Caption(); }
 
   TObject* Owner;
   std::vector<int32_t> Codes;
@@ -190,6 +192,11 @@ class TMZDescription : public TObjectDocument {
   void FillAuto();
   // The act of handing the marks over, then their description.
   int Print(TPrintFrame& frame, TDC& dc) override;
+  // The act's name when the act is printed, else the description's.
+  std::string PrintName() const override;
+  // Whether the act can be printed: there are marks and a land user to
+  // take them.
+  bool HasAkt() const;
   // The act; a message instead when there are no marks or no land user to
   // take them.
   int PrintAkt(TDC& dc);
