@@ -1049,6 +1049,32 @@ TEST(MDIFrames, CascadeStepsEqualFramesWithTheActiveOnTop) {
   EXPECT_NE(onTop, nullptr);
 }
 
+// The active frame made an icon passes the activation to the frame used
+// before it that is shown whole (an icon is passed over); the last frame
+// made an icon stays active.
+TEST(MDIFrames, TheActiveFrameMadeAnIconPassesTheActivationOn) {
+  Frame f;
+  f.frame->MoveWindow(0, 0, 900, 700);
+  Pump(50);
+  std::vector<TMDIChild*> frames;
+  for (int i = 0; i < 4; ++i) frames.push_back(f.Child(new TRedWindow, 901));
+  frames[0]->Activate();
+  frames[2]->Activate();
+  frames[1]->Activate();
+  frames[3]->Activate();
+  Pump(20);
+  frames[1]->Minimize();  // not active: nothing changes
+  EXPECT_EQ(f.client->GetActiveMDIChild(), frames[3]);
+  const int expected[] = {2, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    TMDIChild* active = f.client->GetActiveMDIChild();
+    active->Minimize();
+    Pump(5);
+    EXPECT_EQ(f.client->GetActiveMDIChild(), frames[size_t(expected[i])]) << i;
+  }
+  EXPECT_TRUE(frames[0]->IsIconic());
+}
+
 // The retained picture covers what can be seen of a window: a window far
 // larger than the client area keeps a picture of the client area's size, a
 // hidden one none, and what comes into view again is painted anew.

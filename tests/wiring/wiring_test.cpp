@@ -5,16 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 
 #include "codepage.h"
+#include "commandoutput.h"
 #include "config.h"
 #include "contouritems.h"
 #include "fieldbookwindows.h"
@@ -515,6 +521,50 @@ TEST_F(Menus, AMenuHintGivesWayToTheTextBefore) {
   EXPECT_EQ(app->StatusBar->GetShownText(), "Готов.");
 }
 
+// A button's hint shows while the pointer is over the button and ends with
+// the pointer, also where the bar never hears it leave: a dialog takes the
+// pointer, or the pointer is found elsewhere when the dialog has gone.
+TEST_F(Menus, AButtonsHintEndsWithThePointer) {
+  QMainWindow* main = Native<QMainWindow>(app->Frame);
+  QToolBar* bar = main->findChild<QToolBar*>();
+  ASSERT_NE(bar, nullptr);
+  QAction* save = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->toolTip() == U("Сохранить файл")) save = a;
+  ASSERT_NE(save, nullptr);
+  QWidget* button = bar->widgetForAction(save);
+  ASSERT_NE(button, nullptr);
+  app->Client->SetStatusText("Готов.");
+  auto wait = [] {
+    for (QElapsedTimer t; !t.isValid() || t.elapsed() < 400;) {
+      if (!t.isValid()) t.start();
+      Pump();
+    }
+  };
+  auto hover = [&] {
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
+    save->hover();
+    Pump();
+  };
+  hover();
+  wait();
+  EXPECT_EQ(app->StatusBar->GetShownText(), "Сохранить файл");
+
+  std::string underDialog;
+  QDialog dialog(main);
+  QTimer::singleShot(0, &dialog, [&] {
+    underDialog = app->StatusBar->GetShownText();
+    dialog.accept();
+  });
+  dialog.exec();
+  EXPECT_EQ(underDialog, "Готов.");
+
+  hover();
+  QCursor::setPos(main->mapToGlobal(main->rect().center()));
+  wait();
+  EXPECT_EQ(app->StatusBar->GetShownText(), "Готов.");
+}
+
 // The status bar shows the plan's cursor position only while the plan is the
 // active window; a text written while the plan is active is the plan's too.
 TEST_F(Menus, PlanCursorTextGoesWhenAnotherWindowIsActivated) {
@@ -620,6 +670,44 @@ TEST_F(Program, APrintIsNamedInTheStatusBarAndAWindowsTextOnlyWhileItIsActive) {
   EXPECT_EQ(app->StatusBar->GetText().rfind("Площадь контура составляет", 0), 0u) << Cp1251ToUtf8(app->StatusBar->GetText());
   app->Client->CmShowWindow(TWorkWindowKind::Messages);
   EXPECT_EQ(app->StatusBar->GetText(), "");
+}
+
+// F5 in "Межевые знаки": the print's file is named after what it holds,
+// the description alone while the act has no land user to name, the act
+// with it once it has one.
+TEST_F(Program, TheMarksPrintIsNamedAfterWhatItHolds) {
+  const std::string classifiers = (std::filesystem::path(ORVENA_SAMPLE).parent_path() / "classifiers/").string();
+  std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s", classifiers.c_str());
+  TObject& object = *work->Objects.Items.at(0);
+  ASSERT_NE(object.MZDescription, nullptr);
+  TMZDescription& marks = *object.MZDescription;
+  ASSERT_FALSE(marks.Marks().empty());
+  marks.LandUserKind = 0;
+  object.ShowDocument(cmBoundaryMarks);
+  Pump();
+  ASSERT_NE(marks.Window, nullptr);
+  auto* window = const_cast<TWindow*>(static_cast<const TWindow*>(marks.Window->OwnerWindow()));
+  ASSERT_NE(window, nullptr);
+  const struct {
+    int landUser;
+    const char* file;
+    bool act;
+  } cases[] = {{0, "Описание межевых знаков.pdf", false}, {1, "Акт межевых знаков.pdf", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    marks.LandUserKind = c.landUser;
+    marks.LandUserIndex = c.landUser ? 0 : -1;
+    SetPrintTarget(dir_.string());
+    if (!c.act) user.Answer(ModalKind::MessageBox, IDOK);  // the act is not printed
+    window->RouteCommand(119);
+    SetPrintTarget("");
+    EXPECT_EQ(user.Pending(), 0u);
+    const std::filesystem::path pdf = dir_ / Cp1251ToUtf8(c.file);
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << LastPrintFile();
+    const std::string text = Utf8ToCp1251(orvtest::CommandOutput("pdftotext '" + pdf.string() + "' -"));
+    EXPECT_NE(text.find("Описание межевых знаков"), std::string::npos);
+    EXPECT_EQ(text.find("о сдаче межевых знаков") != std::string::npos, c.act);
+  }
 }
 
 // The sheets of the sample's plan carry its parcels and its traverse: a

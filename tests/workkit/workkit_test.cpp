@@ -105,10 +105,11 @@ TEST_F(Work, NewSaveCloseOpenRoundTripsByteForByte) {
   EXPECT_TRUE(Enabled(24333));
   EXPECT_TRUE(Enabled(24339));
   // The standard layout: the base of points and the messages minimised, the
-  // field book as it was.
+  // field book as it was and active, its keys live.
   EXPECT_FALSE(w->JurnalWindow->Frame()->IsIconic());
   EXPECT_TRUE(w->BaseWindow->Frame()->IsIconic());
   EXPECT_TRUE(w->MessageWindow->Frame()->IsIconic());
+  EXPECT_EQ(client->GetActiveMDIChild(), w->JurnalWindow->Frame());
   EXPECT_EQ(client->Messages, &w->Log);
 
   Fill(*w);

@@ -1,9 +1,12 @@
 // The control bar and the status bar: gadgets, hints, their Qt widgets.
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVariant>
@@ -12,9 +15,15 @@
 #include "resource.h"
 #include "uiprivate.h"
 
+namespace {
+// The control bar whose button's hint is shown; none for a menu's hint.
+QPointer<QToolBar> HintingBar;
+}  // namespace
+
 // The status bar shows the hint of the command under the pointer while the
 // pointer is over it; the text that was there comes back afterwards.
 void ShowHint(int id) {
+  HintingBar = nullptr;
   if (TDecoratedMDIFrame* f = MainFrame())
     if (TStatusBar* sb = f->GetStatusBar()) {
       const char* h = FindString(id);
@@ -22,17 +31,32 @@ void ShowHint(int id) {
     }
 }
 void EndHint() {
+  HintingBar = nullptr;
   if (TDecoratedMDIFrame* f = MainFrame())
     if (TStatusBar* sb = f->GetStatusBar()) sb->SetHintText(nullptr);
 }
 
+// A button's hint ends when the pointer is no longer over its bar, or when a
+// dialog takes the pointer: the bar does not hear the pointer leave while a
+// dialog holds the program, nor afterwards.
+static void EndBarHintWithoutPointer(QToolBar* bar) {
+  if (!HintingBar || HintingBar != bar) return;
+  const bool blocked = QApplication::activeModalWidget() && QApplication::activeModalWidget() != bar->window();
+  if (blocked || !bar->isVisible() || !bar->rect().contains(bar->mapFromGlobal(QCursor::pos()))) EndHint();
+}
+
 class TEndHintOnLeave : public QObject {
  public:
-  using QObject::QObject;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Leave) EndHint();
+  explicit TEndHintOnLeave(QToolBar* bar) : QObject(bar), bar_(bar) {}
+  // Installed on the bar and on its main window, which hears of a dialog.
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == bar_ && e->type() == QEvent::Leave) EndHint();
+    if (e->type() == QEvent::WindowBlocked || (o == bar_ && e->type() == QEvent::Hide)) EndBarHintWithoutPointer(bar_);
     return false;
   }
+
+ private:
+  QToolBar* bar_;
 };
 
 // ------------------------------------------------------------ gadgets and bars
@@ -178,7 +202,9 @@ QWidget* MakeControlBarNative(TControlBar* cb, QWidget* parent) {
   // The main window's context menu names the bar it shows or hides.
   tb->setWindowTitle(Q("Панель инструментов"));
   tb->setMovable(false);
-  tb->installEventFilter(new TEndHintOnLeave(tb));
+  auto* endHint = new TEndHintOnLeave(tb);
+  tb->installEventFilter(endHint);
+  if (mw) mw->installEventFilter(endHint);
   tb->setIconSize(QSize(20, 20));
   QActionGroup* group = nullptr;
   for (auto& g : cb->Gadgets()) {
@@ -203,7 +229,10 @@ QWidget* MakeControlBarNative(TControlBar* cb, QWidget* parent) {
       group->addAction(a);
     }
     b->SetNative(a);
-    QObject::connect(a, &QAction::hovered, a, [id] { ShowHint(id); });
+    QObject::connect(a, &QAction::hovered, tb, [id, tb] {
+      ShowHint(id);
+      HintingBar = tb;
+    });
     // The hint ends as the command starts: a dialog it opens takes the
     // pointer, and the bar would not hear the pointer leave.
     QObject::connect(a, &QAction::triggered, a, [id] {
@@ -220,6 +249,7 @@ QWidget* MakeControlBarNative(TControlBar* cb, QWidget* parent) {
   QObject::connect(t, &QTimer::timeout, tb, [cb, tb, t] {
     if (tb->property("orvwin").value<void*>() != static_cast<TWindow*>(cb)) { t->stop(); return; }
     cb->IdleAction();
+    EndBarHintWithoutPointer(tb);
   });
   t->start(250);
   return tb;

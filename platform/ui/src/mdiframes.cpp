@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -52,6 +53,36 @@ class TSubWindow : public QMdiSubWindow {
   void focusInEvent(QFocusEvent* e) override {
     QMdiSubWindow::focusInEvent(e);
     PassFocusIn(this);
+  }
+  // The active frame made an icon hands the activation, and with it the
+  // menu and the keys, to the frame used before it that is shown whole; an
+  // icon stays active only when no such frame is left.
+  void changeEvent(QEvent* e) override {
+    QMdiSubWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && isMinimized() &&
+        !(static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized))
+      PassActivationOn();
+  }
+  // The frame's own window object, none once it is gone (the area lays its
+  // icons out again while the frames are being destroyed).
+  static TMDIChild* ChildOf(QMdiSubWindow* sub) {
+    const QVariant v = sub->property("orvwin");
+    return v.isValid() ? dynamic_cast<TMDIChild*>(static_cast<TWindow*>(v.value<void*>())) : nullptr;
+  }
+  void PassActivationOn() {
+    TMDIChild* self = ChildOf(this);
+    QMdiArea* area = mdiArea();
+    if (!self || !area || !area->isVisible() || !self->IsWindow()) return;
+    TMDIClient* client = dynamic_cast<TMDIClient*>(self->GetParent());
+    if (!client || client->GetActiveMDIChild() != self) return;
+    const QList<QMdiSubWindow*> used = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto s = used.rbegin(); s != used.rend(); ++s) {
+      if (*s == this || !(*s)->isVisible() || (*s)->isMinimized()) continue;
+      if (TMDIChild* next = ChildOf(*s)) {
+        next->Activate();
+        return;
+      }
+    }
   }
   void moveEvent(QMoveEvent* e) override {
     QMdiSubWindow::moveEvent(e);
