@@ -400,12 +400,14 @@ void InstallExchangeCommands(TOvMDIClient& client) {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
     std::string path = ChooseSaveFile(client, dxf, "AutoCAD (DXF)|*.dxf|", OfferedName(client.FileName(), ".dxf"));
-    if (!path.empty()) PutFile(client, path, WriteDXF(*work.Base, ExportObjectsOf(client)), PointsLeftOutText(*work.Base));
+    if (!path.empty())
+      PutFile(client, path, WriteDXF(*work.Base, ExportObjectsOf(client)), PointsLeftOutText(*work.Base));
   });
   client.WorkCommand(198, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
-    PutFile(client, OwnFile("c:\\orv.ucm"), WriteUCM(*work.Base, ExportObjectsOf(client)), PointsLeftOutText(*work.Base));
+    PutFile(client, OwnFile("c:\\orv.ucm"), WriteUCM(*work.Base, ExportObjectsOf(client)),
+            PointsLeftOutText(*work.Base));
   });
   client.WorkCommand(219, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
@@ -417,7 +419,8 @@ void InstallExchangeCommands(TOvMDIClient& client) {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
     std::string path = ChooseSaveFile(client, xyn, "XYN|*.xyn|", OfferedName(client.FileName(), ".xyn"));
-    if (!path.empty()) PutFile(client, path, WriteXYN(*work.Base), PointsLeftOutText(*work.Base), "Не могу создать файл");
+    if (!path.empty())
+      PutFile(client, path, WriteXYN(*work.Base), PointsLeftOutText(*work.Base), "Не могу создать файл");
   });
   client.WorkCommand(237, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
@@ -435,7 +438,8 @@ void InstallExchangeCommands(TOvMDIClient& client) {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
     std::string path = ChooseSaveFile(client, obj, "RWO|*.RWO|", OfferedName(client.FileName(), ".RWO"));
-    if (!path.empty()) PutFile(client, path, WriteOBJ(*work.Base, ExportObjectsOf(client)), PointsLeftOutText(*work.Base));
+    if (!path.empty())
+      PutFile(client, path, WriteOBJ(*work.Base, ExportObjectsOf(client)), PointsLeftOutText(*work.Base));
   });
   client.WorkCommand(218, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);

@@ -60,7 +60,8 @@ std::string NameWithTail(const std::string& path, const std::string& tail, size_
   const size_t start = NameStart(path), max = NameMax(path);
   const size_t length = path.size() - start;
   if (length > max || (cutAtLeast == 0 && length + tail.size() <= max)) return path + tail;
-  size_t keep = start + std::min(max > tail.size() ? max - tail.size() : 0, length > cutAtLeast ? length - cutAtLeast : 0);
+  const size_t room = max > tail.size() ? max - tail.size() : 0;
+  size_t keep = start + std::min(room, length > cutAtLeast ? length - cutAtLeast : 0);
   // A character of several bytes stays whole.
   while (keep > start && (static_cast<unsigned char>(path[keep]) & 0xC0) == 0x80) --keep;
   return path.substr(0, keep) + tail;
