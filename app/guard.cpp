@@ -10,6 +10,7 @@
 #include "codepage.h"
 #include "ovapp.h"
 #include "ovclient.h"
+#include "process.h"
 #include "window.h"
 
 std::string FatalErrorText(const std::string& recoveryFile) {
@@ -34,6 +35,7 @@ bool HaveScreen() { return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYL
 }  // namespace
 
 int OrvenaMain(int argc, char** argv, TOvApp* (*make)(int, char**)) {
+  PrepareProcess();
   if (!HaveScreen()) {
     std::fprintf(stderr, "%s\n",
                  Cp1251ToUtf8("Orvena: нет экрана для окон программы (не задана переменная DISPLAY).").c_str());

@@ -61,9 +61,11 @@ void TellExchange(TOvMDIClient& client, std::string line) {
   client.SetStatusText(line.c_str());
 }
 
-void TellWritten(TOvMDIClient& client, const std::vector<std::string>& paths) {
+// The closing line of an export, naming the points it left out.
+void TellWritten(TOvMDIClient& client, const std::vector<std::string>& paths, const std::string& leftOut) {
   std::string line = paths.size() == 1 ? "Экспорт: записан файл " : "Экспорт: записаны файлы ";
   for (size_t i = 0; i < paths.size(); ++i) line += (i ? ", " : "") + Utf8ToCp1251(paths[i]);
+  if (!leftOut.empty()) line += ". " + leftOut;
   TellExchange(client, line);
 }
 
@@ -88,28 +90,49 @@ TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>
     put.Error = error ? error : EIO;
     return put;
   };
+  // What an export cut short left beside these names goes first.
+  for (const auto& file : files)
+    for (const std::string& left : LeftNewFiles(file.first)) ::unlink(left.c_str());
+  // A folder under a name is refused before any file takes its place.
+  for (const auto& file : files) {
+    struct stat st;
+    if (::lstat(file.first.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return failed(file.first, EISDIR);
+  }
   // Each is whole on the disk beside its target before any takes its place.
   std::vector<std::unique_ptr<TNewFile>> fresh;
   for (const auto& [path, bytes] : files) {
     fresh.push_back(std::make_unique<TNewFile>(path));
     if (!fresh.back()->Write(bytes) || !fresh.back()->Finish(path)) return failed(path, fresh.back()->Error());
   }
-  // The files that will be replaced before the last one are kept whole beside
-  // them, so that a file that cannot take its place puts back those before it.
-  // (A link is kept as the place it leads to.)
+  // What stands under the names replaced before the last one is kept beside
+  // them, so that a file that cannot take its place puts back those before
+  // it: a second name of it keeps anything exactly (a file, a link, a FIFO);
+  // without one, a file is kept as a copy and a link as the place it leads
+  // to, and anything else is not replaced at all.
+  std::vector<std::string> seconds(files.size());
+  struct TSecondNames {
+    std::vector<std::string>& names;
+    ~TSecondNames() {
+      for (const std::string& name : names)
+        if (!name.empty()) ::unlink(name.c_str());
+    }
+  } removeSeconds{seconds};
   std::vector<std::unique_ptr<TNewFile>> kept(files.size());
   std::vector<std::string> links(files.size());
   for (size_t i = 0; i + 1 < files.size(); ++i) {
     const std::string& path = files[i].first;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) continue;
+    int error = 0;
+    seconds[i] = LinkBeside(path, path, error);
+    if (!seconds[i].empty()) continue;
     if (S_ISLNK(st.st_mode)) {
       std::vector<char> to(size_t(st.st_size > 0 ? st.st_size : 4095) + 1);
       const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
       if (n > 0 && size_t(n) < to.size()) links[i].assign(to.data(), size_t(n));
       continue;
     }
-    if (!S_ISREG(st.st_mode)) continue;
+    if (!S_ISREG(st.st_mode)) return failed(path, error);
     kept[i] = std::make_unique<TNewFile>(path);
     if (!kept[i]->CopyFrom(path) || !kept[i]->Finish(path)) return failed(path, kept[i]->Error());
   }
@@ -117,7 +140,9 @@ TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>
     if (fresh[i]->PutInPlace(files[i].first)) continue;
     for (size_t j = 0; j < i; ++j) {
       const char* path = files[j].first.c_str();
-      if (kept[j]) {
+      if (!seconds[j].empty()) {
+        if (::rename(seconds[j].c_str(), path) == 0) seconds[j].clear();
+      } else if (kept[j]) {
         kept[j]->PutInPlace(path);
       } else if (::unlink(path) == 0 && !links[j].empty()) {
         [[maybe_unused]] const int relinked = ::symlink(links[j].c_str(), path);
@@ -212,7 +237,7 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
     SayNotWritten(client, "Не могу открыть файл", put);
     return false;
   }
-  TellWritten(client, {topo, jurnal});
+  TellWritten(client, {topo, jurnal}, PointsLeftOutText(*work.Base));
   return true;
 }
 
@@ -231,12 +256,13 @@ std::string ChooseSaveFile(TOvMDIClient& client, TOpenSaveData& data, const char
   return Cp1251ToUtf8(data.FileName);
 }
 
-// Puts the file in place, or says that it could not.
-bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& bytes,
+// Puts the file in place, or says that it could not; `leftOut` names the
+// points the file leaves out.
+bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& bytes, const std::string& leftOut,
              const char* failure = "Не могу открыть файл") {
   const TFilesPut put = WriteWholeFile(path, bytes);
   if (put) {
-    TellWritten(client, {path});
+    TellWritten(client, {path}, leftOut);
     return true;
   }
   SayNotWritten(client, failure, put);
@@ -374,40 +400,46 @@ void InstallExchangeCommands(TOvMDIClient& client) {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
     std::string path = ChooseSaveFile(client, dxf, "AutoCAD (DXF)|*.dxf|", OfferedName(client.FileName(), ".dxf"));
-    if (!path.empty()) PutFile(client, path, WriteDXF(*work.Base, ExportObjectsOf(client)));
+    if (!path.empty())
+      PutFile(client, path, WriteDXF(*work.Base, ExportObjectsOf(client)), PointsLeftOutText(*work.Base));
   });
   client.WorkCommand(198, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
-    PutFile(client, OwnFile("c:\\orv.ucm"), WriteUCM(*work.Base, ExportObjectsOf(client)));
+    PutFile(client, OwnFile("c:\\orv.ucm"), WriteUCM(*work.Base, ExportObjectsOf(client)),
+            PointsLeftOutText(*work.Base));
   });
   client.WorkCommand(219, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
     std::string path = ChooseSaveFile(client, nxy, "NXY|*.nxy|", OfferedName(client.FileName(), ".nxy"));
-    if (!path.empty()) PutFile(client, path, WriteNXY(*work.Base));
+    if (!path.empty()) PutFile(client, path, WriteNXY(*work.Base), PointsLeftOutText(*work.Base));
   });
   client.WorkCommand(232, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
     std::string path = ChooseSaveFile(client, xyn, "XYN|*.xyn|", OfferedName(client.FileName(), ".xyn"));
-    if (!path.empty()) PutFile(client, path, WriteXYN(*work.Base), "Не могу создать файл");
+    if (!path.empty())
+      PutFile(client, path, WriteXYN(*work.Base), PointsLeftOutText(*work.Base), "Не могу создать файл");
   });
   client.WorkCommand(237, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
     std::string path = ChooseSaveFile(client, marks, "Межевые|*.nxy|", OwnFile("c:\\mz.nxy"));
-    if (!path.empty()) PutFile(client, path, WriteMarks(*work.Base, ExportObjectsOf(client)));
+    if (path.empty()) return;
+    const TExportObjects objects = ExportObjectsOf(client);
+    PutFile(client, path, WriteMarks(*work.Base, objects), PointsLeftOutText(*work.Base, &objects));
   });
   client.WorkCommand(238, [&client] {
     std::string path = ChooseSaveFile(client, rk1, "PK1|*.000|", OfferedName(client.FileName(), ".000"));
-    if (!path.empty()) PutFile(client, path, WriteRK1());
+    if (!path.empty()) PutFile(client, path, WriteRK1(), std::string());
   });
   client.WorkCommand(239, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
     std::string path = ChooseSaveFile(client, obj, "RWO|*.RWO|", OfferedName(client.FileName(), ".RWO"));
-    if (!path.empty()) PutFile(client, path, WriteOBJ(*work.Base, ExportObjectsOf(client)));
+    if (!path.empty())
+      PutFile(client, path, WriteOBJ(*work.Base, ExportObjectsOf(client)), PointsLeftOutText(*work.Base));
   });
   client.WorkCommand(218, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);

@@ -1,6 +1,9 @@
 // The drawing and list exports, and the NXY and Kartex imports.
 #include "exports.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -20,10 +23,11 @@ const char* const Layers[] = {"point", "point_name", "text", "building", "parcel
 
 std::string Name(const TDataPoint& p) { return FieldText(p.Name); }
 
+// A point the file may hold; a point left out is as missing from the base.
 const TDataPoint* Find(const TDataTable& base, const std::string& name) {
   if (name.size() > 20) return nullptr;
   int i = base.FindPoint(name.c_str());
-  return i < 0 ? nullptr : &base.Points[i];
+  return i < 0 || !PointWritten(base.Points[i]) ? nullptr : &base.Points[i];
 }
 
 bool IsMark(const TExportObjects& objects, const std::string& name) {
@@ -107,6 +111,22 @@ bool Coordinate(const std::string& text, double& v) {
 
 }  // namespace
 
+bool PointWritten(const TDataPoint& p) { return CoordinateFits(p.X) && CoordinateFits(p.Y); }
+
+std::string PointsLeftOutText(const TDataTable& base, const TExportObjects* marksOf) {
+  std::string list;
+  for (int i = 0; i < base.Count; ++i) {
+    const TDataPoint& p = base.Points[i];
+    if (PointWritten(p) || (marksOf && !IsMark(*marksOf, Name(p)))) continue;
+    const bool xFits = CoordinateFits(p.X);
+    list += (list.empty() ? "" : ", ") + Name(p) + (xFits ? " (Y = " : " (X = ") +
+            (std::isnan(xFits ? p.Y : p.X) ? std::string("не число") : FixedText(xFits ? p.Y : p.X, 2)) + ")";
+  }
+  if (list.empty()) return list;
+  return "Не записаны точки, которых не принял бы ни импорт, ни план (координата не число или больше " +
+         FixedText(MaxCoordinate, 0) + " м по модулю): " + list + ".";
+}
+
 double ArcBulge(double xs, double ys, double xm, double ym, double xe, double ye) {
   // Passed as drawing pairs (x east, y north); the orientation tests below
   // are in the system's axes (X north, Y east).
@@ -126,12 +146,15 @@ double ArcBulge(double xs, double ys, double xm, double ym, double xe, double ye
 
 std::string WriteDXF(const TDataTable& base, const TExportObjects& objects) {
   double maxX = 0, maxY = 0, minX = 0, minY = 0;
+  bool first = true;
   for (int i = 0; i < base.Count; ++i) {
     const TDataPoint& p = base.Points[i];
-    if (i == 0 || p.X > maxX) maxX = p.X;
-    if (i == 0 || p.Y > maxY) maxY = p.Y;
-    if (i == 0 || p.X < minX) minX = p.X;
-    if (i == 0 || p.Y < minY) minY = p.Y;
+    if (!PointWritten(p)) continue;
+    if (first || p.X > maxX) maxX = p.X;
+    if (first || p.Y > maxY) maxY = p.Y;
+    if (first || p.X < minX) minX = p.X;
+    if (first || p.Y < minY) minY = p.Y;
+    first = false;
   }
   // The code page is named, so that other readers take the texts (the point
   // numbers) as the Windows-1251 bytes they are.
@@ -145,6 +168,7 @@ std::string WriteDXF(const TDataTable& base, const TExportObjects& objects) {
   out += "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
   for (int i = 0; i < base.Count; ++i) {
     const TDataPoint& p = base.Points[i];
+    if (!PointWritten(p)) continue;
     out += "0\r\nPOINT\r\n10\r\n" + CoordinateText(p.Y) + "\r\n20\r\n" + CoordinateText(p.X) + "\r\n62\r\n3\r\n8\r\npoint\r\n";
   }
   auto text = [&](const TDataPoint& p, const char* height, int colour, const char* layer) {
@@ -152,9 +176,10 @@ std::string WriteDXF(const TDataTable& base, const TExportObjects& objects) {
     out += "0\r\nTEXT\r\n1\r\n" + Name(p) + "\r\n10\r\n" + y + "\r\n20\r\n" + x + "\r\n40\r\n" + height + "\r\n11\r\n" +
            y + "\r\n21\r\n" + x + "\r\n62\r\n" + std::to_string(colour) + "\r\n8\r\n" + layer + "\r\n";
   };
-  for (int i = 0; i < base.Count; ++i) text(base.Points[i], "0.5", 0, "point_name");
   for (int i = 0; i < base.Count; ++i)
-    if (IsMark(objects, Name(base.Points[i]))) text(base.Points[i], "1", 1, "text");
+    if (PointWritten(base.Points[i])) text(base.Points[i], "0.5", 0, "point_name");
+  for (int i = 0; i < base.Count; ++i)
+    if (PointWritten(base.Points[i]) && IsMark(objects, Name(base.Points[i]))) text(base.Points[i], "1", 1, "text");
   for (const TExportObject& o : objects) {
     for (const TExportContour& c : o.Parcels) DXFPolyline(out, base, c, "parcel", 4);
     for (const TExportContour& c : o.Buildings) DXFPolyline(out, base, c, "building", 7);
@@ -167,12 +192,15 @@ std::string WriteDXF(const TDataTable& base, const TExportObjects& objects) {
 
 std::string WriteUCM(const TDataTable& base, const TExportObjects& objects) {
   std::string out = "lv=10\r\nwt=2\r\nco=3\r\nlc=0\r\n";
-  for (int i = 0; i < base.Count; ++i) out += "place point\r\n" + XY(base.Points[i]);
+  for (int i = 0; i < base.Count; ++i)
+    if (PointWritten(base.Points[i])) out += "place point\r\n" + XY(base.Points[i]);
   out += "lv=5\r\nwt=0\r\nco=0\r\nlc=0\r\nft=150\r\nth=0.5\r\ntw=0.5\r\nactive txj lt\r\n";
-  for (int i = 0; i < base.Count; ++i) out += "place text;" + Name(base.Points[i]) + "\r\n" + XY(base.Points[i]) + "reset\r\n";
+  for (int i = 0; i < base.Count; ++i)
+    if (PointWritten(base.Points[i]))
+      out += "place text;" + Name(base.Points[i]) + "\r\n" + XY(base.Points[i]) + "reset\r\n";
   out += "lv=15\r\nwt=0\r\nco=0\r\nlc=0\r\nft=150\r\nth=1\r\ntw=1\r\nactive txj lt\r\n";
   for (int i = 0; i < base.Count; ++i)
-    if (IsMark(objects, Name(base.Points[i])))
+    if (PointWritten(base.Points[i]) && IsMark(objects, Name(base.Points[i])))
       out += "place text;" + Name(base.Points[i]) + "\r\n" + XY(base.Points[i]) + "reset\r\n";
   for (const TExportObject& o : objects) {
     out += "lv=11\r\nwt=0\r\nco=4\r\n";
@@ -186,7 +214,8 @@ std::string WriteUCM(const TDataTable& base, const TExportObjects& objects) {
 
 std::string WriteNXY(const TDataTable& base) {
   std::string out;
-  for (int i = 0; i < base.Count; ++i) out += NXYLine(base.Points[i]);
+  for (int i = 0; i < base.Count; ++i)
+    if (PointWritten(base.Points[i])) out += NXYLine(base.Points[i]);
   return out;
 }
 
@@ -194,7 +223,7 @@ std::string WriteXYN(const TDataTable& base) {
   std::string out;
   for (int i = 0; i < base.Count; ++i) {
     const TDataPoint& p = base.Points[i];
-    out += CoordinateText(p.X) + " " + CoordinateText(p.Y) + " " + Name(p) + "\r\n";
+    if (PointWritten(p)) out += CoordinateText(p.X) + " " + CoordinateText(p.Y) + " " + Name(p) + "\r\n";
   }
   return out;
 }
@@ -202,6 +231,7 @@ std::string WriteXYN(const TDataTable& base) {
 std::string WriteMarks(const TDataTable& base, const TExportObjects& objects) {
   std::string out;
   for (int i = 0; i < base.Count; ++i) {
+    if (!PointWritten(base.Points[i])) continue;
     const std::string name = Name(base.Points[i]);
     for (const TExportObject& o : objects)
       for (const std::string& m : o.Marks)
@@ -212,7 +242,8 @@ std::string WriteMarks(const TDataTable& base, const TExportObjects& objects) {
 
 std::string WriteOBJ(const TDataTable& base, const TExportObjects& objects) {
   std::string out = "POINTS_BEGIN\r\n";
-  for (int i = 0; i < base.Count; ++i) out += NXYLine(base.Points[i]);
+  for (int i = 0; i < base.Count; ++i)
+    if (PointWritten(base.Points[i])) out += NXYLine(base.Points[i]);
   out += "POINTS_END\r\n";
   for (size_t k = 0; k < objects.size(); ++k) {
     auto contours = [&](const std::vector<TExportContour>& list, const char* kind) {
@@ -230,9 +261,10 @@ std::string WriteOBJ(const TDataTable& base, const TExportObjects& objects) {
 
 // ------------------------------------------------------------ import files
 
-TImportRead ReadImportFile(const std::string& path, size_t limit, std::string& bytes) {
+TImportRead ReadImportFile(const std::string& path, size_t limit, std::string& bytes, int* error) {
   TWholeFile f = ReadWholeFile(path, limit);
   bytes.clear();
+  if (error) *error = f.outcome != TWholeFile::NotRegular ? f.error : S_ISDIR(f.st.st_mode) ? EISDIR : EINVAL;
   if (f.outcome == TWholeFile::TooLarge) return TImportRead::TooLarge;
   if (f.outcome != TWholeFile::Read) return TImportRead::NotOpened;
   bytes = std::move(f.bytes);

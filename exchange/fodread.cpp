@@ -20,8 +20,10 @@
 #include "landusers.h"
 #include "messages.h"
 #include "modal.h"
+#include "newfile.h"
 #include "ovclient.h"
 #include "page.h"
+#include "syserror.h"
 #include "textout.h"
 #include "trigon.h"
 #include "workfile.h"
@@ -61,16 +63,25 @@ double WithinRounding(double held, double read, const char* text) {
 }  // namespace
 
 TFODAnalyser::TFODAnalyser(const TExchangeWork& work, const char* fileName, int type) : work_(work) {
-  switch (ReadImportFile(fileName ? fileName : "", FODMaxBytes, bytes_)) {
+  const std::string name = fileName ? fileName : "";
+  int error = 0;
+  std::string why;
+  switch (ReadImportFile(name, FODMaxBytes, bytes_, &error)) {
     case TImportRead::Read:
       fileRead_ = true;
       break;
     case TImportRead::TooLarge:
-      MessageBox(work_.Owner, TooLargeImportText(fileName, FODMaxBytes).c_str(), nullptr, MB_OK);
-      return;
+      why = TooLargeImportText(name, FODMaxBytes);
+      break;
     default:
-      MessageBox(work_.Owner, "Не могу открыть файл", nullptr, MB_OK);
-      return;
+      why = "Не могу открыть файл " + Utf8ToCp1251(name) + ": " + SystemErrorText(error);
+      break;
+  }
+  if (!fileRead_) {
+    // The box and the log both name the file and why it was not read.
+    MessageBox(work_.Owner, why.c_str(), nullptr, MB_OK);
+    if (work_.Log) work_.Log->AddMessage(why.c_str());
+    return;
   }
   if (type != 2 && type != 3) return;
   const bool journal = type == 2;
@@ -1011,12 +1022,23 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path) {
   // would keep the work from being saved (the limits of the save itself) is
   // taken back: its stations, traverses, land objects and persons. Its
   // points stay, as the base's own limit already held them.
+  // An export of the pair cut short leaves what it kept beside the files: the
+  // pair may then be of two exports.
+  for (const std::string& file : {path, FodPartnerName(path)})
+    for (const std::string& left : LeftNewFiles(file)) {
+      const std::string text = "Внимание! Рядом с файлом " + Utf8ToCp1251(file) + " остался файл " +
+                               Utf8ToCp1251(left) +
+                               ": экспорт этой пары ФОДа был прерван, её файлы могут быть от разных экспортов.";
+      if (work.Log) work.Log->AddMessage(text.c_str());
+    }
+  std::vector<std::string> notRead;
   auto read = [&](const std::string& file, int type, const char* which) {
     const TFODStart before = StartOf(work, open);
     bool failed = false;
     {
       TFODAnalyser analyser(work, file.c_str(), type);
       failed = analyser.FileRead() && !analyser.Succeeded();
+      if (!analyser.FileRead()) notRead.push_back(file);
     }
     if (failed) return false;
     if (!open) return true;
@@ -1028,7 +1050,20 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path) {
     open->Log.AddMessage(text.c_str());
     return true;
   };
-  if (read(path, 2, "файлом-журналом ФОДа") && read(FodPartnerName(path), 3, "файлом-топорегистром ФОДа")) return;
+  if (read(path, 2, "файлом-журналом ФОДа") && read(FodPartnerName(path), 3, "файлом-топорегистром ФОДа")) {
+    // A file of the pair that could not be had: the other stands alone.
+    if (notRead.empty()) return;
+    std::string line = "Импорт ФОДа выполнен не полностью: ";
+    for (size_t i = 0; i < notRead.size(); ++i) {
+      const bool journal = notRead[i] == path;
+      line += std::string(i ? "; " : "") + (journal ? "файл-журнал " : "файл-топорегистр ") +
+              Utf8ToCp1251(notRead[i]) + " не прочитан";
+    }
+    line += notRead.size() == 2 ? ", в работу ничего не добавлено." : ".";
+    if (work.Log) work.Log->AddMessage(line.c_str());
+    if (work.Client) work.Client->SetStatusText(line.c_str());
+    return;
+  }
 
   // A file that failed: the work is as it was before the pair.
   TakeBack(work, open, start);

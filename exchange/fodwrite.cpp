@@ -9,6 +9,7 @@
 #include "classificator.h"
 #include "config.h"
 #include "datatable.h"
+#include "exports.h"
 #include "fieldbook.h"
 #include "fixedfield.h"
 #include "fod.h"
@@ -124,7 +125,7 @@ std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const
   std::string out = "_ЖУРНАЛ =\t[\t_КК_ИП =\t[\r\n";
   for (int i = 0; i < base.Count; ++i) {
     const TDataPoint& p = base.Points[i];
-    if (p.Kind != pkSource) continue;
+    if (p.Kind != pkSource || !PointWritten(p)) continue;
     out += " [ " + PadRight(FodBareValue(LatinToCyr(FieldText(p.Name))), 20) + "  " + PadLeft(FixedText(p.X, 3), 10) +
            "  " + PadLeft(FixedText(p.Y, 3), 10) + " ]\r\n";
   }
@@ -168,6 +169,8 @@ TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& value
   if (work.Base)
     for (int i = 0; i < work.Base->Count; ++i) {
       const TDataPoint& p = work.Base->Points[i];
+      // Left out of the table, and so out of the rows the objects name.
+      if (!PointWritten(p)) continue;
       int markCode = 1;
       if (const int* mark = FirstMark(objects, FieldText(p.Name))) {
         if (!markKinds) markKinds = std::make_unique<TClassificator>(ClassifierFile("qlf_04.qlf").c_str());

@@ -32,6 +32,15 @@ struct TExportObject {
 };
 using TExportObjects = std::vector<TExportObject>;
 
+// Every export leaves out the points that no reader of ours (nor the plan)
+// would take: a coordinate that is no number or lies beyond MaxCoordinate. A
+// contour meets such a point as one missing from the base.
+struct TDataPoint;
+bool PointWritten(const TDataPoint& p);
+// The sentence that names the points an export of the base left out (with
+// `marksOf`, only those named as boundary marks); "" when none.
+std::string PointsLeftOutText(const TDataTable& base, const TExportObjects* marksOf = nullptr);
+
 std::string WriteDXF(const TDataTable& base, const TExportObjects& objects);
 std::string WriteUCM(const TDataTable& base, const TExportObjects& objects);
 // One line per point of the base: "number X Y" or "X Y number".
@@ -49,9 +58,10 @@ double ArcBulge(double xs, double ys, double xm, double ym, double xe, double ye
 
 // Reading an import file whole: only a regular file of at most `limit` bytes
 // is read, opened without blocking (a FIFO or a device never holds the program
-// up). `bytes` holds the contents when the answer is Read.
+// up). `bytes` holds the contents when the answer is Read; `error` the errno
+// of a file not opened.
 enum class TImportRead { Read, NotOpened, TooLarge };
-TImportRead ReadImportFile(const std::string& path, size_t limit, std::string& bytes);
+TImportRead ReadImportFile(const std::string& path, size_t limit, std::string& bytes, int* error = nullptr);
 // The message for a file above its format's limit (the path in the file
 // system's bytes).
 std::string TooLargeImportText(const std::string& path, size_t limit);

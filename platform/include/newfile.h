@@ -49,6 +49,17 @@ class TNewFile {
   bool gone_ = false;  // put in place or left alone: not removed
 };
 
+// `path` with `tail` appended. Where the name of `path` fits its folder and
+// the longer one would not, the name is first cut at a whole character to
+// make room; `cutAtLeast` bytes of it (rounded to a whole character) are cut
+// in any case.
+std::string NameWithTail(const std::string& path, const std::string& tail, size_t cutAtLeast = 0);
+
+// A second name (a hard link) of the entry at `path` under a name that a
+// TNewFile for `target` would take, so that LeftNewFiles finds it when it
+// stays behind; "" with `error` set when the file system gives none.
+std::string LinkBeside(const std::string& path, const std::string& target, int& error);
+
 // The files beside `target` that a TNewFile made for it and left there (a
 // write cut short), sorted by name.
 std::vector<std::string> LeftNewFiles(const std::string& target);

@@ -3,10 +3,11 @@
 // The new contents are written into a new file beside the file (TNewFile) and
 // flushed to the disk; then the previous file becomes the backup as well,
 // while it keeps its name (a second name of it, or where the file system has
-// none a copy that takes the backup's name only once it is whole); then the
-// new file takes the name in one rename. A save cut short at any moment
-// leaves the previous or the new file under the name and a whole backup or
-// none. A name that is a symbolic link stays one: the file it leads to is
+// none a copy), made beside the backup and taking its name in one rename, so
+// that the previous backup stays until the new one is whole; then the new
+// file takes the name in one rename. A save cut short at any moment leaves
+// the previous or the new file under the name, and the previous or the new
+// backup. A name that is a symbolic link stays one: the file it leads to is
 // replaced, and its folder holds the new file while it is written and the
 // backup.
 #pragma once

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "process.h"
+
 namespace {
 ModalAnswer& Backend() { static ModalAnswer b; return b; }
 ModalAnswer& Script() { static ModalAnswer s; return s; }
@@ -17,6 +19,8 @@ ModalAnswer SetModalScript(ModalAnswer script) {
 }
 
 int RunModal(ModalRequest& request) {
+  // A box may tell of a failure for want of descriptors.
+  TReserveLetGo reserve;
   if (Script()) return Script()(request);
   if (Backend()) return Backend()(request);
   if (request.kind == ModalKind::MessageBox) {

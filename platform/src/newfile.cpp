@@ -42,17 +42,9 @@ size_t NameMax(const std::string& path) {
   return max > 0 ? static_cast<size_t>(max) : 255;
 }
 
-// "<target>.tmp<suffix>"; when the target's own name fits its folder and this
-// one would not, the target's name is cut at a whole character to make room.
+// "<target>.tmp<suffix>", cut to fit as NameWithTail cuts.
 std::string TemporaryName(const std::string& target, const std::string& suffix) {
-  const std::string tail = ".tmp" + suffix;
-  const size_t start = NameStart(target), max = NameMax(target);
-  const size_t length = target.size() - start;
-  if (length > max || length + tail.size() <= max) return target + tail;
-  size_t keep = start + (max > tail.size() ? max - tail.size() : 0);
-  // A character of several bytes stays whole.
-  while (keep > start && (static_cast<unsigned char>(target[keep]) & 0xC0) == 0x80) --keep;
-  return target.substr(0, keep) + tail;
+  return NameWithTail(target, ".tmp" + suffix);
 }
 
 bool IsSuffix(const std::string& text) {
@@ -63,6 +55,28 @@ bool IsSuffix(const std::string& text) {
 }
 
 }  // namespace
+
+std::string NameWithTail(const std::string& path, const std::string& tail, size_t cutAtLeast) {
+  const size_t start = NameStart(path), max = NameMax(path);
+  const size_t length = path.size() - start;
+  if (length > max || (cutAtLeast == 0 && length + tail.size() <= max)) return path + tail;
+  const size_t room = max > tail.size() ? max - tail.size() : 0;
+  size_t keep = start + std::min(room, length > cutAtLeast ? length - cutAtLeast : 0);
+  // A character of several bytes stays whole.
+  while (keep > start && (static_cast<unsigned char>(path[keep]) & 0xC0) == 0x80) --keep;
+  return path.substr(0, keep) + tail;
+}
+
+std::string LinkBeside(const std::string& path, const std::string& target, int& error) {
+  error = 0;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TemporaryName(target, attempt == 0 ? std::string() : Suffix(attempt));
+    if (::link(path.c_str(), name.c_str()) == 0) return name;
+    if (errno != EEXIST) break;
+  }
+  error = errno ? errno : EIO;
+  return std::string();
+}
 
 TNewFile::TNewFile(const std::string& target) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {

@@ -17,13 +17,21 @@ bool Exists(const std::string& path) {
 
 // Makes `backup` a whole copy of the file at `path`, which keeps its name:
 // a second name of the same file where the file system has them, else a copy
-// written beside the backup and renamed onto it once whole, so the backup is
-// at every moment absent or whole. 0 when done, else errno; `stopped` when a
-// hook stopped the save.
+// written beside the backup. Either is made under a name of its own and
+// renamed onto the backup once whole, so the previous backup stays until then
+// and the backup is at every moment the previous one or the new one. 0 when
+// done, else errno; `stopped` when a hook stopped the save.
 int KeepBackup(const std::string& path, const std::string& backup, const TSaveHooks& hooks, bool& stopped) {
   if (!hooks.NoHardLinks) {
-    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) return errno;
-    if (::link(path.c_str(), backup.c_str()) == 0) return 0;
+    int error = 0;
+    const std::string second = LinkBeside(path, backup, error);
+    if (!second.empty()) {
+      const bool renamed = ::rename(second.c_str(), backup.c_str()) == 0;
+      error = renamed ? 0 : errno;
+      // A backup that already was this file leaves both names to the rename.
+      ::unlink(second.c_str());
+      return error;
+    }
   }
   TNewFile copy(backup);
   if (copy.CopyFrom(path) && copy.Finish(path)) {

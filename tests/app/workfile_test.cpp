@@ -566,15 +566,23 @@ TEST_F(WorkFile, AWorkWithTheLongestNameSaves) {
   };
   TestWork w;
   info_.Reset();
-  for (const std::string& name : {std::string(251, 'n') + ".jrn", letters(124) + ".jrn", letters(125) + ".jrn"}) {
+  // Also a name without an extension of four characters, and a work opened
+  // from its backup: their backups' names are cut to fit as well, and never
+  // back to the work's own name.
+  for (const std::string& name : {std::string(251, 'n') + ".jrn", letters(124) + ".jrn", letters(125) + ".jrn",
+                                  std::string(253, 'e'), std::string(251, 'o') + ".old", letters(125) + ".old"}) {
     SCOPED_TRACE(name.size());
     const std::string path = Path(name);
+    const std::string backup = BackupName(path);
+    EXPECT_NE(backup, path);
+    EXPECT_LE(std::filesystem::path(backup).filename().string().size(), 255u);
     std::strcpy(info_.Notes, "первая");
     ASSERT_TRUE(Save(w, path));
     const std::string first = ReadAll(path);
     std::strcpy(info_.Notes, "вторая");
     ASSERT_TRUE(Save(w, path));
-    EXPECT_EQ(ReadAll(BackupName(path)), first);
+    EXPECT_EQ(ReadAll(backup), first);
+    EXPECT_NE(ReadAll(path).find("вторая"), std::string::npos);
     EXPECT_EQ(Temporaries(), 0);
 
     host_.SaveStepDone = [](TSaveStep step) { return step != TSaveStep::Written; };

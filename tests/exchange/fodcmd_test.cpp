@@ -4,11 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "angle.h"
 #include "codepage.h"
@@ -797,4 +799,133 @@ TEST_F(ExchangeCommands, LandObjectsGoOutAndComeBackThroughTheExchangeFiles) {
   bool told = false;
   for (int i = 0; i < w.Log.Count(); ++i) told = told || w.Log.Text(i).rfind("Площадь участка 1 объекта 2 ", 0) == 0;
   EXPECT_TRUE(told);
+}
+
+// A point of an old work whose coordinate is no number, or lies beyond what
+// any survey holds, is left out of every export (no reader of ours would take
+// it back) and named by the closing line; every other point reads back.
+TEST_F(ExchangeCommands, ExportsLeaveOutThePointsNoReaderTakesAndNameThem) {
+  TWork& w = *kit->Work();
+  int source = -1;
+  for (int i = 0; i < w.Base.Count && source < 0; ++i)
+    if (w.Base.Points[i].Kind == pkSource) source = i;
+  ASSERT_GE(source, 0);
+  const int far = source == 0 ? 1 : 0;
+  w.Base.Points[source].X = std::nan("");
+  w.Base.Points[far].Y = 2e9;
+  const std::string nanName = w.Base.Points[source].Name, farName = w.Base.Points[far].Name;
+  std::vector<TDataPoint> kept;
+  for (int i = 0; i < w.Base.Count; ++i)
+    if (i != source && i != far) kept.push_back(w.Base.Points[i]);
+  const std::string leftOut = ". Не записаны точки, которых не принял бы ни импорт, ни план (координата не число или "
+                              "больше 1000000000 м по модулю): " +
+                              (source < far ? nanName + " (X = не число), " + farName + " (Y = 2000000000.00)"
+                                            : farName + " (Y = 2000000000.00), " + nanName + " (X = не число)") +
+                              ".";
+  auto lastLine = [&w] { return w.Log.Text(w.Log.Count() - 1); };
+  auto sameAsKept = [&kept](const TDataTable& b) {
+    ASSERT_EQ(b.Count, int(kept.size()));
+    for (size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_STREQ(b.Points[i].Name, kept[i].Name);
+      EXPECT_EQ(CoordinateText(b.Points[i].X), CoordinateText(kept[i].X)) << kept[i].Name;
+      EXPECT_EQ(CoordinateText(b.Points[i].Y), CoordinateText(kept[i].Y)) << kept[i].Name;
+    }
+  };
+  {  // NXY, read back through the import
+    user.Answer(ModalKind::FileSave, IDOK);
+    client->RouteCommand(219);
+    EXPECT_EQ(lastLine(), "Экспорт: записан файл " + Path("site.nxy") + leftOut);
+    TDataTable b;
+    TNXYCounts counts;
+    EXPECT_EQ(ImportNXY(b, ReadAll(Path("site.nxy")), &counts), "");
+    EXPECT_EQ(counts.Refused, 0);
+    sameAsKept(b);
+  }
+  {  // XYN: each line's three fields, numbers first
+    user.Answer(ModalKind::FileSave, IDOK);
+    client->RouteCommand(232);
+    EXPECT_EQ(lastLine(), "Экспорт: записан файл " + Path("site.xyn") + leftOut);
+    std::istringstream in(ReadAll(Path("site.xyn")));
+    TDataTable b;
+    std::string x, y, name;
+    while (in >> x >> y >> name) b.AddPoint(name.c_str(), std::stod(x), std::stod(y), pkUser);
+    sameAsKept(b);
+  }
+  {  // DXF: a POINT per point kept, no coordinate that is no number
+    user.Answer(ModalKind::FileSave, IDOK);
+    client->RouteCommand(236);
+    EXPECT_EQ(lastLine(), "Экспорт: записан файл " + Path("site.dxf") + leftOut);
+    const std::string dxf = ReadAll(Path("site.dxf"));
+    size_t points = 0;
+    for (size_t at = 0; (at = dxf.find("\r\nPOINT\r\n", at)) != std::string::npos; ++at) ++points;
+    EXPECT_EQ(points, kept.size());
+    EXPECT_EQ(dxf.find("nan"), std::string::npos);
+    EXPECT_EQ(dxf.find("2000000000"), std::string::npos);
+    EXPECT_EQ(dxf.find("TEXT\r\n1\r\n" + farName + "\r\n"), std::string::npos);
+  }
+  {  // the ФОД pair, read back into a new work
+    CopyField(WorkInfo.Firm, "Межа");
+    ChooseDistrict(0);
+    ASSERT_TRUE(ExportFODTo(*client, Path("s"), 5, 9, 1997));
+    EXPECT_EQ(lastLine(), "Экспорт: записаны файлы " + Path("s.fo3") + ", " + Path("s.fo2") + leftOut);
+    TDataTable b;
+    TMessageLog l;
+    TFieldBook fb(nullptr, &b, &l);
+    TPhisicalRegister pr;
+    TUridicalRegister ur;
+    ImportFODPair({nullptr, &b, &fb, &l, &pr, &ur, nullptr, {}}, Path("s.fo2"));
+    for (int i = 0; i < l.Count(); ++i) EXPECT_EQ(l.Text(i).find("Внимание"), std::string::npos) << l.Text(i);
+    sameAsKept(b);
+  }
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+// A failed export of the pair leaves whatever stands under its two names as
+// it was, also what is no regular file.
+TEST_F(ExchangeCommands, AFailedPairLeavesAFIFOAndAFolderUnderItsNames) {
+  ASSERT_EQ(::mkfifo(Path("x.fo3").c_str(), 0600), 0);
+  std::filesystem::create_directory(Path("x.fo2"));
+  CopyField(WorkInfo.Firm, "Межа");
+  ChooseDistrict(0);
+  user.Answer(ModalKind::MessageBox, IDOK);
+  EXPECT_FALSE(ExportFODTo(*client, Path("x"), 5, 9, 1997));
+  EXPECT_EQ(user.Asked().back().text, "Не могу открыть файл " + Path("x.fo2") + ": " + SystemErrorText(EISDIR));
+  EXPECT_EQ(std::filesystem::symlink_status(Path("x.fo3")).type(), std::filesystem::file_type::fifo);
+  EXPECT_TRUE(std::filesystem::is_directory(Path("x.fo2")));
+  EXPECT_TRUE(std::filesystem::is_empty(Path("x.fo2")));
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+// A pair without its topo-register file: the journal is read, the box and
+// the log name the missing file with the system's reason, and the closing
+// line says that the register was not read. What an export cut short left
+// beside the pair is named by the import and removed by the next export.
+TEST_F(ExchangeCommands, APairWithoutItsRegisterOrBesideALeftoverSaysSo) {
+  TWork& w = *kit->Work();
+  CopyField(WorkInfo.Firm, "Межа");
+  ChooseDistrict(0);
+  ASSERT_TRUE(ExportFODTo(*client, Path("p"), 5, 9, 1997));
+  std::filesystem::rename(Path("p.fo3"), Path("p.fo3.tmp.123456"));
+  const int before = w.Log.Count();
+  OpenFile("p.fo2");
+  user.Answer(ModalKind::MessageBox, IDOK);
+  client->RouteCommand(194);
+  const std::string why = "Не могу открыть файл " + Path("p.fo3") + ": нет такого файла или папки";
+  EXPECT_EQ(user.Asked().back().text, why);
+  std::vector<std::string> lines;
+  for (int i = before; i < w.Log.Count(); ++i) lines.push_back(w.Log.Text(i));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines.front(), "Внимание! Рядом с файлом " + Path("p.fo3") + " остался файл " + Path("p.fo3.tmp.123456") +
+                               ": экспорт этой пары ФОДа был прерван, её файлы могут быть от разных экспортов.");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Импорт файла-журнала ФОДа прошел успешно"), lines.end());
+  EXPECT_EQ(lines[lines.size() - 2], why);
+  EXPECT_EQ(lines.back(), "Импорт ФОДа выполнен не полностью: файл-топорегистр " + Path("p.fo3") + " не прочитан.");
+
+  ChooseDistrict(0);
+  ASSERT_TRUE(ExportFODTo(*client, Path("p"), 5, 9, 1997));
+  EXPECT_FALSE(std::filesystem::exists(Path("p.fo3.tmp.123456")));
+  EXPECT_EQ(user.Pending(), 0u);
 }

@@ -3,6 +3,8 @@
 // and the mark codes of the coordinate table.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 
 #include "exchangetest.h"
@@ -89,6 +91,15 @@ TEST_F(ExchangeTest, ObjectBlockNamesLandUsersAndPointsByTheirPlaces) {
             0u);
   const std::string tail = "]\r\n_СДЕЛАЛ =   \"\" \r\n_ПРОВЕРИЛ =  \"\" \r\n]\r\n";
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+
+  // A point the coordinate table leaves out (no number) moves every later
+  // row up by one.
+  base.Points[base.FindPoint("00")].X = std::nan("");
+  out.clear();
+  ASSERT_TRUE(WriteObjectFOD(out, o, 1, base, 5, notes, stop));
+  EXPECT_NE(out.find("_АКТ_СДАЧИ_МЗ = [ [\r\n6 ]"), std::string::npos);
+  EXPECT_NE(out.find("_ГРАНИЦА = [ 1 2 3  ]"), std::string::npos);
+  EXPECT_NE(out.find("_КОНТУР = [\r\n1  [ 6 ] 3 ]"), std::string::npos) << out;
 }
 
 TEST_F(ExchangeTest, ObjectMessagesStopTheExportOrLetItGoOn) {

@@ -1,3 +1,4 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -5,6 +6,7 @@
 #include <cstring>
 
 #include "basicxy.h"
+#include "process.h"
 #include "pivotsettest.h"
 #include "pstream.h"
 
@@ -347,6 +349,39 @@ TEST_F(Store, ASaveStoppedAfterAnyStepLeavesTheOldOrTheNewPoints) {
       if (entry.path().filename().string().find(".tmp") != std::string::npos)
         std::filesystem::remove(entry.path());
   }
+}
+
+// With the program's own set-up (not the test's), a save past the
+// process's file-size limit is refused with its reason and the file stays;
+// run in a child process, which SIGXFSZ would end.
+TEST_F(Store, ASaveBeyondTheFileSizeLimitIsRefusedWithItsReason) {
+  Write(file_, "1#1.000#1.000\r\n");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto child = [this] {
+    PrepareProcess();
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    struct rlimit tiny;
+    getrlimit(RLIMIT_FSIZE, &tiny);
+    tiny.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    bool saved = true;
+    {
+      TBasicXYArray store(file_.c_str());
+      for (int i = 2; i < 12; ++i) store.Add(std::to_string(i).c_str(), i, i);
+      saved = store.Save();
+      store.Modified = 0;
+    }
+    int failed = saved;
+    const std::string why = "файл слишком велик для этого диска\r\nПрежний файл не изменён.";
+    if (user.Asked().size() != 1 || user.Asked()[0].text.find(why) == std::string::npos) failed |= 2;
+    if (Read(file_) != "1#1.000#1.000\r\n") failed |= 4;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      if (entry.path().filename().string().find(".tmp") != std::string::npos) failed |= 8;
+    std::filesystem::remove_all(dir_);
+    std::_Exit(failed);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 // A store that is gone while its backup or a new file of a save cut short
