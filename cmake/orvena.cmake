@@ -17,11 +17,25 @@ function(orvena_target target)
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
-# A test program: GoogleTest, headless Qt, its tests registered with CTest.
+# The test programs' own code checks; the libraries it calls do the work. It
+# is compiled without optimisation, which halves the time its many expanded
+# assertions cost the compiler (most of the build is test code) and costs the
+# runs next to nothing. Everything that shares its precompiled header must be
+# compiled so too.
+function(orvena_test_code target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
+# A test program: GoogleTest, headless Qt, registered with CTest as one test
+# that runs all of its cases in one process (a process a case would spend
+# more on starting, loading the libraries and the sanitizer's exit checks than
+# on most cases). One case is run with
+#   build/bin/PROGRAM --gtest_filter=Suite.Case
 # The locale is the caller's: the suite also runs under the Russian one.
 function(orvena_test target)
   add_executable(${target} ${ARGN})
   orvena_target(${target})
+  orvena_test_code(${target})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main orvtestsupport)
   if(ORVENA_PCH)
     # The header precompiled for the test support; -fPIC as there, or the
@@ -29,7 +43,6 @@ function(orvena_test target)
     target_compile_options(${target} PRIVATE -fPIC)
     target_precompile_headers(${target} REUSE_FROM orvtestsupport)
   endif()
-  gtest_discover_tests(${target}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
