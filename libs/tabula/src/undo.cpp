@@ -195,6 +195,10 @@ void TVellTable::SaveDeleteLineKeepRedoTexts(int row, std::vector<TTabulaValue> 
   PushUndo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(cells)), true);
 }
 
+void TVellTable::SaveDeletedLine(int row, std::vector<TTabulaValue> cells) {
+  PushUndo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(cells)), false);
+}
+
 void TVellTable::SaveDeleteLineToRedo(int row, std::vector<TTabulaValue> cells) {
   PushRedo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(cells)));
 }
