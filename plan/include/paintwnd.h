@@ -124,6 +124,11 @@ class TPaintWindow : public TCWindow {
   // Command 122: the whole base of points, each point at least
   // ShowAllMargin pixels from the window's edges.
   void CmShowAll();
+  // A work's first view: until the user chooses another (a rectangle
+  // fitted, a key), every painting shows the whole base as CmShowAll does.
+  // A plan read with the view it starts with (no offsets, 1 m per pixel)
+  // does so too.
+  void ShowWholeBaseUntilMoved() { followsBase_ = true; }
   static constexpr int ShowAllMargin = 32;
   // The side of a point's square on the plan, in pixels.
   static constexpr int PointDot = 4;
@@ -192,11 +197,15 @@ class TPaintWindow : public TCWindow {
  private:
   void Init();
   bool IsEmptyBase() const;
-  void ZoomToBaseWithMargin();
+  // The rectangle, or the base with the margin of CmShowAll, fitted into the
+  // window without repainting it: whether the view changed.
+  bool Fit(double x1, double y1, double x2, double y2);
+  bool FitBaseWithMargin();
   TSizePlus* ZoomBox() const { return dynamic_cast<TSizePlus*>(Tool.get()); }
   size_t cursorTextLength_ = 0;
   std::unique_ptr<TBitmap> backBitmap_;
   std::unique_ptr<TMemoryDC> backDC_;
   bool resetting_ = false;
+  bool followsBase_ = false;
   TColor ground_ = TColor(0xFFFFFF);
 };

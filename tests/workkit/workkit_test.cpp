@@ -172,6 +172,42 @@ TEST_F(Work, ShowOnPlanBringsThePlanToTheChosenPoint) {
   EXPECT_NEAR(plan.View().PlaneY(c.Width() / 2), 2060.25, plan.Scale);
 }
 
+// A work's first plan view shows the whole work with the margin of
+// "Показать все": the sample as it was stored, and a new work after an
+// import, its plan brought up from the standard layout.
+TEST_F(Work, TheFirstPlanViewShowsTheWholeWork) {
+  auto wholeInView = [&](TWork& w) {
+    TPaintWindow& plan = *w.PlanWindow;
+    client->CmShowWindow(TWorkWindowKind::Plan);
+    orvtest::Pump();
+    const TRect c = plan.GetClientRect();
+    ASSERT_GT(c.Width(), 2 * TPaintWindow::ShowAllMargin);
+    const TPlanView v = plan.View();
+    const int m = TPaintWindow::ShowAllMargin;
+    for (int i = 0; i < w.Base.Count; ++i) {
+      const TDataPoint& p = w.Base.Points[i];
+      EXPECT_TRUE(v.Column(p.Y) >= m - 1 && v.Column(p.Y) <= c.Width() - m + 1 && v.Row(p.X) >= m - 1 &&
+                  v.Row(p.X) <= c.Height() - m + 1)
+          << p.Name << " at " << v.Column(p.Y) << ", " << v.Row(p.X);
+    }
+  };
+  std::filesystem::copy_file(ORVENA_SAMPLE, Path("sample.jrn"));
+  Open(Path("sample.jrn"));
+  ASSERT_TRUE(client->IsWorkOpen());
+  wholeInView(*kit->Work());
+  CloseWithout();
+
+  // The points of an import come into the base of a new work.
+  New();
+  ASSERT_TRUE(client->IsWorkOpen());
+  TWork& w = *kit->Work();
+  w.Base.AddPoint("П1", 6100, 2000, pkUser);
+  w.Base.AddPoint("П3", 6020, 2610, pkUser);
+  w.Base.AddPoint("Кол-5", 6012.6, 2392.45, pkUser);
+  wholeInView(w);
+  CloseWithout();
+}
+
 // The plan draws the parcels of the work's land objects with the other lines.
 TEST_F(Work, PlanDrawsTheParcelsOfTheLandObjects) {
   New();
