@@ -294,9 +294,11 @@ void TPaintWindow::EvRButtonDown(uint, const TPoint&) {
 
 int TPaintWindow::Write(opstream& os) {
   TCWindow::Write(os);
-  os.writeDouble(OffsetX);
-  os.writeDouble(OffsetY);
-  os.writeDouble(Scale);
+  // A view nobody chose is stored as the one a plan starts with: the work
+  // opens again with the whole base in view, whatever window it gets.
+  os.writeDouble(followsBase_ ? 0.0 : OffsetX);
+  os.writeDouble(followsBase_ ? 0.0 : OffsetY);
+  os.writeDouble(followsBase_ ? 1.0 : Scale);
   return os.good() ? 0 : -1;
 }
 

@@ -126,8 +126,8 @@ class TPaintWindow : public TCWindow {
   void CmShowAll();
   // A work's first view: until the user chooses another (a rectangle
   // fitted, a key), every painting shows the whole base as CmShowAll does.
-  // A plan read with the view it starts with (no offsets, 1 m per pixel)
-  // does so too.
+  // Such a view is stored as the one a plan starts with (no offsets, 1 m
+  // per pixel), and a plan read with that view does so too.
   void ShowWholeBaseUntilMoved() { followsBase_ = true; }
   static constexpr int ShowAllMargin = 32;
   // The side of a point's square on the plan, in pixels.

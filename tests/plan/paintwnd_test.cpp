@@ -187,6 +187,13 @@ TEST(PlanView, TheFirstViewShowsTheWholeBaseUntilTheUserMovesIt) {
   p.Add("3", 1000, 2400);
   paint(p);
   EXPECT_NEAR(p.plan->Scale, 2 * FittedScale, 1e-9);
+  // Stored as the view a plan starts with, to show the whole base again.
+  opstream start;
+  start.writeDouble(0);
+  start.writeDouble(0);
+  start.writeDouble(1.0);
+  const std::string record = Record(*p.plan);
+  EXPECT_EQ(record.substr(record.size() - 24), start.data());
 
   const struct {
     const char* what;

@@ -83,8 +83,7 @@ void Fill(TWork& w) {
   auto* firm = new TUridicalSubject;
   std::strcpy(firm->FullName, "ООО \"Межа\"");
   w.UridicalSubjects.Add(firm);
-  w.PlanWindow->OffsetX = 15;
-  w.PlanWindow->Scale = 0.25;
+  w.PlanWindow->ZoomTo(6100, 2000, 6050, 2030);
 }
 
 }  // namespace
@@ -112,6 +111,7 @@ TEST_F(Work, NewSaveCloseOpenRoundTripsByteForByte) {
   EXPECT_EQ(client->Messages, &w->Log);
 
   Fill(*w);
+  const double scale = w->PlanWindow->Scale, offsetX = w->PlanWindow->OffsetX;
   EXPECT_EQ(w->BaseWindow->List->GetCount(), 3);
   EXPECT_EQ(w->JurnalWindow->StationList->GetCount(), 1);
   EXPECT_EQ(w->JurnalWindow->HodList->GetCount(), 1);
@@ -140,7 +140,8 @@ TEST_F(Work, NewSaveCloseOpenRoundTripsByteForByte) {
   ASSERT_EQ(w->PhisicalSubjects.Count(), 1);
   EXPECT_STREQ(w->PhisicalSubjects[0]->ShortName, "Иванов И.И.");
   ASSERT_EQ(w->UridicalSubjects.Count(), 1);
-  EXPECT_EQ(w->PlanWindow->Scale, 0.25);
+  EXPECT_EQ(w->PlanWindow->Scale, scale);
+  EXPECT_EQ(w->PlanWindow->OffsetX, offsetX);
   // The frames come back as they were stored.
   EXPECT_TRUE(w->BaseWindow->Frame()->IsIconic());
   EXPECT_EQ(frame->GetCaption(), "Orvena - ");  // the order code New left empty
