@@ -161,6 +161,7 @@ void TWork::MakeWindows() {
   MessageWindow = std::make_unique<TMessageWindow>(&Client, Log);
   show(*MessageWindow, 0, 300, 720, 200);
   PlanWindow = std::make_unique<TPaintWindow>(&Client, Base, PlanHost);
+  PlanWindow->ShowWholeBaseUntilMoved();
   show(*PlanWindow, 0, 300, 720, 300);
   baseRecord_.Window = BaseWindow.get();
   jurnalRecord_.Window = JurnalWindow.get();

@@ -4,9 +4,12 @@
 // coordinates and map-sheet number of its top-left corner. The plan is drawn
 // inside the frame of the corner crosses only; the sheet's texts stand
 // outside it (the order code and the corner in the top margin). A sheet is
-// printed when a point counts for it (in its frame or its margins) or a
-// line of the plan crosses its frame, so that every line inside the area
-// lies on a printed sheet.
+// printed when a point other than a source point counts for it (in its
+// frame or its margins) or a line of the survey crosses its frame, so that
+// every side of a parcel or building and every traverse leg between points
+// that are not source points lies on a printed sheet. A leg to a source
+// point (an orientation kilometres away) makes no sheet of its own: it is
+// drawn on the sheets printed anyway.
 //
 // Page positions: u to the right of the printable area's left edge and v
 // below its top edge, in 0.1 mm; a plane point (X, Y) of a sheet whose
@@ -216,7 +219,7 @@ void TPaintWindow::CmPrint() {
   Host.EndPrint(*dc);
 }
 
-void TPaintWindow::DrawLinesOnSheet(TDC& dc, double x0, double y0, double l) {
+void TPaintWindow::DrawLinesOnSheet(TDC& dc, double x0, double y0, double l, bool toSourcePoints) {
   if (PrintOptions.Contours) {
     int objects = Host.ObjectCount();
     for (int i = 0; i < objects; ++i) {
@@ -224,7 +227,7 @@ void TPaintWindow::DrawLinesOnSheet(TDC& dc, double x0, double y0, double l) {
       if (PlanLayerShown(5)) Host.DrawHousesOnSheet(i, dc, x0, y0, l);
     }
   }
-  if (PrintOptions.Hods && PlanLayerShown(4)) Host.DrawHodsOnSheet(dc, x0, y0, l);
+  if (PrintOptions.Hods && PlanLayerShown(4)) Host.DrawHodsOnSheet(dc, x0, y0, l, toSourcePoints);
 }
 
 void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRight, int yLeft) {
@@ -268,13 +271,14 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
         for (long long r = r0; r <= r1; ++r)
           if (s.V(p.X, s.X0(r), v)) sheets[{c, r}].push_back(i);
   }
-  // A sheet whose frame a line of the plan crosses is printed too, even
-  // with no point on it: no part of a parcel, building or traverse inside
-  // the area is left off the paper.
+  // A sheet whose frame a line of the survey crosses is printed too, even
+  // with no point on it: no part of a parcel, building or traverse leg
+  // inside the area is left off the paper. The legs to source points are
+  // not asked for here.
   {
     TLineCollector lines;
     lines.SetMapMode(MM_LOMETRIC);
-    DrawLinesOnSheet(lines, double(s.Xtop), double(s.Yleft), s.l);
+    DrawLinesOnSheet(lines, double(s.Xtop), double(s.Yleft), s.l, false);
     const double a = double(s.A) / s.l, b = double(s.B) / s.l;  // one column, one row on the page
     for (const TLineCollector::Segment& g : lines.Segments) {
       if (!std::isfinite(g.u1) || !std::isfinite(g.v1) || !std::isfinite(g.u2) || !std::isfinite(g.v2)) continue;

@@ -130,6 +130,14 @@ TPlanView TPaintWindow::View() const {
 }
 
 int TPaintWindow::ZoomTo(double x1, double y1, double x2, double y2) {
+  followsBase_ = false;
+  Fit(x1, y1, x2, y2);
+  Invalidate(true);
+  return 1;
+}
+
+bool TPaintWindow::Fit(double x1, double y1, double x2, double y2) {
+  const double scale = Scale, offsetX = OffsetX, offsetY = OffsetY;
   TRect c = GetClientRect();
   double w = c.Width() > 0 ? c.Width() : 1, h = c.Height() > 0 ? c.Height() : 1;
   double fit = std::max(std::fabs(y1 - y2) / w, std::fabs(x2 - x1) / h);
@@ -145,27 +153,27 @@ int TPaintWindow::ZoomTo(double x1, double y1, double x2, double y2) {
     OffsetX = ox;
     OffsetY = oy;
   }
-  Invalidate(true);
-  return 1;
+  return Scale != scale || OffsetX != offsetX || OffsetY != offsetY;
 }
 
 // The extent of the base fitted into the window less a margin on every side
 // (less in a window too small for it): no point sits on the window's edge,
 // and the names beside the points stay in view.
-void TPaintWindow::ZoomToBaseWithMargin() {
+bool TPaintWindow::FitBaseWithMargin() {
   const TRect c = GetClientRect();
   const int margin = std::max(0, std::min(ShowAllMargin, std::min(c.Width(), c.Height()) / 4));
   const double w = std::max(1, c.Width() - 2 * margin), h = std::max(1, c.Height() - 2 * margin);
   const double fit = std::max((Base.MaxY - Base.MinY) / w, (Base.MaxX - Base.MinX) / h);
   const double pad = UsableScale(fit) ? margin * fit : 0;
-  ZoomTo(Base.MaxX + pad, Base.MaxY + pad, Base.MinX - pad, Base.MinY - pad);
+  return Fit(Base.MaxX + pad, Base.MaxY + pad, Base.MinX - pad, Base.MinY - pad);
 }
 
 void TPaintWindow::CmShowAll() {
   if (IsEmptyBase())
-    ZoomTo(0, 0, 0, 0);
+    Fit(0, 0, 0, 0);
   else
-    ZoomToBaseWithMargin();
+    FitBaseWithMargin();
+  Invalidate(true);
   if (TSizePlus* box = ZoomBox()) box->Shown = false;
   // A measurement in progress starts again.
   if (Mode == 8) {
@@ -286,9 +294,11 @@ void TPaintWindow::EvRButtonDown(uint, const TPoint&) {
 
 int TPaintWindow::Write(opstream& os) {
   TCWindow::Write(os);
-  os.writeDouble(OffsetX);
-  os.writeDouble(OffsetY);
-  os.writeDouble(Scale);
+  // A view nobody chose is stored as the one a plan starts with: the work
+  // opens again with the whole base in view, whatever window it gets.
+  os.writeDouble(followsBase_ ? 0.0 : OffsetX);
+  os.writeDouble(followsBase_ ? 0.0 : OffsetY);
+  os.writeDouble(followsBase_ ? 1.0 : Scale);
   return os.good() ? 0 : -1;
 }
 
@@ -298,11 +308,15 @@ int TPaintWindow::Read(ipstream& is, int version) {
     char older[14];
     is.readBytes(older, sizeof older);
     if (!is.good()) return -1;
+    followsBase_ = false;
     CmShowAll();
   } else {
     double ox = is.readDouble(), oy = is.readDouble(), s = is.readDouble();
     if (!is.good()) return -1;
-    // A view that no transform can use opens with the whole base.
+    // A view that no transform can use opens with the whole base. The view
+    // a plan starts with (no offsets, 1 m per pixel) is one nobody chose:
+    // the work opens with the whole base in view, as a new one does.
+    followsBase_ = ox == 0 && oy == 0 && s == 1.0;
     if (UsableScale(s) && std::isfinite(ox) && std::isfinite(oy)) {
       OffsetX = ox;
       OffsetY = oy;
@@ -477,6 +491,9 @@ void TPaintWindow::Paint(TDC& dc, bool, TRect& rect) {
     SetBkgndColor(ground);
     dc.FillRect(rect, TBrush(ground));
   }
+  // Until the user chooses a view the plan shows the whole base; a view
+  // that moves for it is drawn whole at the next painting.
+  if (followsBase_ && !IsEmptyBase() && c.Width() > 0 && c.Height() > 0 && FitBaseWithMargin()) Invalidate(true);
   try {
     PaintPlan(dc, rect, c.Width(), c.Height());
     resetting_ = false;
@@ -515,6 +532,7 @@ void TPaintWindow::EvKeyDown(uint key, uint repeatCount, uint flags) {
   bool handled = key == VK_PRIOR || key == VK_NEXT || key == VK_HOME || key == VK_END || key == VK_LEFT ||
                  key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
   if (handled && boxShown) box->HideBox();
+  if (handled) followsBase_ = false;
   switch (key) {
     case VK_PRIOR: OffsetX -= h * s; break;
     case VK_NEXT: OffsetX += h * s; break;

@@ -88,11 +88,12 @@ class THod : public TWindowsShell {
   // nothing when the computation fails).
   void Print(TDC& dc);
   // The broken line of the traverse on the plan (pixels, clipped to `clip`)
-  // and on a sheet of the printed plan. 1 when a point is not in the base
-  // (nothing drawn), else 0.
+  // and on a sheet of the printed plan; on the sheet, without
+  // `toSourcePoints`, only the legs between points that are not source
+  // points. 1 when a point is not in the base (nothing drawn), else 0.
   int DrawOnPlan(TDC& dc, double originX, double originY, double scale, double offsetX, double offsetY,
                  const TRect& clip);
-  int DrawOnSheet(TDC& dc, double originX, double originY, double k);
+  int DrawOnSheet(TDC& dc, double originX, double originY, double k, bool toSourcePoints = true);
 
   int Computed = 0;
   TFieldBook* Jurnal;

@@ -69,35 +69,45 @@ int TGoodTextDC::FootNote(int x, int y, const char* text, int angFrom, int angTo
   TSize e = Extent(text);
   int w = e.cx, h = e.cy;
   SelectObject(Turned(0, true));
-  int theta = angFrom, L = 30;
   const int64_t top = -int64_t(OrgY), bottom = -int64_t(OrgY) - 10 * int64_t(GridRows);
   const int64_t left = OrgX, right = int64_t(OrgX) + 10 * int64_t(GridCols);
-  for (;;) {
-    double phi = theta * M_PI / 180, s = std::sin(phi), c = std::cos(phi);
-    int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
-    if (CheckLine(x + Trunc(21 * s), y + Trunc(21 * c), ex, ey) && int64_t(ey) + h < top && ey > bottom &&
-        int64_t(ex) + w < right && int64_t(ex) - w > left) {
-      int tx = theta <= 180 ? ex : ex - w;
-      if (TextOut(tx, ey + h, text, -1)) {
-        RestoreFont();
-        TPoint pen = GetCurrentPosition();
-        MoveTo(x, y);
-        LineTo(ex, ey, 1);
-        MoveTo(pen.x, pen.y);
-        return 1;
+  // The leader must be free from just outside the point. Where that leaves
+  // no place (the point boxed in by its sign, its sides, an arc's marks and
+  // a grid cross on it), the label moves further out: its leader free past
+  // the point's sign and a grid cross's arm, its text kept on the drawing
+  // by the side it stands on.
+  constexpr int kNear = 21, kPastSign = 60;
+  for (int clear : {kNear, kPastSign}) {
+    int theta = angFrom, L = 30;
+    for (;;) {
+      double phi = theta * M_PI / 180, s = std::sin(phi), c = std::cos(phi);
+      int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
+      const bool inside = clear == kNear ? int64_t(ex) + w < right && int64_t(ex) - w > left
+                          : theta <= 180 ? int64_t(ex) + w < right && ex > left
+                                         : int64_t(ex) - w > left && ex < right;
+      if (L > clear && CheckLine(x + Trunc(clear * s), y + Trunc(clear * c), ex, ey) && int64_t(ey) + h < top &&
+          ey > bottom && inside) {
+        int tx = theta <= 180 ? ex : ex - w;
+        if (TextOut(tx, ey + h, text, -1)) {
+          RestoreFont();
+          TPoint pen = GetCurrentPosition();
+          MoveTo(x, y);
+          LineTo(ex, ey, 1);
+          MoveTo(pen.x, pen.y);
+          return 1;
+        }
       }
-    }
-    if (theta < angTo) {
-      theta += 7;
-    } else {
-      theta = angFrom;
-      L += 10;
-    }
-    if (L > 700) {
-      RestoreFont();
-      return 0;
+      if (theta < angTo) {
+        theta += 7;
+      } else {
+        theta = angFrom;
+        L += 10;
+      }
+      if (L > 700) break;
     }
   }
+  RestoreFont();
+  return 0;
 }
 
 int TGoodTextDC::TextNearPoint(int x, int y, const char* text) { return FootNote(x, y, text, 0, 360); }

@@ -68,10 +68,11 @@ class TPlanHost {
   virtual void EndPrint(TDC& dc) {}
   virtual int RunPrintDialog(TWindow* parent, TPlanPrintOptions& options) { return IDCANCEL; }
   // The same lines on a printed sheet whose top-left plane corner is (x0,
-  // y0), at l metres of the plane per 0.1 mm of paper.
+  // y0), at l metres of the plane per 0.1 mm of paper; the traverses'
+  // legs that end at a source point only with `toSourcePoints`.
   virtual void DrawParcelsOnSheet(int object, TDC& dc, double x0, double y0, double l) {}
   virtual void DrawHousesOnSheet(int object, TDC& dc, double x0, double y0, double l) {}
-  virtual void DrawHodsOnSheet(TDC& dc, double x0, double y0, double l) {}
+  virtual void DrawHodsOnSheet(TDC& dc, double x0, double y0, double l, bool toSourcePoints) {}
 };
 
 // The map-sheet numbers of a plane position: blocks of 4000 m, then the
@@ -123,6 +124,11 @@ class TPaintWindow : public TCWindow {
   // Command 122: the whole base of points, each point at least
   // ShowAllMargin pixels from the window's edges.
   void CmShowAll();
+  // A work's first view: until the user chooses another (a rectangle
+  // fitted, a key), every painting shows the whole base as CmShowAll does.
+  // Such a view is stored as the one a plan starts with (no offsets, 1 m
+  // per pixel), and a plan read with that view does so too.
+  void ShowWholeBaseUntilMoved() { followsBase_ = true; }
   static constexpr int ShowAllMargin = 32;
   // The side of a point's square on the plan, in pixels.
   static constexpr int PointDot = 4;
@@ -144,12 +150,16 @@ class TPaintWindow : public TCWindow {
   // The sheets of the area (plane metres, north and south edges, east and
   // west edges) at 1 : scale: one page for every sheet on which a point
   // other than a source point falls (in its frame or its margins) or whose
-  // frame a printed line crosses, west to east, north to south in each
-  // column. Nothing for an empty base or a scale below 1 : 10.
+  // frame a printed line of the survey crosses (a side of a parcel or a
+  // building, a traverse leg between points that are not source points),
+  // west to east, north to south in each column. A leg to a source point is
+  // drawn on the sheets printed anyway. Nothing for an empty base or a
+  // scale below 1 : 10.
   void PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRight, int yLeft);
   // The parcels, buildings and traverses that the print options and the
-  // plan's layers show, on a sheet whose top-left corner is (x0, y0).
-  void DrawLinesOnSheet(TDC& dc, double x0, double y0, double l);
+  // plan's layers show, on a sheet whose top-left corner is (x0, y0); the
+  // traverses' legs to source points only with `toSourcePoints`.
+  void DrawLinesOnSheet(TDC& dc, double x0, double y0, double l, bool toSourcePoints = true);
 
   int Read(ipstream& is, int version) override;
   int Write(opstream& os) override;
@@ -187,11 +197,15 @@ class TPaintWindow : public TCWindow {
  private:
   void Init();
   bool IsEmptyBase() const;
-  void ZoomToBaseWithMargin();
+  // The rectangle, or the base with the margin of CmShowAll, fitted into the
+  // window without repainting it: whether the view changed.
+  bool Fit(double x1, double y1, double x2, double y2);
+  bool FitBaseWithMargin();
   TSizePlus* ZoomBox() const { return dynamic_cast<TSizePlus*>(Tool.get()); }
   size_t cursorTextLength_ = 0;
   std::unique_ptr<TBitmap> backBitmap_;
   std::unique_ptr<TMemoryDC> backDC_;
   bool resetting_ = false;
+  bool followsBase_ = false;
   TColor ground_ = TColor(0xFFFFFF);
 };

@@ -225,3 +225,22 @@ TEST(TraverseDrawing, SheetStartsBelowTheTopLeftCorner) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].Args, (std::vector<int>{300, -300, 200, -200}));
 }
+
+// The legs that make the printed plan's sheets: without the legs to source
+// points only those between the traverse's own points are drawn, the pen
+// moving past the others.
+TEST(TraverseDrawing, SheetLegsToSourcePointsOnlyWhenAsked) {
+  Book b;
+  b.Point("S1", 1000, 500);
+  b.Point("1", 990, 510, pkControl);
+  b.Point("2", 980, 520, pkControl);
+  b.Point("S2", 970, 530);
+  THod* hod = b.Hod({"S1", "1", "2", "S2"});
+  TFixedPage all, survey;
+  EXPECT_EQ(hod->DrawOnSheet(all, 1000, 500, 0.1), 0);
+  EXPECT_EQ(hod->DrawOnSheet(survey, 1000, 500, 0.1, false), 0);
+  EXPECT_EQ(all.Count("LineTo"), 3);
+  auto legs = survey.CallsOf("LineTo");
+  ASSERT_EQ(legs.size(), 1u);
+  EXPECT_EQ(legs[0].Args, (std::vector<int>{300, -300, 200, -200}));  // from 1 to 2
+}

@@ -38,7 +38,11 @@ void AddFigures(TWork& work) {
       {"A3", 5960, 2350}, {"A4", 5960, 2250},
       // A shed of 5 x 2.5 m (12.5 m²) and a house of 18 x 11 m (198 m²).
       {"S1", 6062.10, 2201.30}, {"S2", 6067.10, 2201.30}, {"S3", 6067.10, 2203.80}, {"S4", 6062.10, 2203.80},
-      {"H1", 6081.00, 2205.00}, {"H2", 6099.00, 2205.00}, {"H3", 6099.00, 2216.00}, {"H4", 6081.00, 2216.00}};
+      {"H1", 6081.00, 2205.00}, {"H2", 6099.00, 2205.00}, {"H3", 6099.00, 2216.00}, {"H4", 6081.00, 2216.00},
+      // A square of 40 m whose west side bows 9 m into it: its north-west
+      // corner Р9-2 stands boxed in by the arc, the north side and a grid
+      // cross.
+      {"Р9-1", 5810, 2400}, {"Р9-5", 5830, 2409}, {"Р9-2", 5850, 2400}, {"Р9-3", 5850, 2440}, {"Р9-4", 5810, 2440}};
   for (const Spot& s : spots) work.Base.AddPoint(s.name, s.x, s.y, s.kind);
 
   TLandObjects& objects = work.Objects;
@@ -61,6 +65,7 @@ void AddFigures(TWork& work) {
   };
   parcel({"L1", "L2", "L3", "L4", "L5", "L6"});
   parcel({"A1", "@A5", "A2", "A3", "A4"});
+  parcel({"Р9-1", "@Р9-5", "Р9-2", "Р9-3", "Р9-4"});
   house({"S1", "S2", "S3", "S4"});
   house({"H1", "H2", "H3", "H4"});
   o->Compute();

@@ -176,7 +176,8 @@ std::string MakeFiguresWork(const fs::path& dir, bool exchange) {
 
 // The sample work and a second land object: an L listed clockwise whose inner
 // corner the directions alone make -90°, a parcel whose side is an arc 1 mm
-// out of line, a shed of 5 x 2.5 m and a house of 198 m².
+// out of line, a square whose west side is an arc bowing into it, a shed of
+// 5 x 2.5 m and a house of 198 m².
 TEST(MakePrints, FiguresAgreeOnEveryPageAndWithTheExchangeFiles) {
   const fs::path dir = fs::temp_directory_path() / ("orvena-figures-" + std::to_string(::getpid()));
   const std::string rc = MakeFiguresWork(dir, true);
@@ -207,6 +208,11 @@ TEST(MakePrints, FiguresAgreeOnEveryPageAndWithTheExchangeFiles) {
                            "parcel-2-catalogue", "parcel-2-plan", "building-1-explication", "building-1-outline",
                            "building-2-outline", "explications"})
     EXPECT_FALSE(HasNegativeFigure(page(name))) << name;
+  // The square with the inward arc: every corner is labelled on its plan,
+  // the one boxed in by the arc too.
+  const std::string inward = page("parcel-3-plan");
+  for (const char* corner : {"Р9-1", "Р9-2", "Р9-3", "Р9-4", "Р9-5"})
+    EXPECT_TRUE(Contains(inward, corner)) << Cp1251ToUtf8(corner) << "\n" << inward;
 
   // The shed of 12.5 m² is 13 m² wherever it is shown, and the totals add
   // what the pages show.

@@ -467,6 +467,43 @@ TEST(ContourPrint, ArcSidesOfAnyRadiusRunBetweenTheirCorners) {
   }
 }
 
+// A square parcel whose west side is an arc bowing into it, listed either
+// way round: the corner where the arc ends on the north side is boxed in by
+// its sign, the side, the arc and the grid cross on it, and its label moves
+// out to a free place; every corner is labelled.
+TEST(BoundaryPlan, EveryCornerOfAParcelWithAnInwardArcIsLabelled) {
+  MarginalNotesMinimum = 20;
+  MarginalNotesMargin = 50;
+  for (double side : {20.0, 100.0})
+    for (double bow : {0.05, 0.2, 0.45})
+      for (bool clockwise : {false, true}) {
+        SCOPED_TRACE(std::to_string(side) + " m, bow " + std::to_string(bow) + (clockwise ? ", clockwise" : ""));
+        Owner owner;
+        TPrintFrame frame;
+        // South-west, the arc's middle, north-west, north-east, south-east.
+        std::vector<std::pair<double, double>> xy = {{0, 0}, {side / 2, side * bow}, {side, 0}, {side, side}, {0, side}};
+        if (clockwise) std::reverse(xy.begin() + 1, xy.end());
+        std::vector<std::string> ring;
+        for (size_t i = 0; i < xy.size(); ++i) {
+          ring.push_back("Р9-" + std::to_string(i + 1));
+          owner.host.base.AddPoint(ring.back().c_str(), xy[i].first, xy[i].second, pkUser);
+        }
+        const size_t middle = clockwise ? 4 : 1;
+        ring[middle] = "@" + ring[middle];
+        TCatalog* parcel = owner.Parcel(0, ring);
+        ASSERT_TRUE(parcel->Compute());
+        TFixedPage page;
+        TGoodTextDC dc(page);
+        PrintPlan(*parcel, frame, dc, sfNumbers | sfAngles | sfDistances | sfGrid);
+        const auto texts = Texts(page);
+        for (int k = 1; k <= 5; ++k) {
+          const std::string label = "Р9-" + std::to_string(k) + "     ";
+          EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(label, 0) == 0; }))
+              << label;
+        }
+      }
+}
+
 TEST(ParcelPrint, CatalogueRowsDocumentOrderAndRefusal) {
   Owner owner;
   TCatalog* parcel = owner.Parcel(0, owner.Ring({{0, 0}, {30, 0}, {0, 40}}));

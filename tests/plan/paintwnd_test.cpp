@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -162,6 +163,79 @@ TEST(PlanRecord, ElevenRoundTripsAndUnusableViewsOpenFitted) {
   ipstream cut(stored.substr(0, 20));
   cut.readWord16();
   EXPECT_NE(q.plan->Read(cut, 11), 0);
+}
+
+// A work's first view: every painting shows the whole base, as "Показать
+// все" does, as points come, until the user moves the view (a key, a fitted
+// rectangle); then it stays. A plan read with the view a plan starts with
+// (no offsets, 1 m per pixel) shows the whole base; any other view is kept.
+TEST(PlanView, TheFirstViewShowsTheWholeBaseUntilTheUserMovesIt) {
+  auto paint = [](Plan& p) {
+    p.plan->Invalidate();
+    p.plan->UpdateWindow();
+    Pump();
+  };
+  Plan p;
+  p.plan->ShowWholeBaseUntilMoved();
+  paint(p);  // an empty base keeps the view
+  EXPECT_EQ(p.plan->Scale, 1.0);
+  p.Add("1", 1000, 2000);
+  p.Add("2", 1100, 2200);
+  paint(p);
+  EXPECT_NEAR(p.plan->Scale, FittedScale, 1e-9);
+  EXPECT_NEAR(p.plan->View().PlaneY(0), 2000 - TPaintWindow::ShowAllMargin * FittedScale, 1e-6);
+  p.Add("3", 1000, 2400);
+  paint(p);
+  EXPECT_NEAR(p.plan->Scale, 2 * FittedScale, 1e-9);
+  // Stored as the view a plan starts with, to show the whole base again.
+  opstream start;
+  start.writeDouble(0);
+  start.writeDouble(0);
+  start.writeDouble(1.0);
+  const std::string record = Record(*p.plan);
+  EXPECT_EQ(record.substr(record.size() - 24), start.data());
+
+  const struct {
+    const char* what;
+    std::function<void(Plan&)> move;
+  } moves[] = {{"a key",
+                 [](Plan& q) {
+                   Native(q.plan)->setFocus();
+                   QTest::keyClick(Native(q.plan), Qt::Key_Right);
+                 }},
+               {"a rectangle", [](Plan& q) { q.plan->ZoomTo(1000, 2000, 1010, 2010); }}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.what);
+    Plan q;
+    q.plan->ShowWholeBaseUntilMoved();
+    q.Add("1", 1000, 2000);
+    q.Add("2", 1100, 2200);
+    paint(q);
+    m.move(q);
+    const double scale = q.plan->Scale, offsetY = q.plan->OffsetY;
+    q.Add("3", 1000, 2400);
+    paint(q);
+    EXPECT_EQ(q.plan->Scale, scale);
+    EXPECT_EQ(q.plan->OffsetY, offsetY);
+  }
+
+  for (double stored : {1.0, 0.5}) {
+    SCOPED_TRACE(stored);
+    Plan r;
+    r.Add("1", 1000, 2000);
+    r.Add("2", 1100, 2200);
+    opstream os;
+    TCWindow* head = r.plan;
+    head->TCWindow::Write(os);
+    os.writeDouble(0);
+    os.writeDouble(0);
+    os.writeDouble(stored);
+    ipstream in(os.data());
+    in.readWord16();
+    ASSERT_EQ(r.plan->Read(in, 11), 0);
+    paint(r);
+    EXPECT_NEAR(r.plan->Scale, stored == 1.0 ? FittedScale : stored, 1e-9);
+  }
 }
 
 TEST(PlanKeys, AnArrowMovesTwentyPixelsAndRepaintsOnlyTheStrip) {

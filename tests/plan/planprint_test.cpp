@@ -107,7 +107,7 @@ struct Host : TPlanHost {
   void DrawHousesOnSheet(int i, TDC& dc, double, double, double) override {
     if (&dc == &paper) calls.push_back("houses " + std::to_string(i));
   }
-  void DrawHodsOnSheet(TDC& dc, double, double, double) override {
+  void DrawHodsOnSheet(TDC& dc, double, double, double, bool) override {
     if (&dc == &paper) calls.push_back("hods");
   }
 };

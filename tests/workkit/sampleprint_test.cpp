@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "codepage.h"
 #include "commandoutput.h"
 #include "config.h"
 #include "datatable.h"
 #include "gdi.h"
+#include "hod.h"
 #include "landobject.h"
 #include "objectjob.h"
 #include "paintwnd.h"
@@ -62,30 +65,39 @@ TEST_F(SamplePrint, TheObjectsReportsShowTheClassifiersTexts) {
     EXPECT_NE(text.find(want), std::string::npos) << Cp1251ToUtf8(want) << "\n" << Cp1251ToUtf8(text);
 }
 
-}  // namespace
+// A page of 200 x 287 mm.
+struct Paper : TRecordingDC {
+  int GetDeviceCaps(int index) const override {
+    return index == HORZSIZE ? 200 : index == VERTSIZE ? 287 : TRecordingDC::GetDeviceCaps(index);
+  }
+};
 
-// The sample's plan at 1:500 on pages of 200 x 287 mm: every parcel side,
-// building side and traverse leg lies, metre by metre, inside the frame of
-// a printed sheet.
-TEST_F(SamplePrint, EveryLineOfThePlanLiesOnAPrintedSheet) {
-  ASSERT_TRUE(client->IsWorkOpen());
-  struct Paper : TRecordingDC {
-    int GetDeviceCaps(int index) const override {
-      return index == HORZSIZE ? 200 : index == VERTSIZE ? 287 : TRecordingDC::GetDeviceCaps(index);
-    }
-  };
-  TPaintWindow& plan = *kit->Work()->PlanWindow;
-  const TDataTable& base = kit->Work()->Base;
-  const int xTop = int(std::ceil(base.MaxX)), yLeft = int(std::floor(base.MinY));
+// The top-left corners of the sheets of the whole base at 1:500, from their
+// texts, in the order of printing.
+std::vector<std::pair<double, double>> PrintedCorners(TPaintWindow& plan, const TDataTable& base) {
   Paper paper;
-  plan.PrintPlan(paper, 500, xTop, int(std::floor(base.MinX)), int(std::ceil(base.MaxY)), yLeft);
-  // The printed sheets' top-left corners, from their texts.
+  plan.PrintPlan(paper, 500, int(std::ceil(base.MaxX)), int(std::floor(base.MinX)), int(std::ceil(base.MaxY)),
+                 int(std::floor(base.MinY)));
   std::vector<std::pair<double, double>> corners;
   for (const TDrawCall& c : paper.CallsOf("DrawText")) {
     double x0 = 0, y0 = 0;
     if (std::sscanf(c.Text.c_str(), "Координаты левого верхнего угла X = %lf Y = %lf", &x0, &y0) == 2)
       corners.emplace_back(x0, y0);
   }
+  return corners;
+}
+
+}  // namespace
+
+// The sample's plan at 1:500 on pages of 200 x 287 mm: every parcel side,
+// building side and traverse leg between points that are not source points
+// lies, metre by metre, inside the frame of a printed sheet.
+TEST_F(SamplePrint, EveryLineOfThePlanLiesOnAPrintedSheet) {
+  ASSERT_TRUE(client->IsWorkOpen());
+  TPaintWindow& plan = *kit->Work()->PlanWindow;
+  const TDataTable& base = kit->Work()->Base;
+  const int xTop = int(std::ceil(base.MaxX)), yLeft = int(std::floor(base.MinY));
+  const std::vector<std::pair<double, double>> corners = PrintedCorners(plan, base);
   ASSERT_FALSE(corners.empty());
   const double l = 0.05, W = int(2000 * 0.8333333333333334), H = int(2870 * 0.8333333333333334);
   auto printed = [&](double X, double Y) {
@@ -97,7 +109,7 @@ TEST_F(SamplePrint, EveryLineOfThePlanLiesOnAPrintedSheet) {
   };
   // The lines, drawn once on a page whose corner is the area's.
   TRecordingDC lines;
-  plan.DrawLinesOnSheet(lines, xTop, yLeft, l);
+  plan.DrawLinesOnSheet(lines, xTop, yLeft, l, false);
   int legs = 0;
   for (const TDrawCall& c : lines.CallsOf("LineTo")) {
     ++legs;
@@ -112,3 +124,26 @@ TEST_F(SamplePrint, EveryLineOfThePlanLiesOnAPrintedSheet) {
   EXPECT_GT(legs, 10);
 }
 
+// The traverse closed on a source point 3.1 km south-east instead of П1:
+// its last leg runs over forty sheets where nothing else lies, and
+// makes none of them; the plan prints the sheets it prints without it.
+TEST_F(SamplePrint, AFarOrientationPointPrintsNoSheetsOfItsOwn) {
+  ASSERT_TRUE(client->IsWorkOpen());
+  TWork& work = *kit->Work();
+  ASSERT_EQ(work.Book.Hods.size(), 1u);
+  THod& hod = *work.Book.Hods[0];
+  ASSERT_EQ(hod.Points.back(), "П1");
+  const std::vector<std::pair<double, double>> without = PrintedCorners(*work.PlanWindow, work.Base);
+  ASSERT_FALSE(without.empty());
+
+  work.Base.AddPoint("ОР", 4100, 4370, pkSource);
+  hod.Points.back() = "ОР";
+  const std::vector<std::pair<double, double>> with = PrintedCorners(*work.PlanWindow, work.Base);
+  EXPECT_EQ(with, without);
+  // The far leg is still drawn where a sheet is printed: from 4 to П3 and
+  // on towards the orientation point.
+  TRecordingDC all, survey;
+  work.PlanWindow->DrawLinesOnSheet(all, 6100, 2000, 0.05);
+  work.PlanWindow->DrawLinesOnSheet(survey, 6100, 2000, 0.05, false);
+  EXPECT_EQ(all.CallsOf("LineTo").size(), survey.CallsOf("LineTo").size() + 4);  // П1-П2-1, 4-П3-ОР
+}

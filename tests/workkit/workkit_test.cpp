@@ -83,8 +83,7 @@ void Fill(TWork& w) {
   auto* firm = new TUridicalSubject;
   std::strcpy(firm->FullName, "ООО \"Межа\"");
   w.UridicalSubjects.Add(firm);
-  w.PlanWindow->OffsetX = 15;
-  w.PlanWindow->Scale = 0.25;
+  w.PlanWindow->ZoomTo(6100, 2000, 6050, 2030);
 }
 
 }  // namespace
@@ -113,6 +112,7 @@ TEST_F(Work, NewSaveCloseOpenRoundTripsByteForByte) {
   EXPECT_EQ(client->Messages, &w->Log);
 
   Fill(*w);
+  const double scale = w->PlanWindow->Scale, offsetX = w->PlanWindow->OffsetX;
   EXPECT_EQ(w->BaseWindow->List->GetCount(), 3);
   EXPECT_EQ(w->JurnalWindow->StationList->GetCount(), 1);
   EXPECT_EQ(w->JurnalWindow->HodList->GetCount(), 1);
@@ -141,7 +141,8 @@ TEST_F(Work, NewSaveCloseOpenRoundTripsByteForByte) {
   ASSERT_EQ(w->PhisicalSubjects.Count(), 1);
   EXPECT_STREQ(w->PhisicalSubjects[0]->ShortName, "Иванов И.И.");
   ASSERT_EQ(w->UridicalSubjects.Count(), 1);
-  EXPECT_EQ(w->PlanWindow->Scale, 0.25);
+  EXPECT_EQ(w->PlanWindow->Scale, scale);
+  EXPECT_EQ(w->PlanWindow->OffsetX, offsetX);
   // The frames come back as they were stored.
   EXPECT_TRUE(w->BaseWindow->Frame()->IsIconic());
   EXPECT_EQ(frame->GetCaption(), "Orvena - ");  // the order code New left empty
@@ -171,6 +172,42 @@ TEST_F(Work, ShowOnPlanBringsThePlanToTheChosenPoint) {
   plan.RouteCommand(122);
   EXPECT_NEAR(plan.View().PlaneX(c.Height() / 2), 6050, plan.Scale);
   EXPECT_NEAR(plan.View().PlaneY(c.Width() / 2), 2060.25, plan.Scale);
+}
+
+// A work's first plan view shows the whole work with the margin of
+// "Показать все": the sample as it was stored, and a new work after an
+// import, its plan brought up from the standard layout.
+TEST_F(Work, TheFirstPlanViewShowsTheWholeWork) {
+  auto wholeInView = [&](TWork& w) {
+    TPaintWindow& plan = *w.PlanWindow;
+    client->CmShowWindow(TWorkWindowKind::Plan);
+    orvtest::Pump();
+    const TRect c = plan.GetClientRect();
+    ASSERT_GT(c.Width(), 2 * TPaintWindow::ShowAllMargin);
+    const TPlanView v = plan.View();
+    const int m = TPaintWindow::ShowAllMargin;
+    for (int i = 0; i < w.Base.Count; ++i) {
+      const TDataPoint& p = w.Base.Points[i];
+      EXPECT_TRUE(v.Column(p.Y) >= m - 1 && v.Column(p.Y) <= c.Width() - m + 1 && v.Row(p.X) >= m - 1 &&
+                  v.Row(p.X) <= c.Height() - m + 1)
+          << p.Name << " at " << v.Column(p.Y) << ", " << v.Row(p.X);
+    }
+  };
+  std::filesystem::copy_file(ORVENA_SAMPLE, Path("sample.jrn"));
+  Open(Path("sample.jrn"));
+  ASSERT_TRUE(client->IsWorkOpen());
+  wholeInView(*kit->Work());
+  CloseWithout();
+
+  // The points of an import come into the base of a new work.
+  New();
+  ASSERT_TRUE(client->IsWorkOpen());
+  TWork& w = *kit->Work();
+  w.Base.AddPoint("П1", 6100, 2000, pkUser);
+  w.Base.AddPoint("П3", 6020, 2610, pkUser);
+  w.Base.AddPoint("Кол-5", 6012.6, 2392.45, pkUser);
+  wholeInView(w);
+  CloseWithout();
 }
 
 // The plan draws the parcels of the work's land objects with the other lines.
