@@ -375,7 +375,14 @@ void TCHBase::PutPasted(int column, int row, const TTabulaValue& value) {
   const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
   const TDataPoint* p = Lookup(base, name);
   if (value.Kind == TTabulaValue::TextKept) {
-    Wait(column, row, value.Text.c_str());
+    // A text goes to the point as if typed: the base's own point takes it
+    // beside the coordinate it holds, a point the base lacks waits for it.
+    if (p) {
+      const std::string text = value.Text;
+      CoordinateTyped(column, row, column == 4 ? text.c_str() : "", column == 5 ? text.c_str() : "");
+    } else {
+      Wait(column, row, value.Text.c_str());
+    }
   } else if (!p) {
     // The value waits in its cell for the other coordinate, as a typed one
     // does.
