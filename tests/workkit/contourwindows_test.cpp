@@ -567,4 +567,28 @@ TEST_F(ContourWindows, TheLongestCoordinateIsTypedAndShownWhole) {
   EXPECT_EQ(Point("К7-3")->X, -123421200.07);
 }
 
+// A coordinate that waits for its point, copied onto a point of the user's,
+// goes to that point as a typed one does (the base asks); undo asks again
+// and puts the point back.
+TEST_F(ContourWindows, AWaitingCoordinatePastedOntoAUsersPointMovesIt) {
+  TTabula& grid = InsertN1();
+  TypeAt(grid, 4, 4, "6061");
+  ASSERT_EQ(Point("N1"), nullptr);
+  const double x = Point("К7-3")->X;
+  grid.SetCurPos(4, 4);
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  grid.SetCurPos(4, 2);
+  const size_t asked = Asked();
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(Asked(), asked + 1);
+  EXPECT_EQ(Point("К7-3")->X, 6061.0);
+  EXPECT_STREQ(grid.GetData(4, 2), "6061.00");
+  EXPECT_STREQ(grid.GetData(4, 4), "6061");
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Undo();
+  EXPECT_EQ(Point("К7-3")->X, x);
+  EXPECT_STREQ(grid.GetData(4, 2), TLinear(x).AsString());
+}
+
 }  // namespace
