@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -220,8 +221,14 @@ class TBookSource : public TAdjustSource {
 // Pickets of every page, every traverse, every land object.
 void ClosingRecomputation(TFieldBook& book, TAdjustRun& run) {
   run.SetText("Пересчет объектов");
-  for (TPage* page : book.Pages) page->ComputePickets();
-  for (THod* hod : book.Hods) hod->Compute();
+  for (TPage* page : book.Pages) {
+    page->ComputePickets();
+    run.PumpWhenDue();
+  }
+  for (THod* hod : book.Hods) {
+    hod->Compute();
+    run.PumpWhenDue();
+  }
   if (book.Host) book.Host->ComputeObjects();
 }
 
@@ -279,7 +286,7 @@ std::string PointsLine(unsigned n) {
 
 // ---- The preliminary stage -------------------------------------------------
 
-int TAdjustRun::CalcPredvXY(TFieldBook& book) { return ::CalcPredvXY(book); }
+int TAdjustRun::CalcPredvXY(TFieldBook& book) { return ::CalcPredvXY(book, this); }
 
 int TAdjustRun::FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourceCount) {
   return ::FindPointsToAdjust(book, list, sourceCount);
@@ -302,7 +309,7 @@ TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stat
     run.SetText("Вычисление предварительных координат...");
     // The progress box shows what runs, and its "Стоп", before the long
     // preliminary stage.
-    run.Pump();
+    run.ShowProgress();
     for (TPage* page : book.Pages) page->UpdateFromWindow();
     if (!run.CalcPredvXY(book)) {
       // The stage has said why, its last line the sum of it.
@@ -384,6 +391,10 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
   TAdjustStats& kept = stats ? *stats : own;
   kept.Adjusted = false;
   kept.ChecksRun = 0;
+  // The base's window and the work's other windows follow the run once, at
+  // its end, whatever it changed.
+  std::optional<TDataTable::TChanges> changes;
+  if (book.Base) changes.emplace(*book.Base);
   // The work as it stood before the run, for a run stopped to close it.
   std::vector<TDataPoint> before;
   if (book.Base) before = book.Base->Copy();
@@ -400,7 +411,10 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
     // coordinates' own command computes them.
     try {
       run.SetText("Пересчет объектов");
-      for (TPage* page : book.Pages) page->ComputePickets();
+      for (TPage* page : book.Pages) {
+        page->ComputePickets();
+        run.PumpWhenDue();
+      }
     } catch (...) {
     }
   }
@@ -434,6 +448,8 @@ class TDialogRun : public TAdjustRun {
     dialog_.SetRect(int(done), int(total));
   }
   void Pump() override { TApplication::PumpWaitingMessages(); }
+  // Until the box is on the screen with its text and "Стоп" painted.
+  void ShowProgress() override { dialog_.ShowPainted(1000); }
   bool Stopped() override { return book_.Stop != 0; }
 
  private:

@@ -1,0 +1,167 @@
+// F9 as a user runs it: the grid networks of adjust_bench (the same seeds,
+// --seed=N) in a new work of the program, offscreen, with the windows a work
+// opens with (the base window among them), run by the main window's command
+// "Посчитать все" with its progress box, its pumps and the windows that
+// follow the base. The counters:
+//   command_s  the processor time of the whole process over the command,
+//   stretch_ms the longest time the command went without a turn of the
+//              message pump (a timer of 1 ms measures it, wall time),
+//   points     the points of the base after it.
+// With --out=FILE the base and the log after the run are written as
+// adjust_bench writes them, to be compared with its file.
+//
+// Measured (one core by taskset, the machine shared; adjust_bench's grid
+// runs on the same networks beside):
+//
+//   new points  adjust_bench  this command  ratio  longest stretch
+//   (see the closing note of the change that brought this benchmark)
+#include <benchmark/benchmark.h>
+
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "codepage.h"
+#include "config.h"
+#include "datatable.h"
+#include "fixedfield.h"
+#include "gridnetwork.h"
+#include "messages.h"
+#include "modal.h"
+#include "ovapp.h"
+#include "ovclient.h"
+#include "page.h"
+#include "profile.h"
+#include "windowsshell.h"
+#include "workkit.h"
+
+namespace {
+
+double ProcessSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Settle() {
+  auto start = std::chrono::steady_clock::now();
+  while (SecondsSince(start) < 0.1) TApplication::PumpWaitingMessages();
+}
+
+std::string outPath;
+unsigned gridSeed = 5;
+
+void WriteOut(const TWork& work, const std::string& path) {
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (!out) return;
+  for (int i = 0; i < work.Base.Count; ++i) {
+    const TDataPoint& p = work.Base.Points[i];
+    std::fprintf(out, "%s %.9f %.9f %d\n", Cp1251ToUtf8(p.Name).c_str(), p.X, p.Y, p.Kind);
+  }
+  for (int i = 0; i < work.Log.Count(); ++i) std::fprintf(out, "# %s\n", Cp1251ToUtf8(work.Log.Text(i)).c_str());
+  std::fclose(out);
+}
+
+void BM_AdjustCommand(benchmark::State& state) {
+  const int points = static_cast<int>(state.range(0));
+  const std::string dir = std::filesystem::temp_directory_path().string() + "/orvena_adjustcommand_bench";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/config");
+  SetProfileDirectory(dir + "/config/");
+  const TGridNetwork net = GridNetwork(points, gridSeed);
+  double command = 0, stretch = 0;
+  int count = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    char exe[] = "orvena";
+    char* argv[] = {exe, nullptr};
+    TOvApp app(1, argv);
+    app.InitMainWindow();
+    app.InitInstance();
+    const std::string path = dir + "/grid.jrn";
+    std::filesystem::remove(path);
+    SetModalScript([&path](ModalRequest& r) {
+      if (r.kind == ModalKind::FileOpen) static_cast<TOpenSaveData*>(r.object)->FileName = path;
+      return int(IDOK);
+    });
+    app.Client->RouteCommand(24331);
+    auto* kit = dynamic_cast<TOvWorkKit*>(app.Client->Kit());
+    TWork& work = *kit->Work();
+    for (const TGridNetwork::TSource& p : net.sources) work.Base.AddPoint(p.name.c_str(), p.x, p.y, pkSource);
+    // The pages come without windows of their own, as a work keeps them closed.
+    TItemWindowMaker* maker = TWindowsShell::Maker;
+    TWindowsShell::Maker = nullptr;
+    for (const TGridNetwork::TStation& s : net.stations) work.Book.NewStation(s.name.c_str())->Points = s.observations;
+    TWindowsShell::Maker = maker;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", net.directionError);
+    CopyField(JurnalConfig->Tolerances->TeodolitError, text);
+    std::snprintf(text, sizeof text, "%.17g", net.distanceA);
+    CopyField(JurnalConfig->Tolerances->DalnomerErrorA, text);
+    std::snprintf(text, sizeof text, "%.17g", net.distanceB);
+    CopyField(JurnalConfig->Tolerances->DalnomerErrorB, text);
+    // A question of the run (two solutions of a point) is cancelled, as
+    // adjust_bench's run without windows cancels it.
+    SetModalScript([](ModalRequest&) { return int(IDCANCEL); });
+    Settle();
+
+    auto last = std::chrono::steady_clock::now();
+    double longest = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      const auto now = std::chrono::steady_clock::now();
+      longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+      last = now;
+    });
+    timer.start();
+    last = std::chrono::steady_clock::now();
+    const double start = ProcessSeconds();
+    state.ResumeTiming();
+    app.Client->RouteCommand(128);
+    state.PauseTiming();
+    command = ProcessSeconds() - start;
+    longest = std::max(longest, SecondsSince(last));
+    timer.stop();
+    stretch = longest;
+    count = work.Base.Count;
+    if (!outPath.empty()) WriteOut(work, outPath);
+    SetModalScript([](ModalRequest&) { return int(IDNO); });
+    app.Client->CanClose();
+    SetModalScript(nullptr);
+    state.ResumeTiming();
+  }
+  state.counters["command_s"] = command;
+  state.counters["stretch_ms"] = stretch * 1000;
+  state.counters["points"] = count;
+  std::filesystem::remove_all(dir);
+  SetProfileDirectory("");
+}
+BENCHMARK(BM_AdjustCommand)->Arg(100)->Arg(1000)->Arg(3000)->Arg(9996)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--out=", 6) == 0)
+      outPath = argv[i] + 6;
+    else if (std::strncmp(argv[i], "--seed=", 7) == 0)
+      gridSeed = static_cast<unsigned>(std::strtoul(argv[i] + 7, nullptr, 10));
+    else
+      rest.push_back(argv[i]);
+  }
+  TQtApplication qt("orvena_bench");
+  int count = static_cast<int>(rest.size());
+  benchmark::Initialize(&count, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
