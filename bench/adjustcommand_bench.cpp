@@ -7,6 +7,7 @@
 //   stretch_ms the longest time the command went without a turn of the
 //              message pump (a timer of 1 ms measures it, wall time),
 //   points     the points of the base after it.
+// --stretches names each stretch over 100 ms by the log's last line then.
 // With --out=FILE the base and the log after the run are written as
 // adjust_bench writes them, to be compared with its file.
 //
@@ -56,6 +57,9 @@ void Settle() {
 
 std::string outPath;
 unsigned gridSeed = 5;
+// --stretches: every stretch without a pump over 100 ms on stderr, with the
+// last line of the log when it ended.
+bool showStretches = false;
 
 void WriteOut(const TWork& work, const std::string& path) {
   std::FILE* out = std::fopen(path.c_str(), "w");
@@ -117,8 +121,12 @@ void BM_AdjustCommand(benchmark::State& state) {
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&] {
       const auto now = std::chrono::steady_clock::now();
-      longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+      const double gap = std::chrono::duration<double>(now - last).count();
+      longest = std::max(longest, gap);
       last = now;
+      if (showStretches && gap > 0.1)
+        std::fprintf(stderr, "%.0f ms, up to: %s\n", gap * 1000,
+                     work.Log.Count() ? Cp1251ToUtf8(work.Log.Text(work.Log.Count() - 1)).c_str() : "");
     });
     timer.start();
     last = std::chrono::steady_clock::now();
@@ -153,6 +161,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--out=", 6) == 0)
       outPath = argv[i] + 6;
+    else if (std::strcmp(argv[i], "--stretches") == 0)
+      showStretches = true;
     else if (std::strncmp(argv[i], "--seed=", 7) == 0)
       gridSeed = static_cast<unsigned>(std::strtoul(argv[i] + 7, nullptr, 10));
     else

@@ -78,8 +78,8 @@ class TBookMessages : public TAdjustMessages {
 // the receiver of the corrections.
 class TBookSource : public TAdjustSource {
  public:
-  TBookSource(TFieldBook& book, TIntList& points, int* stations, unsigned k)
-      : book_(book), points_(points), stations_(stations), k_(k) {}
+  TBookSource(TFieldBook& book, TIntList& points, int* stations, unsigned k, TAdjustProgress& progress)
+      : book_(book), points_(points), stations_(stations), k_(k), progress_(progress) {}
 
   int BuildEquations(const TEquationSystem& s) override {
     const TDataTable* base = book_.Base;
@@ -92,6 +92,7 @@ class TBookSource : public TAdjustSource {
     unsigned t = 0;  // distance rows filled so far
     unsigned st = 0;  // position in the station list
     for (size_t pg = 0; pg < book_.Pages.size(); ++pg) {
+      progress_.PumpWhenDue();
       TPage* page = book_.Pages[pg];
       const int* targets = indices_.data() + pageStarts_[pg];
       const int station = stationIndices_[pg];
@@ -209,6 +210,7 @@ class TBookSource : public TAdjustSource {
   TIntList& points_;
   int* stations_;
   unsigned k_;
+  TAdjustProgress& progress_;
   // The list position of each base index, -1 for a point not in the list
   // (the first one when a point is listed twice); made by BuildEquations.
   std::vector<int> position_;
@@ -346,7 +348,7 @@ TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stat
     }
     stations.reset(stationList);
 
-    TBookSource source(book, *points, stations.get(), k);
+    TBookSource source(book, *points, stations.get(), k, run);
     const TAdjustOutcome outcome = RunAdjustment(D, S, k, n, source, run, messages, &stats, run.Method);
     // The adjustment moved its points in place: the base's window lists them
     // again, before anything is inserted before them.
