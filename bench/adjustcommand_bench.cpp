@@ -5,7 +5,10 @@
 // follow the base. The counters:
 //   command_s  the processor time of the whole process over the command,
 //   stretch_ms the longest time the command went without a turn of the
-//              message pump (a timer of 1 ms measures it, wall time),
+//              message pump (a timer of 1 ms measures it, wall time), and
+//   stretch_cpu_ms the processor time the process spent in it: on a busy
+//              machine the wall time of a stretch is mostly other
+//              programs' turns on the core,
 //   points     the points of the base after it.
 // --stretches names each stretch over 100 ms by the log's last line then.
 // With --out=FILE the base and the log after the run are written as
@@ -79,7 +82,7 @@ void BM_AdjustCommand(benchmark::State& state) {
   std::filesystem::create_directories(dir + "/config");
   SetProfileDirectory(dir + "/config/");
   const TGridNetwork net = GridNetwork(points, gridSeed);
-  double command = 0, stretch = 0;
+  double command = 0, stretch = 0, stretchCpu = 0;
   int count = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -116,7 +119,7 @@ void BM_AdjustCommand(benchmark::State& state) {
     Settle();
 
     auto last = std::chrono::steady_clock::now();
-    double longest = 0;
+    double longest = 0, lastCpu = ProcessSeconds(), longestCpu = 0;
     QTimer timer;
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -124,6 +127,9 @@ void BM_AdjustCommand(benchmark::State& state) {
       const double gap = std::chrono::duration<double>(now - last).count();
       longest = std::max(longest, gap);
       last = now;
+      const double cpu = ProcessSeconds();
+      longestCpu = std::max(longestCpu, cpu - lastCpu);
+      lastCpu = cpu;
       if (showStretches && gap > 0.1)
         std::fprintf(stderr, "%.0f ms, up to: %s\n", gap * 1000,
                      work.Log.Count() ? Cp1251ToUtf8(work.Log.Text(work.Log.Count() - 1)).c_str() : "");
@@ -131,13 +137,16 @@ void BM_AdjustCommand(benchmark::State& state) {
     timer.start();
     last = std::chrono::steady_clock::now();
     const double start = ProcessSeconds();
+    lastCpu = start;
     state.ResumeTiming();
     app.Client->RouteCommand(128);
     state.PauseTiming();
     command = ProcessSeconds() - start;
     longest = std::max(longest, SecondsSince(last));
+    longestCpu = std::max(longestCpu, ProcessSeconds() - lastCpu);
     timer.stop();
     stretch = longest;
+    stretchCpu = longestCpu;
     count = work.Base.Count;
     if (!outPath.empty()) WriteOut(work, outPath);
     SetModalScript([](ModalRequest&) { return int(IDNO); });
@@ -147,6 +156,7 @@ void BM_AdjustCommand(benchmark::State& state) {
   }
   state.counters["command_s"] = command;
   state.counters["stretch_ms"] = stretch * 1000;
+  state.counters["stretch_cpu_ms"] = stretchCpu * 1000;
   state.counters["points"] = count;
   std::filesystem::remove_all(dir);
   SetProfileDirectory("");
