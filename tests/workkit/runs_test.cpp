@@ -2,6 +2,8 @@
 // window of the work is active, and its log names what it could not compute.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -313,6 +315,31 @@ TEST_F(SampleRuns, TheBaseWindowListsTheBaseAfterARun) {
     ASSERT_GE(list->GetSelIndex(), 0);
     EXPECT_EQ(Work().Base.Points[list->GetSelIndex()].Name, name);
   }
+}
+
+// The progress box is on the screen, "Стоп" painted, before the
+// preliminary stage writes its first line.
+TEST_F(SampleRuns, TheProgressBoxIsPaintedBeforeThePreliminaryStage) {
+  struct Watch : QObject {
+    explicit Watch(TMessageLog& messages) : log(messages) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+      auto* button = qobject_cast<QAbstractButton*>(o);
+      if (lines < 0 && e->type() == QEvent::Paint && button && button->text() == QString::fromUtf16(u"Стоп"))
+        lines = log.Count();
+      return false;
+    }
+    TMessageLog& log;
+    int lines = -1;  // the lines of the log when "Стоп" was first painted
+  } watch(Work().Log);
+  qApp->installEventFilter(&watch);
+  client->RouteCommand(128);
+  qApp->removeEventFilter(&watch);
+  int stage = -1;
+  for (int i = 0; i < Work().Log.Count() && stage < 0; ++i)
+    if (Work().Log.Text(i) == "Вычисление предварительных координат ходовых точек...") stage = i;
+  ASSERT_GE(stage, 0);
+  ASSERT_GE(watch.lines, 0) << "never painted";
+  EXPECT_LE(watch.lines, stage);
 }
 
 // An NXY import that fills the base to its 10,000 points, one of them a user
