@@ -14,11 +14,23 @@
 // With --out=FILE the base and the log after the run are written as
 // adjust_bench writes them, to be compared with its file.
 //
-// Measured (one core by taskset, the machine shared; adjust_bench's grid
-// runs on the same networks beside):
+// Measured on seed 5, each network by adjust_bench (BM_AdjustGrid/N/1, the
+// sum of its stages' processor time, the factorisation's thread included)
+// and then by this command, in turns on one core by taskset, two rounds; the
+// machine shared with other builds (load average 50 on 8 cores), so that
+// the wall times of the stretches are mostly other programs' turns:
 //
-//   new points  adjust_bench  this command  ratio  longest stretch
-//   (see the closing note of the change that brought this benchmark)
+//   new points  adjust_bench      command           ratio       longest stretch
+//                                                               (processor / wall)
+//   100         0.027, 0.034 s    0.047, 0.054 s    1.73, 1.59  10-11 ms / 10-11 ms
+//   1,000       0.184, 0.243 s    0.335, 0.301 s    1.82, 1.24  28-30 ms / 57-58 ms
+//   3,000       0.626, 0.578 s    0.719, 0.814 s    1.15, 1.41  59-65 ms / 110-184 ms
+//   9,996       2.20, 1.99 s      2.62, 2.00 s      1.19, 1.00  94-177 ms / 258-460 ms
+//
+// The base of points and the log after the command are those of
+// adjust_bench to the last bit at every size. Before the base's window was
+// told of the run once, the command took 21-28 s at 9,996 points and went
+// 38-45 s without a pump.
 #include <benchmark/benchmark.h>
 
 #include <QTimer>
