@@ -28,9 +28,9 @@
 //   9,996       2.20, 1.99 s      2.62, 2.00 s      1.19, 1.00  94-177 ms / 258-460 ms
 //
 // The base of points and the log after the command are those of
-// adjust_bench to the last bit at every size. Before the base's window was
-// told of the run once, the command took 21-28 s at 9,996 points and went
-// 38-45 s without a pump.
+// adjust_bench to the last bit at every size. At 100 points the command's
+// own fixed part (the progress box shown and painted, the message window
+// brought forward, the windows of the work refilled) is some 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <QTimer>
