@@ -120,6 +120,7 @@
 #include "codepage.h"
 #include "datatable.h"
 #include "fieldbook.h"
+#include "gridnetwork.h"
 #include "messages.h"
 #include "page.h"
 #include "trigon.h"
@@ -269,67 +270,13 @@ std::unique_ptr<Work> Synthetic(int points, unsigned seed) {
 // The grid network described at the head.
 std::unique_ptr<Work> Grid(int points, unsigned seed) {
   auto work = std::make_unique<Work>();
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> jitter(-100, 100), turn(0, 2 * kPi);
-  std::normal_distribution<double> normal(0, 1);
-  const double sigmaDirection = Seconds(1.6), a = 0.003, b = 0.000002;
-  const int side = static_cast<int>(std::ceil(std::sqrt(double(points + 3))));
-  struct Place {
-    std::string name;
-    double x, y;
-  };
-  std::vector<Place> places;
-  const int total = points + 3;
-  // Sources at the first and last place of the first row and at the last
-  // place of all; the fourth stands 400 m from the first.
-  int next = 1, sources = 1;
-  for (int i = 0; i < total; ++i) {
-    const bool isSource = i == 0 || i == side - 1 || i == total - 1;
-    places.push_back({isSource ? "П" + std::to_string(sources++) : std::to_string(next++),
-                      5000 + 400.0 * (i / side) + jitter(rng), 3000 + 400.0 * (i % side) + jitter(rng)});
-  }
-  places.push_back({"П4", places[0].x + 400 * std::cos(0.3), places[0].y + 400 * std::sin(0.3)});
-  for (const Place& p : places) {
-    const bool source = p.name.rfind("П", 0) == 0;
-    work->base.AddPoint(p.name.c_str(), p.x, p.y, source ? pkSource : pkControl);
-    if (!source) work->truth[p.name] = {p.x, p.y};
-  }
-  // The computed points are the program's own to find.
-  for (int i = work->base.Count - 1; i >= 0; --i)
-    if (work->base.Points[i].Kind == pkControl) work->base.DeletePoint(work->base.Points[i].Name);
-
-  auto isSource = [](const Place& p) { return p.name.rfind("П", 0) == 0; };
-  // Neighbours within 600 m, by a bucket grid of 600 m cells.
-  std::map<std::pair<int, int>, std::vector<int>> buckets;
-  auto cell = [](double v) { return static_cast<int>(std::floor(v / 600.0)); };
-  for (int i = 0; i < int(places.size()); ++i) buckets[{cell(places[i].x), cell(places[i].y)}].push_back(i);
-  for (int i = 0; i < int(places.size()); ++i) {
-    const Place& s = places[i];
-    TPage* page = nullptr;
-    const double circle = turn(rng);
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy) {
-        auto at = buckets.find({cell(s.x) + dx, cell(s.y) + dy});
-        if (at == buckets.end()) continue;
-        for (int j : at->second) {
-          if (j == i) continue;
-          const Place& t = places[j];
-          const double d = Rasst(s.x, s.y, t.x, t.y);
-          if (d > 600) continue;
-          if (!page) page = work->AddPage(s.name);
-          TJournalPagePoint p;
-          p.SetName(t.name.c_str());
-          p.Direction = NormUgolRad(DirUgol(s.x, s.y, t.x, t.y) - circle + sigmaDirection * normal(rng));
-          // The distance once per pair, from the station met first; none
-          // between two source points.
-          if (i < j && !(isSource(s) && isSource(t))) p.Distance = d + (a + b * d) * normal(rng);
-          page->Points.push_back(p);
-        }
-      }
-  }
-  work->book.TeodolitError = sigmaDirection;
-  work->book.DalnomerErrorA = a;
-  work->book.DalnomerErrorB = b;
+  const TGridNetwork net = GridNetwork(points, seed);
+  for (const TGridNetwork::TSource& p : net.sources) work->base.AddPoint(p.name.c_str(), p.x, p.y, pkSource);
+  work->truth = net.truth;
+  for (const TGridNetwork::TStation& s : net.stations) work->AddPage(s.name)->Points = s.observations;
+  work->book.TeodolitError = net.directionError;
+  work->book.DalnomerErrorA = net.distanceA;
+  work->book.DalnomerErrorB = net.distanceB;
   return work;
 }
 

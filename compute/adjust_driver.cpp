@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,8 +78,8 @@ class TBookMessages : public TAdjustMessages {
 // the receiver of the corrections.
 class TBookSource : public TAdjustSource {
  public:
-  TBookSource(TFieldBook& book, TIntList& points, int* stations, unsigned k)
-      : book_(book), points_(points), stations_(stations), k_(k) {}
+  TBookSource(TFieldBook& book, TIntList& points, int* stations, unsigned k, TAdjustProgress& progress)
+      : book_(book), points_(points), stations_(stations), k_(k), progress_(progress) {}
 
   int BuildEquations(const TEquationSystem& s) override {
     const TDataTable* base = book_.Base;
@@ -91,6 +92,7 @@ class TBookSource : public TAdjustSource {
     unsigned t = 0;  // distance rows filled so far
     unsigned st = 0;  // position in the station list
     for (size_t pg = 0; pg < book_.Pages.size(); ++pg) {
+      progress_.PumpWhenDue();
       TPage* page = book_.Pages[pg];
       const int* targets = indices_.data() + pageStarts_[pg];
       const int station = stationIndices_[pg];
@@ -208,6 +210,7 @@ class TBookSource : public TAdjustSource {
   TIntList& points_;
   int* stations_;
   unsigned k_;
+  TAdjustProgress& progress_;
   // The list position of each base index, -1 for a point not in the list
   // (the first one when a point is listed twice); made by BuildEquations.
   std::vector<int> position_;
@@ -220,8 +223,14 @@ class TBookSource : public TAdjustSource {
 // Pickets of every page, every traverse, every land object.
 void ClosingRecomputation(TFieldBook& book, TAdjustRun& run) {
   run.SetText("Пересчет объектов");
-  for (TPage* page : book.Pages) page->ComputePickets();
-  for (THod* hod : book.Hods) hod->Compute();
+  for (TPage* page : book.Pages) {
+    page->ComputePickets();
+    run.PumpWhenDue();
+  }
+  for (THod* hod : book.Hods) {
+    hod->Compute();
+    run.PumpWhenDue();
+  }
   if (book.Host) book.Host->ComputeObjects();
 }
 
@@ -279,7 +288,7 @@ std::string PointsLine(unsigned n) {
 
 // ---- The preliminary stage -------------------------------------------------
 
-int TAdjustRun::CalcPredvXY(TFieldBook& book) { return ::CalcPredvXY(book); }
+int TAdjustRun::CalcPredvXY(TFieldBook& book) { return ::CalcPredvXY(book, this); }
 
 int TAdjustRun::FindPointsToAdjust(TFieldBook& book, TIntList*& list, int& sourceCount) {
   return ::FindPointsToAdjust(book, list, sourceCount);
@@ -302,7 +311,7 @@ TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stat
     run.SetText("Вычисление предварительных координат...");
     // The progress box shows what runs, and its "Стоп", before the long
     // preliminary stage.
-    run.Pump();
+    run.ShowProgress();
     for (TPage* page : book.Pages) page->UpdateFromWindow();
     if (!run.CalcPredvXY(book)) {
       // The stage has said why, its last line the sum of it.
@@ -339,7 +348,7 @@ TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stat
     }
     stations.reset(stationList);
 
-    TBookSource source(book, *points, stations.get(), k);
+    TBookSource source(book, *points, stations.get(), k, run);
     const TAdjustOutcome outcome = RunAdjustment(D, S, k, n, source, run, messages, &stats, run.Method);
     // The adjustment moved its points in place: the base's window lists them
     // again, before anything is inserted before them.
@@ -384,6 +393,10 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
   TAdjustStats& kept = stats ? *stats : own;
   kept.Adjusted = false;
   kept.ChecksRun = 0;
+  // The base's window and the work's other windows follow the run once, at
+  // its end, whatever it changed.
+  std::optional<TDataTable::TChanges> changes;
+  if (book.Base) changes.emplace(*book.Base);
   // The work as it stood before the run, for a run stopped to close it.
   std::vector<TDataPoint> before;
   if (book.Base) before = book.Base->Copy();
@@ -400,7 +413,10 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
     // coordinates' own command computes them.
     try {
       run.SetText("Пересчет объектов");
-      for (TPage* page : book.Pages) page->ComputePickets();
+      for (TPage* page : book.Pages) {
+        page->ComputePickets();
+        run.PumpWhenDue();
+      }
     } catch (...) {
     }
   }
@@ -434,6 +450,8 @@ class TDialogRun : public TAdjustRun {
     dialog_.SetRect(int(done), int(total));
   }
   void Pump() override { TApplication::PumpWaitingMessages(); }
+  // Until the box is on the screen with its text and "Стоп" painted.
+  void ShowProgress() override { dialog_.ShowPainted(1000); }
   bool Stopped() override { return book_.Stop != 0; }
 
  private:

@@ -1,6 +1,7 @@
 #include "adjustmath.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -11,6 +12,16 @@
 #include "adjustsparse.h"
 #include "angle.h"
 #include "memblock.h"
+
+void TAdjustProgress::PumpWhenDue() {
+  constexpr int64_t kEvery = 50'000'000;  // ns
+  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+  if (now - lastTurn_ < kEvery) return;
+  lastTurn_ = now;
+  Pump();
+}
 
 const char* const kMsgStopped = "Операция прервана пользователем.";
 const char* const kMsgDistorted = "Ошибка : Сеть искажена.Невозможно уравнять её.";

@@ -4,10 +4,12 @@
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <new>
 #include <numeric>
 
@@ -126,7 +128,7 @@ class TOrderedFactor {
   // the analysis of the last call serve again, and the factor is written
   // over the last one. Throws 0 when N is not positive definite,
   // std::bad_alloc when memory runs out.
-  void Factorize(TSparse& normal, bool samePattern) {
+  void Factorize(TSparse& normal, bool samePattern, TAdjustProgress& progress) {
     cholmod_sparse a{};
     a.nrow = a.ncol = size_t(normal.rows());
     a.nzmax = size_t(normal.nonZeros());
@@ -141,10 +143,10 @@ class TOrderedFactor {
     a.packed = 1;
     if (!samePattern || !factor_) {
       Free();
-      factor_ = cholmod_analyze(&a, &common_);
+      WhilePumping(progress, [&] { factor_ = cholmod_analyze(&a, &common_); });
       Check();
     }
-    cholmod_factorize(&a, factor_, &common_);
+    WhilePumping(progress, [&] { cholmod_factorize(&a, factor_, &common_); });
     const int status = common_.status;
     if (status != CHOLMOD_OK || factor_->minor < factor_->n || !factor_->is_super) {
       Free();
@@ -219,6 +221,19 @@ class TOrderedFactor {
   }
 
  private:
+  // The library's ordering and factorisation take most of a second on the
+  // largest networks and cannot be interrupted: they run on a thread of
+  // their own while the calling one keeps turning the pump, so that the
+  // windows and "Стоп" are answered meanwhile (a stop is looked at after).
+  template <class F>
+  static void WhilePumping(TAdjustProgress& progress, F step) {
+    std::future<void> done = std::async(std::launch::async, [&step] {
+      omp_set_max_active_levels(0);
+      step();
+    });
+    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) progress.Pump();
+    done.get();
+  }
   void Check() {
     if (common_.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
     if (common_.status != CHOLMOD_OK && common_.status != CHOLMOD_NOT_POSDEF) throw 0;
@@ -410,6 +425,7 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
     std::fill(x, x + d.normal.nonZeros(), 0.0);
     const int* at = d.termAt.data();
     for (unsigned i = 0; i < s.m; ++i) {
+      if (i % 4096 == 0) progress.PumpWhenDue();
       const TRow r = d.Row(s, i);
       for (int a = 0; a < r.Count; ++a) {
         Check(r.Value[a]);
@@ -446,7 +462,7 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
   } else {
     if (!ordered_) ordered_ = std::make_unique<TOrderedFactor>();
     d.ordered = ordered_.get();
-    d.ordered->Factorize(d.normal, same);
+    d.ordered->Factorize(d.normal, same, progress);
     progress.SetRect(2, 4);
     progress.Pump();
     d.order.assign(d.ordered->Order(), d.ordered->Order() + d.u);

@@ -374,7 +374,7 @@ int CalcPointPredvXY(TKnownRelations* relations, std::string name, TFieldBook* b
   }
 }
 
-int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table) {
+int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table, TAdjustProgress* progress) {
   const int n = BuildPointsTable(book, table);
   if (n < 0) return 0;
   // A network of source points and pickets has every point it determines.
@@ -418,6 +418,7 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table) {
       solved.clear();
       solvedAt.clear();
       for (int i = 0; i < n; ++i) {
+        if (progress) progress->PumpWhenDue();
         if (done[size_t(i)]) continue;  // solved in this run
         if (!fresh[size_t(i)] && !allowAmbiguous) {
           if (placed[size_t(i)] > level) {
@@ -485,15 +486,18 @@ unsigned ReportUnsolved(TFieldBook& book, TPointsTable& table, int report) {
   return count;
 }
 
-int CalcPredvXY(TFieldBook& book) {
+int CalcPredvXY(TFieldBook& book, TAdjustProgress* progress) {
   if (!book.Base) return 0;
+  // The stage takes out and puts in every computed point: the base's window
+  // follows once, at its end.
+  TDataTable::TChanges changes(*book.Base);
   TPointsTable table;
   // A stage that fails leaves the base as it found it: every computed point
   // it took out comes back with its kind, and a user point it had replaced
   // is the user's again.
   const std::vector<TDataPoint> before = book.Base->Copy();
   book.Base->DeleteCalculated();
-  if (!CalcPointsPredvXY(book, table)) {
+  if (!CalcPointsPredvXY(book, table, progress)) {
     book.Base->PutBack(before);
     return 0;
   }

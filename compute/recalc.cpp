@@ -40,6 +40,7 @@ int RecalcPoints(TFieldBook& book, const TIntList& adjusted, TAdjustProgress& pr
     while (again) {
       again = 0;
       for (int i = 0; i < table.Count();) {
+        progress.PumpWhenDue();
         TPointInfo& point = *table[i];
         if (!FillKnownRelations(book, point, relations, &index.Stations())) {
           relations.Flush();

@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
+#include <utility>
 
 #include "angle.h"
 #include "modal.h"
@@ -142,7 +145,7 @@ void TDataTable::SetRecord(int i, const char* name, double x, double y, int kind
   p.X = x;
   p.Y = y;
   p.Kind = kind;
-  if (Changed) Changed();
+  TellChanged();
 }
 
 void TDataTable::Grow(double x, double y) {
@@ -186,7 +189,7 @@ int TDataTable::Put(const char* name, double X, double Y, int kind) {
       Grow(X, Y);
     }
     ++Count;
-    if (lines_) lines_->LineInserted(pos, LineText(pos));
+    TellInserted(pos);
     return 1;
   }
   if (kind == pkUser) {
@@ -199,11 +202,12 @@ int TDataTable::Put(const char* name, double X, double Y, int kind) {
                        ",\r\nстарые координаты точки - X = " + CoordinateText(old.X) + " Y = " +
                        CoordinateText(old.Y) + ",\r\nновые координаты - X = " + CoordinateText(X) +
                        " Y = " + CoordinateText(Y);
+    if (changes_) FlushChanges();
     if (MessageBox(Owner, text.c_str(), "Orvena", MB_YESNO) != IDYES) return 0;
   }
   bool edge = OnEdge(Points[i]);
   SetRecord(i, name, X, Y, kind);
-  if (lines_) lines_->LineReplaced(i, LineText(i));
+  TellReplaced(i);
   if (edge)
     RecalcBounds();
   else
@@ -219,19 +223,19 @@ int TDataTable::AddGivenPoint(const char* name, double X, double Y) {
     // next computation keeps it.
     const TDataPoint p = Points[i];
     SetRecord(i, p.Name, p.X, p.Y, pkUser);
-    if (lines_) lines_->LineReplaced(i, LineText(i));
+    TellReplaced(i);
     return 1;
   }
   return AddPoint(name, X, Y, pkUser);
 }
 
 void TDataTable::RemoveAt(int i) {
-  if (lines_) lines_->LineDeleted(i);
+  TellDeleted(i);
   bool edge = OnEdge(Points[i]);
   std::memmove(Points + i, Points + i + 1, sizeof(TDataPoint) * (Count - i - 1));
   --Count;
   if (edge) RecalcBounds();
-  if (Changed) Changed();
+  TellChanged();
 }
 
 int TDataTable::DeletePoint(const char* name) {
@@ -240,15 +244,26 @@ int TDataTable::DeletePoint(const char* name) {
   return i;
 }
 
+// The points that stay close up in one pass; the box is computed again when
+// a point that goes lay on its edge, as removing them one by one would.
 int TDataTable::DeleteCalculated() {
-  int i = 0;
-  while (i < Count) {
-    int k = Points[i].Kind;
-    if (k == pkControl || k == pkCoordinated)
-      RemoveAt(i);
-    else
-      ++i;
+  TChanges changes(*this);
+  bool edge = false;
+  int kept = 0;
+  for (int i = 0; i < Count; ++i) {
+    const int k = Points[i].Kind;
+    if (k == pkControl || k == pkCoordinated) {
+      edge = edge || OnEdge(Points[i]);
+      continue;
+    }
+    if (kept != i) Points[kept] = Points[i];
+    ++kept;
   }
+  if (kept == Count) return 1;
+  Count = kept;
+  if (lines_) linesMoved_ = true;
+  if (edge) RecalcBounds();
+  TellChanged();
   return 1;
 }
 
@@ -276,21 +291,98 @@ std::vector<TDataPoint> TDataTable::Copy() const {
 void TDataTable::PutBack(const std::vector<TDataPoint>& points) {
   const int n = std::min(static_cast<int>(points.size()), Capacity);
   Count = 0;
-  if (lines_) lines_->LinesCleared();
+  TellCleared();
   if (n > 0) std::memcpy(Points, points.data(), sizeof(TDataPoint) * size_t(n));
   Count = n;
-  if (lines_)
+  if (lines_ && !changes_)
     for (int i = 0; i < Count; ++i) lines_->LineInserted(i, LineText(i));
   RecalcBounds();
-  if (Changed) Changed();
+  TellChanged();
 }
 
 void TDataTable::CoordinatesMoved(const std::vector<int>& indices) {
-  if (lines_)
-    for (int i : indices)
-      if (i >= 0 && i < Count) lines_->LineReplaced(i, LineText(i));
+  for (int i : indices)
+    if (i >= 0 && i < Count) TellReplaced(i);
   RecalcBounds();
-  if (Changed) Changed();
+  TellChanged();
+}
+
+void TDataTable::TellInserted(int i) {
+  if (!lines_) return;
+  if (!changes_) return lines_->LineInserted(i, LineText(i));
+  linesMoved_ = true;
+  put_.push_back(Points[i].Name);
+}
+
+void TDataTable::TellReplaced(int i) {
+  if (!lines_) return;
+  if (!changes_) return lines_->LineReplaced(i, LineText(i));
+  replaced_.push_back(i);
+  put_.push_back(Points[i].Name);
+}
+
+void TDataTable::TellDeleted(int i) {
+  if (!lines_) return;
+  if (!changes_) return lines_->LineDeleted(i);
+  linesMoved_ = true;
+}
+
+void TDataTable::TellCleared() {
+  if (!lines_) return;
+  if (!changes_) return lines_->LinesCleared();
+  linesMoved_ = allNew_ = true;
+}
+
+void TDataTable::TellChanged() {
+  if (changes_) changed_ = true;
+  else if (Changed) Changed();
+}
+
+void TDataTable::BeginChanges() {
+  if (changes_++ > 0) return;
+  changed_ = linesMoved_ = allNew_ = false;
+  replaced_.clear();
+  put_.clear();
+  if (lines_) shown_ = Copy();
+}
+
+void TDataTable::EndChanges() {
+  if (changes_ == 0 || --changes_ > 0) return;
+  FlushChanges();
+  std::vector<TDataPoint>().swap(shown_);
+  std::vector<std::string>().swap(put_);
+  if (std::exchange(changed_, false) && Changed) Changed();
+}
+
+// A line stays as it is when its point is the same record as when the
+// window last listed it and nothing put it since; a point put again shows
+// in the form of a point added.
+void TDataTable::FlushChanges() {
+  if (lines_ && linesMoved_) {
+    std::sort(put_.begin(), put_.end());
+    std::unordered_map<std::string_view, int> was;
+    was.reserve(shown_.size());
+    for (size_t j = 0; j < shown_.size(); ++j) was.emplace(shown_[j].Name, int(j));
+    std::vector<TDataTableLines::TLineAfter> after(static_cast<size_t>(Count));
+    for (int i = 0; i < Count; ++i) {
+      const TDataPoint& p = Points[i];
+      const auto at = was.find(p.Name);
+      TDataTableLines::TLineAfter& line = after[size_t(i)];
+      line.Was = at == was.end() ? -1 : at->second;
+      const bool same = !allNew_ && line.Was >= 0 && shown_[size_t(line.Was)].X == p.X &&
+                        shown_[size_t(line.Was)].Y == p.Y && shown_[size_t(line.Was)].Kind == p.Kind &&
+                        !std::binary_search(put_.begin(), put_.end(), std::string(p.Name));
+      if (!same) line.Text = LineText(i);
+    }
+    lines_->LinesRebuilt(after);
+  } else if (lines_) {
+    for (int i : replaced_)
+      if (i >= 0 && i < Count) lines_->LineReplaced(i, LineText(i));
+  }
+  linesMoved_ = allNew_ = false;
+  replaced_.clear();
+  put_.clear();
+  if (changes_ > 0 && lines_) shown_ = Copy();
 }
 
 TDataTable::TState TDataTable::State() const {
@@ -306,13 +398,13 @@ void TDataTable::PutBack(const TState& state) {
                                  return Compare(a.Name, b.Name) == 0 && a.X == b.X && a.Y == b.Y && a.Kind == b.Kind;
                                });
   if (same) return;
-  if (lines_) lines_->LinesCleared();
+  TellCleared();
   std::copy(state.Points.begin(), state.Points.end(), Points);
   Count = int(state.Points.size());
   MaxX = state.MaxX, MaxY = state.MaxY, MinX = state.MinX, MinY = state.MinY;
-  if (lines_)
+  if (lines_ && !changes_)
     for (int i = 0; i < Count; ++i) lines_->LineInserted(i, LineText(i));
-  if (Changed) Changed();
+  TellChanged();
 }
 
 namespace {
@@ -416,8 +508,8 @@ int TDataTable::WritePoints(opstream& os) {
 
 void TDataTable::Clear() {
   Count = 0;
-  if (lines_) lines_->LinesCleared();
-  if (Changed) Changed();
+  TellCleared();
+  TellChanged();
 }
 
 int TDataTable::Read(ipstream& is, int version) {
@@ -459,7 +551,7 @@ int TDataTable::ReadPoints(ipstream& is, int version) {
   }
   if (version >= 9) {
     Repair9();
-    if (lines_)
+    if (lines_ && !changes_)
       for (int i = 0; i < Count; ++i) lines_->LineInserted(i, LineText(i, true));
     RecalcBounds();
   }

@@ -1,5 +1,6 @@
 #include "datatablewnd.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ovdialogs.h"
@@ -76,14 +77,28 @@ void TDataTableWindow::SetListFont(const LOGFONT* windowFont, bool redraw) {
 
 void TDataTableWindow::LineInserted(int index, const std::string& line) { List->InsertString(line.c_str(), index); }
 
-void TDataTableWindow::LineReplaced(int index, const std::string& line) {
-  List->DeleteString(index);
-  List->InsertString(line.c_str(), index);
-}
+void TDataTableWindow::LineReplaced(int index, const std::string& line) { List->ReplaceString(index, line.c_str()); }
 
 void TDataTableWindow::LineDeleted(int index) { List->DeleteString(index); }
 
 void TDataTableWindow::LinesCleared() { List->ClearList(); }
+
+// The chosen line follows its point, and the list stays scrolled where it was.
+void TDataTableWindow::LinesRebuilt(const std::vector<TLineAfter>& lines) {
+  const int chosen = List->GetSelIndex(), top = List->GetTopIndex();
+  std::vector<std::string> old(size_t(List->GetCount()));
+  for (size_t j = 0; j < old.size(); ++j) old[j] = List->GetString(int(j));
+  List->ClearList();
+  int choose = -1;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TLineAfter& line = lines[i];
+    const bool keep = line.Text.empty() && line.Was >= 0 && size_t(line.Was) < old.size();
+    List->InsertString(keep ? old[size_t(line.Was)].c_str() : line.Text.c_str(), int(i));
+    if (chosen >= 0 && line.Was == chosen) choose = int(i);
+  }
+  if (choose >= 0) List->SetSelIndex(choose);
+  if (!lines.empty()) List->SetTopIndex(std::min(top, int(lines.size()) - 1));
+}
 
 // "Ввод координат пункта" over the transfer record.
 int TDataTableWindow::RunCoordinateEntry(const void*, TCoordinateEnterXfer& xfer) {

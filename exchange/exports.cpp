@@ -291,6 +291,7 @@ std::string PointsNotTakenText(int count) {
 std::string ImportNXY(TDataTable& base, const std::string& bytes, TNXYCounts* counts) {
   TNXYCounts none;
   TNXYCounts& n = counts ? *counts : none;
+  TDataTable::TChanges changes(base);
   size_t at = 0;
   for (int line = 1; at < bytes.size(); ++line) {
     size_t end = bytes.find('\n', at);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "angle.h"
 #include "codepage.h"
@@ -1036,6 +1037,9 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path) {
     const TFODStart before = StartOf(work, open);
     bool failed = false;
     {
+      // The base's window follows the file's points once, when it is read.
+      std::optional<TDataTable::TChanges> changes;
+      if (work.Base) changes.emplace(*work.Base);
       TFODAnalyser analyser(work, file.c_str(), type);
       failed = analyser.FileRead() && !analyser.Succeeded();
       if (!analyser.FileRead()) notRead.push_back(file);

@@ -29,6 +29,9 @@ class TAdjustRun : public TAdjustProgress {
   // "Неизвестная ошибка" (the program's name as caption, owner the field book's
   // window): a failure that reached the run outside its guarded steps.
   virtual void UnknownError(TFieldBook& book);
+  // The progress box shown with its text before the run goes on; a turn of
+  // the pump unless told otherwise.
+  virtual void ShowProgress() { Pump(); }
   // The way the equations are solved; by their size unless set.
   TAdjustMethod Method = TAdjustMethod::Auto;
 };

@@ -55,6 +55,13 @@ class TAdjustProgress {
     Pump();
     return Stopped();
   }
+  // A turn of the pump once some 50 ms have passed since the last turn made
+  // here: the long loops outside the numerical steps call it at every step,
+  // so that "Стоп" and a close are answered while they run.
+  void PumpWhenDue();
+
+ private:
+  int64_t lastTurn_ = 0;  // steady clock, nanoseconds
 };
 
 // The message window as the computation sees it.

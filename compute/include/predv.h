@@ -14,6 +14,7 @@
 #include "relations.h"
 
 class TIntList;
+class TAdjustProgress;
 
 // The closing line of a checking step: "Обнаружена 1 ошибка", "Обнаружены 2
 // ошибки", "Обнаружено 5 ошибок", by the last two digits of n (n > 0).
@@ -54,13 +55,14 @@ int FillKnownRelations(TFieldBook& book, const TPointInfo& point, TKnownRelation
 // determined point has coordinates, also when there is none (with
 // "Операция завершена."), else 0, and the base is then put back as it was
 // before the stage.
-int CalcPredvXY(TFieldBook& book);
+// `progress`, when given, is pumped when due while the stage runs.
+int CalcPredvXY(TFieldBook& book, TAdjustProgress* progress = nullptr);
 
 // Builds the table and solves its points; passes repeat while one solves a
 // point, and a pass that solves nothing is followed by one pass that may ask
 // the user to choose between two solutions. 1 when every point of the table
 // is in the base at the end (an empty table included).
-int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table);
+int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table, TAdjustProgress* progress = nullptr);
 
 // The points of the table missing from the base; with `report` each gets
 // "Ошибка : Невозможно определить координаты точки %s", then the

@@ -50,6 +50,15 @@ class TDataTableLines {
   virtual void LineReplaced(int index, const std::string& line) = 0;
   virtual void LineDeleted(int index) = 0;
   virtual void LinesCleared() = 0;
+  // After a change of many points at once, every line in one go: line i
+  // becomes lines[i].Text, or, when that is empty, keeps the text of the old
+  // line lines[i].Was; Was is the old line of the same point (-1: a point
+  // new to the list), so that a chosen line can follow its point.
+  struct TLineAfter {
+    int Was = -1;
+    std::string Text;
+  };
+  virtual void LinesRebuilt(const std::vector<TLineAfter>& lines) = 0;
   // The coordinate-entry dialog (template 10048).
   virtual int RunCoordinateEntry(const void* owner, TCoordinateEnterXfer& xfer);
   // The input dialog of the number to delete; `buffer` holds `size` bytes.
@@ -108,6 +117,25 @@ class TDataTable {
   // moves the points it solves for, without re-sorting): their lines show
   // them again, and the box and the followers follow.
   void CoordinatesMoved(const std::vector<int>& indices);
+
+  // A change of many points at once (a computation, an import, a deletion
+  // of many): while one is open the window and the followers are told
+  // nothing; when the last one closes the window's lines follow the base in
+  // one go (lines replaced in place one by one, anything else in one
+  // rebuild) and the followers are told once. A question asked meanwhile
+  // (the replacement of a user point) finds the window up to date.
+  class TChanges {
+   public:
+    explicit TChanges(TDataTable& table) : table_(table) { table_.BeginChanges(); }
+    ~TChanges() { table_.EndChanges(); }
+    TChanges(const TChanges&) = delete;
+    TChanges& operator=(const TChanges&) = delete;
+
+   private:
+    TDataTable& table_;
+  };
+  void BeginChanges();
+  void EndChanges();
 
   // The records and the box as they stand, and the table put back to them
   // with its lines: what an import that fails takes back.
@@ -185,8 +213,26 @@ class TDataTable {
   // A point of an old base as AddPoint takes it, with its question kept back.
   void AddStoredPoint(const char* name, double x, double y, int kind);
 
+  // What the window and the followers are told, now or at the end of the
+  // changes under way.
+  void TellInserted(int i);
+  void TellReplaced(int i);
+  void TellDeleted(int i);
+  void TellCleared();
+  void TellChanged();
+  // The window brought up to date with the changes so far.
+  void FlushChanges();
+
   TMemBlock block_;
   TDataTableLines* lines_ = nullptr;
+  // The changes under way: how many are open, the records when the window
+  // was last brought up to date, whether lines came or went (or all are
+  // new), the lines replaced in place, the numbers put since.
+  int changes_ = 0;
+  bool changed_ = false, linesMoved_ = false, allNew_ = false;
+  std::vector<TDataPoint> shown_;
+  std::vector<int> replaced_;
+  std::vector<std::string> put_;
   std::vector<TDataPoint> deferred_;
 };
 

@@ -45,6 +45,7 @@ class TDataTableWindow : public TCWindow, public TDataTableLines {
   void LineReplaced(int index, const std::string& line) override;
   void LineDeleted(int index) override;
   void LinesCleared() override;
+  void LinesRebuilt(const std::vector<TLineAfter>& lines) override;
   int RunDeleteInput(const void* owner, char* buffer, int size) override;
   int RunCoordinateEntry(const void* owner, TCoordinateEnterXfer& xfer) override;
   // The list's font: the window's font made fixed-pitch, so that the padded

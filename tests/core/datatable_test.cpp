@@ -21,6 +21,11 @@ struct Lines : TDataTableLines {
   void LineReplaced(int i, const std::string& s) override { v.at(i) = s; }
   void LineDeleted(int i) override { v.erase(v.begin() + i); }
   void LinesCleared() override { v.clear(); }
+  void LinesRebuilt(const std::vector<TLineAfter>& lines) override {
+    std::vector<std::string> after;
+    for (const TLineAfter& l : lines) after.push_back(l.Text.empty() ? v.at(size_t(l.Was)) : l.Text);
+    v = after;
+  }
 };
 
 std::vector<std::string> Names(const TDataTable& t) {

@@ -30,6 +30,7 @@
 
 #include "codepage.h"
 #include "commandoutput.h"
+#include "linelist.h"
 #include "owl.h"
 #include "qtfixture.h"
 #include "scripted.h"
@@ -661,6 +662,55 @@ TEST(ListBox, ManyLinesKeepTheLastInViewAndAnswerTheMouse) {
   list->ClearList();
   EXPECT_EQ(list->GetSelIndex(), -1);
   EXPECT_EQ(list->GetTopIndex(), 0);
+}
+
+// A line replaced, taken out or put in is measured once, as it comes,
+// however long the list: the widest line is kept by count, and when it goes
+// the sideways scroll range shrinks to the next widest without a line being
+// measured again.
+TEST(ListBox, EachLineIsMeasuredOnceHoweverLongTheList) {
+  TTestApp app;
+  TOpenWindow w(nullptr, "list");
+  w.Attr.Style = WS_POPUP | WS_VISIBLE;
+  w.Attr.W = 300;
+  w.Attr.H = 200;
+  auto* list = new TListBox(&w, 100, 0, 0, 300, 200);
+  w.Create();
+  Pump(50);
+  auto* view = dynamic_cast<TLineList*>(NativeOf(list, true));
+  ASSERT_TRUE(view);
+  const int lines = 10000;
+  for (int i = 0; i < lines; ++i) list->AddString(("строка " + std::to_string(i)).c_str());
+  ASSERT_EQ(view->Measured(), lines);
+  list->SetSelIndex(5);
+
+  for (int i = 0; i < lines; ++i) list->ReplaceString(i, ("замена " + std::to_string(i)).c_str());
+  EXPECT_EQ(view->Measured(), 2 * lines);
+  EXPECT_EQ(list->GetString(7), "замена 7");
+  EXPECT_EQ(list->GetSelIndex(), 5) << "a replaced line stays selected";
+  // As the base window once replaced its lines: out and in again.
+  for (int i = 0; i < lines; ++i) {
+    list->DeleteString(i);
+    list->InsertString(("снова " + std::to_string(i)).c_str(), i);
+  }
+  EXPECT_EQ(view->Measured(), 3 * lines);
+  ASSERT_EQ(list->GetCount(), lines);
+  EXPECT_EQ(list->GetString(lines - 1), "снова " + std::to_string(lines - 1));
+
+  QScrollBar* sideways = view->horizontalScrollBar();
+  const int range = sideways->maximum();
+  list->InsertString(std::string(200, 'W').c_str(), 3);
+  EXPECT_GT(sideways->maximum(), range);
+  list->ReplaceString(3, std::string(300, 'W').c_str());
+  const int wider = sideways->maximum();
+  EXPECT_GT(wider, range);
+  list->InsertString(std::string(300, 'W').c_str(), 9000);
+  const long long measured = view->Measured();
+  list->DeleteString(3);
+  EXPECT_EQ(sideways->maximum(), wider) << "another line as wide stays";
+  list->DeleteString(9000 - 1);
+  EXPECT_EQ(sideways->maximum(), range);
+  EXPECT_EQ(view->Measured(), measured);
 }
 
 // The lists of a dialog keep the habits of a list box: typed letters go to

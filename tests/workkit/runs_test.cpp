@@ -2,6 +2,8 @@
 // window of the work is active, and its log names what it could not compute.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "contouritems.h"
 #include "cwindow.h"
 #include "datatablewnd.h"
+#include "exchangecmds.h"
 #include "fixedfield.h"
 #include "griditemwnd.h"
 #include "hod.h"
@@ -276,15 +279,112 @@ TEST_F(SampleRuns, AFullBaseNamesThePicketsItCouldNotTake) {
   EXPECT_EQ(Work().Base.Count, Work().Base.Capacity);
 }
 
-// After F9 the base's window lists what the base holds, line for line.
-TEST_F(SampleRuns, TheBaseWindowListsTheAdjustedBase) {
+// The base's window lists what the base holds, line for line: each line
+// shows its record, in the form of a point added or of one loaded with the
+// work.
+::testing::AssertionResult ListsTheBase(TWork& work) {
+  TListBox* list = work.BaseWindow->List;
+  if (list->GetCount() != work.Base.Count)
+    return ::testing::AssertionFailure() << list->GetCount() << " lines, " << work.Base.Count << " points";
+  for (int i = 0; i < work.Base.Count; ++i) {
+    const std::string line = list->GetString(i);
+    if (line != work.Base.LineText(i) && line != work.Base.LineText(i, true))
+      return ::testing::AssertionFailure() << "line " << i << ": " << line << " for " << work.Base.LineText(i);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// After F9, whole or stopped at a turn of its pump (0: not stopped), the
+// base's window lists the base; the line chosen before stays with its point.
+TEST_F(SampleRuns, TheBaseWindowListsTheBaseAfterARun) {
+  for (int turn : {0, 1, 3, 6, 12, 0}) {
+    SCOPED_TRACE(turn);
+    TListBox* list = Work().BaseWindow->List;
+    int chosen = -1;
+    for (int i = 0; i < Work().Base.Count && chosen < 0; ++i)
+      if (Work().Base.Points[i].Kind == pkSource) chosen = i;
+    ASSERT_GE(chosen, 0);
+    const std::string name = Work().Base.Points[chosen].Name;
+    list->SetSelIndex(chosen);
+    if (turn) AtTurn(turn, [this] { Work().Book.Stop = 1; });
+    client->RouteCommand(128);
+    if (!turn) {
+      EXPECT_EQ(LastLine(), "Сеть уравнена.");
+    }
+    EXPECT_TRUE(ListsTheBase(Work()));
+    ASSERT_GE(list->GetSelIndex(), 0);
+    EXPECT_EQ(Work().Base.Points[list->GetSelIndex()].Name, name);
+  }
+}
+
+// The progress box is on the screen, "Стоп" painted, before the
+// preliminary stage writes its first line.
+TEST_F(SampleRuns, TheProgressBoxIsPaintedBeforeThePreliminaryStage) {
+  struct Watch : QObject {
+    explicit Watch(TMessageLog& messages) : log(messages) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+      auto* button = qobject_cast<QAbstractButton*>(o);
+      if (lines < 0 && e->type() == QEvent::Paint && button && button->text() == QString::fromUtf16(u"Стоп"))
+        lines = log.Count();
+      return false;
+    }
+    TMessageLog& log;
+    int lines = -1;  // the lines of the log when "Стоп" was first painted
+  } watch(Work().Log);
+  qApp->installEventFilter(&watch);
   client->RouteCommand(128);
-  ASSERT_EQ(LastLine(), "Сеть уравнена.");
-  TListBox* list = Work().BaseWindow->List;
-  ASSERT_EQ(list->GetCount(), Work().Base.Count);
-  // A line loaded with the work pads the number to fewer places.
-  auto fields = [](std::string line) { return line.substr(line.find_first_not_of(' ')); };
-  for (int i = 0; i < Work().Base.Count; ++i) EXPECT_EQ(fields(list->GetString(i)), fields(Work().Base.LineText(i))) << i;
+  qApp->removeEventFilter(&watch);
+  int stage = -1;
+  for (int i = 0; i < Work().Log.Count() && stage < 0; ++i)
+    if (Work().Log.Text(i) == "Вычисление предварительных координат ходовых точек...") stage = i;
+  ASSERT_GE(stage, 0);
+  ASSERT_GE(watch.lines, 0) << "never painted";
+  EXPECT_LE(watch.lines, stage);
+}
+
+// An NXY import that fills the base to its 10,000 points, one of them a user
+// point at new coordinates whose question is asked halfway: the window
+// lists the base when the question comes and after the import; then a
+// point deleted with "Удалить точку...".
+TEST_F(SampleRuns, TheBaseWindowListsTheBaseAfterAnImportAndADeletion) {
+  client->RouteCommand(128);
+  ASSERT_TRUE(Work().Base.AddPoint("Ю1", 7000.25, 8000.5, pkUser));
+  std::string file;
+  int added = 0;
+  for (int i = 0; Work().Base.Count + added < Work().Base.Capacity; ++i) {
+    char name[21];
+    std::snprintf(name, sizeof name, "И%05d", i);
+    if (Work().Base.FindPoint(name) >= 0) continue;
+    file += std::string(name) + " " + std::to_string(5000 + i) + ".25 " + std::to_string(9000 - i) + ".5\r\n";
+    ++added;
+    if (added == 5000) file += "Ю1 7001.75 8002.5\r\n";
+  }
+  const std::string path = Path("points.nxy");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(file.data(), 1, file.size(), f);
+  std::fclose(f);
+  bool listed = false;
+  user.Answer(ModalKind::MessageBox, [&](ModalRequest& r) {
+    EXPECT_NE(r.text.find("Ю1"), std::string::npos) << r.text;
+    listed = ListsTheBase(Work());
+    return int(IDYES);
+  });
+  ASSERT_TRUE(ImportNXYFile(*client, path));
+  EXPECT_TRUE(listed) << "the window lists the base when the question comes";
+  EXPECT_EQ(user.Pending(), 0u);
+  ASSERT_EQ(Work().Base.Count, Work().Base.Capacity);
+  EXPECT_EQ(Work().Base.Points[Work().Base.FindPoint("Ю1")].X, 7001.75);
+  EXPECT_TRUE(ListsTheBase(Work()));
+
+  user.Answer(ModalKind::InputDialog, [](ModalRequest& r) {
+    static_cast<TDialog*>(r.object)->ControlAs<TEdit>(4090)->SetText("И00007");
+    return IDOK;
+  });
+  Work().BaseWindow->RouteCommand(112);
+  EXPECT_LT(Work().Base.FindPoint("И00007"), 0);
+  EXPECT_EQ(Work().Base.Count, Work().Base.Capacity - 1);
+  EXPECT_TRUE(ListsTheBase(Work()));
 }
 
 // "Разбить на ходы" after F9: each traverse begins with a point, computes

@@ -123,6 +123,8 @@ class TListBox : public TControl {
   int AddString(const char* s);  // appended unless the style says LBS_SORT
   int InsertString(const char* s, int index);
   int DeleteString(int index);
+  // The text of an entry replaced; its data and selection stay. -1 when missing.
+  int ReplaceString(int index, const char* s);
   void ClearList();
   int GetCount() const;
   int GetString(char* buf, int index) const;  // length, -1 when missing

@@ -245,6 +245,9 @@ class TWindow : public TEventHandler {
   void InvalidateRect(const TRect& r, bool erase = true);
   void Validate();
   void UpdateWindow();  // paints what is invalid, now
+  // Pumps the messages until the window is on the screen, then paints it
+  // whole, its controls too; false when it did not come within `limitMs`.
+  bool ShowPainted(int limitMs = 2000);
   // The memory of the window's retained picture: it covers only the part of
   // the window that can be seen, and none while the window is hidden.
   size_t RetainedBytes() const;

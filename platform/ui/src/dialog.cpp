@@ -280,6 +280,13 @@ int TListBox::DeleteString(int index) {
   if (auto* c = CB(this)) { QSignalBlocker b(c); c->removeItem(index); }
   return int(strings_.size());
 }
+int TListBox::ReplaceString(int index, const char* s) {
+  if (index < 0 || index >= int(strings_.size())) return -1;
+  strings_[size_t(index)] = s ? s : "";
+  if (auto* l = LW(this)) l->ReplaceLine(index, ListText(strings_[size_t(index)]));
+  if (auto* c = CB(this)) { QSignalBlocker b(c); c->setItemText(index, Q(strings_[size_t(index)])); }
+  return index;
+}
 void TListBox::ClearList() {
   strings_.clear();
   data_.clear();

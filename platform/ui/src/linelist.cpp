@@ -32,6 +32,7 @@ int TLineList::RowHeight() const { return fontMetrics().height() + 2; }
 // more than all the rest of adding it, and the width only sets how far the
 // list scrolls sideways.
 int TLineList::LineWidth(const QString& text) const {
+  ++measured_;
   const QFontMetrics fm = fontMetrics();
   int width = 2 * kMargin;
   for (QChar c : text) {
@@ -59,12 +60,22 @@ int TLineList::RowAt(const QPoint& p) const {
 
 QSize TLineList::sizeHint() const { return {160, 120}; }
 
-void TLineList::UpdateScrollBars() {
-  if (widestStale_) {
-    widest_ = 0;
-    for (const QString& s : lines_) widest_ = std::max(widest_, LineWidth(s));
-    widestStale_ = false;
+void TLineList::CountWidth(int width) { ++byWidth_[width]; }
+
+void TLineList::UncountWidth(int width) {
+  auto it = byWidth_.find(width);
+  if (it != byWidth_.end() && --it->second == 0) byWidth_.erase(it);
+}
+
+void TLineList::MeasureAll() {
+  byWidth_.clear();
+  for (int i = 0; i < Count(); ++i) {
+    widths_[size_t(i)] = LineWidth(lines_[i]);
+    CountWidth(widths_[size_t(i)]);
   }
+}
+
+void TLineList::UpdateScrollBars() {
   // Whole lines scroll, as in a list box: the last page ends with the last line.
   const int page = VisibleRows();
   QScrollBar* v = verticalScrollBar();
@@ -72,7 +83,7 @@ void TLineList::UpdateScrollBars() {
   v->setRange(0, std::max(0, Count() - page));
   QScrollBar* h = horizontalScrollBar();
   h->setPageStep(std::max(1, viewport()->width()));
-  h->setRange(0, std::max(0, widest_ - viewport()->width()));
+  h->setRange(0, std::max(0, Widest() - viewport()->width()));
 }
 
 void TLineList::InsertLine(int row, const QString& text) {
@@ -82,7 +93,9 @@ void TLineList::InsertLine(int row, const QString& text) {
   if (sole_ >= row) ++sole_;
   if (current_ >= row) ++current_;
   if (anchor_ >= row) ++anchor_;
-  widest_ = std::max(widest_, LineWidth(text));
+  const int width = LineWidth(text);
+  widths_.insert(widths_.begin() + row, width);
+  CountWidth(width);
   UpdateScrollBars();
   // Only lines in view are painted again.
   const int top = TopRow();
@@ -92,6 +105,8 @@ void TLineList::InsertLine(int row, const QString& text) {
 void TLineList::RemoveLine(int row) {
   if (row < 0 || row >= Count()) return;
   lines_.removeAt(row);
+  UncountWidth(widths_[size_t(row)]);
+  widths_.erase(widths_.begin() + row);
   if (mode_ != Mode::Single) selected_.erase(selected_.begin() + row);
   if (sole_ > row) --sole_;
   else if (sole_ == row) sole_ = -1;
@@ -99,17 +114,30 @@ void TLineList::RemoveLine(int row) {
   else if (current_ == row) current_ = -1;
   if (anchor_ > row) --anchor_;
   else if (anchor_ == row) anchor_ = -1;
-  widestStale_ = true;
   UpdateScrollBars();
   viewport()->update();
+}
+
+void TLineList::ReplaceLine(int row, const QString& text) {
+  if (row < 0 || row >= Count()) return;
+  lines_[row] = text;
+  const int width = LineWidth(text);
+  if (width != widths_[size_t(row)]) {
+    UncountWidth(widths_[size_t(row)]);
+    widths_[size_t(row)] = width;
+    CountWidth(width);
+    UpdateScrollBars();
+  }
+  const int top = TopRow();
+  if (row >= top && row <= top + VisibleRows()) viewport()->update();
 }
 
 void TLineList::Clear() {
   lines_.clear();
   selected_.clear();
   current_ = anchor_ = sole_ = -1;
-  widest_ = 0;
-  widestStale_ = false;
+  widths_.clear();
+  byWidth_.clear();
   UpdateScrollBars();
   viewport()->update();
 }
@@ -181,7 +209,7 @@ void TLineList::scrollContentsBy(int, int) { viewport()->update(); }
 void TLineList::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
   const int h = RowHeight(), x0 = kMargin - horizontalScrollBar()->value();
-  const int width = std::max(viewport()->width(), widest_);
+  const int width = std::max(viewport()->width(), Widest());
   const QPalette& pal = palette();
   const bool active = hasFocus();
   const int top = TopRow(), last = std::min(Count() - 1, top + viewport()->height() / h + 1);
@@ -210,7 +238,7 @@ void TLineList::changeEvent(QEvent* e) {
   QAbstractScrollArea::changeEvent(e);
   if (e->type() == QEvent::FontChange) {
     advances_.fill(-1);
-    widestStale_ = true;
+    MeasureAll();
     UpdateScrollBars();
   }
 }

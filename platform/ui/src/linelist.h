@@ -1,7 +1,9 @@
 // The window of a list box: one line of text per entry, all lines of one
 // height. Nothing is laid out line by line: adding a line at the end,
 // selecting it and scrolling it into view cost the same however long the list
-// is, and painting draws only the lines in view. The user's habits of a list
+// is, and painting draws only the lines in view. Each line is measured once,
+// when it comes: the list keeps how many lines have each width, so that
+// taking a line out, the widest too, measures nothing again. The user's habits of a list
 // box hold: typing the first letters of a line goes to it, the pointer
 // dragged with the button held selects the lines it passes, and Ctrl+A
 // selects every line of a list that takes more than one.
@@ -12,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 class TLineList : public QAbstractScrollArea {
@@ -32,6 +35,8 @@ class TLineList : public QAbstractScrollArea {
   QString Line(int row) const { return row >= 0 && row < Count() ? lines_[row] : QString(); }
   void InsertLine(int row, const QString& text);
   void RemoveLine(int row);
+  // The line at `row` shows `text`; its selection stays.
+  void ReplaceLine(int row, const QString& text);
   void Clear();
 
   // The line with the keyboard focus (-1: none); setting it scrolls it into
@@ -53,6 +58,8 @@ class TLineList : public QAbstractScrollArea {
   // A character typed to the list: the line it (with what was typed just
   // before) begins becomes the one chosen, as the keyboard does.
   void TypeAhead(const QString& typed);
+  // How many lines have been measured since the list was made.
+  long long Measured() const { return measured_; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -70,8 +77,14 @@ class TLineList : public QAbstractScrollArea {
 
  private:
   int LineWidth(const QString& text) const;
+  int Widest() const { return byWidth_.empty() ? 0 : byWidth_.rbegin()->first; }
   int VisibleRows() const;
   void UpdateScrollBars();
+  // A line of this width comes or goes.
+  void CountWidth(int width);
+  void UncountWidth(int width);
+  // Every line measured again (the font changed).
+  void MeasureAll();
   // The user's choice of `row` with the modifiers of the event.
   void Choose(int row, Qt::KeyboardModifiers mods, bool toggle);
   void Changed();
@@ -90,8 +103,10 @@ class TLineList : public QAbstractScrollArea {
   int sole_ = -1;
   int current_ = -1;
   int anchor_ = -1;
-  int widest_ = 0;
-  bool widestStale_ = false;
+  // The width of each line, and how many lines have each width.
+  std::vector<int> widths_;
+  std::map<int, int> byWidth_;
+  mutable long long measured_ = 0;
   // Type-ahead: the text typed so far and when its last letter came.
   QString typed_;
   QElapsedTimer typedAt_;

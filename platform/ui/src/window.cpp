@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QPixmap>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -787,6 +789,24 @@ void TWindow::UpdateWindow() {
   if (!IsWindow()) return;
   impl_->PaintDirty();
   if (QWidget* s = SurfaceOf(impl_.get())) s->repaint();
+}
+bool TWindow::ShowPainted(int limitMs) {
+  if (!IsWindow() || !impl_->widget) return false;
+  QWidget* top = impl_->widget->window();
+  QElapsedTimer since;
+  since.start();
+  for (;;) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QWindow* handle = top->windowHandle();
+    if (top->isVisible() && handle && handle->isExposed()) {
+      UpdateWindow();
+      top->repaint();
+      return true;
+    }
+    if (since.elapsed() >= limitMs) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  }
 }
 void TWindow::SetRedraw(bool redraw) {
   impl_->redraw = redraw;

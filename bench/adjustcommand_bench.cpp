@@ -1,0 +1,199 @@
+// F9 as a user runs it: the grid networks of adjust_bench (the same seeds,
+// --seed=N) in a new work of the program, offscreen, with the windows a work
+// opens with (the base window among them), run by the main window's command
+// "Посчитать все" with its progress box, its pumps and the windows that
+// follow the base. The counters:
+//   command_s  the processor time of the whole process over the command,
+//   stretch_ms the longest time the command went without a turn of the
+//              message pump (a timer of 1 ms measures it, wall time), and
+//   stretch_cpu_ms the processor time the process spent in it: on a busy
+//              machine the wall time of a stretch is mostly other
+//              programs' turns on the core,
+//   points     the points of the base after it.
+// --stretches names each stretch over 100 ms by the log's last line then.
+// With --out=FILE the base and the log after the run are written as
+// adjust_bench writes them, to be compared with its file.
+//
+// Measured on seed 5, each network by adjust_bench (BM_AdjustGrid/N/1, the
+// sum of its stages' processor time, the factorisation's thread included)
+// and then by this command, in turns on one core by taskset, two rounds; the
+// machine shared with other builds (load average 50 on 8 cores), so that
+// the wall times of the stretches are mostly other programs' turns:
+//
+//   new points  adjust_bench      command           ratio       longest stretch
+//                                                               (processor / wall)
+//   100         0.027, 0.034 s    0.047, 0.054 s    1.73, 1.59  10-11 ms / 10-11 ms
+//   1,000       0.184, 0.243 s    0.335, 0.301 s    1.82, 1.24  28-30 ms / 57-58 ms
+//   3,000       0.626, 0.578 s    0.719, 0.814 s    1.15, 1.41  59-65 ms / 110-184 ms
+//   9,996       2.20, 1.99 s      2.62, 2.00 s      1.19, 1.00  94-177 ms / 258-460 ms
+//
+// The base of points and the log after the command are those of
+// adjust_bench to the last bit at every size. At 100 points the command's
+// own fixed part (the progress box shown and painted, the message window
+// brought forward, the windows of the work refilled) is some 20 ms.
+#include <benchmark/benchmark.h>
+
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "codepage.h"
+#include "config.h"
+#include "datatable.h"
+#include "fixedfield.h"
+#include "gridnetwork.h"
+#include "messages.h"
+#include "modal.h"
+#include "ovapp.h"
+#include "ovclient.h"
+#include "page.h"
+#include "profile.h"
+#include "windowsshell.h"
+#include "workkit.h"
+
+namespace {
+
+double ProcessSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Settle() {
+  auto start = std::chrono::steady_clock::now();
+  while (SecondsSince(start) < 0.1) TApplication::PumpWaitingMessages();
+}
+
+std::string outPath;
+unsigned gridSeed = 5;
+// --stretches: every stretch without a pump over 100 ms on stderr, with the
+// last line of the log when it ended.
+bool showStretches = false;
+
+void WriteOut(const TWork& work, const std::string& path) {
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (!out) return;
+  for (int i = 0; i < work.Base.Count; ++i) {
+    const TDataPoint& p = work.Base.Points[i];
+    std::fprintf(out, "%s %.9f %.9f %d\n", Cp1251ToUtf8(p.Name).c_str(), p.X, p.Y, p.Kind);
+  }
+  for (int i = 0; i < work.Log.Count(); ++i) std::fprintf(out, "# %s\n", Cp1251ToUtf8(work.Log.Text(i)).c_str());
+  std::fclose(out);
+}
+
+void BM_AdjustCommand(benchmark::State& state) {
+  const int points = static_cast<int>(state.range(0));
+  const std::string dir = std::filesystem::temp_directory_path().string() + "/orvena_adjustcommand_bench";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/config");
+  SetProfileDirectory(dir + "/config/");
+  const TGridNetwork net = GridNetwork(points, gridSeed);
+  double command = 0, stretch = 0, stretchCpu = 0;
+  int count = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    char exe[] = "orvena";
+    char* argv[] = {exe, nullptr};
+    TOvApp app(1, argv);
+    app.InitMainWindow();
+    app.InitInstance();
+    const std::string path = dir + "/grid.jrn";
+    std::filesystem::remove(path);
+    SetModalScript([&path](ModalRequest& r) {
+      if (r.kind == ModalKind::FileOpen) static_cast<TOpenSaveData*>(r.object)->FileName = path;
+      return int(IDOK);
+    });
+    app.Client->RouteCommand(24331);
+    auto* kit = dynamic_cast<TOvWorkKit*>(app.Client->Kit());
+    TWork& work = *kit->Work();
+    for (const TGridNetwork::TSource& p : net.sources) work.Base.AddPoint(p.name.c_str(), p.x, p.y, pkSource);
+    // The pages come without windows of their own, as a work keeps them closed.
+    TItemWindowMaker* maker = TWindowsShell::Maker;
+    TWindowsShell::Maker = nullptr;
+    for (const TGridNetwork::TStation& s : net.stations) work.Book.NewStation(s.name.c_str())->Points = s.observations;
+    TWindowsShell::Maker = maker;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", net.directionError);
+    CopyField(JurnalConfig->Tolerances->TeodolitError, text);
+    std::snprintf(text, sizeof text, "%.17g", net.distanceA);
+    CopyField(JurnalConfig->Tolerances->DalnomerErrorA, text);
+    std::snprintf(text, sizeof text, "%.17g", net.distanceB);
+    CopyField(JurnalConfig->Tolerances->DalnomerErrorB, text);
+    // A question of the run (two solutions of a point) is cancelled, as
+    // adjust_bench's run without windows cancels it.
+    SetModalScript([](ModalRequest&) { return int(IDCANCEL); });
+    Settle();
+
+    auto last = std::chrono::steady_clock::now();
+    double longest = 0, lastCpu = ProcessSeconds(), longestCpu = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      const auto now = std::chrono::steady_clock::now();
+      const double gap = std::chrono::duration<double>(now - last).count();
+      longest = std::max(longest, gap);
+      last = now;
+      const double cpu = ProcessSeconds();
+      longestCpu = std::max(longestCpu, cpu - lastCpu);
+      lastCpu = cpu;
+      if (showStretches && gap > 0.1)
+        std::fprintf(stderr, "%.0f ms, up to: %s\n", gap * 1000,
+                     work.Log.Count() ? Cp1251ToUtf8(work.Log.Text(work.Log.Count() - 1)).c_str() : "");
+    });
+    timer.start();
+    last = std::chrono::steady_clock::now();
+    const double start = ProcessSeconds();
+    lastCpu = start;
+    state.ResumeTiming();
+    app.Client->RouteCommand(128);
+    state.PauseTiming();
+    command = ProcessSeconds() - start;
+    longest = std::max(longest, SecondsSince(last));
+    longestCpu = std::max(longestCpu, ProcessSeconds() - lastCpu);
+    timer.stop();
+    stretch = longest;
+    stretchCpu = longestCpu;
+    count = work.Base.Count;
+    if (!outPath.empty()) WriteOut(work, outPath);
+    SetModalScript([](ModalRequest&) { return int(IDNO); });
+    app.Client->CanClose();
+    SetModalScript(nullptr);
+    state.ResumeTiming();
+  }
+  state.counters["command_s"] = command;
+  state.counters["stretch_ms"] = stretch * 1000;
+  state.counters["stretch_cpu_ms"] = stretchCpu * 1000;
+  state.counters["points"] = count;
+  std::filesystem::remove_all(dir);
+  SetProfileDirectory("");
+}
+BENCHMARK(BM_AdjustCommand)->Arg(100)->Arg(1000)->Arg(3000)->Arg(9996)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--out=", 6) == 0)
+      outPath = argv[i] + 6;
+    else if (std::strcmp(argv[i], "--stretches") == 0)
+      showStretches = true;
+    else if (std::strncmp(argv[i], "--seed=", 7) == 0)
+      gridSeed = static_cast<unsigned>(std::strtoul(argv[i] + 7, nullptr, 10));
+    else
+      rest.push_back(argv[i]);
+  }
+  TQtApplication qt("orvena_bench");
+  int count = static_cast<int>(rest.size());
+  benchmark::Initialize(&count, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
