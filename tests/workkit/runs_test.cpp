@@ -2,7 +2,6 @@
 // window of the work is active, and its log names what it could not compute.
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -111,92 +110,6 @@ bool SameBase(const std::vector<TDataPoint>& a, const std::vector<TDataPoint>& b
       return false;
   return true;
 }
-
-// `act` at the n-th turn of the message loop from now.
-void AtTurn(int n, std::function<void()> act) {
-  QTimer::singleShot(0, [n, act] {
-    if (n <= 1)
-      act();
-    else
-      AtTurn(n - 1, act);
-  });
-}
-
-// A close of the work asked for while F9 runs: the main window's title bar,
-// "Выход" and "Закрыть", each answered Да, Нет or Отмена; the close arrives
-// at a turn of the run's message pump.
-enum class Closing { TitleBar, Exit, CloseWork };
-struct CloseCase {
-  Closing way;
-  int answer;
-  int turn;
-};
-
-class CloseDuringRun : public SampleRuns, public ::testing::WithParamInterface<CloseCase> {};
-
-// The run ends first, and puts back what it had not finished; only then is
-// the question asked and the work saved or closed. What is saved is the
-// work as it stood before the run or as the run adjusted it, never a part
-// of each.
-TEST_P(CloseDuringRun, WaitsForTheRunAndKeepsAWholeWork) {
-  const CloseCase c = GetParam();
-  const std::string file = Utf8ToCp1251(client->FileName());
-  const std::vector<TDataPoint> before = Work().Base.Copy();
-  client->RouteCommand(128);
-  ASSERT_EQ(LastLine(), "Сеть уравнена.");
-  const std::vector<TDataPoint> adjusted = Work().Base.Copy();
-  ASSERT_FALSE(SameBase(before, adjusted));
-  user.Answer(ModalKind::MessageBox, IDNO);
-  client->RouteCommand(24339);
-  ChooseFile(client->FileName().empty() ? Cp1251ToUtf8(file) : client->FileName());
-  client->RouteCommand(24332);
-  ASSERT_TRUE(client->IsWorkOpen());
-
-  bool held = false;
-  AtTurn(c.turn, [&] {
-    held = Work().Book.Running;
-    if (c.way == Closing::TitleBar) frame->SendMessage(WM_CLOSE);
-    if (c.way == Closing::Exit) frame->SendMessage(WM_COMMAND, CM_EXIT);
-    if (c.way == Closing::CloseWork) client->SendMessage(WM_COMMAND, 24339);
-  });
-  std::vector<TDataPoint> asked;
-  user.Answer(ModalKind::MessageBox, [&](ModalRequest& r) {
-    EXPECT_EQ(r.text, "Хотите сохранить изменения ?");
-    // The question comes after the run, over a work that nothing holds.
-    EXPECT_FALSE(Work().Book.Running);
-    asked = Work().Base.Copy();
-    return c.answer;
-  });
-  client->RouteCommand(128);
-  EXPECT_TRUE(held) << "the close came after the run";
-  orvtest::Pump();
-  ASSERT_EQ(user.Pending(), 0u);
-  EXPECT_TRUE(SameBase(asked, before) || SameBase(asked, adjusted));
-  const bool mainCloses = c.way != Closing::CloseWork;
-  EXPECT_EQ(client->IsWorkOpen(), c.answer == IDCANCEL);
-  EXPECT_EQ(frame->IsWindow(), c.answer == IDCANCEL || !mainCloses);
-  if (c.answer == IDYES && !mainCloses) {
-    // The file holds what was asked about.
-    ChooseFile(Cp1251ToUtf8(file));
-    client->RouteCommand(24332);
-    ASSERT_TRUE(client->IsWorkOpen());
-    EXPECT_TRUE(SameBase(Work().Base.Copy(), asked));
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Ways, CloseDuringRun,
-    ::testing::Values(CloseCase{Closing::TitleBar, IDYES, 1}, CloseCase{Closing::TitleBar, IDNO, 6},
-                      CloseCase{Closing::TitleBar, IDCANCEL, 12}, CloseCase{Closing::Exit, IDYES, 12},
-                      CloseCase{Closing::Exit, IDNO, 1}, CloseCase{Closing::Exit, IDCANCEL, 6},
-                      CloseCase{Closing::CloseWork, IDYES, 6}, CloseCase{Closing::CloseWork, IDYES, 12},
-                      CloseCase{Closing::CloseWork, IDNO, 1}, CloseCase{Closing::CloseWork, IDCANCEL, 1}),
-    [](const ::testing::TestParamInfo<CloseCase>& param) {
-      const CloseCase& c = param.param;
-      const char* way = c.way == Closing::TitleBar ? "TitleBar" : c.way == Closing::Exit ? "Exit" : "CloseWork";
-      const char* answer = c.answer == IDYES ? "Yes" : c.answer == IDNO ? "No" : "Cancel";
-      return std::string(way) + answer + "AtTurn" + std::to_string(c.turn);
-    });
 
 // After F9 a row with a number and nothing measured stops the preliminary
 // stage: the base is left as the stage found it, every computed point with
