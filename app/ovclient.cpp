@@ -63,6 +63,8 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
   Command(24332, [this] { CmOpen(); });
   Command(24333, [this] { CmSave(); });
   Command(24339, [this] { CmClose(); });
+  // "Закрыть" asked while a command holds the work stops a run as a close does.
+  TCommandHold::CountsAsClose(24339);
   Enabler(24331, [this](TCommandEnabler& ce) { CeNoWorkOpen(ce); });
   Enabler(24332, [this](TCommandEnabler& ce) { CeNoWorkOpen(ce); });
   Enabler(24333, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
@@ -166,22 +168,12 @@ void TOvMDIClient::SetupWindow() {
   PrintData.GetDefaultPrinter();
 }
 
-bool TOvMDIClient::AfterRun(bool stop, std::function<void()> asked) {
-  TFieldBook* book = kit_ && session_.IsOpen() ? kit_->Book() : nullptr;
-  if (!book || !book->Running) return false;
-  if (stop) book->Stop = TFieldBook::StopToClose;
-  // One thing asked is done after the run: a close stands for a save too.
-  if (stop || !book->AfterRun) book->AfterRun = std::move(asked);
-  return true;
-}
-
 bool TOvMDIClient::CanClose() {
-  // The main window closes once the run that holds the work has ended.
-  if (AfterRun(true, [this] {
-        if (TFrameWindow* f = GetFrame(); f && f->IsWindow()) f->PostMessage(WM_CLOSE);
-      }))
-    return false;
-  if (!session_.CanClose()) return false;
+  {
+    // The save question waits for the user: another close meanwhile comes after it.
+    TCommandHold hold;
+    if (!session_.CanClose()) return false;
+  }
   return TMDIClient::CanClose();
 }
 
@@ -258,16 +250,17 @@ bool TOvMDIClient::OpenWork(const std::string& path, TWorkSession::TOpenedFrom f
   if (session_.IsOpen() || !kit_) return false;
   IfWindowsClosable = 0;
   kit_->WillRead(TWorkSession::AbsolutePath(path));
+  // The reader lets the windows paint between its records: what is asked of
+  // the work meanwhile comes once it is open.
+  TCommandHold hold;
   return session_.Open(path, from);
 }
 
-void TOvMDIClient::CmSave() {
-  if (AfterRun(false, [this] { PostMessage(WM_COMMAND, 24333); })) return;
-  session_.Save();
-}
+void TOvMDIClient::CmSave() { session_.Save(); }
 
 void TOvMDIClient::CmClose() {
-  if (AfterRun(true, [this] { PostMessage(WM_COMMAND, 24339); })) return;
+  // The save question waits for the user: another close meanwhile comes after it.
+  TCommandHold hold;
   session_.Close();
 }
 
@@ -337,6 +330,7 @@ void TOvMDIClient::EnableMainWindow(bool enable) {
   if (TFrameWindow* f = GetFrame()) f->EnableWindow(enable);
 }
 
+// The reader's pumps run under the hold of OpenWork: nothing it reads into is touched meanwhile.
 void TOvMDIClient::PumpMessages() { TApplication::PumpWaitingMessages(); }
 
 void TOvMDIClient::SetRecentEntry(int command, const std::string& text) {

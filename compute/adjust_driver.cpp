@@ -449,6 +449,7 @@ class TDialogRun : public TAdjustRun {
     }
     dialog_.SetRect(int(done), int(total));
   }
+  // The run's hold keeps the work whole through it: the windows paint and "Стоп" is heard.
   void Pump() override { TApplication::PumpWaitingMessages(); }
   // Until the box is on the screen with its text and "Стоп" painted.
   void ShowProgress() override { dialog_.ShowPainted(1000); }
@@ -477,6 +478,9 @@ TMessageWindow* FindMessageWindow(TMDIClient* mdi) {
 void CalculateNetwork(TJurnalWindow& window) {
   TFieldBook& book = window.Book;
   book.Stop = 0;
+  // The run holds the work until it has returned to the message loop: a
+  // close asked meanwhile stops it, and what was asked is taken after it.
+  TCommandHold hold([&book] { book.Stop = TFieldBook::StopToClose; });
   const TDopErrorsDialogXfer* errors = JurnalConfig ? JurnalConfig->Tolerances.get() : nullptr;
   // A zero error is told and the run goes on; a text that is no number is
   // never taken for 0: it is told, naming its field, and nothing runs.
@@ -515,15 +519,6 @@ void CalculateNetwork(TJurnalWindow& window) {
 
   if (book.Messages) book.Messages->ClearList();
 
-  // The run holds the work until it has ended, and then does what was asked
-  // of the work meanwhile.
-  struct Hold {
-    TFieldBook& book;
-    ~Hold() { book.Running = false; }
-  } hold{book};
-  book.Running = true;
-  book.AfterRun = nullptr;
-
   TMDIChild* frame = window.Frame();
   TMDIClient* mdi = frame ? frame->GetMDIClient() : nullptr;
   TApplication* app = TApplication::Current();
@@ -549,12 +544,11 @@ void CalculateNetwork(TJurnalWindow& window) {
     TDialogRun run(book, dialog);
     AdjustNetwork(book, run);
   }
-  book.Running = false;
   // The window system hands the focus back once the progress box has gone:
-  // that comes first, so that the message window ends active.
+  // that comes first, so that the message window ends active. Still under
+  // the hold: a close that comes now waits for the run's return.
   TApplication::PumpWaitingMessages();
   if (TMessageWindow* messages = FindMessageWindow(mdi)) messages->Activate();
-  if (std::function<void()> asked = std::exchange(book.AfterRun, nullptr)) asked();
 }
 
 void InstallNetworkAdjustment() { TJurnalWindow::Calculate = CalculateNetwork; }

@@ -359,6 +359,7 @@ int BuildResidualOperator(unsigned m, unsigned k, unsigned n, const double* desi
     }
     for (unsigned i = i0; i < i1; ++i) residualOperator[size_t(i) * m + i] = diagonal[i - i0];
     progress.SetRect(uint64_t(i1) * i1, total);
+    // The run holds the work: between its steps the windows paint and "Стоп" is heard.
     progress.Pump();
     if (progress.Stopped()) return 0;
   }
@@ -386,6 +387,7 @@ std::vector<double> ComputeCorrections(unsigned m, unsigned k, unsigned n, const
       corrections[c - k] = d;
     }
     progress.SetRect(2ull * p, 2ull * n);
+    // The run holds the work: between its steps the windows paint and "Стоп" is heard.
     progress.Pump();
   }
   return corrections;
@@ -400,6 +402,7 @@ void ComputeResiduals(unsigned m, const double* residualOperator, const double* 
     if (l != 0.0)
       for (unsigned b = 0; b < m; ++b) residuals[b] += row[b] * l;
     progress.SetRect(a, m);
+    // The run holds the work: between its steps the windows paint and "Стоп" is heard.
     progress.Pump();
   }
   for (unsigned b = 0; b < m; ++b) Check(residuals[b]);
@@ -750,6 +753,7 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
         applied[2 * p] += corrections[2 * p];
         applied[2 * p + 1] += corrections[2 * p + 1];
         progress.SetRect(2ull * p, 2ull * n);
+        // The run holds the work: between its steps the windows paint and "Стоп" is heard.
         progress.Pump();
       }
     } catch (...) {

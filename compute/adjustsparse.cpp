@@ -439,12 +439,14 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
   for (unsigned c = 0; c < d.u; ++c)
     if (!(built[c] > 0.0) || !std::isfinite(built[c])) throw 0;
   progress.SetRect(1, 4);
+  // The run holds the work: between its steps the windows paint and "Стоп" is heard.
   progress.Pump();
 
   if (d.simplicial) {
     d.factor.analyzePattern(d.normal);
     if (d.factor.info() != Eigen::Success) throw 0;
     progress.SetRect(2, 4);
+    // The run holds the work: between its steps the windows paint and "Стоп" is heard.
     progress.Pump();
     d.factor.factorize(d.normal);
     if (d.factor.info() != Eigen::Success) throw 0;
@@ -464,6 +466,7 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
     d.ordered = ordered_.get();
     d.ordered->Factorize(d.normal, same, progress);
     progress.SetRect(2, 4);
+    // The run holds the work: between its steps the windows paint and "Стоп" is heard.
     progress.Pump();
     d.order.assign(d.ordered->Order(), d.ordered->Order() + d.u);
     d.ordered->Expose(d.first, d.last, &d.row, &d.value, d.pivots, &d.slots);
@@ -491,6 +494,7 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
     if (!(pivot > kDependentColumn * kDependentColumn * built[c]) || !std::isfinite(pivot)) throw 0;
   }
   progress.SetRect(4, 4);
+  // The run holds the work: between its steps the windows paint and "Стоп" is heard.
   progress.Pump();
   return 1;
 }
@@ -642,6 +646,7 @@ int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
     }
     if (j0 / 64 != j1 / 64 || j0 == 0) {
       progress.SetRect(uint64_t(d.u - j0) * (d.u - j0), uint64_t(d.u) * d.u);
+      // The run holds the work: between its steps the windows paint and "Стоп" is heard.
       progress.Pump();
       if (progress.Stopped()) return 0;
     }

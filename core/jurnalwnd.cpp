@@ -31,7 +31,12 @@ void TJurnalWindow::Init() {
   Command(129, [this] { CmCalculate(); });
   Command(119, [this] { CmPrint(); });
   Enabler(119, [](TCommandEnabler& ce) { ce.Enable(static_cast<bool>(TBookPrintJob::Begin)); });
-  Command(214, [this] { Book.CmPredvXY(); });
+  Command(214, [this] {
+    // The stage may ask the user to choose a point's coordinates: what is
+    // asked of the work meanwhile comes after it.
+    TCommandHold hold;
+    Book.CmPredvXY();
+  });
   Command(212, [this] { Book.CmRecompute(); });
   Command(233, [this] { Book.CmSplitIntoHods(); });
   Command(235, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6002); });

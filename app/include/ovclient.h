@@ -154,10 +154,6 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
 
  private:
   void ShowSplash();
-  // While a run of F9 holds the open work, a close, a save or the exit
-  // waits for its end: a close (and the exit) stops it first, and `asked`
-  // runs once it has ended. False when no run holds the work.
-  bool AfterRun(bool stop, std::function<void()> asked);
   void CeNoWorkOpen(TCommandEnabler& ce);
   void CeWorkOpen(TCommandEnabler& ce);
   // The content windows of the open work (they take a new desktop font).

@@ -222,6 +222,8 @@ TWorkReadResult ReadWorkFile(const std::string& path, TWorkParts& parts, const T
     ShowError(host, Format(MsgDamaged, name));
     return TWorkReadResult::Refused;
   }
+  // The plan's records are read with the windows painting between them;
+  // the caller holds the work it reads into (nothing may close or replace it).
   auto pump = [&] {
     if (host.Pump) host.Pump();
   };

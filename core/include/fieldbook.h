@@ -136,14 +136,10 @@ class TFieldBook : public TJournalItems {
   void Message(const std::string& text, TAbstractMessageResponse* response = nullptr);
 
   int Stop = 0;
-  // A run of F9 holds the work from its start to its end: nothing may close,
-  // save or replace the work meanwhile. A close asked for during the run
-  // stops it with StopToClose (what it had not finished is put back as the
-  // work stood before it), and AfterRun does what was asked once the run
-  // has ended.
+  // A close asked for while F9 runs stops the run with StopToClose: what it
+  // had not finished is put back as the work stood before it, and the close
+  // is taken once the run has returned.
   static constexpr int StopToClose = 2;
-  bool Running = false;
-  std::function<void()> AfterRun;
   double TeodolitError = 0;
   double DalnomerErrorA = 0;
   double DalnomerErrorB = 0;

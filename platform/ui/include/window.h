@@ -347,6 +347,23 @@ class TApplication : public TModule, public TEventHandler {
   std::unique_ptr<struct TAppImpl> impl_;
 };
 
+// A command that enters the message loop before it returns (a pump, a modal
+// box) holds the program while it lives: what reaches the program from the
+// loop meanwhile (a close of the main window; a command of its menu, bar or
+// keys, or one sent or posted to a window that is no dialog) is kept, and
+// taken in its order once the outermost holder has returned to the loop.
+// Each close kept so (CM_EXIT and the commands named by CountsAsClose among
+// them) first calls every holder's `onClose`, so that a long run may stop.
+class TCommandHold {
+ public:
+  explicit TCommandHold(std::function<void()> onClose = nullptr);
+  ~TCommandHold();
+  TCommandHold(const TCommandHold&) = delete;
+  TCommandHold& operator=(const TCommandHold&) = delete;
+  static bool Held();
+  static void CountsAsClose(int command);
+};
+
 // The Qt application of a program, made before the program's own objects and
 // kept while it lives. Qt sets the C library's locale from the environment:
 // numbers in texts, files and settings use a point whatever the user's

@@ -248,7 +248,7 @@ QWidget* MakeControlBarNative(TControlBar* cb, QWidget* parent) {
     // pointer, and the bar would not hear the pointer leave.
     QObject::connect(a, &QAction::triggered, a, [id] {
       EndHint();
-      if (TWindow* s = RouteStart(MainFrame())) s->RouteCommand(id);
+      RouteMainCommand(id);
     });
   }
   if (mw) mw->addToolBar(Qt::TopToolBarArea, tb);

@@ -582,17 +582,24 @@ class TDialogWidget : public QDialog {
  public:
   TDialogWidget(TDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
   TDialog* owner_;
-  void reject() override { owner_->PressButton(IDCANCEL); }
+  // A destroyed dialog's widget lives on until it is deleted later: what
+  // reaches it meanwhile (a close, a key) has no dialog to go to.
+  TDialog* Live() { return static_cast<TDialog*>(LiveOwner(this, owner_)); }
+  void reject() override {
+    if (TDialog* d = Live()) d->PressButton(IDCANCEL);
+  }
  protected:
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    owner_->SendMessage(WM_CLOSE);
+    if (TDialog* d = Live()) d->SendMessage(WM_CLOSE);
   }
   void keyPressEvent(QKeyEvent* e) override {
-    if (e->key() == Qt::Key_Escape) { owner_->PressButton(IDCANCEL); return; }
+    TDialog* d = Live();
+    if (!d) return;
+    if (e->key() == Qt::Key_Escape) { d->PressButton(IDCANCEL); return; }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-      for (TWindow* c : owner_->Children())
-        if (dynamic_cast<TButton*>(c) && (c->Attr.Style & BS_DEFPUSHBUTTON) && c->IsWindowEnabled()) { owner_->PressButton(c->GetId()); return; }
+      for (TWindow* c : d->Children())
+        if (dynamic_cast<TButton*>(c) && (c->Attr.Style & BS_DEFPUSHBUTTON) && c->IsWindowEnabled()) { d->PressButton(c->GetId()); return; }
       return;
     }
     QDialog::keyPressEvent(e);
@@ -1186,6 +1193,7 @@ static QString StartFolder(const TOpenSaveData& data) {
 }
 
 int QtModalBackend(ModalRequest& r) {
+  TLoopTurn turn;
   switch (r.kind) {
     case ModalKind::MessageBox: return RunQtMessageBox(r);
     case ModalKind::Dialog:

@@ -25,7 +25,7 @@ class TMainWindowWidget : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    owner_->SendMessage(WM_CLOSE);
+    if (TWindow* w = LiveOwner(this, owner_)) w->SendMessage(WM_CLOSE);
   }
   // The whole frame, the window system's decorations included, goes on the
   // screen: when the window is shown, and when it comes back from being

@@ -48,7 +48,7 @@ class TSubWindow : public QMdiSubWindow {
  protected:
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    if (owner_ && owner_->IsWindow()) owner_->SendMessage(WM_CLOSE);
+    if (TWindow* w = LiveOwner(this, owner_)) w->SendMessage(WM_CLOSE);
   }
   void focusInEvent(QFocusEvent* e) override {
     QMdiSubWindow::focusInEvent(e);

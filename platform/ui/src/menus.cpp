@@ -199,7 +199,7 @@ static void FillQMenu(QMenu* qm, TPopupMenu* pm, TWindow* routeOwner) {
       continue;
     }
     QObject::connect(a, &QAction::triggered, a, [id] {
-      if (TWindow* s = RouteStart(MainFrame())) s->RouteCommand(id);
+      RouteMainCommand(id);
     });
   }
   if (!routeOwner && frame && frame->GetMDIClient() && pm->FindItem(24361)) AddWindowList(qm, *frame->GetMDIClient());
@@ -262,7 +262,7 @@ void BuildMenuBar(QMenuBar* bar, const TMenu& m) {
       int id = it.Id;
       QAction* a = bar->addAction(MenuText(it.Text.c_str()));
       QObject::connect(a, &QAction::triggered, a, [id] {
-        if (TWindow* s = RouteStart(MainFrame())) s->RouteCommand(id);
+        RouteMainCommand(id);
       });
     }
   }

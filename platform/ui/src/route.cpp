@@ -44,11 +44,29 @@ TWindow* RouteStart(TFrameWindow* frame) {
   return frame;
 }
 
+namespace {
+// A command kept while another held the program, taken now: only where its
+// enabler allows it now (what it was for may be gone).
+void RouteKept(int id) {
+  TDecoratedMDIFrame* frame = MainFrame();
+  TWindow* s = frame && frame->IsWindow() ? RouteStart(frame) : nullptr;
+  TCommandEnabler ce(id);
+  if (s) s->RouteCommandEnable(ce);
+  if (s && ce.IsEnabled()) s->RouteCommand(id);
+}
+}  // namespace
+
+void RouteMainCommand(int id) {
+  if (KeepCommandForLater(id, [id] { RouteKept(id); })) return;
+  if (TWindow* s = RouteStart(MainFrame())) s->RouteCommand(id);
+}
+
 bool TDecoratedMDIFrame::TranslateAccelerator(uint vk, uint mods) {
   const TAccelTable* t = FindAccelerators(Attr.AccelTable);
   if (!t) return false;
   for (const auto& e : t->Entries) {
     if (e.Key == vk && (e.Flags & (FSHIFT | FCONTROL | FALT)) == (mods & (FSHIFT | FCONTROL | FALT))) {
+      if (KeepCommandForLater(e.Command, [id = e.Command] { RouteKept(id); })) return true;
       TWindow* s = RouteStart(this);
       TCommandEnabler ce(e.Command);
       if (s) s->RouteCommandEnable(ce);

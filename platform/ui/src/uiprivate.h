@@ -155,6 +155,9 @@ struct TWindowImpl {
   QRect SurfaceRect() const;
   void PaintDirty();  // runs the owner's Paint over the dirty region
   static QWidget* ContainerOf(TWindow* w);
+  // A command or a close for `w` come from the loop while a command holds
+  // the program: kept for later (true), or for now (false).
+  static bool KeepForLater(TWindow* w, uint msg, TParam1 wp, TParam2 lp);
 };
 
 // The folder print jobs without a printer write into (UTF-8): the one set
@@ -213,6 +216,26 @@ TDecoratedMDIFrame* MainFrame();
 // Where a command of the frame's menu, a button or a key starts its road
 // (route.cpp).
 TWindow* RouteStart(TFrameWindow* frame);
+// A command of the main window's menu or bar: on its road from RouteStart,
+// or kept while a command holds the program (route.cpp).
+void RouteMainCommand(int id);
+
+// ---- commands held (window.cpp)
+
+// One turn of the message loop entered from inside a command: a pump or a
+// modal window's loop.
+struct TLoopTurn {
+  TLoopTurn();
+  ~TLoopTurn();
+  TLoopTurn(const TLoopTurn&) = delete;
+  TLoopTurn& operator=(const TLoopTurn&) = delete;
+};
+// Command `id` of the main window, come from the loop while a command holds
+// the program: kept, `again` taking it later. False when nothing holds it.
+bool KeepCommandForLater(int id, std::function<void()> again);
+// The window of a widget while it is still that window's: null once the
+// window is destroyed (its widget may outlive it for a while).
+TWindow* LiveOwner(QWidget* widget, TWindow* owner);
 // The hint of command `id` in the status bar, and its end (bars.cpp).
 void ShowHint(int id);
 void EndHint();

@@ -241,7 +241,8 @@ class TSurfaceWidget : public QWidget {
   void focusOutEvent(QFocusEvent*) override { owner_->SendMessage(WM_KILLFOCUS, 0, 0); }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    owner_->SendMessage(WM_CLOSE);
+    // The surface may sit in a box with scroll bars: the box is the window.
+    if (TWindow::FromNative(this) == owner_) owner_->SendMessage(WM_CLOSE);
   }
   bool focusNextPrevChild(bool) override { return false; }  // Tab is a key for our windows
 };
@@ -532,11 +533,125 @@ void TWindow::PostMessage(uint msg, TParam1 wp, TParam2 lp) {
   QPointer<QWidget> guard = impl_->widget;
   TWindow* self = this;
   QTimer::singleShot(0, QCoreApplication::instance(), [guard, self, msg, wp, lp] {
-    if (guard) self->SendMessage(msg, wp, lp);
+    if (LiveOwner(guard, self)) self->SendMessage(msg, wp, lp);
   });
 }
 
+TWindow* LiveOwner(QWidget* widget, TWindow* owner) {
+  if (!widget || !owner || widget->property("orvwin").value<void*>() != owner) return nullptr;
+  return owner;
+}
+
+// ------------------------------------------------------------ commands held
+
+namespace {
+
+struct THolds {
+  struct Holder {
+    const TCommandHold* hold;
+    int depth;  // the turns of the loop the holder itself runs in
+    std::function<void()> onClose;
+  };
+  std::vector<Holder> holders;
+  // What came meanwhile, in its order, and the closes among it (a close
+  // asked twice is kept once).
+  std::vector<std::function<void()>> kept;
+  std::vector<std::pair<const void*, TParam1>> closes;
+  std::vector<int> closeCommands{CM_EXIT};
+  int depth = 0;
+};
+
+THolds& Holds() {
+  static THolds holds;
+  return holds;
+}
+
+// Whether the present turn of the loop was entered from inside the
+// outermost holder: what arrives now did not come from the holder itself.
+bool FromLoopOfHold() {
+  const THolds& h = Holds();
+  return !h.holders.empty() && h.depth > h.holders.front().depth;
+}
+
+void Keep(bool close, const void* who, TParam1 wp, std::function<void()> again) {
+  THolds& h = Holds();
+  if (close) {
+    const auto holders = h.holders;
+    for (auto it = holders.rbegin(); it != holders.rend(); ++it)
+      if (it->onClose) it->onClose();
+    const std::pair<const void*, TParam1> key{who, wp};
+    if (std::find(h.closes.begin(), h.closes.end(), key) != h.closes.end()) return;
+    h.closes.push_back(key);
+  }
+  h.kept.push_back(std::move(again));
+}
+
+bool IsCloseCommand(int id) {
+  const std::vector<int>& c = Holds().closeCommands;
+  return std::find(c.begin(), c.end(), id) != c.end();
+}
+
+}  // namespace
+
+TLoopTurn::TLoopTurn() { ++Holds().depth; }
+TLoopTurn::~TLoopTurn() { --Holds().depth; }
+
+TCommandHold::TCommandHold(std::function<void()> onClose) {
+  Holds().holders.push_back({this, Holds().depth, std::move(onClose)});
+}
+
+TCommandHold::~TCommandHold() {
+  THolds& h = Holds();
+  for (auto it = h.holders.end(); it != h.holders.begin();)
+    if ((--it)->hold == this) {
+      h.holders.erase(it);
+      break;
+    }
+  if (!h.holders.empty()) return;
+  std::vector<std::function<void()>> kept = std::move(h.kept);
+  h.kept.clear();
+  h.closes.clear();
+  // Each comes at a turn of the loop after the holder has returned to it.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    for (std::function<void()>& again : kept) QTimer::singleShot(0, app, std::move(again));
+}
+
+bool TCommandHold::Held() { return !Holds().holders.empty(); }
+
+void TCommandHold::CountsAsClose(int command) {
+  if (!IsCloseCommand(command)) Holds().closeCommands.push_back(command);
+}
+
+bool KeepCommandForLater(int id, std::function<void()> again) {
+  if (!FromLoopOfHold()) return false;
+  Keep(IsCloseCommand(id), nullptr, TParam1(id), std::move(again));
+  return true;
+}
+
+bool TWindowImpl::KeepForLater(TWindow* w, uint msg, TParam1 wp, TParam2 lp) {
+  if (!FromLoopOfHold()) return false;
+  if (msg == WM_CLOSE) {
+    // Only the main window's close waits: a dialog's close is its answer
+    // (the progress box's is "Стоп"), a child frame's only hides it.
+    TApplication* app = TApplication::Current();
+    if (!app || static_cast<TWindow*>(app->GetMainWindow()) != w) return false;
+  } else {
+    const HWND ctl = reinterpret_cast<HWND>(lp);
+    if (ctl && ctl != w) return false;  // a control's notification
+    for (const TWindow* p = w; p; p = p->parent_)
+      if (p->kind_ == TWindow::Kind::Dialog) return false;  // a dialog's own command
+  }
+  const bool close = msg == WM_CLOSE || IsCloseCommand(int(wp & 0xFFFF));
+  QPointer<QWidget> alive = w->impl_->widget;
+  Keep(close, msg == WM_CLOSE ? static_cast<const void*>(w) : nullptr, msg == WM_CLOSE ? 0 : wp,
+       [alive, w, msg, wp, lp] {
+         if (LiveOwner(alive, w)) w->SendMessage(msg, wp, lp);
+       });
+  return true;
+}
+
 TResult TWindow::WindowProc(uint msg, TParam1 wp, TParam2 lp) {
+  if ((msg == WM_COMMAND || msg == WM_CLOSE) && TWindowImpl::KeepForLater(this, msg, wp, lp)) return 0;
   if (const MessageFn* fn = FindMessage(msg)) {
     auto f = *fn;
     return f(wp, lp);
@@ -1075,6 +1190,7 @@ int TApplication::Run() {
   return result;
 }
 bool TApplication::PumpWaitingMessages() {
+  TLoopTurn turn;
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   return true;

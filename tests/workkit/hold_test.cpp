@@ -1,0 +1,338 @@
+// Closes, exits and keys that come while a command holds the work, tried at
+// every turn of the message loop from the command's start to the first turn
+// after it has returned: F9 and the preliminary coordinates (command 214) on
+// the sample, with "Закрыть", "Выход", the main window's close and a close
+// of the progress box, the save question answered Да, Нет and Отмена (in
+// turn; each at every turn with ORVENA_SCAN_ALL_ANSWERS=1). Each try opens
+// the work afresh. ORVENA_SCAN_WORK names a larger work to run the same
+// scans on (the sample by default).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adjustdriver.h"
+#include "codepage.h"
+#include "config.h"
+#include "contourwnd.h"
+#include "fieldbookwindows.h"
+#include "fixedfield.h"
+#include "frame.h"
+#include "jurnalwnd.h"
+#include "messages.h"
+#include "orvresources.h"
+#include "ovclient.h"
+#include "qtfixture.h"
+#include "scripted.h"
+#include "shelltest.h"
+#include "workkit.h"
+
+namespace holdscan {
+
+enum class Way { CloseWork, Exit, MainWindow, ProgressBox };
+
+const char* WayName(Way way) {
+  switch (way) {
+    case Way::CloseWork: return "Закрыть";
+    case Way::Exit: return "Выход";
+    case Way::MainWindow: return "закрытие главного окна";
+    case Way::ProgressBox: return "закрытие окна \"Процесс\"";
+  }
+  return "";
+}
+
+bool SameBase(const std::vector<TDataPoint>& a, const std::vector<TDataPoint>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::strcmp(a[i].Name, b[i].Name) || a[i].X != b[i].X || a[i].Y != b[i].Y || a[i].Kind != b[i].Kind)
+      return false;
+  return true;
+}
+
+// The turns of the message loop, counted by a zero timer that sets itself
+// again at each turn; `act` comes at turn `at` (1: the first).
+struct Turns {
+  int seen = 0;
+  int at = 0;
+  bool on = true;
+  std::function<void()> act;
+};
+
+void Count(std::shared_ptr<Turns> turns) {
+  QTimer::singleShot(0, [turns] {
+    if (!turns->on) return;
+    if (++turns->seen == turns->at && turns->act) turns->act();
+    Count(turns);
+  });
+}
+
+// What the window system does when the user closes a top-level window (its
+// title bar, Alt+F4): a close event to its widget, whether or not the
+// program still shows it.
+void CloseByWindowSystem(QWidget* w) {
+  ASSERT_NE(w, nullptr);
+  QCloseEvent e;
+  QApplication::sendEvent(w, &e);
+}
+
+// The main window of the tries: where the program would end (its window
+// destroyed once the save question has let it close), the window stays for
+// the next try and says that it would have gone.
+class TStayingFrame : public TDecoratedMDIFrame {
+ public:
+  using TDecoratedMDIFrame::TDecoratedMDIFrame;
+  void Destroy(int retVal = 0) override {
+    if (staying) {
+      ended = true;
+      return;
+    }
+    TDecoratedMDIFrame::Destroy(retVal);
+  }
+  bool staying = true, ended = false;
+};
+
+class HoldScan : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterProgramResources();
+    RegisterWorkTemplates();
+    const char* larger = std::getenv("ORVENA_SCAN_WORK");
+    source = larger && *larger ? larger : ORVENA_SAMPLE;
+    path = Path("scan.jrn");
+  }
+  void TearDown() override {
+    if (frame) Finish();
+    ShellTest::TearDown();
+  }
+
+  // A program with the work open, as it stands in `source`.
+  void Start() {
+    app = std::make_unique<TApplication>("Orvena");
+    client = new TOvMDIClient;
+    kit = new TOvWorkKit(*client);
+    client->SetWorkKit(std::unique_ptr<TWorkKit>(kit));
+    frame = new TStayingFrame("Orvena", IDM_MAIN, *client);
+    frame->SetMenuDescr(TMenuDescr(IDM_MAIN, 4, 0, 4, 0, 0, 0));
+    app->SetMainWindow(frame);
+    frame->Create();
+    frame->SetAccelTable(IDM_MAIN);
+    bookWindows = std::make_unique<TFieldBookWindows>(client);
+    objectWindows = std::make_unique<TContourWindows>(client);
+    std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", ORVENA_CLASSIFIERS);
+    CopyField(JurnalConfig->Tolerances->TeodolitError, "0.00003427632667");
+    CopyField(JurnalConfig->Tolerances->DalnomerErrorA, "0.01");
+    CopyField(JurnalConfig->Tolerances->DalnomerErrorB, "0.000005");
+    InstallNetworkAdjustment();
+    Fresh();
+  }
+  // The work as it stands in `source`, open.
+  void Fresh() {
+    if (client->IsWorkOpen()) {
+      user.Answer(ModalKind::MessageBox, IDNO);
+      client->RouteCommand(24339);
+    }
+    orvtest::Pump();
+    frame->ended = false;
+    std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+    Open();
+  }
+  void Open() {
+    user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
+      static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(path);
+      return int(IDOK);
+    });
+    client->RouteCommand(24332);
+    ASSERT_TRUE(client->IsWorkOpen());
+  }
+  void Finish() {
+    frame->staying = false;
+    if (frame->IsWindow() && client->IsWorkOpen()) {
+      user.Answer(ModalKind::MessageBox, IDNO);
+      client->RouteCommand(24339);
+    }
+    TJurnalWindow::Calculate = nullptr;
+    objectWindows.reset();
+    bookWindows.reset();
+    delete frame;
+    frame = nullptr;
+    app.reset();
+    orvtest::DeleteClosedWindows();
+  }
+  TWork& Work() { return *kit->Work(); }
+  QWidget* MainWidget() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (TWindow::FromNative(w) == frame && !w->parentWidget()) return w;
+    return nullptr;
+  }
+  std::string LastLine() {
+    TMessageLog& log = Work().Log;
+    return log.Count() ? log.Text(log.Count() - 1) : std::string();
+  }
+
+  // The command under test, sent as the field book's window gets it.
+  void Run(int command) { kit->WorkWindow(TWorkWindowKind::Jurnal)->SendMessage(WM_COMMAND, TParam1(command)); }
+
+  // The turns `command` takes on the work, and the base it leaves.
+  int TurnsOf(int command, std::vector<TDataPoint>& after) {
+    Fresh();
+    auto turns = std::make_shared<Turns>();
+    Count(turns);
+    Run(command);
+    const int seen = turns->seen;
+    turns->on = false;
+    after = Work().Base.Copy();
+    orvtest::Pump();
+    return seen;
+  }
+
+  // The user's act of `way`, as it reaches the program at a turn of the loop.
+  void Act(Way way) {
+    switch (way) {
+      case Way::CloseWork: client->PostMessage(WM_COMMAND, 24339); break;
+      case Way::Exit: frame->PostMessage(WM_COMMAND, CM_EXIT); break;
+      case Way::MainWindow: CloseByWindowSystem(MainWidget()); break;
+      case Way::ProgressBox:
+        // Every dialog still there, the progress box among them, also one
+        // whose window is gone and whose widget waits to be deleted.
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (qobject_cast<QDialog*>(w)) CloseByWindowSystem(w);
+        break;
+    }
+  }
+
+  // One try: `command` with `way` at turn `at`, the question answered
+  // `answer`. What is asked comes after the command, over a whole work (as
+  // it was before the command or as the command left it), and what is
+  // saved is that work.
+  void Try(int command, Way way, int answer, int at, const std::vector<TDataPoint>& done) {
+    SCOPED_TRACE(std::string(WayName(way)) + ", ответ " + std::to_string(answer) + ", ход " + std::to_string(at));
+    Fresh();
+    const std::vector<TDataPoint> before = Work().Base.Copy();
+    bool returned = false;
+    int asked = 0, inside = 0;
+    std::vector<TDataPoint> whenAsked;
+    auto question = [&](ModalRequest& r) {
+      EXPECT_EQ(r.text, "Хотите сохранить изменения ?");
+      EXPECT_EQ(inside, 0) << "a question inside the question";
+      EXPECT_TRUE(returned) << "the question came before the command returned";
+      ++asked;
+      whenAsked = Work().Base.Copy();
+      return answer;
+    };
+    const bool asks = way != Way::ProgressBox;
+    if (asks) user.Answer(ModalKind::MessageBox, question);
+    auto turns = std::make_shared<Turns>();
+    turns->at = at;
+    turns->act = [this, way] { Act(way); };
+    Count(turns);
+    Run(command);
+    returned = true;
+    for (int i = 0; i < 3 && turns->seen <= at; ++i) orvtest::Pump();
+    turns->on = false;
+    orvtest::Pump();
+    ASSERT_GT(turns->seen, at);
+    EXPECT_EQ(user.Pending(), 0u);
+    if (!asks) {
+      // "Стоп": the work stays open, the program runs on.
+      EXPECT_FALSE(frame->ended);
+      EXPECT_TRUE(client->IsWorkOpen());
+      return;
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(SameBase(whenAsked, before) || SameBase(whenAsked, done));
+    EXPECT_EQ(client->IsWorkOpen(), answer == IDCANCEL);
+    EXPECT_EQ(frame->ended, answer != IDCANCEL && way != Way::CloseWork);
+    if (answer == IDYES) {
+      Open();
+      EXPECT_TRUE(SameBase(Work().Base.Copy(), whenAsked)) << "the file holds the work asked about";
+    }
+  }
+
+  // Every way at every turn; the answers take turns with each other (each
+  // answer at every turn with ORVENA_SCAN_ALL_ANSWERS set).
+  void Scan(int command) {
+    Start();
+    std::vector<TDataPoint> done;
+    const int turns = TurnsOf(command, done);
+    const char* all = std::getenv("ORVENA_SCAN_ALL_ANSWERS");
+    const bool everyAnswer = all && *all && std::strcmp(all, "0") != 0;
+    const int answers[] = {IDYES, IDNO, IDCANCEL};
+    int next = 0;
+    for (Way way : {Way::CloseWork, Way::Exit, Way::MainWindow, Way::ProgressBox})
+      for (int at = 1; at <= turns + 1; ++at)
+        for (int a = 0; a < 3; ++a) {
+          const bool asks = way != Way::ProgressBox;
+          if (asks && !everyAnswer && a != next % 3) continue;
+          if (!asks && a > 0) continue;  // nothing is asked
+          Try(command, way, answers[a], at, done);
+          if (HasFatalFailure()) return;
+          if (asks && !everyAnswer) {
+            ++next;
+            break;
+          }
+        }
+  }
+
+  ScriptedAnswerer user;
+  std::string source, path;
+  std::unique_ptr<TApplication> app;
+  TOvMDIClient* client = nullptr;
+  TOvWorkKit* kit = nullptr;
+  TStayingFrame* frame = nullptr;
+  std::unique_ptr<TFieldBookWindows> bookWindows;
+  std::unique_ptr<TContourWindows> objectWindows;
+};
+
+TEST_F(HoldScan, F9AtEveryTurn) { Scan(129); }
+
+TEST_F(HoldScan, PreliminaryCoordinatesAtEveryTurn) { Scan(214); }
+
+}  // namespace holdscan
+
+namespace holdscan {
+
+// A second close while the save question is open waits for the answer: Да
+// and Нет end the program (or close the work, then the program) without a
+// second question; Отмена asks again.
+TEST_F(HoldScan, ASecondCloseWhileTheQuestionIsOpenComesAfterIt) {
+  for (Way first : {Way::CloseWork, Way::MainWindow})
+    for (int answer : {IDYES, IDNO, IDCANCEL}) {
+      SCOPED_TRACE(std::string(WayName(first)) + ", ответ " + std::to_string(answer));
+      if (frame) Fresh();
+      else Start();
+      int asked = 0, inside = 0;
+      auto question = [&](ModalRequest&) {
+        EXPECT_EQ(inside, 0) << "a question inside the question";
+        ++inside;
+        if (++asked == 1) {
+          // The window system's close of the main window, while the box waits.
+          QTimer::singleShot(0, [this] { CloseByWindowSystem(MainWidget()); });
+          TApplication::PumpWaitingMessages();
+        }
+        --inside;
+        return asked == 1 ? answer : int(IDCANCEL);
+      };
+      user.Answer(ModalKind::MessageBox, question);
+      if (answer == IDCANCEL) user.Answer(ModalKind::MessageBox, question);
+      if (first == Way::CloseWork) client->RouteCommand(24339);
+      else CloseByWindowSystem(MainWidget());
+      orvtest::Pump();
+      EXPECT_EQ(user.Pending(), 0u);
+      EXPECT_EQ(asked, answer == IDCANCEL ? 2 : 1);
+      EXPECT_EQ(client->IsWorkOpen(), answer == IDCANCEL);
+      EXPECT_EQ(frame->ended, answer != IDCANCEL);
+    }
+}
+
+}  // namespace holdscan
