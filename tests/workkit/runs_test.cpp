@@ -208,6 +208,16 @@ TEST_F(SampleRuns, AFullBaseNamesThePicketsItCouldNotTake) {
   return ::testing::AssertionSuccess();
 }
 
+// `act` at the n-th turn of the message loop from now.
+void AtTurn(int n, std::function<void()> act) {
+  QTimer::singleShot(0, [n, act] {
+    if (n <= 1)
+      act();
+    else
+      AtTurn(n - 1, act);
+  });
+}
+
 // After F9, whole or stopped at a turn of its pump (0: not stopped), the
 // base's window lists the base; the line chosen before stays with its point.
 TEST_F(SampleRuns, TheBaseWindowListsTheBaseAfterARun) {

@@ -910,6 +910,9 @@ bool TWindow::ShowPainted(int limitMs) {
   QWidget* top = impl_->widget->window();
   QElapsedTimer since;
   since.start();
+  // Waiting for the window to be shown turns the message loop like a pump:
+  // what arrives meanwhile is kept while a command holds the work.
+  TLoopTurn turn;
   for (;;) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
