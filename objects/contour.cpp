@@ -201,8 +201,14 @@ std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, con
   if ((column != 4 && column != 5) || row < 0 || static_cast<size_t>(row) >= Points.size()) return std::string();
   TDataTable* base = Base();
   const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
-  // A row without a number puts nothing into the base.
-  if (name.empty()) return std::string();
+  // A row without a number puts nothing into the base: what was typed there
+  // is refused aloud, not left in the cell with nothing behind it.
+  if (name.empty()) {
+    const char* typed = column == 4 ? xText : yText;
+    if (!typed || !*typed) return std::string();
+    if (Window) Window->SetData(column, row, "");
+    return FormatText("Нет номера точки в строке %d: координата не принята", row + 1);
+  }
   const TDataPoint* p = Lookup(base, name);
   TLinear x, y;
   x.SetFromString(xText ? xText : "");
