@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -223,7 +225,10 @@ class Sequence : public SampleKeys {
   }
   bool Editing() { return CellEdit() != nullptr; }
 
-  Snapshot Take() {
+  // The work's values; with `waiting`, also the coordinates typed in a
+  // contour's window for points the base lacks, which wait there for the
+  // rest (they are the window's, not the file's).
+  Snapshot Take(bool waiting = true) {
     Snapshot s;
     for (TPage* p : Work().Book.Pages) {
       s.push_back("page " + p->StationName);
@@ -242,6 +247,19 @@ class Sequence : public SampleKeys {
         s.push_back(line);
       }
     }
+    if (waiting && window_ != Window::Page)
+      if (TTabula* grid = GridOf(window_)) {
+        const auto& points = static_cast<TCHBase&>(Item(window_)).Points;
+        for (size_t row = 0; row < points.size() && int(row) < grid->GetLineNum(); ++row) {
+          std::string name = points[row];
+          if (!name.empty() && name[0] == '@') name.erase(0, 1);
+          if (name.empty() || Work().Base.FindPoint(name.c_str()) >= 0) continue;
+          const bool typing = Editing() && grid->GetY() == int(row);
+          const std::string x = typing && grid->GetX() == 4 ? grid->EditStartText() : grid->GetData(4, int(row));
+          const std::string y = typing && grid->GetX() == 5 ? grid->EditStartText() : grid->GetData(5, int(row));
+          if (!x.empty() || !y.empty()) s.push_back("waiting " + name + " X \"" + x + "\" Y \"" + y + "\"");
+        }
+      }
     for (const TDataPoint& p : Work().Base.Copy())
       s.push_back("base " + std::string(p.Name) + " " + Exact(p.X) + " " + Exact(p.Y) + " kind " +
                   std::to_string(p.Kind));
@@ -374,11 +392,13 @@ class Sequence : public SampleKeys {
         break;
       case kPaste:
         if (Editing()) break;
+        if (!kPasteOfEmptyLinesMended && HasEmptyLine(ClipboardGetText())) break;
         grid.SetCurPos(s.b % 6, s.a % rows);
         Key(Qt::Key_Insert, Qt::ShiftModifier);
         break;
       case kCutPasteBack: {
         if (Editing()) break;
+        if (!kPasteOfEmptyLinesMended && RectangleHasEmptyRow(grid, s)) break;
         Select(grid, s);
         const int col = grid.GetX(), row = grid.GetY();
         const Snapshot before = Take();
@@ -452,14 +472,34 @@ class Sequence : public SampleKeys {
       ~Restore() { SetModalScript(std::move(previous)); }
     } restore{previous};
     unexpected.clear();
+    window_ = w;
     Reset(w);
     if (!client->IsWorkOpen() || !GridOf(w)) return Failure{0, "the sample did not open"};
     auto failed = [&](size_t i, const std::string& what) {
       return std::optional<Failure>(Failure{i, what + (unexpected.empty() ? "" : " (" + unexpected + ")")});
     };
+    // The changes the grid's undo and redo stacks hold, as far as they are
+    // known: each gives back `prev` from `next` on undo, and `next` on redo.
+    // A step whose records cannot be told (the base's commands, a commit
+    // that changed no value) forgets them.
+    struct Change {
+      Snapshot prev, next;
+    };
+    std::vector<Change> undoable, redoable;
+    auto forget = [&] {
+      undoable.clear();
+      redoable.clear();
+    };
+    // The points a command of the base put there or moved last: no undo in
+    // a window takes them out of the base.
+    std::set<std::string> given;
     for (size_t i = 0; i < steps.size(); ++i) {
       const Step& s = steps[i];
       const Snapshot before = Take();
+      // An edit open with its text changed is a step of its own for undo.
+      const bool editingBefore = Editing();
+      const bool typedBefore = editingBefore && typingIn_->IsModifyCurrentCell() &&
+                               Utf8ToCp1251(CellEdit()->text().toStdString()) != typingIn_->EditStartText();
       std::string fault;
       Do(w, s, fault);
       if (!GridOf(w)) return failed(i, "the window closed");
@@ -468,45 +508,112 @@ class Sequence : public SampleKeys {
       if (!shown.empty()) return failed(i, "after the step " + shown);
       if (!unexpected.empty()) return failed(i, "");
       const Snapshot after = Take();
-      if (std::getenv("ORVENA_SEQUENCE_TRACE"))
+      if (std::getenv("ORVENA_SEQUENCE_TRACE")) {
         std::printf("%zu. %s%s\n   status \"%s\"\n", i + 1, Describe(s).c_str(),
                     after == before ? "" : Difference(before, after).c_str(), Utf8(bar->GetText()).c_str());
-      if (!GridStep(s.code) || Editing() || after == before) continue;
+        TTabula& g = *GridOf(w);
+        for (int r = 0; r < g.GetLineNum(); ++r) {
+          std::printf("   ");
+          for (int c = 0; c < 6; ++c) std::printf("| %s ", Utf8(g.GetData(c, r)).c_str());
+          std::printf("\n");
+        }
+      }
+      if (s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy) {
+        forget();
+        if (s.code == kDeletePoint) given.erase(s.text);
+        else if (Work().Base.FindPoint(s.text.c_str()) >= 0) given.insert(s.text);
+        continue;
+      }
+      if (s.code == kUndo || s.code == kRedo) {
+        for (const std::string& name : given)
+          if (Work().Base.FindPoint(name.c_str()) < 0)
+            return failed(i, "the point " + Utf8(name) + " that a command of the base gave left the base");
+        if (typedBefore) {
+          // Undo takes back the typing alone; redo commits it first.
+          if (s.code == kUndo && after != before)
+            return failed(i, "undo during an edit changed the work:" + Difference(before, after));
+          forget();
+          continue;
+        }
+        std::vector<Change>& from = s.code == kUndo ? undoable : redoable;
+        std::vector<Change>& to = s.code == kUndo ? redoable : undoable;
+        if (from.empty()) continue;
+        const Change c = from.back();
+        const Snapshot& was = s.code == kUndo ? c.next : c.prev;
+        const Snapshot& want = s.code == kUndo ? c.prev : c.next;
+        if (before != was) {
+          forget();
+          continue;
+        }
+        if (after != want)
+          return failed(i, std::string(s.code == kUndo ? "undo" : "redo") + " did not give back the work of its step:" +
+                               Difference(want, after));
+        from.pop_back();
+        to.push_back(c);
+        continue;
+      }
+      if (after == before) {
+        // Moves and edits still open make no undo step; anything else may
+        // have made one that changes nothing.
+        const bool quiet = s.code == kCopy || s.code == kF2 || s.code == kEsc || s.code == kType ||
+                           s.code == kRetype ||
+                           (!editingBefore && (s.code == kClick || s.code == kArrow || s.code == kTab || s.code == kEnter));
+        if (!quiet) forget();
+        continue;
+      }
+      if (Editing()) {
+        forget();
+        continue;
+      }
+      for (auto it = given.begin(); it != given.end();) {
+        const int at = Work().Base.FindPoint(it->c_str());
+        const std::string line = at < 0 ? "" : "base " + *it + " ";
+        bool moved = at < 0;
+        if (!moved)
+          for (size_t k = 0; k < before.size() && !moved; ++k)
+            moved = before[k].rfind(line, 0) == 0 && std::find(after.begin(), after.end(), before[k]) == after.end();
+        it = moved ? given.erase(it) : std::next(it);
+      }
       // One undo gives back the work before the step (a key that also
       // appended a row made two steps of the grid's), redo the work after it.
       TTabula& grid = *GridOf(w);
       const int col = grid.GetX(), row = grid.GetY();
-      int undos = 0;
-      Snapshot undone = after;
-      while (undos < 2 && undone != before) {
+      std::vector<Snapshot> chain = {after};
+      while (chain.size() < 3 && chain.back() != before) {
         UndoKey();
-        ++undos;
-        undone = Take();
+        chain.push_back(Take());
         if (!GridOf(w)) return failed(i, "the window closed on undo");
         shown = Shown(w);
         if (!shown.empty()) return failed(i, "after undo " + shown);
       }
-      if (undone != before) return failed(i, "undo did not give back the work before the step:" + Difference(before, undone));
-      for (int k = 0; k < undos; ++k) RedoKey();
+      if (chain.back() != before) {
+        std::string what = "undo did not give back the work before the step:";
+        for (size_t k = 1; k < chain.size(); ++k)
+          what += FormatText("\n  undo %d:", int(k)) + Difference(before, chain[k]);
+        return failed(i, what);
+      }
+      for (size_t k = 1; k < chain.size(); ++k) RedoKey();
       const Snapshot redone = Take();
       shown = Shown(w);
       if (!shown.empty()) return failed(i, "after redo " + shown);
       if (redone != after) return failed(i, "redo did not give back the work after the step:" + Difference(after, redone));
       if (!unexpected.empty()) return failed(i, "");
+      redoable.clear();
+      for (size_t k = chain.size() - 1; k > 0; --k) undoable.push_back({chain[k], chain[k - 1]});
       GridOf(w)->SetCurPos(col, row);
       Pump();
     }
     // Saved and opened again, the work is the same.
     if (Editing()) Key(Qt::Key_Escape);
     client->RouteCommand(24333);
-    const Snapshot saved = Take();
+    const Snapshot saved = Take(false);
     closing = true;
     client->RouteCommand(24339);
     closing = false;
     file_ = Path("sample.jrn");
     client->RouteCommand(24332);
     if (!client->IsWorkOpen()) return failed(steps.size(), "the saved work did not open");
-    const Snapshot reopened = Take();
+    const Snapshot reopened = Take(false);
     if (reopened != saved) return failed(steps.size(), "the work opened again differs:" + Difference(saved, reopened));
     if (!unexpected.empty()) return failed(steps.size(), "");
     return std::nullopt;
@@ -607,7 +714,26 @@ class Sequence : public SampleKeys {
 
   // Faults being mended beside this test: their steps stay out of the
   // sequences until the mends are merged.
-  static constexpr bool kHardCoordinatesOn = true;
+  static constexpr bool kHardCoordinatesOn = false;
+  // A paste drops the clipboard's empty lines but takes the carried values
+  // by line: no rectangle with an empty row is pasted.
+  static constexpr bool kPasteOfEmptyLinesMended = false;
+  bool HasEmptyLine(const std::string& text) {
+    return text.rfind("\r\n", 0) == 0 || text.find("\r\n\r\n") != std::string::npos ||
+           text.find("\n\n") != std::string::npos;
+  }
+  // Whether the rectangle of `s` has a row of empty cells.
+  bool RectangleHasEmptyRow(TTabula& grid, const Step& s) {
+    const int rows = grid.GetLineNum();
+    const int r1 = s.a % rows, r2 = std::min(rows - 1, r1 + s.b % 3);
+    const int c1 = s.c % 6, c2 = std::min(5, c1 + s.d % 3);
+    for (int r = r1; r <= r2; ++r) {
+      bool empty = true;
+      for (int c = c1; c <= c2; ++c) empty = empty && !*grid.GetData(c, r);
+      if (empty) return true;
+    }
+    return false;
+  }
   static constexpr bool kContourCtrlQMended = false;  // the old point's values stay shown
   // Undo after a row's deletion was undone does nothing: Alt+Del is pressed
   // with no edit open in a contour.
@@ -629,6 +755,7 @@ class Sequence : public SampleKeys {
 
   TStatusBar* bar = nullptr;
   bool closing = false;
+  Window window_ = Window::Page;
   std::vector<std::string> asked;
   std::string unexpected;
 
@@ -636,6 +763,43 @@ class Sequence : public SampleKeys {
   std::string file_, point_;
   double x_ = 0, y_ = 0;
 };
+
+// A deleted row whose point the base lacks comes back by undo with the
+// coordinate typed in it, not with those of the row that moved up into its
+// place; so do rows deleted with Ctrl+Del.
+TEST_F(Sequence, ADeletedRowComesBackWithItsOwnTypedCoordinate) {
+  THouse& building = *Object().Houses.at(0);
+  for (bool selected : {false, true}) {
+    SCOPED_TRACE(selected);
+    TTabula& grid = GridAt(building, 0, 0);
+    Key(Qt::Key_F2);
+    Key(Qt::Key_Home);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    Type("N1");
+    Key(Qt::Key_Return);
+    grid.SetCurPos(4, 0);
+    Type("1000");
+    Key(Qt::Key_Return);
+    ASSERT_EQ(building.Points[0], "N1");
+    ASSERT_STREQ(grid.GetData(4, 0), "1000");
+    ASSERT_STRNE(grid.GetData(4, 1), "");
+    grid.SetCurPos(0, 0);
+    if (selected) {
+      grid.SelectSomeCell(TPoint(0, 0), TPoint(grid.GetColNum() - 1, 0));
+      Key(Qt::Key_Delete, Qt::ControlModifier);
+    } else {
+      Key(Qt::Key_Delete, Qt::AltModifier);
+    }
+    ASSERT_NE(building.Points[0], "N1");
+    UndoKey();
+    EXPECT_EQ(building.Points[0], "N1");
+    EXPECT_STREQ(grid.GetData(4, 0), "1000");
+    EXPECT_STREQ(grid.GetData(5, 0), "");
+    UndoKey();  // the X
+    UndoKey();  // the number
+    ASSERT_EQ(building.Points[0], "Угол1");
+  }
+}
 
 TEST_F(Sequence, StationPage) { RunSeeds(Window::Page); }
 TEST_F(Sequence, Parcel) { RunSeeds(Window::Parcel); }

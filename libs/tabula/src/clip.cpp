@@ -158,9 +158,9 @@ void TVellTable::CmClear() {
   RepaintOn = 0;
   int n = 0;
   for (int r = r1; r <= r2; ++r) {
-    std::vector<std::string> texts = RowTexts(r1);
+    std::vector<TTabulaValue> back = RowBack(r1, RowTexts(r1));
     if (!DeleteLine(r1)) break;
-    SaveDeleteLine(1, r1, &texts);
+    SaveDeletedLine(r1, std::move(back));
     ++n;
     NotifyLineDeleted(r1);
     Modified = 1;

@@ -175,6 +175,10 @@ void TVellTable::SaveDeleteLine(int toUndo, int row, const std::vector<std::stri
     PushRedo(std::make_unique<TVellUndoInsertLine>(this, row));
 }
 
+void TVellTable::SaveDeletedLine(int row, std::vector<TTabulaValue> cells) {
+  PushUndo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(cells)), false);
+}
+
 void TVellTable::SaveCount(int toUndo, int count) {
   auto r = std::make_unique<TVellUndoCount>(this, count);
   if (toUndo)

@@ -330,9 +330,11 @@ void TVellTable::CmDeleteLine() {
   if (RowNum < 2) return;
   ClearSelection();
   int row = VPos;
-  std::vector<std::string> texts = RowTexts(row);
+  // The host's values are asked while the row is still there: a host may
+  // read the cells of the row it is asked about.
+  std::vector<TTabulaValue> back = RowBack(row, RowTexts(row));
   if (!DeleteLine(row)) return;
-  SaveDeleteLine(1, row, &texts);
+  SaveDeletedLine(row, std::move(back));
   NotifyLineDeleted(row);
   Modified = 1;
 }

@@ -265,6 +265,9 @@ class TVellTable {
   void SaveChangeCell(int toUndo, std::string_view oldText, int col, int row);
   void SaveInsertLine(int toUndo, int row);
   void SaveDeleteLine(int toUndo, int row, const std::vector<std::string>* cells);
+  // The user's deletion of row `row`, with what the host held behind its
+  // cells taken while the row was still in the table.
+  void SaveDeletedLine(int row, std::vector<TTabulaValue> cells);
   void SaveCount(int toUndo, int count);
   void SaveChangeCell(int toUndo, TTabulaValue back, int col, int row);
   void SaveChangeCellKeepRedo(TTabulaValue back, int col, int row);
