@@ -175,7 +175,7 @@ void TCHBase::DeleteRow(int row) {
   if (row >= 0 && row < static_cast<int>(Points.size())) Points.erase(Points.begin() + row);
 }
 
-void TCHBase::PointTyped(int row, const char* text) {
+void TCHBase::PointTyped(int row, const char* text, bool arcRule) {
   if (row < 0) return;
   std::string stored = StorePoint(row, text);
   if (Window) Window->SetData(0, row, stored.c_str());
@@ -184,7 +184,7 @@ void TCHBase::PointTyped(int row, const char* text) {
     Window->SetData(4, row, TLinear(p ? p->X : NoValue).AsString());
     Window->SetData(5, row, TLinear(p ? p->Y : NoValue).AsString());
   }
-  if (!IsArc(stored.c_str())) return;
+  if (!arcRule || !IsArc(stored.c_str())) return;
   // An arc's middle point never stands beside another one.
   const int n = static_cast<int>(Points.size());
   const int prev = row == 0 ? n - 1 : row - 1;
@@ -266,11 +266,11 @@ bool TCHBase::CellValue(int column, int row, const char* cellText, TTabulaValue&
   return true;
 }
 
-bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool rowBack) {
+bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool rowBack, bool givenBack) {
   if (row < 0 || static_cast<size_t>(row) >= Points.size()) return false;
   if (column == 0) {
     if (value.Kind != TTabulaValue::TextKept) return false;
-    PointTyped(row, value.Text.c_str());
+    PointTyped(row, value.Text.c_str(), !givenBack);
     return true;
   }
   if (column != 4 && column != 5) return false;

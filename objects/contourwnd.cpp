@@ -86,7 +86,7 @@ bool TCHBaseWnd::CellValue(int column, int row, TTabulaValue& value) {
 }
 
 bool TCHBaseWnd::PutValue(int column, int row, const TTabulaValue& value) {
-  if (!Contour || !Contour->PutCellValue(column, row, value, row == restoredRow_)) return false;
+  if (!Contour || !Contour->PutCellValue(column, row, value, row == restoredRow_, Grid->GivingBack())) return false;
   // A message box of the base may have closed the window with its item.
   if (!Contour) return true;
   if ((column == 4 || column == 5) && row != restoredRow_) {

@@ -152,8 +152,9 @@ class TCHBase : public TWindowsShell {
   int WriteDXFLabels(std::ostream& out);
 
   // What the grid window passes on. A point number typed into row `row`:
-  // stored without blanks, its coordinates shown, the arc rule applied.
-  void PointTyped(int row, const char* text);
+  // stored without blanks, its coordinates shown, the arc rule applied
+  // unless `arcRule` is false (a number given back as the row held it).
+  void PointTyped(int row, const char* text, bool arcRule = true);
   // A coordinate typed into column 4 (X) or 5 (Y) of `row`; the texts of
   // both coordinate cells of the row. A point of the user's is added or
   // replaced in the base when both are set; a point of the network keeps
@@ -170,8 +171,10 @@ class TCHBase : public TWindowsShell {
   // typed one does, exactly. A text of a point the base lacked takes out of
   // the base the point its undone typing put there. In a row that comes back
   // whole (`rowBack`, its deletion undone) the coordinates are only the
-  // base's. False when it is not one of the contour's.
-  bool PutCellValue(int column, int row, const TTabulaValue& value, bool rowBack = false);
+  // base's. A number given back by undo or redo (`givenBack`) is what the
+  // row held: the arc rule, which judges what is typed or pasted, passes it.
+  // False when it is not one of the contour's.
+  bool PutCellValue(int column, int row, const TTabulaValue& value, bool rowBack = false, bool givenBack = false);
   // Whether the base holds the point of `row`.
   bool HasCoordinates(int row) const;
   // "Добавить шифр": the cell text of `row` with "/" and the boundary code.

@@ -801,6 +801,36 @@ TEST_F(Sequence, ADeletedRowComesBackWithItsOwnTypedCoordinate) {
   }
 }
 
+// Undo and redo give a number back as the row held it, an arc's middle
+// point included, where the arc rule would refuse it typed: a deletion has
+// brought two middle points together.
+TEST_F(Sequence, UndoGivesBackAnArcMiddleAsTheRowHeldIt) {
+  TCatalog& parcel = *Object().Catalogs.at(0);
+  TTabula& grid = GridAt(parcel, 0, 1);
+  auto retype = [&](const char* text) {
+    Key(Qt::Key_F2);
+    Key(Qt::Key_Home);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    Type(text);
+    Key(Qt::Key_Return);
+  };
+  retype("@К7-5");
+  grid.SetCurPos(0, 0);
+  Key(Qt::Key_Delete, Qt::AltModifier);
+  ASSERT_EQ(parcel.Points, (std::vector<std::string>{"@К7-5", "К7-3", "К7-4", "@К7-5"}));
+  grid.SetCurPos(0, 0);
+  retype("2170");
+  ASSERT_EQ(parcel.Points[0], "2170");
+  UndoKey();
+  EXPECT_EQ(parcel.Points[0], "@К7-5");
+  EXPECT_STREQ(grid.GetData(0, 0), "@К7-5");
+  RedoKey();
+  EXPECT_EQ(parcel.Points[0], "2170");
+  UndoKey();
+  UndoKey();  // the deletion
+  EXPECT_EQ(parcel.Points, (std::vector<std::string>{"К7-1", "@К7-5", "К7-3", "К7-4", "@К7-5"}));
+}
+
 TEST_F(Sequence, StationPage) { RunSeeds(Window::Page); }
 TEST_F(Sequence, Parcel) { RunSeeds(Window::Parcel); }
 TEST_F(Sequence, Building) { RunSeeds(Window::Building); }
