@@ -17,6 +17,7 @@
 #include "predv.h"
 #include "resource.h"
 #include "sourcepointscmd.h"
+#include "tabula.h"
 #include "viewobjects.h"
 #include "workinfo.h"
 
@@ -142,6 +143,8 @@ TWork::~TWork() {
   MessageWindow.reset();
   JurnalWindow.reset();
   BaseWindow.reset();
+  // What a cut or copy carried of this work's values goes with it.
+  TTabula::ForgetCarriedValues();
 }
 
 void TWork::MakeWindows() {

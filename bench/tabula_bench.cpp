@@ -31,7 +31,7 @@ struct Quiet : TVellListener {
   void CellChanged(int, int) override { ++n; }
   void LineInserted(int) override { ++n; }
   void LineDeleted(int) override { ++n; }
-  void ReadOnlyCell(int, int, unsigned) override { ++n; }
+  bool ReadOnlyCell(int, int, unsigned) override { return ++n, false; }
 };
 
 void Fill(TVellTable& t) {

@@ -369,6 +369,13 @@ bool TPage::CellValue(int column, int row, TTabulaValue& value) const {
   }
 }
 
+bool TPage::EditText(int column, int row, std::string& text) const {
+  if (row < 0 || row >= static_cast<int>(Points.size()) || (column != 1 && column != 2)) return false;
+  const TJournalPagePoint& p = Points[static_cast<size_t>(row)];
+  text = column == 1 ? p.Direction.WholeText() : p.Distance.WholeText();
+  return true;
+}
+
 bool TPage::PutCellValue(int column, int row, const TTabulaValue& value, std::string& shown) {
   if (row < 0 || row >= static_cast<int>(Points.size()) || column < 0 || column > 2) return false;
   TJournalPagePoint& p = Points[static_cast<size_t>(row)];
@@ -435,8 +442,9 @@ void TPage::AddCode(int row, const char* cellText) {
   if (row < 0 || row >= static_cast<int>(Points.size())) return;
   std::string text = std::string(cellText ? cellText : Points[row].Name) + "/" + Jurnal->Host->BoundaryCode();
   text = Cut20(text.c_str());
-  if (Window) Window->SetData(0, row, text.c_str());
+  // The page holds the number before its cell shows it.
   Points[row].SetName(text.c_str());
+  if (Window) Window->SetData(0, row, text.c_str());
 }
 
 int TPage::CmDelete() {

@@ -62,6 +62,10 @@ bool TPageWnd::PutValue(int column, int row, const TTabulaValue& value) {
   return true;
 }
 
+bool TPageWnd::EditText(int column, int row, std::string& text) {
+  return Page && Page->EditText(column, row, text);
+}
+
 bool TPageWnd::TakesText(int column, int, const char* text, std::string& takes) {
   return TPage::TakesText(column, text, takes);
 }

@@ -40,6 +40,7 @@ class TPageWnd : public TGridItemWindow {
   int ItemRows() const override;
   bool CellValue(int column, int row, TTabulaValue& value) override;
   bool PutValue(int column, int row, const TTabulaValue& value) override;
+  bool EditText(int column, int row, std::string& text) override;
   bool TakesText(int column, int row, const char* text, std::string& takes) override;
 };
 

@@ -175,20 +175,19 @@ bool IsLoneNumber(const char* text) {
 
 int CurrentMode() { return TAngle::Mode >= 1 && TAngle::Mode <= 5 ? TAngle::Mode : 5; }
 
-}  // namespace
+bool ShowsZero(const char* text);
 
-const char* TAngle::AsString() const {
-  static char text[64];
-  text[0] = '\0';
-  if (!IsSet(Value_) || !std::isfinite(Value_)) return text;
-
-  bool negative = Value_ < 0;
-  double m = std::fabs(Value_);
+// The text of an angle in a format (2 to 5) with `extra` more digits after
+// those the format shows, rounded at its last digit with the carry done right
+// (AsString's text when `extra` is 0).
+std::string AngleText(double value, int mode, int extra) {
+  bool negative = value < 0;
+  double m = std::fabs(value);
   if (m >= TwoPi) m = std::fmod(m, TwoPi);
-
+  long long scale = 1;
+  for (int i = 0; i < extra; ++i) scale *= 10;
   // The angle as a whole number of the last digit shown; a full turn in the
   // same count (none for radians, where no text equals one).
-  const int mode = CurrentMode();
   double units = 0;
   long long turn = 0;
   switch (mode) {
@@ -198,29 +197,79 @@ const char* TAngle::AsString() const {
     case 4: units = m / Pi * 180 * 60 * 10; turn = 360LL * 60 * 10; break;
     case 5: units = m / Pi * 180 * 3600; turn = 360LL * 3600; break;
   }
-  long long count = std::llround(units);
-  if (turn && count >= turn) count = 0;
+  long long count = std::llround(units * double(scale));
+  if (turn && count >= turn * scale) count = 0;
   if (count == 0) negative = false;
   const char* sign = negative ? "-" : "";
-
+  char text[64];
   switch (mode) {
     case 1:
-      std::snprintf(text, sizeof text, "%s%lld.%06lld", sign, count / 1000000, count % 1000000);
+      std::snprintf(text, sizeof text, "%s%lld.%0*lld", sign, count / (1000000 * scale), 6 + extra,
+                    count % (1000000 * scale));
       break;
     case 2:
-      std::snprintf(text, sizeof text, "%s%lld.%04lld", sign, count / 10000, count % 10000);
-      break;
     case 3:
-      std::snprintf(text, sizeof text, "%s%lld.%04lld", sign, count / 10000, count % 10000);
+      std::snprintf(text, sizeof text, "%s%lld.%0*lld", sign, count / (10000 * scale), 4 + extra,
+                    count % (10000 * scale));
       break;
     case 4:
-      std::snprintf(text, sizeof text, "%s%lld.%02lld%lld", sign, count / 600, count % 600 / 10, count % 10);
+      std::snprintf(text, sizeof text, "%s%lld.%02lld%0*lld", sign, count / (600 * scale),
+                    count % (600 * scale) / (10 * scale), 1 + extra, count % (10 * scale));
       break;
     case 5:
-      std::snprintf(text, sizeof text, "%s%lld.%02lld%02lld", sign, count / 3600, count % 3600 / 60, count % 60);
+      std::snprintf(text, sizeof text, "%s%lld.%02lld%0*lld", sign, count / (3600 * scale),
+                    count % (3600 * scale) / (60 * scale), 2 + extra, count % (60 * scale));
       break;
   }
   return text;
+}
+
+// A decimal number with at least `decimals` decimals and as many more as it
+// takes to be read back as the very same double; what shows no digit but
+// zeros has no sign.
+std::string WholeDecimal(double value, int decimals) {
+  char text[400];
+  for (int d = decimals; d <= 17; ++d) {
+    const auto r = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, d);
+    *r.ptr = '\0';
+    double back = 0;
+    std::from_chars(text, r.ptr, back, std::chars_format::fixed);
+    if (back == value) break;
+    if (d == 17) {
+      // The shortest text that reads back, however many decimals it takes.
+      *std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed).ptr = '\0';
+    }
+  }
+  if (ShowsZero(text)) std::memmove(text, text + 1, std::strlen(text));
+  return text;
+}
+
+}  // namespace
+
+const char* TAngle::AsString() const {
+  static char text[64];
+  text[0] = '\0';
+  if (!IsSet(Value_) || !std::isfinite(Value_)) return text;
+  std::snprintf(text, sizeof text, "%s", AngleText(Value_, CurrentMode(), 0).c_str());
+  return text;
+}
+
+std::string TAngle::WholeText() const {
+  if (!IsSet(Value_) || !std::isfinite(Value_)) return std::string();
+  const int mode = CurrentMode();
+  std::string best = AsString();
+  if (mode == 1 && std::fabs(Value_) < TwoPi) {
+    std::string whole = WholeDecimal(Value_, 6);
+    return whole.size() <= size_t(WholeTextLimit) ? whole : best;
+  }
+  for (int extra = 0; extra <= 11; ++extra) {
+    std::string text = AngleText(Value_, mode, extra);
+    if (text.size() > size_t(WholeTextLimit)) break;
+    best = text;
+    TAngle back;
+    if (back.SetFromString(text.c_str()) && double(back) == Value_) break;
+  }
+  return best;
 }
 
 int TAngle::SetFromString(const char* text) {
@@ -255,6 +304,11 @@ const char* TLinear::AsString() const {
   *r.ptr = '\0';
   if (std::strcmp(text, "-0.00") == 0) std::memmove(text, text + 1, 5);
   return text;
+}
+
+std::string TLinear::WholeText() const {
+  if (!IsSet(Value_) || !std::isfinite(Value_)) return std::string();
+  return WholeDecimal(Value_, 2);
 }
 
 int TLinear::SetFromString(const char* text) {

@@ -145,6 +145,39 @@ TEST_F(AngleText, EveryTextReadsBack) {
   }
 }
 
+// The text an edit begins with: a typed value comes back as it was typed,
+// one the format shows whole as the format shows it; any other is read back
+// as near as the characters allow.
+TEST_F(AngleText, WholeTextReadsBackTheValue) {
+  struct Case {
+    int mode;
+    const char* typed;
+    const char* whole;
+  } cases[] = {
+      {1, "0.050881196", "0.050881196"}, {1, "4.124402", "4.124402"},       {2, "123.456789", "123.456789"},
+      {3, "123.4506", "123.4506"},       {3, "-12.34567", "-12.34567"},     {4, "123.4512", "123.4512"},
+      {5, "123.4506", "123.4506"},       {5, "123.450612", "123.450612"},   {5, "359.595999", "359.595999"},
+  };
+  for (const Case& c : cases) {
+    TAngle::Mode = c.mode;
+    TAngle a;
+    ASSERT_EQ(a.SetFromString(c.typed), 1) << c.typed;
+    EXPECT_EQ(a.WholeText(), c.whole) << "mode " << c.mode;
+  }
+  const double values[] = {0, 1e-9, 1.0, Deg(123, 45, 6.7), -Pi / 3, Pi, TwoPi - 1e-9, Deg(359, 59, 59.96)};
+  for (int mode = 1; mode <= 5; ++mode) {
+    TAngle::Mode = mode;
+    for (double v : values) {
+      const std::string whole = TAngle(v).WholeText();
+      EXPECT_LE(whole.size(), size_t(TAngle::WholeTextLimit));
+      TAngle back;
+      ASSERT_EQ(back.SetFromString(whole.c_str()), 1) << whole;
+      EXPECT_NEAR(double(back), v, 1e-14) << "mode " << mode << " [" << whole << "]";
+    }
+  }
+  EXPECT_EQ(TAngle().WholeText(), "");
+}
+
 TEST_F(AngleText, TypedDegreeForms) {
   struct Case { const char* text; double degrees; } cases[] = {
       {"123\xB0" "45'06.7\"", 123 + 45 / 60.0 + 6.7 / 3600},
@@ -241,6 +274,16 @@ TEST(Linear, Text) {
   const std::string huge = TLinear(1e300).AsString();
   EXPECT_EQ(huge.size(), 304u);
   EXPECT_EQ(huge.substr(huge.size() - 3), ".00");
+}
+
+TEST(Linear, WholeTextReadsBackTheValue) {
+  struct Case {
+    double value;
+    const char* whole;
+  } cases[] = {{27.659, "27.659"}, {122.577, "122.577"}, {45.1, "45.10"},   {-0.0, "0.00"},
+               {0.1 + 0.2, "0.30000000000000004"},      {6012345.675, "6012345.675"}, {1e-20, "0.00000000000000000001"}};
+  for (const Case& c : cases) EXPECT_EQ(TLinear(c.value).WholeText(), c.whole);
+  EXPECT_EQ(TLinear().WholeText(), "");
 }
 
 TEST(Linear, ParsingAndRoundTrip) {

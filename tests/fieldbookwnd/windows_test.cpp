@@ -146,6 +146,7 @@ TEST(PageWindow, TypedCellsAndRowsFollowThePage) {
     const char* shown;
   };
   for (Case c : {Case{"30", 30, "30.00"}, Case{"0", NoValue, ""}, Case{"-5", NoValue, ""}}) {
+    page->Points[0].Distance = NoValue;
     wnd->Grid->SetData(2, 0, "");
     wnd->Grid->SetCurPos(2, 0);
     w.Type(c.typed);

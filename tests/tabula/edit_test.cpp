@@ -122,6 +122,41 @@ TEST(Edit, ReadOnlyCellsReportTheAttempt) {
   EXPECT_FALSE(g.t.IsEditing());
   g.Type(std::string(1, '\x02'));  // Ctrl+B does nothing
   EXPECT_TRUE(g.Take().empty());
+  // Unanswered, each attempt but Esc tells where typing goes; a host that
+  // answers says its own.
+  g.t.CharTyped(27);
+  EXPECT_EQ(g.Take(), (Events{"ro 3,300"}));
+  EXPECT_EQ(g.input.said, (Events{"ro 3", "ro 3", "ro 3"}));
+  g.log.answerReadOnly = true;
+  g.Type("y");
+  g.t.KeyDown(TVellKey::F2, false, false);
+  EXPECT_EQ(g.input.said.size(), 3u);
+}
+
+// What the grid said of a text it refused goes with the edit: at Esc, or
+// once an edit of another cell is taken; an edit ended without taking the
+// text (a press elsewhere) leaves it said.
+TEST(Edit, WhatTheGridSaidGoesWithTheEdit) {
+  Grid g({5, 5}, {"1|2", "3|4"});
+  g.log.unreadable = "1x";
+  g.Type("x");
+  g.t.KeyDown(TVellKey::Enter, false, false);
+  EXPECT_TRUE(g.t.IsEditing());
+  EXPECT_EQ(g.input.said, (Events{"unread 0 1x"}));
+  g.t.CancelEdit();
+  EXPECT_EQ(g.input.said, (Events{"unread 0 1x", "back"}));
+  EXPECT_EQ(g.Row(0), "1|2");
+  g.input.said.clear();
+  g.Type("x");
+  g.t.PressCell(1, 1);
+  g.t.Release();
+  EXPECT_FALSE(g.t.IsEditing());
+  EXPECT_EQ(g.Row(0), "1|2");
+  EXPECT_EQ(g.input.said, (Events{"unread 0 1x"}));
+  g.Type("5");
+  g.t.KeyDown(TVellKey::Enter, false, false);
+  EXPECT_EQ(g.Row(1), "3|45");
+  EXPECT_EQ(g.input.said, (Events{"unread 0 1x", "back"}));
 }
 
 TEST(Edit, UndoKeepsAThousandSteps) {

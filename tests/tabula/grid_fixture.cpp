@@ -5,8 +5,14 @@
 void GridLog::CellChanged(int col, int row) { events.push_back("cell " + std::to_string(col) + "," + std::to_string(row)); }
 void GridLog::LineInserted(int row) { events.push_back("ins " + std::to_string(row)); }
 void GridLog::LineDeleted(int row) { events.push_back("del " + std::to_string(row)); }
-void GridLog::ReadOnlyCell(int col, int row, unsigned typed) {
+bool GridLog::ReadOnlyCell(int col, int row, unsigned typed) {
   events.push_back("ro " + std::to_string(col) + "," + std::to_string(row) + (typed ? std::string(" ") + char(typed) : ""));
+  return answerReadOnly;
+}
+
+bool GridLog::TakesText(int, int, const char* text, std::string& takes) {
+  takes = "что-то иное";
+  return unreadable.empty() || unreadable != text;
 }
 
 bool GridInput::InputText(const char* caption, const char* prompt, std::string& text, int maxLen) {

@@ -14,13 +14,26 @@ struct GridLog : TVellListener {
   void CellChanged(int col, int row) override;
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
-  void ReadOnlyCell(int col, int row, unsigned typed) override;  // "ro 3,5", "ro 3,5 x" for a typed x
+  // "ro 3,5", "ro 3,5 x" for a typed x; answered as `answerReadOnly` says.
+  bool ReadOnlyCell(int col, int row, unsigned typed) override;
+  bool answerReadOnly = false;
+  // A text the cells cannot read ("" for none).
+  std::string unreadable;
+  bool TakesText(int col, int row, const char* text, std::string& takes) override;
 };
 
 struct GridInput : TVellView {
   std::deque<std::optional<std::string>> answers;
   std::vector<std::string> prompts;
   bool InputText(const char* caption, const char* prompt, std::string& text, int maxLen) override;
+  // What the grid said and took back: "long 1", "unread 1 x", "ro 3", "back".
+  std::vector<std::string> said;
+  void Refused(int col) override { said.push_back("long " + std::to_string(col)); }
+  void RefusedText(int col, const std::string& text, const std::string&) override {
+    said.push_back("unread " + std::to_string(col) + " " + text);
+  }
+  void ReadOnlyRefused(int col) override { said.push_back("ro " + std::to_string(col)); }
+  void TakeBackSaid() override { said.push_back("back"); }
 };
 
 TTBTableInfo Describe(std::vector<uint32_t> widths, int rows, std::vector<uint32_t> flags = {}, int tableFlags = 0);

@@ -7,10 +7,16 @@
 namespace {
 
 // A host of one column whose cells show the first 5 characters of the value
-// it holds for each row; a value "!" cannot be given back.
+// it holds for each row; a value "!" cannot be given back. With `whole` an
+// edit begins with the value whole.
 struct ValueHost : GridLog {
   TVellTable* t = nullptr;
   std::vector<std::string> values;
+  bool whole = false;
+  bool EditText(int, int row, std::string& text) override {
+    text = values[size_t(row)];
+    return whole;
+  }
   void CellChanged(int col, int row) override {
     GridLog::CellChanged(col, row);
     values[size_t(row)] = t->Cell(col, row);
@@ -42,8 +48,9 @@ struct RefusalView : TVellView {
 };
 
 struct ValueGrid {
-  explicit ValueGrid(std::vector<std::string> held) : t(&host, &view, nullptr) {
+  explicit ValueGrid(std::vector<std::string> held, uint32_t typedWidth = 0) : t(&host, &view, nullptr) {
     TTBTableInfo info = Describe({5}, int(held.size()));
+    info.ColTypeWidth = {typedWidth};
     t.ReInitTable(&info);
     host.t = &t;
     host.values = held;
@@ -155,6 +162,87 @@ TEST(UndoValues, UndoDuringAnEditCommitsItInItsCellFirst) {
   EXPECT_EQ(g.Column(0), (std::vector<std::string>{"b", "c"}));
   g.t.CmRedo();
   EXPECT_EQ(g.Column(0), (std::vector<std::string>{"b", "cQ"}));
+}
+
+// An edit begins with the value whole, so that what it stores is what it
+// shows: typing goes on after the whole text, and an edit that changes
+// nothing leaves the cell showing what it showed. A whole text longer than
+// the cell takes is not offered.
+TEST(UndoValues, AnEditBeginsWithTheValueWhole) {
+  ValueGrid g({"27.659", "122.577", "123456789012345"}, 12);
+  g.host.whole = true;
+  ASSERT_TRUE(g.t.CharTyped('5'));
+  EXPECT_EQ(g.t.Cell(0, 0), std::string("27.659"));
+  EXPECT_EQ(g.t.EditStartText(), "27.659");
+  g.t.EditChanged("27.6595");
+  g.t.KeyDown(TVellKey::Enter, false, false);
+  EXPECT_EQ(g.host.values[0], "27.6595");
+  g.t.CmUndo();
+  EXPECT_EQ(g.host.values[0], "27.659");
+  EXPECT_EQ(g.t.Cell(0, 0), std::string("27.65"));
+  g.Take();
+  // F2 then Enter, or Esc: nothing reported, recorded or changed.
+  for (bool cancel : {false, true}) {
+    g.t.SetCurPos(0, 1);
+    const size_t steps = g.t.UndoCount();
+    g.t.StartEditKey();
+    EXPECT_EQ(g.t.Cell(0, 1), std::string("122.577"));
+    if (cancel)
+      g.t.CancelEdit();
+    else
+      g.t.EndEdit();
+    EXPECT_EQ(g.t.Cell(0, 1), std::string("122.5"));
+    EXPECT_EQ(g.t.UndoCount(), steps);
+    EXPECT_TRUE(g.Take().empty());
+  }
+  g.t.SetCurPos(0, 2);
+  g.t.StartEditKey();
+  EXPECT_EQ(g.t.Cell(0, 2), std::string("12345"));
+  g.t.CancelEdit();
+}
+
+// An edit's undo step keeps what the cell held when the edit began, though
+// the host's value changed under it before the edit ended.
+TEST(UndoValues, AnEditsStepKeepsWhatTheCellHeldWhenItBegan) {
+  ValueGrid g({"45.149"});
+  g.t.StartEditKey();
+  g.host.values[0] = "45.2";
+  g.t.EditChanged("7");
+  g.t.EndEdit();
+  g.t.CmUndo();
+  EXPECT_EQ(g.host.values[0], "45.149");
+}
+
+// A cut or copied column with an empty cell comes back where it was: each
+// line of the copy takes the value of its own row, and the empty cell stays
+// empty. The same text carried with the values of another table is read as
+// typed, its rows kept.
+TEST(UndoValues, ACopiedColumnWithAnEmptyCellPastesRowByRow) {
+  const std::vector<std::string> held = {"10.111", "", "30.333", "40.444", "50.555"};
+  ValueGrid g(held);
+  g.t.SelectSomeCell(0, 0, 0, 3);
+  std::string text;
+  TVellClip clip;
+  ASSERT_TRUE(g.t.CmCut(text, &clip));
+  EXPECT_EQ(text, "10.11\r\n\r\n30.33\r\n40.44\r\n");
+  g.t.SetCurPos(0, 0);
+  g.t.CmPaste(text, &clip);
+  EXPECT_EQ(g.host.values, held);
+  g.t.CmUndo();
+  EXPECT_EQ(g.host.values, (std::vector<std::string>{"", "", "", "", "50.555"}));
+  g.t.CmRedo();
+  EXPECT_EQ(g.host.values, held);
+
+  g.t.SelectSomeCell(0, 0, 0, 2);
+  text = g.t.CmCopy(&clip);
+  g.t.SetCurPos(0, 2);
+  g.t.CmPaste(text, &clip);
+  EXPECT_EQ(g.host.values, (std::vector<std::string>{"10.111", "", "10.111", "", "30.333"}));
+
+  clip.Titles = {"another"};
+  g.t.SetCurPos(0, 1);
+  g.t.CmPaste(text, &clip);
+  EXPECT_EQ(g.host.values, (std::vector<std::string>{"10.111", "10.11", "", "30.33", "30.333"}));
 }
 
 // A column that takes more characters while typed than it shows: its place

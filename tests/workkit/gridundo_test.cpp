@@ -251,7 +251,7 @@ TEST_F(GridUndo, UndoAndRedoAfterAFormatChangeGiveBackTheValuesHeld) {
   const int row = Row("Угол2");
   const double before = Page().Points[size_t(row)].Direction;
   TTabula& grid = GridAt(Page(), 1, row);
-  for (size_t i = std::strlen(grid.GetData(1, row)); i > 0; --i) Key(Qt::Key_Backspace);
+  EmptyCell();
   Type("0.3");
   Key(Qt::Key_Up);
   ASSERT_EQ(double(Page().Points[size_t(row)].Direction), 0.3);
@@ -278,7 +278,7 @@ TEST_F(GridUndo, UndoAfterAFODImportInAnotherFormatGivesBackTheValueHeld) {
   const int row = Row("Угол1");
   const double before = Page().Points[size_t(row)].Direction;
   TTabula& grid = GridAt(Page(), 1, row);
-  for (size_t i = std::strlen(grid.GetData(1, row)); i > 0; --i) Key(Qt::Key_Backspace);
+  EmptyCell();
   Type("2.5");
   Key(Qt::Key_Return);
   ASSERT_EQ(double(Page().Points[size_t(row)].Direction), 2.5);
@@ -380,7 +380,7 @@ TEST_F(GridUndo, MeasurementsTypedInTheirLongerFormsAreTakenWhole) {
     ChooseAngleFormat(c.formatName);
     ASSERT_EQ(TAngle::Mode, c.format);
     TTabula& grid = GridAt(Page(), 1, row);
-    for (size_t i = std::strlen(grid.GetData(1, row)); i > 0; --i) Key(Qt::Key_Backspace);
+    EmptyCell();
     Type(c.typed);
     EXPECT_EQ(EditText(), c.typed);
     Key(Qt::Key_Return);
@@ -395,8 +395,7 @@ TEST_F(GridUndo, MeasurementsTypedInTheirLongerFormsAreTakenWhole) {
   // status bar; Esc keeps the direction held.
   const double held = Page().Points[size_t(row)].Direction;
   TTabula& grid = GridAt(Page(), 1, row);
-  Key(Qt::Key_F2);
-  for (size_t i = std::strlen(grid.GetData(1, row)); i > 0; --i) Key(Qt::Key_Backspace);
+  EmptyCell();
   Type("123456789012345678901234567890");
   EXPECT_EQ(EditText(), "12345678901234567890");
   EXPECT_EQ(bar->GetText(), "Столбец \"Направление\" вмещает не более 20 знаков: лишнее не принято");
@@ -407,7 +406,7 @@ TEST_F(GridUndo, MeasurementsTypedInTheirLongerFormsAreTakenWhole) {
   GridAt(Page(), 1, row);
   Key(Qt::Key_F2);
   Key(Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(EditText(), Page().Points[size_t(row)].Direction.AsString());
+  EXPECT_EQ(EditText(), Page().Points[size_t(row)].Direction.WholeText());
   Key(Qt::Key_Return);
   EXPECT_EQ(double(Page().Points[size_t(row)].Direction), held);
   ExpectPageShown(grid);
@@ -547,6 +546,7 @@ TEST_F(GridUndo, ATypedTextTheCellCannotReadIsRefusedAndTheValueKept) {
     EXPECT_EQ(double(Page().Points[size_t(row)].Direction), 4.124402);
     Key(Qt::Key_Escape);
     EXPECT_FALSE(Editing());
+    EXPECT_EQ(bar->GetText(), "");
     ExpectPageShown(grid);
   }
   TTabula& grid = GridAt(Page(), 2, row);
@@ -575,13 +575,114 @@ TEST_F(GridUndo, ATypedTextTheCellCannotReadIsRefusedAndTheValueKept) {
   EXPECT_EQ(double(Page().Points[size_t(row)].Direction), 4.124402);
 }
 
+// Typing on a filled measurement goes on after its whole value, not after
+// the rounded text the cell shows: what the edit shows is what is stored.
+// An edit that changes nothing leaves the value as it was.
+TEST_F(GridUndo, TypingOnAMeasurementGoesOnAfterItsWholeValue) {
+  const int row = Row("Угол1");
+  TAngle::Mode = 5;
+  TAngle direction;
+  ASSERT_TRUE(direction.SetFromString("122.345612"));
+  Page().Points[size_t(row)].Direction = direction;
+  Page().Points[size_t(row)].Distance = 27.659;
+  TTabula& grid = GridAt(Page(), 2, row);
+  Page().RefreshWindow();
+  ASSERT_STREQ(grid.GetData(2, row), "27.66");
+  ASSERT_STREQ(grid.GetData(1, row), "122.3456");
+  Type("5");
+  EXPECT_EQ(EditText(), "27.6595");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 27.6595);
+  ExpectPageShown(grid);
+  Undo();
+  EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 27.659);
+  GridAt(Page(), 1, row);
+  Type("3");
+  EXPECT_EQ(EditText(), "122.3456123");
+  Key(Qt::Key_Return);
+  TAngle typed;
+  ASSERT_TRUE(typed.SetFromString("122.3456123"));
+  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), double(typed));
+  Undo();
+  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), double(direction));
+  // F2 and Enter: the whole text shown, nothing changed.
+  GridAt(Page(), 2, row);
+  Key(Qt::Key_F2);
+  EXPECT_EQ(EditText(), "27.659");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 27.659);
+  EXPECT_STREQ(grid.GetData(2, row), "27.66");
+  SaveAndReopen();
+  EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 27.659);
+  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), double(direction));
+}
+
+// The distance column cut and pasted back, with a row that has no distance:
+// every row gets its own distance back, the empty one stays empty. A copy of
+// three rows pasted one row lower puts each where the copy had it. Once the
+// work has closed, the text pastes as typed.
+TEST_F(GridUndo, ADistanceColumnCutAndPastedBackComesBackWhole) {
+  const std::vector<double> held = {10.111, NoValue, 30.333, 40.444};
+  ASSERT_EQ(Page().Points.size(), held.size());
+  for (size_t i = 0; i < held.size(); ++i) Page().Points[i].Distance = held[i];
+  auto distances = [&] {
+    std::vector<double> d;
+    for (const TJournalPagePoint& p : Page().Points) d.push_back(p.Distance);
+    return d;
+  };
+  TTabula& grid = GridAt(Page(), 2, 0);
+  Page().RefreshWindow();
+  grid.SelectSomeCell(TPoint(2, 0), TPoint(2, 3));
+  Key(Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(distances(), std::vector<double>(4, NoValue));
+  grid.SetCurPos(2, 0);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(distances(), held);
+  ExpectPageShown(grid);
+  grid.SelectSomeCell(TPoint(2, 0), TPoint(2, 2));
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  grid.SetCurPos(2, 1);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(distances(), (std::vector<double>{10.111, 10.111, NoValue, 30.333}));
+  Undo();
+  EXPECT_EQ(distances(), held);
+  SaveAndReopen();
+  EXPECT_EQ(distances(), held);
+  GridAt(Page(), 2, 1);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(distances(), (std::vector<double>{10.111, 10.11, NoValue, 30.33}));
+}
+
+// A character typed on a computed column is not lost without a word: the
+// status bar says the column is computed and where typing goes, until an
+// edit of a column that takes typing is taken.
+TEST_F(GridUndo, ACharacterTypedOnAComputedColumnSaysWhereTypingGoes) {
+  TStatusBar* bar = StatusBar(frame);
+  const int row = Row("Угол1");
+  const TJournalPagePoint held = Page().Points[size_t(row)];
+  TTabula& grid = GridAt(Page(), 5, row);
+  Type("Пк1");
+  EXPECT_FALSE(Editing());
+  EXPECT_EQ(bar->GetText(),
+            "Столбец \"Y\" вычисляется программой: вводите в столбцы \"Номер точки\", \"Направление\", "
+            "\"Расстояние\"");
+  EXPECT_STREQ(Page().Points[size_t(row)].Name, held.Name);
+  ExpectPageShown(grid);
+  GridAt(Page(), 2, row);
+  EmptyCell();
+  Type("25.5");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 25.5);
+  EXPECT_EQ(bar->GetText(), "");
+}
+
 // Ctrl+Q is one undo step with the digits typed before it, in the station
 // page and in the boundary marks; the step before it stays.
 TEST_F(GridUndo, AddingTheBoundaryCodeIsOneUndoStep) {
   const int first = Row("Угол1"), second = Row("2");
   const double distance = Page().Points[size_t(first)].Distance;
   TTabula& grid = GridAt(Page(), 2, first);
-  for (size_t i = std::strlen(grid.GetData(2, first)); i > 0; --i) Key(Qt::Key_Backspace);
+  EmptyCell();
   Type("50");
   Key(Qt::Key_Up);
   ASSERT_EQ(double(Page().Points[size_t(first)].Distance), 50);

@@ -124,8 +124,8 @@ TEST_F(SampleWindows, AFODImportInAnotherFormatTakesTheTypedAngleFirst) {
   other.Show();
   TPage& page = Page("1");
   const int row = Row(page, "Угол2");
-  TTabula& grid = GridAt(page, 1, row);
-  for (size_t i = std::strlen(grid.GetData(1, row)); i > 0; --i) Key(Qt::Key_Backspace);
+  GridAt(page, 1, row);
+  EmptyCell();
   Type("1.5");
   Import(194, DegreesJournal(), 0);
   ASSERT_EQ(TAngle::Mode, 5);
@@ -134,7 +134,7 @@ TEST_F(SampleWindows, AFODImportInAnotherFormatTakesTheTypedAngleFirst) {
   ExpectGridHolds(Page("П2"));
   // A row typed again afterwards is read in the new format.
   GridAt(Page("1"), 1, 0);
-  for (size_t i = std::strlen(GridOf(Page("1")).GetData(1, 0)); i > 0; --i) Key(Qt::Key_Backspace);
+  EmptyCell();
   Type("90.0001");
   Key(Qt::Key_Return);
   EXPECT_NEAR(double(Page("1").Points[0].Direction), (90 + 1.0 / 3600) / 180 * 3.14159265358979, 1e-12);
@@ -150,9 +150,9 @@ TEST_F(SampleWindows, AFODImportInAnotherFormatTakesTheTypedAngleFirst) {
 TEST_F(SampleWindows, APointMovedByAnImportIsShownWhereItIsNow) {
   TPage& page = Page("1");
   const int row = Row(page, "Угол1");
-  TTabula& grid = GridAt(page, 2, row);
+  GridAt(page, 2, row);
   TLinear typed;
-  ASSERT_TRUE(typed.SetFromString((std::string(grid.GetData(2, row)) + "1").c_str()));
+  ASSERT_TRUE(typed.SetFromString((page.Points[size_t(row)].Distance.WholeText() + "1").c_str()));
   Type("1");
   const std::string list = Path("moved.nxy");
   FILE* f = std::fopen(list.c_str(), "wb");

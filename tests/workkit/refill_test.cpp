@@ -78,7 +78,7 @@ TEST_F(SampleEdit, AutomaticFillOfTheMarksTakesTheTypedTextFirst) {
 void SampleEdit::TypeDirectionAndChangeTheFormat(int leaveKey) {
   TTabula& grid = GridAt(FirstPage(), 1, 1);
   // The column holds 8 characters: the old text goes first.
-  for (size_t i = std::strlen(grid.GetData(1, 1)); i > 0; --i) Key(Qt::Key_Backspace);
+  EmptyCell();
   Type("1.5");
   ASSERT_STREQ(grid.GetData(1, 1), "1.5");
   const double typed = 1.5;  // 85°56'37.4"

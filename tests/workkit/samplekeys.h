@@ -1,6 +1,7 @@
 // A copy of the sample work open in the program, its item windows typed
 // into with real keys; saved and opened again on demand.
 #pragma once
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
@@ -73,6 +74,13 @@ class SampleKeys : public ItemWindowsFrame {
       else QTest::sendKeyEvent(QTest::Click, Target(), Qt::Key_unknown, QString(c), Qt::NoModifier);
       orvtest::Pump();
     }
+  }
+  // Empties the cursor cell as the user does: F2, then Backspace over the
+  // whole text the edit begins with.
+  void EmptyCell() {
+    Key(Qt::Key_F2);
+    auto* edit = qobject_cast<QLineEdit*>(Target());
+    for (auto i = edit ? edit->text().size() : 0; i > 0; --i) Key(Qt::Key_Backspace);
   }
   static std::vector<std::string> Column(TTabula& grid, int col) {
     std::vector<std::string> texts;

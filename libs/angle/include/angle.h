@@ -38,6 +38,13 @@
 // TLinear::AsString shows metres to 2 decimals ("123.45", "-0.50"); NoValue
 // shows "". TLinear::SetFromString reads one decimal number as above.
 //
+// WholeText is the value's text for an edit to begin with: AsString's text
+// with as many more digits as SetFromString needs to read back the very same
+// value (27.659 where AsString shows 27.66; 123.450612 in mode 5 for
+// 123°45'06.12"), so that what an edit shows is what it stores. An angle's
+// text keeps to WholeTextLimit characters and is as near as they come when
+// no such text fits; a length's always reads back. NoValue gives "".
+//
 // AsString returns a buffer of the library: it stays valid until the next
 // AsString of the same class (any object), so a caller that needs two texts
 // copies the first. Nothing depends on the user's locale.
@@ -78,7 +85,10 @@ class TAngle : public TDoubleValue<TAngle> {
   using TDoubleValue::TDoubleValue;  // from radians; NoValue when none given
   using TDoubleValue::operator=;
 
+  static constexpr int WholeTextLimit = 20;
+
   const char* AsString() const;
+  std::string WholeText() const;
   int SetFromString(const char* text);
 };
 
@@ -88,6 +98,7 @@ class TLinear : public TDoubleValue<TLinear> {
   using TDoubleValue::operator=;
 
   const char* AsString() const;
+  std::string WholeText() const;
   int SetFromString(const char* text);
 };
 

@@ -37,6 +37,11 @@ class TTabulaValues {
   // Stores the value as the host held it and shows it in the cell
   // (SetData); false when it cannot be given back (nothing changes then).
   virtual bool PutValue(int col, int row, const TTabulaValue& value) = 0;
+  // The text an edit of cell (col, row) begins with where the cell shows
+  // the value rounded: the value whole, as it is typed (27.659 where the
+  // cell shows 27.66), so that what the edit stores is what it shows. False:
+  // the cell's text is the value's.
+  virtual bool EditText(int col, int row, std::string& text) { return false; }
   // Whether the cell can read a text typed or pasted into it; when not,
   // `takes` says what the cell takes, and the text is refused aloud.
   virtual bool TakesText(int col, int row, const char* text, std::string& takes) { return true; }
@@ -95,6 +100,10 @@ class TTabula : public TWindow {
   // The host's values behind the cells; not owned, null for none.
   void SetValues(TTabulaValues* values) { Values = values; }
   TTabulaValues* GetValues() const { return Values; }
+  // A cut or copy carries the values behind its cells with the clipboard's
+  // text; they belong to the work they came from. When it closes they are
+  // forgotten: the text then pastes as typed.
+  static void ForgetCarriedValues();
   // The grid does not own the font: the host keeps it alive.
   void SetFont(const TFont& font);
   int IsGridModified() const;

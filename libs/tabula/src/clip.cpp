@@ -63,23 +63,46 @@ bool TVellTable::CmCut(std::string& clipText, TVellClip* clip) {
   return true;
 }
 
+// The lines of a clipboard text, each with the row of the copy it holds.
+// A text this program copied is its rows, each ended by CR LF: a row whose
+// one cell was empty is an empty line, and it pastes as that empty cell, so
+// that a block cut and pasted back is the block again. In a text from
+// elsewhere lines break at CR and at LF, and empty lines count for nothing.
+namespace {
+struct TClipLine {
+  std::string_view Text;
+  size_t Row;  // the copy's row
+};
+}  // namespace
+
+static std::vector<TClipLine> ClipLines(std::string_view text, bool copied) {
+  std::vector<TClipLine> lines;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (copied) {
+      size_t end = text.find("\r\n", i);
+      if (end == std::string_view::npos) end = text.size();
+      lines.push_back({text.substr(i, end - i), lines.size()});
+      i = end + 2;
+    } else {
+      size_t end = text.find_first_of("\r\n", i);
+      if (end == std::string_view::npos) end = text.size();
+      if (end > i) lines.push_back({text.substr(i, end - i), lines.size()});
+      i = end + 1;
+    }
+  }
+  return lines;
+}
+
 void TVellTable::CmPaste(std::string_view clipText, const TVellClip* carried) {
   ClearSelection();
   int saved = RepaintOn;
   RepaintOn = 0;
-  // Lines break at CR and at LF; empty lines count for nothing.
-  std::vector<std::string_view> lines;
-  size_t i = 0;
-  while (i < clipText.size()) {
-    size_t end = clipText.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) end = clipText.size();
-    if (end > i) lines.push_back(clipText.substr(i, end - i));
-    i = end + 1;
-  }
-  // The values this program put on the clipboard with that very text go
-  // back into the columns they came from, in a table of the same columns.
-  if (carried && (carried->Text != clipText || carried->Titles != Info.ColTitle || carried->FirstCol != HPos))
-    carried = nullptr;
+  const bool copied = carried && carried->Text == clipText;
+  const std::vector<TClipLine> lines = ClipLines(clipText, copied);
+  // The values go back into the columns they came from, in a table of the
+  // same columns; each field takes the value of its own cell of the copy.
+  const bool values = copied && carried->Titles == Info.ColTitle && carried->FirstCol == HPos;
   if (!lines.empty()) {
     int count = 0;
     int startCol = HPos, startRow = VPos;
@@ -92,15 +115,16 @@ void TVellTable::CmPaste(std::string_view clipText, const TVellClip* carried) {
         NotifyLineInserted(row);
         Modified = 1;
       }
-      std::string_view line = lines[l];
+      std::string_view line = lines[l].Text;
+      const std::vector<TTabulaValue>* held =
+          values && lines[l].Row < carried->Rows.size() ? &carried->Rows[lines[l].Row] : nullptr;
       int col = startCol;
       size_t from = 0;
       for (;;) {
         size_t tab = line.find('\t', from);
         std::string_view field = line.substr(from, tab == std::string_view::npos ? line.npos : tab - from);
         const TTabulaValue* value = nullptr;
-        if (carried && l < carried->Rows.size() && size_t(col - startCol) < carried->Rows[l].size())
-          value = &carried->Rows[l][size_t(col - startCol)];
+        if (held && size_t(col - startCol) < held->size()) value = &(*held)[size_t(col - startCol)];
         if (value && !value->HasValue()) value = nullptr;
         // A field is taken whole or not at all, as typing takes it: one the
         // cell cannot hold or read is refused aloud and the cell keeps what

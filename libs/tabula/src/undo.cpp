@@ -175,10 +175,6 @@ void TVellTable::SaveDeleteLine(int toUndo, int row, const std::vector<std::stri
     PushRedo(std::make_unique<TVellUndoInsertLine>(this, row));
 }
 
-void TVellTable::SaveDeletedLine(int row, std::vector<TTabulaValue> cells) {
-  PushUndo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(cells)), false);
-}
-
 void TVellTable::SaveCount(int toUndo, int count) {
   auto r = std::make_unique<TVellUndoCount>(this, count);
   if (toUndo)
@@ -197,6 +193,10 @@ void TVellTable::SaveInsertLineKeepRedo(int row) {
 
 void TVellTable::SaveDeleteLineKeepRedoTexts(int row, std::vector<TTabulaValue> cells) {
   PushUndo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(cells)), true);
+}
+
+void TVellTable::SaveDeletedLine(int row, std::vector<TTabulaValue> cells) {
+  PushUndo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(cells)), false);
 }
 
 void TVellTable::SaveDeleteLineToRedo(int row, std::vector<TTabulaValue> cells) {

@@ -119,13 +119,15 @@ void TVellTable::SetCell(int col, int row, std::string_view text) {
 int TVellTable::SetData(int col, int row, std::string_view text) {
   if (col < 0 || col >= ColNum || row < 0 || row >= RowNum) return 0;
   if (Editing && col == HPos && row == VPos) {
-    // The cell under edit: the edit shows what the host wrote and goes on
-    // from it, so that Esc comes back to the host's text and the next key
-    // does not bring the old one back.
-    const bool differs = text.substr(0, size_t(TypedWidth(col))) != Cell(col, row);
+    // The cell under edit: the edit goes on from what the host wrote, its
+    // value whole, so that Esc comes back to the host's text and the next
+    // key does not bring the old one back. The host may write before it
+    // holds the value: what the cell holds is asked when a record needs it.
+    const std::string typed = Cell(col, row);
     SetCell(col, row, text);
-    StartText = Cell(col, row);
-    if (differs && View) View->EditRefill();
+    TakeEditStart(col, row);
+    StartBackTaken = false;
+    if (Cell(col, row) != typed && View) View->EditRefill();
   } else {
     SetCell(col, row, text);
   }
@@ -330,8 +332,7 @@ void TVellTable::CmDeleteLine() {
   if (RowNum < 2) return;
   ClearSelection();
   int row = VPos;
-  // The host's values are asked while the row is still there: a host may
-  // read the cells of the row it is asked about.
+  // The row as it is before it goes: its texts and what the host holds.
   std::vector<TTabulaValue> back = RowBack(row, RowTexts(row));
   if (!DeleteLine(row)) return;
   SaveDeletedLine(row, std::move(back));
@@ -410,8 +411,9 @@ void TVellTable::CmEditAutoNumbers() {
     SaveInsertLine(1, row);
     NotifyLineInserted(row);
     Modified = 1;
+    TTabulaValue empty = CellBack(0, row, "");
     SetCell(0, row, std::to_string(start + step * i));
-    SaveChangeCell(1, "", 0, row);
+    SaveChangeCell(1, std::move(empty), 0, row);
     NotifyCellChanged(0, row);
   }
   SaveCount(1, 2 * k);
@@ -421,13 +423,35 @@ void TVellTable::CmEditAutoNumbers() {
 
 // ---------------------------------------------------------------- editing
 
+void TVellTable::TakeEditStart(int col, int row) {
+  StartShown = Cell(col, row);
+  // What the cell holds is taken as it shows, before the whole text is in it.
+  StartBack = CellBack(col, row, StartShown);
+  StartBackTaken = true;
+  std::string whole;
+  if (Listener && Listener->EditText(col, row, whole) && whole.size() <= size_t(TypedWidth(col)) &&
+      whole.find('\0') == std::string::npos)
+    SetCell(col, row, whole);
+  StartText = Cell(col, row);
+}
+
+const TTabulaValue& TVellTable::EditStartBack() {
+  if (!StartBackTaken) {
+    StartBack = CellBack(HPos, VPos, StartShown);
+    StartBackTaken = true;
+  }
+  return StartBack;
+}
+
 void TVellTable::BeginEdit(int col, int row) {
   // An edit left open (the body took the focus back from a popup menu) goes
   // on from where it began: what was typed in it is not the cell's start.
   const bool open = Editing && col == HPos && row == VPos;
   HPos = col;
   VPos = row;
-  if (!open) StartText = Cell(col, row);
+  // The edit begins with the value's whole text: typing goes on after it,
+  // and what the edit shows is what it stores.
+  if (!open) TakeEditStart(col, row);
   Editing = true;
   if (View) View->EditOpened();
 }
@@ -460,23 +484,34 @@ bool TVellTable::CommitEdit() {
   // A text the cell cannot read never reaches the host: the value it holds
   // stays.
   if (!Takes(HPos, VPos, Cell(HPos, VPos))) return false;
-  SaveChangeCell(1, StartText, HPos, VPos);
+  // The step keeps what the cell held when the edit began.
+  SaveChangeCell(1, EditStartBack(), HPos, VPos);
   // The edit goes on from the committed text; the owner may rewrite the
   // cell while it takes the change (SetData above).
-  StartText = Cell(HPos, VPos);
+  StartText = StartShown = Cell(HPos, VPos);
+  StartBackTaken = false;
   NotifyCellChanged(HPos, VPos);
   Modified = 1;
+  // What the host holds now is where a further change of this edit starts.
+  if (Editing) EditStartBack();
   return true;
 }
 
 void TVellTable::EndEdit() {
   if (!Editing) return;
+  // A text the host cannot read was refused aloud: the cell gets back what
+  // it showed, and what was said stays.
   if (!CommitEdit()) {
-    CancelEdit();
+    Cancel(false);
     return;
   }
+  // The cell shows its value as the host shows it, no longer the whole text.
+  SetCell(HPos, VPos, StartShown);
   Editing = false;
-  if (View) View->EditClosed();
+  if (View) {
+    View->EditClosed();
+    View->TakeBackSaid();
+  }
 }
 
 bool TVellTable::LeaveEdit() {
@@ -490,7 +525,7 @@ void TVellTable::RecordChange(int col, int row) {
   const char* text = Cell(col, row);
   if (!text) return;
   const bool edited = Editing && col == HPos && row == VPos;
-  SaveChangeCell(1, edited ? std::string_view(StartText) : std::string_view(text), col, row);
+  SaveChangeCell(1, edited ? EditStartBack() : CellBack(col, row, text), col, row);
   Modified = 1;
 }
 
@@ -500,14 +535,24 @@ void TVellTable::CloseEdit() {
   if (View) View->EditClosed();
 }
 
-void TVellTable::CancelEdit() {
+void TVellTable::CancelEdit() { Cancel(true); }
+
+void TVellTable::Cancel(bool takeBackSaid) {
   if (!Editing) return;
-  SetCell(HPos, VPos, StartText);
+  SetCell(HPos, VPos, StartShown);
   Editing = false;
   if (View) {
     View->EditClosed();
     View->DrawCursor();
+    if (takeBackSaid) View->TakeBackSaid();
   }
+}
+
+void TVellTable::ReadOnlyTried(int col, int row, unsigned typed) {
+  // The character goes with the report: a host that opens a choice
+  // instead lets it choose. Unanswered, the user learns where typing goes.
+  const bool answered = Listener && Listener->ReadOnlyCell(col, row, typed);
+  if (!answered && View) View->ReadOnlyRefused(col);
 }
 
 bool TVellTable::CharTyped(unsigned ch) {
@@ -521,9 +566,12 @@ bool TVellTable::CharTyped(unsigned ch) {
   // and the other control characters do nothing.
   if (ch < 32 && ch != 8 && ch != 27) return false;
   if (IsReadOnly(HPos)) {
-    // The character goes with the report: a host that opens a choice
-    // instead lets it choose.
-    if (Listener) Listener->ReadOnlyCell(HPos, VPos, ch >= 32 ? ch : 0);
+    // Esc typed on the body asks for nothing to be said.
+    if (ch == 27) {
+      if (Listener) Listener->ReadOnlyCell(HPos, VPos, 0);
+    } else {
+      ReadOnlyTried(HPos, VPos, ch >= 32 ? ch : 0);
+    }
     return false;
   }
   BeginEdit(HPos, VPos);
@@ -534,7 +582,7 @@ void TVellTable::StartEditKey() {
   if (MouseDown || HeaderCapture) return;
   ClearSelection();
   if (IsReadOnly(HPos)) {
-    if (Listener) Listener->ReadOnlyCell(HPos, VPos, 0);
+    ReadOnlyTried(HPos, VPos, 0);
     return;
   }
   BeginEdit(HPos, VPos);
@@ -548,7 +596,7 @@ void TVellTable::DoubleClick(int col, int row) {
   HPos = col;
   VPos = row;
   if (IsReadOnly(col)) {
-    if (Listener) Listener->ReadOnlyCell(col, row, 0);
+    ReadOnlyTried(col, row, 0);
     return;
   }
   ScrollToCursor();

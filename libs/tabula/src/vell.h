@@ -21,7 +21,8 @@ class TVellListener {
   virtual void LineInserted(int row) = 0;
   virtual void LineDeleted(int row) = 0;
   // `typed` is the character typed on the cell (0 for F2 or a double click).
-  virtual void ReadOnlyCell(int col, int row, unsigned typed) = 0;
+  // True when the host answered the attempt (a choice of its own).
+  virtual bool ReadOnlyCell(int col, int row, unsigned typed) = 0;
   // The host's own value behind a cell (TTabulaValues): false when it keeps
   // none, and the cell's text is all there is to give back.
   virtual bool CellValue(int col, int row, TTabulaValue& value) { return false; }
@@ -29,6 +30,9 @@ class TVellListener {
   virtual bool PutValue(int col, int row, const TTabulaValue& value) { return false; }
   // Whether the cell reads the text; `takes` says what it takes when not.
   virtual bool TakesText(int col, int row, const char* text, std::string& takes) { return true; }
+  // The host's value whole, for an edit of the cell to begin with; false:
+  // the cell's text.
+  virtual bool EditText(int col, int row, std::string& text) { return false; }
 };
 
 // What a cut or copy put on the clipboard beside its text: the values behind
@@ -58,6 +62,12 @@ class TVellView {
   virtual void Refused(int col) {}           // a text too long for the column was not taken
   // A text the cell cannot read was not taken; `takes` says what it takes.
   virtual void RefusedText(int col, const std::string& text, const std::string& takes) {}
+  // A read-only column, which the program fills, was typed on or opened and
+  // its host did not answer: the user is told where typing goes.
+  virtual void ReadOnlyRefused(int col) {}
+  // What the three above said belongs to the typing: it goes once an edit
+  // has ended well or was cancelled.
+  virtual void TakeBackSaid() {}
   // The one-line input dialog; false when cancelled.
   virtual bool InputText(const char* caption, const char* prompt, std::string& text, int maxLen) {
     return false;
@@ -209,6 +219,7 @@ class TVellTable {
   void RecordChange(int col, int row);
   // Ends the edit without a report; the cell keeps its text.
   void CloseEdit();
+  // Esc: the cell shows what it showed before the edit; no report.
   void CancelEdit();
   bool IsModifyCurrentCell() const;
   const std::string& EditStartText() const { return StartText; }
@@ -268,15 +279,14 @@ class TVellTable {
   void SaveChangeCell(int toUndo, std::string_view oldText, int col, int row);
   void SaveInsertLine(int toUndo, int row);
   void SaveDeleteLine(int toUndo, int row, const std::vector<std::string>* cells);
-  // The user's deletion of row `row`, with what the host held behind its
-  // cells taken while the row was still in the table.
-  void SaveDeletedLine(int row, std::vector<TTabulaValue> cells);
   void SaveCount(int toUndo, int count);
   void SaveChangeCell(int toUndo, TTabulaValue back, int col, int row);
   void SaveChangeCellKeepRedo(TTabulaValue back, int col, int row);
   void SaveInsertLineKeepRedo(int row);
   void SaveCountKeepRedo(int count);
   void SaveDeleteLineKeepRedoTexts(int row, std::vector<TTabulaValue> cells);
+  // The user deleted row `row`, which held `cells` (taken before it went).
+  void SaveDeletedLine(int row, std::vector<TTabulaValue> cells);
   void SaveDeleteLineToRedo(int row, std::vector<TTabulaValue> cells);
   void RepaintAllIfOn() {
     if (RepaintOn && View) View->RepaintAll();
@@ -305,6 +315,13 @@ class TVellTable {
   void PushRedo(std::unique_ptr<TVellUndoObject> record);
   void ClearUndo();
   bool AppendRowByKey();
+  // The cell as the edit begins from it: what it shows, what it holds and
+  // the host's whole text of its value, which the cell then holds.
+  void TakeEditStart(int col, int row);
+  const TTabulaValue& EditStartBack();
+  void Cancel(bool takeBackSaid);
+  // A read-only cell was typed on or opened.
+  void ReadOnlyTried(int col, int row, unsigned typed);
   // Whether the cell reads `text`; refused aloud when not.
   bool Takes(int col, int row, std::string_view text);
   void ExtendSelection(TVellKey key);
@@ -329,7 +346,10 @@ class TVellTable {
   std::deque<std::unique_ptr<TVellUndoObject>> UndoStack;  // newest first
   std::deque<std::unique_ptr<TVellUndoObject>> RedoStack;
   bool Editing = false;
-  std::string StartText;
+  std::string StartText;   // the edit's text when it began: the value whole
+  std::string StartShown;  // what the cell showed then
+  TTabulaValue StartBack;  // what the cell held then, as an undo record keeps it
+  bool StartBackTaken = false;
   int Top = 0;
   int Page = 0;
 };

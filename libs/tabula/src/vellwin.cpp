@@ -405,22 +405,47 @@ void TVellWindow::EditRefill() {
   Edit->SetSelection(int(text.size()), int(text.size()));
 }
 
-// Said where the user looks while typing: the main window's status bar.
-static void SayInStatusBar(const std::string& text) {
+static TStatusBar* MainStatusBar() {
   TApplication* app = TApplication::Current();
   auto* frame = dynamic_cast<TDecoratedMDIFrame*>(app ? app->GetMainWindow() : nullptr);
-  if (TStatusBar* bar = frame ? frame->GetStatusBar() : nullptr) bar->SetText(text.c_str());
+  return frame ? frame->GetStatusBar() : nullptr;
+}
+
+void TVellWindow::Say(const std::string& text) {
+  TStatusBar* bar = MainStatusBar();
+  if (!bar) return;
+  bar->SetText(text.c_str());
+  Said = text;
+}
+
+void TVellWindow::TakeBackSaid() {
+  if (Said.empty()) return;
+  // A line said since by someone else stays.
+  if (TStatusBar* bar = MainStatusBar(); bar && bar->GetText() == Said) bar->SetText("");
+  Said.clear();
 }
 
 void TVellWindow::Refused(int col) {
   const int n = Model->TypedWidth(col);
   const char* signs = n % 10 == 1 && n % 100 != 11 ? " знака" : " знаков";
-  SayInStatusBar("Столбец \"" + Model->ColTitle(col) + "\" вмещает не более " + std::to_string(n) + signs +
-                 ": лишнее не принято");
+  Say("Столбец \"" + Model->ColTitle(col) + "\" вмещает не более " + std::to_string(n) + signs + ": лишнее не принято");
 }
 
 void TVellWindow::RefusedText(int col, const std::string& text, const std::string& takes) {
-  SayInStatusBar("Столбец \"" + Model->ColTitle(col) + "\" принимает " + takes + ": \"" + text + "\" не принято");
+  Say("Столбец \"" + Model->ColTitle(col) + "\" принимает " + takes + ": \"" + text + "\" не принято");
+}
+
+void TVellWindow::ReadOnlyRefused(int col) {
+  // Where typing goes: the columns the user fills.
+  std::string typed;
+  int n = 0;
+  for (int c = 0; c < Model->GetColNum(); ++c) {
+    if (Model->IsReadOnly(c)) continue;
+    typed += (n++ ? ", \"" : "\"") + Model->ColTitle(c) + "\"";
+  }
+  std::string text = "Столбец \"" + Model->ColTitle(col) + "\" вычисляется программой";
+  if (n) text += n == 1 ? ": вводите в столбец " + typed : ": вводите в столбцы " + typed;
+  Say(text);
 }
 
 void TVellWindow::EnChangeEdit() {
@@ -439,9 +464,9 @@ bool TVellWindow::InputText(const char* caption, const char* prompt, std::string
 
 // ---------------------------------------------------------------- owner messages
 
-void TVellWindow::Send(const TGridMessage& m) {
+TResult TVellWindow::Send(const TGridMessage& m) {
   TWindow* owner = HeaderWnd ? HeaderWnd->GetParent() : nullptr;
-  if (owner) owner->SendMessage(m.Msg, m.WParam, m.LParam);
+  return owner ? owner->SendMessage(m.Msg, m.WParam, m.LParam) : TResult(0);
 }
 
 void TVellWindow::CellChanged(int col, int row) {
@@ -450,8 +475,8 @@ void TVellWindow::CellChanged(int col, int row) {
 }
 void TVellWindow::LineInserted(int row) { Send(GridPackNotify(WM_GRIDLINEINSERTED, -1, row)); }
 void TVellWindow::LineDeleted(int row) { Send(GridPackNotify(WM_GRIDLINEDELETED, -1, row)); }
-void TVellWindow::ReadOnlyCell(int col, int row, unsigned typed) {
-  Send(GridPackNotify(WM_GRIDREADONLYCELL, col, row, typed));
+bool TVellWindow::ReadOnlyCell(int col, int row, unsigned typed) {
+  return Send(GridPackNotify(WM_GRIDREADONLYCELL, col, row, typed)) != 0;
 }
 
 bool TVellWindow::CellValue(int col, int row, TTabulaValue& value) {
@@ -462,6 +487,11 @@ bool TVellWindow::CellValue(int col, int row, TTabulaValue& value) {
 bool TVellWindow::TakesText(int col, int row, const char* text, std::string& takes) {
   TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr;
   return !values || values->TakesText(col, row, text, takes);
+}
+
+bool TVellWindow::EditText(int col, int row, std::string& text) {
+  TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr;
+  return values && values->EditText(col, row, text);
 }
 
 bool TVellWindow::PutValue(int col, int row, const TTabulaValue& value) {
@@ -702,6 +732,12 @@ bool TVellWindow::EditClipboard(int command) {
 static TVellClip& LastClip() {
   static TVellClip clip;
   return clip;
+}
+
+void TTabula::ForgetCarriedValues() {
+  TVellClip& clip = LastClip();
+  clip.Titles.clear();
+  clip.Rows.clear();
 }
 
 void TVellWindow::CmCopy() {

@@ -110,10 +110,11 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   void CellChanged(int col, int row) override;
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
-  void ReadOnlyCell(int col, int row, unsigned typed) override;
+  bool ReadOnlyCell(int col, int row, unsigned typed) override;
   bool CellValue(int col, int row, TTabulaValue& value) override;
   bool PutValue(int col, int row, const TTabulaValue& value) override;
   bool TakesText(int col, int row, const char* text, std::string& takes) override;
+  bool EditText(int col, int row, std::string& text) override;
 
   // ---- the table's drawing hooks
   void RepaintFrom(int row) override;
@@ -128,13 +129,17 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   void EditRefill() override;
   void Refused(int col) override;
   void RefusedText(int col, const std::string& text, const std::string& takes) override;
+  void ReadOnlyRefused(int col) override;
+  void TakeBackSaid() override;
   bool InputText(const char* caption, const char* prompt, std::string& text, int maxLen) override;
 
   // The popup menu of the right button, built anew each time.
   static void BuildPopup(class TPopupMenu& menu);
 
  private:
-  void Send(const TGridMessage& m);
+  TResult Send(const TGridMessage& m);
+  // Said in the main window's status bar, where the user looks while typing.
+  void Say(const std::string& text);
   bool EditClipboard(int command);
   void SyncScrollBar();
   void InvalidateRows(int firstRow, int lastRow);  // table rows, half-row reach included
@@ -149,7 +154,8 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   std::unique_ptr<TFont> DefaultFont;
   int CapturePending = 0;
   int LastWidth = 0, LastHeight = 0;
-  int WheelRest = 0;  // part of a notch not yet scrolled (fine-grained wheels)
+  int WheelRest = 0;
+  std::string Said;  // the grid's last line in the status bar  // part of a notch not yet scrolled (fine-grained wheels)
   int ShownTop = 0;                // the first row the pixels show
   int CurCol = 0, CurRow = 0;      // where the cursor frame was drawn
   bool SelShown = false;           // the highlight the pixels show
