@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "datatable.h"
 #include "fieldbook.h"
 #include "hod.h"
 #include "hoddlg.h"
@@ -12,7 +13,8 @@ TTBTableInfo HodGridLayout() {
   TTBTableInfo info;
   info.ColNum = 6;
   info.RowNum = 1;
-  info.ColWidth = {20, 8, 8, 8, 10, 10};
+  // The coordinates show whole, the longest the base takes included.
+  info.ColWidth = {20, 8, 8, 8, CoordinateWidth, CoordinateWidth};
   info.ColFlags = {0, COL_READONLY, COL_READONLY | COL_HALFROW, COL_READONLY | COL_HALFROW, COL_READONLY,
                    COL_READONLY};
   info.ColTitle = {"Номер точки", "Изм. угол", "Изм. расст", "Дир. угол", "X", "Y"};

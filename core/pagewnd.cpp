@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "datatable.h"
 #include "fieldbook.h"
 #include "page.h"
 
@@ -11,7 +12,8 @@ TTBTableInfo PageGridLayout() {
   TTBTableInfo info;
   info.ColNum = 6;
   info.RowNum = 1;
-  info.ColWidth = {20, 8, 8, 8, 10, 10};
+  // The coordinates show whole, the longest the base takes included.
+  info.ColWidth = {20, 8, 8, 8, CoordinateWidth, CoordinateWidth};
   // A direction or distance is typed in any of its forms (123°45'06.7",
   // 123 45 06.7); it shows in 8 characters again once taken.
   info.ColTypeWidth = {0, 20, 20};

@@ -51,6 +51,43 @@ std::string Sentence(std::string text) {
 
 }  // namespace
 
+// ------------------------------------------------------------ undo records
+
+namespace {
+
+// A point of the base as one step found it or left it.
+struct TPointState {
+  bool Held = false;
+  double X = 0, Y = 0;
+  int Kind = 0;
+  bool operator==(const TPointState&) const = default;
+};
+
+TPointState StateOf(const TDataTable* base, const std::string& name) {
+  TPointState s;
+  if (const TDataPoint* p = name.empty() ? nullptr : Lookup(base, name)) {
+    s.Held = true;
+    s.X = p->X;
+    s.Y = p->Y;
+    s.Kind = p->Kind;
+  }
+  return s;
+}
+
+}  // namespace
+
+// What one change of a coordinate cell did to the row's point: the point as
+// the change found it and as it left it. Its undo takes back exactly that.
+struct TCHBase::TPointStep {
+  std::string Name;
+  TPointState Before, After;
+  // The coordinate texts that waited for the point before the change.
+  bool Waited = false;
+  std::array<std::string, 2> WaitingBefore;
+  bool Done = false;     // the change is over and this says what it did
+  bool RowWent = false;  // taken with its row's deletion, which left the base alone
+};
+
 void FormatFixed2(char* field, size_t size, double value) {
   if (!field || size == 0) return;
   std::string text = Fixed2(value);
@@ -166,12 +203,22 @@ std::string TCHBase::StorePoint(int row, const char* text) {
 }
 
 void TCHBase::InsertRow(int row) {
+  // The records under way name cells by their rows: the rows move.
+  steps_.clear();
   if (row < 0) row = 0;
   if (row > static_cast<int>(Points.size())) row = static_cast<int>(Points.size());
   Points.insert(Points.begin() + row, std::string());
 }
 
 void TCHBase::DeleteRow(int row) {
+  // The row's coordinates were taken for the deletion's undo: giving them
+  // back only shows them, for the deletion left the base alone.
+  for (auto& [cell, step] : steps_)
+    if (cell.second == row) {
+      step->After = step->Before;
+      step->Done = step->RowWent = true;
+    }
+  steps_.clear();
   if (row >= 0 && row < static_cast<int>(Points.size())) Points.erase(Points.begin() + row);
 }
 
@@ -185,8 +232,9 @@ void TCHBase::PointTyped(int row, const char* text, bool arcRule) {
     Window->SetData(5, row, TLinear(p ? p->Y : NoValue).AsString());
   }
   if (!arcRule || !IsArc(stored.c_str())) return;
-  // An arc's middle point never stands beside another one.
-  const int n = static_cast<int>(Points.size());
+  // An arc's middle point never stands beside another one: its neighbours
+  // are those of the ring of corners, not the empty rows kept below it.
+  const int n = static_cast<int>(CornerCount());
   const int prev = row == 0 ? n - 1 : row - 1;
   const int next = row == n - 1 ? 0 : row + 1;
   if (!IsArc(Points[static_cast<size_t>(prev)].c_str()) && !IsArc(Points[static_cast<size_t>(next)].c_str()))
@@ -249,7 +297,7 @@ std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, con
 
 // A coordinate of the base is its number; a text waiting for its point is
 // a text.
-bool TCHBase::CellValue(int column, int row, const char* cellText, TTabulaValue& value) const {
+bool TCHBase::CellValue(int column, int row, const char* cellText, TTabulaValue& value) {
   if (row < 0 || static_cast<size_t>(row) >= Points.size()) return false;
   const std::string& entry = Points[static_cast<size_t>(row)];
   if (column == 0) {
@@ -258,15 +306,30 @@ bool TCHBase::CellValue(int column, int row, const char* cellText, TTabulaValue&
   }
   if (column != 4 && column != 5) return false;
   const TDataPoint* p = Lookup(Base(), entry);
-  if (!p) {
-    value.SetText(cellText ? cellText : "");
-    return true;
+  if (!p) value.SetText(cellText ? cellText : "");
+  else value.SetNumber(column == 4 ? p->X : p->Y);
+  auto step = std::make_shared<TPointStep>();
+  step->Name = PlainNumber(entry);
+  step->Before = StateOf(Base(), step->Name);
+  if (auto w = waiting_.find(step->Name); w != waiting_.end()) {
+    step->Waited = true;
+    step->WaitingBefore = w->second;
   }
-  value.SetNumber(column == 4 ? p->X : p->Y);
+  steps_[{column, row}] = step;
+  value.Step = step;
   return true;
 }
 
-bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool rowBack, bool givenBack) {
+void TCHBase::StepDone(int column, int row) {
+  auto at = steps_.find({column, row});
+  if (at == steps_.end()) return;
+  TPointStep& step = *at->second;
+  step.After = StateOf(Base(), step.Name);
+  step.Done = true;
+  steps_.erase(at);
+}
+
+bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool givenBack) {
   if (row < 0 || static_cast<size_t>(row) >= Points.size()) return false;
   if (column == 0) {
     if (value.Kind != TTabulaValue::TextKept) return false;
@@ -274,63 +337,104 @@ bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool 
     return true;
   }
   if (column != 4 && column != 5) return false;
-  if (value.Kind == TTabulaValue::TextKept) {
-    if (Window) Window->SetData(column, row, value.Text.c_str());
-    Wait(column, row, value.Text.c_str());
-    if (!rowBack) TakeBackTypedPoint(column, row, value.Text.c_str());
-    return true;
+  if (value.Kind != TTabulaValue::TextKept && value.Kind != TTabulaValue::NumberKept) return false;
+  const auto* step = static_cast<const TPointStep*>(value.Step.get());
+  if (!step || !step->Done) {
+    PutPasted(column, row, value);
+  } else {
+    // The record says what its step did: a row's deletion and a change that
+    // left the base alone have nothing of the base to take back.
+    if (!step->RowWent && step->Before != step->After) TakeBack(*step, row);
+    if (value.Kind == TTabulaValue::TextKept) Wait(column, row, value.Text.c_str());
+    ShowCoordinate(column, row);
   }
-  if (value.Kind != TTabulaValue::NumberKept) return false;
-  const double d = value.Number;
+  StepDone(column, row);
+  return true;
+}
+
+void TCHBase::TakeBack(const TPointStep& step, int row) {
+  TDataTable* base = Base();
+  // The point has changed since (an import, the base's own window): that
+  // work is not undone from here.
+  if (!base || step.Name.empty() || StateOf(base, step.Name) != step.After) return;
+  const TPointState& was = step.Before;
+  if (was.Held) {
+    // A user point's coordinates put back ask the base's confirmation; a
+    // computed point gets its kind back with its coordinates.
+    const int put = was.Kind == pkUser ? base->AddGivenPoint(step.Name.c_str(), was.X, was.Y)
+                                       : base->AddPoint(step.Name.c_str(), was.X, was.Y, was.Kind);
+    if (put) waiting_.erase(step.Name);
+    return;
+  }
+  // The point the step put into the base leaves it, unless something else
+  // names it now.
+  for (size_t i = 0; i < Points.size(); ++i)
+    if (static_cast<int>(i) != row && PlainNumber(Points[i]) == step.Name) return;
+  if (Host().PointUsedBesides(step.Name, *this)) return;
+  base->DeletePoint(step.Name.c_str());
+  if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
+  else waiting_.erase(step.Name);
+}
+
+void TCHBase::PutPasted(int column, int row, const TTabulaValue& value) {
   TDataTable* base = Base();
   const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
   const TDataPoint* p = Lookup(base, name);
-  if (!p && !rowBack) {
-    // The point left the base after the value was taken (an undo took back
-    // the typing that put it there): the value waits in its cell for the
-    // other coordinate, as a typed one does.
-    if (Window) Window->SetData(column, row, TLinear(d).AsString());
-    Wait(column, row, TLinear(d).AsString());
-    return true;
-  }
-  if (p && !rowBack && (column == 4 ? p->X : p->Y) != d) {
+  if (value.Kind == TTabulaValue::TextKept) {
+    // A text goes to the point as if typed: the base's own point takes it
+    // beside the coordinate it holds, a point the base lacks waits for it.
+    if (p) {
+      const std::string text = value.Text;
+      CoordinateTyped(column, row, column == 4 ? text.c_str() : "", column == 5 ? text.c_str() : "");
+    } else {
+      Wait(column, row, value.Text.c_str());
+    }
+  } else if (!p) {
+    // The value waits in its cell for the other coordinate, as a typed one
+    // does.
+    Wait(column, row, TLinear(value.Number).AsString());
+  } else if ((column == 4 ? p->X : p->Y) != value.Number) {
     if (p->Kind != pkUser) {
       Host().SetWindowStatusText(Window ? Window->OwnerWindow() : nullptr,
                                  ("Вы не можете изменить координаты точки " + name).c_str());
     } else {
-      const double x = column == 4 ? d : p->X, y = column == 5 ? d : p->Y;
+      const double x = column == 4 ? value.Number : p->X, y = column == 5 ? value.Number : p->Y;
       base->AddPoint(name.c_str(), x, y, pkUser);
     }
-    p = Lookup(base, name);
   }
-  if (Window) Window->SetData(column, row, p ? TLinear(column == 4 ? p->X : p->Y).AsString() : "");
-  return true;
+  ShowCoordinate(column, row);
+  // A coordinate given to a point the base lacks waits for the other one,
+  // or enters the base with it, as a typed one does.
+  if (!name.empty() && !Lookup(base, name)) {
+    const std::array<std::string, 2> texts = waiting_[name];
+    CoordinateTyped(column, row, texts[0].c_str(), texts[1].c_str());
+  }
+}
+
+void TCHBase::ShowCoordinate(int column, int row) {
+  if (!Window) return;
+  const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
+  const TDataPoint* p = name.empty() ? nullptr : Lookup(Base(), name);
+  if (p) {
+    Window->SetData(column, row, TLinear(column == 4 ? p->X : p->Y).AsString());
+    return;
+  }
+  auto w = name.empty() ? waiting_.end() : waiting_.find(name);
+  Window->SetData(column, row, w != waiting_.end() ? w->second[column == 4 ? 0 : 1].c_str() : "");
+}
+
+bool TCHBase::TakesText(int column, const char* text, std::string& takes) {
+  if (column != 4 && column != 5) return true;
+  if (!text || std::string(text).find_first_not_of(" \t") == std::string::npos) return true;
+  TLinear v;
+  if (v.SetFromString(text)) return true;
+  takes = "координату числом метров";
+  return false;
 }
 
 bool TCHBase::HasCoordinates(int row) const {
   return row >= 0 && static_cast<size_t>(row) < Points.size() && !Points[static_cast<size_t>(row)].empty() &&
          Lookup(Base(), Points[static_cast<size_t>(row)]) != nullptr;
-}
-
-void TCHBase::TakeBackTypedPoint(int column, int row, const char* oldText) {
-  TLinear before;
-  before.SetFromString(oldText ? oldText : "");
-  // The cell had a coordinate then: the point lacked the other one, and
-  // this typing did not make it.
-  if (IsSet(before)) return;
-  TDataTable* base = Base();
-  const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
-  const TDataPoint* p = Lookup(base, name);
-  if (!p || p->Kind != pkUser) return;
-  for (size_t i = 0; i < Points.size(); ++i)
-    if (static_cast<int>(i) != row && PlainNumber(Points[i]) == name) return;
-  if (Host().PointUsedBesides(name, *this)) return;
-  // The other coordinate waits in its cell, as it did before the undone one
-  // was typed.
-  const std::string x = column == 4 ? std::string(oldText) : std::string(TLinear(p->X).AsString());
-  const std::string y = column == 5 ? std::string(oldText) : std::string(TLinear(p->Y).AsString());
-  waiting_[name] = {x, y};
-  base->DeletePoint(name.c_str());
 }
 
 void TCHBase::Wait(int column, int row, const char* text) {
@@ -344,7 +448,8 @@ void TCHBase::AddCode(int row, const char* cellText) {
   std::string text = cellText ? std::string(cellText, strnlen(cellText, PointLimit)) : std::string();
   text += "/";
   text += Host().BoundaryCode();
-  if (text.size() > PointLimit) text.resize(PointLimit);
+  // A point number is what its column and the base hold, as on a page.
+  if (text.size() > sizeof(TDataPoint::Name) - 1) text.resize(sizeof(TDataPoint::Name) - 1);
   if (static_cast<size_t>(row) >= Points.size()) Points.resize(static_cast<size_t>(row) + 1);
   Points[static_cast<size_t>(row)] = text;
   if (Window) Window->SetData(0, row, text.c_str());

@@ -4,6 +4,7 @@
 
 #include "contour.h"
 #include "contouritems.h"
+#include "datatable.h"
 #include "infodialogs.h"
 #include "objectwnd.h"
 #include "resource.h"
@@ -16,9 +17,10 @@ TTBTableInfo ContourGridLayout() {
   info.Flags = 0;
   // The angle and length columns are as wide as their longest texts
   // ("-359°59'59.9"" and a length of kilometres), the coordinate columns as
-  // a coordinate of nine whole digits with its centimetres (a zone-numbered
-  // Y), so nothing shows cut.
-  info.ColWidth = {20, 13, 13, 10, 12, 12};
+  // the longest coordinate the base takes (nine whole digits below zero with
+  // the centimetres, "-999999999.99"), so nothing shows cut and every
+  // coordinate can be typed and pasted whole.
+  info.ColWidth = {20, 13, 13, 10, CoordinateWidth, CoordinateWidth};
   info.ColFlags = {0, COL_READONLY, COL_READONLY | COL_HALFROW, COL_READONLY | COL_HALFROW, 0, 0};
   info.ColTitle = {"Номер точки", "Угол поворота", "Дир. угол", "Расстояние", "X", "Y"};
   return info;
@@ -51,7 +53,6 @@ int TCHBaseWnd::ItemRows() const { return Contour ? static_cast<int>(Contour->Po
 
 void TCHBaseWnd::CellChanged(int column, int row) {
   if (!Contour) return;
-  restoredRow_ = -1;
   // The grid's buffer is shared by its calls: the texts are copied.
   auto cell = [this, row](int col) {
     const char* t = Grid->GetData(col, row);
@@ -63,6 +64,7 @@ void TCHBaseWnd::CellChanged(int column, int row) {
   } else if (column == 4 || column == 5) {
     std::string x = cell(4), y = cell(5);
     said = Contour->CoordinateTyped(column, row, x.c_str(), y.c_str());
+    if (Contour) Contour->StepDone(column, row);
   } else {
     return;
   }
@@ -86,33 +88,25 @@ bool TCHBaseWnd::CellValue(int column, int row, TTabulaValue& value) {
 }
 
 bool TCHBaseWnd::PutValue(int column, int row, const TTabulaValue& value) {
-  if (!Contour || !Contour->PutCellValue(column, row, value, row == restoredRow_, Grid->GivingBack())) return false;
+  if (!Contour || !Contour->PutCellValue(column, row, value, Grid->GivingBack())) return false;
   // A message box of the base may have closed the window with its item.
-  if (!Contour) return true;
-  if ((column == 4 || column == 5) && row != restoredRow_) {
-    // A coordinate given back to a point the base lacks waits for the other
-    // one, or enters the base with it, as a typed one does.
-    const char* x = Grid->GetData(4, row);
-    std::string xText = x ? x : "";
-    const char* y = Grid->GetData(5, row);
-    std::string yText = y ? y : "";
-    if (!Contour->HasCoordinates(row)) Contour->CoordinateTyped(column, row, xText.c_str(), yText.c_str());
-  }
   if (Contour) Contour->ComputeAsTyped();
   return true;
 }
 
+// A coordinate the cell cannot read is refused aloud; the value stays.
+bool TCHBaseWnd::TakesText(int column, int, const char* text, std::string& takes) {
+  return TCHBase::TakesText(column, text, takes);
+}
+
 void TCHBaseWnd::LineInserted(int row) {
   if (!Contour) return;
-  // An undone deletion puts the row's cells back right after this.
-  restoredRow_ = row;
   Contour->InsertRow(row);
   Contour->ComputeAsTyped();
 }
 
 void TCHBaseWnd::LineDeleted(int row) {
   if (!Contour) return;
-  restoredRow_ = -1;
   Contour->DeleteRow(row);
   Contour->ComputeAsTyped();
 }
@@ -122,7 +116,10 @@ void TCHBaseWnd::CmCalculate() {
 }
 
 void TCHBaseWnd::CmAddCode() {
-  if (Contour) AddCodeToRow([this](int row, const char* shown) { Contour->AddCode(row, shown); });
+  if (!Contour) return;
+  AddCodeToRow([this](int row, const char* shown) { Contour->AddCode(row, shown); });
+  // The row shows the point the number now names, and the table its contour.
+  if (Contour) Contour->ComputeAsTyped();
 }
 
 void TCHBaseWnd::CmShowOnPlan() {

@@ -214,6 +214,10 @@ bool SameCoordinates(const TDataPoint& p, double x, double y);
 // The farthest a coordinate of a point may lie from the origin, in metres:
 // far beyond any survey, and within what the base's lines and files show.
 inline constexpr double MaxCoordinate = 1e9;
+// The characters of the longest coordinate text within that bound, nine
+// whole digits below zero with the centimetres ("-999999999.99"): what a
+// column of coordinates holds.
+inline constexpr int CoordinateWidth = 13;
 // A finite number within MaxCoordinate either way.
 bool CoordinateFits(double v);
 // Why a point cannot have these coordinates, naming the point and the

@@ -10,6 +10,7 @@
 #pragma once
 #include <array>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -164,17 +165,26 @@ class TCHBase : public TWindowsShell {
   // What the contour holds behind cell (column, row) of columns 0, 4 and 5,
   // exactly, for the grid's undo: the point number; the coordinate the base
   // holds for the point, or, for a point the base lacks, `cellText`, the
-  // text the cell showed before the change. False for another cell.
-  bool CellValue(int column, int row, const char* cellText, TTabulaValue& value) const;
-  // Gives such a value back and shows it: the number as typed; a coordinate
-  // the base still holds is only shown, another one goes into the base as a
-  // typed one does, exactly. A text of a point the base lacked takes out of
-  // the base the point its undone typing put there. In a row that comes back
-  // whole (`rowBack`, its deletion undone) the coordinates are only the
-  // base's. A number given back by undo or redo (`givenBack`) is what the
+  // text the cell showed before the change. A coordinate's value carries the
+  // record of the step that follows (StepDone): what that step does to the
+  // point in the base. False for another cell.
+  bool CellValue(int column, int row, const char* cellText, TTabulaValue& value);
+  // The change of cell (column, row) that followed its CellValue is over:
+  // its record learns what the change did to the row's point in the base.
+  void StepDone(int column, int row);
+  // Gives such a value back and shows it. The number as typed. A coordinate
+  // whose step changed the base's point (made it, moved it, made a computed
+  // point the user's) puts the point back as it was before that step, if
+  // the base still holds what the step left; a coordinate taken with its
+  // row's deletion is only shown; a step that left the base alone leaves it
+  // alone again. A value of no step (pasted) goes into the base as a typed
+  // one does. A number given back by undo or redo (`givenBack`) is what the
   // row held: the arc rule, which judges what is typed or pasted, passes it.
   // False when it is not one of the contour's.
-  bool PutCellValue(int column, int row, const TTabulaValue& value, bool rowBack = false, bool givenBack = false);
+  bool PutCellValue(int column, int row, const TTabulaValue& value, bool givenBack = false);
+  // Whether a coordinate cell (column 4 or 5) can read `text`: a number of
+  // metres, or nothing; when not, `takes` says what the cell takes.
+  static bool TakesText(int column, const char* text, std::string& takes);
   // Whether the base holds the point of `row`.
   bool HasCoordinates(int row) const;
   // "Добавить шифр": the cell text of `row` with "/" and the boundary code.
@@ -213,10 +223,18 @@ class TCHBase : public TWindowsShell {
   // A coordinate text given back to the cell (column, row) of a point the
   // base lacks waits there.
   void Wait(int column, int row, const char* text);
-  // An undone typing of a coordinate of a point the base lacked (the cell
-  // read `oldText`): the point that this typing put into the base leaves it
-  // again, unless something else names it.
-  void TakeBackTypedPoint(int column, int row, const char* oldText);
+  // Cell (column, row) shows the base's coordinate of the row's point, or
+  // what waits for it, or nothing.
+  void ShowCoordinate(int column, int row);
+  // A pasted coordinate (a value of no step of this contour).
+  void PutPasted(int column, int row, const TTabulaValue& value);
+  // The records of the steps under way, by cell: the value taken for the
+  // cell carries it until the change that follows is over.
+  struct TPointStep;
+  std::map<std::pair<int, int>, std::shared_ptr<TPointStep>> steps_;
+  // The base put back as it was before `step`, when it still holds what the
+  // step left there.
+  void TakeBack(const TPointStep& step, int row);
 };
 
 // "%.2f" of a value into a field of `size` bytes, never past it.

@@ -36,11 +36,7 @@ class TCHBaseWnd : public TGridItemWindow {
   int ItemRows() const override;
   bool CellValue(int column, int row, TTabulaValue& value) override;
   bool PutValue(int column, int row, const TTabulaValue& value) override;
-
- private:
-  // The row inserted last, until anything else is typed or deleted: an undo
-  // of a row's deletion gives its cells back into it.
-  int restoredRow_ = -1;
+  bool TakesText(int column, int row, const char* text, std::string& takes) override;
 };
 
 // What the windows of parcels and buildings share: the item's commands and

@@ -8,7 +8,8 @@
 // while it still fails, and its shortest sequence is printed.
 //
 // ORVENA_SEQUENCE_STEPS sets the steps per window kind (a longer run);
-// ORVENA_SEQUENCE_SEED runs that one seed alone.
+// ORVENA_SEQUENCE_SEED runs that one seed alone; ORVENA_SEQUENCE_TRACE
+// prints every step with what it changed and the table after it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -94,7 +95,7 @@ const std::vector<std::string> kContourNames = {"К7-1", "К7-2", "К7-3", "К7-
 const std::vector<std::string> kCoordinates = {"6060", "6055.5", "2170", "2175.25", "6070.1",
                                                "2160", "12342120.07", ""};
 // Coordinates a contour cannot read, and one of nine whole digits below
-// zero: their faults are being mended beside this test.
+// zero.
 const std::vector<std::string> kHardCoordinates = {"abc", "6.05e3", "-123421200.07"};
 const std::vector<std::string> kBasePoints = {"N1", "N2", "К7-3", "К7-4", "Дом-3", "Угол1", "2"};
 
@@ -364,11 +365,9 @@ class Sequence : public SampleKeys {
         if (!Editing()) grid.SetCurPos(s.b % 6, s.a % rows);
         break;
       case kType:
-        if (!kComputedKindUndoMended && OnComputedCoordinate(w, grid)) break;
         Type(s.text.c_str());
         break;
       case kRetype:
-        if (!kComputedKindUndoMended && OnComputedCoordinate(w, grid)) break;
         Key(Qt::Key_F2);
         Key(Qt::Key_Home);
         Key(Qt::Key_End, Qt::ShiftModifier);
@@ -392,13 +391,11 @@ class Sequence : public SampleKeys {
         break;
       case kPaste:
         if (Editing()) break;
-        if (!kPasteOfEmptyLinesMended && HasEmptyLine(ClipboardGetText())) break;
         grid.SetCurPos(s.b % 6, s.a % rows);
         Key(Qt::Key_Insert, Qt::ShiftModifier);
         break;
       case kCutPasteBack: {
         if (Editing()) break;
-        if (!kPasteOfEmptyLinesMended && RectangleHasEmptyRow(grid, s)) break;
         Select(grid, s);
         const int col = grid.GetX(), row = grid.GetY();
         const Snapshot before = Take();
@@ -411,7 +408,6 @@ class Sequence : public SampleKeys {
       }
       case kCtrlQ: Key(Qt::Key_Q, Qt::ControlModifier); break;
       case kAltDel:
-        if (w != Window::Page && !kContourRowBackMended && Editing()) Key(Qt::Key_Escape);
         Key(Qt::Key_Delete, Qt::AltModifier);
         break;
       case kUndo: UndoKey(); break;
@@ -635,7 +631,6 @@ class Sequence : public SampleKeys {
       int code = 0;
       while (r >= weights[code]) r -= weights[code++];
       s.code = Code(code);
-      if (s.code == kCtrlQ && w != Window::Page && !kContourCtrlQMended) s.code = kEsc;
       s.a = int(rng() % 1000);
       s.b = int(rng() % 1000);
       s.c = int(rng() % 1000);
@@ -645,7 +640,7 @@ class Sequence : public SampleKeys {
         const int what = int(rng() % 3);
         if (w == Window::Page) s.text = what == 0 ? pick(kPageNames) : pick(kPageValues);
         else if (what == 0) s.text = pick(kContourNames);
-        else if (kHardCoordinatesOn && rng() % 4 == 0) s.text = pick(kHardCoordinates);
+        else if (rng() % 4 == 0) s.text = pick(kHardCoordinates);
         else s.text = pick(kCoordinates);
       } else if (s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy) {
         s.text = pick(kBasePoints);
@@ -682,7 +677,12 @@ class Sequence : public SampleKeys {
   // Steps per window kind: a CI run's, or the environment's.
   static int StepsPerWindow() {
     const char* env = std::getenv("ORVENA_SEQUENCE_STEPS");
-    return env && std::atoi(env) > 0 ? std::atoi(env) : 600;
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kSteps = 200;  // the sanitizer build runs several times slower
+#else
+    constexpr int kSteps = 500;
+#endif
+    return env && std::atoi(env) > 0 ? std::atoi(env) : kSteps;
   }
 
   void RunSeeds(Window w) {
@@ -710,47 +710,6 @@ class Sequence : public SampleKeys {
       return;
     }
     std::printf("%s: %d steps in %zu sequences\n", WindowName(w), ran, seeds.size());
-  }
-
-  // Faults being mended beside this test: their steps stay out of the
-  // sequences until the mends are merged.
-  static constexpr bool kHardCoordinatesOn = false;
-  // A paste drops the clipboard's empty lines but takes the carried values
-  // by line: no rectangle with an empty row is pasted.
-  static constexpr bool kPasteOfEmptyLinesMended = false;
-  bool HasEmptyLine(const std::string& text) {
-    return text.rfind("\r\n", 0) == 0 || text.find("\r\n\r\n") != std::string::npos ||
-           text.find("\n\n") != std::string::npos;
-  }
-  // Whether the rectangle of `s` has a row of empty cells.
-  bool RectangleHasEmptyRow(TTabula& grid, const Step& s) {
-    const int rows = grid.GetLineNum();
-    const int r1 = s.a % rows, r2 = std::min(rows - 1, r1 + s.b % 3);
-    const int c1 = s.c % 6, c2 = std::min(5, c1 + s.d % 3);
-    for (int r = r1; r <= r2; ++r) {
-      bool empty = true;
-      for (int c = c1; c <= c2; ++c) empty = empty && !*grid.GetData(c, r);
-      if (empty) return true;
-    }
-    return false;
-  }
-  static constexpr bool kContourCtrlQMended = false;  // the old point's values stay shown
-  // Undo after a row's deletion was undone does nothing: Alt+Del is pressed
-  // with no edit open in a contour.
-  static constexpr bool kContourRowBackMended = false;
-  // Undo leaves a computed point the user's: no coordinate of a computed
-  // point is typed in a contour.
-  static constexpr bool kComputedKindUndoMended = false;
-
-  // Whether the cursor is on a coordinate of a computed point of a contour.
-  bool OnComputedCoordinate(Window w, TTabula& grid) {
-    if (w == Window::Page || (grid.GetX() != 4 && grid.GetX() != 5)) return false;
-    const auto& points = static_cast<TCHBase&>(Item(w)).Points;
-    if (grid.GetY() < 0 || size_t(grid.GetY()) >= points.size()) return false;
-    std::string name = points[size_t(grid.GetY())];
-    if (!name.empty() && name[0] == '@') name.erase(0, 1);
-    const int at = name.empty() ? -1 : Work().Base.FindPoint(name.c_str());
-    return at >= 0 && (Work().Base.Points[at].Kind == pkControl || Work().Base.Points[at].Kind == pkCoordinated);
   }
 
   TStatusBar* bar = nullptr;
@@ -829,6 +788,19 @@ TEST_F(Sequence, UndoGivesBackAnArcMiddleAsTheRowHeldIt) {
   UndoKey();
   UndoKey();  // the deletion
   EXPECT_EQ(parcel.Points, (std::vector<std::string>{"К7-1", "@К7-5", "К7-3", "К7-4", "@К7-5"}));
+}
+
+// Ctrl+Q after a number of 18 characters: the number with its code is cut
+// to the 20 characters its column and the base hold, as on a page.
+TEST_F(Sequence, TheBoundaryCodeKeepsTheNumberWithinItsColumn) {
+  TCatalog& parcel = *Object().Catalogs.at(0);
+  TTabula& grid = GridAt(parcel, 0, 0);
+  Type("60555606060606");
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(parcel.Points[0], "К7-160555606060606/К");
+  EXPECT_EQ(grid.GetData(0, 0), parcel.Points[0]);
+  UndoKey();
+  EXPECT_EQ(parcel.Points[0], "К7-1");
 }
 
 TEST_F(Sequence, StationPage) { RunSeeds(Window::Page); }

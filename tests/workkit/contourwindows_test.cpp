@@ -14,6 +14,9 @@
 
 #include "contour.h"
 #include "contouritems.h"
+#include "contourwnd.h"
+#include "hodwnd.h"
+#include "pagewnd.h"
 #include "exchangecmds.h"
 #include "frame.h"
 #include "landobject.h"
@@ -371,6 +374,221 @@ TEST_F(ContourWindows, ACoordinateTypedKeepsTheOtherAsTheBaseHoldsIt) {
   SaveAndReopen();
   EXPECT_EQ(Point("К7-3")->Y, 12342120.07);
   EXPECT_EQ(Point("Дом-3")->Y, 12342120.07);
+}
+
+// Undo takes back what its own step did to the base, and only that. A
+// coordinate typed for a new corner only waited for the other one: the
+// point that came in by an import since stays where the import put it.
+TEST_F(ContourWindows, UndoLeavesAPointItsTypingDidNotMake) {
+  TTabula& grid = InsertN1();
+  TypeAt(grid, 4, 4, "6060");
+  ASSERT_EQ(Point("N1"), nullptr);
+  ImportNxy("N1 6070.00 2170.00\r\n", 0);
+  ASSERT_NE(Point("N1"), nullptr);
+  GridAt(Parcel(), 4, 4);
+  Undo();
+  ASSERT_NE(Point("N1"), nullptr);
+  EXPECT_EQ(Point("N1")->X, 6070.0);
+  EXPECT_EQ(Point("N1")->Y, 2170.0);
+  ExpectCoordinatesOfTheBase(Parcel());
+  Redo();
+  ASSERT_NE(Point("N1"), nullptr);
+  EXPECT_EQ(Point("N1")->X, 6070.0);
+  ExpectCoordinatesOfTheBase(Parcel());
+  SaveAndReopen();
+  ASSERT_NE(Point("N1"), nullptr);
+  EXPECT_EQ(Point("N1")->X, 6070.0);
+}
+
+// A coordinate of a user's point typed, its row deleted and brought back:
+// the next undo gives the coordinate back (asking, as the base asks), redo
+// takes it again, and the row's deletion is redone after it.
+TEST_F(ContourWindows, UndoAfterARowCameBackGivesTheTypedCoordinateBack) {
+  ImportNxy("К7-3 6055.00 2175.00\r\n", 1);
+  TTabula& grid = GridAt(Parcel(), 4, 2);
+  Retype("6060");
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Point("К7-3")->X, 6060.0);
+  grid.SetCurPos(4, 2);
+  Key(Qt::Key_Delete, Qt::AltModifier);
+  ASSERT_EQ(Parcel().Points[2], "К7-4");
+  const size_t asked = Asked();
+  Undo();
+  ASSERT_EQ(Parcel().Points[2], "К7-3");
+  EXPECT_EQ(Asked(), asked);
+  EXPECT_EQ(Point("К7-3")->X, 6060.0);
+  ExpectCoordinatesOfTheBase(Parcel());
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Undo();
+  EXPECT_EQ(Asked(), asked + 1);
+  EXPECT_EQ(Point("К7-3")->X, 6055.0);
+  EXPECT_EQ(Point("К7-3")->Y, 2175.0);
+  ExpectCoordinatesOfTheBase(Parcel());
+  EXPECT_EQ(Status(), AreaText(Parcel().Area));
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Redo();
+  EXPECT_EQ(Point("К7-3")->X, 6060.0);
+  Redo();
+  EXPECT_EQ(Parcel().Points[2], "К7-4");
+  Undo();
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Undo();
+  EXPECT_EQ(Point("К7-3")->X, 6055.0);
+  SaveAndReopen();
+  EXPECT_EQ(Parcel().Points[2], "К7-3");
+  EXPECT_EQ(Point("К7-3")->X, 6055.0);
+}
+
+// A picket's own coordinate typed in a building makes the point the
+// user's; undo gives it back its kind, redo takes it again.
+TEST_F(ContourWindows, UndoGivesAComputedPointItsKindBack) {
+  const TDataPoint* corner = Point("Угол1");
+  ASSERT_NE(corner, nullptr);
+  const int kind = corner->Kind;
+  ASSERT_TRUE(kind == pkControl || kind == pkCoordinated);
+  const double x = corner->X, y = corner->Y;
+  int row = 0;
+  while (row < int(Building().Points.size()) && Building().Points[size_t(row)] != "Угол1") ++row;
+  ASSERT_LT(row, int(Building().Points.size()));
+  GridAt(Building(), 4, row);
+  Retype((std::string(TLinear(x).AsString()) + "0").c_str());
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Point("Угол1")->Kind, pkUser);
+  EXPECT_EQ(Point("Угол1")->X, x);
+  Undo();
+  EXPECT_EQ(Point("Угол1")->Kind, kind);
+  EXPECT_EQ(Point("Угол1")->X, x);
+  EXPECT_EQ(Point("Угол1")->Y, y);
+  ExpectCoordinatesOfTheBase(Building());
+  Redo();
+  EXPECT_EQ(Point("Угол1")->Kind, pkUser);
+  Undo();
+  EXPECT_EQ(Point("Угол1")->Kind, kind);
+  SaveAndReopen();
+  EXPECT_EQ(Point("Угол1")->Kind, kind);
+}
+
+// Ctrl+Q shows at once what the row's number now names: no coordinates of
+// a point the base lacks, no table, and why; undo shows the contour again.
+TEST_F(ContourWindows, TheBoundaryCodeShowsThePointItNames) {
+  TTabula& grid = GridAt(Parcel(), 0, 1);
+  const double area = Parcel().Area;
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_EQ(Parcel().Points[1], "К7-2/К7");
+  EXPECT_STREQ(grid.GetData(0, 1), "К7-2/К7");
+  ExpectCoordinatesOfTheBase(Parcel());
+  EXPECT_EQ(Column(grid, 1), std::vector<std::string>(Parcel().Points.size(), ""));
+  EXPECT_EQ(Parcel().Computed, 0);
+  EXPECT_EQ(Status(), "Нет координат точки К7-2/К7");
+  Undo();
+  EXPECT_EQ(Parcel().Points[1], "К7-2");
+  ExpectCoordinatesOfTheBase(Parcel());
+  EXPECT_NEAR(Parcel().Area, area, 1e-9);
+  EXPECT_EQ(Status(), AreaText(area));
+}
+
+// The arc rule looks at the ring of corners: with the empty row Enter leaves
+// below the last corner, an arc marker beside the last corner's is refused;
+// between two plain numbers it stays.
+TEST_F(ContourWindows, TheArcRuleSeesTheRingOfCorners) {
+  TTabula& grid = GridAt(Parcel(), 0, 4);
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Parcel().Points, (std::vector<std::string>{"К7-1", "К7-2", "К7-3", "К7-4", "@К7-5", ""}));
+  const double area = Parcel().Area;
+  grid.SetCurPos(0, 0);
+  Retype("@К7-1");
+  user.Answer(ModalKind::MessageBox, IDOK);
+  Key(Qt::Key_Return);
+  ASSERT_FALSE(user.Asked().empty());
+  EXPECT_EQ(user.Asked().back().text, "Точка уже принадлежит дуге");
+  EXPECT_EQ(Parcel().Points[0], "К7-1");
+  EXPECT_STREQ(grid.GetData(0, 0), "К7-1");
+  EXPECT_NEAR(Parcel().Area, area, 1e-9);
+  const size_t asked = Asked();
+  grid.SetCurPos(0, 2);
+  Retype("@К7-3");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Asked(), asked);
+  EXPECT_EQ(Parcel().Points[2], "@К7-3");
+}
+
+// A parcel's status text said while another window was active shows when
+// the parcel is active again.
+TEST_F(ContourWindows, AContoursTextWaitsForItsWindow) {
+  GridAt(Parcel(), 0, 0);
+  GridAt(Building(), 0, 0);
+  DeleteFromTheBase("К7-2");
+  ASSERT_EQ(Point("К7-2"), nullptr);
+  EXPECT_NE(Status(), "Нет координат точки К7-2");
+  GridAt(Parcel(), 0, 0);
+  EXPECT_EQ(Status(), "Нет координат точки К7-2");
+  GridAt(Building(), 0, 0);
+  EXPECT_NE(Status(), "Нет координат точки К7-2");
+}
+
+// A coordinate typed as a text the cell cannot read is refused aloud, the
+// edit stays open, and the base keeps the point where it was.
+TEST_F(ContourWindows, ACoordinateItCannotReadIsRefusedAloud) {
+  const struct {
+    int col;
+    const char* typed;
+    const char* title;
+  } cases[] = {{4, "6.05e3", "X"}, {5, "abc", "Y"}};
+  const double x = Point("К7-3")->X, y = Point("К7-3")->Y;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TTabula& grid = GridAt(Parcel(), c.col, 2);
+    Retype(c.typed);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Status(), std::string("Столбец \"") + c.title + "\" принимает координату числом метров: \"" + c.typed +
+                            "\" не принято");
+    EXPECT_STREQ(grid.GetData(c.col, 2), c.typed);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Point("К7-3")->X, x);
+    EXPECT_EQ(Point("К7-3")->Y, y);
+    ExpectCoordinatesOfTheBase(Parcel());
+  }
+}
+
+// A coordinate of nine whole digits below zero, the longest the base takes,
+// is typed whole and shows whole in every column of coordinates.
+TEST_F(ContourWindows, TheLongestCoordinateIsTypedAndShownWhole) {
+  TTabula& grid = GridAt(Parcel(), 4, 2);
+  Retype("-123421200.07");
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Point("К7-3")->X, -123421200.07);
+  EXPECT_STREQ(grid.GetData(4, 2), "-123421200.07");
+  const std::string longest = TLinear(-MaxCoordinate + 0.01).AsString();
+  for (const TTBTableInfo& layout : {ContourGridLayout(), PageGridLayout(), HodGridLayout()})
+    for (int col : {4, 5}) EXPECT_GE(layout.ColWidth[size_t(col)], longest.size()) << layout.ColTitle[0];
+  SaveAndReopen();
+  EXPECT_EQ(Point("К7-3")->X, -123421200.07);
+}
+
+// A coordinate that waits for its point, copied onto a point of the user's,
+// goes to that point as a typed one does (the base asks); undo asks again
+// and puts the point back.
+TEST_F(ContourWindows, AWaitingCoordinatePastedOntoAUsersPointMovesIt) {
+  TTabula& grid = InsertN1();
+  TypeAt(grid, 4, 4, "6061");
+  ASSERT_EQ(Point("N1"), nullptr);
+  const double x = Point("К7-3")->X;
+  grid.SetCurPos(4, 4);
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  grid.SetCurPos(4, 2);
+  const size_t asked = Asked();
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(Asked(), asked + 1);
+  EXPECT_EQ(Point("К7-3")->X, 6061.0);
+  EXPECT_STREQ(grid.GetData(4, 2), "6061.00");
+  EXPECT_STREQ(grid.GetData(4, 4), "6061");
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Undo();
+  EXPECT_EQ(Point("К7-3")->X, x);
+  EXPECT_STREQ(grid.GetData(4, 2), TLinear(x).AsString());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // host fills and what it decodes. The grid window itself is in tabula.h.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ struct TTabulaValue {
   double Number = 0;
   std::string Text;
   std::string Shown;  // the cell's text when the value was taken
+  // The host's own record of the step this value takes back (what the step
+  // did to the host's data beyond the cell); the grid only carries it.
+  std::shared_ptr<void> Step;
 
   bool HasValue() const { return Kind != NoValueKept; }
   void SetNumber(double d) {

@@ -1,5 +1,6 @@
 // Menus, frame windows, MDI and the bars of the main window.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,9 +256,10 @@ class TStatusBar : public TGadgetWindow {
   // client that is active when it is set (or to none): it goes when another
   // child becomes active, or when that child goes.
   void SetText(const char* text);
-  // A window's own text (`owner` or a window inside it): it shows only while
-  // that window's child frame is the active one, and goes with it; said while
-  // another child is active it is not shown.
+  // A window's own text (`owner` or a window inside it): it is kept with
+  // that window's child frame and shows whenever that child is the active
+  // one, coming back when it is activated again; it goes with the child. An
+  // empty text takes the kept one away.
   void SetText(const char* text, const TWindow* owner);
   std::string GetText() const;
   // The layer tells the bar when the active child changed and when a child
@@ -274,6 +276,7 @@ class TStatusBar : public TGadgetWindow {
   uint modes_;
   std::string text_;
   const TWindow* textOwner_ = nullptr;
+  std::map<const TWindow*, std::string> kept_;  // by child frame
   std::string hint_;
   bool hinting_ = false;
 };

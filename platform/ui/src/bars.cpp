@@ -113,16 +113,27 @@ void TStatusBar::SetText(const char* t, const TWindow* owner) {
   TMDIClient* client = frame ? frame->GetMDIClient() : nullptr;
   const TWindow* child = owner;
   while (child && child->GetParent() != client) child = child->GetParent();
-  if (!client || !child || child != client->GetActiveMDIChild()) return;
+  if (!client || !child) return;
+  if (t && *t) kept_[child] = t;
+  else kept_.erase(child);
+  if (child != client->GetActiveMDIChild()) return;
   SetText(t);
 }
 void TStatusBar::ActiveChildChanged(const TWindow* active) {
+  auto kept = kept_.find(active);
+  if (kept != kept_.end()) {
+    text_ = kept->second;
+    textOwner_ = active;
+    Show();
+    return;
+  }
   if (!textOwner_ || active == textOwner_) return;
   text_.clear();
   textOwner_ = nullptr;
   Show();
 }
 void TStatusBar::ChildGone(const TWindow* child) {
+  kept_.erase(child);
   if (child != textOwner_) return;
   text_.clear();
   textOwner_ = nullptr;
