@@ -222,7 +222,7 @@ void TCHBase::DeleteRow(int row) {
   if (row >= 0 && row < static_cast<int>(Points.size())) Points.erase(Points.begin() + row);
 }
 
-void TCHBase::PointTyped(int row, const char* text) {
+void TCHBase::PointTyped(int row, const char* text, bool arcRule) {
   if (row < 0) return;
   std::string stored = StorePoint(row, text);
   if (Window) Window->SetData(0, row, stored.c_str());
@@ -231,7 +231,7 @@ void TCHBase::PointTyped(int row, const char* text) {
     Window->SetData(4, row, TLinear(p ? p->X : NoValue).AsString());
     Window->SetData(5, row, TLinear(p ? p->Y : NoValue).AsString());
   }
-  if (!IsArc(stored.c_str())) return;
+  if (!arcRule || !IsArc(stored.c_str())) return;
   // An arc's middle point never stands beside another one: its neighbours
   // are those of the ring of corners, not the empty rows kept below it.
   const int n = static_cast<int>(CornerCount());
@@ -249,8 +249,14 @@ std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, con
   if ((column != 4 && column != 5) || row < 0 || static_cast<size_t>(row) >= Points.size()) return std::string();
   TDataTable* base = Base();
   const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
-  // A row without a number puts nothing into the base.
-  if (name.empty()) return std::string();
+  // A row without a number puts nothing into the base: what was typed there
+  // is refused aloud, not left in the cell with nothing behind it.
+  if (name.empty()) {
+    const char* typed = column == 4 ? xText : yText;
+    if (!typed || !*typed) return std::string();
+    if (Window) Window->SetData(column, row, "");
+    return FormatText("Нет номера точки в строке %d: координата не принята", row + 1);
+  }
   const TDataPoint* p = Lookup(base, name);
   TLinear x, y;
   x.SetFromString(xText ? xText : "");
@@ -323,11 +329,11 @@ void TCHBase::StepDone(int column, int row) {
   steps_.erase(at);
 }
 
-bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value) {
+bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool givenBack) {
   if (row < 0 || static_cast<size_t>(row) >= Points.size()) return false;
   if (column == 0) {
     if (value.Kind != TTabulaValue::TextKept) return false;
-    PointTyped(row, value.Text.c_str());
+    PointTyped(row, value.Text.c_str(), !givenBack);
     return true;
   }
   if (column != 4 && column != 5) return false;
@@ -442,7 +448,8 @@ void TCHBase::AddCode(int row, const char* cellText) {
   std::string text = cellText ? std::string(cellText, strnlen(cellText, PointLimit)) : std::string();
   text += "/";
   text += Host().BoundaryCode();
-  if (text.size() > PointLimit) text.resize(PointLimit);
+  // A point number is what its column and the base hold, as on a page.
+  if (text.size() > sizeof(TDataPoint::Name) - 1) text.resize(sizeof(TDataPoint::Name) - 1);
   if (static_cast<size_t>(row) >= Points.size()) Points.resize(static_cast<size_t>(row) + 1);
   Points[static_cast<size_t>(row)] = text;
   if (Window) Window->SetData(0, row, text.c_str());

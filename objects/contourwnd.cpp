@@ -88,7 +88,7 @@ bool TCHBaseWnd::CellValue(int column, int row, TTabulaValue& value) {
 }
 
 bool TCHBaseWnd::PutValue(int column, int row, const TTabulaValue& value) {
-  if (!Contour || !Contour->PutCellValue(column, row, value)) return false;
+  if (!Contour || !Contour->PutCellValue(column, row, value, Grid->GivingBack())) return false;
   // A message box of the base may have closed the window with its item.
   if (Contour) Contour->ComputeAsTyped();
   return true;

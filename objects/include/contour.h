@@ -153,8 +153,9 @@ class TCHBase : public TWindowsShell {
   int WriteDXFLabels(std::ostream& out);
 
   // What the grid window passes on. A point number typed into row `row`:
-  // stored without blanks, its coordinates shown, the arc rule applied.
-  void PointTyped(int row, const char* text);
+  // stored without blanks, its coordinates shown, the arc rule applied
+  // unless `arcRule` is false (a number given back as the row held it).
+  void PointTyped(int row, const char* text, bool arcRule = true);
   // A coordinate typed into column 4 (X) or 5 (Y) of `row`; the texts of
   // both coordinate cells of the row. A point of the user's is added or
   // replaced in the base when both are set; a point of the network keeps
@@ -177,8 +178,10 @@ class TCHBase : public TWindowsShell {
   // the base still holds what the step left; a coordinate taken with its
   // row's deletion is only shown; a step that left the base alone leaves it
   // alone again. A value of no step (pasted) goes into the base as a typed
-  // one does. False when it is not one of the contour's.
-  bool PutCellValue(int column, int row, const TTabulaValue& value);
+  // one does. A number given back by undo or redo (`givenBack`) is what the
+  // row held: the arc rule, which judges what is typed or pasted, passes it.
+  // False when it is not one of the contour's.
+  bool PutCellValue(int column, int row, const TTabulaValue& value, bool givenBack = false);
   // Whether a coordinate cell (column 4 or 5) can read `text`: a number of
   // metres, or nothing; when not, `takes` says what the cell takes.
   static bool TakesText(int column, const char* text, std::string& takes);

@@ -73,6 +73,9 @@ class TTabula : public TWindow {
   // The text the running edit began with (or went on from after a commit);
   // "" with no edit.
   std::string EditStartText() const;
+  // Whether an undo or redo is putting back what the cells held (a host's
+  // PutValue then restores; otherwise it takes a paste).
+  bool GivingBack() const;
   // A changed text of the running edit goes to the host as Enter sends it
   // (WM_GRIDCELLCHANGED, an undo step), and the edit stays open, going on
   // from the text the host then holds.

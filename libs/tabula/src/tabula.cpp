@@ -48,6 +48,7 @@ int TTabula::IsModifyCurrentCell() const { return Grid->Table().IsModifyCurrentC
 std::string TTabula::EditStartText() const {
   return Grid->Table().IsEditing() ? Grid->Table().EditStartText() : std::string();
 }
+bool TTabula::GivingBack() const { return Grid->Table().GivingBack; }
 void TTabula::CommitEdit() { Grid->Table().CommitEdit(); }
 void TTabula::RecordChange(int col, int row) { Grid->Table().RecordChange(col, row); }
 void TTabula::DeleteLine(int row) { Grid->Table().DeleteLine(row); }

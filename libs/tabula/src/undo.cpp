@@ -225,7 +225,9 @@ static void RunStack(TVellTable& t, int undo) {
   // the other stack, or, for a group, its own records come off this one.
   std::unique_ptr<TVellUndoObject> record = std::move(stack.front());
   stack.pop_front();
+  t.GivingBack = true;
   record->Execute(undo);
+  t.GivingBack = false;
   t.BringCursorIntoView();
   t.RepaintAllIfOn();
 }

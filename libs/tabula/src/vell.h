@@ -255,6 +255,9 @@ class TVellTable {
   int MouseDown = 0;
   int HeaderCapture = 0;
   int Modified = 0;
+  // While an undo or redo record runs: what it puts into the cells is what
+  // they held, not the user's new input.
+  bool GivingBack = false;
   int RepaintOn = 1;
   const void* Owner = nullptr;  // the window that message boxes belong to
 
