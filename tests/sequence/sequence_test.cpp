@@ -158,16 +158,7 @@ std::string Difference(const Snapshot& want, const Snapshot& got) {
 
 class Sequence : public SampleKeys {
  protected:
-  void Prepare() override {
-    InstallExchangeCommands(*client);
-    frame->SetAccelTable(IDM_MAIN);
-    bar = new TStatusBar(frame);
-    frame->Insert(*bar, TDecoratedMDIFrame::Bottom);
-    QWidget* top = orvtest::Native(frame);
-    top->activateWindow();
-    QApplication::setActiveWindow(top);
-    Pump();
-  }
+  void Prepare() override { PrepareMainWindow(); }
 
   // ---------------------------------------------------------------- the user
 
@@ -322,7 +313,7 @@ class Sequence : public SampleKeys {
     std::vector<std::string> before;
     for (int row = 0; row < grid->GetLineNum(); ++row)
       for (int col = 0; col < 6; ++col) before.emplace_back(grid->GetData(col, row));
-    const std::string status = bar->GetText();
+    const std::string status = statusBar->GetText();
     const double area = contour.Area;
     const int computed = contour.Computed;
     const int x = grid->GetX(), y = grid->GetY();
@@ -338,8 +329,8 @@ class Sequence : public SampleKeys {
     if (computed != contour.Computed || (computed && area != contour.Area))
       out += FormatText("the area was %.2f (computed %d), the contour computes %.2f (computed %d); ", area, computed,
                         contour.Area, contour.Computed);
-    if (status.rfind("Площадь контура", 0) == 0 && status != bar->GetText())
-      out += "the status bar said \"" + Utf8(status) + "\", the contour says \"" + Utf8(bar->GetText()) + "\"; ";
+    if (status.rfind("Площадь контура", 0) == 0 && status != statusBar->GetText())
+      out += "the status bar said \"" + Utf8(status) + "\", the contour says \"" + Utf8(statusBar->GetText()) + "\"; ";
     return out;
   }
 
@@ -506,7 +497,7 @@ class Sequence : public SampleKeys {
       const Snapshot after = Take();
       if (std::getenv("ORVENA_SEQUENCE_TRACE")) {
         std::printf("%zu. %s%s\n   status \"%s\"\n", i + 1, Describe(s).c_str(),
-                    after == before ? "" : Difference(before, after).c_str(), Utf8(bar->GetText()).c_str());
+                    after == before ? "" : Difference(before, after).c_str(), Utf8(statusBar->GetText()).c_str());
         TTabula& g = *GridOf(w);
         for (int r = 0; r < g.GetLineNum(); ++r) {
           std::printf("   ");
@@ -712,7 +703,6 @@ class Sequence : public SampleKeys {
     std::printf("%s: %d steps in %zu sequences\n", WindowName(w), ran, seeds.size());
   }
 
-  TStatusBar* bar = nullptr;
   bool closing = false;
   Window window_ = Window::Page;
   std::vector<std::string> asked;

@@ -29,16 +29,7 @@ using orvtest::Pump;
 
 class ContourWindows : public SampleKeys {
  protected:
-  void Prepare() override {
-    InstallExchangeCommands(*client);
-    frame->SetAccelTable(IDM_MAIN);
-    bar = new TStatusBar(frame);
-    frame->Insert(*bar, TDecoratedMDIFrame::Bottom);
-    QWidget* top = orvtest::Native(frame);
-    top->activateWindow();
-    QApplication::setActiveWindow(top);
-    Pump();
-  }
+  void Prepare() override { PrepareMainWindow(); }
   TObject& Object() { return *Work().Objects.Items.at(0); }
   TCatalog& Parcel() { return *Object().Catalogs.at(0); }
   THouse& Building() { return *Object().Houses.at(0); }
@@ -67,7 +58,7 @@ class ContourWindows : public SampleKeys {
     EXPECT_EQ(Parcel().Points[4], "N1");
     return grid;
   }
-  std::string Status() { return bar->GetText(); }
+  std::string Status() { return statusBar->GetText(); }
   std::string AreaText(double area) { return FormatText("Площадь контура составляет %.2f кв.м.", area); }
   const TDataPoint* Point(const char* name) {
     const int at = Work().Base.FindPoint(name);
@@ -112,7 +103,6 @@ class ContourWindows : public SampleKeys {
     Pump();
   }
 
-  TStatusBar* bar = nullptr;
 };
 
 // Corners typed each with Enter: the empty row Enter leaves below the last

@@ -36,6 +36,7 @@
 #include "scripted.h"
 #include "shelltest.h"
 #include "workkit.h"
+#include "workfixture.h"
 
 namespace holdscan {
 
@@ -49,14 +50,6 @@ const char* WayName(Way way) {
     case Way::ProgressBox: return "закрытие окна \"Процесс\"";
   }
   return "";
-}
-
-bool SameBase(const std::vector<TDataPoint>& a, const std::vector<TDataPoint>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::strcmp(a[i].Name, b[i].Name) || a[i].X != b[i].X || a[i].Y != b[i].Y || a[i].Kind != b[i].Kind)
-      return false;
-  return true;
 }
 
 // The turns of the message loop, counted by a zero timer that sets itself

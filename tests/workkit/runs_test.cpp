@@ -106,15 +106,6 @@ TPage* PageOf(TWork& work, const char* station) {
   return nullptr;
 }
 
-// Whether two bases hold the same points, each with its kind and coordinates.
-bool SameBase(const std::vector<TDataPoint>& a, const std::vector<TDataPoint>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::strcmp(a[i].Name, b[i].Name) || a[i].X != b[i].X || a[i].Y != b[i].Y || a[i].Kind != b[i].Kind)
-      return false;
-  return true;
-}
-
 // After F9 a row with a number and nothing measured stops the preliminary
 // stage: the base is left as the stage found it, every computed point with
 // its kind and coordinates, and the pickets are those of that base.

@@ -11,6 +11,8 @@
 
 #include "angle.h"
 #include "config.h"
+#include "exchangecmds.h"
+#include "frame.h"
 #include "griditemwnd.h"
 #include "workfixture.h"
 
@@ -30,6 +32,20 @@ class SampleKeys : public ItemWindowsFrame {
   }
   // What a fixture sets up before the work opens.
   virtual void Prepare() {}
+  // The main window's status bar, where PrepareMainWindow made one.
+  TStatusBar* statusBar = nullptr;
+  // The main window as the program has it for typing: the exchange
+  // commands, the accelerators and a status bar, the frame active.
+  void PrepareMainWindow() {
+    InstallExchangeCommands(*client);
+    frame->SetAccelTable(IDM_MAIN);
+    statusBar = new TStatusBar(frame);
+    frame->Insert(*statusBar, TDecoratedMDIFrame::Bottom);
+    QWidget* top = orvtest::Native(frame);
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    orvtest::Pump();
+  }
   void Open() {
     ChooseFile(path_);
     client->RouteCommand(24332);

@@ -1,8 +1,10 @@
 // Fixtures of the program's client in a main frame of its own.
 #pragma once
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "contourwnd.h"
 #include "fieldbookwindows.h"
@@ -14,6 +16,15 @@
 #include "scripted.h"
 #include "shelltest.h"
 #include "workkit.h"
+
+// Whether two bases hold the same points, each with its kind and coordinates.
+inline bool SameBase(const std::vector<TDataPoint>& a, const std::vector<TDataPoint>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::strcmp(a[i].Name, b[i].Name) || a[i].X != b[i].X || a[i].Y != b[i].Y || a[i].Kind != b[i].Kind)
+      return false;
+  return true;
+}
 
 // The program's client in a main frame of its own, with the work kit; no
 // work is open.
