@@ -2,9 +2,10 @@
 // every turn of the message loop from the command's start to the first turn
 // after it has returned: F9 and the preliminary coordinates (command 214) on
 // the sample, with "Закрыть", "Выход", the main window's close and a close
-// of the progress box, the save question answered Да, Нет and Отмена (in
-// turn; each at every turn with ORVENA_SCAN_ALL_ANSWERS=1). Each try opens
-// the work afresh. ORVENA_SCAN_WORK names a larger work to run the same
+// of the progress box, the save question answered Да, Нет and Отмена each
+// at every turn (in the sanitizer build the answers take turns, unless
+// ORVENA_SCAN_ALL_ANSWERS=1; =0 has them take turns here too). Each try
+// opens the work afresh. ORVENA_SCAN_WORK names a larger work to run the same
 // scans on (the sample by default).
 #include <gtest/gtest.h>
 
@@ -252,14 +253,19 @@ class HoldScan : public ShellTest {
     }
   }
 
-  // Every way at every turn; the answers take turns with each other (each
-  // answer at every turn with ORVENA_SCAN_ALL_ANSWERS set).
+  // Every way at every turn, with every answer or the answers taking turns
+  // (see above).
   void Scan(int command) {
     Start();
     std::vector<TDataPoint> done;
     const int turns = TurnsOf(command, done);
     const char* all = std::getenv("ORVENA_SCAN_ALL_ANSWERS");
+#if defined(__SANITIZE_ADDRESS__)
+    // Several times slower under the sanitizer: the answers take turns.
     const bool everyAnswer = all && *all && std::strcmp(all, "0") != 0;
+#else
+    const bool everyAnswer = !all || std::strcmp(all, "0") != 0;
+#endif
     const int answers[] = {IDYES, IDNO, IDCANCEL};
     int next = 0;
     for (Way way : {Way::CloseWork, Way::Exit, Way::MainWindow, Way::ProgressBox})
