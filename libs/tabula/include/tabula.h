@@ -102,7 +102,8 @@ class TTabula : public TWindow {
   TTabulaValues* GetValues() const { return Values; }
   // A cut or copy carries the values behind its cells with the clipboard's
   // text; they belong to the work they came from. When it closes they are
-  // forgotten: the text then pastes as typed.
+  // forgotten: the cells then take the text as typed (a row the copy left
+  // empty still stays empty, as with the text of another table).
   static void ForgetCarriedValues();
   // The grid does not own the font: the host keeps it alive.
   void SetFont(const TFont& font);

@@ -154,8 +154,8 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   std::unique_ptr<TFont> DefaultFont;
   int CapturePending = 0;
   int LastWidth = 0, LastHeight = 0;
-  int WheelRest = 0;
-  std::string Said;  // the grid's last line in the status bar  // part of a notch not yet scrolled (fine-grained wheels)
+  int WheelRest = 0;  // part of a notch not yet scrolled (fine-grained wheels)
+  std::string Said;   // the grid's last line in the status bar
   int ShownTop = 0;                // the first row the pixels show
   int CurCol = 0, CurRow = 0;      // where the cursor frame was drawn
   bool SelShown = false;           // the highlight the pixels show
