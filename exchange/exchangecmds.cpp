@@ -90,9 +90,13 @@ TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>
     put.Error = error ? error : EIO;
     return put;
   };
-  // What an export cut short left beside these names goes first.
-  for (const auto& file : files)
-    for (const std::string& left : LeftNewFiles(file.first)) ::unlink(left.c_str());
+  // What an export of files that go together left beside their names when
+  // it was cut short (the copies kept for putting them back) goes first. A
+  // single file keeps no such copy, and a file of the user's under a like
+  // name beside it is none of the export's business.
+  if (files.size() > 1)
+    for (const auto& file : files)
+      for (const std::string& left : LeftNewFiles(file.first)) ::unlink(left.c_str());
   // A folder under a name is refused before any file takes its place.
   for (const auto& file : files) {
     struct stat st;

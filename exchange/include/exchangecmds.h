@@ -30,8 +30,8 @@ TFilesPut WriteWholeFile(const std::string& path, const std::string& bytes);
 // Several files put in place together or not at all: all are written to
 // temporary files first, and when one cannot take its place those put in
 // place before it are put back as they were (a folder under any of the names
-// refuses them all first). What an export cut short left beside the names
-// (LeftNewFiles) is removed first.
+// refuses them all first). What such an export cut short left beside the
+// names (LeftNewFiles) is removed first.
 TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files);
 
 // The land objects of the open work as the exports see them.

@@ -928,4 +928,13 @@ TEST_F(ExchangeCommands, APairWithoutItsRegisterOrBesideALeftoverSaysSo) {
   ASSERT_TRUE(ExportFODTo(*client, Path("p"), 5, 9, 1997));
   EXPECT_FALSE(std::filesystem::exists(Path("p.fo3.tmp.123456")));
   EXPECT_EQ(user.Pending(), 0u);
+
+  // A single file keeps no copies to put back: a file of the user's under
+  // such a name beside it stays.
+  std::FILE* own = std::fopen(Path("q.nxy.tmp").c_str(), "w");
+  ASSERT_NE(own, nullptr);
+  std::fputs("mine", own);
+  std::fclose(own);
+  EXPECT_TRUE(WriteWholeFile(Path("q.nxy"), "1 6000.00 2000.00\n").Failed.empty());
+  EXPECT_TRUE(std::filesystem::exists(Path("q.nxy.tmp")));
 }
