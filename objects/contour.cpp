@@ -379,6 +379,14 @@ void TCHBase::TakeBack(const TPointStep& step, int row) {
 void TCHBase::PutPasted(int column, int row, const TTabulaValue& value) {
   TDataTable* base = Base();
   const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
+  if (name.empty()) {
+    // A row without a number refuses a pasted coordinate aloud, as a typed
+    // one.
+    const std::string text =
+        value.Kind == TTabulaValue::TextKept ? value.Text : std::string(TLinear(value.Number).AsString());
+    refusal_ = CoordinateTyped(column, row, column == 4 ? text.c_str() : "", column == 5 ? text.c_str() : "");
+    return;
+  }
   const TDataPoint* p = Lookup(base, name);
   if (value.Kind == TTabulaValue::TextKept) {
     // A text goes to the point as if typed: the base's own point takes it

@@ -90,7 +90,11 @@ bool TCHBaseWnd::CellValue(int column, int row, TTabulaValue& value) {
 bool TCHBaseWnd::PutValue(int column, int row, const TTabulaValue& value) {
   if (!Contour || !Contour->PutCellValue(column, row, value, Grid->GivingBack())) return false;
   // A message box of the base may have closed the window with its item.
-  if (Contour) Contour->ComputeAsTyped();
+  if (!Contour) return true;
+  const std::string said = Contour->TakeRefusal();
+  Contour->ComputeAsTyped();
+  // A refused coordinate is what the user must read, not the table's state.
+  if (Contour && !said.empty()) Contour->Host().SetWindowStatusText(OwnerWindow(), said.c_str());
   return true;
 }
 

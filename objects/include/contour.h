@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "angle.h"
@@ -182,6 +183,9 @@ class TCHBase : public TWindowsShell {
   // row held: the arc rule, which judges what is typed or pasted, passes it.
   // False when it is not one of the contour's.
   bool PutCellValue(int column, int row, const TTabulaValue& value, bool givenBack = false);
+  // What the last PutCellValue refused aloud ("" when nothing), once: the
+  // window shows it after the table it recomputes.
+  std::string TakeRefusal() { return std::exchange(refusal_, std::string()); }
   // Whether a coordinate cell (column 4 or 5) can read `text`: a number of
   // metres, or nothing; when not, `takes` says what the cell takes.
   static bool TakesText(int column, const char* text, std::string& takes);
@@ -217,6 +221,7 @@ class TCHBase : public TWindowsShell {
   // number: what their cells show until the point is whole and enters the
   // base.
   std::map<std::string, std::array<std::string, 2>> waiting_;
+  std::string refusal_;
   // Columns 4 and 5 of every row as the base holds the row's point; a row
   // whose point the base lacks shows what waits for it, or nothing.
   void ShowCoordinates();

@@ -581,4 +581,22 @@ TEST_F(ContourWindows, AWaitingCoordinatePastedOntoAUsersPointMovesIt) {
   EXPECT_STREQ(grid.GetData(4, 2), TLinear(x).AsString());
 }
 
+// A coordinate pasted into the row Enter leaves below the corners, which has
+// no number, is refused aloud as a typed one is.
+TEST_F(ContourWindows, ACoordinatePastedIntoARowWithoutANumberIsRefusedAloud) {
+  TTabula& grid = GridAt(Parcel(), 4, 2);
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  const int last = static_cast<int>(Parcel().Points.size());
+  const std::string lastCorner = Parcel().Points[size_t(last - 1)];
+  grid.SetCurPos(0, last - 1);
+  Retype(lastCorner.c_str());
+  Key(Qt::Key_Return);
+  ASSERT_EQ(static_cast<int>(Parcel().Points.size()), last + 1);
+  ASSERT_EQ(Parcel().Points.back(), "");
+  grid.SetCurPos(4, last);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_STREQ(grid.GetData(4, last), "");
+  EXPECT_EQ(Status(), FormatText("Нет номера точки в строке %d: координата не принята", last + 1));
+}
+
 }  // namespace
