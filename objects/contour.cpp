@@ -239,7 +239,7 @@ void TCHBase::PointTyped(int row, const char* text, bool arcRule) {
   const int next = row == n - 1 ? 0 : row + 1;
   if (!IsArc(Points[static_cast<size_t>(prev)].c_str()) && !IsArc(Points[static_cast<size_t>(next)].c_str()))
     return;
-  MessageBox(MessageOwner(Owner ? Owner->OwnerWindow() : nullptr), "Точка уже принадлежит дуге", "Orvena", MB_OK);
+  if (!Say("Точка уже принадлежит дуге")) return;
   std::string plain = PlainNumber(stored);
   Points[static_cast<size_t>(row)] = plain;
   if (Window) Window->SetData(0, row, plain.c_str());
@@ -274,7 +274,8 @@ std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, con
   const std::string far = CoordinatesProblem(name.c_str(), IsSet(x) ? double(x) : 0.0, IsSet(y) ? double(y) : 0.0);
   if (!far.empty()) {
     // The cell shows again what the base holds, or what waited there.
-    MessageBox(MessageOwner(Owner ? Owner->OwnerWindow() : nullptr), far.c_str(), "Orvena", MB_OK);
+    if (!Say(far.c_str())) return std::string();
+    p = Lookup(Base(), name);
     if (Window) Window->SetData(column, row, TLinear(p ? (column == 4 ? p->X : p->Y) : NoValue).AsString());
     if (!p) Wait(column, row, "");
     return std::string();
@@ -286,7 +287,12 @@ std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, con
   if (!p || p->Kind == pkUser || (computed && IsSet(x) && IsSet(y) && SameCoordinates(*p, x, y))) {
     // A point enters the base only with both of its coordinates: the one
     // not yet typed is no value, never a zero.
-    if (base && IsSet(x) && IsSet(y) && base->AddGivenPoint(name.c_str(), x, y)) waiting_.erase(name);
+    if (base && IsSet(x) && IsSet(y)) {
+      // The base may ask before it replaces a point of the user's.
+      const TTargetRef self(this);
+      const int put = base->AddGivenPoint(name.c_str(), x, y);
+      if (self.Get() && put) waiting_.erase(name);
+    }
     return std::string();
   }
   const std::string said = "Вы не можете изменить координаты точки " + name;
@@ -298,6 +304,14 @@ std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, con
 // A coordinate of the base is its number; a text waiting for its point is
 // a text.
 bool TCHBase::CellValue(int column, int row, const char* cellText, TTabulaValue& value) {
+  return Value(column, row, cellText, value, true);
+}
+
+bool TCHBase::CopiedValue(int column, int row, const char* cellText, TTabulaValue& value) {
+  return Value(column, row, cellText, value, false);
+}
+
+bool TCHBase::Value(int column, int row, const char* cellText, TTabulaValue& value, bool stepFollows) {
   if (row < 0 || static_cast<size_t>(row) >= Points.size()) return false;
   const std::string& entry = Points[static_cast<size_t>(row)];
   if (column == 0) {
@@ -308,6 +322,7 @@ bool TCHBase::CellValue(int column, int row, const char* cellText, TTabulaValue&
   const TDataPoint* p = Lookup(Base(), entry);
   if (!p) value.SetText(cellText ? cellText : "");
   else value.SetNumber(column == 4 ? p->X : p->Y);
+  if (!stepFollows) return true;
   auto step = std::make_shared<TPointStep>();
   step->Name = PlainNumber(entry);
   step->Before = StateOf(Base(), step->Name);
@@ -339,68 +354,76 @@ bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool 
   if (column != 4 && column != 5) return false;
   if (value.Kind != TTabulaValue::TextKept && value.Kind != TTabulaValue::NumberKept) return false;
   const auto* step = static_cast<const TPointStep*>(value.Step.get());
+  // The base may ask, or refuse aloud: a box after which this contour may be
+  // gone.
+  const TTargetRef self(this);
   if (!step || !step->Done) {
     PutPasted(column, row, value);
   } else {
     // The record says what its step did: a row's deletion and a change that
     // left the base alone have nothing of the base to take back.
-    if (!step->RowWent && step->Before != step->After) TakeBack(*step, row);
+    if (!step->RowWent && step->Before != step->After && !TakeBack(*step, row)) return true;
     if (value.Kind == TTabulaValue::TextKept) Wait(column, row, value.Text.c_str());
     ShowCoordinate(column, row);
   }
+  if (!self.Get()) return true;
   StepDone(column, row);
   return true;
 }
 
-void TCHBase::TakeBack(const TPointStep& step, int row) {
+bool TCHBase::TakeBack(const TPointStep& step, int row) {
   TDataTable* base = Base();
   // The point has changed since (an import, the base's own window): that
   // work is not undone from here.
-  if (!base || step.Name.empty() || StateOf(base, step.Name) != step.After) return;
+  if (!base || step.Name.empty() || StateOf(base, step.Name) != step.After) return true;
   const TPointState& was = step.Before;
   if (was.Held) {
     // A user point's coordinates put back ask the base's confirmation; a
     // computed point gets its kind back with its coordinates.
+    const TTargetRef self(this);
     const int put = was.Kind == pkUser ? base->AddGivenPoint(step.Name.c_str(), was.X, was.Y)
                                        : base->AddPoint(step.Name.c_str(), was.X, was.Y, was.Kind);
+    if (!self.Get()) return false;
     if (put) waiting_.erase(step.Name);
-    return;
+    return true;
   }
   // The point the step put into the base leaves it, unless something else
   // names it now.
   for (size_t i = 0; i < Points.size(); ++i)
-    if (static_cast<int>(i) != row && PlainNumber(Points[i]) == step.Name) return;
-  if (Host().PointUsedBesides(step.Name, *this)) return;
+    if (static_cast<int>(i) != row && PlainNumber(Points[i]) == step.Name) return true;
+  if (Host().PointUsedBesides(step.Name, *this)) return true;
   base->DeletePoint(step.Name.c_str());
   if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
   else waiting_.erase(step.Name);
+  return true;
 }
 
 void TCHBase::PutPasted(int column, int row, const TTabulaValue& value) {
   TDataTable* base = Base();
   const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
+  const std::string text =
+      value.Kind == TTabulaValue::TextKept ? value.Text : std::string(TLinear(value.Number).AsString());
   if (name.empty()) {
     // A row without a number refuses a pasted coordinate aloud, as a typed
     // one.
-    const std::string text =
-        value.Kind == TTabulaValue::TextKept ? value.Text : std::string(TLinear(value.Number).AsString());
     refusal_ = CoordinateTyped(column, row, column == 4 ? text.c_str() : "", column == 5 ? text.c_str() : "");
     return;
   }
+  // A message box of the base may destroy this contour.
+  const TTargetRef self(this);
   const TDataPoint* p = Lookup(base, name);
-  if (value.Kind == TTabulaValue::TextKept) {
+  if (!p) {
+    // A coordinate given to a point the base lacks goes with the one that
+    // waits for it as typed ones do: it waits for the other one, or enters
+    // the base with it.
+    std::array<std::string, 2> texts;
+    if (auto w = waiting_.find(name); w != waiting_.end()) texts = w->second;
+    texts[column == 4 ? 0 : 1] = text;
+    CoordinateTyped(column, row, texts[0].c_str(), texts[1].c_str());
+  } else if (value.Kind == TTabulaValue::TextKept) {
     // A text goes to the point as if typed: the base's own point takes it
-    // beside the coordinate it holds, a point the base lacks waits for it.
-    if (p) {
-      const std::string text = value.Text;
-      CoordinateTyped(column, row, column == 4 ? text.c_str() : "", column == 5 ? text.c_str() : "");
-    } else {
-      Wait(column, row, value.Text.c_str());
-    }
-  } else if (!p) {
-    // The value waits in its cell for the other coordinate, as a typed one
-    // does.
-    Wait(column, row, TLinear(value.Number).AsString());
+    // beside the coordinate it holds.
+    CoordinateTyped(column, row, column == 4 ? text.c_str() : "", column == 5 ? text.c_str() : "");
   } else if ((column == 4 ? p->X : p->Y) != value.Number) {
     if (p->Kind != pkUser) {
       Host().SetWindowStatusText(Window ? Window->OwnerWindow() : nullptr,
@@ -410,17 +433,17 @@ void TCHBase::PutPasted(int column, int row, const TTabulaValue& value) {
       base->AddPoint(name.c_str(), x, y, pkUser);
     }
   }
-  ShowCoordinate(column, row);
-  // A coordinate given to a point the base lacks waits for the other one,
-  // or enters the base with it, as a typed one does.
-  if (!name.empty() && !Lookup(base, name)) {
-    const std::array<std::string, 2> texts = waiting_[name];
-    CoordinateTyped(column, row, texts[0].c_str(), texts[1].c_str());
-  }
+  if (self.Get()) ShowCoordinate(column, row);
+}
+
+bool TCHBase::Say(const char* text) {
+  const TTargetRef self(this);
+  MessageBox(MessageOwner(Owner ? Owner->OwnerWindow() : nullptr), text, "Orvena", MB_OK);
+  return self.Get() != nullptr;
 }
 
 void TCHBase::ShowCoordinate(int column, int row) {
-  if (!Window) return;
+  if (!Window || row < 0 || static_cast<size_t>(row) >= Points.size()) return;
   const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
   const TDataPoint* p = name.empty() ? nullptr : Lookup(Base(), name);
   if (p) {

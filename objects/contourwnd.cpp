@@ -87,6 +87,12 @@ bool TCHBaseWnd::CellValue(int column, int row, TTabulaValue& value) {
   return Contour && Contour->CellValue(column, row, text.c_str(), value);
 }
 
+bool TCHBaseWnd::CopiedValue(int column, int row, TTabulaValue& value) {
+  const char* t = Grid->GetData(column, row);
+  const std::string text = t ? t : "";
+  return Contour && Contour->CopiedValue(column, row, text.c_str(), value);
+}
+
 bool TCHBaseWnd::PutValue(int column, int row, const TTabulaValue& value) {
   if (!Contour || !Contour->PutCellValue(column, row, value, Grid->GivingBack())) return false;
   // A message box of the base may have closed the window with its item.

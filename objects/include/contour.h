@@ -170,6 +170,10 @@ class TCHBase : public TWindowsShell {
   // record of the step that follows (StepDone): what that step does to the
   // point in the base. False for another cell.
   bool CellValue(int column, int row, const char* cellText, TTabulaValue& value);
+  // The same value taken for the clipboard: no change of the cell follows,
+  // so it carries no record, and pasted it goes to the point of the row it
+  // is pasted into.
+  bool CopiedValue(int column, int row, const char* cellText, TTabulaValue& value);
   // The change of cell (column, row) that followed its CellValue is over:
   // its record learns what the change did to the row's point in the base.
   void StepDone(int column, int row);
@@ -217,6 +221,14 @@ class TCHBase : public TWindowsShell {
 
  private:
   int ReadOld(ipstream& is);
+  // The value behind a cell; with `stepFollows` it carries the record of
+  // the change that follows.
+  bool Value(int column, int row, const char* cellText, TTabulaValue& value, bool stepFollows);
+  // A message box of the contour. The box runs the loop, and what comes
+  // meanwhile (a close of the work, the parcel deleted) may destroy the
+  // contour or close its window: false when the contour is gone, and the
+  // caller touches nothing of it then.
+  bool Say(const char* text);
   // The coordinate texts (X, Y) typed for points the base lacks, by point
   // number: what their cells show until the point is whole and enters the
   // base.
@@ -238,8 +250,8 @@ class TCHBase : public TWindowsShell {
   struct TPointStep;
   std::map<std::pair<int, int>, std::shared_ptr<TPointStep>> steps_;
   // The base put back as it was before `step`, when it still holds what the
-  // step left there.
-  void TakeBack(const TPointStep& step, int row);
+  // step left there. False when the contour went while the base asked.
+  bool TakeBack(const TPointStep& step, int row);
 };
 
 // "%.2f" of a value into a field of `size` bytes, never past it.

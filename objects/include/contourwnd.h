@@ -35,6 +35,7 @@ class TCHBaseWnd : public TGridItemWindow {
   void LineDeleted(int row) override;
   int ItemRows() const override;
   bool CellValue(int column, int row, TTabulaValue& value) override;
+  bool CopiedValue(int column, int row, TTabulaValue& value) override;
   bool PutValue(int column, int row, const TTabulaValue& value) override;
   bool TakesText(int column, int row, const char* text, std::string& takes) override;
 };

@@ -71,6 +71,31 @@ struct Cells : TItemWindow {
 
 std::string Angle(double a) { return TAngle(a).AsString(); }
 
+// ------------------------------------------------------------ the cells
+
+// Coordinates copied from a row that is deleted afterwards, pasted into the
+// row of a point the base lacks: they go to that point as typed ones do, and
+// it enters the base with both.
+TEST(ContourCells, CoordinatesCopiedFromARowDeletedSincePasteIntoTheBase) {
+  Owner o;
+  o.Add("1", 100, 200, pkUser);
+  TCatalog c(nullptr, 0, &o, 0);
+  c.Points = {"1", "N"};
+  TTabulaValue x, y;
+  ASSERT_TRUE(c.CopiedValue(4, 0, "100.00", x));
+  ASSERT_TRUE(c.CopiedValue(5, 0, "200.00", y));
+  c.DeleteRow(0);
+  ASSERT_EQ(c.Points, std::vector<std::string>{"N"});
+  ASSERT_TRUE(c.PutCellValue(4, 0, x));
+  EXPECT_LT(o.host.base.FindPoint("N"), 0);
+  ASSERT_TRUE(c.PutCellValue(5, 0, y));
+  const int n = o.host.base.FindPoint("N");
+  ASSERT_GE(n, 0);
+  EXPECT_EQ(o.host.base.Points[n].X, 100.0);
+  EXPECT_EQ(o.host.base.Points[n].Y, 200.0);
+  EXPECT_EQ(o.host.base.Points[n].Kind, pkUser);
+}
+
 // ------------------------------------------------------------ the table
 
 TEST(ContourCompute, SquareBothWaysGivesAreaAnglesAndSides) {

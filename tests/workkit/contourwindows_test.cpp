@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -597,6 +602,148 @@ TEST_F(ContourWindows, ACoordinatePastedIntoARowWithoutANumberIsRefusedAloud) {
   Key(Qt::Key_Insert, Qt::ShiftModifier);
   EXPECT_STREQ(grid.GetData(4, last), "");
   EXPECT_EQ(Status(), FormatText("Нет номера точки в строке %d: координата не принята", last + 1));
+}
+
+
+// A message box of an edit in the parcel's window runs the loop, and what
+// comes from it meanwhile may close the work or delete the parcel: once the
+// box is answered the edit touches nothing of the parcel or its window (the
+// sanitizer build sees every such touch).
+TEST_F(ContourWindows, AnEditTouchesNothingOfAParcelItsBoxSawGo) {
+  auto closeWork = [this] {
+    user.Answer(ModalKind::MessageBox, IDNO);  // the save question
+    client->RouteCommand(24339);
+  };
+  auto deleteParcel = [this] {
+    user.Answer(ModalKind::MessageBox, IDYES);  // "Вы дйествительно хотите удалить это окно ?"
+    Parcel().Window->Command(124);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> edit;  // the keys that bring the box
+    std::function<void()> meanwhile;
+    int answer;
+    std::function<void()> before = nullptr;  // what comes before the edit
+  };
+  const std::vector<Case> cases = {
+      {"an arc point typed beside an arc",
+       [this] {
+         GridAt(Parcel(), 0, 0);
+         Retype("@К7-1");
+         Key(Qt::Key_Return);
+       },
+       closeWork, IDOK},
+      {"a coordinate beyond the base's reach",
+       [this] {
+         GridAt(Parcel(), 4, 2);
+         Retype("2000000000");
+         Key(Qt::Key_Return);
+       },
+       deleteParcel, IDOK},
+      {"an arc point pasted beside an arc",
+       [this] {
+         GridAt(Parcel(), 0, 4);
+         Key(Qt::Key_Insert, Qt::ControlModifier);
+         GridAt(Parcel(), 0, 0);
+         Key(Qt::Key_Insert, Qt::ShiftModifier);
+       },
+       deleteParcel, IDOK},
+      {"the undo of a user's point moved: the base's question",
+       [this] { Undo(); }, deleteParcel, IDYES,
+       [this] {
+         GridAt(Parcel(), 4, 2);
+         Retype("6060");
+         user.Answer(ModalKind::MessageBox, IDYES);
+         Key(Qt::Key_Return);
+         ASSERT_EQ(Point("К7-3")->X, 6060.0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!client->IsWorkOpen()) Open();
+    const int parcels = Object().CatalogCount;
+    if (c.before) c.before();
+    user.Answer(ModalKind::MessageBox, [&c](ModalRequest&) {
+      c.meanwhile();
+      return c.answer;
+    });
+    c.edit();
+    Pump();
+    EXPECT_EQ(user.Pending(), 0u);
+    if (client->IsWorkOpen()) {
+      EXPECT_EQ(Object().CatalogCount, parcels - 1);
+      closeWork();
+    }
+  }
+}
+
+// A coordinate copied from a row, pasted after that row was deleted, goes
+// to the point of the row it is pasted into as a typed one does: the other
+// coordinate typed next puts the point into the base, and undo takes both
+// back out.
+TEST_F(ContourWindows, ACoordinateCopiedFromADeletedRowIsPastedIntoTheBase) {
+  TTabula& grid = InsertN1();
+  const double x = Point("К7-3")->X;
+  grid.SetCurPos(4, 2);
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  grid.SetCurPos(0, 2);
+  Key(Qt::Key_Delete, Qt::AltModifier);
+  ASSERT_EQ(Parcel().Points[3], "N1");
+  grid.SetCurPos(4, 3);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_STREQ(grid.GetData(4, 3), TLinear(x).AsString());
+  TypeAt(grid, 5, 3, "2150");
+  const TDataPoint* n1 = Point("N1");
+  ASSERT_NE(n1, nullptr);
+  EXPECT_EQ(n1->X, x);
+  EXPECT_EQ(n1->Y, 2150.0);
+  EXPECT_EQ(n1->Kind, pkUser);
+  Undo();
+  EXPECT_EQ(Point("N1"), nullptr);
+  EXPECT_STREQ(grid.GetData(4, 3), TLinear(x).AsString());
+  Undo();
+  EXPECT_STREQ(grid.GetData(4, 3), "");
+  Redo();
+  Redo();
+  n1 = Point("N1");
+  ASSERT_NE(n1, nullptr);
+  EXPECT_EQ(n1->X, x);
+  SaveAndReopen();
+  ASSERT_NE(Point("N1"), nullptr);
+  EXPECT_EQ(Point("N1")->X, x);
+}
+
+// A coordinate that waits for its point, pasted into the row of another
+// point the base lacks, waits there too and shows as it was copied; undo
+// gives the cell back empty, and the other coordinate typed puts the point
+// into the base.
+TEST_F(ContourWindows, AWaitingCoordinatePastedForAnotherNewPointWaitsForItsOther) {
+  TTabula& grid = InsertN1();
+  TypeAt(grid, 4, 4, "6061");
+  grid.SetCurPos(0, 5);
+  Key(Qt::Key_Insert);
+  TypeAt(grid, 0, 5, "N2");
+  grid.SetCurPos(4, 4);
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  grid.SetCurPos(4, 5);
+  const size_t asked = Asked();
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(Asked(), asked);
+  EXPECT_STREQ(grid.GetData(4, 5), "6061");
+  EXPECT_EQ(Point("N2"), nullptr);
+  Undo();
+  EXPECT_STREQ(grid.GetData(4, 5), "");
+  Redo();
+  EXPECT_STREQ(grid.GetData(4, 5), "6061");
+  TypeAt(grid, 5, 5, "2150");
+  const TDataPoint* n2 = Point("N2");
+  ASSERT_NE(n2, nullptr);
+  EXPECT_EQ(n2->X, 6061.0);
+  EXPECT_EQ(n2->Y, 2150.0);
+  Undo();
+  EXPECT_EQ(Point("N2"), nullptr);
+  EXPECT_STREQ(grid.GetData(4, 5), "6061");
+  EXPECT_STREQ(grid.GetData(4, 4), "6061");
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ class TTabulaValues {
   // so that PutValue takes it back exactly; false when the cell's text is
   // all there is.
   virtual bool CellValue(int col, int row, TTabulaValue& value) = 0;
+  // The same value taken for the clipboard by a copy: no change of the cell
+  // follows it, and a host that records its steps records none.
+  virtual bool CopiedValue(int col, int row, TTabulaValue& value) { return CellValue(col, row, value); }
   // Stores the value as the host held it and shows it in the cell
   // (SetData); false when it cannot be given back (nothing changes then).
   virtual bool PutValue(int col, int row, const TTabulaValue& value) = 0;

@@ -18,7 +18,7 @@ std::string TVellTable::CmCopy(TVellClip* clip) const {
     for (int c = c1; c <= c2; ++c) {
       if (c > c1) text += '\t';
       text += Cell(c, r);
-      if (clip) clip->Rows.back().push_back(CellBack(c, r, Cell(c, r)));
+      if (clip) clip->Rows.back().push_back(CellBack(c, r, Cell(c, r), true));
     }
     text += "\r\n";
   }

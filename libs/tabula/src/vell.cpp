@@ -144,9 +144,10 @@ std::vector<std::string> TVellTable::RowTexts(int row) const {
   return texts;
 }
 
-TTabulaValue TVellTable::CellBack(int col, int row, std::string_view text) const {
+TTabulaValue TVellTable::CellBack(int col, int row, std::string_view text, bool copied) const {
   TTabulaValue back;
-  if (!Listener || !Listener->CellValue(col, row, back)) back = TTabulaValue();
+  if (!Listener || !(copied ? Listener->CopiedValue(col, row, back) : Listener->CellValue(col, row, back)))
+    back = TTabulaValue();
   back.Shown = std::string(text.substr(0, TABULA_MAXCELL));
   return back;
 }

@@ -26,6 +26,8 @@ class TVellListener {
   // The host's own value behind a cell (TTabulaValues): false when it keeps
   // none, and the cell's text is all there is to give back.
   virtual bool CellValue(int col, int row, TTabulaValue& value) { return false; }
+  // The same value taken for the clipboard: no change of the cell follows.
+  virtual bool CopiedValue(int col, int row, TTabulaValue& value) { return CellValue(col, row, value); }
   // A kept value given back to the host, which shows it; false when it cannot.
   virtual bool PutValue(int col, int row, const TTabulaValue& value) { return false; }
   // Whether the cell reads the text; `takes` says what it takes when not.
@@ -296,8 +298,9 @@ class TVellTable {
   std::deque<std::unique_ptr<TVellUndoObject>>& Stack(int undo) { return undo ? UndoStack : RedoStack; }
   std::vector<std::string> RowTexts(int row) const;
   // The cell as an undo record keeps it: its text (cut to 254 characters)
-  // and the host's value.
-  TTabulaValue CellBack(int col, int row, std::string_view text) const;
+  // and the host's value; `copied`: as a copy carries it on the clipboard,
+  // with no change of the cell to follow.
+  TTabulaValue CellBack(int col, int row, std::string_view text, bool copied = false) const;
   std::vector<TTabulaValue> RowBack(int row, const std::vector<std::string>& texts) const;
   // Writes what a record keeps into a cell and tells the host: the host's
   // value when there is one, else the text as typed. False when the host

@@ -484,6 +484,11 @@ bool TVellWindow::CellValue(int col, int row, TTabulaValue& value) {
   return values && values->CellValue(col, row, value);
 }
 
+bool TVellWindow::CopiedValue(int col, int row, TTabulaValue& value) {
+  TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr;
+  return values && values->CopiedValue(col, row, value);
+}
+
 bool TVellWindow::TakesText(int col, int row, const char* text, std::string& takes) {
   TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr;
   return !values || values->TakesText(col, row, text, takes);

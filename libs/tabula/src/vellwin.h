@@ -112,6 +112,7 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   void LineDeleted(int row) override;
   bool ReadOnlyCell(int col, int row, unsigned typed) override;
   bool CellValue(int col, int row, TTabulaValue& value) override;
+  bool CopiedValue(int col, int row, TTabulaValue& value) override;
   bool PutValue(int col, int row, const TTabulaValue& value) override;
   bool TakesText(int col, int row, const char* text, std::string& takes) override;
   bool EditText(int col, int row, std::string& text) override;
