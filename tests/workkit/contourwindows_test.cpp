@@ -746,4 +746,53 @@ TEST_F(ContourWindows, AWaitingCoordinatePastedForAnotherNewPointWaitsForItsOthe
   EXPECT_STREQ(grid.GetData(4, 4), "6061");
 }
 
+
+// The base's question on a typed coordinate, answered in the real box: the
+// parcel's frame is the active one again and its grid has the keys, so the
+// next coordinate is typed at once, without a click.
+TEST_F(ContourWindows, TheKeysComeBackToTheParcelAfterTheBasesQuestion) {
+  TTabula& grid = GridAt(Parcel(), 4, 2);
+  auto* window = dynamic_cast<TGridItemWindow*>(Parcel().Window);
+  ASSERT_NE(window, nullptr);
+  auto* sub = orvtest::Native<QMdiSubWindow>(window->Frame());
+  ASSERT_NE(sub, nullptr);
+  QMdiArea* area = sub->mdiArea();
+  ASSERT_EQ(area->activeSubWindow(), sub);
+  QWidget* body = orvtest::Native(&grid);
+  auto inGrid = [body] {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == body || body->isAncestorOf(focus));
+  };
+  ASSERT_TRUE(inGrid());
+  // The real box, answered with Enter once it shows.
+  const ModalAnswer script = SetModalScript(nullptr);
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) QTest::keyClick(box, Qt::Key_Return);
+  });
+  answer.start();
+  Retype("6060");
+  Key(Qt::Key_Return);
+  answer.stop();
+  SetModalScript(script);
+  ASSERT_EQ(Point("К7-3")->X, 6060.0);
+  Pump();
+  EXPECT_EQ(area->activeSubWindow(), sub);
+  EXPECT_TRUE(inGrid());
+  // Typed where the keys go now, as the user would.
+  auto key = [](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
+    Pump();
+  };
+  grid.SetCurPos(4, 2);
+  key(Qt::Key_F2);
+  key(Qt::Key_Home);
+  key(Qt::Key_End, Qt::ShiftModifier);
+  for (int k : {Qt::Key_6, Qt::Key_0, Qt::Key_6, Qt::Key_5}) key(k);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  key(Qt::Key_Return);
+  EXPECT_EQ(Point("К7-3")->X, 6065.0);
+}
+
 }  // namespace

@@ -16,10 +16,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -38,6 +41,7 @@
 #include <QTreeView>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "dialog.h"
@@ -1192,8 +1196,64 @@ static QString StartFolder(const TOpenSaveData& data) {
   return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
+namespace {
+
+// The window and the widget that had the keys when a modal window opened.
+// When it closes the window system hands the activation to whatever it
+// likes, or to nothing: they get it back, as on Windows, so that the user
+// types on where he was, and the MDI frame he typed in is the active one
+// again.
+class TKeysComeBack {
+ public:
+  TKeysComeBack() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {
+    for (QWidget* w = focus_; w; w = w->parentWidget()) {
+      if (!frame_)
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) frame_ = sub;
+      chain_.emplace_back(w);
+    }
+  }
+  ~TKeysComeBack() {
+    if (!window_ || !window_->isVisible() || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget())
+      return;
+    if (QApplication::activeWindow() != window_) {
+      // Another window the modal one made active keeps it.
+      if (QApplication::activeWindow()) return;
+      // At once, not when the window system answers: the command that asked
+      // goes on now, and the focus it moves must stay in this window.
+      window_->activateWindow();
+      QApplication::setActiveWindow(window_);
+    }
+    if (frame_ && frame_->isVisible() && !frame_->isMinimized() && frame_->mdiArea() &&
+        frame_->mdiArea()->activeSubWindow() != frame_)
+      frame_->mdiArea()->setActiveSubWindow(frame_);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && window_->isAncestorOf(focus)) return;
+    // The widget that had the focus, or the nearest one around it that can
+    // take it (an edit the box ended is gone).
+    for (const QPointer<QWidget>& w : chain_)
+      if (w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus && w->window() == window_) {
+        w->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+      }
+  }
+  TKeysComeBack(const TKeysComeBack&) = delete;
+  TKeysComeBack& operator=(const TKeysComeBack&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<QWidget> focus_;
+  QPointer<QMdiSubWindow> frame_;
+  std::vector<QPointer<QWidget>> chain_;
+};
+
+}  // namespace
+
 int QtModalBackend(ModalRequest& r) {
   TLoopTurn turn;
+  // Help opens beside the program, a popup menu hands the focus on itself.
+  std::optional<TKeysComeBack> keys;
+  if (r.kind != ModalKind::Help && r.kind != ModalKind::PopupMenu) keys.emplace();
   switch (r.kind) {
     case ModalKind::MessageBox: return RunQtMessageBox(r);
     case ModalKind::Dialog:
