@@ -795,4 +795,40 @@ TEST_F(ContourWindows, TheKeysComeBackToTheParcelAfterTheBasesQuestion) {
   EXPECT_EQ(Point("К7-3")->X, 6065.0);
 }
 
+
+// The close of the work posted while the base asks in the real box about a
+// typed coordinate comes once the edit is over: the answer is the base's,
+// and the work then closes as asked.
+TEST_F(ContourWindows, AWorkClosePostedWhileTheBaseAsksComesAfterTheEdit) {
+  GridAt(Parcel(), 4, 2);
+  const ModalAnswer script = SetModalScript(nullptr);
+  int boxes = 0;
+  bool posted = false;
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    if (!posted) {
+      client->PostMessage(WM_COMMAND, 24339);
+      posted = true;
+      return;
+    }
+    ++boxes;
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  Retype("6060");
+  answer.start();
+  // The key alone: the loop turns again only once the edit is over.
+  QTest::keyClick(Target(), Qt::Key_Return);
+  answer.stop();
+  SetModalScript(script);
+  EXPECT_EQ(boxes, 1);
+  ASSERT_TRUE(client->IsWorkOpen());
+  EXPECT_EQ(Point("К7-3")->X, 6060.0);
+  user.Answer(ModalKind::MessageBox, IDNO);  // the save question
+  Pump();
+  EXPECT_FALSE(client->IsWorkOpen());
+}
+
 }  // namespace
