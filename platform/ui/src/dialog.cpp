@@ -1205,16 +1205,18 @@ namespace {
 // again.
 class TKeysComeBack {
  public:
-  TKeysComeBack() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {
-    for (QWidget* w = focus_; w; w = w->parentWidget()) {
+  TKeysComeBack() : window_(QApplication::activeWindow()) {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
       if (!frame_)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) frame_ = sub;
       chain_.emplace_back(w);
     }
   }
   ~TKeysComeBack() {
-    if (!window_ || !window_->isVisible() || QApplication::activeModalWidget() ||
-        QApplication::activePopupWidget())
+    // A box inside a dialog gives the keys back to the dialog, which is
+    // still modal; another modal window or a popup keeps them.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!window_ || !window_->isVisible() || (modal && modal != window_) || QApplication::activePopupWidget())
       return;
     if (QApplication::activeWindow() != window_) {
       // Another window the modal one made active keeps it.
@@ -1242,7 +1244,6 @@ class TKeysComeBack {
 
  private:
   QPointer<QWidget> window_;
-  QPointer<QWidget> focus_;
   QPointer<QMdiSubWindow> frame_;
   std::vector<QPointer<QWidget>> chain_;
 };
