@@ -1253,7 +1253,7 @@ bool PressGoesOn(QWidget* control, QMouseEvent* e) {
   QPoint p = e->position().toPoint();
   w->SendMessage(WM_LBUTTONDOWN, MouseKeys(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
   // A control that went away meanwhile has nothing more to do.
-  if (!alive || control->property("orvwin").value<void*>() != w) return false;
+  if (!LiveOwner(alive, w)) return false;
   return w->GetImpl()->defaultProcessing;
 }
 
