@@ -127,4 +127,16 @@ TEST(PlanView, ElevenKeepsTheViewOlderFilesFitTheBase) {
   EXPECT_TRUE(back10.FitToBase);
   EXPECT_EQ(back10.Head.X, -20);
   EXPECT_EQ(back10.Scale, 1.0);
+
+  // The view a plan starts with is one nobody chose: the base is fitted too,
+  // and the record is written back as it was read.
+  plan.OffsetX = 0;
+  plan.OffsetY = 0;
+  plan.Scale = 1.0;
+  const std::string start = Written(plan);
+  ipstream isStart(start.substr(2));
+  TPlanRecord backStart;
+  backStart.Read(isStart, 11);
+  EXPECT_TRUE(backStart.FitToBase);
+  EXPECT_EQ(Written(backStart), start);
 }

@@ -176,7 +176,8 @@ TEST_F(Work, ShowOnPlanBringsThePlanToTheChosenPoint) {
 
 // A work's first plan view shows the whole work with the margin of
 // "Показать все": the sample as it was stored, and a new work after an
-// import, its plan brought up from the standard layout.
+// import, its plan brought up from the standard layout. Saved so, it opens
+// again with the whole work in view; a view the user chose opens as it was.
 TEST_F(Work, TheFirstPlanViewShowsTheWholeWork) {
   auto wholeInView = [&](TWork& w) {
     TPaintWindow& plan = *w.PlanWindow;
@@ -207,6 +208,26 @@ TEST_F(Work, TheFirstPlanViewShowsTheWholeWork) {
   w.Base.AddPoint("П3", 6020, 2610, pkUser);
   w.Base.AddPoint("Кол-5", 6012.6, 2392.45, pkUser);
   wholeInView(w);
+  client->RouteCommand(24333);
+  CloseWithout();
+
+  Open(path);
+  ASSERT_TRUE(client->IsWorkOpen());
+  wholeInView(*kit->Work());
+  TPaintWindow& plan = *kit->Work()->PlanWindow;
+  plan.ZoomTo(6100, 2000, 6090, 2010);
+  const TPlanView chosen = plan.View();
+  client->RouteCommand(24333);
+  CloseWithout();
+
+  Open(path);
+  ASSERT_TRUE(client->IsWorkOpen());
+  client->CmShowWindow(TWorkWindowKind::Plan);
+  orvtest::Pump();
+  const TPlanView back = kit->Work()->PlanWindow->View();
+  EXPECT_EQ(back.Scale, chosen.Scale);
+  EXPECT_EQ(back.OffsetX, chosen.OffsetX);
+  EXPECT_EQ(back.OffsetY, chosen.OffsetY);
   CloseWithout();
 }
 
