@@ -616,8 +616,6 @@ TCommandHold::~TCommandHold() {
     for (std::function<void()>& again : kept) QTimer::singleShot(0, app, std::move(again));
 }
 
-bool TCommandHold::Held() { return !Holds().holders.empty(); }
-
 void TCommandHold::CountsAsClose(int command) {
   if (!IsCloseCommand(command)) Holds().closeCommands.push_back(command);
 }
