@@ -49,6 +49,13 @@ class Work : public ProgramFrame {
     user.Answer(ModalKind::MessageBox, IDNO);
     client->RouteCommand(24339);
   }
+  // The classifiers of the land objects' documents, one entry each, in the
+  // test's own folder.
+  void ClassifiersOfOneEntry() {
+    std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", Path("").c_str());
+    for (const char* file : {"qlf_04.qlf", "qlf_09.qlf", "qlf_10.qlf", "qlf_09_.qlf"})
+      WriteAll(Path(file), "1#Первый#0\r\n");
+  }
   std::vector<std::string> BoxesSince(size_t from) {
     std::vector<std::string> texts;
     for (size_t i = from; i < user.Asked().size(); ++i)
@@ -555,9 +562,7 @@ TEST_F(Work, PageOpenInAWorkIsShownInTheWorksAngleFormat) {
 TEST_F(Work, WindowFontReachesTheWorkWindowsAndTheOpenItems) {
   TFieldBookWindows windows(client);
   TContourWindows contours(client);
-  std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", Path("").c_str());
-  for (const char* file : {"qlf_04.qlf", "qlf_09.qlf", "qlf_10.qlf", "qlf_09_.qlf"})
-    WriteAll(Path(file), "1#Первый#0\r\n");
+  ClassifiersOfOneEntry();
   New();
   TWork& w = *kit->Work();
   Fill(w);
@@ -601,9 +606,7 @@ TEST_F(Work, WindowFontReachesTheWorkWindowsAndTheOpenItems) {
 TEST_F(Work, ObjectWithOpenDocumentsSavesAndReopensAlike) {
   TFieldBookWindows windows(client);
   TContourWindows contours(client);
-  std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", Path("").c_str());
-  for (const char* file : {"qlf_04.qlf", "qlf_09.qlf", "qlf_10.qlf", "qlf_09_.qlf"})
-    WriteAll(Path(file), "1#Первый#0\r\n");
+  ClassifiersOfOneEntry();
   New();
   user.Answer(ModalKind::Dialog, IDOK);
   client->RouteCommand(141);
