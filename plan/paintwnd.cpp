@@ -305,6 +305,10 @@ bool TStoredPlanView::Read(ipstream& is, int version) {
   return is.good();
 }
 
+bool TStoredPlanView::Usable() const {
+  return !Dropped && UsableScale(Scale) && std::isfinite(OffsetX) && std::isfinite(OffsetY);
+}
+
 void TStoredPlanView::Write(opstream& os) const {
   os.writeDouble(OffsetX);
   os.writeDouble(OffsetY);
@@ -328,7 +332,7 @@ int TPaintWindow::Read(ipstream& is, int version) {
   // A view nobody chose follows the base until the user moves it; one that
   // no transform can use, or an older file's, is fitted to the base once.
   followsBase_ = view.NoneChosen();
-  if (!view.Dropped && UsableScale(view.Scale) && std::isfinite(view.OffsetX) && std::isfinite(view.OffsetY)) {
+  if (view.Usable()) {
     OffsetX = view.OffsetX;
     OffsetY = view.OffsetY;
     Scale = view.Scale;

@@ -19,7 +19,7 @@ class TPlanRecord : public TSaveable {
   double OffsetX = 0;
   double OffsetY = 0;
   double Scale = 1.0;
-  // The view of an older file, or none chosen: fit the whole base when the
-  // plan is shown.
+  // The view of an older file, none chosen or one no transform can use:
+  // fit the whole base when the plan is shown.
   bool FitToBase = false;
 };

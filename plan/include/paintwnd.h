@@ -45,12 +45,15 @@ struct TPlanView {
 // keeps it. A file of version 10 or below holds an older view of 14 bytes,
 // which is dropped. The view a plan starts with (no offsets, 1 m per pixel)
 // is one nobody chose: the plan opens with the whole base in view, as a new
-// one does, and so it does for a dropped view.
+// one does, and so it does for a dropped view and for one that no transform
+// can use.
 struct TStoredPlanView {
   double OffsetX = 0, OffsetY = 0, Scale = 1.0;
   bool Dropped = false;
   bool NoneChosen() const { return !Dropped && OffsetX == 0 && OffsetY == 0 && Scale == 1.0; }
-  bool ShowsWholeBase() const { return Dropped || NoneChosen(); }
+  // Kept, finite, with a scale above 0.
+  bool Usable() const;
+  bool ShowsWholeBase() const { return !Usable() || NoneChosen(); }
   // False when the stream ran out (it is failed then).
   bool Read(ipstream& is, int version);
   void Write(opstream& os) const;
