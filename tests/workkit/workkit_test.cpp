@@ -215,20 +215,18 @@ TEST_F(Work, TheFirstPlanViewShowsTheWholeWork) {
   w.Base.AddPoint("П3", 6020, 2610, pkUser);
   w.Base.AddPoint("Кол-5", 6012.6, 2392.45, pkUser);
   wholeInView(w);
-  client->RouteCommand(24333);
-  CloseWithout();
-
-  Open(path);
-  ASSERT_TRUE(client->IsWorkOpen());
+  auto saveAndOpenAgain = [&] {
+    client->RouteCommand(24333);
+    CloseWithout();
+    Open(path);
+    return client->IsWorkOpen();
+  };
+  ASSERT_TRUE(saveAndOpenAgain());
   wholeInView(*kit->Work());
   TPaintWindow& plan = *kit->Work()->PlanWindow;
   plan.ZoomTo(6100, 2000, 6090, 2010);
   const TPlanView chosen = plan.View();
-  client->RouteCommand(24333);
-  CloseWithout();
-
-  Open(path);
-  ASSERT_TRUE(client->IsWorkOpen());
+  ASSERT_TRUE(saveAndOpenAgain());
   client->CmShowWindow(TWorkWindowKind::Plan);
   orvtest::Pump();
   const TPlanView back = kit->Work()->PlanWindow->View();
