@@ -1,23 +1,21 @@
 #include "planrecord.h"
 
+#include "paintwnd.h"
+
 void TPlanRecord::Write(opstream& os) {
   Head.TypeId = 12;
   WriteWindowHead(os, Head);
-  os.writeDouble(OffsetX);
-  os.writeDouble(OffsetY);
-  os.writeDouble(Scale);
+  TStoredPlanView{OffsetX, OffsetY, Scale}.Write(os);
 }
 
 void TPlanRecord::Read(ipstream& is, int version) {
   if (!ReadWindowHead(is, Head)) return;
-  if (version <= 10) {
-    char older[14];
-    is.readBytes(older, sizeof older);
-    FitToBase = true;
-    return;
+  TStoredPlanView view;
+  view.Read(is, version);
+  if (!view.Dropped) {
+    OffsetX = view.OffsetX;
+    OffsetY = view.OffsetY;
+    Scale = view.Scale;
   }
-  OffsetX = is.readDouble();
-  OffsetY = is.readDouble();
-  Scale = is.readDouble();
-  FitToBase = false;
+  FitToBase = view.ShowsWholeBase();
 }

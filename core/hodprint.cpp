@@ -162,21 +162,19 @@ int THod::DrawOnSheet(TDC& dc, double originX, double originY, double k, bool to
   std::vector<const TDataPoint*> pts;
   if (!Positions(*this, pts)) return 1;
   if (!(k > 0)) return 0;
-  bool drawing = false;
+  // The point the line has reached; none at its start.
   const TDataPoint* previous = nullptr;
   for (const TDataPoint* p : pts) {
     const double u = (p->Y - originY) / k + 100, v = (originX - p->X) / k + 100;
     // A point far off the sheet breaks the line; the next one starts anew.
     if (!(std::fabs(u) < 1e9 && std::fabs(v) < 1e9)) {
-      drawing = false;
       previous = nullptr;
       continue;
     }
     const TPoint at(int(u), -int(v));
-    const bool leg = toSourcePoints || (previous && previous->Kind != pkSource && p->Kind != pkSource);
-    if (drawing && leg) dc.LineTo(at);
+    const bool leg = previous && (toSourcePoints || (previous->Kind != pkSource && p->Kind != pkSource));
+    if (leg) dc.LineTo(at);
     else dc.MoveTo(at);
-    drawing = true;
     previous = p;
   }
   return 0;

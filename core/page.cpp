@@ -247,18 +247,15 @@ double TPage::DirectionFreeTerm(int i, TIntList* adjusted, int station, const in
   return AngleInMinusPIPI(term(Points[i], *t) - term(*ref, *refTarget));
 }
 
-int TPage::ComputePickets() {
-  std::string said;
-  return Pickets(said);
-}
-
 std::string TPage::ComputePicketsSaying() {
   std::string said;
-  Pickets(said);
+  ComputePickets(&said);
   return said;
 }
 
-int TPage::Pickets(std::string& said) {
+int TPage::ComputePickets(std::string* saying) {
+  std::string unsaid;
+  std::string& said = saying ? *saying : unsaid;
   UpdateFromWindow();
   TDataTable* base = Jurnal->Base;
   const char* station = StationName.c_str();

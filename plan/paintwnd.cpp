@@ -292,38 +292,52 @@ void TPaintWindow::EvRButtonDown(uint, const TPoint&) {
   }
 }
 
+bool TStoredPlanView::Read(ipstream& is, int version) {
+  Dropped = version <= 10;
+  if (Dropped) {
+    char older[14];
+    is.readBytes(older, sizeof older);
+  } else {
+    OffsetX = is.readDouble();
+    OffsetY = is.readDouble();
+    Scale = is.readDouble();
+  }
+  return is.good();
+}
+
+bool TStoredPlanView::Usable() const {
+  return !Dropped && UsableScale(Scale) && std::isfinite(OffsetX) && std::isfinite(OffsetY);
+}
+
+void TStoredPlanView::Write(opstream& os) const {
+  os.writeDouble(OffsetX);
+  os.writeDouble(OffsetY);
+  os.writeDouble(Scale);
+}
+
 int TPaintWindow::Write(opstream& os) {
   TCWindow::Write(os);
   // A view nobody chose is stored as the one a plan starts with: the work
   // opens again with the whole base in view, whatever window it gets.
-  os.writeDouble(followsBase_ ? 0.0 : OffsetX);
-  os.writeDouble(followsBase_ ? 0.0 : OffsetY);
-  os.writeDouble(followsBase_ ? 1.0 : Scale);
+  TStoredPlanView view;
+  if (!followsBase_) view = {OffsetX, OffsetY, Scale};
+  view.Write(os);
   return os.good() ? 0 : -1;
 }
 
 int TPaintWindow::Read(ipstream& is, int version) {
   if (TCWindow::Read(is, version) != 0) return -1;
-  if (version <= 10) {
-    char older[14];
-    is.readBytes(older, sizeof older);
-    if (!is.good()) return -1;
-    followsBase_ = false;
-    CmShowAll();
+  TStoredPlanView view;
+  if (!view.Read(is, version)) return -1;
+  // A view nobody chose follows the base until the user moves it; one that
+  // no transform can use, or an older file's, is fitted to the base once.
+  followsBase_ = view.NoneChosen();
+  if (view.Usable()) {
+    OffsetX = view.OffsetX;
+    OffsetY = view.OffsetY;
+    Scale = view.Scale;
   } else {
-    double ox = is.readDouble(), oy = is.readDouble(), s = is.readDouble();
-    if (!is.good()) return -1;
-    // A view that no transform can use opens with the whole base. The view
-    // a plan starts with (no offsets, 1 m per pixel) is one nobody chose:
-    // the work opens with the whole base in view, as a new one does.
-    followsBase_ = ox == 0 && oy == 0 && s == 1.0;
-    if (UsableScale(s) && std::isfinite(ox) && std::isfinite(oy)) {
-      OffsetX = ox;
-      OffsetY = oy;
-      Scale = s;
-    } else {
-      CmShowAll();
-    }
+    CmShowAll();
   }
   Invalidate(true);
   UpdateWindow();

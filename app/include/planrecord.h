@@ -11,13 +11,15 @@ class TPlanRecord : public TSaveable {
   // The head (type 12) and the three doubles.
   void Write(opstream& stream) override;
   // After the type word. Files of version 10 and below hold an older view
-  // of 14 bytes, which is dropped: the plan is then fitted to the base.
+  // of 14 bytes, which is dropped: the plan is then fitted to the base, as
+  // it is for the view a plan starts with (TStoredPlanView).
   void Read(ipstream& stream, int version) override;
 
   TWindowHead Head{12, 0, 300, 720, 300, 1, fsNormal};
   double OffsetX = 0;
   double OffsetY = 0;
   double Scale = 1.0;
-  // The view of an older file: fit the whole base when the plan is shown.
+  // The view of an older file, none chosen or one no transform can use:
+  // fit the whole base when the plan is shown.
   bool FitToBase = false;
 };

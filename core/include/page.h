@@ -50,10 +50,10 @@ class TPage : public TWindowsShell {
   int RefreshWindow() override;
   int GetTypeId() override { return 3; }
   // Pickets by the polar method: 1 when computed, 0 otherwise (with a
-  // message in the log where something is wrong).
-  virtual int ComputePickets();
-  // The same, as F9 in the page's window runs it: the line that says how it
-  // ended (the pickets computed, or why none were).
+  // message in the log where something is wrong). `said`, when given, gets
+  // the line that says how it ended (the pickets computed, or why none were).
+  virtual int ComputePickets(std::string* said = nullptr);
+  // The same, as F9 in the page's window runs it: that line.
   std::string ComputePicketsSaying();
 
   // What the adjustment reads of the page.
@@ -116,7 +116,6 @@ class TPage : public TWindowsShell {
   TFieldBook* Jurnal;
 
  private:
-  int Pickets(std::string& said);
   void FillComputedColumns(bool stationKnown);
   void FillComputedRow(int row, bool stationKnown);
 };

@@ -176,6 +176,11 @@ bool IsLoneNumber(const char* text) {
 int CurrentMode() { return TAngle::Mode >= 1 && TAngle::Mode <= 5 ? TAngle::Mode : 5; }
 
 bool ShowsZero(const char* text);
+// A negative number whose text shows only zeros is shown without its sign:
+// "-0.00" is "0.00".
+void DropSignOfZero(char* text) {
+  if (ShowsZero(text)) std::memmove(text, text + 1, std::strlen(text));
+}
 
 // The text of an angle in a format (2 to 5) with `extra` more digits after
 // those the format shows, rounded at its last digit with the carry done right
@@ -240,7 +245,7 @@ std::string WholeDecimal(double value, int decimals) {
       *std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed).ptr = '\0';
     }
   }
-  if (ShowsZero(text)) std::memmove(text, text + 1, std::strlen(text));
+  DropSignOfZero(text);
   return text;
 }
 
@@ -302,7 +307,7 @@ const char* TLinear::AsString() const {
   if (!IsSet(Value_) || !std::isfinite(Value_)) return text;
   const auto r = std::to_chars(text, text + sizeof text - 1, Value_, std::chars_format::fixed, 2);
   *r.ptr = '\0';
-  if (std::strcmp(text, "-0.00") == 0) std::memmove(text, text + 1, 5);
+  DropSignOfZero(text);
   return text;
 }
 

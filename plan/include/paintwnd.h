@@ -41,6 +41,24 @@ struct TPlanView {
   static constexpr int PixelLimit = 1 << 24;
 };
 
+// The view of the plan's record after its window head, as the work file
+// keeps it. A file of version 10 or below holds an older view of 14 bytes,
+// which is dropped. The view a plan starts with (no offsets, 1 m per pixel)
+// is one nobody chose: the plan opens with the whole base in view, as a new
+// one does, and so it does for a dropped view and for one that no transform
+// can use.
+struct TStoredPlanView {
+  double OffsetX = 0, OffsetY = 0, Scale = 1.0;
+  bool Dropped = false;
+  bool NoneChosen() const { return !Dropped && OffsetX == 0 && OffsetY == 0 && Scale == 1.0; }
+  // Kept, finite, with a scale above 0.
+  bool Usable() const;
+  bool ShowsWholeBase() const { return !Usable() || NoneChosen(); }
+  // False when the stream ran out (it is failed then).
+  bool Read(ipstream& is, int version);
+  void Write(opstream& os) const;
+};
+
 // What the plan draws that belongs to other parts of the work: the land
 // objects' parcels and buildings and the field book's traverses, each with
 // the pen the painting has selected; and the status bar.

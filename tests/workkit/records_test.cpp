@@ -1,6 +1,7 @@
 // The land users' records and the plan's view record in the work file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -127,4 +128,23 @@ TEST(PlanView, ElevenKeepsTheViewOlderFilesFitTheBase) {
   EXPECT_TRUE(back10.FitToBase);
   EXPECT_EQ(back10.Head.X, -20);
   EXPECT_EQ(back10.Scale, 1.0);
+
+  // The view a plan starts with is one nobody chose, and a view no
+  // transform can use is none: the base is fitted for them too, and the
+  // record is written back as it was read.
+  const struct {
+    double offsetX, offsetY, scale;
+  } wholeBase[] = {{0, 0, 1.0}, {12.5, -3.25, 0}, {12.5, -3.25, -1}, {NAN, 0, 1.0}, {0, 0, INFINITY}};
+  for (const auto& c : wholeBase) {
+    SCOPED_TRACE(c.scale);
+    plan.OffsetX = c.offsetX;
+    plan.OffsetY = c.offsetY;
+    plan.Scale = c.scale;
+    const std::string stored = Written(plan);
+    ipstream isStored(stored.substr(2));
+    TPlanRecord backStored;
+    backStored.Read(isStored, 11);
+    EXPECT_TRUE(backStored.FitToBase);
+    EXPECT_EQ(Written(backStored), stored);
+  }
 }

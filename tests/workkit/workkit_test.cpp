@@ -49,6 +49,13 @@ class Work : public ProgramFrame {
     user.Answer(ModalKind::MessageBox, IDNO);
     client->RouteCommand(24339);
   }
+  // The classifiers of the land objects' documents, one entry each, in the
+  // test's own folder.
+  void ClassifiersOfOneEntry() {
+    std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", Path("").c_str());
+    for (const char* file : {"qlf_04.qlf", "qlf_09.qlf", "qlf_10.qlf", "qlf_09_.qlf"})
+      WriteAll(Path(file), "1#Первый#0\r\n");
+  }
   std::vector<std::string> BoxesSince(size_t from) {
     std::vector<std::string> texts;
     for (size_t i = from; i < user.Asked().size(); ++i)
@@ -176,7 +183,8 @@ TEST_F(Work, ShowOnPlanBringsThePlanToTheChosenPoint) {
 
 // A work's first plan view shows the whole work with the margin of
 // "Показать все": the sample as it was stored, and a new work after an
-// import, its plan brought up from the standard layout.
+// import, its plan brought up from the standard layout. Saved so, it opens
+// again with the whole work in view; a view the user chose opens as it was.
 TEST_F(Work, TheFirstPlanViewShowsTheWholeWork) {
   auto wholeInView = [&](TWork& w) {
     TPaintWindow& plan = *w.PlanWindow;
@@ -207,6 +215,24 @@ TEST_F(Work, TheFirstPlanViewShowsTheWholeWork) {
   w.Base.AddPoint("П3", 6020, 2610, pkUser);
   w.Base.AddPoint("Кол-5", 6012.6, 2392.45, pkUser);
   wholeInView(w);
+  auto saveAndOpenAgain = [&] {
+    client->RouteCommand(24333);
+    CloseWithout();
+    Open(path);
+    return client->IsWorkOpen();
+  };
+  ASSERT_TRUE(saveAndOpenAgain());
+  wholeInView(*kit->Work());
+  TPaintWindow& plan = *kit->Work()->PlanWindow;
+  plan.ZoomTo(6100, 2000, 6090, 2010);
+  const TPlanView chosen = plan.View();
+  ASSERT_TRUE(saveAndOpenAgain());
+  client->CmShowWindow(TWorkWindowKind::Plan);
+  orvtest::Pump();
+  const TPlanView back = kit->Work()->PlanWindow->View();
+  EXPECT_EQ(back.Scale, chosen.Scale);
+  EXPECT_EQ(back.OffsetX, chosen.OffsetX);
+  EXPECT_EQ(back.OffsetY, chosen.OffsetY);
   CloseWithout();
 }
 
@@ -534,9 +560,7 @@ TEST_F(Work, PageOpenInAWorkIsShownInTheWorksAngleFormat) {
 TEST_F(Work, WindowFontReachesTheWorkWindowsAndTheOpenItems) {
   TFieldBookWindows windows(client);
   TContourWindows contours(client);
-  std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", Path("").c_str());
-  for (const char* file : {"qlf_04.qlf", "qlf_09.qlf", "qlf_10.qlf", "qlf_09_.qlf"})
-    WriteAll(Path(file), "1#Первый#0\r\n");
+  ClassifiersOfOneEntry();
   New();
   TWork& w = *kit->Work();
   Fill(w);
@@ -580,9 +604,7 @@ TEST_F(Work, WindowFontReachesTheWorkWindowsAndTheOpenItems) {
 TEST_F(Work, ObjectWithOpenDocumentsSavesAndReopensAlike) {
   TFieldBookWindows windows(client);
   TContourWindows contours(client);
-  std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", Path("").c_str());
-  for (const char* file : {"qlf_04.qlf", "qlf_09.qlf", "qlf_10.qlf", "qlf_09_.qlf"})
-    WriteAll(Path(file), "1#Первый#0\r\n");
+  ClassifiersOfOneEntry();
   New();
   user.Answer(ModalKind::Dialog, IDOK);
   client->RouteCommand(141);

@@ -22,7 +22,7 @@ class TVellUndoInsertLine : public TVellUndoObject {
     if (undo)
       t.SaveDeleteLineToRedo(Line, std::move(back));
     else
-      t.SaveDeleteLineKeepRedoTexts(Line, std::move(back));
+      t.SaveDeletedLine(Line, std::move(back), true);
     t.NotifyLineDeleted(Line);
     return 1;
   }
@@ -191,12 +191,8 @@ void TVellTable::SaveInsertLineKeepRedo(int row) {
   PushUndo(std::make_unique<TVellUndoInsertLine>(this, row), true);
 }
 
-void TVellTable::SaveDeleteLineKeepRedoTexts(int row, std::vector<TTabulaValue> cells) {
-  PushUndo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(cells)), true);
-}
-
-void TVellTable::SaveDeletedLine(int row, std::vector<TTabulaValue> cells) {
-  PushUndo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(cells)), false);
+void TVellTable::SaveDeletedLine(int row, std::vector<TTabulaValue> cells, bool keepRedo) {
+  PushUndo(std::make_unique<TVellUndoDeleteLine>(this, row, std::move(cells)), keepRedo);
 }
 
 void TVellTable::SaveDeleteLineToRedo(int row, std::vector<TTabulaValue> cells) {

@@ -286,9 +286,9 @@ class TVellTable {
   void SaveChangeCellKeepRedo(TTabulaValue back, int col, int row);
   void SaveInsertLineKeepRedo(int row);
   void SaveCountKeepRedo(int count);
-  void SaveDeleteLineKeepRedoTexts(int row, std::vector<TTabulaValue> cells);
-  // The user deleted row `row`, which held `cells` (taken before it went).
-  void SaveDeletedLine(int row, std::vector<TTabulaValue> cells);
+  // Row `row` was deleted, holding `cells` (taken before it went): by the
+  // user, or by a redo, which keeps what is left to redo.
+  void SaveDeletedLine(int row, std::vector<TTabulaValue> cells, bool keepRedo = false);
   void SaveDeleteLineToRedo(int row, std::vector<TTabulaValue> cells);
   void RepaintAllIfOn() {
     if (RepaintOn && View) View->RepaintAll();

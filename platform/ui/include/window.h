@@ -360,7 +360,6 @@ class TCommandHold {
   ~TCommandHold();
   TCommandHold(const TCommandHold&) = delete;
   TCommandHold& operator=(const TCommandHold&) = delete;
-  static bool Held();
   static void CountsAsClose(int command);
 };
 

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QVariant>
 
 #include "frame.h"
 #include "resource.h"
@@ -258,7 +257,7 @@ QWidget* MakeControlBarNative(TControlBar* cb, QWidget* parent) {
   // still belongs to the bar.
   auto* t = new QTimer(tb);
   QObject::connect(t, &QTimer::timeout, tb, [cb, tb, t] {
-    if (tb->property("orvwin").value<void*>() != static_cast<TWindow*>(cb)) { t->stop(); return; }
+    if (!LiveOwner(tb, cb)) { t->stop(); return; }
     cb->IdleAction();
     EndBarHintWithoutPointer(tb);
   });

@@ -45,14 +45,19 @@ TWindow* RouteStart(TFrameWindow* frame) {
 }
 
 namespace {
+// Command `id` on its road from `start`, when its enabler there allows it.
+void RouteIfEnabled(TWindow* start, int id) {
+  if (!start) return;
+  TCommandEnabler ce(id);
+  start->RouteCommandEnable(ce);
+  if (ce.IsEnabled()) start->RouteCommand(id);
+}
+
 // A command kept while another held the program, taken now: only where its
 // enabler allows it now (what it was for may be gone).
 void RouteKept(int id) {
   TDecoratedMDIFrame* frame = MainFrame();
-  TWindow* s = frame && frame->IsWindow() ? RouteStart(frame) : nullptr;
-  TCommandEnabler ce(id);
-  if (s) s->RouteCommandEnable(ce);
-  if (s && ce.IsEnabled()) s->RouteCommand(id);
+  RouteIfEnabled(frame && frame->IsWindow() ? RouteStart(frame) : nullptr, id);
 }
 }  // namespace
 
@@ -67,10 +72,7 @@ bool TDecoratedMDIFrame::TranslateAccelerator(uint vk, uint mods) {
   for (const auto& e : t->Entries) {
     if (e.Key == vk && (e.Flags & (FSHIFT | FCONTROL | FALT)) == (mods & (FSHIFT | FCONTROL | FALT))) {
       if (KeepCommandForLater(e.Command, [id = e.Command] { RouteKept(id); })) return true;
-      TWindow* s = RouteStart(this);
-      TCommandEnabler ce(e.Command);
-      if (s) s->RouteCommandEnable(ce);
-      if (s && ce.IsEnabled()) s->RouteCommand(e.Command);
+      RouteIfEnabled(RouteStart(this), e.Command);
       return true;
     }
   }

@@ -616,8 +616,6 @@ TCommandHold::~TCommandHold() {
     for (std::function<void()>& again : kept) QTimer::singleShot(0, app, std::move(again));
 }
 
-bool TCommandHold::Held() { return !Holds().holders.empty(); }
-
 void TCommandHold::CountsAsClose(int command) {
   if (!IsCloseCommand(command)) Holds().closeCommands.push_back(command);
 }
@@ -1253,7 +1251,7 @@ bool PressGoesOn(QWidget* control, QMouseEvent* e) {
   QPoint p = e->position().toPoint();
   w->SendMessage(WM_LBUTTONDOWN, MouseKeys(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
   // A control that went away meanwhile has nothing more to do.
-  if (!alive || control->property("orvwin").value<void*>() != w) return false;
+  if (!LiveOwner(alive, w)) return false;
   return w->GetImpl()->defaultProcessing;
 }
 
