@@ -17,6 +17,7 @@
 
 class TDataTable;
 class TFieldBook;
+class TWrittenPoints;
 class TMessageLog;
 class TOvMDIClient;
 struct TFODObject;
@@ -64,9 +65,9 @@ std::string FodAngleText(double radians);
 int FodAngleCode(int angleUnit);
 int AngleUnitOfFodCode(int code);
 
-// The field-book section of the journal file: the source points, the
+// The field-book section of the journal file: the source points written, the
 // stations, the traverses and the two names (CR LF line ends).
-std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const char* fieldWorker,
+std::string WriteJurnalFOD(const TFieldBook& book, const TWrittenPoints& points, const char* fieldWorker,
                            const char* checker);
 
 // One ФОД file read into the work. The constructor does the whole import;
@@ -224,9 +225,10 @@ std::string FodLandArea(double area);
 // The address-prefix key cut to its first 2, 4, 6 and 8 digits (a seven-digit
 // key with a "0" before it).
 std::vector<std::string> FodPrefixCuts(int prefix);
-// Appends one "_ОБЪЕКТ" block; false after the message that stops the
-// export. Messages that let it go on are added to `notes`.
-bool WriteObjectFOD(std::string& out, const TFODObject& object, int number, const TDataTable& base,
+// Appends one "_ОБЪЕКТ" block, naming points by their rows among `points`;
+// false after the message that stops the export. Messages that let it go on
+// are added to `notes`.
+bool WriteObjectFOD(std::string& out, const TFODObject& object, int number, const TWrittenPoints& points,
                     int naturalCount, std::vector<TFODMessage>& notes, TFODMessage& stop);
 
 // What the export writes beside the work's data.
