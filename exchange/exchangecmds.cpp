@@ -61,10 +61,14 @@ void TellExchange(TOvMDIClient& client, std::string line) {
   client.SetStatusText(line.c_str());
 }
 
-// The closing line of an export, naming the points it left out.
-void TellWritten(TOvMDIClient& client, const std::vector<std::string>& paths, const std::string& leftOut) {
+// The closing line of an export that was written, naming the points of
+// `base` it left out (with `marksOf`, those of the boundary marks); no base
+// for a file that holds none of its points.
+void TellWritten(TOvMDIClient& client, const std::vector<std::string>& paths, const TDataTable* base,
+                 const TExportObjects* marksOf = nullptr) {
   std::string line = paths.size() == 1 ? "Экспорт: записан файл " : "Экспорт: записаны файлы ";
   for (size_t i = 0; i < paths.size(); ++i) line += (i ? ", " : "") + Utf8ToCp1251(paths[i]);
+  const std::string leftOut = base ? PointsLeftOutText(*base, marksOf) : std::string();
   if (!leftOut.empty()) line += ". " + leftOut;
   TellExchange(client, line);
 }
@@ -241,7 +245,7 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
     SayNotWritten(client, "Не могу открыть файл", put);
     return false;
   }
-  TellWritten(client, {topo, jurnal}, PointsLeftOutText(*work.Base));
+  TellWritten(client, {topo, jurnal}, work.Base);
   return true;
 }
 
@@ -260,13 +264,13 @@ std::string ChooseSaveFile(TOvMDIClient& client, TOpenSaveData& data, const char
   return Cp1251ToUtf8(data.FileName);
 }
 
-// Puts the file in place, or says that it could not; `leftOut` names the
-// points the file leaves out.
-bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& bytes, const std::string& leftOut,
-             const char* failure = "Не могу открыть файл") {
+// Puts the file in place, or says that it could not (`failure`, the system's
+// reason after it); the closing line names the points of `base` left out.
+bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& bytes, const TDataTable* base,
+             const TExportObjects* marksOf = nullptr, const char* failure = "Не могу открыть файл") {
   const TFilesPut put = WriteWholeFile(path, bytes);
   if (put) {
-    TellWritten(client, {path}, leftOut);
+    TellWritten(client, {path}, base, marksOf);
     return true;
   }
   SayNotWritten(client, failure, put);
@@ -405,26 +409,25 @@ void InstallExchangeCommands(TOvMDIClient& client) {
     if (!work.Client) return;
     std::string path = ChooseSaveFile(client, dxf, "AutoCAD (DXF)|*.dxf|", OfferedName(client.FileName(), ".dxf"));
     if (!path.empty())
-      PutFile(client, path, WriteDXF(*work.Base, ExportObjectsOf(client)), PointsLeftOutText(*work.Base));
+      PutFile(client, path, WriteDXF(*work.Base, ExportObjectsOf(client)), work.Base);
   });
   client.WorkCommand(198, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
-    PutFile(client, OwnFile("c:\\orv.ucm"), WriteUCM(*work.Base, ExportObjectsOf(client)),
-            PointsLeftOutText(*work.Base));
+    PutFile(client, OwnFile("c:\\orv.ucm"), WriteUCM(*work.Base, ExportObjectsOf(client)), work.Base);
   });
   client.WorkCommand(219, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
     std::string path = ChooseSaveFile(client, nxy, "NXY|*.nxy|", OfferedName(client.FileName(), ".nxy"));
-    if (!path.empty()) PutFile(client, path, WriteNXY(*work.Base), PointsLeftOutText(*work.Base));
+    if (!path.empty()) PutFile(client, path, WriteNXY(*work.Base), work.Base);
   });
   client.WorkCommand(232, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
     std::string path = ChooseSaveFile(client, xyn, "XYN|*.xyn|", OfferedName(client.FileName(), ".xyn"));
     if (!path.empty())
-      PutFile(client, path, WriteXYN(*work.Base), PointsLeftOutText(*work.Base), "Не могу создать файл");
+      PutFile(client, path, WriteXYN(*work.Base), work.Base, nullptr, "Не могу создать файл");
   });
   client.WorkCommand(237, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
@@ -432,18 +435,18 @@ void InstallExchangeCommands(TOvMDIClient& client) {
     std::string path = ChooseSaveFile(client, marks, "Межевые|*.nxy|", OwnFile("c:\\mz.nxy"));
     if (path.empty()) return;
     const TExportObjects objects = ExportObjectsOf(client);
-    PutFile(client, path, WriteMarks(*work.Base, objects), PointsLeftOutText(*work.Base, &objects));
+    PutFile(client, path, WriteMarks(*work.Base, objects), work.Base, &objects);
   });
   client.WorkCommand(238, [&client] {
     std::string path = ChooseSaveFile(client, rk1, "PK1|*.000|", OfferedName(client.FileName(), ".000"));
-    if (!path.empty()) PutFile(client, path, WriteRK1(), std::string());
+    if (!path.empty()) PutFile(client, path, WriteRK1(), nullptr);
   });
   client.WorkCommand(239, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
     std::string path = ChooseSaveFile(client, obj, "RWO|*.RWO|", OfferedName(client.FileName(), ".RWO"));
     if (!path.empty())
-      PutFile(client, path, WriteOBJ(*work.Base, ExportObjectsOf(client)), PointsLeftOutText(*work.Base));
+      PutFile(client, path, WriteOBJ(*work.Base, ExportObjectsOf(client)), work.Base);
   });
   client.WorkCommand(218, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
