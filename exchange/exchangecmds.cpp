@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "classificator.h"
@@ -264,6 +265,17 @@ std::string ChooseSaveFile(TOvMDIClient& client, TOpenSaveData& data, const char
   return Cp1251ToUtf8(data.FileName);
 }
 
+// The open dialog over `data` for an import file; false when it was not
+// confirmed, else the chosen path.
+bool ChooseOpenFile(TOvMDIClient& client, TOpenSaveData& data, const char* filter, std::string& path) {
+  data.Flags = TOpenSaveData::FileMustExist | TOpenSaveData::HideReadOnly;
+  data.SetFilter(filter);
+  data.FileName.clear();
+  if (TFileOpenDialog(Window(client), data).Execute() != IDOK) return false;
+  path = Cp1251ToUtf8(data.FileName);
+  return true;
+}
+
 // Puts the file in place, or says that it could not (`failure`, the system's
 // reason after it); the closing line names the points of `base` left out.
 bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& bytes, const TDataTable* base,
@@ -275,6 +287,18 @@ bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& b
   }
   SayNotWritten(client, failure, put);
   return false;
+}
+
+// An export command of one file: the save dialog over `data` offering
+// `offered`, then the file `write` makes of the base put in place (`failure`
+// says it could not be).
+void ExportChosenFile(TOvMDIClient& client, TOpenSaveData& data, const char* filter, const char* extension,
+                      const std::function<std::string(const TDataTable&)>& write,
+                      const char* failure = "Не могу открыть файл") {
+  TExchangeWork work = ExchangeWorkOf(client);
+  if (!work.Client) return;
+  const std::string path = ChooseSaveFile(client, data, filter, OfferedName(client.FileName(), extension));
+  if (!path.empty()) PutFile(client, path, write(*work.Base), work.Base, nullptr, failure);
 }
 
 // One of the program's own files ("c:\orv.ucm" and the like) in the user's
@@ -394,40 +418,25 @@ void InstallExchangeCommands(TOvMDIClient& client) {
   static TOpenSaveData fodOpen, fodSave;
   client.WorkCommand(194, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
-    if (!work.Client) return;
-    fodOpen.Flags = TOpenSaveData::FileMustExist | TOpenSaveData::HideReadOnly;
-    fodOpen.SetFilter("FOD|*.fo2|");
-    fodOpen.FileName.clear();
-    if (TFileOpenDialog(Window(client), fodOpen).Execute() != IDOK) return;
+    std::string path;
+    if (!work.Client || !ChooseOpenFile(client, fodOpen, "FOD|*.fo2|", path)) return;
     TImportWindows windows(client);
-    ImportFODPair(work, Cp1251ToUtf8(fodOpen.FileName));
+    ImportFODPair(work, path);
   });
 
   static TOpenSaveData dxf, nxyOpen, nxy, xyn, marks, rk1, obj;
   client.WorkCommand(236, [&client] {
-    TExchangeWork work = ExchangeWorkOf(client);
-    if (!work.Client) return;
-    std::string path = ChooseSaveFile(client, dxf, "AutoCAD (DXF)|*.dxf|", OfferedName(client.FileName(), ".dxf"));
-    if (!path.empty())
-      PutFile(client, path, WriteDXF(*work.Base, ExportObjectsOf(client)), work.Base);
+    ExportChosenFile(client, dxf, "AutoCAD (DXF)|*.dxf|", ".dxf",
+                     [&client](const TDataTable& base) { return WriteDXF(base, ExportObjectsOf(client)); });
   });
   client.WorkCommand(198, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
     PutFile(client, OwnFile("c:\\orv.ucm"), WriteUCM(*work.Base, ExportObjectsOf(client)), work.Base);
   });
-  client.WorkCommand(219, [&client] {
-    TExchangeWork work = ExchangeWorkOf(client);
-    if (!work.Client) return;
-    std::string path = ChooseSaveFile(client, nxy, "NXY|*.nxy|", OfferedName(client.FileName(), ".nxy"));
-    if (!path.empty()) PutFile(client, path, WriteNXY(*work.Base), work.Base);
-  });
+  client.WorkCommand(219, [&client] { ExportChosenFile(client, nxy, "NXY|*.nxy|", ".nxy", WriteNXY); });
   client.WorkCommand(232, [&client] {
-    TExchangeWork work = ExchangeWorkOf(client);
-    if (!work.Client) return;
-    std::string path = ChooseSaveFile(client, xyn, "XYN|*.xyn|", OfferedName(client.FileName(), ".xyn"));
-    if (!path.empty())
-      PutFile(client, path, WriteXYN(*work.Base), work.Base, nullptr, "Не могу создать файл");
+    ExportChosenFile(client, xyn, "XYN|*.xyn|", ".xyn", WriteXYN, "Не могу создать файл");
   });
   client.WorkCommand(237, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
@@ -442,33 +451,19 @@ void InstallExchangeCommands(TOvMDIClient& client) {
     if (!path.empty()) PutFile(client, path, WriteRK1(), nullptr);
   });
   client.WorkCommand(239, [&client] {
-    TExchangeWork work = ExchangeWorkOf(client);
-    if (!work.Client) return;
-    std::string path = ChooseSaveFile(client, obj, "RWO|*.RWO|", OfferedName(client.FileName(), ".RWO"));
-    if (!path.empty())
-      PutFile(client, path, WriteOBJ(*work.Base, ExportObjectsOf(client)), work.Base);
+    ExportChosenFile(client, obj, "RWO|*.RWO|", ".RWO",
+                     [&client](const TDataTable& base) { return WriteOBJ(base, ExportObjectsOf(client)); });
   });
   client.WorkCommand(218, [&client] {
-    TExchangeWork work = ExchangeWorkOf(client);
-    if (!work.Client) return;
-    nxyOpen.Flags = TOpenSaveData::FileMustExist | TOpenSaveData::HideReadOnly;
-    nxyOpen.SetFilter("NXY|*.nxy|");
-    nxyOpen.FileName.clear();
-    if (TFileOpenDialog(Window(client), nxyOpen).Execute() != IDOK) return;
-    ImportNXYFile(client, Cp1251ToUtf8(nxyOpen.FileName));
+    std::string path;
+    if (ExchangeWorkOf(client).Client && ChooseOpenFile(client, nxyOpen, "NXY|*.nxy|", path)) ImportNXYFile(client, path);
   });
   client.WorkCommand(193, [&client] { ImportKartexFile(client, ResolveDataPath("c:\\orv.ktx")); });
 
   client.WorkCommand(197, [&client] {
     if (!client.IsWorkOpen()) return;
-    fodSave.Flags = TOpenSaveData::OverwritePrompt | TOpenSaveData::HideReadOnly;
-    fodSave.SetFilter("ФОД|*.fo2|");
-    fodSave.FileName = Utf8ToCp1251(OfferedName(client.FileName(), ".fo2"));
-    if (TFileSaveDialog(Window(client), fodSave).Execute() != IDOK) {
-      TellNothingWritten(client, "отменено пользователем.");
-      return;
-    }
-    std::string chosen = Cp1251ToUtf8(fodSave.FileName);
+    const std::string chosen = ChooseSaveFile(client, fodSave, "ФОД|*.fo2|", OfferedName(client.FileName(), ".fo2"));
+    if (chosen.empty()) return;
     TDate today;
     ExportFODTo(client, OfferedName(chosen, ""), today.Day(), today.Month(), today.Year());
   });
