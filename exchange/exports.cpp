@@ -54,26 +54,41 @@ bool ArcPoints(const TWrittenPoints& points, const std::vector<std::string>& lis
   return s && mid && e;
 }
 
+// The entries of a contour in order up to the first one whose point (or one
+// of whose arc's points) is missing: `arc(m, start, middle, end)` for an arc
+// entry, `vertex(m, point)` for any other.
+template <class Arc, class Vertex>
+void WalkContour(const TWrittenPoints& points, const std::vector<std::string>& list, Arc arc, Vertex vertex) {
+  for (size_t m = 0; m < list.size(); ++m) {
+    if (IsArcEntry(list[m])) {
+      const TDataPoint *s, *mid, *e;
+      if (!ArcPoints(points, list, m, s, mid, e)) return;
+      arc(m, *s, *mid, *e);
+      continue;
+    }
+    const TDataPoint* p = points.Find(list[m]);
+    if (!p) return;
+    vertex(m, *p);
+  }
+}
+
 std::string Group(int code, const std::string& value) { return std::to_string(code) + "\r\n" + value + "\r\n"; }
 
 void DXFPolyline(std::string& out, const TWrittenPoints& points, const TExportContour& c, const char* layer, int colour) {
   out += "0\r\nPOLYLINE\r\n62\r\n" + std::to_string(colour) + "\r\n8\r\n" + layer + "\r\n70\r\n1\r\n66\r\n1\r\n";
-  const auto& list = c.Points;
   std::string closingBulge;  // an arc that starts at the last entry
-  for (size_t m = 0; m < list.size(); ++m) {
-    if (IsArcEntry(list[m])) {
-      const TDataPoint *s, *mid, *e;
-      if (!ArcPoints(points, list, m, s, mid, e)) break;
-      std::string bulge = "42\r\n" + FixedText(ArcBulge(s->Y, s->X, mid->Y, mid->X, e->Y, e->X), 8) + "\r\n";
-      if (m == 0) closingBulge = bulge;
-      else out += bulge;
-      continue;
-    }
-    const TDataPoint* p = points.Find(list[m]);
-    if (!p) break;
-    out += "0\r\nVERTEX\r\n10\r\n" + CoordinateText(p->Y) + "\r\n20\r\n" + CoordinateText(p->X) + "\r\n8\r\n" + layer + "\r\n";
-    if (m + 1 == list.size()) out += closingBulge;
-  }
+  WalkContour(
+      points, c.Points,
+      [&](size_t m, const TDataPoint& s, const TDataPoint& mid, const TDataPoint& e) {
+        std::string bulge = "42\r\n" + FixedText(ArcBulge(s.Y, s.X, mid.Y, mid.X, e.Y, e.X), 8) + "\r\n";
+        if (m == 0) closingBulge = bulge;
+        else out += bulge;
+      },
+      [&](size_t m, const TDataPoint& p) {
+        out += "0\r\nVERTEX\r\n10\r\n" + CoordinateText(p.Y) + "\r\n20\r\n" + CoordinateText(p.X) + "\r\n8\r\n" + layer +
+               "\r\n";
+        if (m + 1 == c.Points.size()) out += closingBulge;
+      });
   out += "0\r\nSEQEND\r\n";
 }
 
@@ -81,20 +96,14 @@ std::string XY(const TDataPoint& p) { return "xy=" + CoordinateText(p.Y) + "," +
 
 void UCMContour(std::string& out, const TWrittenPoints& points, const TExportContour& c) {
   out += "place lstring\r\n";
-  const auto& list = c.Points;
-  for (size_t m = 0; m < list.size(); ++m) {
-    if (IsArcEntry(list[m])) {
-      const TDataPoint *s, *mid, *e;
-      if (!ArcPoints(points, list, m, s, mid, e)) break;
-      out += "reset\r\nplace arc\r\n" + XY(*s) + XY(*mid) + XY(*e) + "place lstring\r\n" + XY(*e);
-      continue;
-    }
-    const TDataPoint* p = points.Find(list[m]);
-    if (!p) break;
-    out += XY(*p);
-  }
-  if (!list.empty())
-    if (const TDataPoint* first = points.Find(list.front())) out += XY(*first);
+  WalkContour(
+      points, c.Points,
+      [&out](size_t, const TDataPoint& s, const TDataPoint& mid, const TDataPoint& e) {
+        out += "reset\r\nplace arc\r\n" + XY(s) + XY(mid) + XY(e) + "place lstring\r\n" + XY(e);
+      },
+      [&out](size_t, const TDataPoint& p) { out += XY(p); });
+  if (!c.Points.empty())
+    if (const TDataPoint* first = points.Find(c.Points.front())) out += XY(*first);
   out += "reset\r\n";
 }
 
