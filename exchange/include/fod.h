@@ -132,6 +132,10 @@ class TFODAnalyser {
   int ReadHouse(TFODObject& o);
   int ReadCatalog(TFODObject& o);
   int ReadContour(std::vector<std::string>& points);
+  // Items each opened by "[", up to the "]" that closes their list: `item`
+  // reads one after its "[". `opening` is said where a "[" is missing,
+  // `failure` after an item that failed.
+  int ReadItems(const char* opening, const char* failure, const std::function<int()>& item);
   // The person reference at a land-user position; false outside the table.
   bool Subject(int position, int& kind, int& index) const;
   void TakeSubject(int kind, bool added, int count);
@@ -149,6 +153,9 @@ class TFODAnalyser {
  private:
   // Next token; 1 when it equals `expected`.
   bool Expect(const char* expected);
+  // The keyword `key` and its "="; else false after the message of what is
+  // missing (`missing`, by default "Ожидается ключевое слово <key>").
+  bool ExpectKey(const char* key, const char* missing = nullptr);
   // A point number of at most 20 characters; else a message and false.
   bool PointNumber(const char* token);
   int Fail(const char* message);
