@@ -717,6 +717,19 @@ int TFODAnalyser::ReadContour(std::vector<std::string>& points) {
   }
 }
 
+int TFODAnalyser::ReadContourAndArea(std::vector<std::string>& points, const char* what, size_t number) {
+  if (!ExpectKey("_КОНТУР")) return 1;
+  if (ReadContour(points)) return Fail("Ошибка в задании контура");
+  if (!ExpectKey("_ПЛОЩАДЬ")) return 1;
+  char buf[256];
+  if (!GetToken(buf) || !IsDouble(buf)) return Fail("Ожидается число с плавающей точкой в качестве площади");
+  char line[360];
+  std::snprintf(line, sizeof line, "Площадь %s %u объекта %u составляет %s кв.м.", what, unsigned(number),
+                unsigned(work_.ObjectsBefore + ObjectCount), buf);
+  Message(line);
+  return 0;
+}
+
 int TFODAnalyser::ReadHouse(TFODObject& o) {
   char buf[256];
   if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием экспликации");
@@ -731,14 +744,7 @@ int TFODAnalyser::ReadHouse(TFODObject& o) {
   if (ReadClassifier(&h.Material)) return Fail("Ошибка в задании классификатора материала");
   if (!ExpectKey("_НАЗНАЧЕНИЕ")) return 1;
   if (ReadClassifier(&h.Purpose)) return Fail("Ошибка в задании классификатора назначения");
-  if (!ExpectKey("_КОНТУР")) return 1;
-  if (ReadContour(h.Points)) return Fail("Ошибка в задании контура");
-  if (!ExpectKey("_ПЛОЩАДЬ")) return 1;
-  if (!GetToken(buf) || !IsDouble(buf)) return Fail("Ожидается число с плавающей точкой в качестве площади");
-  char line[360];
-  std::snprintf(line, sizeof line, "Площадь экспликации %u объекта %u составляет %s кв.м.", unsigned(o.Houses.size()),
-                unsigned(work_.ObjectsBefore + ObjectCount), buf);
-  Message(line);
+  if (ReadContourAndArea(h.Points, "экспликации", o.Houses.size())) return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания экспликации");
   return 0;
 }
@@ -766,14 +772,7 @@ int TFODAnalyser::ReadCatalog(TFODObject& o) {
   if (!ExpectKey("_ФУНКЦИЯ")) return 1;
   int function = 0;
   if (ReadClassifier(&function)) return Fail("Ошибка в задании классификатора функции");
-  if (!ExpectKey("_КОНТУР")) return 1;
-  if (ReadContour(p.Points)) return Fail("Ошибка в задании контура");
-  if (!ExpectKey("_ПЛОЩАДЬ")) return 1;
-  if (!GetToken(buf) || !IsDouble(buf)) return Fail("Ожидается число с плавающей точкой в качестве площади");
-  char line[360];
-  std::snprintf(line, sizeof line, "Площадь участка %u объекта %u составляет %s кв.м.", unsigned(o.Parcels.size()),
-                unsigned(work_.ObjectsBefore + ObjectCount), buf);
-  Message(line);
+  if (ReadContourAndArea(p.Points, "участка", o.Parcels.size())) return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания участка");
   return 0;
 }
@@ -806,25 +805,29 @@ void TFODAnalyser::TakeSubject(int kind, bool added, int count) {
   SubjectIndexes.push_back(added ? count - 1 : -1);
 }
 
-int TFODAnalyser::ReadPhisicalSubject() {
+namespace {
+
+// The next token into a text field of a person, kept as far as the field
+// holds it; false when there is none.
+template <size_t N>
+bool ReadField(TFODAnalyser& reader, char (&field)[N]) {
   char buf[256];
+  if (!reader.GetToken(buf)) return false;
+  CopyField(field, buf);
+  return true;
+}
+
+}  // namespace
+
+int TFODAnalyser::ReadPhisicalSubject() {
   if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием физического лица");
   auto s = std::make_unique<TPhisicalSubject>();
-  // Each text is kept as far as its field holds it.
-  auto text = [&](char* field, size_t size) {
-    if (!GetToken(buf)) return false;
-    CopyField(field, size, buf);
-    return true;
-  };
-  if (!text(s->FullName, sizeof s->FullName) || !text(s->ShortName, sizeof s->ShortName) ||
-      !text(s->BirthYear, sizeof s->BirthYear))
-    return 1;
+  if (!ReadField(*this, s->FullName) || !ReadField(*this, s->ShortName) || !ReadField(*this, s->BirthYear)) return 1;
   int docType = -1;
   if (ReadClassifier(&docType)) return Fail("Ошибка в задании классификатора типа документа");
   s->DocType = docType;
-  if (!text(s->DocNumber, sizeof s->DocNumber) || !text(s->DocSeries, sizeof s->DocSeries) ||
-      !text(s->IssuedBy, sizeof s->IssuedBy) || !text(s->IssueDate, sizeof s->IssueDate) ||
-      !text(s->Address, sizeof s->Address) || !text(s->Note, sizeof s->Note))
+  if (!ReadField(*this, s->DocNumber) || !ReadField(*this, s->DocSeries) || !ReadField(*this, s->IssuedBy) ||
+      !ReadField(*this, s->IssueDate) || !ReadField(*this, s->Address) || !ReadField(*this, s->Note))
     return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания физического лица (возможно, пропущены поля)");
   if (!work_.PhisicalSubjects) return 0;
@@ -834,17 +837,10 @@ int TFODAnalyser::ReadPhisicalSubject() {
 }
 
 int TFODAnalyser::ReadUridicalSubject() {
-  char buf[256];
   if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием юридического лица");
   auto s = std::make_unique<TUridicalSubject>();
-  auto text = [&](char* field, size_t size) {
-    if (!GetToken(buf)) return false;
-    CopyField(field, size, buf);
-    return true;
-  };
-  if (!text(s->FullName, sizeof s->FullName) || !text(s->ShortName, sizeof s->ShortName) ||
-      !text(s->RegNumber, sizeof s->RegNumber) || !text(s->LegalAddress, sizeof s->LegalAddress) ||
-      !text(s->Note, sizeof s->Note))
+  if (!ReadField(*this, s->FullName) || !ReadField(*this, s->ShortName) || !ReadField(*this, s->RegNumber) ||
+      !ReadField(*this, s->LegalAddress) || !ReadField(*this, s->Note))
     return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания юридического лица (возможно, пропущены поля)");
   if (!work_.UridicalSubjects) return 0;

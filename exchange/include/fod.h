@@ -132,6 +132,9 @@ class TFODAnalyser {
   int ReadHouse(TFODObject& o);
   int ReadCatalog(TFODObject& o);
   int ReadContour(std::vector<std::string>& points);
+  // "_КОНТУР = ..." and "_ПЛОЩАДЬ = ..." of a building or parcel, the area
+  // told in the log under `what` ("экспликации", "участка") and its number.
+  int ReadContourAndArea(std::vector<std::string>& points, const char* what, size_t number);
   // Items each opened by "[", up to the "]" that closes their list: `item`
   // reads one after its "[". `opening` is said where a "[" is missing,
   // `failure` after an item that failed.
