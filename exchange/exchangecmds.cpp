@@ -289,9 +289,9 @@ bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& b
   return false;
 }
 
-// An export command of one file: the save dialog over `data` offering
-// `offered`, then the file `write` makes of the base put in place (`failure`
-// says it could not be).
+// An export command of one file: the save dialog over `data` offering the
+// work's name with `extension`, then the file `write` makes of the base put
+// in place (`failure` says it could not be).
 void ExportChosenFile(TOvMDIClient& client, TOpenSaveData& data, const char* filter, const char* extension,
                       const std::function<std::string(const TDataTable&)>& write,
                       const char* failure = "Не могу открыть файл") {
@@ -456,7 +456,8 @@ void InstallExchangeCommands(TOvMDIClient& client) {
   });
   client.WorkCommand(218, [&client] {
     std::string path;
-    if (ExchangeWorkOf(client).Client && ChooseOpenFile(client, nxyOpen, "NXY|*.nxy|", path)) ImportNXYFile(client, path);
+    if (!ExchangeWorkOf(client).Client || !ChooseOpenFile(client, nxyOpen, "NXY|*.nxy|", path)) return;
+    ImportNXYFile(client, path);
   });
   client.WorkCommand(193, [&client] { ImportKartexFile(client, ResolveDataPath("c:\\orv.ktx")); });
 
