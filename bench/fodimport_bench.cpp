@@ -1,5 +1,6 @@
 // The message window of a new work taking many lines, as a long import
-// writes them; and importing a topo-register file of many land objects into a
+// writes them; the ФОД export of a full base with many land objects; and
+// importing a topo-register file of many land objects into a
 // new work of the program, with its message window open: every object names an accepting land
 // user and a representative that the file's land-user table lacks, so each
 // adds two warnings to the log beside its parcel's area line. The counters give
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "datatable.h"
 #include "exchangecmds.h"
@@ -106,6 +108,48 @@ void BM_ImportMissingPersons(benchmark::State& state) {
   SetProfileDirectory("");
 }
 
+// The pair of a full base (10,000 points) and `objects` land objects, each
+// with its boundary marks, an agreement boundary, a building and a parcel of
+// points spread over the base, built as the export builds it.
+void BM_ExportFOD(benchmark::State& state) {
+  const int objects = int(state.range(0));
+  TDataTable base;
+  for (int i = 0; i < TDataTable::MaxPoints; ++i)
+    base.AddPoint(std::to_string(i + 1).c_str(), 1000.0 + i % 100, 2000.0 + i / 100, pkUser);
+  std::vector<TFODObject> list(static_cast<size_t>(objects));
+  for (int k = 0; k < objects; ++k) {
+    TFODObject& o = list[size_t(k)];
+    o.LandUserKind = 2, o.LandUserIndex = 0;
+    o.ActLandUserKind = 2, o.ActLandUserIndex = 0;
+    o.ActRepKind = 2, o.ActRepIndex = 0;
+    auto name = [k](int i) { return std::to_string((k * 7 + i * 13) % TDataTable::MaxPoints + 1); };
+    for (int i = 0; i < 4; ++i) {
+      o.Marks.push_back(name(i));
+      o.MarkCodes.push_back(1);
+    }
+    o.Agreement.push_back({name(0) + " " + name(1) + " " + name(2), 2, 0, 2, 0, 1});
+    TFODHouse h;
+    TFODParcel p;
+    for (int i = 0; i < 8; ++i) {
+      h.Points.push_back(name(i));
+      p.Points.push_back(i == 3 ? "@" + name(i) : name(i));
+    }
+    p.Regime = 1;
+    o.Houses = {h};
+    o.Parcels = {p};
+  }
+  TExchangeWork work;
+  work.Base = &base;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    TFODFiles files = BuildFODFiles(work, TFODExportValues{}, list);
+    if (!files.Problem.empty()) std::abort();
+    bytes = files.Topo.size();
+    benchmark::DoNotOptimize(files);
+  }
+  state.counters["topo_MB"] = double(bytes) / (1 << 20);
+}
+
 // `lines` lines added to the open message window of a new work, one by one,
 // each bringing the window to its last line as the log does.
 void BM_MessageLines(benchmark::State& state) {
@@ -135,6 +179,7 @@ void BM_MessageLines(benchmark::State& state) {
   SetProfileDirectory("");
 }
 
+BENCHMARK(BM_ExportFOD)->Unit(benchmark::kMillisecond)->Arg(1000);
 BENCHMARK(BM_MessageLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_ImportMissingPersons)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1000)->Arg(2000)->Arg(8000)->Arg(66000);
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "classificator.h"
@@ -61,10 +62,14 @@ void TellExchange(TOvMDIClient& client, std::string line) {
   client.SetStatusText(line.c_str());
 }
 
-// The closing line of an export, naming the points it left out.
-void TellWritten(TOvMDIClient& client, const std::vector<std::string>& paths, const std::string& leftOut) {
+// The closing line of an export that was written, naming the points of
+// `base` it left out (with `marksOf`, those of the boundary marks); no base
+// for a file that holds none of its points.
+void TellWritten(TOvMDIClient& client, const std::vector<std::string>& paths, const TDataTable* base,
+                 const TExportObjects* marksOf = nullptr) {
   std::string line = paths.size() == 1 ? "Экспорт: записан файл " : "Экспорт: записаны файлы ";
   for (size_t i = 0; i < paths.size(); ++i) line += (i ? ", " : "") + Utf8ToCp1251(paths[i]);
+  const std::string leftOut = base ? PointsLeftOutText(*base, marksOf) : std::string();
   if (!leftOut.empty()) line += ". " + leftOut;
   TellExchange(client, line);
 }
@@ -241,7 +246,7 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
     SayNotWritten(client, "Не могу открыть файл", put);
     return false;
   }
-  TellWritten(client, {topo, jurnal}, PointsLeftOutText(*work.Base));
+  TellWritten(client, {topo, jurnal}, work.Base);
   return true;
 }
 
@@ -260,17 +265,40 @@ std::string ChooseSaveFile(TOvMDIClient& client, TOpenSaveData& data, const char
   return Cp1251ToUtf8(data.FileName);
 }
 
-// Puts the file in place, or says that it could not; `leftOut` names the
-// points the file leaves out.
-bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& bytes, const std::string& leftOut,
-             const char* failure = "Не могу открыть файл") {
+// The open dialog over `data` for an import file; false when it was not
+// confirmed, else the chosen path.
+bool ChooseOpenFile(TOvMDIClient& client, TOpenSaveData& data, const char* filter, std::string& path) {
+  data.Flags = TOpenSaveData::FileMustExist | TOpenSaveData::HideReadOnly;
+  data.SetFilter(filter);
+  data.FileName.clear();
+  if (TFileOpenDialog(Window(client), data).Execute() != IDOK) return false;
+  path = Cp1251ToUtf8(data.FileName);
+  return true;
+}
+
+// Puts the file in place, or says that it could not (`failure`, the system's
+// reason after it); the closing line names the points of `base` left out.
+bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& bytes, const TDataTable* base,
+             const TExportObjects* marksOf = nullptr, const char* failure = "Не могу открыть файл") {
   const TFilesPut put = WriteWholeFile(path, bytes);
   if (put) {
-    TellWritten(client, {path}, leftOut);
+    TellWritten(client, {path}, base, marksOf);
     return true;
   }
   SayNotWritten(client, failure, put);
   return false;
+}
+
+// An export command of one file: the save dialog over `data` offering the
+// work's name with `extension`, then the file `write` makes of the base put
+// in place (`failure` says it could not be).
+void ExportChosenFile(TOvMDIClient& client, TOpenSaveData& data, const char* filter, const char* extension,
+                      const std::function<std::string(const TDataTable&)>& write,
+                      const char* failure = "Не могу открыть файл") {
+  TExchangeWork work = ExchangeWorkOf(client);
+  if (!work.Client) return;
+  const std::string path = ChooseSaveFile(client, data, filter, OfferedName(client.FileName(), extension));
+  if (!path.empty()) PutFile(client, path, write(*work.Base), work.Base, nullptr, failure);
 }
 
 // One of the program's own files ("c:\orv.ucm" and the like) in the user's
@@ -390,41 +418,25 @@ void InstallExchangeCommands(TOvMDIClient& client) {
   static TOpenSaveData fodOpen, fodSave;
   client.WorkCommand(194, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
-    if (!work.Client) return;
-    fodOpen.Flags = TOpenSaveData::FileMustExist | TOpenSaveData::HideReadOnly;
-    fodOpen.SetFilter("FOD|*.fo2|");
-    fodOpen.FileName.clear();
-    if (TFileOpenDialog(Window(client), fodOpen).Execute() != IDOK) return;
+    std::string path;
+    if (!work.Client || !ChooseOpenFile(client, fodOpen, "FOD|*.fo2|", path)) return;
     TImportWindows windows(client);
-    ImportFODPair(work, Cp1251ToUtf8(fodOpen.FileName));
+    ImportFODPair(work, path);
   });
 
   static TOpenSaveData dxf, nxyOpen, nxy, xyn, marks, rk1, obj;
   client.WorkCommand(236, [&client] {
-    TExchangeWork work = ExchangeWorkOf(client);
-    if (!work.Client) return;
-    std::string path = ChooseSaveFile(client, dxf, "AutoCAD (DXF)|*.dxf|", OfferedName(client.FileName(), ".dxf"));
-    if (!path.empty())
-      PutFile(client, path, WriteDXF(*work.Base, ExportObjectsOf(client)), PointsLeftOutText(*work.Base));
+    ExportChosenFile(client, dxf, "AutoCAD (DXF)|*.dxf|", ".dxf",
+                     [&client](const TDataTable& base) { return WriteDXF(base, ExportObjectsOf(client)); });
   });
   client.WorkCommand(198, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
     if (!work.Client) return;
-    PutFile(client, OwnFile("c:\\orv.ucm"), WriteUCM(*work.Base, ExportObjectsOf(client)),
-            PointsLeftOutText(*work.Base));
+    PutFile(client, OwnFile("c:\\orv.ucm"), WriteUCM(*work.Base, ExportObjectsOf(client)), work.Base);
   });
-  client.WorkCommand(219, [&client] {
-    TExchangeWork work = ExchangeWorkOf(client);
-    if (!work.Client) return;
-    std::string path = ChooseSaveFile(client, nxy, "NXY|*.nxy|", OfferedName(client.FileName(), ".nxy"));
-    if (!path.empty()) PutFile(client, path, WriteNXY(*work.Base), PointsLeftOutText(*work.Base));
-  });
+  client.WorkCommand(219, [&client] { ExportChosenFile(client, nxy, "NXY|*.nxy|", ".nxy", WriteNXY); });
   client.WorkCommand(232, [&client] {
-    TExchangeWork work = ExchangeWorkOf(client);
-    if (!work.Client) return;
-    std::string path = ChooseSaveFile(client, xyn, "XYN|*.xyn|", OfferedName(client.FileName(), ".xyn"));
-    if (!path.empty())
-      PutFile(client, path, WriteXYN(*work.Base), PointsLeftOutText(*work.Base), "Не могу создать файл");
+    ExportChosenFile(client, xyn, "XYN|*.xyn|", ".xyn", WriteXYN, "Не могу создать файл");
   });
   client.WorkCommand(237, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
@@ -432,40 +444,27 @@ void InstallExchangeCommands(TOvMDIClient& client) {
     std::string path = ChooseSaveFile(client, marks, "Межевые|*.nxy|", OwnFile("c:\\mz.nxy"));
     if (path.empty()) return;
     const TExportObjects objects = ExportObjectsOf(client);
-    PutFile(client, path, WriteMarks(*work.Base, objects), PointsLeftOutText(*work.Base, &objects));
+    PutFile(client, path, WriteMarks(*work.Base, objects), work.Base, &objects);
   });
   client.WorkCommand(238, [&client] {
     std::string path = ChooseSaveFile(client, rk1, "PK1|*.000|", OfferedName(client.FileName(), ".000"));
-    if (!path.empty()) PutFile(client, path, WriteRK1(), std::string());
+    if (!path.empty()) PutFile(client, path, WriteRK1(), nullptr);
   });
   client.WorkCommand(239, [&client] {
-    TExchangeWork work = ExchangeWorkOf(client);
-    if (!work.Client) return;
-    std::string path = ChooseSaveFile(client, obj, "RWO|*.RWO|", OfferedName(client.FileName(), ".RWO"));
-    if (!path.empty())
-      PutFile(client, path, WriteOBJ(*work.Base, ExportObjectsOf(client)), PointsLeftOutText(*work.Base));
+    ExportChosenFile(client, obj, "RWO|*.RWO|", ".RWO",
+                     [&client](const TDataTable& base) { return WriteOBJ(base, ExportObjectsOf(client)); });
   });
   client.WorkCommand(218, [&client] {
-    TExchangeWork work = ExchangeWorkOf(client);
-    if (!work.Client) return;
-    nxyOpen.Flags = TOpenSaveData::FileMustExist | TOpenSaveData::HideReadOnly;
-    nxyOpen.SetFilter("NXY|*.nxy|");
-    nxyOpen.FileName.clear();
-    if (TFileOpenDialog(Window(client), nxyOpen).Execute() != IDOK) return;
-    ImportNXYFile(client, Cp1251ToUtf8(nxyOpen.FileName));
+    std::string path;
+    if (!ExchangeWorkOf(client).Client || !ChooseOpenFile(client, nxyOpen, "NXY|*.nxy|", path)) return;
+    ImportNXYFile(client, path);
   });
   client.WorkCommand(193, [&client] { ImportKartexFile(client, ResolveDataPath("c:\\orv.ktx")); });
 
   client.WorkCommand(197, [&client] {
     if (!client.IsWorkOpen()) return;
-    fodSave.Flags = TOpenSaveData::OverwritePrompt | TOpenSaveData::HideReadOnly;
-    fodSave.SetFilter("ФОД|*.fo2|");
-    fodSave.FileName = Utf8ToCp1251(OfferedName(client.FileName(), ".fo2"));
-    if (TFileSaveDialog(Window(client), fodSave).Execute() != IDOK) {
-      TellNothingWritten(client, "отменено пользователем.");
-      return;
-    }
-    std::string chosen = Cp1251ToUtf8(fodSave.FileName);
+    const std::string chosen = ChooseSaveFile(client, fodSave, "ФОД|*.fo2|", OfferedName(client.FileName(), ".fo2"));
+    if (chosen.empty()) return;
     TDate today;
     ExportFODTo(client, OfferedName(chosen, ""), today.Day(), today.Month(), today.Year());
   });

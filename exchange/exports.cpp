@@ -3,9 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "angle.h"
 #include "codepage.h"
@@ -23,19 +25,17 @@ const char* const Layers[] = {"point", "point_name", "text", "building", "parcel
 
 std::string Name(const TDataPoint& p) { return FieldText(p.Name); }
 
-// A point the file may hold; a point left out is as missing from the base.
-const TDataPoint* Find(const TDataTable& base, const std::string& name) {
-  if (name.size() > 20) return nullptr;
-  int i = base.FindPoint(name.c_str());
-  return i < 0 || !PointWritten(base.Points[i]) ? nullptr : &base.Points[i];
+bool PointWritten(const TDataPoint& p) { return CoordinateFits(p.X) && CoordinateFits(p.Y); }
+
+// How many times the boundary marks of the objects name each point number.
+std::map<std::string, int> MarkNamings(const TExportObjects& objects) {
+  std::map<std::string, int> namings;
+  for (const TExportObject& o : objects)
+    for (const std::string& m : o.Marks) ++namings[m];
+  return namings;
 }
 
-bool IsMark(const TExportObjects& objects, const std::string& name) {
-  for (const TExportObject& o : objects)
-    for (const std::string& m : o.Marks)
-      if (m == name) return true;
-  return false;
-}
+bool IsMark(const std::map<std::string, int>& namings, const TDataPoint& p) { return namings.count(Name(p)) > 0; }
 
 // The middle point's number of an arc entry.
 std::string ArcPoint(const std::string& entry) { return entry.substr(1); }
@@ -45,56 +45,65 @@ bool IsArcEntry(const std::string& entry) { return !entry.empty() && entry[0] ==
 // closed, so the entries wrap around: the start is the entry before it (the
 // last one for the first entry), the end the entry after it (the first one
 // for the last entry). False when one of them is missing.
-bool ArcPoints(const TDataTable& base, const std::vector<std::string>& list, size_t m, const TDataPoint*& s,
+bool ArcPoints(const TWrittenPoints& points, const std::vector<std::string>& list, size_t m, const TDataPoint*& s,
                const TDataPoint*& mid, const TDataPoint*& e) {
   if (list.size() < 3) return false;
-  s = Find(base, m == 0 ? list.back() : list[m - 1]);
-  mid = Find(base, ArcPoint(list[m]));
-  e = Find(base, m + 1 == list.size() ? list.front() : list[m + 1]);
+  s = points.Find(m == 0 ? list.back() : list[m - 1]);
+  mid = points.Find(ArcPoint(list[m]));
+  e = points.Find(m + 1 == list.size() ? list.front() : list[m + 1]);
   return s && mid && e;
+}
+
+// The entries of a contour in order up to the first one whose point (or one
+// of whose arc's points) is missing: `arc(m, start, middle, end)` for an arc
+// entry, `vertex(m, point)` for any other.
+template <class Arc, class Vertex>
+void WalkContour(const TWrittenPoints& points, const std::vector<std::string>& list, Arc arc, Vertex vertex) {
+  for (size_t m = 0; m < list.size(); ++m) {
+    if (IsArcEntry(list[m])) {
+      const TDataPoint *s, *mid, *e;
+      if (!ArcPoints(points, list, m, s, mid, e)) return;
+      arc(m, *s, *mid, *e);
+      continue;
+    }
+    const TDataPoint* p = points.Find(list[m]);
+    if (!p) return;
+    vertex(m, *p);
+  }
 }
 
 std::string Group(int code, const std::string& value) { return std::to_string(code) + "\r\n" + value + "\r\n"; }
 
-void DXFPolyline(std::string& out, const TDataTable& base, const TExportContour& c, const char* layer, int colour) {
+void DXFPolyline(std::string& out, const TWrittenPoints& points, const TExportContour& c, const char* layer, int colour) {
   out += "0\r\nPOLYLINE\r\n62\r\n" + std::to_string(colour) + "\r\n8\r\n" + layer + "\r\n70\r\n1\r\n66\r\n1\r\n";
-  const auto& list = c.Points;
   std::string closingBulge;  // an arc that starts at the last entry
-  for (size_t m = 0; m < list.size(); ++m) {
-    if (IsArcEntry(list[m])) {
-      const TDataPoint *s, *mid, *e;
-      if (!ArcPoints(base, list, m, s, mid, e)) break;
-      std::string bulge = "42\r\n" + FixedText(ArcBulge(s->Y, s->X, mid->Y, mid->X, e->Y, e->X), 8) + "\r\n";
-      if (m == 0) closingBulge = bulge;
-      else out += bulge;
-      continue;
-    }
-    const TDataPoint* p = Find(base, list[m]);
-    if (!p) break;
-    out += "0\r\nVERTEX\r\n10\r\n" + CoordinateText(p->Y) + "\r\n20\r\n" + CoordinateText(p->X) + "\r\n8\r\n" + layer + "\r\n";
-    if (m + 1 == list.size()) out += closingBulge;
-  }
+  WalkContour(
+      points, c.Points,
+      [&](size_t m, const TDataPoint& s, const TDataPoint& mid, const TDataPoint& e) {
+        std::string bulge = "42\r\n" + FixedText(ArcBulge(s.Y, s.X, mid.Y, mid.X, e.Y, e.X), 8) + "\r\n";
+        if (m == 0) closingBulge = bulge;
+        else out += bulge;
+      },
+      [&](size_t m, const TDataPoint& p) {
+        out += "0\r\nVERTEX\r\n10\r\n" + CoordinateText(p.Y) + "\r\n20\r\n" + CoordinateText(p.X) + "\r\n8\r\n" + layer +
+               "\r\n";
+        if (m + 1 == c.Points.size()) out += closingBulge;
+      });
   out += "0\r\nSEQEND\r\n";
 }
 
 std::string XY(const TDataPoint& p) { return "xy=" + CoordinateText(p.Y) + "," + CoordinateText(p.X) + "\r\n"; }
 
-void UCMContour(std::string& out, const TDataTable& base, const TExportContour& c) {
+void UCMContour(std::string& out, const TWrittenPoints& points, const TExportContour& c) {
   out += "place lstring\r\n";
-  const auto& list = c.Points;
-  for (size_t m = 0; m < list.size(); ++m) {
-    if (IsArcEntry(list[m])) {
-      const TDataPoint *s, *mid, *e;
-      if (!ArcPoints(base, list, m, s, mid, e)) break;
-      out += "reset\r\nplace arc\r\n" + XY(*s) + XY(*mid) + XY(*e) + "place lstring\r\n" + XY(*e);
-      continue;
-    }
-    const TDataPoint* p = Find(base, list[m]);
-    if (!p) break;
-    out += XY(*p);
-  }
-  if (!list.empty())
-    if (const TDataPoint* first = Find(base, list.front())) out += XY(*first);
+  WalkContour(
+      points, c.Points,
+      [&out](size_t, const TDataPoint& s, const TDataPoint& mid, const TDataPoint& e) {
+        out += "reset\r\nplace arc\r\n" + XY(s) + XY(mid) + XY(e) + "place lstring\r\n" + XY(e);
+      },
+      [&out](size_t, const TDataPoint& p) { out += XY(p); });
+  if (!c.Points.empty())
+    if (const TDataPoint* first = points.Find(c.Points.front())) out += XY(*first);
   out += "reset\r\n";
 }
 
@@ -111,13 +120,31 @@ bool Coordinate(const std::string& text, double& v) {
 
 }  // namespace
 
-bool PointWritten(const TDataPoint& p) { return CoordinateFits(p.X) && CoordinateFits(p.Y); }
+TWrittenPoints::TWrittenPoints(const TDataTable& base) : base_(base), rows_(size_t(std::max(base.Count, 0)), -1) {
+  for (int i = 0; i < base.Count; ++i)
+    if (PointWritten(base.Points[i])) {
+      rows_[size_t(i)] = int(points_.size());
+      points_.push_back(&base.Points[i]);
+    }
+}
+
+int TWrittenPoints::Row(const std::string& name) const {
+  if (name.size() > 20) return -1;
+  const int i = base_.FindPoint(name.c_str());
+  return i < 0 || size_t(i) >= rows_.size() ? -1 : rows_[size_t(i)];
+}
+
+const TDataPoint* TWrittenPoints::Find(const std::string& name) const {
+  const int row = Row(name);
+  return row < 0 ? nullptr : points_[size_t(row)];
+}
 
 std::string PointsLeftOutText(const TDataTable& base, const TExportObjects* marksOf) {
+  const std::map<std::string, int> marks = marksOf ? MarkNamings(*marksOf) : std::map<std::string, int>();
   std::string list;
   for (int i = 0; i < base.Count; ++i) {
     const TDataPoint& p = base.Points[i];
-    if (PointWritten(p) || (marksOf && !IsMark(*marksOf, Name(p)))) continue;
+    if (PointWritten(p) || (marksOf && !IsMark(marks, p))) continue;
     const bool xFits = CoordinateFits(p.X);
     list += (list.empty() ? "" : ", ") + Name(p) + (xFits ? " (Y = " : " (X = ") +
             (std::isnan(xFits ? p.Y : p.X) ? std::string("не число") : FixedText(xFits ? p.Y : p.X, 2)) + ")";
@@ -145,15 +172,14 @@ double ArcBulge(double xs, double ys, double xm, double ym, double xe, double ye
 }
 
 std::string WriteDXF(const TDataTable& base, const TExportObjects& objects) {
+  const TWrittenPoints points(base);
   double maxX = 0, maxY = 0, minX = 0, minY = 0;
   bool first = true;
-  for (int i = 0; i < base.Count; ++i) {
-    const TDataPoint& p = base.Points[i];
-    if (!PointWritten(p)) continue;
-    if (first || p.X > maxX) maxX = p.X;
-    if (first || p.Y > maxY) maxY = p.Y;
-    if (first || p.X < minX) minX = p.X;
-    if (first || p.Y < minY) minY = p.Y;
+  for (const TDataPoint* p : points) {
+    if (first || p->X > maxX) maxX = p->X;
+    if (first || p->Y > maxY) maxY = p->Y;
+    if (first || p->X < minX) minX = p->X;
+    if (first || p->Y < minY) minY = p->Y;
     first = false;
   }
   // The code page is named, so that other readers take the texts (the point
@@ -166,23 +192,20 @@ std::string WriteDXF(const TDataTable& base, const TExportObjects& objects) {
   out += "0\r\nENDTAB\r\n0\r\nENDSEC\r\n";
   out += "0\r\nSECTION\r\n2\r\nBLOCKS\r\n0\r\nENDSEC\r\n";
   out += "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
-  for (int i = 0; i < base.Count; ++i) {
-    const TDataPoint& p = base.Points[i];
-    if (!PointWritten(p)) continue;
-    out += "0\r\nPOINT\r\n10\r\n" + CoordinateText(p.Y) + "\r\n20\r\n" + CoordinateText(p.X) + "\r\n62\r\n3\r\n8\r\npoint\r\n";
-  }
+  for (const TDataPoint* p : points)
+    out += "0\r\nPOINT\r\n10\r\n" + CoordinateText(p->Y) + "\r\n20\r\n" + CoordinateText(p->X) + "\r\n62\r\n3\r\n8\r\npoint\r\n";
   auto text = [&](const TDataPoint& p, const char* height, int colour, const char* layer) {
     std::string y = CoordinateText(p.Y), x = CoordinateText(p.X);
     out += "0\r\nTEXT\r\n1\r\n" + Name(p) + "\r\n10\r\n" + y + "\r\n20\r\n" + x + "\r\n40\r\n" + height + "\r\n11\r\n" +
            y + "\r\n21\r\n" + x + "\r\n62\r\n" + std::to_string(colour) + "\r\n8\r\n" + layer + "\r\n";
   };
-  for (int i = 0; i < base.Count; ++i)
-    if (PointWritten(base.Points[i])) text(base.Points[i], "0.5", 0, "point_name");
-  for (int i = 0; i < base.Count; ++i)
-    if (PointWritten(base.Points[i]) && IsMark(objects, Name(base.Points[i]))) text(base.Points[i], "1", 1, "text");
+  for (const TDataPoint* p : points) text(*p, "0.5", 0, "point_name");
+  const std::map<std::string, int> marks = MarkNamings(objects);
+  for (const TDataPoint* p : points)
+    if (IsMark(marks, *p)) text(*p, "1", 1, "text");
   for (const TExportObject& o : objects) {
-    for (const TExportContour& c : o.Parcels) DXFPolyline(out, base, c, "parcel", 4);
-    for (const TExportContour& c : o.Buildings) DXFPolyline(out, base, c, "building", 7);
+    for (const TExportContour& c : o.Parcels) DXFPolyline(out, points, c, "parcel", 4);
+    for (const TExportContour& c : o.Buildings) DXFPolyline(out, points, c, "building", 7);
   }
   for (const TExportObject& o : objects)
     for (const TExportContour& c : o.Parcels) out += c.DXFLabels;
@@ -191,22 +214,21 @@ std::string WriteDXF(const TDataTable& base, const TExportObjects& objects) {
 }
 
 std::string WriteUCM(const TDataTable& base, const TExportObjects& objects) {
+  const TWrittenPoints points(base);
   std::string out = "lv=10\r\nwt=2\r\nco=3\r\nlc=0\r\n";
-  for (int i = 0; i < base.Count; ++i)
-    if (PointWritten(base.Points[i])) out += "place point\r\n" + XY(base.Points[i]);
+  auto label = [&out](const TDataPoint& p) { out += "place text;" + Name(p) + "\r\n" + XY(p) + "reset\r\n"; };
+  for (const TDataPoint* p : points) out += "place point\r\n" + XY(*p);
   out += "lv=5\r\nwt=0\r\nco=0\r\nlc=0\r\nft=150\r\nth=0.5\r\ntw=0.5\r\nactive txj lt\r\n";
-  for (int i = 0; i < base.Count; ++i)
-    if (PointWritten(base.Points[i]))
-      out += "place text;" + Name(base.Points[i]) + "\r\n" + XY(base.Points[i]) + "reset\r\n";
+  for (const TDataPoint* p : points) label(*p);
   out += "lv=15\r\nwt=0\r\nco=0\r\nlc=0\r\nft=150\r\nth=1\r\ntw=1\r\nactive txj lt\r\n";
-  for (int i = 0; i < base.Count; ++i)
-    if (PointWritten(base.Points[i]) && IsMark(objects, Name(base.Points[i])))
-      out += "place text;" + Name(base.Points[i]) + "\r\n" + XY(base.Points[i]) + "reset\r\n";
+  const std::map<std::string, int> marks = MarkNamings(objects);
+  for (const TDataPoint* p : points)
+    if (IsMark(marks, *p)) label(*p);
   for (const TExportObject& o : objects) {
     out += "lv=11\r\nwt=0\r\nco=4\r\n";
-    for (const TExportContour& c : o.Parcels) UCMContour(out, base, c);
+    for (const TExportContour& c : o.Parcels) UCMContour(out, points, c);
     out += "lv=12\r\nwt=0\r\nco=7\r\n";
-    for (const TExportContour& c : o.Buildings) UCMContour(out, base, c);
+    for (const TExportContour& c : o.Buildings) UCMContour(out, points, c);
   }
   out += "lv=13\r\nwt=0\r\nco=0\r\n";
   return out;
@@ -214,37 +236,31 @@ std::string WriteUCM(const TDataTable& base, const TExportObjects& objects) {
 
 std::string WriteNXY(const TDataTable& base) {
   std::string out;
-  for (int i = 0; i < base.Count; ++i)
-    if (PointWritten(base.Points[i])) out += NXYLine(base.Points[i]);
+  for (const TDataPoint* p : TWrittenPoints(base)) out += NXYLine(*p);
   return out;
 }
 
 std::string WriteXYN(const TDataTable& base) {
   std::string out;
-  for (int i = 0; i < base.Count; ++i) {
-    const TDataPoint& p = base.Points[i];
-    if (PointWritten(p)) out += CoordinateText(p.X) + " " + CoordinateText(p.Y) + " " + Name(p) + "\r\n";
-  }
+  for (const TDataPoint* p : TWrittenPoints(base))
+    out += CoordinateText(p->X) + " " + CoordinateText(p->Y) + " " + Name(*p) + "\r\n";
   return out;
 }
 
 std::string WriteMarks(const TDataTable& base, const TExportObjects& objects) {
+  const std::map<std::string, int> marks = MarkNamings(objects);
   std::string out;
-  for (int i = 0; i < base.Count; ++i) {
-    if (!PointWritten(base.Points[i])) continue;
-    const std::string name = Name(base.Points[i]);
-    for (const TExportObject& o : objects)
-      for (const std::string& m : o.Marks)
-        if (m == name) out += NXYLine(base.Points[i]);
+  for (const TDataPoint* p : TWrittenPoints(base)) {
+    const auto named = marks.find(Name(*p));
+    if (named == marks.end()) continue;
+    const std::string line = NXYLine(*p);
+    for (int i = 0; i < named->second; ++i) out += line;
   }
   return out;
 }
 
 std::string WriteOBJ(const TDataTable& base, const TExportObjects& objects) {
-  std::string out = "POINTS_BEGIN\r\n";
-  for (int i = 0; i < base.Count; ++i)
-    if (PointWritten(base.Points[i])) out += NXYLine(base.Points[i]);
-  out += "POINTS_END\r\n";
+  std::string out = "POINTS_BEGIN\r\n" + WriteNXY(base) + "POINTS_END\r\n";
   for (size_t k = 0; k < objects.size(); ++k) {
     auto contours = [&](const std::vector<TExportContour>& list, const char* kind) {
       for (const TExportContour& c : list) {

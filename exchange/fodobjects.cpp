@@ -1,7 +1,6 @@
 // The land objects of the topo-register file: each an "_ОБЪЕКТ" block that
 // names its land users and points by their places in the two tables written
 // before it.
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -23,30 +22,13 @@ int LandUserNumber(int kind, int index, int naturalCount) {
   return -1;
 }
 
-// The row of each point of the base in the coordinate table, which leaves out
-// the points no reader would take (-1).
-std::vector<int> PointRows(const TDataTable& base) {
-  std::vector<int> rows(size_t(std::max(base.Count, 0)), -1);
-  int row = 0;
-  for (int i = 0; i < base.Count; ++i)
-    if (PointWritten(base.Points[i])) rows[size_t(i)] = row++;
-  return rows;
-}
-
-int PointRef(const TDataTable& base, const std::vector<int>& rows, const std::string& name) {
-  if (name.empty() || name.size() > 20) return -1;
-  const int i = base.FindPoint(name.c_str());
-  return i < 0 || size_t(i) >= rows.size() ? -1 : rows[size_t(i)];
-}
-
 // The contour's cells by their rows; false with the missing number.
-bool Contour(std::string& out, const TFODContour& c, const TDataTable& base, const std::vector<int>& rows,
-             std::string& missing) {
+bool Contour(std::string& out, const TFODContour& c, const TWrittenPoints& points, std::string& missing) {
   out += "_КОНТУР = [\r\n";
   for (const std::string& cell : c.Points) {
     bool arc = !cell.empty() && cell[0] == '@';
     std::string name = arc ? cell.substr(1) : cell;
-    int ref = PointRef(base, rows, name);
+    int ref = points.Row(name);
     if (ref < 0) {
       missing = name;
       return false;
@@ -69,9 +51,8 @@ std::vector<std::string> FodPrefixCuts(int prefix) {
   return cuts;
 }
 
-bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDataTable& base, int naturalCount,
+bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TWrittenPoints& points, int naturalCount,
                     std::vector<TFODMessage>& notes, TFODMessage& stop) {
-  const std::vector<int> rows = PointRows(base);
   auto fail = [&](std::string text, std::string caption = std::string()) {
     stop = {std::move(text), std::move(caption)};
     return false;
@@ -95,7 +76,7 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
   out += "_АКТ_СДАЧИ_МЗ = [ [\r\n";
   for (const std::string& mark : o.Marks) {
     if (mark.empty()) continue;
-    int ref = PointRef(base, rows, mark);
+    int ref = points.Row(mark);
     if (ref < 0) return fail("Не могу найти точку в м.з. при формировании ФОДа", mark);
     out += std::to_string(ref) + " ";
   }
@@ -119,7 +100,7 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
       size_t end = boundary.find(' ', at);
       std::string name = boundary.substr(at, end == std::string::npos ? std::string::npos : end - at);
       at = end == std::string::npos ? boundary.size() : end;
-      int ref = PointRef(base, rows, name);
+      int ref = points.Row(name);
       if (ref < 0) return fail(FormatText("Не могу найти межевой %s в протоколе согласования \r\nпри формировании ФОДа", name.c_str()));
       out += std::to_string(ref) + " ";
     }
@@ -142,7 +123,7 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
     out += "_ЭТАЖ = " + FodQuoted(h.Floors) + "\r\n";
     out += "_МАТЕРИАЛ = [ " + std::to_string(h.Material) + " ]\r\n";
     out += "_НАЗНАЧЕНИЕ = [ " + std::to_string(h.Purpose) + " ]\r\n";
-    if (!Contour(out, h, base, rows, missing)) return fail("Не могу найти точку в экспликации при формировании ФОДа", missing);
+    if (!Contour(out, h, points, missing)) return fail("Не могу найти точку в экспликации при формировании ФОДа", missing);
     out += "_ПЛОЩАДЬ = " + FixedText(h.Area, 2) + " \r\n]\r\n";
   }
   for (const TFODParcel& p : o.Parcels) {
@@ -150,7 +131,7 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TDa
     if (p.Regime > 1000) out += "_ТИП = 2\r\n_РЕЖИМ = [ " + std::to_string(p.Regime - 1000) + " ]\r\n";
     else out += "_ТИП = 1\r\n_РЕЖИМ = [ " + std::to_string(p.Regime) + " ]\r\n";
     out += "_ФУНКЦИЯ = [ 1 ]\r\n";
-    if (!Contour(out, p, base, rows, missing))
+    if (!Contour(out, p, points, missing))
       return fail(FormatText("Не могу найти точку %s в каталоге № %d  объекта № %d при формировании ФОДа", missing.c_str(),
                          p.Index + 1, number));
     out += "_ПЛОЩАДЬ = " + FixedText(p.Area, 2) + " \r\n]\r\n";

@@ -221,6 +221,16 @@ bool TFODAnalyser::Expect(const char* expected) {
   return GetToken(buf) && std::strcmp(buf, expected) == 0;
 }
 
+bool TFODAnalyser::ExpectKey(const char* key, const char* missing) {
+  if (!Expect(key)) {
+    Message(missing ? std::string(missing) : std::string("Ожидается ключевое слово ") + key);
+    return false;
+  }
+  if (Expect("=")) return true;
+  Message(std::string("Ожидается \"=\" после ключевого слова ") + key);
+  return false;
+}
+
 bool TFODAnalyser::PointNumber(const char* token) {
   if (std::strlen(token) <= NumberLimit) return true;
   Message(FormatText("Номер точки %s длиннее 20 символов", token));
@@ -231,8 +241,7 @@ bool TFODAnalyser::PointNumber(const char* token) {
 
 int TFODAnalyser::ReadCodePage() {
   char buf[256];
-  if (!Expect("_FILE")) return Fail("Ожидается ключевое слово _FILE");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _FILE");
+  if (!ExpectKey("_FILE")) return 1;
   if (!GetToken(buf)) return 1;
   int page = 0;
   for (const char* p = buf; *p >= '0' && *p <= '9' && page < 100000; ++p) page = page * 10 + (*p - '0');
@@ -241,8 +250,7 @@ int TFODAnalyser::ReadCodePage() {
 }
 
 int TFODAnalyser::ReadHeaderPart() {
-  if (!Expect("_ЗАГОЛОВОК_ФАЙЛА")) return Fail("Ожидается ключевое слово _ЗАГОЛОВОК_ФАЙЛА");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ЗАГОЛОВОК_ФАЙЛА");
+  if (!ExpectKey("_ЗАГОЛОВОК_ФАЙЛА")) return 1;
   if (!Expect("[")) return Fail("Ожидается \"[\" после ключевого слова _ЗАГОЛОВОК_ФАЙЛА");
   if (ReadHeader()) return Fail("Ошибка в содержательной части заголовка");
   if (!Expect("]")) return Fail("Ожидается \"]\" после заголовочной части файла");
@@ -251,27 +259,21 @@ int TFODAnalyser::ReadHeaderPart() {
 
 int TFODAnalyser::ReadHeader() {
   char buf[256];
-  if (!Expect("_ФОРМАТ")) return Fail("Ожидается ключевое слово _ФОРМАТ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ФОРМАТ");
+  if (!ExpectKey("_ФОРМАТ")) return 1;
   if (!Expect("ФОД")) return Fail("Формат не является ФОД-1");
-  if (!Expect("_ВЕРСИЯ")) return Fail("Ожидается ключевое слово _ВЕРСИЯ после поля _ФОРМАТ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ВЕРСИЯ");
+  if (!ExpectKey("_ВЕРСИЯ", "Ожидается ключевое слово _ВЕРСИЯ после поля _ФОРМАТ")) return 1;
   if (!Expect("1")) return Fail("Версия ФОДа не является ФОД-1");
-  if (!Expect("_РО")) return Fail("Ожидается ключевое слово _РО после поля _ВЕРСИЯ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _РО");
+  if (!ExpectKey("_РО", "Ожидается ключевое слово _РО после поля _ВЕРСИЯ")) return 1;
   if (!Expect("[")) return Fail("Ожидается \"[\" перед полем _РО");
   GetToken(buf);
   if (!Expect("]")) return Fail("Ожидается \"]\" после поля _РО");
-  if (!Expect("_ТГО")) return Fail("Ожидается ключевое слово _ТГО после поля _РО");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ТГО");
+  if (!ExpectKey("_ТГО", "Ожидается ключевое слово _ТГО после поля _РО")) return 1;
   if (!Expect("[")) return Fail("Ожидается \"[\" перед полем _ТГО");
   GetToken(buf);
   if (!Expect("]")) return Fail("Ожидается \"]\" после поля _ТГО");
-  if (!Expect("_ТИП_ФАЙЛА")) return Fail("Ожидается ключевое слово _ТИП_ФАЙЛА после поля _ТГО");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ТИП_ФАЙЛА");
+  if (!ExpectKey("_ТИП_ФАЙЛА", "Ожидается ключевое слово _ТИП_ФАЙЛА после поля _ТГО")) return 1;
   GetToken(buf);
-  if (!Expect("_ФОРМАТ_УГЛОВ")) return Fail("Ожидается ключевое слово _ФОРМАТ_УГЛОВ после поля _ТИП_ФАЙЛА");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ФОРМАТ_УГЛОВ");
+  if (!ExpectKey("_ФОРМАТ_УГЛОВ", "Ожидается ключевое слово _ФОРМАТ_УГЛОВ после поля _ТИП_ФАЙЛА")) return 1;
   if (!GetToken(buf) || !IsInt(buf) || !*buf) return Fail("Ожидается беззнаковое целое");
   // Any integer names its code ("04" is 4); leading zeros are passed over so
   // that a long one cannot overflow.
@@ -281,11 +283,9 @@ int TFODAnalyser::ReadHeader() {
   if (!unit) return Fail("Не удается определить формат угловых единиц");
   if (JurnalConfig) JurnalConfig->AngleUnit = unit;
   TAngle::Mode = unit;
-  if (!Expect("_ДАТА")) return Fail("Ожидается ключевое слово _ДАТА после поля _ФОРМАТ_УГЛОВ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ДАТА");
+  if (!ExpectKey("_ДАТА", "Ожидается ключевое слово _ДАТА после поля _ФОРМАТ_УГЛОВ")) return 1;
   GetToken(buf);
-  if (!Expect("_ШИФР")) return Fail("Ожидается ключевое слово _ШИФР после поля _ДАТА");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ШИФР");
+  if (!ExpectKey("_ШИФР", "Ожидается ключевое слово _ШИФР после поля _ДАТА")) return 1;
   if (GetToken(buf)) CopyField(WorkInfo.OrderCode, buf);
   if (!Expect("_ВЕРСИИ_КЛАССИФИКАТОРОВ"))
     return Fail("Ожидается ключевое слово _ВЕРСИИ_КЛАССИФИКАТОРОВ после поля _ШИФР");
@@ -340,8 +340,7 @@ int TFODAnalyser::ReadJurnalFile() {
 }
 
 int TFODAnalyser::ReadJurnalPart() {
-  if (!Expect("_ЖУРНАЛ")) return Fail("Ожидается ключевое слово _ЖУРНАЛ перед журнальной частью файла");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ЖУРНАЛ");
+  if (!ExpectKey("_ЖУРНАЛ", "Ожидается ключевое слово _ЖУРНАЛ перед журнальной частью файла")) return 1;
   if (!Expect("[")) return Fail("Ожидается \"[\" перед содержательной частью журнала");
   if (ReadJurnal()) return Fail("Ошибка в содержательной части журнала");
   return 0;
@@ -349,8 +348,7 @@ int TFODAnalyser::ReadJurnalPart() {
 
 int TFODAnalyser::ReadJurnal() {
   char buf[256];
-  if (!Expect("_КК_ИП")) return Fail("Ожидается ключевое слово _КК_ИП перед каталогом координат исходных пунктов");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _КК_ИП");
+  if (!ExpectKey("_КК_ИП", "Ожидается ключевое слово _КК_ИП перед каталогом координат исходных пунктов")) return 1;
   if (!Expect("[")) return Fail("Ожидается \"[\" перед каталогом координат исходных пунктов");
   if (ReadSourcePoints()) return Fail("Ошибка в каталоге координат исходных пунктов");
   bool ok = GetToken(buf);
@@ -369,8 +367,7 @@ int TFODAnalyser::ReadJurnal() {
   }
   if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _СДЕЛАЛ");
   GetToken(buf);
-  if (!Expect("_ПРОВЕРИЛ")) return Fail("Ожидается ключевое слово _ПРОВЕРИЛ после идентификации исполнителя");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ПРОВЕРИЛ");
+  if (!ExpectKey("_ПРОВЕРИЛ", "Ожидается ключевое слово _ПРОВЕРИЛ после идентификации исполнителя")) return 1;
   GetToken(buf);
   if (!Expect("]")) return Fail("Ожидается \"]\" после журнала");
   return 0;
@@ -406,14 +403,18 @@ void TFODAnalyser::AddPoint(const char* name, double x, double y, int kind) {
     work_.Base->AddPoint(name, x, y, kind);
 }
 
-int TFODAnalyser::ReadSourcePoints() {
+int TFODAnalyser::ReadItems(const char* opening, const char* failure, const std::function<int()>& item) {
   char buf[256];
   for (;;) {
-    if (!GetToken(buf)) return Fail("Ожидается \"[\" перед исходным ");
+    if (!GetToken(buf)) return Fail(opening);
     if (std::strcmp(buf, "]") == 0) return 0;
-    if (std::strcmp(buf, "[") != 0) return Fail("Ожидается \"[\" перед исходным ");
-    if (ReadSourcePoint()) return Fail("Ошибка в исходном пункте");
+    if (std::strcmp(buf, "[") != 0) return Fail(opening);
+    if (item()) return Fail(failure);
   }
+}
+
+int TFODAnalyser::ReadSourcePoints() {
+  return ReadItems("Ожидается \"[\" перед исходным ", "Ошибка в исходном пункте", [this] { return ReadSourcePoint(); });
 }
 
 int TFODAnalyser::ReadSourcePoint() {
@@ -429,13 +430,8 @@ int TFODAnalyser::ReadSourcePoint() {
 }
 
 int TFODAnalyser::ReadMeasurements(TPage* page) {
-  char buf[256];
-  for (;;) {
-    if (!GetToken(buf)) return Fail("Ожидается \"[\" перед измерениями ");
-    if (std::strcmp(buf, "]") == 0) return 0;
-    if (std::strcmp(buf, "[") != 0) return Fail("Ожидается \"[\" перед измерениями ");
-    if (ReadMeasurement(page)) return Fail("Ошибка в измерениях");
-  }
+  return ReadItems("Ожидается \"[\" перед измерениями ", "Ошибка в измерениях",
+                   [this, page] { return ReadMeasurement(page); });
 }
 
 int TFODAnalyser::ReadMeasurement(TPage* page) {
@@ -486,12 +482,10 @@ int TFODAnalyser::ReadTopoRegisterFile() {
   if (ReadCodePage()) return Fail("Oшибка в именной части файла");
   if (!Expect("[")) return Fail("Ожидается \"[\" после имени файла");
   if (ReadHeaderPart()) return Fail("Oшибка в заголовочной части файла");
-  if (!Expect("_ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ")) return Fail("Ожидается ключевое слово _ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ");
+  if (!ExpectKey("_ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ")) return 1;
   if (!Expect("[")) return Fail("Ожидается \"[\" после ключевого слова _ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ");
   if (ReadSubjectTable()) return Fail("Oшибка в таблице землепользователей");
-  if (!Expect("_ТАБЛИЦА_КООРДИНАТ")) return Fail("Ожидается ключевое слово _ТАБЛИЦА_КООРДИНАТ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ТАБЛИЦА_КООРДИНАТ");
+  if (!ExpectKey("_ТАБЛИЦА_КООРДИНАТ")) return 1;
   if (!Expect("[")) return Fail("Ожидается \"[\" после ключевого слова _ТАБЛИЦА_КООРДИНАТ");
   if (ReadCoordTable()) return Fail("Oшибка в таблице координат");
   for (;;) {
@@ -523,20 +517,15 @@ int TFODAnalyser::ReadObject() {
     else if (result == 0) Message("Земельный объект пропущен: эта версия программы не принимает земельные объекты");
     return result;
   };
-  if (!Expect("_ИДЕНТИФИКАЦИЯ_ОБЪЕКТА")) return done(Fail("Ожидается ключевое слово _ИДЕНТИФИКАЦИЯ_ОБЪЕКТА"));
-  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ИДЕНТИФИКАЦИЯ_ОБЪЕКТА"));
+  if (!ExpectKey("_ИДЕНТИФИКАЦИЯ_ОБЪЕКТА")) return done(1);
   if (ReadObjectID(o)) return done(Fail("Ошибка в идентификации объекта"));
-  if (!Expect("_ОПИСЬ_ДОКУМЕНТОВ")) return done(Fail("Ожидается ключевое слово _ОПИСЬ_ДОКУМЕНТОВ"));
-  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ОПИСЬ_ДОКУМЕНТОВ"));
+  if (!ExpectKey("_ОПИСЬ_ДОКУМЕНТОВ")) return done(1);
   if (ReadDocumentList()) return done(Fail("Ошибка в описи документов"));
-  if (!Expect("_ЭКСПЛИКАЦИЯ_ЗЕМЕЛЬ")) return done(Fail("Ожидается ключевое слово _ЭКСПЛИКАЦИЯ_ЗЕМЕЛЬ"));
-  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ЭКСПЛИКАЦИЯ_ЗЕМЕЛЬ"));
+  if (!ExpectKey("_ЭКСПЛИКАЦИЯ_ЗЕМЕЛЬ")) return done(1);
   if (ReadAreaByType(o)) return done(Fail("Ошибка в экспликации земель"));
-  if (!Expect("_АКТ_СДАЧИ_МЗ")) return done(Fail("Ожидается ключевое слово _АКТ_СДАЧИ_МЗ"));
-  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _АКТ_СДАЧИ_МЗ"));
+  if (!ExpectKey("_АКТ_СДАЧИ_МЗ")) return done(1);
   if (ReadMZAct(o)) return done(Fail("Ошибка в акте сдачи межевых знаков"));
-  if (!Expect("_ПРОТОКОЛ_СОГЛАСОВАНИЯ")) return done(Fail("Ожидается ключевое слово _ПРОТОКОЛ_СОГЛАСОВАНИЯ"));
-  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ПРОТОКОЛ_СОГЛАСОВАНИЯ"));
+  if (!ExpectKey("_ПРОТОКОЛ_СОГЛАСОВАНИЯ")) return done(1);
   if (ReadAgreementProt()) return done(Fail("Ошибка в протоколе согласования"));
   for (;;) {
     if (!GetToken(buf)) return done(Fail("Ожидается ключевое слово  _ЭКСПЛИКАЦИЯ или _УЧАСТОК или _СДЕЛАЛ"));
@@ -553,8 +542,7 @@ int TFODAnalyser::ReadObject() {
   }
   if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _СДЕЛАЛ"));
   GetToken(buf);
-  if (!Expect("_ПРОВЕРИЛ")) return done(Fail("Ожидается ключевое слово _ПРОВЕРИЛ после идентификации исполнителя"));
-  if (!Expect("=")) return done(Fail("Ожидается \"=\" после ключевого слова _ПРОВЕРИЛ"));
+  if (!ExpectKey("_ПРОВЕРИЛ", "Ожидается ключевое слово _ПРОВЕРИЛ после идентификации исполнителя")) return done(1);
   GetToken(buf);
   if (!Expect("]")) return done(Fail("Ожидается \"]\" после описания объекта"));
   return done(0);
@@ -601,14 +589,9 @@ int TFODAnalyser::ReadDocumentList() {
 }
 
 int TFODAnalyser::ReadAreaByType(TFODObject& o) {
-  char buf[256];
   if (!Expect("[")) return Fail("Ожидается \"[\" перед экспликацией земель по видам");
-  for (;;) {
-    if (!GetToken(buf)) return Fail("Ожидается \"[\" перед описанием земли ");
-    if (std::strcmp(buf, "]") == 0) return 0;
-    if (std::strcmp(buf, "[") != 0) return Fail("Ожидается \"[\" перед описанием земли ");
-    if (ReadAreaByTypeItem(o)) return Fail("Ошибка в полях описания земли");
-  }
+  return ReadItems("Ожидается \"[\" перед описанием земли ", "Ошибка в полях описания земли",
+                   [this, &o] { return ReadAreaByTypeItem(o); });
 }
 
 int TFODAnalyser::ReadAreaByTypeItem(TFODObject& o) {
@@ -627,11 +610,9 @@ int TFODAnalyser::ReadMZAct(TFODObject& o) {
   char buf[256];
   if (!Expect("[")) return Fail("Ожидается \"[\" перед актом сдачи межевых");
   if (ReadMZList(o)) return Fail("Ошибка в перечне межевых");
-  if (!Expect("_СДАЛ")) return Fail("Ожидается ключевое слово _СДАЛ после перечня межевых");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _СДАЛ");
+  if (!ExpectKey("_СДАЛ", "Ожидается ключевое слово _СДАЛ после перечня межевых")) return 1;
   GetToken(buf);
-  if (!Expect("_ПРИНЯЛ")) return Fail("Ожидается ключевое слово _ПРИНЯЛ после поля _СДАЛ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ПРИНЯЛ");
+  if (!ExpectKey("_ПРИНЯЛ", "Ожидается ключевое слово _ПРИНЯЛ после поля _СДАЛ")) return 1;
   int user = -1, rep = -1;
   if (ReadSubjectPair(&user, &rep)) return Fail("Ошибка в идентификации принимающего межевые");
   if (!Subject(user, o.ActLandUserKind, o.ActLandUserIndex)) {
@@ -690,14 +671,11 @@ int TFODAnalyser::ReadAgreementProt() {
 int TFODAnalyser::ReadAdjacentSubject() {
   int user = 0, rep = 0, status = 0;
   if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием смежного землепользователя");
-  if (!Expect("_ГРАНИЦА")) return Fail("Ожидается ключевое слово _ГРАНИЦА");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ГРАНИЦА");
+  if (!ExpectKey("_ГРАНИЦА")) return 1;
   if (ReadBoundaryMarks()) return Fail("Ошибка в задании границы");
-  if (!Expect("_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ")) return Fail("Ожидается ключевое слово _ЗЕМЛЕПОЛЬЗОВАТЕЛЬ ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ЗЕМЛЕПОЛЬЗОВАТЕЛЬ");
+  if (!ExpectKey("_ЗЕМЛЕПОЛЬЗОВАТЕЛЬ", "Ожидается ключевое слово _ЗЕМЛЕПОЛЬЗОВАТЕЛЬ ")) return 1;
   if (ReadSubjectPair(&user, &rep)) return Fail("Ошибка в идентификации землепользователя");
-  if (!Expect("_СТАТУС")) return Fail("Ожидается ключевое слово _СТАТУС ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _СТАТУС");
+  if (!ExpectKey("_СТАТУС", "Ожидается ключевое слово _СТАТУС ")) return 1;
   if (ReadClassifier(&status)) return Fail("Ошибка в задании статуса");
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания смежного землепользователя");
   return 0;
@@ -739,34 +717,34 @@ int TFODAnalyser::ReadContour(std::vector<std::string>& points) {
   }
 }
 
+int TFODAnalyser::ReadContourAndArea(std::vector<std::string>& points, const char* what, size_t number) {
+  if (!ExpectKey("_КОНТУР")) return 1;
+  if (ReadContour(points)) return Fail("Ошибка в задании контура");
+  if (!ExpectKey("_ПЛОЩАДЬ")) return 1;
+  char buf[256];
+  if (!GetToken(buf) || !IsDouble(buf)) return Fail("Ожидается число с плавающей точкой в качестве площади");
+  char line[360];
+  std::snprintf(line, sizeof line, "Площадь %s %u объекта %u составляет %s кв.м.", what, unsigned(number),
+                unsigned(work_.ObjectsBefore + ObjectCount), buf);
+  Message(line);
+  return 0;
+}
+
 int TFODAnalyser::ReadHouse(TFODObject& o) {
   char buf[256];
   if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием экспликации");
   o.Houses.emplace_back();
   TFODHouse& h = o.Houses.back();
   h.Index = int(o.Houses.size()) - 1;
-  if (!Expect("_НОМЕР")) return Fail("Ожидается ключевое слово _НОМЕР");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _НОМЕР");
+  if (!ExpectKey("_НОМЕР")) return 1;
   GetToken(buf);
-  if (!Expect("_ЭТАЖ")) return Fail("Ожидается ключевое слово _ЭТАЖ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ЭТАЖ");
+  if (!ExpectKey("_ЭТАЖ")) return 1;
   if (GetToken(buf)) h.Floors.assign(buf, strnlen(buf, 254));
-  if (!Expect("_МАТЕРИАЛ")) return Fail("Ожидается ключевое слово _МАТЕРИАЛ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _МАТЕРИАЛ");
+  if (!ExpectKey("_МАТЕРИАЛ")) return 1;
   if (ReadClassifier(&h.Material)) return Fail("Ошибка в задании классификатора материала");
-  if (!Expect("_НАЗНАЧЕНИЕ")) return Fail("Ожидается ключевое слово _НАЗНАЧЕНИЕ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _НАЗНАЧЕНИЕ");
+  if (!ExpectKey("_НАЗНАЧЕНИЕ")) return 1;
   if (ReadClassifier(&h.Purpose)) return Fail("Ошибка в задании классификатора назначения");
-  if (!Expect("_КОНТУР")) return Fail("Ожидается ключевое слово _КОНТУР");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _КОНТУР");
-  if (ReadContour(h.Points)) return Fail("Ошибка в задании контура");
-  if (!Expect("_ПЛОЩАДЬ")) return Fail("Ожидается ключевое слово _ПЛОЩАДЬ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ПЛОЩАДЬ");
-  if (!GetToken(buf) || !IsDouble(buf)) return Fail("Ожидается число с плавающей точкой в качестве площади");
-  char line[360];
-  std::snprintf(line, sizeof line, "Площадь экспликации %u объекта %u составляет %s кв.м.", unsigned(o.Houses.size()),
-                unsigned(work_.ObjectsBefore + ObjectCount), buf);
-  Message(line);
+  if (ReadContourAndArea(h.Points, "экспликации", o.Houses.size())) return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания экспликации");
   return 0;
 }
@@ -777,12 +755,10 @@ int TFODAnalyser::ReadCatalog(TFODObject& o) {
   o.Parcels.emplace_back();
   TFODParcel& p = o.Parcels.back();
   p.Index = int(o.Parcels.size()) - 1;
-  if (!Expect("_ТИП")) return Fail("Ожидается ключевое слово _ТИП");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ТИП");
+  if (!ExpectKey("_ТИП")) return 1;
   if (!GetToken(buf) || !*buf || !IsInt(buf) || std::strlen(buf) > 10) return Fail("Ожидается беззнаковое целое ");
   long type = std::strtol(buf, nullptr, 10);
-  if (!Expect("_РЕЖИМ")) return Fail("Ожидается ключевое слово _РЕЖИМ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _РЕЖИМ");
+  if (!ExpectKey("_РЕЖИМ")) return 1;
   int key = -1;
   if (ReadClassifier(&key)) return Fail("Ошибка в задании классификатора режима");
   if (type == 1) p.Regime = key;
@@ -793,20 +769,10 @@ int TFODAnalyser::ReadCatalog(TFODObject& o) {
                   unsigned(o.Parcels.size()));
     Message(line);
   }
-  if (!Expect("_ФУНКЦИЯ")) return Fail("Ожидается ключевое слово _ФУНКЦИЯ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ФУНКЦИЯ");
+  if (!ExpectKey("_ФУНКЦИЯ")) return 1;
   int function = 0;
   if (ReadClassifier(&function)) return Fail("Ошибка в задании классификатора функции");
-  if (!Expect("_КОНТУР")) return Fail("Ожидается ключевое слово _КОНТУР");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _КОНТУР");
-  if (ReadContour(p.Points)) return Fail("Ошибка в задании контура");
-  if (!Expect("_ПЛОЩАДЬ")) return Fail("Ожидается ключевое слово _ПЛОЩАДЬ");
-  if (!Expect("=")) return Fail("Ожидается \"=\" после ключевого слова _ПЛОЩАДЬ");
-  if (!GetToken(buf) || !IsDouble(buf)) return Fail("Ожидается число с плавающей точкой в качестве площади");
-  char line[360];
-  std::snprintf(line, sizeof line, "Площадь участка %u объекта %u составляет %s кв.м.", unsigned(o.Parcels.size()),
-                unsigned(work_.ObjectsBefore + ObjectCount), buf);
-  Message(line);
+  if (ReadContourAndArea(p.Points, "участка", o.Parcels.size())) return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания участка");
   return 0;
 }
@@ -839,25 +805,29 @@ void TFODAnalyser::TakeSubject(int kind, bool added, int count) {
   SubjectIndexes.push_back(added ? count - 1 : -1);
 }
 
-int TFODAnalyser::ReadPhisicalSubject() {
+namespace {
+
+// The next token into a text field of a person, kept as far as the field
+// holds it; false when there is none.
+template <size_t N>
+bool ReadField(TFODAnalyser& reader, char (&field)[N]) {
   char buf[256];
+  if (!reader.GetToken(buf)) return false;
+  CopyField(field, buf);
+  return true;
+}
+
+}  // namespace
+
+int TFODAnalyser::ReadPhisicalSubject() {
   if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием физического лица");
   auto s = std::make_unique<TPhisicalSubject>();
-  // Each text is kept as far as its field holds it.
-  auto text = [&](char* field, size_t size) {
-    if (!GetToken(buf)) return false;
-    CopyField(field, size, buf);
-    return true;
-  };
-  if (!text(s->FullName, sizeof s->FullName) || !text(s->ShortName, sizeof s->ShortName) ||
-      !text(s->BirthYear, sizeof s->BirthYear))
-    return 1;
+  if (!ReadField(*this, s->FullName) || !ReadField(*this, s->ShortName) || !ReadField(*this, s->BirthYear)) return 1;
   int docType = -1;
   if (ReadClassifier(&docType)) return Fail("Ошибка в задании классификатора типа документа");
   s->DocType = docType;
-  if (!text(s->DocNumber, sizeof s->DocNumber) || !text(s->DocSeries, sizeof s->DocSeries) ||
-      !text(s->IssuedBy, sizeof s->IssuedBy) || !text(s->IssueDate, sizeof s->IssueDate) ||
-      !text(s->Address, sizeof s->Address) || !text(s->Note, sizeof s->Note))
+  if (!ReadField(*this, s->DocNumber) || !ReadField(*this, s->DocSeries) || !ReadField(*this, s->IssuedBy) ||
+      !ReadField(*this, s->IssueDate) || !ReadField(*this, s->Address) || !ReadField(*this, s->Note))
     return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания физического лица (возможно, пропущены поля)");
   if (!work_.PhisicalSubjects) return 0;
@@ -867,17 +837,10 @@ int TFODAnalyser::ReadPhisicalSubject() {
 }
 
 int TFODAnalyser::ReadUridicalSubject() {
-  char buf[256];
   if (!Expect("[")) return Fail("Ожидается \"[\" перед описанием юридического лица");
   auto s = std::make_unique<TUridicalSubject>();
-  auto text = [&](char* field, size_t size) {
-    if (!GetToken(buf)) return false;
-    CopyField(field, size, buf);
-    return true;
-  };
-  if (!text(s->FullName, sizeof s->FullName) || !text(s->ShortName, sizeof s->ShortName) ||
-      !text(s->RegNumber, sizeof s->RegNumber) || !text(s->LegalAddress, sizeof s->LegalAddress) ||
-      !text(s->Note, sizeof s->Note))
+  if (!ReadField(*this, s->FullName) || !ReadField(*this, s->ShortName) || !ReadField(*this, s->RegNumber) ||
+      !ReadField(*this, s->LegalAddress) || !ReadField(*this, s->Note))
     return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания юридического лица (возможно, пропущены поля)");
   if (!work_.UridicalSubjects) return 0;
@@ -887,13 +850,8 @@ int TFODAnalyser::ReadUridicalSubject() {
 }
 
 int TFODAnalyser::ReadCoordTable() {
-  char buf[256];
-  for (;;) {
-    if (!GetToken(buf)) return Fail("Ожидается \"[\" перед описанием пункта ");
-    if (std::strcmp(buf, "]") == 0) return 0;
-    if (std::strcmp(buf, "[") != 0) return Fail("Ожидается \"[\" перед описанием пункта ");
-    if (ReadCoordPoint()) return Fail("Ошибка в описании пункта");
-  }
+  return ReadItems("Ожидается \"[\" перед описанием пункта ", "Ошибка в описании пункта",
+                   [this] { return ReadCoordPoint(); });
 }
 
 int TFODAnalyser::ReadCoordPoint() {

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "angle.h"
 #include "classificator.h"
@@ -76,13 +78,14 @@ int KindCode(int kind) {
   }
 }
 
-// The mark code of the first boundary-mark row, in object order, that names
-// this point; null when no row does.
-const int* FirstMark(const std::vector<TFODObject>& objects, const std::string& name) {
+// Each point number named as a boundary mark, with the mark code of the first
+// row, in object order, that names it (null when that row has none).
+std::map<std::string, const int*> FirstMarks(const std::vector<TFODObject>& objects) {
+  std::map<std::string, const int*> marks;
   for (const TFODObject& o : objects)
     for (size_t row = 0; row < o.Marks.size(); ++row)
-      if (o.Marks[row] == name) return row < o.MarkCodes.size() ? &o.MarkCodes[row] : nullptr;
-  return nullptr;
+      marks.emplace(o.Marks[row], row < o.MarkCodes.size() ? &o.MarkCodes[row] : nullptr);
+  return marks;
 }
 
 }  // namespace
@@ -120,14 +123,13 @@ std::string FodAngleText(double radians) {
   }
 }
 
-std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const char* fieldWorker,
+std::string WriteJurnalFOD(const TFieldBook& book, const TWrittenPoints& points, const char* fieldWorker,
                            const char* checker) {
   std::string out = "_ЖУРНАЛ =\t[\t_КК_ИП =\t[\r\n";
-  for (int i = 0; i < base.Count; ++i) {
-    const TDataPoint& p = base.Points[i];
-    if (p.Kind != pkSource || !PointWritten(p)) continue;
-    out += " [ " + PadRight(FodBareValue(LatinToCyr(FieldText(p.Name))), 20) + "  " + PadLeft(FixedText(p.X, 3), 10) +
-           "  " + PadLeft(FixedText(p.Y, 3), 10) + " ]\r\n";
+  for (const TDataPoint* p : points) {
+    if (p->Kind != pkSource) continue;
+    out += " [ " + PadRight(FodBareValue(LatinToCyr(FieldText(p->Name))), 20) + "  " +
+           PadLeft(FixedText(p->X, 3), 10) + "  " + PadLeft(FixedText(p->Y, 3), 10) + " ]\r\n";
   }
   out += "] \r\n";
   for (const TPage* page : book.Pages) {
@@ -165,25 +167,28 @@ TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& value
     for (int i = 0; i < work.UridicalSubjects->Count(); ++i) WriteUridical(topo, *(*work.UridicalSubjects)[i]);
   topo += " ]\r\n";
   topo += "_ТАБЛИЦА_КООРДИНАТ = [\r\n";
+  // The rows of the table, by which the objects name their points; the
+  // journal file's source points are of them.
+  std::optional<TWrittenPoints> points;
+  if (work.Base) points.emplace(*work.Base);
   std::unique_ptr<TClassificator> markKinds;
-  if (work.Base)
-    for (int i = 0; i < work.Base->Count; ++i) {
-      const TDataPoint& p = work.Base->Points[i];
-      // Left out of the table, and so out of the rows the objects name.
-      if (!PointWritten(p)) continue;
+  const std::map<std::string, const int*> marks = FirstMarks(objects);
+  if (points)
+    for (const TDataPoint* p : *points) {
       int markCode = 1;
-      if (const int* mark = FirstMark(objects, FieldText(p.Name))) {
+      const auto named = marks.find(FieldText(p->Name));
+      if (named != marks.end() && named->second) {
         if (!markKinds) markKinds = std::make_unique<TClassificator>(ClassifierFile("qlf_04.qlf").c_str());
-        markCode = markKinds->GetSValue(*mark);
+        markCode = markKinds->GetSValue(*named->second);
       }
-      topo += "[ " + FodBareValue(LatinToCyr(FieldText(p.Name))) + " " + CoordinateText(p.X) + " " + CoordinateText(p.Y) +
-              FormatText(" [ %d ] [ 1 ] [ %d  ] ]\r\n", KindCode(p.Kind), markCode);
+      topo += "[ " + FodBareValue(LatinToCyr(FieldText(p->Name))) + " " + CoordinateText(p->X) + " " +
+              CoordinateText(p->Y) + FormatText(" [ %d ] [ 1 ] [ %d  ] ]\r\n", KindCode(p->Kind), markCode);
     }
   topo += "]\r\n";
   const int naturalCount = work.PhisicalSubjects ? work.PhisicalSubjects->Count() : 0;
-  for (size_t k = 0; k < objects.size() && work.Base; ++k) {
+  for (size_t k = 0; k < objects.size() && points; ++k) {
     TFODMessage stop;
-    if (!WriteObjectFOD(topo, objects[k], int(k) + 1, *work.Base, naturalCount, files.Notes, stop)) {
+    if (!WriteObjectFOD(topo, objects[k], int(k) + 1, *points, naturalCount, files.Notes, stop)) {
       files.Problem = stop.Text;
       files.ProblemCaption = stop.Caption;
       return files;
@@ -193,8 +198,8 @@ TFODFiles BuildFODFiles(const TExchangeWork& work, const TFODExportValues& value
 
   std::string& jurnal = files.Jurnal;
   jurnal = Header(true, values);
-  if (work.Book && work.Base)
-    jurnal += WriteJurnalFOD(*work.Book, *work.Base, FieldText(WorkInfo.FieldWorker).c_str(),
+  if (work.Book && points)
+    jurnal += WriteJurnalFOD(*work.Book, *points, FieldText(WorkInfo.FieldWorker).c_str(),
                              FieldText(WorkInfo.Checker).c_str());
   Close(jurnal);
   return files;

@@ -32,11 +32,28 @@ struct TExportObject {
 };
 using TExportObjects = std::vector<TExportObject>;
 
-// Every export leaves out the points that no reader of ours (nor the plan)
-// would take: a coordinate that is no number or lies beyond MaxCoordinate. A
-// contour meets such a point as one missing from the base.
+// The points of the base an export writes, in base order. Every export
+// leaves out the points that no reader of ours (nor the plan) would take: a
+// coordinate that is no number or lies beyond MaxCoordinate. A contour meets
+// such a point as one missing from the base. A point's place in the list is
+// its row in the coordinate table of the ФОД pair. Made once per export; it
+// refers to the base, which must outlive it and stay unchanged meanwhile.
 struct TDataPoint;
-bool PointWritten(const TDataPoint& p);
+class TWrittenPoints {
+ public:
+  explicit TWrittenPoints(const TDataTable& base);
+  std::vector<const TDataPoint*>::const_iterator begin() const { return points_.begin(); }
+  std::vector<const TDataPoint*>::const_iterator end() const { return points_.end(); }
+  // The point of this number, or its row; null (-1) when the base has no such
+  // point or the export leaves it out.
+  const TDataPoint* Find(const std::string& name) const;
+  int Row(const std::string& name) const;
+
+ private:
+  const TDataTable& base_;
+  std::vector<const TDataPoint*> points_;
+  std::vector<int> rows_;  // by place in the base, -1 for a point left out
+};
 // The sentence that names the points an export of the base left out (with
 // `marksOf`, only those named as boundary marks); "" when none.
 std::string PointsLeftOutText(const TDataTable& base, const TExportObjects* marksOf = nullptr);

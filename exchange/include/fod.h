@@ -17,6 +17,7 @@
 
 class TDataTable;
 class TFieldBook;
+class TWrittenPoints;
 class TMessageLog;
 class TOvMDIClient;
 struct TFODObject;
@@ -64,9 +65,9 @@ std::string FodAngleText(double radians);
 int FodAngleCode(int angleUnit);
 int AngleUnitOfFodCode(int code);
 
-// The field-book section of the journal file: the source points, the
+// The field-book section of the journal file: the source points written, the
 // stations, the traverses and the two names (CR LF line ends).
-std::string WriteJurnalFOD(const TFieldBook& book, const TDataTable& base, const char* fieldWorker,
+std::string WriteJurnalFOD(const TFieldBook& book, const TWrittenPoints& points, const char* fieldWorker,
                            const char* checker);
 
 // One ФОД file read into the work. The constructor does the whole import;
@@ -131,6 +132,13 @@ class TFODAnalyser {
   int ReadHouse(TFODObject& o);
   int ReadCatalog(TFODObject& o);
   int ReadContour(std::vector<std::string>& points);
+  // "_КОНТУР = ..." and "_ПЛОЩАДЬ = ..." of a building or parcel, the area
+  // told in the log under `what` ("экспликации", "участка") and its number.
+  int ReadContourAndArea(std::vector<std::string>& points, const char* what, size_t number);
+  // Items each opened by "[", up to the "]" that closes their list: `item`
+  // reads one after its "[". `opening` is said where a "[" is missing,
+  // `failure` after an item that failed.
+  int ReadItems(const char* opening, const char* failure, const std::function<int()>& item);
   // The person reference at a land-user position; false outside the table.
   bool Subject(int position, int& kind, int& index) const;
   void TakeSubject(int kind, bool added, int count);
@@ -148,6 +156,9 @@ class TFODAnalyser {
  private:
   // Next token; 1 when it equals `expected`.
   bool Expect(const char* expected);
+  // The keyword `key` and its "="; else false after the message of what is
+  // missing (`missing`, by default "Ожидается ключевое слово <key>").
+  bool ExpectKey(const char* key, const char* missing = nullptr);
   // A point number of at most 20 characters; else a message and false.
   bool PointNumber(const char* token);
   int Fail(const char* message);
@@ -224,9 +235,10 @@ std::string FodLandArea(double area);
 // The address-prefix key cut to its first 2, 4, 6 and 8 digits (a seven-digit
 // key with a "0" before it).
 std::vector<std::string> FodPrefixCuts(int prefix);
-// Appends one "_ОБЪЕКТ" block; false after the message that stops the
-// export. Messages that let it go on are added to `notes`.
-bool WriteObjectFOD(std::string& out, const TFODObject& object, int number, const TDataTable& base,
+// Appends one "_ОБЪЕКТ" block, naming points by their rows among `points`;
+// false after the message that stops the export. Messages that let it go on
+// are added to `notes`.
+bool WriteObjectFOD(std::string& out, const TFODObject& object, int number, const TWrittenPoints& points,
                     int naturalCount, std::vector<TFODMessage>& notes, TFODMessage& stop);
 
 // What the export writes beside the work's data.

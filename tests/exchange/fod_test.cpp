@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "exchangetest.h"
+#include "exports.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST_F(ExchangeTest, SectionWritesSourcePointsStationsAndTraversesByteForByte) {
       "_СДЕЛАЛ =   \"Иванов\" \r\n"
       "_ПРОВЕРИЛ =   \"О\"\"Нил\" \r\n"
       "]\r\n";
-  std::string section = WriteJurnalFOD(book, base, "Иванов", "О\"Нил");
+  std::string section = WriteJurnalFOD(book, TWrittenPoints(base), "Иванов", "О\"Нил");
   EXPECT_EQ(section, expected);
   EXPECT_EQ(section.find(" [ Н1"), 24u);
   EXPECT_EQ(section.find("\r\n", 24) - 24, 49u);

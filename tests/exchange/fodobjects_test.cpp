@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "exchangetest.h"
+#include "exports.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(ExchangeTest, ObjectBlockNamesLandUsersAndPointsByTheirPlaces) {
   std::string out;
   std::vector<TFODMessage> notes;
   TFODMessage stop;
-  ASSERT_TRUE(WriteObjectFOD(out, o, 1, base, 5, notes, stop));
+  ASSERT_TRUE(WriteObjectFOD(out, o, 1, TWrittenPoints(base), 5, notes, stop));
   EXPECT_TRUE(notes.empty());
   EXPECT_EQ(out.rfind("\r\n_ОБЪЕКТ = [ \r\n_ИДЕНТИФИКАЦИЯ_ОБЪЕКТА = [\r\n5\r\n"
                       "[ \"190000\" 07 \"\" 0780 \"\" 078010 \"\" 07801000 \"\" 42 \"\" \"д. 5\" ]\r\n ] \r\n"
@@ -96,7 +97,7 @@ TEST_F(ExchangeTest, ObjectBlockNamesLandUsersAndPointsByTheirPlaces) {
   // row up by one.
   base.Points[base.FindPoint("00")].X = std::nan("");
   out.clear();
-  ASSERT_TRUE(WriteObjectFOD(out, o, 1, base, 5, notes, stop));
+  ASSERT_TRUE(WriteObjectFOD(out, o, 1, TWrittenPoints(base), 5, notes, stop));
   EXPECT_NE(out.find("_АКТ_СДАЧИ_МЗ = [ [\r\n6 ]"), std::string::npos);
   EXPECT_NE(out.find("_ГРАНИЦА = [ 1 2 3  ]"), std::string::npos);
   EXPECT_NE(out.find("_КОНТУР = [\r\n1  [ 6 ] 3 ]"), std::string::npos) << out;
@@ -126,7 +127,7 @@ TEST_F(ExchangeTest, ObjectMessagesStopTheExportOrLetItGoOn) {
     std::string out;
     std::vector<TFODMessage> notes;
     TFODMessage stop;
-    bool ok = WriteObjectFOD(out, c.object, 2, base, 0, notes, stop);
+    bool ok = WriteObjectFOD(out, c.object, 2, TWrittenPoints(base), 0, notes, stop);
     EXPECT_EQ(ok, !*c.stop) << c.stop;
     EXPECT_EQ(stop.Text, c.stop);
     EXPECT_EQ(stop.Caption, c.caption) << c.stop;
@@ -175,6 +176,10 @@ TEST_F(ExchangeTest, ExportWithObjectsMarksItsPointsOrStopsWithNothingToWrite) {
 
 TEST_F(ExchangeTest, ObjectsReadBackAsFarAsTheFileCarriesThem) {
   for (const char* name : {"10", "11", "12", "13"}) base.AddPoint(name, 1, 2, pkUser);
+  // A point the coordinate table leaves out, before the points the objects
+  // name: their references still name them.
+  base.AddPoint("1", 1, 2, pkUser);
+  base.Points[base.FindPoint("1")].Y = std::nan("");
   auto* person = new TPhisicalSubject;
   phisical.Add(person);
   auto* firm = new TUridicalSubject;
