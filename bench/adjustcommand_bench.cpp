@@ -33,6 +33,8 @@
 // brought forward, the windows of the work refilled) is some 20 ms.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -40,6 +42,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,9 +68,22 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The windows the set-up closed are deleted now, as the program's own loop
+// deletes them when it gets the turn back, not during the command.
 void Settle() {
   auto start = std::chrono::steady_clock::now();
   while (SecondsSince(start) < 0.1) TApplication::PumpWaitingMessages();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// From within the message loop, as a user's key reaches a command.
+void RunInLoop(const std::function<void()>& command) {
+  QEventLoop loop;
+  QTimer::singleShot(0, [&] {
+    command();
+    loop.quit();
+  });
+  loop.exec();
 }
 
 std::string outPath;
@@ -75,6 +91,7 @@ unsigned gridSeed = 5;
 // --stretches: every stretch without a pump over 100 ms on stderr, with the
 // last line of the log when it ended.
 bool showStretches = false;
+bool again = false;
 
 void WriteOut(const TWork& work, const std::string& path) {
   std::FILE* out = std::fopen(path.c_str(), "w");
@@ -129,6 +146,12 @@ void BM_AdjustCommand(benchmark::State& state) {
     // adjust_bench's run without windows cancels it.
     SetModalScript([](ModalRequest&) { return int(IDCANCEL); });
     Settle();
+    // --again: the F9 measured is the session's second, on the work the
+    // first left; the program's first paints and first calls are behind it.
+    if (again) {
+      RunInLoop([&] { app.Client->RouteCommand(128); });
+      Settle();
+    }
 
     auto last = std::chrono::steady_clock::now();
     double longest = 0, lastCpu = ProcessSeconds(), longestCpu = 0;
@@ -151,7 +174,7 @@ void BM_AdjustCommand(benchmark::State& state) {
     const double start = ProcessSeconds();
     lastCpu = start;
     state.ResumeTiming();
-    app.Client->RouteCommand(128);
+    RunInLoop([&] { app.Client->RouteCommand(128); });
     state.PauseTiming();
     command = ProcessSeconds() - start;
     longest = std::max(longest, SecondsSince(last));
@@ -185,6 +208,8 @@ int main(int argc, char** argv) {
       outPath = argv[i] + 6;
     else if (std::strcmp(argv[i], "--stretches") == 0)
       showStretches = true;
+    else if (std::strcmp(argv[i], "--again") == 0)
+      again = true;
     else if (std::strncmp(argv[i], "--seed=", 7) == 0)
       gridSeed = static_cast<unsigned>(std::strtoul(argv[i] + 7, nullptr, 10));
     else

@@ -13,15 +13,31 @@
 #include "angle.h"
 #include "memblock.h"
 
+namespace {
+int64_t turnInterval = 50'000'000;  // ns
+
+int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+TAdjustProgress::TAdjustProgress() : lastTurn_(Now()) {}
+
+bool TAdjustProgress::StopTest() {
+  Pump();
+  lastTurn_ = Now();
+  return Stopped();
+}
+
 void TAdjustProgress::PumpWhenDue() {
-  constexpr int64_t kEvery = 50'000'000;  // ns
-  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::steady_clock::now().time_since_epoch())
-                          .count();
-  if (now - lastTurn_ < kEvery) return;
+  const int64_t now = Now();
+  if (now - lastTurn_ < turnInterval) return;
   lastTurn_ = now;
   Pump();
 }
+
+void TAdjustProgress::SetTurnInterval(int64_t nanoseconds) { turnInterval = nanoseconds; }
 
 const char* const kMsgStopped = "Операция прервана пользователем.";
 const char* const kMsgDistorted = "Ошибка : Сеть искажена.Невозможно уравнять её.";
@@ -359,8 +375,7 @@ int BuildResidualOperator(unsigned m, unsigned k, unsigned n, const double* desi
     }
     for (unsigned i = i0; i < i1; ++i) residualOperator[size_t(i) * m + i] = diagonal[i - i0];
     progress.SetRect(uint64_t(i1) * i1, total);
-    // The run holds the work: between its steps the windows paint and "Стоп" is heard.
-    progress.Pump();
+    progress.PumpWhenDue();
     if (progress.Stopped()) return 0;
   }
   return 1;
@@ -387,8 +402,7 @@ std::vector<double> ComputeCorrections(unsigned m, unsigned k, unsigned n, const
       corrections[c - k] = d;
     }
     progress.SetRect(2ull * p, 2ull * n);
-    // The run holds the work: between its steps the windows paint and "Стоп" is heard.
-    progress.Pump();
+    progress.PumpWhenDue();
   }
   return corrections;
 }
@@ -402,8 +416,7 @@ void ComputeResiduals(unsigned m, const double* residualOperator, const double* 
     if (l != 0.0)
       for (unsigned b = 0; b < m; ++b) residuals[b] += row[b] * l;
     progress.SetRect(a, m);
-    // The run holds the work: between its steps the windows paint and "Стоп" is heard.
-    progress.Pump();
+    progress.PumpWhenDue();
   }
   for (unsigned b = 0; b < m; ++b) Check(residuals[b]);
 }
@@ -753,8 +766,7 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
         applied[2 * p] += corrections[2 * p];
         applied[2 * p + 1] += corrections[2 * p + 1];
         progress.SetRect(2ull * p, 2ull * n);
-        // The run holds the work: between its steps the windows paint and "Стоп" is heard.
-        progress.Pump();
+        progress.PumpWhenDue();
       }
     } catch (...) {
       return false;

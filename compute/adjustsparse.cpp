@@ -86,17 +86,13 @@ struct TRow {
 // thousands of points the nested dissection leaves a third less fill, and
 // the selected inverse's work goes with the fill. It is taken by blocks of
 // columns that share their rows, the blocks' products by the linear algebra
-// library, on the calling thread. The factor is then read out as the
-// columns of unit L below the diagonal (rows ascending) and the pivots,
-// through the same bounds as Eigen's, so that the rest reads one form for
-// both ways.
+// library, on a thread of their own (WhilePumping). The factor is then read
+// out as the columns of unit L below the diagonal (rows ascending) and the
+// pivots, through the same bounds as Eigen's, so that the rest reads one
+// form for both ways.
 class TOrderedFactor {
  public:
   TOrderedFactor() {
-    // The library runs parts of the factorisation on threads that wait by
-    // spinning; on a busy machine or one core they cost more than they give,
-    // and nothing else in the program runs on such threads.
-    omp_set_max_active_levels(0);
     cholmod_start(&common_);
     SuiteSparse_config.malloc_func = LibraryMalloc;
     SuiteSparse_config.calloc_func = LibraryCalloc;
@@ -228,6 +224,9 @@ class TOrderedFactor {
   template <class F>
   static void WhilePumping(TAdjustProgress& progress, F step) {
     std::future<void> done = std::async(std::launch::async, [&step] {
+      // The library would run parts of the work on further threads that wait
+      // by spinning; on a busy machine or one core they cost more than they
+      // give. The setting belongs to the thread that asks, so it is made here.
       omp_set_max_active_levels(0);
       step();
     });
@@ -439,15 +438,13 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
   for (unsigned c = 0; c < d.u; ++c)
     if (!(built[c] > 0.0) || !std::isfinite(built[c])) throw 0;
   progress.SetRect(1, 4);
-  // The run holds the work: between its steps the windows paint and "Стоп" is heard.
-  progress.Pump();
+  progress.PumpWhenDue();
 
   if (d.simplicial) {
     d.factor.analyzePattern(d.normal);
     if (d.factor.info() != Eigen::Success) throw 0;
     progress.SetRect(2, 4);
-    // The run holds the work: between its steps the windows paint and "Стоп" is heard.
-    progress.Pump();
+    progress.PumpWhenDue();
     d.factor.factorize(d.normal);
     if (d.factor.info() != Eigen::Success) throw 0;
     const TSparse& L = d.factor.matrixL().nestedExpression();
@@ -466,8 +463,7 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
     d.ordered = ordered_.get();
     d.ordered->Factorize(d.normal, same, progress);
     progress.SetRect(2, 4);
-    // The run holds the work: between its steps the windows paint and "Стоп" is heard.
-    progress.Pump();
+    progress.PumpWhenDue();
     d.order.assign(d.ordered->Order(), d.ordered->Order() + d.u);
     d.ordered->Expose(d.first, d.last, &d.row, &d.value, d.pivots, &d.slots);
     d.perm.assign(d.u, 0);
@@ -494,8 +490,7 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
     if (!(pivot > kDependentColumn * kDependentColumn * built[c]) || !std::isfinite(pivot)) throw 0;
   }
   progress.SetRect(4, 4);
-  // The run holds the work: between its steps the windows paint and "Стоп" is heard.
-  progress.Pump();
+  progress.PumpWhenDue();
   return 1;
 }
 
@@ -646,8 +641,7 @@ int TSparseAdjustment::Redundancy(const TEquationSystem& s, double* redundancy,
     }
     if (j0 / 64 != j1 / 64 || j0 == 0) {
       progress.SetRect(uint64_t(d.u - j0) * (d.u - j0), uint64_t(d.u) * d.u);
-      // The run holds the work: between its steps the windows paint and "Стоп" is heard.
-      progress.Pump();
+      progress.PumpWhenDue();
       if (progress.Stopped()) return 0;
     }
     j1 = j0;

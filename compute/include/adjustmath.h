@@ -42,6 +42,7 @@
 // Progress dialog, message pump and stop flag of a running computation.
 class TAdjustProgress {
  public:
+  TAdjustProgress();
   virtual ~TAdjustProgress() = default;
   virtual void SetText(const char* text) {}
   virtual void ResetRect() {}
@@ -51,17 +52,18 @@ class TAdjustProgress {
   // The stop flag, as the progress dialog left it.
   virtual bool Stopped() { return false; }
   // Pumps, then tells whether the user asked to stop.
-  bool StopTest() {
-    Pump();
-    return Stopped();
-  }
-  // A turn of the pump once some 50 ms have passed since the last turn made
-  // here: the long loops outside the numerical steps call it at every step,
-  // so that "Стоп" and a close are answered while they run.
+  bool StopTest();
+  // A turn of the pump once some 50 ms have passed since the run began or
+  // since the last turn of this or of StopTest. The run holds the work, and its loops call this after every row,
+  // point or unknown: between its steps the windows paint and "Стоп" and a
+  // close are answered, while a turn is not paid for at every step.
   void PumpWhenDue();
+  // The least time between two turns of PumpWhenDue; zero makes every call
+  // a turn (tests that take the run at each of its steps).
+  static void SetTurnInterval(int64_t nanoseconds);
 
  private:
-  int64_t lastTurn_ = 0;  // steady clock, nanoseconds
+  int64_t lastTurn_;  // steady clock, nanoseconds
 };
 
 // The message window as the computation sees it.

@@ -41,6 +41,8 @@ void TCalcDialog::SetRect(int done, int total) {
   std::string bar(size_t(percent / 5), '|');
   char line[64];
   std::snprintf(line, sizeof line, "%3d %%  %s", percent, bar.c_str());
+  // Most steps leave the share as it was: the box is not laid out again.
+  if (progressText_ == line) return;
   progressText_ = line;
   progress_->SetText(progressText_.c_str());
 }

@@ -17,6 +17,10 @@
 
 namespace {
 
+// Every step of a run is a turn of the pump here, so that a stop or a close
+// can come at any of them.
+const bool kEveryStepATurn = (TAdjustProgress::SetTurnInterval(0), true);
+
 std::string Utf8(const std::string& s) { return Cp1251ToUtf8(s); }
 
 // The base of points as it stands, for comparison.

@@ -17,6 +17,10 @@
 
 namespace {
 
+// Every step of a run is a turn of the pump here, so that a stop or a close
+// can come at any of them.
+const bool kEveryStepATurn = (TAdjustProgress::SetTurnInterval(0), true);
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSecond = kPi / (180.0 * 3600.0);
 constexpr double kDirectionError = 0.00003427632667;  // radians

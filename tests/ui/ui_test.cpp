@@ -1315,3 +1315,61 @@ TEST(FileDialog, EachFilterShowsItsPatternOnce) {
             u(u8"Журналы (*.jrn);;Все файлы (*.*);;Резервные (*.old)"));
   EXPECT_EQ(QtFilter("DXF|*.dxf;*.dwg|"), u(u8"DXF (*.dxf *.dwg)"));
 }
+
+// A disabled top-level window hears neither the keys nor the pointer, and
+// its windows keep their look (nothing is greyed); another top-level window,
+// as the progress box of a run, is heard meanwhile. Enabled again, it hears.
+TEST(EnableWindow, ADisabledTopWindowTakesNoInputAndKeepsItsLook) {
+  TTestApp app;
+  auto top = std::make_unique<TOpenWindow>(nullptr, "top");
+  auto box = std::make_unique<TOpenWindow>(nullptr, "box");
+  for (TOpenWindow* t : {top.get(), box.get()}) {
+    t->Attr.Style = WS_POPUP | WS_VISIBLE;
+    t->Attr.W = 200;
+    t->Attr.H = 120;
+  }
+  auto* inner = new TOpenWindow(top.get(), nullptr);
+  auto* button = new TOpenWindow(box.get(), nullptr);
+  for (TOpenWindow* w : {inner, button}) {
+    w->Attr.Style = WS_CHILD | WS_VISIBLE;
+    w->Attr.X = 10, w->Attr.Y = 10, w->Attr.W = 100, w->Attr.H = 60;
+  }
+  std::vector<std::string> heard;
+  auto listen = [&heard](TOpenWindow* w, const char* name) {
+    for (uint msg : {uint(WM_LBUTTONDOWN), uint(WM_KEYDOWN), uint(WM_MOUSEWHEEL)})
+      w->Message(msg, [&heard, name, msg](TParam1, TParam2) {
+        heard.push_back(std::string(name) + (msg == WM_LBUTTONDOWN ? " click" : msg == WM_KEYDOWN ? " key" : " wheel"));
+        return TResult(0);
+      });
+  };
+  listen(inner, "inner");
+  listen(button, "button");
+  top->Create();
+  box->Create();
+  Pump(30);
+  auto poke = [](TWindow* w) {
+    QWidget* q = NativeOf(w, false);
+    QPointF at(5, 7);
+    QMouseEvent press(QEvent::MouseButtonPress, at, q->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(q, &press);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(q, &key);
+    QWheelEvent wheel(at, q->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(q, &wheel);
+  };
+  EXPECT_FALSE(top->EnableWindow(false));
+  EXPECT_FALSE(top->IsWindowEnabled());
+  EXPECT_TRUE(inner->IsWindowEnabled());  // its own state, as it was
+  EXPECT_TRUE(NativeOf(inner, false)->isEnabled());  // not greyed
+  poke(inner);
+  poke(button);
+  EXPECT_EQ(heard, (std::vector<std::string>{"button click", "button key", "button wheel"}));
+  heard.clear();
+  EXPECT_TRUE(top->EnableWindow(true));
+  EXPECT_TRUE(top->IsWindowEnabled());
+  poke(inner);
+  EXPECT_EQ(heard, (std::vector<std::string>{"inner click", "inner key", "inner wheel"}));
+  top->Destroy();
+  box->Destroy();
+}

@@ -41,6 +41,10 @@
 
 namespace holdscan {
 
+// Every step of a run is a turn of the pump here, so that a stop or a close
+// can come at any of them.
+const bool kEveryStepATurn = (TAdjustProgress::SetTurnInterval(0), true);
+
 enum class Way { CloseWork, Exit, MainWindow, ProgressBox };
 
 const char* WayName(Way way) {

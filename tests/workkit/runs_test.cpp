@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -230,6 +232,43 @@ TEST_F(SampleRuns, TheBaseWindowListsTheBaseAfterARun) {
     ASSERT_GE(list->GetSelIndex(), 0);
     EXPECT_EQ(Work().Base.Points[list->GetSelIndex()].Name, name);
   }
+}
+
+// While F9 runs, the program's window takes neither a click nor a key (the
+// base window's chosen line stays), while a click on "Стоп" in the progress
+// box stops the run.
+TEST_F(SampleRuns, AClickOnStopStopsTheRunWhileTheProgramTakesNoInput) {
+  TListBox* list = Work().BaseWindow->List;
+  list->SetSelIndex(2);
+  QWidget* lines = nullptr;  // the list's innermost widget
+  for (QWidget* q : QApplication::allWidgets())
+    if (TWindow::FromNative(q) == list && !q->inherits("QScrollBar") && (!lines || lines->isAncestorOf(q))) lines = q;
+  ASSERT_NE(lines, nullptr);
+  bool clicked = false;
+  AtTurn(2, [&] {
+    const QPointF top(4, 4);
+    QMouseEvent press(QEvent::MouseButtonPress, top, lines->mapToGlobal(top), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(lines, &press);
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QApplication::sendEvent(lines, &home);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      for (auto* button : w->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text() == QString::fromUtf16(u"Стоп")) {
+          const QPointF at = QRectF(button->rect()).center();
+          QMouseEvent down(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+          QMouseEvent up(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                         Qt::NoModifier);
+          QApplication::sendEvent(button, &down);
+          QApplication::sendEvent(button, &up);
+          clicked = true;
+        }
+  });
+  client->RouteCommand(128);
+  ASSERT_TRUE(clicked);
+  EXPECT_EQ(LastLine(), "Сеть не уравнена. Операция прервана пользователем.");
+  EXPECT_EQ(list->GetSelIndex(), 2);
 }
 
 // The progress box is on the screen, "Стоп" painted, before the

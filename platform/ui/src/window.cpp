@@ -152,6 +152,32 @@ class TSurfaceWidget : public QWidget {
 
  protected:
   TWindowImpl* I() const { return owner_ ? owner_->GetImpl() : nullptr; }
+  // A destroyed window's widget lives on until its deletion comes round, and
+  // its window may be gone by then: once its window is destroyed (owner_
+  // cleared) it hears nothing more of what its window would be told.
+  bool event(QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::Resize:
+      case QEvent::Paint:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Enter:
+      case QEvent::Leave:
+      case QEvent::Wheel:
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+      case QEvent::Close:
+        if (!owner_) return true;
+        break;
+      default:
+        break;
+    }
+    return QWidget::event(e);
+  }
   void paintEvent(QPaintEvent* e) override {
     if (!I()) return;
     I()->EnsureSurface(e->rect());
@@ -505,6 +531,9 @@ void TWindow::Destroy(int) {
   forget(this);
   SendMessage(WM_DESTROY);
   w->hide();
+  if (auto* own = dynamic_cast<TSurfaceWidget*>(w)) own->owner_ = nullptr;
+  for (QWidget* c : w->findChildren<QWidget*>())
+    if (auto* s = dynamic_cast<TSurfaceWidget*>(c)) s->owner_ = nullptr;
   w->deleteLater();
   impl_->ReleaseSurface();
   impl_->destroying = false;
@@ -814,7 +843,12 @@ bool TWindow::ShowWindow(int cmd) {
     case SW_HIDE: w->hide(); break;
     case SW_SHOWMINIMIZED: case SW_MINIMIZE: case SW_SHOWMINNOACTIVE: w->showMinimized(); break;
     case SW_SHOWMAXIMIZED: w->showMaximized(); break;
-    case SW_RESTORE: case SW_SHOWNORMAL: w->showNormal(); break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+      // A window shown as it is already shown stays as it is.
+      if (!w->isVisible() || (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        w->showNormal();
+      break;
     default: w->show(); break;
   }
   return was;
@@ -822,13 +856,40 @@ bool TWindow::ShowWindow(int cmd) {
 bool TWindow::IsWindowVisible() const { return IsWindow() && impl_->widget->isVisible(); }
 bool TWindow::IsIconic() const { return IsWindow() && impl_->widget->isMinimized(); }
 bool TWindow::IsZoomed() const { return IsWindow() && impl_->widget->isMaximized(); }
+// A disabled top-level window takes no input, and its windows look as they
+// did: the window system greys no child of it, nor repaints one. The
+// application's filter drops the input meant for it.
+static std::vector<QPointer<QWidget>>& BlockedTops() {
+  static std::vector<QPointer<QWidget>> tops;
+  return tops;
+}
+static bool InputBlocked(const QWidget* w) {
+  auto& tops = BlockedTops();
+  if (tops.empty()) return false;
+  const QWidget* top = w->window();
+  return std::find(tops.begin(), tops.end(), top) != tops.end();
+}
 bool TWindow::EnableWindow(bool enable) {
   if (!IsWindow()) return false;
-  bool was = !impl_->widget->isEnabled();
-  impl_->widget->setEnabled(enable);
+  QWidget* w = impl_->widget;
+  if (!w->isWindow()) {
+    bool was = !w->isEnabled();
+    w->setEnabled(enable);
+    return was;
+  }
+  auto& tops = BlockedTops();
+  tops.erase(std::remove(tops.begin(), tops.end(), nullptr), tops.end());
+  const auto at = std::find(tops.begin(), tops.end(), w);
+  const bool was = at != tops.end();
+  if (enable && was) tops.erase(at);
+  if (!enable && !was) tops.push_back(w);
   return was;
 }
-bool TWindow::IsWindowEnabled() const { return IsWindow() && impl_->widget->isEnabled(); }
+bool TWindow::IsWindowEnabled() const {
+  if (!IsWindow()) return false;
+  const QWidget* w = impl_->widget;
+  return w->isWindow() ? !InputBlocked(w) && w->isEnabled() : w->isEnabled();
+}
 void TWindow::SetFocus() {
   if (QWidget* s = SurfaceOf(impl_.get())) s->setFocus(Qt::OtherFocusReason);
 }
@@ -1258,10 +1319,46 @@ bool PressGoesOn(QWidget* control, QMouseEvent* e) {
 // ------------------------------------------------------------ installation
 
 namespace {
+// What a disabled window does not get: the keys and the pointer.
+bool TakesInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::ContextMenu:
+    case QEvent::ToolTip:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class TAccelFilter : public QObject {
  public:
   explicit TAccelFilter(QObject* parent) : QObject(parent) {}
   bool eventFilter(QObject* obj, QEvent* e) override {
+    if (obj->isWidgetType() && TakesInput(e->type()) && InputBlocked(static_cast<QWidget*>(obj))) {
+      // No shortcut of the window goes off either.
+      if (e->type() == QEvent::ShortcutOverride) e->accept();
+      return true;
+    }
     if (e->type() != QEvent::KeyPress || !obj->isWidgetType()) return false;
     if (QApplication::activeModalWidget()) return false;
     TApplication* app = TApplication::Current();
