@@ -202,7 +202,7 @@ class TSurfaceWidget : public QWidget {
     uint vk = VirtualKey(e);
     bool alt = e->modifiers() & Qt::AltModifier;
     if (vk) owner_->SendMessage(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 1);
-    if (!owner_->GetImpl()) return;  // the window went away
+    if (!owner_ || !owner_->GetImpl()) return;  // the window went away
     int ch = -1;
     bool ctrl = e->modifiers() & Qt::ControlModifier;
     if (ctrl && !alt && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) ch = e->key() - Qt::Key_A + 1;
