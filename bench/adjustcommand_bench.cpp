@@ -12,7 +12,8 @@
 //   points     the points of the base after it.
 // --stretches names each stretch over 100 ms by the log's last line then.
 // With --out=FILE the base and the log after the run are written as
-// adjust_bench writes them, to be compared with its file.
+// adjust_bench writes them, to be compared with its file; --save=FILE keeps
+// the work before the run.
 //
 // Measured on seed 5, each network by adjust_bench (BM_AdjustGrid/N/1, the
 // sum of its stages' processor time, the factorisation's thread included)
@@ -87,6 +88,7 @@ void RunInLoop(const std::function<void()>& command) {
 }
 
 std::string outPath;
+std::string savePath;
 unsigned gridSeed = 5;
 // --stretches: every stretch without a pump over 100 ms on stderr, with the
 // last line of the log when it ended.
@@ -133,7 +135,11 @@ void BM_AdjustCommand(benchmark::State& state) {
     // The pages come without windows of their own, as a work keeps them closed.
     TItemWindowMaker* maker = TWindowsShell::Maker;
     TWindowsShell::Maker = nullptr;
-    for (const TGridNetwork::TStation& s : net.stations) work.Book.NewStation(s.name.c_str())->Points = s.observations;
+    for (const TGridNetwork::TStation& s : net.stations) {
+      TPage* page = work.Book.NewStation(s.name.c_str());
+      page->Points = s.observations;
+      page->IsOpen = 0;
+    }
     TWindowsShell::Maker = maker;
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", net.directionError);
@@ -146,6 +152,12 @@ void BM_AdjustCommand(benchmark::State& state) {
     // adjust_bench's run without windows cancels it.
     SetModalScript([](ModalRequest&) { return int(IDCANCEL); });
     Settle();
+    // --save=FILE: the work as it stands before the run, to be opened in the
+    // program and run by hand.
+    if (!savePath.empty()) {
+      app.Client->RouteCommand(24333);
+      std::filesystem::copy_file(path, savePath, std::filesystem::copy_options::overwrite_existing);
+    }
     // --again: the F9 measured is the session's second, on the work the
     // first left; the program's first paints and first calls are behind it.
     if (again) {
@@ -206,6 +218,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--out=", 6) == 0)
       outPath = argv[i] + 6;
+    else if (std::strncmp(argv[i], "--save=", 7) == 0)
+      savePath = argv[i] + 7;
     else if (std::strcmp(argv[i], "--stretches") == 0)
       showStretches = true;
     else if (std::strcmp(argv[i], "--again") == 0)
