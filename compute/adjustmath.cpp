@@ -24,12 +24,6 @@ int64_t Now() {
 
 TAdjustProgress::TAdjustProgress() : lastTurn_(Now()) {}
 
-bool TAdjustProgress::StopTest() {
-  Pump();
-  lastTurn_ = Now();
-  return Stopped();
-}
-
 void TAdjustProgress::PumpWhenDue() {
   const int64_t now = Now();
   if (now - lastTurn_ < turnInterval) return;

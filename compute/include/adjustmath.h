@@ -51,12 +51,16 @@ class TAdjustProgress {
   virtual void Pump() {}
   // The stop flag, as the progress dialog left it.
   virtual bool Stopped() { return false; }
-  // Pumps, then tells whether the user asked to stop.
-  bool StopTest();
+  // PumpWhenDue, then tells whether the user asked to stop.
+  bool StopTest() {
+    PumpWhenDue();
+    return Stopped();
+  }
   // A turn of the pump once some 50 ms have passed since the run began or
-  // since the last turn of this or of StopTest. The run holds the work, and its loops call this after every row,
-  // point or unknown: between its steps the windows paint and "Стоп" and a
-  // close are answered, while a turn is not paid for at every step.
+  // since the last turn made here. The run holds the work; its loops call
+  // this after every row, point or unknown, and its stages end with a stop
+  // test: between its steps the windows paint and "Стоп" and a close are
+  // answered, while a turn is not paid for at every step.
   void PumpWhenDue();
   // The least time between two turns of PumpWhenDue; zero makes every call
   // a turn (tests that take the run at each of its steps).
