@@ -972,16 +972,29 @@ bool TWindow::ShowPainted(int limitMs) {
   // Waiting for the window to be shown turns the message loop like a pump:
   // what arrives meanwhile is kept while a command holds the work.
   TLoopTurn turn;
+  // A window the loop has painted once it was shown is not painted again.
+  struct TPaintSeen : QObject {
+    bool seen = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) seen = true;
+      return false;
+    }
+  } painted;
+  top->installEventFilter(&painted);
   for (;;) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QWindow* handle = top->windowHandle();
     if (top->isVisible() && handle && handle->isExposed()) {
       UpdateWindow();
-      top->repaint();
+      if (!painted.seen) top->repaint();
+      top->removeEventFilter(&painted);
       return true;
     }
-    if (since.elapsed() >= limitMs) return false;
+    if (since.elapsed() >= limitMs) {
+      top->removeEventFilter(&painted);
+      return false;
+    }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
   }
 }
