@@ -53,9 +53,6 @@ int TCHBaseWnd::ItemRows() const { return Contour ? static_cast<int>(Contour->Po
 
 void TCHBaseWnd::CellChanged(int column, int row) {
   if (!Contour) return;
-  // The edit may ask (the base's question, a refusal): a close of the work
-  // or of this window that comes meanwhile waits until the edit is over.
-  TCommandHold hold;
   // The grid's buffer is shared by its calls: the texts are copied.
   auto cell = [this, row](int col) {
     const char* t = Grid->GetData(col, row);
@@ -97,8 +94,6 @@ bool TCHBaseWnd::CopiedValue(int column, int row, TTabulaValue& value) {
 }
 
 bool TCHBaseWnd::PutValue(int column, int row, const TTabulaValue& value) {
-  // As a typed edit: what comes while the base asks waits.
-  TCommandHold hold;
   if (!Contour || !Contour->PutCellValue(column, row, value, Grid->GivingBack())) return false;
   // A message box of the base may have closed the window with its item.
   if (!Contour) return true;

@@ -831,4 +831,81 @@ TEST_F(ContourWindows, AWorkClosePostedWhileTheBaseAsksComesAfterTheEdit) {
   EXPECT_FALSE(client->IsWorkOpen());
 }
 
+
+// The grid's replace asks in a box before it changes a cell, in every item
+// window alike. A close of the work, or a delete of the window, posted while
+// the box is up comes once the replace is over: the cell is replaced first,
+// and the close or delete then goes on as asked (the sanitizer build sees any
+// touch of a window freed under the replace).
+TEST_F(ContourWindows, ACloseWhileTheGridsReplaceAsksComesAfterTheReplace) {
+  struct Case {
+    const char* what;
+    std::function<TWindowsShell&()> item;
+    bool closeWork;  // else the window's delete is posted
+  };
+  const std::vector<Case> cases = {
+      {"a station page, the work closed", [this]() -> TWindowsShell& { return *Work().Book.Pages.at(0); }, true},
+      {"a station page deleted", [this]() -> TWindowsShell& { return *Work().Book.Pages.at(0); }, false},
+      {"a traverse, the work closed", [this]() -> TWindowsShell& { return *Work().Book.Hods.at(0); }, true},
+      {"a traverse deleted", [this]() -> TWindowsShell& { return *Work().Book.Hods.at(0); }, false},
+      {"a parcel deleted", [this]() -> TWindowsShell& { return Parcel(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!client->IsWorkOpen()) Open();
+    TWindowsShell& item = c.item();
+    TTabula& grid = GridAt(item, 0, 0);
+    const std::string find = grid.GetData(0, 1);  // the first match after the cursor
+    ASSERT_FALSE(find.empty());
+    const size_t pages = Work().Book.Pages.size(), hods = Work().Book.Hods.size();
+    const int parcels = Object().CatalogCount;
+    std::vector<std::string> asked;
+    std::string shownAtClose;
+    TWindow* window = dynamic_cast<TGridItemWindow*>(item.Window);
+    const ModalAnswer script = SetModalScript([&](ModalRequest& r) -> int {
+      if (r.kind == ModalKind::PopupMenu) return 24352;  // "Заменить..."
+      if (r.kind == ModalKind::Dialog) {  // the second name replaced once, asking
+        auto* dlg = static_cast<TDialog*>(r.object);
+        dlg->ControlAs<TEdit>(3008)->SetText(find.c_str());
+        dlg->ControlAs<TEdit>(3009)->SetText("Z9");
+        dlg->ControlAs<TCheckBox>(3017)->Check();
+        dlg->ControlAs<TCheckBox>(3018)->Uncheck();
+        dlg->ControlAs<TCheckBox>(3019)->Check();
+        dlg->ControlAs<TRadioButton>(3010)->Click();
+        dlg->ControlAs<TRadioButton>(3012)->Click();
+        return IDOK;
+      }
+      asked.push_back(r.text);
+      if (asked.size() > 1) {
+        // The save question or the delete's: the replace is over by now.
+        shownAtClose = grid.GetData(0, 1);
+        return c.closeWork ? IDNO : IDYES;
+      }
+      if (c.closeWork)
+        client->PostMessage(WM_COMMAND, 24339);
+      else
+        window->PostMessage(WM_COMMAND, 124);
+      TApplication::PumpWaitingMessages();  // the box's own loop
+      return IDYES;
+    });
+    QTest::mouseClick(Target(), Qt::RightButton);  // the grid's own menu
+    Pump();
+    SetModalScript(script);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "Заменить '" + find + "' на 'Z9'");
+    EXPECT_EQ(shownAtClose, "Z9");
+    if (c.closeWork) {
+      EXPECT_FALSE(client->IsWorkOpen());
+    } else {
+      ASSERT_TRUE(client->IsWorkOpen());
+      EXPECT_EQ(Work().Book.Pages.size() + Work().Book.Hods.size() + size_t(Object().CatalogCount),
+                pages + hods + size_t(parcels) - 1);
+    }
+  }
+  if (client->IsWorkOpen()) {
+    user.Answer(ModalKind::MessageBox, IDNO);  // the save question
+    client->RouteCommand(24339);
+  }
+}
+
 }  // namespace

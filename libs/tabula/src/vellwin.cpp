@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 
 #include "finddlg.h"
 #include "frame.h"
@@ -45,33 +46,43 @@ TVellWindow::TVellWindow(TTabula* header, const TTBTableInfo* info)
   DefaultFont = std::make_unique<TFont>("System", 0, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, DEFAULT_CHARSET);
   SetFontHandle(DefaultFont->GetHandle());
 
-  Command(CM_INSERTLINE, [this] { Model->CmInsertLine(); });
-  Command(CM_DELETELINE, [this] { Model->CmDeleteLine(); });
-  Command(CM_INSERTCELL, [this] { Model->CmInsertCell(); });
-  Command(CM_DELETECELL, [this] { Model->CmDeleteCell(); });
-  Command(CM_EDITAUTONUMBERS, [this] { Model->CmEditAutoNumbers(); });
-  Command(CM_EDITUNDO, [this] { Model->CmUndo(); });
-  Command(CM_EDITREDO, [this] { Model->CmRedo(); });
-  Command(CM_EDITIGNORE, [] {});
-  Command(CM_EDITCUT, [this] { CmCut(); });
-  Command(CM_EDITCOPY, [this] { CmCopy(); });
-  Command(CM_EDITPASTE, [this] { CmPaste(); });
-  Command(CM_EDITCLEAR, [this] {
+  // Each command of the grid holds the program while it runs: its boxes and
+  // dialogs (a replace's question, the numbers asked) turn the loop, and a
+  // close of the work or of this window that comes meanwhile waits until the
+  // command is over.
+  auto held = [this](int id, std::function<void()> run) {
+    TWindow::Command(id, [run = std::move(run)] {
+      TCommandHold hold;
+      run();
+    });
+  };
+  held(CM_INSERTLINE, [this] { Model->CmInsertLine(); });
+  held(CM_DELETELINE, [this] { Model->CmDeleteLine(); });
+  held(CM_INSERTCELL, [this] { Model->CmInsertCell(); });
+  held(CM_DELETECELL, [this] { Model->CmDeleteCell(); });
+  held(CM_EDITAUTONUMBERS, [this] { Model->CmEditAutoNumbers(); });
+  held(CM_EDITUNDO, [this] { Model->CmUndo(); });
+  held(CM_EDITREDO, [this] { Model->CmRedo(); });
+  held(CM_EDITIGNORE, [] {});
+  held(CM_EDITCUT, [this] { CmCut(); });
+  held(CM_EDITCOPY, [this] { CmCopy(); });
+  held(CM_EDITPASTE, [this] { CmPaste(); });
+  held(CM_EDITCLEAR, [this] {
     if (!EditClipboard(CM_EDITCLEAR)) Model->CmClear();
   });
   // "Удалить": the text selected in the cell being edited; otherwise the
   // rows of a shown selection, or the cursor's row (an empty row left for
   // typing goes this way).
-  Command(CM_EDITDELETE, [this] {
+  held(CM_EDITDELETE, [this] {
     if (EditClipboard(CM_EDITCLEAR)) return;
     if (Model->SelActive)
       Model->CmClear();
     else
       Model->CmDeleteLine();
   });
-  Command(CM_EDITFIND, [this] { CmFind(); });
-  Command(CM_EDITFINDNEXT, [this] { CmFindNext(); });
-  Command(CM_EDITREPLACE, [this] { CmReplace(); });
+  held(CM_EDITFIND, [this] { CmFind(); });
+  held(CM_EDITFINDNEXT, [this] { CmFindNext(); });
+  held(CM_EDITREPLACE, [this] { CmReplace(); });
   Notify(kGridEditId, EN_CHANGE, [this] { EnChangeEdit(); });
   Message(WM_GRIDINVERTSELECTION, [this](TParam1, TParam2) {
     SelectionChanged();
@@ -464,7 +475,10 @@ bool TVellWindow::InputText(const char* caption, const char* prompt, std::string
 
 // ---------------------------------------------------------------- owner messages
 
+// The owner takes each change as an edit of its own, which may ask (a
+// question, a refusal): what comes from the loop meanwhile waits for it.
 TResult TVellWindow::Send(const TGridMessage& m) {
+  TCommandHold hold;
   TWindow* owner = HeaderWnd ? HeaderWnd->GetParent() : nullptr;
   return owner ? owner->SendMessage(m.Msg, m.WParam, m.LParam) : TResult(0);
 }
@@ -500,6 +514,7 @@ bool TVellWindow::EditText(int col, int row, std::string& text) {
 }
 
 bool TVellWindow::PutValue(int col, int row, const TTabulaValue& value) {
+  TCommandHold hold;  // as a typed change
   TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr;
   if (!values || !values->PutValue(col, row, value)) return false;
   InvalidateCell(col, row);
@@ -510,7 +525,9 @@ bool TVellWindow::PutValue(int col, int row, const TTabulaValue& value) {
 
 static bool Down(int vk) { return GetKeyState(vk) < 0; }
 
+// A key's command holds the program as a menu's does.
 void TVellWindow::EvKeyDown(uint key, uint, uint) {
+  TCommandHold hold;
   bool shift = Down(VK_SHIFT), ctrl = Down(VK_CONTROL);
   TVellKey k;
   switch (key) {
@@ -541,6 +558,7 @@ void TVellWindow::EvKeyDown(uint key, uint, uint) {
 }
 
 void TVellWindow::EvSysKeyDown(uint key, uint, uint) {
+  TCommandHold hold;
   if (key == VK_DELETE) Model->CmDeleteLine();
 }
 
