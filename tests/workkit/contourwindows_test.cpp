@@ -908,4 +908,35 @@ TEST_F(ContourWindows, ACloseWhileTheGridsReplaceAsksComesAfterTheReplace) {
   }
 }
 
+// The grid's numbering asks for its two numbers in dialogs: a close of the
+// work posted while the first is up comes once the rows are numbered.
+TEST_F(ContourWindows, AWorkClosePostedWhileTheNumberingAsksComesAfterIt) {
+  TPage& page = *Work().Book.Pages.at(0);
+  GridAt(page, 0, 0);
+  const size_t rows = page.Points.size();
+  int dialogs = 0;
+  bool openAtClose = false;
+  size_t rowsAtClose = 0;
+  const ModalAnswer script = SetModalScript([&](ModalRequest& r) -> int {
+    if (r.kind == ModalKind::MessageBox) {  // the save question
+      openAtClose = true;
+      rowsAtClose = page.Points.size();
+      return IDNO;
+    }
+    static_cast<TDialog*>(r.object)->ControlAs<TEdit>(4090)->SetText(dialogs == 0 ? "5" : "6");
+    if (dialogs++ == 0) {
+      client->PostMessage(WM_COMMAND, 24339);
+      TApplication::PumpWaitingMessages();  // the dialog's own loop
+    }
+    return IDOK;
+  });
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Pump();
+  SetModalScript(script);
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_TRUE(openAtClose);
+  EXPECT_EQ(rowsAtClose, rows + 2);
+  EXPECT_FALSE(client->IsWorkOpen());
+}
+
 }  // namespace

@@ -563,6 +563,7 @@ void TVellWindow::EvSysKeyDown(uint key, uint, uint) {
 }
 
 void TVellWindow::EvChar(uint key, uint, uint) {
+  TCommandHold hold;  // Ctrl+A asks for its numbers
   if (key == 27 && Model->IsEditing()) {
     Model->CancelEdit();
     return;
