@@ -197,7 +197,7 @@ bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHos
     return false;
   }
   // A work opened through a link is saved into the file the link leads to.
-  const TSaveResult saved = SaveFileKeepingBackup(path, os.data(), TSaveHooks{host.SaveStepDone, host.NoHardLinks});
+  const TSaveResult saved = SaveFileKeepingBackup(path, os.data(), TSaveHooks{host.SaveStepDone, host.NoHardLinks, host.NoPermissions});
   if (saved.Saved || saved.Stopped) return saved.Saved;
   std::string why = SystemErrorText(saved.Error);
   if (!saved.BackupFailed.empty())

@@ -5,7 +5,8 @@
 // The backup's name: the last four characters (the extension with its dot)
 // replaced by ".old". A file that is its own backup (one opened from its
 // ".old") keeps one under its name with ".old" appended, and so does a file
-// without such an extension. A name too long for its folder is cut to fit as
-// the temporary name of a save is (NameWithTail), and never back to the
-// file's own name.
+// without such an extension. A name too long for its folder is cut at a whole
+// character and ends in "~", eight hex digits that stand for the file's whole
+// name, and ".old": files whose names differ keep backups of their own, and
+// the names of the backup's new files (".tmp.NNNNNN") fit beside it uncut.
 std::string BackupName(const std::string& path);

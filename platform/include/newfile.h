@@ -27,8 +27,9 @@ class TNewFile {
   bool CopyFrom(const std::string& path);
   // Flushes the contents to the device and closes the file. It takes the
   // permissions of the file at `modeOf` when there is one (those that new
-  // files get otherwise).
-  bool Finish(const std::string& modeOf = std::string());
+  // files get otherwise), as far as its file system keeps permissions
+  // (TakePermissions); `keepsNone` acts as a file system that keeps none.
+  bool Finish(const std::string& modeOf = std::string(), bool keepsNone = false);
   // Renames the finished file onto `name`, a file of the same folder.
   bool PutInPlace(const std::string& name);
   // Leaves the file on the disk as it stands, as a program killed now would.
@@ -48,6 +49,16 @@ class TNewFile {
   int error_ = 0;
   bool gone_ = false;  // put in place or left alone: not removed
 };
+
+// Gives the open file `fd` the permissions `mode`. A file system that keeps
+// no permissions (FAT on a memory stick, some shares: changing them is not
+// implemented, not supported or not permitted there) leaves the file those it
+// was made with, and that is no failure. `keepsNone` acts as such a file
+// system. 0, or errno of a failure.
+int TakePermissions(int fd, unsigned mode, bool keepsNone = false);
+
+// The longest name, in bytes, that the folder of `path` takes.
+size_t LongestName(const std::string& path);
 
 // `path` with `tail` appended. Where the name of `path` fits its folder and
 // the longer one would not, the name is first cut at a whole character to

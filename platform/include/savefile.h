@@ -18,7 +18,7 @@
 // The steps of a save.
 enum class TSaveStep {
   Written,        // the new file is whole on the disk beside the file
-  BackupWritten,  // without hard links: the backup's copy is whole beside it
+  BackupWritten,  // the backup's second name, or its copy, is whole beside it
   BackupKept,     // the previous file is also the backup (a hard link, or a copy)
   Replaced,       // the new file has taken the name in one step
 };
@@ -29,6 +29,8 @@ struct TSaveHooks {
   std::function<bool(TSaveStep)> StepDone;
   // The backup is made as a copy, as on a file system without hard links.
   bool NoHardLinks = false;
+  // Changing permissions fails as on a file system that keeps none.
+  bool NoPermissions = false;
 };
 
 struct TSaveResult {
@@ -41,5 +43,7 @@ struct TSaveResult {
 
 // Saves `bytes` as the file `path` with its backup BackupName(...) of the
 // file the name leads to. The new file takes the permissions of the previous
-// one.
+// one where the file system keeps permissions. What a save stopped while it
+// made the backup left beside it (a second name of the file, or part of its
+// copy) is removed by the next save.
 TSaveResult SaveFileKeepingBackup(const std::string& path, std::string_view bytes, const TSaveHooks& hooks = {});

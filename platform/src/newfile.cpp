@@ -36,12 +36,6 @@ size_t NameStart(const std::string& path) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
-// The longest name the folder of `path` takes, in bytes.
-size_t NameMax(const std::string& path) {
-  const long max = ::pathconf(FolderOf(path).c_str(), _PC_NAME_MAX);
-  return max > 0 ? static_cast<size_t>(max) : 255;
-}
-
 // "<target>.tmp<suffix>", cut to fit as NameWithTail cuts.
 std::string TemporaryName(const std::string& target, const std::string& suffix) {
   return NameWithTail(target, ".tmp" + suffix);
@@ -56,8 +50,13 @@ bool IsSuffix(const std::string& text) {
 
 }  // namespace
 
+size_t LongestName(const std::string& path) {
+  const long max = ::pathconf(FolderOf(path).c_str(), _PC_NAME_MAX);
+  return max > 0 ? static_cast<size_t>(max) : 255;
+}
+
 std::string NameWithTail(const std::string& path, const std::string& tail, size_t cutAtLeast) {
-  const size_t start = NameStart(path), max = NameMax(path);
+  const size_t start = NameStart(path), max = LongestName(path);
   const size_t length = path.size() - start;
   if (length > max || (cutAtLeast == 0 && length + tail.size() <= max)) return path + tail;
   const size_t room = max > tail.size() ? max - tail.size() : 0;
@@ -137,11 +136,21 @@ bool TNewFile::CopyFrom(const std::string& path) {
   return ok;
 }
 
-bool TNewFile::Finish(const std::string& modeOf) {
+int TakePermissions(int fd, unsigned mode, bool keepsNone) {
+  if (!keepsNone && ::fchmod(fd, static_cast<mode_t>(mode & 07777)) == 0) return 0;
+  const int error = keepsNone ? ENOSYS : errno;
+  if (error == ENOSYS || error == EPERM || error == ENOTSUP) return 0;
+#if EOPNOTSUPP != ENOTSUP
+  if (error == EOPNOTSUPP) return 0;
+#endif
+  return error;
+}
+
+bool TNewFile::Finish(const std::string& modeOf, bool keepsNone) {
   if (!Good() || fd_ < 0) return Fail(EBADF);
   struct stat st;
-  if (!modeOf.empty() && ::stat(modeOf.c_str(), &st) == 0 && ::fchmod(fd_, st.st_mode & 07777) != 0)
-    return Fail(errno);
+  if (!modeOf.empty() && ::stat(modeOf.c_str(), &st) == 0)
+    if (const int error = TakePermissions(fd_, st.st_mode, keepsNone)) return Fail(error);
   if (::fsync(fd_) != 0) return Fail(errno);
   const int closed = ::close(fd_);
   fd_ = -1;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "newfile.h"
 #include "wholefile.h"
 
 namespace {
@@ -252,7 +253,7 @@ bool SaveFile(std::string path, const std::string& text, mode_t mode) {
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, text) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, text) && TakePermissions(fd, mode) == 0 && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) {

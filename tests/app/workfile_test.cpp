@@ -516,8 +516,9 @@ TEST_F(WorkFile, ASaveStoppedAfterAnyStepLeavesAWholeWorkUnderItsName) {
     bool backedUp;  // the backup holds the previous work
   };
   const Case cases[] = {
-      {TSaveStep::Written, true, false, false},         {TSaveStep::BackupKept, true, false, true},
-      {TSaveStep::Replaced, true, true, true},          {TSaveStep::Written, false, false, false},
+      {TSaveStep::Written, true, false, false},         {TSaveStep::BackupWritten, true, false, false},
+      {TSaveStep::BackupKept, true, false, true},       {TSaveStep::Replaced, true, true, true},
+      {TSaveStep::Written, false, false, false},
       {TSaveStep::BackupWritten, false, false, false},  {TSaveStep::BackupKept, false, false, true},
       {TSaveStep::Replaced, false, true, true},
   };
@@ -543,16 +544,84 @@ TEST_F(WorkFile, ASaveStoppedAfterAnyStepLeavesAWholeWorkUnderItsName) {
     EXPECT_EQ(ReadAll(Path("S.old")), c.backedUp ? previous : "older");
     TestWork back;
     EXPECT_EQ(Read(back, Path("S.jrn")), TWorkReadResult::Opened);
-    // What the stopped save left beside the files is never taken for them.
-    RemoveTemporaries();
 
-    // The next save after the stop completes and keeps what the name held.
+    // The next save after the stop completes and keeps what the name held;
+    // what the stop left of the backup (a second name of the work or its
+    // copy) goes, and the new file the stop left stays: it holds a work the
+    // name never held.
     std::strcpy(info_.Notes, "третья");
     ASSERT_TRUE(Save(w, Path("S.jrn")));
     EXPECT_EQ(ReadAll(Path("S.old")), now);
     EXPECT_NE(ReadAll(Path("S.jrn")).find("третья"), std::string::npos);
+    EXPECT_TRUE(LeftNewFiles(Path("S.old")).empty());
+    EXPECT_EQ(LeftNewFiles(Path("S.jrn")).size(), c.replaced ? 0u : 1u);
+    RemoveTemporaries();
+  }
+}
+
+// Under the names of the backup's new files a save removes only what the
+// work holds all of; and then makes its backup under the plain one.
+TEST_F(WorkFile, WhatAStoppedBackupLeftIsRemovedByTheNextSave) {
+  TestWork w;
+  info_.Reset();
+  std::strcpy(info_.Notes, "прежняя");
+  ASSERT_TRUE(Save(w, Path("P.jrn")));
+  const std::string previous = ReadAll(Path("P.jrn"));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"P.old.tmp", previous.substr(0, previous.size() / 2), true},  // part of a copy
+      {"P.old.tmp", "", true},                                       // a copy just begun
+      {"P.old.tmp.123456", previous, true},                          // a whole copy under a later name
+      {"P.old.tmp", previous + "x", false},                          // more than the work holds
+      {"P.old.tmp", "чужое", false},                                 // the new file of a work "P.old"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bytes.size()));
+    WriteAll(Path(c.name), c.bytes);
+    for (bool links : {true, false}) {
+      host_.NoHardLinks = !links;
+      ASSERT_TRUE(Save(w, Path("P.jrn")));
+      host_.NoHardLinks = false;
+      EXPECT_EQ(ReadAll(Path("P.old")), previous);
+      EXPECT_EQ(std::filesystem::exists(Path(c.name)), !c.removed);
+      if (!c.removed) {
+        EXPECT_EQ(ReadAll(Path(c.name)), c.bytes);
+      }
+      EXPECT_EQ(Temporaries(), c.removed ? 0 : 1);
+    }
+    std::filesystem::remove(Path(c.name));
+  }
+}
+
+// A disk that keeps no permissions (FAT through FUSE: changing them is not
+// implemented there) saves an existing work all the same, with or without
+// hard links; where permissions are kept the new file takes the previous
+// file's.
+TEST_F(WorkFile, AWorkSavesOnADiskThatKeepsNoPermissions) {
+  TestWork w;
+  info_.Reset();
+  ASSERT_TRUE(Save(w, Path("F.jrn")));
+  std::filesystem::permissions(Path("F.jrn"), std::filesystem::perms(0640));
+  for (bool links : {true, false}) {
+    SCOPED_TRACE(links ? "links" : "copies");
+    const std::string previous = ReadAll(Path("F.jrn"));
+    std::strcpy(info_.Notes, links ? "со ссылками" : "копиями");
+    host_.NoHardLinks = !links;
+    host_.NoPermissions = true;
+    EXPECT_TRUE(Save(w, Path("F.jrn")));
+    host_.NoPermissions = false;
+    host_.NoHardLinks = false;
+    EXPECT_NE(ReadAll(Path("F.jrn")).find(info_.Notes), std::string::npos);
+    EXPECT_EQ(ReadAll(Path("F.old")), previous);
     EXPECT_EQ(Temporaries(), 0);
   }
+  std::filesystem::permissions(Path("F.jrn"), std::filesystem::perms(0640));
+  ASSERT_TRUE(Save(w, Path("F.jrn")));
+  EXPECT_EQ(std::filesystem::status(Path("F.jrn")).permissions(), std::filesystem::perms(0640));
 }
 
 // A work whose name takes all the bytes a name may have saves again and
@@ -585,6 +654,7 @@ TEST_F(WorkFile, AWorkWithTheLongestNameSaves) {
     EXPECT_NE(ReadAll(path).find("вторая"), std::string::npos);
     EXPECT_EQ(Temporaries(), 0);
 
+    std::strcpy(info_.Notes, "стоп");
     host_.SaveStepDone = [](TSaveStep step) { return step != TSaveStep::Written; };
     EXPECT_FALSE(Save(w, path));
     host_.SaveStepDone = nullptr;
@@ -598,6 +668,27 @@ TEST_F(WorkFile, AWorkWithTheLongestNameSaves) {
     RemoveTemporaries();
     EXPECT_TRUE(LeftNewFiles(path).empty());
   }
+}
+
+// Two works whose names are too long for a backup name beside them and agree
+// in the first 251 bytes keep a backup each, under one name on every save,
+// with room beside it for the names of the backup's own new files.
+TEST_F(WorkFile, LongNamesThatDifferKeepABackupEach) {
+  TestWork w;
+  info_.Reset();
+  const std::string a = Path(std::string(251, 'd') + "AAAA"), b = Path(std::string(251, 'd') + "BBBB");
+  for (const std::string& path : {a, b})
+    for (const char* notes : {"первая", "вторая", "третья"}) {
+      std::snprintf(info_.Notes, sizeof info_.Notes, "%s %c", notes, path.back());
+      ASSERT_TRUE(Save(w, path));
+    }
+  ASSERT_NE(BackupName(a), BackupName(b));
+  EXPECT_NE(ReadAll(BackupName(a)).find("вторая A"), std::string::npos);
+  EXPECT_NE(ReadAll(BackupName(b)).find("вторая B"), std::string::npos);
+  EXPECT_LE(std::filesystem::path(BackupName(a)).filename().string().size() + 11, 255u);
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 4);  // the two works and their backups
 }
 
 TEST_F(WorkFile, WhatLiesUnderTheTemporaryNameIsNeverWrittenThrough) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "basicxy.h"
+#include "newfile.h"
 #include "process.h"
 #include "pivotsettest.h"
 #include "pstream.h"
@@ -211,6 +212,24 @@ TEST_F(Store, SaveKeepsThePreviousFileUnderItsBackupName) {
   }
 }
 
+// A disk that keeps no permissions (changing them is not implemented there)
+// still takes the store over an existing file, with or without hard links.
+TEST_F(Store, SavesOnADiskThatKeepsNoPermissions) {
+  for (bool links : {true, false}) {
+    SCOPED_TRACE(links ? "links" : "copies");
+    Write(file_, "1#1.000#1.000\r\n");
+    {
+      TBasicXYArray store(file_.c_str());
+      store.Add("2", 2, 2);
+      store.SaveHooks.NoPermissions = true;
+      store.SaveHooks.NoHardLinks = !links;
+      EXPECT_TRUE(store.Save());
+    }
+    EXPECT_EQ(Read(file_), "1#1.000#1.000\r\n2#2.000#2.000\r\n");
+    EXPECT_EQ(Read(dir_.string() + "/points.old"), "1#1.000#1.000\r\n");
+  }
+}
+
 TEST_F(Store, AFileNotReadWholeIsToldAndNeverSavedOver) {
   struct Case {
     const char* format;
@@ -316,8 +335,9 @@ TEST_F(Store, ASaveStoppedAfterAnyStepLeavesTheOldOrTheNewPoints) {
     bool backedUp;  // the backup holds the old file
   };
   const Case cases[] = {
-      {TSaveStep::Written, true, false, false},        {TSaveStep::BackupKept, true, false, true},
-      {TSaveStep::Replaced, true, true, true},         {TSaveStep::Written, false, false, false},
+      {TSaveStep::Written, true, false, false},        {TSaveStep::BackupWritten, true, false, false},
+      {TSaveStep::BackupKept, true, false, true},      {TSaveStep::Replaced, true, true, true},
+      {TSaveStep::Written, false, false, false},
       {TSaveStep::BackupWritten, false, false, false}, {TSaveStep::BackupKept, false, false, true},
       {TSaveStep::Replaced, false, true, true},
   };
@@ -345,6 +365,7 @@ TEST_F(Store, ASaveStoppedAfterAnyStepLeavesTheOldOrTheNewPoints) {
     const std::string before = c.replaced ? "1#1.000#1.000\r\n2#2.000#2.000\r\n" : "1#1.000#1.000\r\n";
     EXPECT_EQ(Read(file_), before + "3#3.000#3.000\r\n");
     EXPECT_EQ(Read(backup), before);
+    EXPECT_TRUE(LeftNewFiles(backup).empty());
     for (const auto& entry : std::filesystem::directory_iterator(dir_))
       if (entry.path().filename().string().find(".tmp") != std::string::npos)
         std::filesystem::remove(entry.path());

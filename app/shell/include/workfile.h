@@ -75,6 +75,8 @@ struct TWorkFileHost {
   std::function<bool(TSaveStep)> SaveStepDone;
   // The backup is made as a copy, as on a file system without hard links.
   bool NoHardLinks = false;
+  // Changing permissions fails as on a file system that keeps none.
+  bool NoPermissions = false;
 };
 
 // The order code of a work: its file's base name without the extension.
