@@ -29,7 +29,9 @@ endfunction()
 # A test program: GoogleTest, headless Qt, registered with CTest as one test
 # that runs all of its cases in one process (a process a case would spend
 # more on starting, loading the libraries and the sanitizer's exit checks than
-# on most cases). One case is run with
+# on most cases). The process runs under cmake/runcases, which names a case
+# that crashes or hangs and runs the cases after it in a new process. One
+# case is run with
 #   build/bin/PROGRAM --gtest_filter=Suite.Case
 # The locale is the caller's: the suite also runs under the Russian one.
 function(orvena_test target)
@@ -43,6 +45,6 @@ function(orvena_test target)
     target_compile_options(${target} PRIVATE -fPIC)
     target_precompile_headers(${target} REUSE_FROM orvtestsupport)
   endif()
-  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+  add_test(NAME ${target} COMMAND ${PROJECT_SOURCE_DIR}/cmake/runcases $<TARGET_FILE:${target}>)
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -184,6 +184,7 @@ class HoldScan : public ShellTest {
   // The turns `command` takes on the work, and the base it leaves.
   int TurnsOf(int command, std::vector<TDataPoint>& after) {
     Fresh();
+    if (HasFatalFailure()) return 0;
     auto turns = std::make_shared<Turns>();
     Count(turns);
     Run(command);
@@ -215,7 +216,7 @@ class HoldScan : public ShellTest {
   // saved is that work.
   void Try(int command, Way way, int answer, int at, const std::vector<TDataPoint>& done) {
     SCOPED_TRACE(std::string(WayName(way)) + ", ответ " + std::to_string(answer) + ", ход " + std::to_string(at));
-    Fresh();
+    ASSERT_NO_FATAL_FAILURE(Fresh());
     const std::vector<TDataPoint> before = Work().Base.Copy();
     bool returned = false;
     int asked = 0, inside = 0;
@@ -252,7 +253,7 @@ class HoldScan : public ShellTest {
     EXPECT_EQ(client->IsWorkOpen(), answer == IDCANCEL);
     EXPECT_EQ(frame->ended, answer != IDCANCEL && way != Way::CloseWork);
     if (answer == IDYES) {
-      Open();
+      ASSERT_NO_FATAL_FAILURE(Open());
       EXPECT_TRUE(SameBase(Work().Base.Copy(), whenAsked)) << "the file holds the work asked about";
     }
   }
@@ -260,9 +261,10 @@ class HoldScan : public ShellTest {
   // Every way at every turn, with every answer or the answers taking turns
   // (see above).
   void Scan(int command) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     std::vector<TDataPoint> done;
     const int turns = TurnsOf(command, done);
+    if (HasFatalFailure()) return;
     const char* all = std::getenv("ORVENA_SCAN_ALL_ANSWERS");
 #if defined(__SANITIZE_ADDRESS__)
     // Several times slower under the sanitizer: the answers take turns.
@@ -314,6 +316,7 @@ TEST_F(HoldScan, ASecondCloseWhileTheQuestionIsOpenComesAfterIt) {
       SCOPED_TRACE(std::string(WayName(first)) + ", ответ " + std::to_string(answer));
       if (frame) Fresh();
       else Start();
+      if (HasFatalFailure()) return;
       int asked = 0, inside = 0;
       auto question = [&](ModalRequest&) {
         EXPECT_EQ(inside, 0) << "a question inside the question";

@@ -117,6 +117,8 @@ class OpenWork : public ItemWindowsFrame {
     std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s/", dir_.c_str());
     NewWork(Path("AB123.jrn"));
     work = kit->Work();
+    // A new work that did not open has said why; no case runs without one.
+    ASSERT_NE(work, nullptr);
   }
 
   TWork* work = nullptr;
