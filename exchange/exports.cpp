@@ -25,7 +25,7 @@ const char* const Layers[] = {"point", "point_name", "text", "building", "parcel
 
 std::string Name(const TDataPoint& p) { return FieldText(p.Name); }
 
-bool PointWritten(const TDataPoint& p) { return CoordinateFits(p.X) && CoordinateFits(p.Y); }
+bool PointWritten(const TDataPoint& p) { return CoordinatesFit(p.X, p.Y); }
 
 // How many times the boundary marks of the objects name each point number.
 std::map<std::string, int> MarkNamings(const TExportObjects& objects) {

@@ -877,6 +877,40 @@ TEST_F(ExchangeCommands, ExportsLeaveOutThePointsNoReaderTakesAndNameThem) {
     for (int i = 0; i < l.Count(); ++i) EXPECT_EQ(l.Text(i).find("Внимание"), std::string::npos) << l.Text(i);
     sameAsKept(b);
   }
+  {  // a parcel with both points among its corners: what is drawn beside
+     // them goes with them, in the DXF (labels) and the UCM (lines)
+    ASSERT_GE(kept.size(), 4u);
+    TObject* o = w.Objects.NewObject(2, -1, 0);
+    auto* parcel = new TCatalog(client, 0, o, 0);
+    parcel->Points = {nanName, kept[0].Name, kept[1].Name, kept[2].Name, farName, kept[3].Name};
+    o->Catalogs.push_back(parcel);
+    o->CatalogCount = 1;
+    user.Answer(ModalKind::FileSave, IDOK);
+    client->RouteCommand(236);
+    client->RouteCommand(198);
+    EXPECT_EQ(lastLine(), "Экспорт: записан файл " + Path("config/orv.ucm") + leftOut);
+    const std::string dxf = ReadAll(Path("site.dxf"));
+    // Every coordinate of the drawing is one that fits.
+    std::istringstream groups(dxf);
+    std::string code, value;
+    while (std::getline(groups, code) && std::getline(groups, value))
+      if (code == "10\r" || code == "20\r" || code == "11\r" || code == "21\r") {
+        const double v = std::strtod(value.c_str(), nullptr);
+        EXPECT_TRUE(CoordinateFits(v)) << code << value;
+      }
+    EXPECT_EQ(dxf.find("nan"), std::string::npos);
+    // Of the six sides two keep their lengths, and the angle between them.
+    auto count = [&dxf](const std::string& text) {
+      size_t n = 0;
+      for (size_t at = 0; (at = dxf.find(text, at)) != std::string::npos; ++at) ++n;
+      return n;
+    };
+    EXPECT_EQ(count("8\r\nangle\r\n"), 1u);
+    EXPECT_EQ(count("8\r\ndistance\r\n"), 2u);
+    const std::string ucm = ReadAll(Path("config/orv.ucm"));
+    EXPECT_EQ(ucm.find("nan"), std::string::npos);
+    EXPECT_EQ(ucm.find("2000000000"), std::string::npos);
+  }
   EXPECT_EQ(user.Pending(), 0u);
 }
 
