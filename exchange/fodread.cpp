@@ -24,7 +24,6 @@
 #include "newfile.h"
 #include "ovclient.h"
 #include "page.h"
-#include "syserror.h"
 #include "textout.h"
 #include "trigon.h"
 #include "workfile.h"
@@ -64,20 +63,8 @@ double WithinRounding(double held, double read, const char* text) {
 }  // namespace
 
 TFODAnalyser::TFODAnalyser(const TExchangeWork& work, const char* fileName, int type) : work_(work) {
-  const std::string name = fileName ? fileName : "";
-  int error = 0;
-  std::string why;
-  switch (ReadImportFile(name, FODMaxBytes, bytes_, &error)) {
-    case TImportRead::Read:
-      fileRead_ = true;
-      break;
-    case TImportRead::TooLarge:
-      why = TooLargeImportText(name, FODMaxBytes);
-      break;
-    default:
-      why = "Не могу открыть файл " + Utf8ToCp1251(name) + ": " + SystemErrorText(error);
-      break;
-  }
+  const std::string why = ReadImportFile(fileName ? fileName : "", FODMaxBytes, bytes_);
+  fileRead_ = why.empty();
   if (!fileRead_) {
     // The box and the log both name the file and why it was not read.
     MessageBox(work_.Owner, why.c_str(), nullptr, MB_OK);
