@@ -307,7 +307,7 @@ TEST_F(ExchangeTest, ASamplePairCutAtEveryTokenLogsOnlyTheFileAndTheProgramsText
       cuts.insert(cuts.end(), {start, (start + end) / 2, end});
       at = end;
     }
-    auto read = [&](size_t n, unsigned char paint) {
+    auto read = [&](unsigned char paint) {
       TDataTable b;
       TMessageLog l;
       TFieldBook fb(nullptr, &b, &l);
@@ -323,8 +323,8 @@ TEST_F(ExchangeTest, ASamplePairCutAtEveryTokenLogsOnlyTheFileAndTheProgramsText
     };
     for (size_t n : cuts) {
       WriteAll(Path("cut"), file.substr(0, n));
-      const std::vector<std::string> lines = read(n, 1);
-      EXPECT_EQ(read(n, 2), lines) << "cut at " << n;
+      const std::vector<std::string> lines = read(1);
+      EXPECT_EQ(read(2), lines) << "cut at " << n;
       ASSERT_FALSE(lines.empty());
       if (n < checksumAt) {
         EXPECT_EQ(lines.back().rfind("Ошибка в строке ", 0), 0u) << "cut at " << n << ": " << lines.back();
