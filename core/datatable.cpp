@@ -60,6 +60,7 @@ double RoundToCm(double v) {
 }
 
 bool CoordinateFits(double v) { return std::isfinite(v) && std::fabs(v) <= MaxCoordinate; }
+bool CoordinatesFit(double x, double y) { return CoordinateFits(x) && CoordinateFits(y); }
 
 std::string CoordinatesProblem(const char* name, double x, double y) {
   const bool xFits = CoordinateFits(x);

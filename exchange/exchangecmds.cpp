@@ -45,12 +45,6 @@ void RegisterExchangeTemplates() {
 
 TWindow* Window(TOvMDIClient& client) { return static_cast<TWindow*>(&client); }
 
-// "<text> <path>" in a message box, the path in the file system's bytes.
-void SayAboutFile(TOvMDIClient& client, const char* text, const std::string& path) {
-  std::string line = std::string(text) + " " + Utf8ToCp1251(path);
-  MessageBox(Window(client), line.c_str(), nullptr, MB_OK);
-}
-
 // The one line that ends an export or an import, in the status bar and in
 // the messages.
 void TellExchange(TOvMDIClient& client, std::string line) {
@@ -229,7 +223,8 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
         found = true;
       }
     }
-    if (!found) MessageBox(Window(client), "Не могу найти код ТГО в классификаторе", nullptr, MB_OK);
+    // A classifier that could not be read has said why itself.
+    if (!found && firms.FileRead()) MessageBox(Window(client), "Не могу найти код ТГО в классификаторе", nullptr, MB_OK);
   }
   TFODFiles files = BuildFODFiles(work, values, FODObjectsOf(client));
   for (const TFODMessage& note : files.Notes)
@@ -331,16 +326,10 @@ class TImportWindows {
 // An import file read whole within its limit; false after the message when
 // it cannot be had.
 bool ReadImport(TOvMDIClient& client, const std::string& path, size_t limit, std::string& bytes) {
-  switch (ReadImportFile(path, limit, bytes)) {
-    case TImportRead::Read:
-      return true;
-    case TImportRead::TooLarge:
-      MessageBox(Window(client), TooLargeImportText(path, limit).c_str(), nullptr, MB_OK);
-      return false;
-    default:
-      SayAboutFile(client, "Не могу открыть файл", path);
-      return false;
-  }
+  const std::string why = ReadImportFile(path, limit, bytes);
+  if (why.empty()) return true;
+  MessageBox(Window(client), why.c_str(), nullptr, MB_OK);
+  return false;
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 // The drawing and list exports, and the NXY and Kartex imports.
 #include "exports.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -25,7 +22,7 @@ const char* const Layers[] = {"point", "point_name", "text", "building", "parcel
 
 std::string Name(const TDataPoint& p) { return FieldText(p.Name); }
 
-bool PointWritten(const TDataPoint& p) { return CoordinateFits(p.X) && CoordinateFits(p.Y); }
+bool PointWritten(const TDataPoint& p) { return CoordinatesFit(p.X, p.Y); }
 
 // How many times the boundary marks of the objects name each point number.
 std::map<std::string, int> MarkNamings(const TExportObjects& objects) {
@@ -277,19 +274,17 @@ std::string WriteOBJ(const TDataTable& base, const TExportObjects& objects) {
 
 // ------------------------------------------------------------ import files
 
-TImportRead ReadImportFile(const std::string& path, size_t limit, std::string& bytes, int* error) {
+std::string ReadImportFile(const std::string& path, size_t limit, std::string& bytes) {
   TWholeFile f = ReadWholeFile(path, limit);
   bytes.clear();
-  if (error) *error = f.outcome != TWholeFile::NotRegular ? f.error : S_ISDIR(f.st.st_mode) ? EISDIR : EINVAL;
-  if (f.outcome == TWholeFile::TooLarge) return TImportRead::TooLarge;
-  if (f.outcome != TWholeFile::Read) return TImportRead::NotOpened;
-  bytes = std::move(f.bytes);
-  return TImportRead::Read;
-}
-
-std::string TooLargeImportText(const std::string& path, size_t limit) {
-  return "Файл " + Utf8ToCp1251(path) + " больше " + std::to_string(limit >> 20) +
-         " МБ: такой файл не может быть прочитан.";
+  if (f.outcome == TWholeFile::Read) {
+    bytes = std::move(f.bytes);
+    return std::string();
+  }
+  if (f.outcome == TWholeFile::TooLarge)
+    return "Файл " + Utf8ToCp1251(path) + " больше " + std::to_string(limit >> 20) +
+           " МБ: такой файл не может быть прочитан.";
+  return "Не могу открыть файл " + Utf8ToCp1251(path) + ": " + NotReadReason(f);
 }
 
 // ------------------------------------------------------------ NXY import

@@ -24,7 +24,6 @@
 #include "newfile.h"
 #include "ovclient.h"
 #include "page.h"
-#include "syserror.h"
 #include "textout.h"
 #include "trigon.h"
 #include "workfile.h"
@@ -64,20 +63,8 @@ double WithinRounding(double held, double read, const char* text) {
 }  // namespace
 
 TFODAnalyser::TFODAnalyser(const TExchangeWork& work, const char* fileName, int type) : work_(work) {
-  const std::string name = fileName ? fileName : "";
-  int error = 0;
-  std::string why;
-  switch (ReadImportFile(name, FODMaxBytes, bytes_, &error)) {
-    case TImportRead::Read:
-      fileRead_ = true;
-      break;
-    case TImportRead::TooLarge:
-      why = TooLargeImportText(name, FODMaxBytes);
-      break;
-    default:
-      why = "Не могу открыть файл " + Utf8ToCp1251(name) + ": " + SystemErrorText(error);
-      break;
-  }
+  const std::string why = ReadImportFile(fileName ? fileName : "", FODMaxBytes, bytes_);
+  fileRead_ = why.empty();
   if (!fileRead_) {
     // The box and the log both name the file and why it was not read.
     MessageBox(work_.Owner, why.c_str(), nullptr, MB_OK);
@@ -142,6 +129,8 @@ int TFODAnalyser::ReadByte() {
 }
 
 int TFODAnalyser::GetToken(char* buf) {
+  // The buffer holds a text whatever comes: the token, or nothing.
+  *buf = 0;
   if (Stop || pos_ >= bytes_.size()) {
     Stop = 1;
     return 0;
@@ -203,6 +192,7 @@ int TFODAnalyser::GetToken(char* buf) {
   }
   if (token.size() > TokenLimit) {
     Message("Значение длиннее 255 байт");
+    tokenTooLong_ = true;
     Stop = 1;
     return 0;
   }
@@ -228,6 +218,13 @@ bool TFODAnalyser::ExpectKey(const char* key, const char* missing) {
   }
   if (Expect("=")) return true;
   Message(std::string("Ожидается \"=\" после ключевого слова ") + key);
+  return false;
+}
+
+bool TFODAnalyser::Value(char* buf, const char* what) {
+  if (GetToken(buf)) return true;
+  // A token too long was said where it was met.
+  if (!tokenTooLong_) Message(std::string("Файл кончился там, где ожидается ") + what + ".");
   return false;
 }
 
@@ -413,15 +410,24 @@ int TFODAnalyser::ReadItems(const char* opening, const char* failure, const std:
   }
 }
 
+bool TFODAnalyser::Coordinates(char* x, char* y) {
+  for (char* c : {x, y}) {
+    if (!Value(c, "координата")) return false;
+    if (!IsDouble(c)) {
+      Message(FormatText("%s не может быть интерпретирована как координата", c));
+      return false;
+    }
+  }
+  return true;
+}
+
 int TFODAnalyser::ReadSourcePoints() {
   return ReadItems("Ожидается \"[\" перед исходным ", "Ошибка в исходном пункте", [this] { return ReadSourcePoint(); });
 }
 
 int TFODAnalyser::ReadSourcePoint() {
   char name[256], x[256], y[256];
-  if (!GetToken(name)) return 1;
-  if (!GetToken(x) || !IsDouble(x)) return Fail(FormatText("%s не может быть интерпретирована как координата", x).c_str());
-  if (!GetToken(y) || !IsDouble(y)) return Fail(FormatText("%s не может быть интерпретирована как координата", y).c_str());
+  if (!Value(name, "номер точки") || !Coordinates(x, y)) return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после каталога координат исходных пунктов");
   const std::string far = CoordinatesProblem(name, Number(x), Number(y));
   if (!far.empty()) return Fail(far.c_str());
@@ -436,12 +442,12 @@ int TFODAnalyser::ReadMeasurements(TPage* page) {
 
 int TFODAnalyser::ReadMeasurement(TPage* page) {
   char target[256], direction[256], distance[256];
-  if (!GetToken(target) || !PointNumber(target)) return 1;
-  if (!GetToken(direction)) return 1;
+  if (!Value(target, "номер точки") || !PointNumber(target)) return 1;
+  if (!Value(direction, "направление")) return 1;
   TAngle angle;  // not measured
   if (std::strcmp(direction, "-1") != 0) angle.SetFromString(direction);
-  if (!GetToken(distance) || !IsDouble(distance))
-    return Fail(FormatText("%s не может быть интерпретирована как расстояние", distance).c_str());
+  if (!Value(distance, "расстояние")) return 1;
+  if (!IsDouble(distance)) return Fail(FormatText("%s не может быть интерпретирована как расстояние", distance).c_str());
   double d = Number(distance);
   if (!Expect("]")) return Fail("Ожидается \"]\" после измерений");
   TJournalPagePoint point;
@@ -598,8 +604,8 @@ int TFODAnalyser::ReadAreaByTypeItem(TFODObject& o) {
   char buf[256];
   int key = -1;
   if (ReadClassifier(&key)) return Fail("Ошибка в задании классификатора вида земель");
-  if (!GetToken(buf) || !IsDouble(buf))
-    return Fail(FormatText("%s не может быть интерпретирована как площадь", buf).c_str());
+  if (!Value(buf, "площадь")) return 1;
+  if (!IsDouble(buf)) return Fail(FormatText("%s не может быть интерпретирована как площадь", buf).c_str());
   double area = Number(buf);
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания земли");
   o.Lands.emplace_back(key, area);
@@ -722,7 +728,8 @@ int TFODAnalyser::ReadContourAndArea(std::vector<std::string>& points, const cha
   if (ReadContour(points)) return Fail("Ошибка в задании контура");
   if (!ExpectKey("_ПЛОЩАДЬ")) return 1;
   char buf[256];
-  if (!GetToken(buf) || !IsDouble(buf)) return Fail("Ожидается число с плавающей точкой в качестве площади");
+  if (!Value(buf, "площадь")) return 1;
+  if (!IsDouble(buf)) return Fail("Ожидается число с плавающей точкой в качестве площади");
   char line[360];
   std::snprintf(line, sizeof line, "Площадь %s %u объекта %u составляет %s кв.м.", what, unsigned(number),
                 unsigned(work_.ObjectsBefore + ObjectCount), buf);
@@ -856,9 +863,7 @@ int TFODAnalyser::ReadCoordTable() {
 
 int TFODAnalyser::ReadCoordPoint() {
   char name[256], x[256], y[256];
-  if (!GetToken(name)) return 1;
-  if (!GetToken(x) || !IsDouble(x)) return Fail(FormatText("%s не может быть интерпретирована как координата", x).c_str());
-  if (!GetToken(y) || !IsDouble(y)) return Fail(FormatText("%s не может быть интерпретирована как координата", y).c_str());
+  if (!Value(name, "номер точки") || !Coordinates(x, y)) return 1;
   int kind = 0, unused = 0, mark = 0;
   if (ReadClassifier(&kind)) return Fail("Ошибка в описании классификатора _QLF_03");
   if (ReadClassifier(&unused)) return Fail("Ошибка в описании классификатора _QLF_12");
@@ -888,7 +893,8 @@ int TFODAnalyser::ReadCoordPoint() {
 int TFODAnalyser::ReadClassifier(int* key) {
   char buf[256];
   if (!Expect("[")) return Fail("Ожидается \"[\" перед классификатором");
-  if (!GetToken(buf) || !IsInt(buf) || std::strlen(buf) > 10)
+  if (!Value(buf, "классификатор")) return 1;
+  if (!IsInt(buf) || std::strlen(buf) > 10)
     return Fail(FormatText("\"%s\" не может быть интерпретирован как классификатор", buf).c_str());
   *key = int(std::strtol(buf, nullptr, 10));
   if (!Expect("]")) return Fail("Ожидается \"]\" после классификатора");

@@ -1,6 +1,8 @@
 // The land objects of the open work handed to the exports, and the objects
 // of a topo-register file made land objects of the work.
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "classificator.h"
 #include "contourexport.h"
@@ -38,6 +40,9 @@ std::vector<TFODObject> FODObjectsOf(TOvMDIClient& client) {
   std::vector<TFODObject> out;
   TLandObjects* objects = ObjectsOf(client);
   if (!objects) return out;
+  // Each classifier is read once for all the objects: one that cannot be
+  // read is said once.
+  std::map<std::string, std::unique_ptr<TClassificator>> classifiers;
   for (TObject* o : objects->Items) {
     TFODObject f;
     f.LandUserKind = o->LandUserKind;
@@ -49,7 +54,9 @@ std::vector<TFODObject> FODObjectsOf(TOvMDIClient& client) {
       f.House = FieldText(o->Address->House, sizeof o->Address->House);
     }
     if (o->DocumentList) {
-      TClassificator kinds(o->DocumentList->ClassifierPath().c_str());
+      std::unique_ptr<TClassificator>& read = classifiers[o->DocumentList->ClassifierPath()];
+      if (!read) read = std::make_unique<TClassificator>(o->DocumentList->ClassifierPath().c_str());
+      TClassificator& kinds = *read;
       char text[256];
       for (int32_t key : o->DocumentList->Codes)
         f.DocumentTexts.push_back(kinds.GetValue(key, text, sizeof text) == -1 ? std::string() : std::string(text));

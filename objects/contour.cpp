@@ -692,15 +692,21 @@ void TCHBase::ComputeAsTyped() {
 int TCHBase::WriteDXFLabels(std::ostream& out) {
   if (!LoadCoordinates()) return 0;
   const size_t n = X.size();
+  // A corner that the exports leave out takes the sides it ends with it:
+  // their lengths and the turn angles at their other ends are not written.
+  auto drawn = [this](size_t k) { return CoordinatesFit(X[k], Y[k]); };
   std::string text;
   for (size_t i = 0; i < n; ++i) {
     const size_t p = (i + n - 1) % n, q = (i + 1) % n;
+    if (!drawn(i) || !drawn(q)) continue;
     const double out_ = DirUgol(X[i], Y[i], X[q], Y[q]);
     const std::string y = Fixed2(Y[i]), x = Fixed2(X[i]);
-    text += "0\r\nTEXT\r\n1\r\n";
-    text += TAngle(TurnAngle(X[p], Y[p], X[i], Y[i], X[q], Y[q])).AsString();
-    text += "\r\n10\r\n" + y + "\r\n20\r\n" + x + "\r\n40\r\n1\r\n11\r\n" + y + "\r\n21\r\n" + x +
-            "\r\n62\r\n1\r\n8\r\nangle\r\n";
+    if (drawn(p)) {
+      text += "0\r\nTEXT\r\n1\r\n";
+      text += TAngle(TurnAngle(X[p], Y[p], X[i], Y[i], X[q], Y[q])).AsString();
+      text += "\r\n10\r\n" + y + "\r\n20\r\n" + x + "\r\n40\r\n1\r\n11\r\n" + y + "\r\n21\r\n" + x +
+              "\r\n62\r\n1\r\n8\r\nangle\r\n";
+    }
     const double d = Rasst(X[i], Y[i], X[q], Y[q]);
     text += "0\r\nTEXT\r\n1\r\n";
     text += TLinear(d).AsString();

@@ -266,6 +266,9 @@ inline constexpr double MaxCoordinate = 1e9;
 inline constexpr int CoordinateWidth = 13;
 // A finite number within MaxCoordinate either way.
 bool CoordinateFits(double v);
+// Whether both coordinates of a point fit: what every export writes and
+// draws; a point that does not fit is left out with the sides it ends.
+bool CoordinatesFit(double x, double y);
 // Why a point cannot have these coordinates, naming the point and the
 // coordinate, or "" when it can. Every reader and dialog that brings points
 // into the base asks this first and takes none that it refuses.

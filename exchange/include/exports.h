@@ -75,13 +75,10 @@ double ArcBulge(double xs, double ys, double xm, double ym, double xe, double ye
 
 // Reading an import file whole: only a regular file of at most `limit` bytes
 // is read, opened without blocking (a FIFO or a device never holds the program
-// up). `bytes` holds the contents when the answer is Read; `error` the errno
-// of a file not opened.
-enum class TImportRead { Read, NotOpened, TooLarge };
-TImportRead ReadImportFile(const std::string& path, size_t limit, std::string& bytes, int* error = nullptr);
-// The message for a file above its format's limit (the path in the file
-// system's bytes).
-std::string TooLargeImportText(const std::string& path, size_t limit);
+// up). "" with the contents in `bytes`, or the message that refuses the file:
+// it names the file (the path in the file system's bytes) and why it was not
+// read.
+std::string ReadImportFile(const std::string& path, size_t limit, std::string& bytes);
 
 // The limits of the import files, far above anything a work can take in: an
 // NXY list of 10,000 points is under 1 MB, a Kartex file of 600,000 points

@@ -79,7 +79,8 @@ class TFODAnalyser {
   TFODAnalyser(const TFODAnalyser&) = delete;
   TFODAnalyser& operator=(const TFODAnalyser&) = delete;
 
-  // The next token into buf (256 bytes); 1 when one was delivered.
+  // The next token into buf (256 bytes); 1 when one was delivered, else 0
+  // with buf empty.
   int GetToken(char* buf);
   static int UnquoteString(char* s);
 
@@ -159,6 +160,11 @@ class TFODAnalyser {
   // The keyword `key` and its "="; else false after the message of what is
   // missing (`missing`, by default "Ожидается ключевое слово <key>").
   bool ExpectKey(const char* key, const char* missing = nullptr);
+  // The next token into buf, a value of the kind `what` ("координата");
+  // false when there is none, after saying that the file ended there.
+  bool Value(char* buf, const char* what);
+  // X and Y, each a decimal number; else false after the message.
+  bool Coordinates(char* x, char* y);
   // A point number of at most 20 characters; else a message and false.
   bool PointNumber(const char* token);
   int Fail(const char* message);
@@ -171,6 +177,7 @@ class TFODAnalyser {
   size_t counted_ = 0;
   size_t tokenEnd_ = 0;
   size_t bodyEnd_ = 0;
+  bool tokenTooLong_ = false;
   bool succeeded_ = false;
   bool fileRead_ = false;
 };

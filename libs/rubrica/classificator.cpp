@@ -1,11 +1,15 @@
 #include "classificator.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
 
 #include "modal.h"
+#include "syserror.h"
 
 namespace {
 
@@ -68,10 +72,20 @@ TClassificator::TClassificator(const char* fileName) {
   SValues.reserve(101);
 
   std::FILE* f = fileName ? std::fopen(fileName, "rb") : nullptr;
+  int error = f ? 0 : fileName ? errno : ENOENT;
+  struct stat st;
+  if (f && ::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    f = nullptr;
+    error = EISDIR;
+  }
   if (!f) {
-    MessageBox(nullptr, fileName ? fileName : "", "Не могу найти файл классификатора", MB_OK);
+    const std::string text = std::string(fileName ? fileName : "") + "\r\n" + SystemErrorText(error);
+    MessageBox(nullptr, text.c_str(),
+               error == ENOENT ? "Не могу найти файл классификатора" : "Не могу открыть файл классификатора", MB_OK);
     return;
   }
+  fileRead_ = true;
   const std::string content = ReadFile(f);
   std::fclose(f);
 

@@ -149,7 +149,9 @@ class TCHBase : public TWindowsShell {
   static void DrawArc3(TDC& dc, double x1, double y1, double x2, double y2, double x3, double y3);
 
   // Appends the DXF TEXT entities of the turn angles and side lengths; 1, or
-  // 0 with nothing written when the coordinates cannot be loaded.
+  // 0 with nothing written when the coordinates cannot be loaded. A side
+  // with an end whose coordinates no export writes (CoordinatesFit) gets no
+  // label, nor do the turn angles at its ends.
   // The export's file stream takes the CR LF line ends unchanged.
   int WriteDXFLabels(std::ostream& out);
 

@@ -21,3 +21,8 @@ struct TWholeFile {
 // is read.
 TWholeFile ReadWholeFile(const std::string& path, size_t maxBytes,
                          const std::function<bool(const struct stat&)>& accept = {});
+// Why a file was not read, in the program's words: the system's reason for a
+// file that could not be opened or read, a folder or another file that is
+// not a regular one named as such. "" for a file read, refused by `accept`
+// or too large (the caller knows its limit).
+std::string NotReadReason(const TWholeFile& f);

@@ -169,12 +169,9 @@ ifpstream::ifpstream(const std::string& path, size_t maxBytes) {
       break;
     case TWholeFile::ReadFailed:
       opened_ = true;
-      error_ = SystemErrorText(f.error);
-      break;
-    case TWholeFile::NotRegular:
-      error_ = S_ISDIR(f.st.st_mode) ? SystemErrorText(EISDIR) : "это не обычный файл";
+      error_ = NotReadReason(f);
       break;
     default:
-      error_ = SystemErrorText(f.error);
+      error_ = NotReadReason(f);
   }
 }

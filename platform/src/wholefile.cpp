@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "syserror.h"
+
 TWholeFile ReadWholeFile(const std::string& path, size_t maxBytes,
                          const std::function<bool(const struct stat&)>& accept) {
   TWholeFile f;
@@ -33,5 +35,17 @@ TWholeFile ReadWholeFile(const std::string& path, size_t maxBytes,
     if (n == 0) return done(TWholeFile::Read);
     if (f.bytes.size() + static_cast<size_t>(n) > maxBytes) return done(TWholeFile::TooLarge);
     f.bytes.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+std::string NotReadReason(const TWholeFile& f) {
+  switch (f.outcome) {
+    case TWholeFile::NotOpened:
+    case TWholeFile::ReadFailed:
+      return SystemErrorText(f.error);
+    case TWholeFile::NotRegular:
+      return S_ISDIR(f.st.st_mode) ? SystemErrorText(EISDIR) : "это не обычный файл";
+    default:
+      return std::string();
   }
 }

@@ -270,6 +270,100 @@ TEST_F(ExchangeTest, AJournalCutAnywhereBeforeItsChecksumFails) {
   }
 }
 
+namespace {
+
+// Fills the stack below the caller with `byte`: a buffer that the reader
+// leaves unwritten then holds it.
+[[gnu::noinline]] void PaintStack(unsigned char byte) {
+  volatile unsigned char area[1 << 16];
+  for (size_t i = 0; i < sizeof area; ++i) area[i] = byte;
+}
+
+const char* const SamplePair[] = {ORVENA_EXAMPLES "/sample.fo2", ORVENA_EXAMPLES "/sample.fo3"};
+
+}  // namespace
+
+// The log of a file cut anywhere holds the program's texts and the file's
+// tokens only: the same lines whatever the stack held before the reading,
+// and no byte that neither the file nor a message of the program has.
+TEST_F(ExchangeTest, ASamplePairCutAtEveryTokenLogsOnlyTheFileAndTheProgramsTexts) {
+  for (int type : {2, 3}) {
+    const std::string file = ReadAll(SamplePair[type - 2]);
+    ASSERT_FALSE(file.empty());
+    // The program's texts: printable ASCII and the Cyrillic letters.
+    bool allowed[256] = {};
+    for (int c = 0x20; c < 0x7F; ++c) allowed[c] = true;
+    for (int c = 0xC0; c <= 0xFF; ++c) allowed[c] = true;
+    allowed[0xA8] = allowed[0xB8] = true;
+    for (unsigned char c : file) allowed[c] = true;
+    ASSERT_FALSE(allowed[1] || allowed[2]);
+
+    std::vector<size_t> cuts;
+    const size_t checksumAt = file.rfind(' ') + 1;
+    for (size_t at = 0; at < file.size();) {
+      const size_t start = file.find_first_not_of(" \t\r\n", at);
+      if (start == std::string::npos) break;
+      const size_t end = std::min(file.find_first_of(" \t\r\n", start), file.size());
+      cuts.insert(cuts.end(), {start, (start + end) / 2, end});
+      at = end;
+    }
+    auto read = [&](unsigned char paint) {
+      TDataTable b;
+      TMessageLog l;
+      TFieldBook fb(nullptr, &b, &l);
+      TPhisicalRegister pr;
+      TUridicalRegister ur;
+      TExchangeWork w = Work();
+      w.Base = &b, w.Book = &fb, w.Log = &l, w.PhisicalSubjects = &pr, w.UridicalSubjects = &ur;
+      PaintStack(paint);
+      { TFODAnalyser a(w, Path("cut").c_str(), type); }
+      std::vector<std::string> lines;
+      for (int i = 0; i < l.Count(); ++i) lines.push_back(l.Text(i));
+      return lines;
+    };
+    for (size_t n : cuts) {
+      WriteAll(Path("cut"), file.substr(0, n));
+      const std::vector<std::string> lines = read(1);
+      EXPECT_EQ(read(2), lines) << "cut at " << n;
+      ASSERT_FALSE(lines.empty());
+      if (n < checksumAt) {
+        EXPECT_EQ(lines.back().rfind("Ошибка в строке ", 0), 0u) << "cut at " << n << ": " << lines.back();
+      }
+      for (const std::string& line : lines)
+        for (unsigned char c : line)
+          if (!allowed[c]) ADD_FAILURE() << "cut at " << n << ": byte " << int(c) << " in \"" << line << "\"";
+    }
+  }
+}
+
+// A file that ends where a value is due says so in a sentence of its own,
+// and the chain goes on to the line of the file.
+TEST_F(ExchangeTest, AFileThatEndsWhereAValueIsDueSaysSo) {
+  const struct {
+    int type;
+    const char* cutAfter;  // the file is cut after this text (its first place)
+    const char* said;
+  } cases[] = {
+      {2, "[ П1", "Файл кончился там, где ожидается координата."},
+      {2, "[ П1                      6100.000", "Файл кончился там, где ожидается координата."},
+      {2, "[ П1                    338.4802000", "Файл кончился там, где ожидается расстояние."},
+      {2, "[ 1                     64.0213000  ", "Файл кончился там, где ожидается расстояние."},
+      {3, "[ 1 6010.00 2120.00 [", "Файл кончился там, где ожидается классификатор."},
+      {3, "[ [ 1 ]", "Файл кончился там, где ожидается площадь."},
+      {3, "_ПЛОЩАДЬ =", "Файл кончился там, где ожидается площадь."},
+  };
+  for (const auto& c : cases) {
+    const std::string file = ReadAll(SamplePair[c.type - 2]);
+    const size_t at = file.find(c.cutAfter);
+    ASSERT_NE(at, std::string::npos) << c.cutAfter;
+    log.ClearList();
+    WriteAll(Path("cut"), file.substr(0, at + std::strlen(c.cutAfter)));
+    { TFODAnalyser a(Work(), Path("cut").c_str(), c.type); }
+    EXPECT_TRUE(HasMessage(c.said)) << c.cutAfter;
+    EXPECT_EQ(LastMessage().rfind("Ошибка в строке ", 0), 0u) << c.cutAfter;
+  }
+}
+
 TEST_F(ExchangeTest, A866TwinReadsLikeTheFile) {
   std::string file866 = To866(SmallJournal.substr(0, SmallJournal.rfind(" = ")));
   file866.replace(file866.find("1251"), 4, "866");

@@ -23,6 +23,7 @@
 #include "landobjects.h"
 #include "pstream.h"
 #include "orvresources.h"
+#include "nodescriptors.h"
 #include "ovclient.h"
 #include "qtfixture.h"
 #include "resource.h"
@@ -307,10 +308,15 @@ TEST_F(ExchangeCommands, WithoutClassifiersOKWritesThePairWithTheOfficeLeftOpen)
   user.Answer(ModalKind::FileSave, IDOK);
   user.Answer(ModalKind::MessageBox, IDOK);  // the missing list of offices
   ChooseDistrict(-1);                        // an empty list: nothing to choose
-  user.Answer(ModalKind::MessageBox, IDOK);  // the missing list of firms
-  user.Answer(ModalKind::MessageBox, IDOK);  // and so no firm's code
+  user.Answer(ModalKind::MessageBox, IDOK);  // the missing list of firms, and nothing of the firm's code
   client->RouteCommand(197);
   EXPECT_EQ(user.Pending(), 0u);
+  std::vector<std::string> boxes;
+  for (const ModalRequest& r : user.Asked())
+    if (r.kind == ModalKind::MessageBox) boxes.push_back(r.caption + ": " + r.text);
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "Не могу найти файл классификатора: " + Path("qlf_08.qlf") + "\r\nнет такого файла или папки",
+                       "Не могу найти файл классификатора: " + Path("qlf_02.qlf") + "\r\nнет такого файла или папки"}));
   EXPECT_NE(ReadAll(Path("site.fo3")).find("_РО =  [ -1 ]\r\n"), std::string::npos);
   EXPECT_NE(ReadAll(Path("site.fo2")).find("_РО =  [ -1 ]\r\n"), std::string::npos);
 }
@@ -394,7 +400,7 @@ TEST_F(ExchangeCommands, ImportsReportAMissingOrDamagedFileAndAddNothing) {
   const std::string ktx = dir_.string() + "/config/orv.ktx";
   user.Answer(ModalKind::MessageBox, IDOK);
   client->RouteCommand(193);
-  EXPECT_EQ(user.Asked().back().text, "Не могу открыть файл " + ktx);
+  EXPECT_EQ(user.Asked().back().text, "Не могу открыть файл " + ktx + ": нет такого файла или папки");
 
   TKTXMeasure m;
   m.Stations.resize(2);
@@ -466,11 +472,10 @@ TEST_F(ExchangeCommands, ImportsOfWhatIsNoFileOrTooLargeAreToldAtOnceAndAddNothi
       int command;
       std::vector<std::string> paths;
       size_t limit;
-      const char* cannotOpen;  // the start of the message for a file that is no regular file
     } imports[] = {
-        {218, {Path("list.nxy")}, NXYMaxBytes, "Не могу открыть файл "},
-        {193, {ktx}, KartexMaxBytes, "Не могу открыть файл "},
-        {194, {Path("o.fo2"), Path("o.fo3")}, FODMaxBytes, "Не могу открыть файл"},
+        {218, {Path("list.nxy")}, NXYMaxBytes},
+        {193, {ktx}, KartexMaxBytes},
+        {194, {Path("o.fo2"), Path("o.fo3")}, FODMaxBytes},
     };
     for (const auto& import : imports) {
       SCOPED_TRACE(import.command);
@@ -494,11 +499,13 @@ TEST_F(ExchangeCommands, ImportsOfWhatIsNoFileOrTooLargeAreToldAtOnceAndAddNothi
       for (size_t i = asked; i < user.Asked().size(); ++i)
         if (user.Asked()[i].kind == ModalKind::MessageBox) told.push_back(user.Asked()[i].text);
       ASSERT_EQ(told.size(), import.paths.size());
+      // Each file is named with why it was not read.
       for (size_t i = 0; i < told.size(); ++i) {
-        if (kind == TooLarge)
-          EXPECT_EQ(told[i], TooLargeImportText(import.paths[i], import.limit));
-        else
-          EXPECT_EQ(told[i].rfind(import.cannotOpen, 0), 0u) << told[i];
+        const std::string path = Utf8ToCp1251(import.paths[i]);
+        EXPECT_EQ(told[i], kind == TooLarge ? "Файл " + path + " больше " + std::to_string(import.limit >> 20) +
+                                                  " МБ: такой файл не может быть прочитан."
+                                            : "Не могу открыть файл " + path + ": " +
+                                                  (kind == Directory ? "это папка, а не файл" : "это не обычный файл"));
       }
       EXPECT_EQ(w.Book.Pages.size(), pages);
       EXPECT_EQ(w.Base.Count, points);
@@ -506,6 +513,71 @@ TEST_F(ExchangeCommands, ImportsOfWhatIsNoFileOrTooLargeAreToldAtOnceAndAddNothi
   }
   EXPECT_EQ(user.Pending(), 0u);
   EXPECT_TRUE(client->IsWorkOpen());
+}
+
+// With no descriptor left every import and export names each file it could
+// not open once, with the system's reason, and leaves what stands under the
+// names as it was.
+TEST_F(ExchangeCommands, WithNoDescriptorLeftEachFileIsNamedOnceWithItsReason) {
+  std::filesystem::create_directories(dir_ / "config");
+  const std::string ktx = dir_.string() + "/config/orv.ktx";
+  std::filesystem::copy_file(ORVENA_EXAMPLES "/sample.ktx", ktx);
+  std::filesystem::copy_file(ORVENA_EXAMPLES "/sample.fo2", Path("o.fo2"));
+  std::filesystem::copy_file(ORVENA_EXAMPLES "/sample.fo3", Path("o.fo3"));
+  WriteAll(Path("list.nxy"), "N1 6000 2000\r\n");
+  const struct {
+    int command;
+    const char* opened;  // the import's file chosen, nullptr for an export
+    std::vector<std::string> named;
+  } cases[] = {
+      {218, "list.nxy", {Path("list.nxy")}},
+      {193, "", {ktx}},
+      {194, "o.fo2", {Path("o.fo2"), Path("o.fo3")}},
+      {236, nullptr, {Path("site.dxf")}},
+      {198, nullptr, {Path("config/orv.ucm")}},
+      {219, nullptr, {Path("site.nxy")}},
+      {232, nullptr, {Path("site.xyn")}},
+      {237, nullptr, {Path("config/mz.nxy")}},
+      {238, nullptr, {Path("site.000")}},
+      {239, nullptr, {Path("site.RWO")}},
+      {197, nullptr, {Path("qlf_08.qlf"), Path("qlf_02.qlf"), Path("site.fo3")}},
+  };
+  TWork& w = *kit->Work();
+  const int points = w.Base.Count;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    if (c.opened && *c.opened)
+      user.Answer(ModalKind::FileOpen, [this, &c](ModalRequest& r) {
+        static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(Path(c.opened));
+        return int(IDOK);
+      });
+    if (!c.opened) {
+      WriteAll(c.named.back(), "old");
+      if (c.command != 198) user.Answer(ModalKind::FileSave, IDOK);
+    }
+    for (size_t i = 0; i < c.named.size(); ++i) {
+      user.Answer(ModalKind::MessageBox, IDOK);
+      if (c.command == 197 && i == 0) ChooseDistrict(-1);
+    }
+    const size_t asked = user.Asked().size();
+    {
+      NoDescriptorLeft none;
+      client->RouteCommand(c.command);
+    }
+    EXPECT_EQ(user.Pending(), 0u);
+    std::vector<std::string> boxes;
+    for (size_t i = asked; i < user.Asked().size(); ++i)
+      if (user.Asked()[i].kind == ModalKind::MessageBox) boxes.push_back(user.Asked()[i].text);
+    ASSERT_EQ(boxes.size(), c.named.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_NE(boxes[i].find(Utf8ToCp1251(c.named[i])), std::string::npos) << boxes[i];
+      EXPECT_NE(boxes[i].find(SystemErrorText(EMFILE)), std::string::npos) << boxes[i];
+    }
+    if (!c.opened) {
+      EXPECT_EQ(ReadAll(c.named.back()), "old");
+    }
+  }
+  EXPECT_EQ(w.Base.Count, points);
 }
 
 TEST_F(ExchangeCommands, AKartexFileTheWorkCouldNotSaveAddsNothing) {
@@ -876,6 +948,40 @@ TEST_F(ExchangeCommands, ExportsLeaveOutThePointsNoReaderTakesAndNameThem) {
     ImportFODPair({nullptr, &b, &fb, &l, &pr, &ur, nullptr, {}}, Path("s.fo2"));
     for (int i = 0; i < l.Count(); ++i) EXPECT_EQ(l.Text(i).find("Внимание"), std::string::npos) << l.Text(i);
     sameAsKept(b);
+  }
+  {  // a parcel with both points among its corners: what is drawn beside
+     // them goes with them, in the DXF (labels) and the UCM (lines)
+    ASSERT_GE(kept.size(), 4u);
+    TObject* o = w.Objects.NewObject(2, -1, 0);
+    auto* parcel = new TCatalog(client, 0, o, 0);
+    parcel->Points = {nanName, kept[0].Name, kept[1].Name, kept[2].Name, farName, kept[3].Name};
+    o->Catalogs.push_back(parcel);
+    o->CatalogCount = 1;
+    user.Answer(ModalKind::FileSave, IDOK);
+    client->RouteCommand(236);
+    client->RouteCommand(198);
+    EXPECT_EQ(lastLine(), "Экспорт: записан файл " + Path("config/orv.ucm") + leftOut);
+    const std::string dxf = ReadAll(Path("site.dxf"));
+    // Every coordinate of the drawing is one that fits.
+    std::istringstream groups(dxf);
+    std::string code, value;
+    while (std::getline(groups, code) && std::getline(groups, value))
+      if (code == "10\r" || code == "20\r" || code == "11\r" || code == "21\r") {
+        const double v = std::strtod(value.c_str(), nullptr);
+        EXPECT_TRUE(CoordinateFits(v)) << code << value;
+      }
+    EXPECT_EQ(dxf.find("nan"), std::string::npos);
+    // Of the six sides two keep their lengths, and the angle between them.
+    auto count = [&dxf](const std::string& text) {
+      size_t n = 0;
+      for (size_t at = 0; (at = dxf.find(text, at)) != std::string::npos; ++at) ++n;
+      return n;
+    };
+    EXPECT_EQ(count("8\r\nangle\r\n"), 1u);
+    EXPECT_EQ(count("8\r\ndistance\r\n"), 2u);
+    const std::string ucm = ReadAll(Path("config/orv.ucm"));
+    EXPECT_EQ(ucm.find("nan"), std::string::npos);
+    EXPECT_EQ(ucm.find("2000000000"), std::string::npos);
   }
   EXPECT_EQ(user.Pending(), 0u);
 }

@@ -555,20 +555,33 @@ TEST(ContourDrawing, SheetLeadingAndTrailingArcs) {
 
 // ------------------------------------------------------------ DXF labels
 
-TEST(ContourDXF, SquareLabelsTheCornersAndTheMiddlesOfTheSides) {
+// A parcel ten metres square, its corners 1 to 4 listed in order.
+struct SquareParcel {
   Owner o;
-  o.Add("1", 0, 0);
-  o.Add("2", 10, 0);
-  o.Add("3", 10, 10);
-  o.Add("4", 0, 10);
-  TCatalog c(nullptr, 0, &o, 0);
-  c.Points = {"1", "2", "3", "4"};
+  TCatalog c{nullptr, 0, &o, 0};
+  SquareParcel() {
+    o.Add("1", 0, 0);
+    o.Add("2", 10, 0);
+    o.Add("3", 10, 10);
+    o.Add("4", 0, 10);
+    c.Points = {"1", "2", "3", "4"};
+  }
+};
+
+// The labels of corner 1: its turn angle and the length of the side 1-2.
+std::string FirstCornerLabels() {
+  return "0\r\nTEXT\r\n1\r\n" + Angle(5 * Pi / 2) +
+         "\r\n10\r\n0.00\r\n20\r\n0.00\r\n40\r\n1\r\n11\r\n0.00\r\n21\r\n0.00\r\n62\r\n1\r\n8\r\nangle\r\n"
+         "0\r\nTEXT\r\n1\r\n10.00\r\n10\r\n0.00\r\n20\r\n5.00\r\n40\r\n1\r\n62\r\n1\r\n8\r\ndistance\r\n";
+}
+
+TEST(ContourDXF, SquareLabelsTheCornersAndTheMiddlesOfTheSides) {
+  SquareParcel square;
+  TCatalog& c = square.c;
   std::ostringstream out;
   ASSERT_EQ(c.WriteDXFLabels(out), 1);
   const std::string text = out.str();
-  const std::string first = "0\r\nTEXT\r\n1\r\n" + Angle(5 * Pi / 2) +
-                            "\r\n10\r\n0.00\r\n20\r\n0.00\r\n40\r\n1\r\n11\r\n0.00\r\n21\r\n0.00\r\n62\r\n1\r\n8\r\nangle\r\n"
-                            "0\r\nTEXT\r\n1\r\n10.00\r\n10\r\n0.00\r\n20\r\n5.00\r\n40\r\n1\r\n62\r\n1\r\n8\r\ndistance\r\n";
+  const std::string first = FirstCornerLabels();
   EXPECT_EQ(text.substr(0, first.size()), first);
   size_t entities = 0;
   for (size_t at = 0; (at = text.find("0\r\nTEXT\r\n", at)) != std::string::npos; ++at) ++entities;
@@ -589,6 +602,28 @@ TEST(ContourDXF, SquareLabelsTheCornersAndTheMiddlesOfTheSides) {
   std::ostringstream none;
   EXPECT_EQ(c.WriteDXFLabels(none), 0);
   EXPECT_TRUE(none.str().empty());
+}
+
+// A corner that no export writes takes its two sides' lengths and the
+// angles at their ends out of the labels; the rest of the parcel keeps its
+// own.
+TEST(ContourDXF, ACornerLeftOutTakesItsSidesLabelsWithIt) {
+  SquareParcel square;
+  TDataTable& base = square.o.host.base;
+  TDataPoint& corner = base.Points[base.FindPoint("3")];
+  for (double far : {std::nan(""), 1e20, -2e9}) {
+    for (double* coordinate : {&corner.X, &corner.Y}) {
+      const double kept = *coordinate;
+      *coordinate = far;
+      std::ostringstream out;
+      ASSERT_EQ(square.c.WriteDXFLabels(out), 1);
+      *coordinate = kept;
+      // The angle at 1 between the sides 4-1 and 1-2, and their lengths.
+      EXPECT_EQ(out.str(), FirstCornerLabels() +
+                               "0\r\nTEXT\r\n1\r\n10.00\r\n10\r\n5.00\r\n20\r\n0.00\r\n40\r\n1\r\n62\r\n1\r\n8\r\ndistance\r\n")
+          << far;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -180,7 +181,7 @@ TEST(Classificator, MissingFileShowsOneBoxAndStaysEmpty) {
   std::remove(name.c_str());
   TClassificator c(name.c_str());
   ASSERT_EQ(user.Asked().size(), 1u);
-  EXPECT_EQ(user.Asked()[0].text, name);
+  EXPECT_EQ(user.Asked()[0].text, name + "\r\nнет такого файла или папки");
   EXPECT_EQ(user.Asked()[0].caption, "Не могу найти файл классификатора");
   EXPECT_EQ(user.Asked()[0].flags, static_cast<unsigned>(MB_OK));
   EXPECT_EQ(user.Asked()[0].owner, nullptr);
@@ -191,4 +192,21 @@ TEST(Classificator, MissingFileShowsOneBoxAndStaysEmpty) {
   EXPECT_EQ(c.GetValue(-1, out, 255), -1);
   EXPECT_STREQ(out, "Не найдено");
   EXPECT_EQ(c.GetSValue(0), -1);
+  EXPECT_FALSE(c.FileRead());
+}
+
+// A file that is there and cannot be read is not said to be missing: the box
+// gives the system's reason.
+TEST(Classificator, AFolderUnderTheNameIsToldWithItsReason) {
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK);
+  const std::string name = testing::TempDir() + "qlf_folder.qlf";
+  std::filesystem::create_directories(name);
+  TClassificator c(name.c_str());
+  std::filesystem::remove(name);
+  ASSERT_EQ(user.Asked().size(), 1u);
+  EXPECT_EQ(user.Asked()[0].text, name + "\r\nэто папка, а не файл");
+  EXPECT_EQ(user.Asked()[0].caption, "Не могу открыть файл классификатора");
+  EXPECT_FALSE(c.FileRead());
+  EXPECT_EQ(c.GetFirstKey(), -1);
 }

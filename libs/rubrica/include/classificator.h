@@ -27,8 +27,10 @@
 class TClassificator {
  public:
   // Reads the whole file. A file that cannot be opened gives a message box
-  // (the file name as text, "Не могу найти файл классификатора" as caption,
-  // OK) and an empty classifier.
+  // (the file name and, on a line of its own, the system's reason as text;
+  // "Не могу найти файл классификатора" as caption for a file that is not
+  // there, "Не могу открыть файл классификатора" for one that is; OK) and an
+  // empty classifier.
   explicit TClassificator(const char* fileName);
   ~TClassificator();
   TClassificator(const TClassificator&) = delete;
@@ -46,6 +48,9 @@ class TClassificator {
   // call after that until GetFirstKey).
   int GetNextKey();
 
+  // Whether the file was opened (its box was shown when it was not).
+  bool FileRead() const { return fileRead_; }
+
   // Limits of the fields, in bytes.
   static constexpr int KeyLimit = 14;
   static constexpr int TextLimit = 254;
@@ -58,4 +63,5 @@ class TClassificator {
   std::vector<std::string> Texts;
   std::vector<long> SValues;
   int Cursor = 0;
+  bool fileRead_ = false;
 };
