@@ -6,10 +6,11 @@
 // outside it (the order code and the corner in the top margin). A sheet is
 // printed when a point other than a source point counts for it (in its
 // frame or its margins) or a line of the survey crosses its frame, so that
-// every side of a parcel or building and every traverse leg between points
-// that are not source points lies on a printed sheet. A leg to a source
-// point (an orientation kilometres away) makes no sheet of its own: it is
-// drawn on the sheets printed anyway.
+// every side of a parcel or building and every measured traverse side lies
+// on a printed sheet: a traverse's first and last sides, from and to its
+// source stations, included. A leg between two source points (an
+// orientation direction, perhaps kilometres long) makes no sheet of its
+// own: it is drawn on the sheets printed anyway.
 //
 // Page positions: u to the right of the printable area's left edge and v
 // below its top edge, in 0.1 mm; a plane point (X, Y) of a sheet whose
@@ -219,7 +220,7 @@ void TPaintWindow::CmPrint() {
   Host.EndPrint(*dc);
 }
 
-void TPaintWindow::DrawLinesOnSheet(TDC& dc, double x0, double y0, double l, bool toSourcePoints) {
+void TPaintWindow::DrawLinesOnSheet(TDC& dc, double x0, double y0, double l, bool betweenSourcePoints) {
   if (PrintOptions.Contours) {
     int objects = Host.ObjectCount();
     for (int i = 0; i < objects; ++i) {
@@ -227,7 +228,7 @@ void TPaintWindow::DrawLinesOnSheet(TDC& dc, double x0, double y0, double l, boo
       if (PlanLayerShown(5)) Host.DrawHousesOnSheet(i, dc, x0, y0, l);
     }
   }
-  if (PrintOptions.Hods && PlanLayerShown(4)) Host.DrawHodsOnSheet(dc, x0, y0, l, toSourcePoints);
+  if (PrintOptions.Hods && PlanLayerShown(4)) Host.DrawHodsOnSheet(dc, x0, y0, l, betweenSourcePoints);
 }
 
 void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRight, int yLeft) {
@@ -273,8 +274,8 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
   }
   // A sheet whose frame a line of the survey crosses is printed too, even
   // with no point on it: no part of a parcel, building or traverse leg
-  // inside the area is left off the paper. The legs to source points are
-  // not asked for here.
+  // inside the area is left off the paper. The legs between two source
+  // points are not asked for here.
   {
     TLineCollector lines;
     lines.SetMapMode(MM_LOMETRIC);

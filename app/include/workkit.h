@@ -94,7 +94,7 @@ class TWorkPlanHost : public TPlanHost {
   int RunPrintDialog(TWindow* parent, TPlanPrintOptions& options) override;
   void DrawParcelsOnSheet(int object, TDC& dc, double x0, double y0, double l) override;
   void DrawHousesOnSheet(int object, TDC& dc, double x0, double y0, double l) override;
-  void DrawHodsOnSheet(TDC& dc, double x0, double y0, double l, bool toSourcePoints) override;
+  void DrawHodsOnSheet(TDC& dc, double x0, double y0, double l, bool betweenSourcePoints) override;
 
   TLandObjects* Objects = nullptr;
   TFieldBook* Book = nullptr;
