@@ -7,7 +7,7 @@
 
 TDC* TWorkPlanHost::BeginPrint(const char* name) { return client_.BeginPrint(name); }
 
-void TWorkPlanHost::EndPrint(TDC& dc) { client_.EndPrint(dc); }
+void TWorkPlanHost::EndPrint(TDC& dc, const char* noPage) { client_.EndPrint(dc, noPage); }
 
 int TWorkPlanHost::RunPrintDialog(TWindow* parent, TPlanPrintOptions& options) {
   TPaintPrintDialog dialog(parent);

@@ -186,26 +186,29 @@ int TPlanPrintOptions::Denominator() const {
 void TPaintWindow::CmPrint() {
   TDC* dc = Host.BeginPrint("План");
   if (!dc) return;
+  // A work without points has no plan: nothing to choose.
+  if (IsEmptyBase()) {
+    Host.EndPrint(*dc, "Нечего печатать: в работе нет точек.");
+    return;
+  }
   PrintOptions = TPlanPrintOptions{};
   if (Host.RunPrintDialog(this, PrintOptions) != IDOK) {
-    Host.EndPrint(*dc);
+    Host.EndPrint(*dc, nullptr);
     return;
   }
   int xTop = 0, xBottom = 0, yLeft = 0, yRight = 0;
-  if (!IsEmptyBase()) {
-    if (PrintOptions.Screen) {
-      TRect c = GetClientRect();
-      TPlanView v = View();
-      xTop = AreaValue(v.X0 - v.OffsetX, true);
-      xBottom = AreaValue(v.X0 - v.OffsetX - c.Height() * v.Scale, false);
-      yLeft = AreaValue(v.Y0 + v.OffsetY, false);
-      yRight = AreaValue(v.Y0 + v.OffsetY + c.Width() * v.Scale, true);
-    } else {
-      xTop = AreaValue(Base.MaxX, true);
-      xBottom = AreaValue(Base.MinX, false);
-      yLeft = AreaValue(Base.MinY, false);
-      yRight = AreaValue(Base.MaxY, true);
-    }
+  if (PrintOptions.Screen) {
+    TRect c = GetClientRect();
+    TPlanView v = View();
+    xTop = AreaValue(v.X0 - v.OffsetX, true);
+    xBottom = AreaValue(v.X0 - v.OffsetX - c.Height() * v.Scale, false);
+    yLeft = AreaValue(v.Y0 + v.OffsetY, false);
+    yRight = AreaValue(v.Y0 + v.OffsetY + c.Width() * v.Scale, true);
+  } else {
+    xTop = AreaValue(Base.MaxX, true);
+    xBottom = AreaValue(Base.MinX, false);
+    yLeft = AreaValue(Base.MinY, false);
+    yRight = AreaValue(Base.MaxY, true);
   }
   int scale = PrintOptions.Denominator();
   if (PrintOptions.Auto) {
@@ -217,7 +220,8 @@ void TPaintWindow::CmPrint() {
     scale = fit >= kMaxScale ? kMaxScale : fit >= kMinScale ? static_cast<int>(fit) : kMinScale;
   }
   PrintPlan(*dc, scale, xTop, xBottom, yRight, yLeft);
-  Host.EndPrint(*dc);
+  // Source points are not printed: an area with no other point has no sheet.
+  Host.EndPrint(*dc, "Нечего печатать: в области печати нет точек, кроме исходных пунктов.");
 }
 
 void TPaintWindow::DrawLinesOnSheet(TDC& dc, double x0, double y0, double l, bool betweenSourcePoints) {

@@ -79,11 +79,12 @@ class TPlanHost {
   virtual void ShowPointInfo(TWindow* owner, const std::vector<int>& points) {}
 
   // Printing: whether the plan can be printed; the job (null when none can
-  // be had, the user has been told) and its end; the print dialog over the
-  // choices (IDOK or another answer).
+  // be had, the user has been told) and its end (`noPage`, when not null,
+  // said when no page was printed); the print dialog over the choices (IDOK
+  // or another answer).
   virtual bool CanPrint() { return false; }
   virtual TDC* BeginPrint(const char* name) { return nullptr; }
-  virtual void EndPrint(TDC& dc) {}
+  virtual void EndPrint(TDC& dc, const char* noPage) {}
   virtual int RunPrintDialog(TWindow* parent, TPlanPrintOptions& options) { return IDCANCEL; }
   // The same lines on a printed sheet whose top-left plane corner is (x0,
   // y0), at l metres of the plane per 0.1 mm of paper; the traverses'

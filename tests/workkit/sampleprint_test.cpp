@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "commandoutput.h"
 #include "config.h"
 #include "datatable.h"
+#include "filesizelimit.h"
 #include "gdi.h"
 #include "hod.h"
 #include "landobject.h"
@@ -177,4 +179,49 @@ TEST_F(SamplePrint, AFarOrientationPointPrintsNoSheetsOfItsOwn) {
   work.PlanWindow->DrawLinesOnSheet(all, 6100, 2000, 0.05);
   work.PlanWindow->DrawLinesOnSheet(survey, 6100, 2000, 0.05, false);
   EXPECT_EQ(all.CallsOf("LineTo").size(), survey.CallsOf("LineTo").size() + 2);  // П1-П2, П3-ОР
+}
+
+// Past the file-size limit the plan (F5 in its window) and the traverse
+// statement are not written: each says so with its file and the reason in a
+// box, the status bar and the work's messages, and leaves no file, whole or
+// in part.
+TEST_F(SamplePrint, AReportThatCannotBeWrittenSaysSoAndLeavesNoFile) {
+  ASSERT_TRUE(client->IsWorkOpen());
+  TWork& work = *kit->Work();
+  std::string status;
+  client->Printing.Status = [&status](const char* t) { status = t; };
+  struct Report {
+    const char* file;
+    bool dialog;  // asks its choices first
+    std::function<void()> print;
+  };
+  const Report reports[] = {{"plan.pdf", true, [&] { work.PlanWindow->RouteCommand(119); }},
+                            {"traverse.pdf", false, [&] {
+                               TDC* job = client->BeginPrint("Теодолитный ход");
+                               ASSERT_NE(job, nullptr);
+                               work.Book.Hods[0]->Print(*job);
+                               client->EndPrint(*job);
+                             }}};
+  for (const auto& [name, dialog, print] : reports) {
+    SCOPED_TRACE(name);
+    const std::string pdf = Path(name);
+    if (dialog) user.Answer(ModalKind::Dialog, IDOK);
+    SetPrintTarget(dir_.string(), pdf);
+    user.Answer(ModalKind::MessageBox, IDOK);
+    {
+      orvtest::FileSizeLimit limit(4096);
+      print();
+    }
+    SetPrintTarget("");
+    EXPECT_EQ(user.Pending(), 0u);
+    const std::string line =
+        "Не удалось записать отчёт в файл " + Utf8ToCp1251(pdf) + ": файл слишком велик для этого диска";
+    ASSERT_FALSE(user.Asked().empty());
+    EXPECT_EQ(user.Asked().back().text, line);
+    EXPECT_EQ(status, line);
+    ASSERT_GT(work.Log.Count(), 0);
+    EXPECT_EQ(work.Log.Text(work.Log.Count() - 1), line);
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      EXPECT_EQ(e.path().filename().string().find(".pdf"), std::string::npos) << e.path();
+  }
 }
