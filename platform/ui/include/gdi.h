@@ -256,7 +256,10 @@ bool HavePrinter();
 
 struct TPrintData;  // commdlg.h
 // A printer context: a job on the printer of the set-up, or into a PDF
-// file (see SetPrintTarget). A job that draws no page writes nothing.
+// file (see SetPrintTarget). A job that draws no page writes nothing. A PDF
+// is written beside its file and takes the file's name only when the job
+// ends whole: a job whose file cannot be written, or that is never ended,
+// leaves nothing behind.
 class TPrintDC : public TDC {
  public:
   explicit TPrintDC(const TPrintData& data);
@@ -264,9 +267,13 @@ class TPrintDC : public TDC {
   ~TPrintDC() override;
   bool IsValid() const;
 };
-// The file a printer context's job wrote into; empty when it went to a
-// printer or drew no page.
+// The file a printer context's job wrote into (or failed to); empty when it
+// went to a printer or drew no page.
 std::string PrintedFile(const TDC& printer);
+// errno of the write that failed the printer context's job into a file
+// (StartPage, EndPage or EndDoc gave -1 then, and the file is not there);
+// 0 when none did.
+int PrintFileError(const TDC& printer);
 
 // One logged drawing call of a recording context: the operation's name, its
 // integer arguments in logical units, its text, and the font and pen selected
