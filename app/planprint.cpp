@@ -7,7 +7,7 @@
 
 TDC* TWorkPlanHost::BeginPrint(const char* name) { return client_.BeginPrint(name); }
 
-void TWorkPlanHost::EndPrint(TDC& dc) { client_.EndPrint(dc); }
+void TWorkPlanHost::EndPrint(TDC& dc, const char* noPage) { client_.EndPrint(dc, noPage); }
 
 int TWorkPlanHost::RunPrintDialog(TWindow* parent, TPlanPrintOptions& options) {
   TPaintPrintDialog dialog(parent);
@@ -25,7 +25,7 @@ void TWorkPlanHost::DrawHousesOnSheet(int object, TDC& dc, double x0, double y0,
   for (THouse* house : Objects->Items[size_t(object)]->Houses) house->DrawOnSheet(dc, x0, y0, l);
 }
 
-void TWorkPlanHost::DrawHodsOnSheet(TDC& dc, double x0, double y0, double l, bool toSourcePoints) {
+void TWorkPlanHost::DrawHodsOnSheet(TDC& dc, double x0, double y0, double l, bool betweenSourcePoints) {
   if (!Book) return;
-  for (THod* hod : Book->Hods) hod->DrawOnSheet(dc, x0, y0, l, toSourcePoints);
+  for (THod* hod : Book->Hods) hod->DrawOnSheet(dc, x0, y0, l, betweenSourcePoints);
 }

@@ -12,7 +12,7 @@ TDC* TOvMDIClient::BeginPrint(const char* documentName) {
   };
   return Printing.BeginPrint(PrintData, documentName);
 }
-int TOvMDIClient::EndPrint(TDC& dc) { return Printing.EndPrint(dc); }
+int TOvMDIClient::EndPrint(TDC& dc, const char* noPage) { return Printing.EndPrint(dc, noPage); }
 int TOvMDIClient::NewPage(TDC& dc) { return Printing.NewPage(dc); }
 int TOvMDIClient::PrintPageHeader(TDC& dc, int officialUse) { return Printing.PrintPageHeader(dc, officialUse); }
 int TOvMDIClient::NewPageIfNeeded(TDC& dc, int& y, int height) { return Printing.NewPageIfNeeded(dc, y, height); }

@@ -158,7 +158,7 @@ int THod::DrawOnPlan(TDC& dc, double originX, double originY, double scale, doub
   return 0;
 }
 
-int THod::DrawOnSheet(TDC& dc, double originX, double originY, double k, bool toSourcePoints) {
+int THod::DrawOnSheet(TDC& dc, double originX, double originY, double k, bool betweenSourcePoints) {
   std::vector<const TDataPoint*> pts;
   if (!Positions(*this, pts)) return 1;
   if (!(k > 0)) return 0;
@@ -172,7 +172,7 @@ int THod::DrawOnSheet(TDC& dc, double originX, double originY, double k, bool to
       continue;
     }
     const TPoint at(int(u), -int(v));
-    const bool leg = previous && (toSourcePoints || (previous->Kind != pkSource && p->Kind != pkSource));
+    const bool leg = previous && (betweenSourcePoints || previous->Kind != pkSource || p->Kind != pkSource);
     if (leg) dc.LineTo(at);
     else dc.MoveTo(at);
     previous = p;

@@ -6,10 +6,11 @@
 // outside it (the order code and the corner in the top margin). A sheet is
 // printed when a point other than a source point counts for it (in its
 // frame or its margins) or a line of the survey crosses its frame, so that
-// every side of a parcel or building and every traverse leg between points
-// that are not source points lies on a printed sheet. A leg to a source
-// point (an orientation kilometres away) makes no sheet of its own: it is
-// drawn on the sheets printed anyway.
+// every side of a parcel or building and every measured traverse side lies
+// on a printed sheet: a traverse's first and last sides, from and to its
+// source stations, included. A leg between two source points (an
+// orientation direction, perhaps kilometres long) makes no sheet of its
+// own: it is drawn on the sheets printed anyway.
 //
 // Page positions: u to the right of the printable area's left edge and v
 // below its top edge, in 0.1 mm; a plane point (X, Y) of a sheet whose
@@ -185,26 +186,29 @@ int TPlanPrintOptions::Denominator() const {
 void TPaintWindow::CmPrint() {
   TDC* dc = Host.BeginPrint("План");
   if (!dc) return;
+  // A work without points has no plan: nothing to choose.
+  if (IsEmptyBase()) {
+    Host.EndPrint(*dc, "Нечего печатать: в работе нет точек.");
+    return;
+  }
   PrintOptions = TPlanPrintOptions{};
   if (Host.RunPrintDialog(this, PrintOptions) != IDOK) {
-    Host.EndPrint(*dc);
+    Host.EndPrint(*dc, nullptr);
     return;
   }
   int xTop = 0, xBottom = 0, yLeft = 0, yRight = 0;
-  if (!IsEmptyBase()) {
-    if (PrintOptions.Screen) {
-      TRect c = GetClientRect();
-      TPlanView v = View();
-      xTop = AreaValue(v.X0 - v.OffsetX, true);
-      xBottom = AreaValue(v.X0 - v.OffsetX - c.Height() * v.Scale, false);
-      yLeft = AreaValue(v.Y0 + v.OffsetY, false);
-      yRight = AreaValue(v.Y0 + v.OffsetY + c.Width() * v.Scale, true);
-    } else {
-      xTop = AreaValue(Base.MaxX, true);
-      xBottom = AreaValue(Base.MinX, false);
-      yLeft = AreaValue(Base.MinY, false);
-      yRight = AreaValue(Base.MaxY, true);
-    }
+  if (PrintOptions.Screen) {
+    TRect c = GetClientRect();
+    TPlanView v = View();
+    xTop = AreaValue(v.X0 - v.OffsetX, true);
+    xBottom = AreaValue(v.X0 - v.OffsetX - c.Height() * v.Scale, false);
+    yLeft = AreaValue(v.Y0 + v.OffsetY, false);
+    yRight = AreaValue(v.Y0 + v.OffsetY + c.Width() * v.Scale, true);
+  } else {
+    xTop = AreaValue(Base.MaxX, true);
+    xBottom = AreaValue(Base.MinX, false);
+    yLeft = AreaValue(Base.MinY, false);
+    yRight = AreaValue(Base.MaxY, true);
   }
   int scale = PrintOptions.Denominator();
   if (PrintOptions.Auto) {
@@ -216,10 +220,11 @@ void TPaintWindow::CmPrint() {
     scale = fit >= kMaxScale ? kMaxScale : fit >= kMinScale ? static_cast<int>(fit) : kMinScale;
   }
   PrintPlan(*dc, scale, xTop, xBottom, yRight, yLeft);
-  Host.EndPrint(*dc);
+  // Source points are not printed: an area with no other point has no sheet.
+  Host.EndPrint(*dc, "Нечего печатать: в области печати нет точек, кроме исходных пунктов.");
 }
 
-void TPaintWindow::DrawLinesOnSheet(TDC& dc, double x0, double y0, double l, bool toSourcePoints) {
+void TPaintWindow::DrawLinesOnSheet(TDC& dc, double x0, double y0, double l, bool betweenSourcePoints) {
   if (PrintOptions.Contours) {
     int objects = Host.ObjectCount();
     for (int i = 0; i < objects; ++i) {
@@ -227,7 +232,7 @@ void TPaintWindow::DrawLinesOnSheet(TDC& dc, double x0, double y0, double l, boo
       if (PlanLayerShown(5)) Host.DrawHousesOnSheet(i, dc, x0, y0, l);
     }
   }
-  if (PrintOptions.Hods && PlanLayerShown(4)) Host.DrawHodsOnSheet(dc, x0, y0, l, toSourcePoints);
+  if (PrintOptions.Hods && PlanLayerShown(4)) Host.DrawHodsOnSheet(dc, x0, y0, l, betweenSourcePoints);
 }
 
 void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRight, int yLeft) {
@@ -273,8 +278,8 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
   }
   // A sheet whose frame a line of the survey crosses is printed too, even
   // with no point on it: no part of a parcel, building or traverse leg
-  // inside the area is left off the paper. The legs to source points are
-  // not asked for here.
+  // inside the area is left off the paper. The legs between two source
+  // points are not asked for here.
   {
     TLineCollector lines;
     lines.SetMapMode(MM_LOMETRIC);

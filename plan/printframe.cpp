@@ -1,11 +1,13 @@
 #include "printframe.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "codepage.h"
 #include "config.h"
 #include "shareddc.h"
+#include "syserror.h"
 #include "tdate.h"
 #include "workinfo.h"
 
@@ -20,16 +22,23 @@ struct TPrinterHolder {
 }  // namespace
 
 // The job's context: passes everything on to the printer and remembers a
-// document or page the printer refused, whoever asked for it.
+// document or page the printer (or the job's file) refused, whoever asked
+// for it, and the pages started.
 class TPrintFrame::TJobDC : private TPrinterHolder, public TSharedDC {
  public:
   explicit TJobDC(std::unique_ptr<TDC> p) : TPrinterHolder{std::move(p)}, TSharedDC(*printer) {}
   int StartDoc(const char* n, const char* o) override { return Watch(TSharedDC::StartDoc(n, o)); }
-  int StartPage() override { return Watch(TSharedDC::StartPage()); }
+  int StartPage() override {
+    const int r = Watch(TSharedDC::StartPage());
+    if (r > 0) ++pages_;
+    return r;
+  }
   int EndPage() override { return Watch(TSharedDC::EndPage()); }
   int EndDoc() override { return Watch(TSharedDC::EndDoc()); }
   bool Failed() const { return failed_; }
+  int Pages() const { return pages_; }
   std::string File() const { return PrintedFile(*printer); }
+  int FileError() const { return PrintFileError(*printer); }
 
  private:
   int Watch(int r) {
@@ -37,6 +46,7 @@ class TPrintFrame::TJobDC : private TPrinterHolder, public TSharedDC {
     return r;
   }
   bool failed_ = false;
+  int pages_ = 0;
 };
 
 TFont PrintFontOf(int kind) {
@@ -82,15 +92,22 @@ TDC* TPrintFrame::BeginPrint(const TPrintData& printer, const char* documentName
   return job_.get();
 }
 
-int TPrintFrame::EndPrint(TDC&) {
+int TPrintFrame::EndPrint(TDC&, const char* noPage) {
   if (!job_) return 1;
   job_->EndDoc();
-  bool failed = job_->Failed();
+  const bool failed = job_->Failed(), printed = job_->Pages() > 0;
   const std::string file = Utf8ToCp1251(job_->File());
+  const int error = job_->FileError();
   job_.reset();
-  if (failed) {
+  if (failed && !file.empty()) {
+    // The file is not there: said with the system's reason, as a failed
+    // save says it.
+    Tell("Не удалось записать отчёт в файл " + file + ": " + SystemErrorText(error ? error : EIO));
+  } else if (failed) {
     if (Status) Status("");
     if (Message) Message(kPrintFailed);
+  } else if (!printed && noPage) {
+    Tell(noPage);
   } else if (file.empty()) {
     if (Status) Status("Готов.");
   } else {
@@ -101,6 +118,12 @@ int TPrintFrame::EndPrint(TDC&) {
     if (Status) Status(("Готов. " + line).c_str());
   }
   return 1;
+}
+
+void TPrintFrame::Tell(const std::string& line) {
+  if (Log) Log(line.c_str());
+  if (Status) Status(line.c_str());
+  if (Message) Message(line.c_str());
 }
 
 int TPrintFrame::NewPage(TDC& dc) {

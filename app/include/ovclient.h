@@ -114,9 +114,10 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
   // open or the copy failed.
   std::string WriteRecoveryCopy();
 
-  // The print frame of the reports, on the printer of PrintData.
+  // The print frame of the reports, on the printer of PrintData (see
+  // TPrintFrame::EndPrint for `noPage`).
   TDC* BeginPrint(const char* documentName);
-  int EndPrint(TDC& dc);
+  int EndPrint(TDC& dc, const char* noPage = nullptr);
   int NewPage(TDC& dc);
   int PrintPageHeader(TDC& dc, int officialUse);
   int NewPageIfNeeded(TDC& dc, int& y, int height);

@@ -90,11 +90,11 @@ class TWorkPlanHost : public TPlanHost {
   // Printing through the client's print frame (planprint.cpp).
   bool CanPrint() override { return true; }
   TDC* BeginPrint(const char* name) override;
-  void EndPrint(TDC& dc) override;
+  void EndPrint(TDC& dc, const char* noPage) override;
   int RunPrintDialog(TWindow* parent, TPlanPrintOptions& options) override;
   void DrawParcelsOnSheet(int object, TDC& dc, double x0, double y0, double l) override;
   void DrawHousesOnSheet(int object, TDC& dc, double x0, double y0, double l) override;
-  void DrawHodsOnSheet(TDC& dc, double x0, double y0, double l, bool toSourcePoints) override;
+  void DrawHodsOnSheet(TDC& dc, double x0, double y0, double l, bool betweenSourcePoints) override;
 
   TLandObjects* Objects = nullptr;
   TFieldBook* Book = nullptr;

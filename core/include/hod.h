@@ -89,11 +89,13 @@ class THod : public TWindowsShell {
   void Print(TDC& dc);
   // The broken line of the traverse on the plan (pixels, clipped to `clip`)
   // and on a sheet of the printed plan; on the sheet, without
-  // `toSourcePoints`, only the legs between points that are not source
-  // points. 1 when a point is not in the base (nothing drawn), else 0.
+  // `betweenSourcePoints`, only the legs with at least one end that is not
+  // a source point (the measured sides, the first and last included, and
+  // not the orientation directions). 1 when a point is not in the base
+  // (nothing drawn), else 0.
   int DrawOnPlan(TDC& dc, double originX, double originY, double scale, double offsetX, double offsetY,
                  const TRect& clip);
-  int DrawOnSheet(TDC& dc, double originX, double originY, double k, bool toSourcePoints = true);
+  int DrawOnSheet(TDC& dc, double originX, double originY, double k, bool betweenSourcePoints = true);
 
   int Computed = 0;
   TFieldBook* Jurnal;

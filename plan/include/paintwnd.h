@@ -79,18 +79,19 @@ class TPlanHost {
   virtual void ShowPointInfo(TWindow* owner, const std::vector<int>& points) {}
 
   // Printing: whether the plan can be printed; the job (null when none can
-  // be had, the user has been told) and its end; the print dialog over the
-  // choices (IDOK or another answer).
+  // be had, the user has been told) and its end (`noPage`, when not null,
+  // said when no page was printed); the print dialog over the choices (IDOK
+  // or another answer).
   virtual bool CanPrint() { return false; }
   virtual TDC* BeginPrint(const char* name) { return nullptr; }
-  virtual void EndPrint(TDC& dc) {}
+  virtual void EndPrint(TDC& dc, const char* noPage) {}
   virtual int RunPrintDialog(TWindow* parent, TPlanPrintOptions& options) { return IDCANCEL; }
   // The same lines on a printed sheet whose top-left plane corner is (x0,
   // y0), at l metres of the plane per 0.1 mm of paper; the traverses'
-  // legs that end at a source point only with `toSourcePoints`.
+  // legs between two source points only with `betweenSourcePoints`.
   virtual void DrawParcelsOnSheet(int object, TDC& dc, double x0, double y0, double l) {}
   virtual void DrawHousesOnSheet(int object, TDC& dc, double x0, double y0, double l) {}
-  virtual void DrawHodsOnSheet(TDC& dc, double x0, double y0, double l, bool toSourcePoints) {}
+  virtual void DrawHodsOnSheet(TDC& dc, double x0, double y0, double l, bool betweenSourcePoints) {}
 };
 
 // The map-sheet numbers of a plane position: blocks of 4000 m, then the
@@ -169,15 +170,16 @@ class TPaintWindow : public TCWindow {
   // west edges) at 1 : scale: one page for every sheet on which a point
   // other than a source point falls (in its frame or its margins) or whose
   // frame a printed line of the survey crosses (a side of a parcel or a
-  // building, a traverse leg between points that are not source points),
-  // west to east, north to south in each column. A leg to a source point is
-  // drawn on the sheets printed anyway. Nothing for an empty base or a
-  // scale below 1 : 10.
+  // building, a traverse leg with an end that is not a source point), west
+  // to east, north to south in each column. A leg between two source points
+  // (an orientation direction) is drawn on the sheets printed anyway.
+  // Nothing for an empty base or a scale below 1 : 10.
   void PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRight, int yLeft);
   // The parcels, buildings and traverses that the print options and the
   // plan's layers show, on a sheet whose top-left corner is (x0, y0); the
-  // traverses' legs to source points only with `toSourcePoints`.
-  void DrawLinesOnSheet(TDC& dc, double x0, double y0, double l, bool toSourcePoints = true);
+  // traverses' legs between two source points only with
+  // `betweenSourcePoints`.
+  void DrawLinesOnSheet(TDC& dc, double x0, double y0, double l, bool betweenSourcePoints = true);
 
   int Read(ipstream& is, int version) override;
   int Write(opstream& os) override;

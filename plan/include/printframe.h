@@ -14,6 +14,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "dialog.h"
 #include "gdi.h"
@@ -37,8 +38,13 @@ class TPrintFrame {
   TDC* BeginPrint(const TPrintData& printer, const char* documentName);
   // Ends the document and frees the context; "Готов." when every page was
   // taken (naming the file, in the status bar and the log, when the job went
-  // into one), else a message that the print failed. Returns 1.
-  int EndPrint(TDC& dc);
+  // into one). A job into a file that could not be written whole leaves no
+  // file and says so with the file and the system's reason, in a message,
+  // the status bar and the log; a printer that refused the job, in a
+  // message. A job that printed no page ends with `noPage` said the same
+  // way when there is one (a report that found nothing to print), else
+  // with "Готов." (a report cancelled in its dialog). Returns 1.
+  int EndPrint(TDC& dc, const char* noPage = nullptr);
   // The page operations need no job of their own: any page will do.
   static int NewPage(TDC& dc);
   static int PrintPageHeader(TDC& dc, int officialUse);
@@ -54,6 +60,7 @@ class TPrintFrame {
  private:
   class TJobDC;
   std::unique_ptr<TJobDC> job_;
+  void Tell(const std::string& line);
 };
 
 // The print fonts of the settings (a Courier of the default sizes when the

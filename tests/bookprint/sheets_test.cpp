@@ -226,21 +226,24 @@ TEST(TraverseDrawing, SheetStartsBelowTheTopLeftCorner) {
   EXPECT_EQ(lines[0].Args, (std::vector<int>{300, -300, 200, -200}));
 }
 
-// The legs that make the printed plan's sheets: without the legs to source
-// points only those between the traverse's own points are drawn, the pen
-// moving past the others.
-TEST(TraverseDrawing, SheetLegsToSourcePointsOnlyWhenAsked) {
+// The legs that make the printed plan's sheets: the orientation directions
+// between two source points are left out, the pen moving past them; the
+// first and last measured sides, from and to the source stations, are drawn.
+TEST(TraverseDrawing, SheetLegsBetweenSourcePointsOnlyWhenAsked) {
   Book b;
+  b.Point("O1", 1010, 490);
   b.Point("S1", 1000, 500);
   b.Point("1", 990, 510, pkControl);
   b.Point("2", 980, 520, pkControl);
   b.Point("S2", 970, 530);
-  THod* hod = b.Hod({"S1", "1", "2", "S2"});
+  b.Point("O2", 960, 540);
+  THod* hod = b.Hod({"O1", "S1", "1", "2", "S2", "O2"});
   TFixedPage all, survey;
   EXPECT_EQ(hod->DrawOnSheet(all, 1000, 500, 0.1), 0);
   EXPECT_EQ(hod->DrawOnSheet(survey, 1000, 500, 0.1, false), 0);
-  EXPECT_EQ(all.Count("LineTo"), 3);
-  auto legs = survey.CallsOf("LineTo");
-  ASSERT_EQ(legs.size(), 1u);
-  EXPECT_EQ(legs[0].Args, (std::vector<int>{300, -300, 200, -200}));  // from 1 to 2
+  EXPECT_EQ(all.Count("LineTo"), 5);
+  std::vector<std::vector<int>> legs;  // to, from
+  for (const auto& c : survey.CallsOf("LineTo")) legs.push_back(c.Args);
+  EXPECT_EQ(legs, (std::vector<std::vector<int>>{
+                      {200, -200, 100, -100}, {300, -300, 200, -200}, {400, -400, 300, -300}}));  // S1-1-2-S2
 }

@@ -8,6 +8,7 @@
 
 #include "codepage.h"
 #include "commandoutput.h"
+#include "filesizelimit.h"
 #include "fixedpage.h"
 #include "goodtextdc.h"
 #include "printframe.h"
@@ -211,6 +212,62 @@ TEST(PrintFrame, FilesAreNamedAndNeverReplaced) {
   EXPECT_GE(top, 5 * mm) << box;
   EXPECT_LT(left, 6 * mm) << box;
   EXPECT_LE(attr("<word", "xMax"), w - 5 * mm);
+  fs::remove_all(dir);
+}
+
+// A job into a file that cannot be written whole: in a path through a file,
+// and past the file-size limit (the program ignores SIGXFSZ). Nothing stays
+// under the file's name or beside it, and the frame says why with the file
+// and the system's reason in a message, the status bar and the log, never
+// that the report was written.
+TEST(PrintFrame, AFileThatCannotBeWrittenIsSaidAndLeftNoPart) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("orvena-unwritten-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "file") << "x";
+  struct Case {
+    fs::path file;
+    rlim_t limit;
+    const char* reason;
+  };
+  for (const Case& c : {Case{dir / "file" / "report.pdf", RLIM_INFINITY, "часть пути не является папкой"},
+                        Case{dir / "report.pdf", 8192, "файл слишком велик для этого диска"}}) {
+    SCOPED_TRACE(c.reason);
+    TPrintFrame frame;
+    std::vector<std::string> status, messages, log;
+    frame.Status = [&](const char* t) { status.push_back(t); };
+    frame.Message = [&](const char* t) { messages.push_back(t); };
+    frame.Log = [&](const char* t) { log.push_back(t); };
+    SetPrintTarget(dir.string(), c.file.string());
+    {
+      orvtest::FileSizeLimit limit(c.limit);
+      TDC* job = frame.BeginPrint(TPrintData(), "Отчёт");
+      ASSERT_NE(job, nullptr);
+      TGoodTextDC dc(*job);
+      for (int page = 0; page < 20; ++page) {
+        dc.StartPage();
+        dc.SetMapMode(MM_LOMETRIC);
+        dc.SelectObject(PrintFontOf(0));
+        for (int line = 0; line < 40; ++line) {
+          const std::string text = "Страница " + std::to_string(page) + ", строка " + std::to_string(line);
+          dc.TextOut(250, -100 - 50 * line, text.c_str());
+        }
+        dc.EndPage();
+      }
+      frame.EndPrint(dc);
+    }
+    SetPrintTarget("");
+    const std::string line = "Не удалось записать отчёт в файл " + Utf8ToCp1251(c.file.string()) + ": " + c.reason;
+    EXPECT_EQ(messages, (std::vector<std::string>{line}));
+    EXPECT_EQ(log, (std::vector<std::string>{line}));
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status.back(), line);
+    for (const std::string& s : status) EXPECT_EQ(s.find("записан"), std::string::npos) << Cp1251ToUtf8(s);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, (std::vector<std::string>{"file"}));
+  }
   fs::remove_all(dir);
 }
 

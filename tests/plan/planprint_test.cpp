@@ -89,7 +89,7 @@ struct Host : TPlanHost {
     calls.push_back(std::string("begin ") + name);
     return &paper;
   }
-  void EndPrint(TDC&) override { ++ended; }
+  void EndPrint(TDC&, const char*) override { ++ended; }
   int RunPrintDialog(TWindow*, TPlanPrintOptions& options) override {
     offered.push_back(options);
     if (choose) choose(options);

@@ -57,6 +57,35 @@ TEST_F(PlanPrint, CancelLeavesNoJobAndNoFile) {
   EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
+// A plan with nothing to print says so, in a box and the status bar, and
+// writes no file: a work without points (nothing to choose either), and one
+// of source points only (they are not printed).
+TEST_F(PlanPrint, NothingToPrintIsSaidAndWritesNoFile) {
+  std::string status;
+  client->Printing.Status = [&status](const char* t) { status = t; };
+  work->Base.DeletePoint("1");
+  work->Base.DeletePoint("2");
+  struct Case {
+    const char* source;  // a source point added first, or none
+    const char* said;
+  };
+  for (const Case& c : {Case{nullptr, "Нечего печатать: в работе нет точек."},
+                        Case{"П1", "Нечего печатать: в области печати нет точек, кроме исходных пунктов."}}) {
+    SCOPED_TRACE(c.said);
+    if (c.source) {
+      work->Base.AddPoint(c.source, 6010, 9020, pkSource);
+      user.Answer(ModalKind::Dialog, IDOK);
+    }
+    user.Answer(ModalKind::MessageBox, IDOK);
+    EXPECT_TRUE(work->PlanWindow->RouteCommand(119));
+    ASSERT_EQ(user.Pending(), 0u);
+    EXPECT_EQ(user.Asked().back().text, c.said);
+    EXPECT_EQ(status, c.said);
+    EXPECT_FALSE(client->Printing.InJob());
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+  }
+}
+
 TEST_F(PlanPrint, TheChosenScaleReachesThePage) {
   user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
     auto* d = static_cast<TDialog*>(r.object);

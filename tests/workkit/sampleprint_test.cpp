@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "commandoutput.h"
 #include "config.h"
 #include "datatable.h"
+#include "filesizelimit.h"
 #include "gdi.h"
 #include "hod.h"
 #include "landobject.h"
@@ -87,18 +89,12 @@ std::vector<std::pair<double, double>> PrintedCorners(TPaintWindow& plan, const 
   return corners;
 }
 
-}  // namespace
-
-// The sample's plan at 1:500 on pages of 200 x 287 mm: every parcel side,
-// building side and traverse leg between points that are not source points
-// lies, metre by metre, inside the frame of a printed sheet.
-TEST_F(SamplePrint, EveryLineOfThePlanLiesOnAPrintedSheet) {
-  ASSERT_TRUE(client->IsWorkOpen());
-  TPaintWindow& plan = *kit->Work()->PlanWindow;
-  const TDataTable& base = kit->Work()->Base;
-  const int xTop = int(std::ceil(base.MaxX)), yLeft = int(std::floor(base.MinY));
+// The lines of the plan at 1:500 that no printed sheet of the whole base
+// holds: the parcel and building sides and the traverse legs but those
+// between two source points, walked metre by metre; the count of lines
+// walked in `lines`.
+std::vector<std::pair<double, double>> OffTheSheets(TPaintWindow& plan, const TDataTable& base, int& lines) {
   const std::vector<std::pair<double, double>> corners = PrintedCorners(plan, base);
-  ASSERT_FALSE(corners.empty());
   const double l = 0.05, W = int(2000 * 0.8333333333333334), H = int(2870 * 0.8333333333333334);
   auto printed = [&](double X, double Y) {
     for (auto [x0, y0] : corners) {
@@ -107,21 +103,58 @@ TEST_F(SamplePrint, EveryLineOfThePlanLiesOnAPrintedSheet) {
     }
     return false;
   };
-  // The lines, drawn once on a page whose corner is the area's.
-  TRecordingDC lines;
-  plan.DrawLinesOnSheet(lines, xTop, yLeft, l, false);
-  int legs = 0;
-  for (const TDrawCall& c : lines.CallsOf("LineTo")) {
-    ++legs;
+  auto source = [&](double X, double Y) {
+    for (int i = 0; i < base.Count; ++i)
+      if (base.Points[i].Kind == pkSource && std::hypot(base.Points[i].X - X, base.Points[i].Y - Y) < 0.1)
+        return true;
+    return false;
+  };
+  // Every line, drawn once on a page whose corner is the area's.
+  const int xTop = int(std::ceil(base.MaxX)), yLeft = int(std::floor(base.MinY));
+  TRecordingDC page;
+  plan.DrawLinesOnSheet(page, xTop, yLeft, l);
+  auto plane = [&](double u, double v) { return std::pair{xTop - (v - 100) * l, yLeft + (u - 100) * l}; };
+  std::vector<std::pair<double, double>> off;
+  lines = 0;
+  for (const TDrawCall& c : page.CallsOf("LineTo")) {
     const double u1 = c.Args[2], v1 = -c.Args[3], u2 = c.Args[0], v2 = -c.Args[1];
+    const auto [X1, Y1] = plane(u1, v1);
+    const auto [X2, Y2] = plane(u2, v2);
+    if (source(X1, Y1) && source(X2, Y2)) continue;
+    ++lines;
     const int steps = std::max(1, int(std::hypot(u2 - u1, v2 - v1) * l));
     for (int k = 0; k <= steps; ++k) {
-      const double u = u1 + (u2 - u1) * k / steps, v = v1 + (v2 - v1) * k / steps;
-      const double X = xTop - (v - 100) * l, Y = yLeft + (u - 100) * l;
-      EXPECT_TRUE(printed(X, Y)) << "X " << X << " Y " << Y;
+      const auto [X, Y] = plane(u1 + (u2 - u1) * k / steps, v1 + (v2 - v1) * k / steps);
+      if (!printed(X, Y)) off.emplace_back(X, Y);
     }
   }
-  EXPECT_GT(legs, 10);
+  return off;
+}
+
+}  // namespace
+
+// The sample's plan at 1:500 on pages of 200 x 287 mm, and the sample with
+// a first traverse side of 300 m from a source station west of the rest:
+// every parcel side, building side and measured traverse side (the first
+// and the last, from and to source stations, included) lies, metre by
+// metre, inside the frame of a printed sheet.
+TEST_F(SamplePrint, EveryLineOfThePlanLiesOnAPrintedSheet) {
+  ASSERT_TRUE(client->IsWorkOpen());
+  TWork& work = *kit->Work();
+  ASSERT_EQ(work.Book.Hods.size(), 1u);
+  THod& hod = *work.Book.Hods[0];
+  ASSERT_EQ(hod.Points[1], "П2");
+  for (const char* station : {"П2", "Д"}) {
+    if (std::string(station) == "Д") {
+      work.Base.AddPoint("Д", 6010, 1820, pkSource);  // 300 m west of 1
+      hod.Points[1] = "Д";
+    }
+    int lines = 0;
+    const std::vector<std::pair<double, double>> off = OffTheSheets(*work.PlanWindow, work.Base, lines);
+    EXPECT_GT(lines, 10) << Cp1251ToUtf8(station);
+    EXPECT_TRUE(off.empty()) << Cp1251ToUtf8(station) << ": " << off.size() << " m off the sheets, first at X "
+                             << off[0].first << " Y " << off[0].second;
+  }
 }
 
 // The traverse closed on a source point 3.1 km south-east instead of П1:
@@ -140,10 +173,55 @@ TEST_F(SamplePrint, AFarOrientationPointPrintsNoSheetsOfItsOwn) {
   hod.Points.back() = "ОР";
   const std::vector<std::pair<double, double>> with = PrintedCorners(*work.PlanWindow, work.Base);
   EXPECT_EQ(with, without);
-  // The far leg is still drawn where a sheet is printed: from 4 to П3 and
-  // on towards the orientation point.
+  // The far leg is still drawn where a sheet is printed, as is the
+  // orientation П1-П2 at the traverse's start.
   TRecordingDC all, survey;
   work.PlanWindow->DrawLinesOnSheet(all, 6100, 2000, 0.05);
   work.PlanWindow->DrawLinesOnSheet(survey, 6100, 2000, 0.05, false);
-  EXPECT_EQ(all.CallsOf("LineTo").size(), survey.CallsOf("LineTo").size() + 4);  // П1-П2-1, 4-П3-ОР
+  EXPECT_EQ(all.CallsOf("LineTo").size(), survey.CallsOf("LineTo").size() + 2);  // П1-П2, П3-ОР
+}
+
+// Past the file-size limit the plan (F5 in its window) and the traverse
+// statement are not written: each says so with its file and the reason in a
+// box, the status bar and the work's messages, and leaves no file, whole or
+// in part.
+TEST_F(SamplePrint, AReportThatCannotBeWrittenSaysSoAndLeavesNoFile) {
+  ASSERT_TRUE(client->IsWorkOpen());
+  TWork& work = *kit->Work();
+  std::string status;
+  client->Printing.Status = [&status](const char* t) { status = t; };
+  struct Report {
+    const char* file;
+    bool dialog;  // asks its choices first
+    std::function<void()> print;
+  };
+  const Report reports[] = {{"plan.pdf", true, [&] { work.PlanWindow->RouteCommand(119); }},
+                            {"traverse.pdf", false, [&] {
+                               TDC* job = client->BeginPrint("Теодолитный ход");
+                               ASSERT_NE(job, nullptr);
+                               work.Book.Hods[0]->Print(*job);
+                               client->EndPrint(*job);
+                             }}};
+  for (const auto& [name, dialog, print] : reports) {
+    SCOPED_TRACE(name);
+    const std::string pdf = Path(name);
+    if (dialog) user.Answer(ModalKind::Dialog, IDOK);
+    SetPrintTarget(dir_.string(), pdf);
+    user.Answer(ModalKind::MessageBox, IDOK);
+    {
+      orvtest::FileSizeLimit limit(4096);
+      print();
+    }
+    SetPrintTarget("");
+    EXPECT_EQ(user.Pending(), 0u);
+    const std::string line =
+        "Не удалось записать отчёт в файл " + Utf8ToCp1251(pdf) + ": файл слишком велик для этого диска";
+    ASSERT_FALSE(user.Asked().empty());
+    EXPECT_EQ(user.Asked().back().text, line);
+    EXPECT_EQ(status, line);
+    ASSERT_GT(work.Log.Count(), 0);
+    EXPECT_EQ(work.Log.Text(work.Log.Count() - 1), line);
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      EXPECT_EQ(e.path().filename().string().find(".pdf"), std::string::npos) << e.path();
+  }
 }

@@ -264,9 +264,13 @@ class TPrintDC : public TDC {
   ~TPrintDC() override;
   bool IsValid() const;
 };
-// The file a printer context's job wrote into; empty when it went to a
-// printer or drew no page.
+// The file a printer context's job wrote into (or failed to); empty when it
+// went to a printer or drew no page.
 std::string PrintedFile(const TDC& printer);
+// errno of the write that failed the printer context's job into a file
+// (StartPage, EndPage or EndDoc gave -1 then, and the file is not there);
+// 0 when none did.
+int PrintFileError(const TDC& printer);
 
 // One logged drawing call of a recording context: the operation's name, its
 // integer arguments in logical units, its text, and the font and pen selected

@@ -9,10 +9,12 @@
 #include <QStandardPaths>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "dialog.h"
+#include "newfile.h"
 #include "resource.h"
 #include "uiprivate.h"
 
@@ -593,7 +595,8 @@ int PrintStartPage(TDC::Impl& i);
 int PrintEndDoc(TDC::Impl& i);
 int TDC::StartDoc(const char* name, const char*) { return PrintStartDoc(*impl_, name); }
 int TDC::StartPage() { return PrintStartPage(*impl_); }
-int TDC::EndPage() { return impl_->isPrinter && impl_->inDoc && impl_->painter ? 1 : -1; }
+int PrintEndPage(TDC::Impl& i);
+int TDC::EndPage() { return PrintEndPage(*impl_); }
 int TDC::EndDoc() { return PrintEndDoc(*impl_); }
 int TDC::AbortDoc() { return PrintEndDoc(*impl_); }
 
@@ -697,6 +700,70 @@ std::string FreePrintFile(const std::string& directory, const std::string& docum
 }
 
 std::string PrintedFile(const TDC& printer) { return printer.GetImpl()->printFile; }
+int PrintFileError(const TDC& printer) { return printer.GetImpl()->printError; }
+
+namespace {
+
+// The PDF of a job on its way into its file: written as a new file beside
+// it (newfile.h), in pieces, and put in its place only when the job ends
+// whole. The first write that fails keeps its errno and fails every later
+// one; what was written is removed with the device.
+class TPrintFileDevice : public QIODevice {
+ public:
+  explicit TPrintFileDevice(const std::string& path) : path_(path), file_(path) {
+    if (file_.Good()) open(QIODevice::WriteOnly);
+  }
+  int Error() const { return file_.Error(); }
+  // Hands the pieces kept so far to the file.
+  bool Flush() {
+    const bool written = file_.Write(std::string_view(pending_.data(), pending_.size()));
+    pending_.clear();
+    return written;
+  }
+  bool PutInPlace() {
+    const bool whole = Flush() && file_.Finish() && file_.PutInPlace(path_);
+    close();
+    return whole;
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (!file_.Good()) return -1;
+    pending_.append(data, size_t(size));
+    if (pending_.size() >= kPiece && !Flush()) return -1;
+    return size;
+  }
+
+ private:
+  static constexpr size_t kPiece = 1 << 16;
+  std::string path_;
+  TNewFile file_;
+  std::string pending_;
+};
+
+// A job into a file that failed: the writer and its file go, the partial
+// file with them, and the job takes no further page.
+int FailPrintFile(TDC::Impl& i, int error) {
+  if (!i.printError) i.printError = error ? error : EIO;
+  if (i.painter) {
+    i.painter->end();
+    delete i.painter;
+    i.painter = nullptr;
+  }
+  i.printDevice.reset();
+  i.printOut.reset();
+  return -1;
+}
+
+// Whether the job's file has taken every write so far (a job to a printer
+// always has).
+bool PrintFileGood(TDC::Impl& i) {
+  auto* out = static_cast<TPrintFileDevice*>(i.printOut.get());
+  return !i.printError && (!out || out->Error() == 0);
+}
+
+}  // namespace
 
 int PrintStartDoc(TDC::Impl& i, const char* name) {
   if (!i.isPrinter || i.inDoc) return -1;
@@ -704,10 +771,11 @@ int PrintStartDoc(TDC::Impl& i, const char* name) {
   i.inDoc = true;
   i.pages = 0;
   i.printFile.clear();
+  i.printError = 0;
   return 1;
 }
 int PrintStartPage(TDC::Impl& i) {
-  if (!i.isPrinter || !i.inDoc) return -1;
+  if (!i.isPrinter || !i.inDoc || i.printError) return -1;
   if (!i.painter) {
     if (i.realPrinter) {
       auto* pr = new QPrinter(QPrinterInfo::printerInfo(QString::fromStdString(i.printerName)), QPrinter::HighResolution);
@@ -718,7 +786,11 @@ int PrintStartPage(TDC::Impl& i) {
       if (file.empty()) file = FreePrintFile(PdfFolder(true), i.docName);
       // The documents directory of a fresh account may not exist yet.
       QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
-      auto* w = new QPdfWriter(QString::fromStdString(file));
+      i.printFile = file;
+      auto out = std::make_unique<TPrintFileDevice>(file);
+      if (out->Error()) return FailPrintFile(i, out->Error());
+      auto* w = new QPdfWriter(out.get());
+      i.printOut = std::move(out);
       w->setResolution(600);
       const double m = PdfMarginPoints;
       w->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(m, m, m, m),
@@ -726,30 +798,44 @@ int PrintStartPage(TDC::Impl& i) {
       w->setTitle(Q(i.docName));
       w->setCreator("Orvena");
       i.printDevice.reset(w);
-      i.printFile = file;
     }
     i.painter = new QPainter();
     if (!i.painter->begin(i.printDevice.get())) {
       delete i.painter;
       i.painter = nullptr;
       i.printDevice.reset();
+      if (i.printOut) return FailPrintFile(i, EIO);
       return -1;
     }
   } else {
+    // The page before goes into the file now.
     if (auto* w = dynamic_cast<QPagedPaintDevice*>(i.printDevice.get())) w->newPage();
+    if (!PrintFileGood(i)) return FailPrintFile(i, static_cast<TPrintFileDevice*>(i.printOut.get())->Error());
   }
   ++i.pages;
+  return 1;
+}
+int PrintEndPage(TDC::Impl& i) {
+  if (!i.isPrinter || !i.inDoc || !i.painter) return -1;
+  auto* out = static_cast<TPrintFileDevice*>(i.printOut.get());
+  if (out && !out->Flush()) return FailPrintFile(i, out->Error());
   return 1;
 }
 int PrintEndDoc(TDC::Impl& i) {
   if (!i.isPrinter || !i.inDoc) return -1;
   i.inDoc = false;
-  if (i.painter) {
-    i.painter->end();
-    delete i.painter;
-    i.painter = nullptr;
-    i.printDevice.reset();
-    if (!i.printFile.empty()) LastFile() = i.printFile;
+  if (i.printError) return -1;
+  if (!i.painter) return 1;
+  const bool ended = i.painter->end();
+  delete i.painter;
+  i.painter = nullptr;
+  auto* printer = dynamic_cast<QPrinter*>(i.printDevice.get());
+  const bool refused = !ended || (printer && printer->printerState() == QPrinter::Error);
+  i.printDevice.reset();
+  if (auto* out = static_cast<TPrintFileDevice*>(i.printOut.get())) {
+    if (refused || !out->PutInPlace()) return FailPrintFile(i, out->Error());
+    i.printOut.reset();
+    LastFile() = i.printFile;
   }
-  return 1;
+  return refused ? -1 : 1;
 }

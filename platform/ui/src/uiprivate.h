@@ -88,8 +88,10 @@ struct TDC::Impl {
   std::string docName;
   bool inDoc = false;
   int pages = 0;
+  std::unique_ptr<QIODevice> printOut;  // the file a PDF job writes, outliving its writer
   std::unique_ptr<QPaintDevice> printDevice;
   std::string printFile;
+  int printError = 0;  // errno of the job's failed write; EIO when the system gave none
   bool realPrinter = false;
   std::string printerName;
   QSize pageSize;  // printable area in device pixels
