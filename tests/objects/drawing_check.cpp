@@ -11,10 +11,11 @@
 // counter-clockwise, a staircase of 0.4 m steps, squares with an arc bowed
 // into them, 30 buildings of many short sides and a parcel of many boundary
 // marks. One line a page: work, page kind, page, named corners, lines
-// through words, legs off the sheets (or "-"), then the sums by work and
-// kind. With --pdf the pages are written to PDF files in FOLDER too; with
+// through words, legs off the sheets ("-" but on the plan's line "legs"),
+// then the sums by work and kind on standard error. With --pdf the pages are written to PDF files in FOLDER too; with
 // --against, the lines of an earlier run: the run fails when a page names
-// fewer corners or has more lines through words than that run's page.
+// fewer corners or has more lines through words than that run's page, or
+// the plan leaves more legs off its sheets.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -208,10 +209,12 @@ int Crossed(const TPage& page) {
   return n;
 }
 
+// A page is known by its number among the work's pages of its kind, a
+// sheet of the plan by its corner, which stays when other sheets come or go.
 struct TRow {
-  std::string work, kind;
-  int page = 0, named = 0, crossed = 0, legsOff = -1;
-  std::string Key() const { return work + "\t" + kind + "\t" + std::to_string(page); }
+  std::string work, kind, page;
+  int named = 0, crossed = 0, legsOff = -1;
+  std::string Key() const { return work + "\t" + kind + "\t" + page; }
 };
 
 class TCheck {
@@ -237,10 +240,12 @@ class TCheck {
     return pages;
   }
 
-  // A page numbered on from the work's earlier pages of its kind.
+  // A page numbered on from the work's earlier pages of its kind, unless
+  // it is named.
   void Add(const std::string& work, const std::string& kind, const TPage& p, const std::set<std::string>& names,
-           int legsOff = -1) {
-    rows.push_back({work, kind, ++numbers_[work + "\t" + kind], NamedOn(p, names), Crossed(p), legsOff});
+           int legsOff = -1, std::string page = "") {
+    if (page.empty()) page = std::to_string(++numbers_[work + "\t" + kind]);
+    rows.push_back({work, kind, page, NamedOn(p, names), Crossed(p), legsOff});
   }
 
   // The parcel's boundary plan (its first page, then its callout pages)
@@ -367,9 +372,12 @@ class TCheck {
         }
       }
     }
-    for (size_t i = 0; i < pages.size(); ++i)
-      Add(work, "plan 1:500", pages[i], all, i == 0 ? off : -1);
-    if (pages.empty()) rows.push_back({work, "plan 1:500", 0, 0, 0, off});
+    for (size_t i = 0; i < pages.size(); ++i) {
+      char corner[64];
+      std::snprintf(corner, sizeof corner, "%.0f/%.0f", frames[i].x0, frames[i].y0);
+      Add(work, "plan 1:500", pages[i], all, -1, corner);
+    }
+    rows.push_back({work, "plan 1:500", "legs", 0, 0, off});
   }
 
   std::vector<TRow> rows;
@@ -517,7 +525,7 @@ std::vector<TRow> ReadRows(const std::string& file) {
     TRow r;
     r.work = f[0];
     r.kind = f[1];
-    r.page = std::atoi(f[2].c_str());
+    r.page = f[2];
     r.named = std::atoi(f[3].c_str());
     r.crossed = std::atoi(f[4].c_str());
     r.legsOff = f[5] == "-" ? -1 : std::atoi(f[5].c_str());
@@ -529,12 +537,12 @@ std::vector<TRow> ReadRows(const std::string& file) {
 int Report(const std::vector<TRow>& rows, const std::string& against) {
   std::printf("work\tkind\tpage\tnamed\tcrossed\tlegs off\n");
   for (const TRow& r : rows)
-    std::printf("%s\t%s\t%d\t%d\t%d\t%s\n", r.work.c_str(), r.kind.c_str(), r.page, r.named, r.crossed,
+    std::printf("%s\t%s\t%s\t%d\t%d\t%s\n", r.work.c_str(), r.kind.c_str(), r.page.c_str(), r.named, r.crossed,
                 r.legsOff < 0 ? "-" : std::to_string(r.legsOff).c_str());
   std::map<std::pair<std::string, std::string>, std::array<int, 4>> sums;
   for (const TRow& r : rows) {
     auto& s = sums[{r.work, r.kind}];
-    s[0] += 1;
+    s[0] += r.page != "legs";
     s[1] += r.named;
     s[2] += r.crossed;
     if (r.legsOff >= 0) s[3] += r.legsOff + 1;
@@ -551,10 +559,10 @@ int Report(const std::vector<TRow>& rows, const std::string& against) {
     auto it = before.find(r.Key());
     if (it == before.end()) continue;
     const TRow& b = it->second;
-    if (r.named < b.named || r.crossed > b.crossed) {
+    if (r.named < b.named || r.crossed > b.crossed || (b.legsOff >= 0 && r.legsOff > b.legsOff)) {
       ++worse;
-      std::fprintf(stderr, "worse: %s: named %d (was %d), lines through words %d (was %d)\n", r.Key().c_str(),
-                   r.named, b.named, r.crossed, b.crossed);
+      std::fprintf(stderr, "worse: %s: named %d (was %d), lines through words %d (was %d), legs off %d (was %d)\n",
+                   r.Key().c_str(), r.named, b.named, r.crossed, b.crossed, r.legsOff, b.legsOff);
     }
   }
   return worse ? 1 : 0;
