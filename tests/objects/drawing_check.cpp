@@ -193,13 +193,13 @@ std::vector<TPage> Pages(TRecord& rec) {
 
 // The names of `names` that a text of the page shows: the text itself, or
 // its start followed by a space (a name with its angle).
-int NamedOn(const TPage& page, const std::set<std::string>& names) {
+std::set<std::string> NamedOn(const TPage& page, const std::set<std::string>& names) {
   std::set<std::string> found;
   for (const std::string& t : page.texts) {
     const std::string name = t.substr(0, t.find(' '));
     if (names.count(name)) found.insert(name);
   }
-  return int(found.size());
+  return found;
 }
 
 int Crossed(const TPage& page) {
@@ -245,13 +245,25 @@ class TCheck {
   void Add(const std::string& work, const std::string& kind, const TPage& p, const std::set<std::string>& names,
            int legsOff = -1, std::string page = "") {
     if (page.empty()) page = std::to_string(++numbers_[work + "\t" + kind]);
-    rows.push_back({work, kind, page, NamedOn(p, names), Crossed(p), legsOff});
+    const std::set<std::string> found = NamedOn(p, names);
+    rows.push_back({work, kind, page, int(found.size()), Crossed(p), legsOff});
+    named_[work].insert(found.begin(), found.end());
+  }
+
+  // The corners of the work's contours that no page names.
+  int Unnamed(const std::string& work) const {
+    int n = 0;
+    const auto named = named_.find(work);
+    for (const std::string& c : corners_.count(work) ? corners_.at(work) : std::set<std::string>{})
+      n += named == named_.end() || !named->second.count(c);
+    return n;
   }
 
   // The parcel's boundary plan (its first page, then its callout pages)
   // and scheme, every choice of the print on.
   void Parcel(const std::string& work, TCatalog& parcel, const std::string& item) {
     const std::set<std::string> names = NamesOf(parcel.Points);
+    corners_[work].insert(names.begin(), names.end());
     for (bool scheme : {false, true}) {
       auto pages = Print(item + (scheme ? "-scheme" : "-plan"), [&](TDC& dc) {
         PrintParcel(parcel, client_.Printing, dc, [scheme](void* transfer) {
@@ -270,6 +282,7 @@ class TCheck {
 
   void Building(const std::string& work, THouse& house, const std::string& item) {
     const std::set<std::string> names = NamesOf(house.Points);
+    corners_[work].insert(names.begin(), names.end());
     auto pages = Print(item + "-outline", [&](TDC& dc) {
       PrintBuilding(house, client_.Printing, dc, [](void* transfer) {
         auto& x = *static_cast<THousePrintDialogXfer*>(transfer);
@@ -398,6 +411,7 @@ class TCheck {
   TWork& work_;
   std::string pdf_;
   std::map<std::string, int> numbers_;
+  std::map<std::string, std::set<std::string>> named_, corners_;
 };
 
 // The crowded works, each a land object of its own with its points.
@@ -589,6 +603,7 @@ int main(int argc, char** argv) {
     TCheck check(client, *work, pdf);
     check.Survey("sample");
     for (size_t k = 0; k < work->Objects.Items.size(); ++k) check.Object("sample", *work->Objects.Items[k]);
+    std::vector<std::string> works{"sample"};
     const struct {
       const char* work;
       const char* prefix;
@@ -602,7 +617,9 @@ int main(int argc, char** argv) {
       X += 2000;
       c.object->Compute();
       check.Object(w.work, *c.object);
+      works.push_back(w.work);
     }
+    for (const std::string& w : works) std::fprintf(stderr, "%s: corners named on no page: %d\n", w.c_str(), check.Unnamed(w));
     return Report(check.rows, against);
   });
 }
