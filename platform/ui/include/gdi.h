@@ -256,7 +256,10 @@ bool HavePrinter();
 
 struct TPrintData;  // commdlg.h
 // A printer context: a job on the printer of the set-up, or into a PDF
-// file (see SetPrintTarget). A job that draws no page writes nothing.
+// file (see SetPrintTarget). A job that draws no page writes nothing. A PDF
+// is written beside its file and takes the file's name only when the job
+// ends whole: a job whose file cannot be written, or that is never ended,
+// leaves nothing behind.
 class TPrintDC : public TDC {
  public:
   explicit TPrintDC(const TPrintData& data);
