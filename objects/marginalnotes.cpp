@@ -190,8 +190,7 @@ int TMarginalNotes::DrawAreas(TGoodTextDC& dc) {
     for (int c = 1; c <= 4; ++c) dc.LineTo(cx[c % 4], cy[c % 4], 0);
     char text[16];
     std::snprintf(text, sizeof text, "%3u", unsigned(i));
-    for (int c = 0; c < 4; ++c)
-      if (dc.TextNearPoint(cx[c], cy[c], text)) break;
+    dc.TextNearOneOf({{cx[0], cy[0]}, {cx[1], cy[1]}, {cx[2], cy[2]}, {cx[3], cy[3]}}, text);
   }
   dc.RestoreFont();
   dc.RestorePen();

@@ -23,7 +23,12 @@ TGoodTextDC::TGoodTextDC(TDC& dc) : TSharedDC(dc) {
   TSharedDC::Target().SelectObject(Turned(CurrentFont().lfEscapement, CurrentFont().lfUnderline != 0));
 }
 
-TGoodTextDC::~TGoodTextDC() = default;
+TGoodTextDC::~TGoodTextDC() { PlaceWaitingLabels(); }
+
+int TGoodTextDC::EndPage() {
+  PlaceWaitingLabels();
+  return TSharedDC::EndPage();
+}
 
 void TGoodTextDC::SelectObject(const TFont& font) {
   TDC::SelectObject(font);
@@ -41,6 +46,7 @@ TFont TGoodTextDC::Turned(int escapement, bool underline) const {
 
 int TGoodTextDC::Init(int w, int h, int orgX, int orgY, double xmax, double ymax, double xmin, double ymin,
                       double scale) {
+  PlaceWaitingLabels();
   if (scale != 0 && std::isfinite(scale)) {
     Scale = scale;
   } else {
@@ -100,7 +106,7 @@ int TGoodTextDC::LineTo(int x, int y, int draw) {
   TPoint pen = GetCurrentPosition();
   int64_t col = GridCol, row = GridRow;
   WalkCells(col, row, (int64_t(x) - pen.x) / 10, (int64_t(y) - pen.y) / 10, [this](int64_t c, int64_t r) {
-    if (Grid && Usable(c, r)) Grid[Index(c, r)] = 1;
+    if (Grid && Usable(c, r)) Grid[Index(c, r)] = std::max(Grid[Index(c, r)], marking_);
     return true;
   });
   GridCol = int(col);
@@ -155,6 +161,16 @@ int TGoodTextDC::PointSign(double X, double Y, int type) {
 }
 
 int TGoodTextDC::PointSign(int x, int y, int type) {
+  // A point's sign is a mark; the plain cross of the coordinate grid (6) is
+  // a line, as the sides are.
+  const int32_t before = marking_;
+  if (type != 6) marking_ = kMark;
+  const int drawn = Sign(x, y, type);
+  marking_ = before;
+  return drawn;
+}
+
+int TGoodTextDC::Sign(int x, int y, int type) {
   switch (type) {
     case 0:
       MoveTo(x, y - 8);
@@ -232,7 +248,10 @@ void TGoodTextDC::MarkArc(double xc, double yc, double r, double from, double sp
     const double t = from + k * span / n;
     const double col = std::trunc((xc + r * std::sin(t) - OrgX) / 10);
     const double row = std::trunc((yc - r * std::cos(t) + OrgY) / 10);
-    if (col > 0 && col < GridCols && row < 0 && row > -GridRows) Grid[Index(int64_t(col), int64_t(row))] = 1;
+    if (col > 0 && col < GridCols && row < 0 && row > -GridRows) {
+      int32_t& cell = Grid[Index(int64_t(col), int64_t(row))];
+      cell = std::max(cell, marking_);
+    }
   }
 }
 

@@ -28,12 +28,14 @@ TSize TGoodTextDC::Extent(const char* text) {
   return s;
 }
 
-int TGoodTextDC::CheckLine(int x1, int y1, int x2, int y2) const {
-  if (!Grid) return 1;
+bool TGoodTextDC::Free(int x1, int y1, int x2, int y2, int32_t allowed) const {
+  if (!Grid) return true;
   int64_t col = (int64_t(x1) - OrgX) / 10, row = (int64_t(y1) + OrgY) / 10;
-  const auto free = [this](int64_t c, int64_t r) { return !Usable(c, r) || Grid[Index(c, r)] == 0; };
-  return WalkCells(col, row, (int64_t(x2) - x1) / 10, (int64_t(y2) - y1) / 10, free) ? 1 : 0;
+  const auto free = [&](int64_t c, int64_t r) { return !Usable(c, r) || Grid[Index(c, r)] <= allowed; };
+  return WalkCells(col, row, (int64_t(x2) - x1) / 10, (int64_t(y2) - y1) / 10, free);
 }
+
+int TGoodTextDC::CheckLine(int x1, int y1, int x2, int y2) const { return Free(x1, y1, x2, y2, 0) ? 1 : 0; }
 
 int TGoodTextDC::CheckRectangle(int x, int y, int w, int h, double a) const {
   double s = std::sin(a), c = std::cos(a);
@@ -45,6 +47,7 @@ int TGoodTextDC::CheckRectangle(int x, int y, int w, int h, double a) const {
 }
 
 int TGoodTextDC::PaintRectangle(int x, int y, int w, int h, double a) {
+  TMarking word(*this);
   double s = std::sin(a), c = std::cos(a);
   for (int k = 0; k <= h; k += 10) {
     MoveTo(x - Trunc(k * s), y - Trunc(k * c));
@@ -66,33 +69,45 @@ bool TGoodTextDC::TextOut(int x, int y, const char* text, int count) {
 }
 
 int TGoodTextDC::FootNote(int x, int y, const char* text, int angFrom, int angTo) {
+  return Leader({TPoint(x, y)}, text, angFrom, angTo, false);
+}
+
+int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int angFrom, int angTo, bool moved) {
   TSize e = Extent(text);
   int w = e.cx, h = e.cy;
   SelectObject(Turned(0, true));
   const int64_t top = -int64_t(OrgY), bottom = -int64_t(OrgY) - 10 * int64_t(GridRows);
   const int64_t left = OrgX, right = int64_t(OrgX) + 10 * int64_t(GridCols);
-  // The leader must be free from just outside the point. Where that leaves
-  // no place (the point boxed in by its sign, its sides, an arc's marks and
-  // a grid cross on it), the label moves further out: its leader free past
-  // the point's sign and a grid cross's arm, its text kept on the drawing
-  // by the side it stands on.
+  // The first search wants the leader free from just outside the point's
+  // sign. The second, for a point boxed in by its sides, an arc's marks or
+  // a grid cross on it, goes further out: the leader may cross those lines
+  // near the point, never a word, a sign or another leader, and is free of
+  // everything past the point's sign and a grid cross's arm; the text stays
+  // on the drawing by the side it stands on.
   constexpr int kNear = 21, kPastSign = 60;
-  for (int clear : {kNear, kPastSign}) {
-    int theta = angFrom, L = 30;
+  for (const TPoint& p : at) {
+    const int x = p.x, y = p.y;
+    int theta = angFrom, L = moved ? kPastSign + 10 : 30;
     for (;;) {
       double phi = theta * M_PI / 180, s = std::sin(phi), c = std::cos(phi);
       int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
-      const bool inside = clear == kNear ? int64_t(ex) + w < right && int64_t(ex) - w > left
+      const bool inside = !moved      ? int64_t(ex) + w < right && int64_t(ex) - w > left
                           : theta <= 180 ? int64_t(ex) + w < right && ex > left
                                          : int64_t(ex) - w > left && ex < right;
-      if (L > clear && CheckLine(x + Trunc(clear * s), y + Trunc(clear * c), ex, ey) && int64_t(ey) + h < top &&
-          ey > bottom && inside) {
+      const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
+      const bool way = moved ? Free(nx, ny, x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), kLine) &&
+                                   Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0)
+                             : Free(nx, ny, ex, ey, 0);
+      if (way && int64_t(ey) + h < top && ey > bottom && inside) {
         int tx = theta <= 180 ? ex : ex - w;
         if (TextOut(tx, ey + h, text, -1)) {
           RestoreFont();
           TPoint pen = GetCurrentPosition();
-          MoveTo(x, y);
-          LineTo(ex, ey, 1);
+          {
+            TMarking leader(*this);
+            MoveTo(x, y);
+            LineTo(ex, ey, 1);
+          }
           MoveTo(pen.x, pen.y);
           return 1;
         }
@@ -107,7 +122,28 @@ int TGoodTextDC::FootNote(int x, int y, const char* text, int angFrom, int angTo
     }
   }
   RestoreFont();
+  if (!moved && Grid) waiting_.push_back({at, text, angFrom, angTo, CurrentFont(), CurrentPen()});
   return 0;
+}
+
+int TGoodTextDC::PlaceWaitingLabels() {
+  int placed = 0;
+  std::vector<TWaiting> waiting;
+  waiting.swap(waiting_);
+  for (const TWaiting& l : waiting) {
+    SelectObject(TFont(l.font));
+    SelectObject(TPen(l.pen));
+    placed += Leader(l.at, l.text.c_str(), l.angFrom, l.angTo, true);
+    RestorePen();
+    RestoreFont();
+  }
+  return placed;
+}
+
+int TGoodTextDC::TextNearOneOf(const std::vector<std::pair<double, double>>& points, const char* text) {
+  std::vector<TPoint> at;
+  for (const auto& [X, Y] : points) at.push_back(ToDevice(X, Y));
+  return Leader(at, text, 0, 360, false);
 }
 
 int TGoodTextDC::TextNearPoint(int x, int y, const char* text) { return FootNote(x, y, text, 0, 360); }

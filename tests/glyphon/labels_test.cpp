@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -80,6 +81,84 @@ TEST(Labels, ALabelWithNoRoomChangesNothing) {
   EXPECT_EQ(s.page.Count("LineTo"), 0);
   EXPECT_EQ(s.dc.GetCurrentPosition(), pen);
   EXPECT_FALSE(s.dc.CurrentFont().lfUnderline);
+}
+
+// Lines round (x, y) at 25 units: no leader gets out of the point's ring.
+void BoxIn(TGoodTextDC& dc, int x, int y) {
+  dc.MoveTo(x - 25, y + 25);
+  dc.LineTo(x + 25, y + 25, 1);
+  dc.LineTo(x + 25, y - 25, 1);
+  dc.LineTo(x - 25, y - 25, 1);
+  dc.LineTo(x - 25, y + 25, 1);
+}
+
+// Whether the leader of `line` (drawn from its point) passes, past 21 units
+// from the point, within `r` of (x, y).
+bool LeaderNear(const TDrawCall& line, int x, int y, double r) {
+  const double px = line.Args[2], py = line.Args[3], ex = line.Args[0], ey = line.Args[1];
+  const double length = std::hypot(ex - px, ey - py);
+  for (double d = 21; d <= length; d += 1)
+    if (std::hypot(px + (ex - px) * d / length - x, py + (ey - py) * d / length - y) <= r) return true;
+  return false;
+}
+
+// A point boxed in by lines: its label waits while later labels have their
+// first search, and then moves out past the lines, its leader through no
+// other point's sign. Page by page, at a new drawing area and when the
+// device ends.
+TEST(Labels, ABoxedInLabelWaitsAndThenMovesOutThroughNoSign) {
+  enum class End { Page, Init, Device };
+  for (End end : {End::Page, End::Init, End::Device}) {
+    SCOPED_TRACE(int(end));
+    TFixedPage page;
+    auto dc = std::make_unique<TGoodTextDC>(page);
+    ASSERT_EQ(dc->Init(1600, 1600, 250, 300, 1000, 600, 950, 500, 0), 1);
+    // The lines, and the sign of a point just north, inside the 6 mm that
+    // a moved leader used to leave unchecked.
+    BoxIn(*dc, 800, -1000);
+    dc->PointSign(800, -965, 0);
+    page.Clear();
+    EXPECT_EQ(dc->TextNearPoint(800, -1000, "17"), 0);
+    EXPECT_EQ(page.Count("TextOut"), 0);
+    // A later point whose first search finds the place straight up.
+    ASSERT_EQ(dc->TextNearPoint(600, -1300, "18"), 1);
+    if (end == End::Page) dc->EndPage();
+    if (end == End::Init) dc->Init(1600, 1600, 250, 300, 1000, 600, 950, 500, 0);
+    if (end == End::Device) dc.reset();
+    auto texts = page.CallsOf("TextOut");
+    auto lines = page.CallsOf("LineTo");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].Text, "18");
+    EXPECT_EQ(texts[0].Args, (std::vector<int>{600, -1230}));
+    EXPECT_EQ(texts[1].Text, "17");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].Args[2], 800);
+    EXPECT_EQ(lines[1].Args[3], -1000);
+    EXPECT_GT(std::hypot(lines[1].Args[0] - 800, lines[1].Args[1] + 1000), 60);
+    EXPECT_FALSE(LeaderNear(lines[1], 800, -965, 10));
+  }
+}
+
+// A label that may stand at one of several points (a group's number at a
+// corner of its frame) waits once and is written once.
+TEST(Labels, ALabelOfSeveralPlacesIsWrittenOnce) {
+  Sheet s;
+  // World points of the sheet: 1 m is 32 units.
+  const TPoint a = s.dc.ToDevice(980.0, 550.0), b = s.dc.ToDevice(970.0, 550.0);
+  BoxIn(s.dc, a.x, a.y);
+  BoxIn(s.dc, b.x, b.y);
+  s.page.Clear();
+  EXPECT_EQ(s.dc.TextNearOneOf({{980.0, 550.0}, {970.0, 550.0}}, "  1"), 0);
+  EXPECT_EQ(s.dc.PlaceWaitingLabels(), 1);
+  EXPECT_EQ(s.page.Count("TextOut"), 1);
+  EXPECT_EQ(s.dc.PlaceWaitingLabels(), 0);
+  // With room at the second point, the first search puts it there at once.
+  Sheet t;
+  BoxIn(t.dc, a.x, a.y);
+  t.page.Clear();
+  EXPECT_EQ(t.dc.TextNearOneOf({{980.0, 550.0}, {970.0, 550.0}}, "  1"), 1);
+  EXPECT_EQ(t.page.CallsOf("LineTo").at(0).Args[3], b.y);
+  EXPECT_EQ(t.dc.PlaceWaitingLabels(), 0);
 }
 
 TEST(Labels, TextOutTestsAndOccupiesTheWholeTextsBox) {

@@ -5,6 +5,12 @@
 // stroke marks the cells it crosses; every text written through the device
 // goes only where its box is free, and labels search for a free place.
 //
+// A cell remembers what took it: a line (a side, an arc, a frame, a grid
+// cross) or a mark (a word, a point's sign, a label's leader). A leader label
+// whose leader finds no free way out of its point waits; once every label of
+// the drawing has had its search, the waiting ones search again further out,
+// where their leaders may cross lines near the point but never a mark.
+//
 // The page is in MM_LOMETRIC (0.1 mm, y up, the page at negative y). A font's
 // escapement turns its text clockwise on the page in this device, by the
 // same angle as the box that the text occupies.
@@ -12,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "shareddc.h"
@@ -21,12 +28,14 @@ class TGoodTextDC : public TSharedDC {
   // Over the page `dc`, which stays with its owner. No grid yet: every cell
   // counts as free. Reads RotateText of section config of "orvena.ini".
   explicit TGoodTextDC(TDC& dc);
+  // Places the labels still waiting (see EndPage).
   ~TGoodTextDC() override;
 
   // The drawing area w x h with its top-left corner at (orgX, -orgY), the
   // world window's north, east, south and west edges, and the scale in
   // metres per unit (0: fit the window into the area). A new, empty grid;
-  // 0 when there is none (an area smaller than one cell).
+  // 0 when there is none (an area smaller than one cell). The labels still
+  // waiting for the drawing before are placed first.
   int Init(int w, int h, int orgX, int orgY, double Xmax, double Ymax, double Xmin, double Ymin,
            double scale);
 
@@ -57,7 +66,12 @@ class TGoodTextDC : public TSharedDC {
   // two straight sides.
   int DrawArc1(double X1, double Y1, double X2, double Y2, double X3, double Y3);
 
-  // Labels. Results: 1 placed (or free), 0 not.
+  // Labels. Results: 1 placed (or free), 0 not. A leader label (FootNote and
+  // the routines that end in it) that finds no place near its point returns
+  // 0 and waits for its second search, made for every waiting label in turn
+  // at PlaceWaitingLabels, at the next Init, at EndPage and at the end of the
+  // device: a label moved out never takes a place that a later label's
+  // first search would have found.
   int CheckLine(int x1, int y1, int x2, int y2) const;
   int CheckRectangle(int x, int y, int w, int h, double a) const;
   int PaintRectangle(int x, int y, int w, int h, double a);
@@ -68,6 +82,12 @@ class TGoodTextDC : public TSharedDC {
   int FootNote(int x, int y, const char* text, int angFrom, int angTo);
   int TextNearPoint(double X, double Y, const char* text);
   int TextNearPoint(int x, int y, const char* text);
+  // One label near the first of the plane points that has room for it.
+  int TextNearOneOf(const std::vector<std::pair<double, double>>& points, const char* text);
+  // The second search for every waiting label, in the order they came;
+  // the number placed.
+  int PlaceWaitingLabels();
+  int EndPage() override;
   int TextBetweenPoint(double X1, double Y1, double X2, double Y2, const char* text, int type);
   int TextOutAnyWay(double X, double Y, const char* text);
   int TextAlongBissectrisse(double X1, double Y1, double X2, double Y2, double X3, double Y3,
@@ -79,7 +99,9 @@ class TGoodTextDC : public TSharedDC {
 
   double Scale = 1;
   double Xmax = 0, Ymax = 0, Xmin = 0, Ymin = 0;
-  int32_t* Grid = nullptr;  // GridCols x GridRows cells, 0 free, 1 occupied
+  // GridCols x GridRows cells: 0 free, kLine or kMark taken.
+  static constexpr int32_t kLine = 1, kMark = 2;
+  int32_t* Grid = nullptr;
   int GridCol = 0, GridRow = 0;
   double OffY = 0, OffX = 0;
   int OrgX = 0, OrgY = 0;
@@ -87,6 +109,26 @@ class TGoodTextDC : public TSharedDC {
   int RotateText = 0;
 
  private:
+  struct TWaiting {
+    std::vector<TPoint> at;
+    std::string text;
+    int angFrom, angTo;
+    LOGFONT font;
+    LOGPEN pen;
+  };
+  // The leader search from the points in turn; with `moved`, the second
+  // search. Draws the label and its leader when found.
+  int Leader(const std::vector<TPoint>& at, const char* text, int angFrom, int angTo, bool moved);
+  int Sign(int x, int y, int type);
+  // Whether no cell along the segment holds more than `allowed`.
+  bool Free(int x1, int y1, int x2, int y2, int32_t allowed) const;
+  // Marks what is drawn from here as a mark (a word, a sign, a leader).
+  struct TMarking {
+    TGoodTextDC& dc;
+    int32_t before;
+    explicit TMarking(TGoodTextDC& d) : dc(d), before(d.marking_) { d.marking_ = kMark; }
+    ~TMarking() { dc.marking_ = before; }
+  };
   bool Usable(int64_t c, int64_t r) const { return c > 0 && c < GridCols && r < 0 && r > -int64_t(GridRows); }
   int64_t Index(int64_t c, int64_t r) const { return c - int64_t(GridCols) * r; }
   void CursorTo(int x, int y);
@@ -99,5 +141,7 @@ class TGoodTextDC : public TSharedDC {
   TFont Turned(int escapement, bool underline) const;
 
   std::vector<int32_t> cells_;
+  std::vector<TWaiting> waiting_;
+  int32_t marking_ = kLine;
   std::unordered_map<std::string, TSize> extents_;
 };

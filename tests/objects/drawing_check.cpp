@@ -1,0 +1,625 @@
+// Reads the drawings of a work as they are printed and counts, page by page:
+// the corner names on the page, the words that a line runs through, and (on
+// the plan's sheets) the traverse legs with a point other than a source point
+// that lie partly on no printed sheet.
+//   drawing_check <sample.jrn> [--pdf FOLDER] [--against TABLE]
+// The sample's drawings are read first: the field book's network scheme,
+// each parcel's boundary plan with its callouts and its scheme, each
+// building's outline, and the plan at 1:500. Then works of many crowded
+// corners are added to it, each as a land object of its own far from the
+// rest, and their drawings read: a comb of 212 corners listed
+// counter-clockwise, a staircase of 0.4 m steps, squares with an arc bowed
+// into them, 30 buildings of many short sides and a parcel of many boundary
+// marks. One line a page: work, page kind, page, named corners, lines
+// through words, legs off the sheets ("-" but on the plan's line "legs"),
+// then the sums by work and kind on standard error. With --pdf the pages are written to PDF files in FOLDER too; with
+// --against, the lines of an earlier run: the run fails when a page names
+// fewer corners or has more lines through words than that run's page, or
+// the plan leaves more legs off its sheets.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codepage.h"
+#include "config.h"
+#include "contourprint.h"
+#include "fieldbook.h"
+#include "gdi.h"
+#include "goodtextdc.h"
+#include "headless.h"
+#include "hod.h"
+#include "jurnalwnd.h"
+#include "landobject.h"
+#include "ovclient.h"
+#include "paintwnd.h"
+#include "workkit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A recorded page that answers the page size as the printer's A4 does when
+// nothing stands behind it.
+class TRecord : public TRecordingDC {
+ public:
+  explicit TRecord(TDC* tee) : TRecordingDC(tee, 600), tee_(tee) { SetMapMode(MM_LOMETRIC); }
+  int GetDeviceCaps(int index) const override {
+    if (tee_) return tee_->GetDeviceCaps(index);
+    switch (index) {
+      case HORZSIZE: return 210;
+      case VERTSIZE: return 297;
+      case LOGPIXELSX:
+      case LOGPIXELSY: return 600;
+      case HORZRES: return 4960;
+      case VERTRES: return 7016;
+      default: return 0;
+    }
+  }
+
+ private:
+  TDC* tee_;
+};
+
+struct TPt {
+  double x, y;
+};
+using TSegment = std::array<TPt, 2>;
+
+struct TWord {
+  std::string text;
+  std::array<TPt, 4> box;  // inset a little, so that a leader ending on it does not cross it
+};
+
+struct TPage {
+  std::vector<TWord> words;
+  std::vector<TSegment> lines;
+  std::vector<std::string> texts;  // every text, DrawText's too
+};
+
+double Cross(TPt o, TPt a, TPt b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+bool SegmentsMeet(TPt a, TPt b, TPt c, TPt d) {
+  const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
+}
+
+bool Inside(TPt p, const std::array<TPt, 4>& q) {
+  bool pos = false, neg = false;
+  for (int i = 0; i < 4; ++i) {
+    const double c = Cross(q[size_t(i)], q[size_t((i + 1) % 4)], p);
+    pos |= c > 0;
+    neg |= c < 0;
+  }
+  return !(pos && neg);
+}
+
+bool Crosses(const TSegment& s, const TWord& w) {
+  if (Inside(s[0], w.box) || Inside(s[1], w.box)) return true;
+  for (int i = 0; i < 4; ++i)
+    if (SegmentsMeet(s[0], s[1], w.box[size_t(i)], w.box[size_t((i + 1) % 4)])) return true;
+  return false;
+}
+
+// The arc through three points as short chords.
+void ArcChords(TPt a, TPt m, TPt b, std::vector<TSegment>& out) {
+  const double d = 2 * (a.x * (m.y - b.y) + m.x * (b.y - a.y) + b.x * (a.y - m.y));
+  if (std::fabs(d) < 1e-9) {
+    out.push_back({a, m});
+    out.push_back({m, b});
+    return;
+  }
+  const double a2 = a.x * a.x + a.y * a.y, m2 = m.x * m.x + m.y * m.y, b2 = b.x * b.x + b.y * b.y;
+  const TPt c{(a2 * (m.y - b.y) + m2 * (b.y - a.y) + b2 * (a.y - m.y)) / d,
+              (a2 * (b.x - m.x) + m2 * (a.x - b.x) + b2 * (m.x - a.x)) / d};
+  const double r = std::hypot(a.x - c.x, a.y - c.y);
+  const double ta = std::atan2(a.y - c.y, a.x - c.x), tm = std::atan2(m.y - c.y, m.x - c.x),
+               tb = std::atan2(b.y - c.y, b.x - c.x);
+  auto ccw = [](double from, double to) {
+    double s = std::fmod(to - from, 2 * kPi);
+    return s < 0 ? s + 2 * kPi : s;
+  };
+  // The way from a to b that passes m.
+  double span = ccw(ta, tb);
+  if (ccw(ta, tm) > span) span -= 2 * kPi;
+  const int n = std::clamp(int(std::fabs(span) * r / 10), 8, 2000);
+  TPt prev = a;
+  for (int k = 1; k <= n; ++k) {
+    const double t = ta + span * k / n;
+    const TPt p{c.x + r * std::cos(t), c.y + r * std::sin(t)};
+    out.push_back({prev, p});
+    prev = p;
+  }
+}
+
+// The pages of a recording: its words with their boxes and its lines.
+std::vector<TPage> Pages(TRecord& rec) {
+  const std::vector<TDrawCall> calls = rec.Calls();
+  std::vector<TPage> pages;
+  for (const TDrawCall& c : calls) {
+    if (c.Op == "StartPage") pages.emplace_back();
+    if (pages.empty()) continue;
+    TPage& p = pages.back();
+    const auto& a = c.Args;
+    if (c.Op == "LineTo") {
+      p.lines.push_back({TPt{double(a[2]), double(a[3])}, TPt{double(a[0]), double(a[1])}});
+    } else if (c.Op == "Polyline") {
+      for (size_t i = 2; i + 1 < a.size(); i += 2)
+        p.lines.push_back({TPt{double(a[i - 2]), double(a[i - 1])}, TPt{double(a[i]), double(a[i + 1])}});
+    } else if (c.Op == "ArcThrough") {
+      ArcChords({double(a[0]), double(a[1])}, {double(a[2]), double(a[3])}, {double(a[4]), double(a[5])}, p.lines);
+    } else if (c.Op == "Ellipse") {
+      const double cx = (a[0] + a[2]) / 2.0, cy = (a[1] + a[3]) / 2.0, rx = std::fabs(a[2] - a[0]) / 2.0,
+                   ry = std::fabs(a[3] - a[1]) / 2.0;
+      for (int k = 0; k < 16; ++k) {
+        const double t0 = k * kPi / 8, t1 = (k + 1) * kPi / 8;
+        p.lines.push_back({TPt{cx + rx * std::cos(t0), cy + ry * std::sin(t0)},
+                           TPt{cx + rx * std::cos(t1), cy + ry * std::sin(t1)}});
+      }
+    } else if (c.Op == "DrawText") {
+      p.texts.push_back(c.Text);
+    } else if (c.Op == "TextOut" || c.Op == "ExtTextOut") {
+      p.texts.push_back(c.Text);
+      LOGFONT lf = c.Font;
+      const double a_ = -lf.lfEscapement * kPi / 1800;
+      lf.lfEscapement = lf.lfOrientation = 0;
+      rec.SelectObject(TFont(lf));
+      const TSize e = rec.GetTextExtent(c.Text.c_str(), int(c.Text.size()));
+      rec.RestoreFont();
+      const double ux = std::cos(a_), uy = -std::sin(a_), dx = -std::sin(a_), dy = -std::cos(a_);
+      // Two units (0.2 mm) in from every side.
+      const double in = 2, w = e.cx - 2 * in, h = e.cy - 2 * in;
+      if (w <= 0 || h <= 0) continue;
+      const TPt o{a[0] + in * ux + in * dx, a[1] + in * uy + in * dy};
+      p.words.push_back({c.Text,
+                         {o, TPt{o.x + w * ux, o.y + w * uy}, TPt{o.x + w * ux + h * dx, o.y + w * uy + h * dy},
+                          TPt{o.x + h * dx, o.y + h * dy}}});
+    }
+  }
+  return pages;
+}
+
+// The names of `names` that a text of the page shows: the text itself, or
+// its start followed by a space (a name with its angle).
+std::set<std::string> NamedOn(const TPage& page, const std::set<std::string>& names) {
+  std::set<std::string> found;
+  for (const std::string& t : page.texts) {
+    const std::string name = t.substr(0, t.find(' '));
+    if (names.count(name)) found.insert(name);
+  }
+  return found;
+}
+
+int Crossed(const TPage& page) {
+  int n = 0;
+  for (const TWord& w : page.words)
+    if (std::any_of(page.lines.begin(), page.lines.end(), [&](const TSegment& s) { return Crosses(s, w); })) ++n;
+  return n;
+}
+
+// A page is known by its number among the work's pages of its kind, a
+// sheet of the plan by its corner, which stays when other sheets come or go.
+struct TRow {
+  std::string work, kind, page;
+  int named = 0, crossed = 0, legsOff = -1;
+  std::string Key() const { return work + "\t" + kind + "\t" + page; }
+};
+
+class TCheck {
+ public:
+  TCheck(TOvMDIClient& client, TWork& work, std::string pdf) : client_(client), work_(work), pdf_(std::move(pdf)) {}
+
+  // The report printed by `body` on a recorded page (and into a PDF file
+  // when asked), its pages read.
+  std::vector<TPage> Print(const std::string& name, const std::function<void(TDC&)>& body) {
+    TDC* job = nullptr;
+    if (!pdf_.empty()) {
+      SetPrintTarget(pdf_, pdf_ + "/" + name + ".pdf");
+      job = client_.BeginPrint(name.c_str());
+    }
+    std::vector<TPage> pages;
+    {
+      TRecord rec(job);
+      body(rec);
+      pages = Pages(rec);
+    }
+    if (job) client_.EndPrint(*job);
+    if (!pdf_.empty()) SetPrintTarget("");
+    return pages;
+  }
+
+  // A page numbered on from the work's earlier pages of its kind, unless
+  // it is named.
+  void Add(const std::string& work, const std::string& kind, const TPage& p, const std::set<std::string>& names,
+           int legsOff = -1, std::string page = "") {
+    if (page.empty()) page = std::to_string(++numbers_[work + "\t" + kind]);
+    const std::set<std::string> found = NamedOn(p, names);
+    rows.push_back({work, kind, page, int(found.size()), Crossed(p), legsOff});
+    named_[work].insert(found.begin(), found.end());
+  }
+
+  // The corners of the work's contours that no page names.
+  int Unnamed(const std::string& work) const {
+    int n = 0;
+    const auto named = named_.find(work);
+    for (const std::string& c : corners_.count(work) ? corners_.at(work) : std::set<std::string>{})
+      n += named == named_.end() || !named->second.count(c);
+    return n;
+  }
+
+  // The parcel's boundary plan (its first page, then its callout pages)
+  // and scheme, every choice of the print on.
+  void Parcel(const std::string& work, TCatalog& parcel, const std::string& item) {
+    const std::set<std::string> names = NamesOf(parcel.Points);
+    corners_[work].insert(names.begin(), names.end());
+    for (bool scheme : {false, true}) {
+      auto pages = Print(item + (scheme ? "-scheme" : "-plan"), [&](TDC& dc) {
+        PrintParcel(parcel, client_.Printing, dc, [scheme](void* transfer) {
+          auto& x = *static_cast<TCatalogPrintDialogXfer*>(transfer);
+          x.Catalog = x.Special = 0;
+          x.Plan = scheme ? 0 : 1;
+          x.Scheme = scheme ? 1 : 0;
+          x.Numbers = x.Angles = x.Distances = x.Area = x.Grid = x.Callouts = 1;
+          return IDOK;
+        });
+      });
+      for (size_t i = 0; i < pages.size(); ++i)
+        Add(work, scheme ? "scheme" : i == 0 ? "plan" : "callouts", pages[i], names);
+    }
+  }
+
+  void Building(const std::string& work, THouse& house, const std::string& item) {
+    const std::set<std::string> names = NamesOf(house.Points);
+    corners_[work].insert(names.begin(), names.end());
+    auto pages = Print(item + "-outline", [&](TDC& dc) {
+      PrintBuilding(house, client_.Printing, dc, [](void* transfer) {
+        auto& x = *static_cast<THousePrintDialogXfer*>(transfer);
+        x.Explication = 0;
+        x.Abris = 1;
+        x.Numbers = x.Angles = x.Distances = x.Area = x.Grid = 1;
+        return IDOK;
+      });
+    });
+    for (size_t i = 0; i < pages.size(); ++i)
+      Add(work, i == 0 ? "outline" : "outline callouts", pages[i], names);
+  }
+
+  void Object(const std::string& work, TObject& object) {
+    for (size_t i = 0; i < object.Catalogs.size(); ++i)
+      Parcel(work, *object.Catalogs[i], work + "-parcel-" + std::to_string(i + 1));
+    for (size_t i = 0; i < object.Houses.size(); ++i)
+      Building(work, *object.Houses[i], work + "-building-" + std::to_string(i + 1));
+  }
+
+  // The network scheme and the plan at 1:500 of the work's own survey.
+  void Survey(const std::string& work) {
+    std::set<std::string> all;
+    for (int i = 0; i < work_.Base.Count; ++i) all.insert(work_.Base.Points[i].Name);
+    if (TJurnalWindow* book = work_.JurnalWindow.get()) {
+      auto pages = Print(work + "-network-scheme", [book](TDC& dc) {
+        TGoodTextDC good(dc);
+        book->PrintNetworkScheme(good);
+      });
+      for (size_t i = 0; i < pages.size(); ++i) Add(work, "network scheme", pages[i], all);
+    }
+    TPaintWindow* plan = work_.PlanWindow.get();
+    if (!plan || work_.Base.Count == 0) return;
+    TRecord size(nullptr);
+    const double W = std::floor(size.GetDeviceCaps(HORZSIZE) * 10 * 0.8333333333333334),
+                 H = std::floor(size.GetDeviceCaps(VERTSIZE) * 10 * 0.8333333333333334);
+    const TDataTable& base = work_.Base;
+    plan->PrintOptions = TPlanPrintOptions{};
+    auto pages = Print(work + "-plan-500", [&](TDC& dc) {
+      plan->PrintPlan(dc, 500, int(std::ceil(base.MaxX)), int(std::floor(base.MinX)), int(std::ceil(base.MaxY)),
+                      int(std::floor(base.MinY)));
+    });
+    // Each sheet's frame in the plane, from the corner and scale it names.
+    struct TFrame {
+      double x0, y0, l;
+    };
+    std::vector<TFrame> frames;
+    for (const TPage& p : pages) {
+      TFrame f{0, 0, 0};
+      for (const std::string& t : p.texts) {
+        double x = 0, y = 0;
+        int scale = 0;
+        if (std::sscanf(t.c_str(), "Координаты левого верхнего угла X = %lf Y = %lf", &x, &y) == 2) {
+          f.x0 = x;
+          f.y0 = y;
+        }
+        if (std::sscanf(t.c_str(), "Масштаб 1 : %d", &scale) == 1) f.l = scale * 0.0001;
+      }
+      frames.push_back(f);
+    }
+    // The legs with a point other than a source point, and the share of
+    // each on no sheet's frame.
+    int off = 0;
+    for (const auto& hod : work_.Book.Hods) {
+      const std::vector<std::string> st = hod->Stations();
+      for (size_t k = 1; k < st.size(); ++k) {
+        const TDataPoint* a = Find(st[k - 1]);
+        const TDataPoint* b = Find(st[k]);
+        if (!a || !b || (a->Kind == pkSource && b->Kind == pkSource)) continue;
+        std::vector<std::pair<double, double>> held;
+        for (const TFrame& f : frames) {
+          if (!(f.l > 0)) continue;
+          // Page positions: u east from the frame's left side, v south.
+          const double u1 = (a->Y - f.y0) / f.l + 100, v1 = (f.x0 - a->X) / f.l + 100;
+          const double u2 = (b->Y - f.y0) / f.l + 100, v2 = (f.x0 - b->X) / f.l + 100;
+          double t0 = 0, t1 = 1;
+          auto clip = [&](double p, double q, double lo, double hi) {
+            const double d = q - p;
+            if (d == 0) return p >= lo && p <= hi;
+            double ta = (lo - p) / d, tb = (hi - p) / d;
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            return t0 <= t1;
+          };
+          if (clip(u1, u2, 100, W) && clip(v1, v2, 100, H)) held.emplace_back(t0, t1);
+        }
+        std::sort(held.begin(), held.end());
+        double reached = 0, missing = 0;
+        for (const auto& [s, e] : held) {
+          if (s > reached) missing += s - reached;
+          reached = std::max(reached, e);
+        }
+        missing += std::max(0.0, 1 - reached);
+        const double metres = missing * std::hypot(a->X - b->X, a->Y - b->Y);
+        if (metres > 0.01) {
+          ++off;
+          std::fprintf(stderr, "%s: leg %s-%s: %.2f m on no sheet\n", work.c_str(), Cp1251ToUtf8(a->Name).c_str(),
+                       Cp1251ToUtf8(b->Name).c_str(), metres);
+        }
+      }
+    }
+    for (size_t i = 0; i < pages.size(); ++i) {
+      char corner[64];
+      std::snprintf(corner, sizeof corner, "%.0f/%.0f", frames[i].x0, frames[i].y0);
+      Add(work, "plan 1:500", pages[i], all, -1, corner);
+    }
+    rows.push_back({work, "plan 1:500", "legs", 0, 0, off});
+  }
+
+  std::vector<TRow> rows;
+
+ private:
+  std::set<std::string> NamesOf(const std::vector<std::string>& points) const {
+    std::set<std::string> r;
+    for (const std::string& p : points) r.insert(p[0] == '@' ? p.substr(1) : p);
+    return r;
+  }
+  const TDataPoint* Find(const std::string& name) const {
+    for (int i = 0; i < work_.Base.Count; ++i)
+      if (name == work_.Base.Points[i].Name) return &work_.Base.Points[i];
+    return nullptr;
+  }
+
+  TOvMDIClient& client_;
+  TWork& work_;
+  std::string pdf_;
+  std::map<std::string, int> numbers_;
+  std::map<std::string, std::set<std::string>> named_, corners_;
+};
+
+// The crowded works, each a land object of its own with its points.
+struct TCrowd {
+  TWork& work;
+  TObject* object = nullptr;
+  std::string prefix;
+  int next = 1;
+
+  TCrowd(TWork& w, const char* p) : work(w), prefix(p) { object = w.Objects.NewObject(lkUridical, 0, 0); }
+  // A new point at (x, y); `arc` marks it as an arc's middle in a contour.
+  std::string Point(double x, double y, bool arc = false) {
+    const std::string name = prefix + std::to_string(next++);
+    work.Base.AddPoint(name.c_str(), x, y, pkUser);
+    return arc ? "@" + name : name;
+  }
+  void Parcel(std::vector<std::string> points) {
+    auto* c = new TCatalog(object->Client, int(object->Catalogs.size()), object, 0);
+    c->Points = std::move(points);
+    c->Regime = 1;
+    object->Catalogs.push_back(c);
+    object->CatalogCount = int(object->Catalogs.size());
+  }
+  void House(std::vector<std::string> points) {
+    auto* h = new THouse(object->Client, int(object->Houses.size()), object, 0);
+    h->Points = std::move(points);
+    h->Floors = "1-этажный";
+    h->Material = 1;
+    h->Purpose = 1;
+    object->Houses.push_back(h);
+    object->HouseCount = int(object->Houses.size());
+  }
+};
+
+// 52 teeth 1.5 m wide and 30 m long on a strip with a step in its south
+// side: 212 corners, listed counter-clockwise (south side east, teeth west).
+void Comb(TCrowd& c, double X, double Y) {
+  std::vector<std::string> ring;
+  const int teeth = 52;
+  const double w = 1.5, len = 30, strip = 6, width = teeth * 2 * w;
+  ring.push_back(c.Point(X, Y));
+  ring.push_back(c.Point(X, Y + width / 2));
+  ring.push_back(c.Point(X - 1, Y + width / 2));
+  ring.push_back(c.Point(X - 1, Y + width));
+  for (int k = 0; k < teeth; ++k) {
+    const double right = Y + width - k * 2 * w, left = right - w;
+    ring.push_back(c.Point(X + strip, right));
+    ring.push_back(c.Point(X + strip + len, right));
+    ring.push_back(c.Point(X + strip + len, left));
+    ring.push_back(c.Point(X + strip, left));
+  }
+  c.Parcel(ring);
+}
+
+// A parcel whose south-east side is a staircase of 40 steps of 0.4 m.
+void Staircase(TCrowd& c, double X, double Y) {
+  std::vector<std::string> ring{c.Point(X, Y)};
+  for (int k = 0; k < 40; ++k) {
+    ring.push_back(c.Point(X + 0.4 * k, Y + 0.4 * (k + 1)));
+    ring.push_back(c.Point(X + 0.4 * (k + 1), Y + 0.4 * (k + 1)));
+  }
+  ring.push_back(c.Point(X + 16, Y + 6));
+  ring.push_back(c.Point(X + 30, Y - 10));
+  c.Parcel(ring);
+}
+
+// Squares of 20 m and 100 m whose west side bows into them by 5 to 45 % of
+// the side, listed either way.
+void InwardArcs(TCrowd& c, double X, double Y) {
+  double y = Y;
+  for (double side : {20.0, 100.0})
+    for (double bow : {0.05, 0.2, 0.45})
+      for (bool clockwise : {false, true}) {
+        std::vector<std::string> ring{c.Point(X, y), c.Point(X + side / 2, y + side * bow, true),
+                                      c.Point(X + side, y), c.Point(X + side, y + side), c.Point(X, y + side)};
+        if (clockwise) std::reverse(ring.begin() + 1, ring.end());
+        c.Parcel(ring);
+        y += side + 20;
+      }
+}
+
+// 30 buildings, each a rectangle of 12 to 24 m whose sides jog in and out
+// by 0.6 m every 1.5 to 3 m.
+void Buildings(TCrowd& c, double X, double Y) {
+  for (int b = 0; b < 30; ++b) {
+    const double x0 = X + (b / 6) * 40, y0 = Y + (b % 6) * 40;
+    const double a = 12 + (b % 4) * 4, h = 10 + (b % 3) * 3, step = 1.5 + (b % 3) * 0.75;
+    std::vector<std::string> ring;
+    // South side east with its jogs, then the other three sides plain.
+    ring.push_back(c.Point(x0, y0));
+    bool out = false;
+    for (double y = y0 + step; y < y0 + a - step / 2; y += step) {
+      const double from = out ? -0.6 : 0, to = out ? 0 : -0.6;
+      ring.push_back(c.Point(x0 + from, y));
+      ring.push_back(c.Point(x0 + to, y));
+      out = !out;
+    }
+    ring.push_back(c.Point(x0 + (out ? -0.6 : 0), y0 + a));
+    ring.push_back(c.Point(x0 + h, y0 + a));
+    ring.push_back(c.Point(x0 + h, y0));
+    c.House(ring);
+  }
+}
+
+// A parcel of 90 boundary marks on a wavy ring of 60 m, 1 to 6 m apart.
+void Marks(TCrowd& c, double X, double Y) {
+  std::vector<std::string> ring;
+  for (int k = 0; k < 90; ++k) {
+    const double t = 2 * kPi * k / 90, r = 60 + 8 * std::sin(7 * t) + 3 * std::sin(23 * t);
+    ring.push_back(c.Point(X + r * std::cos(t), Y + r * std::sin(t)));
+  }
+  c.Parcel(ring);
+}
+
+std::vector<TRow> ReadRows(const std::string& file) {
+  std::vector<TRow> rows;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> f;
+    std::stringstream s(line);
+    std::string part;
+    while (std::getline(s, part, '\t')) f.push_back(part);
+    if (f.size() != 6 || f[0] == "work") continue;
+    TRow r;
+    r.work = f[0];
+    r.kind = f[1];
+    r.page = f[2];
+    r.named = std::atoi(f[3].c_str());
+    r.crossed = std::atoi(f[4].c_str());
+    r.legsOff = f[5] == "-" ? -1 : std::atoi(f[5].c_str());
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+int Report(const std::vector<TRow>& rows, const std::string& against) {
+  std::printf("work\tkind\tpage\tnamed\tcrossed\tlegs off\n");
+  for (const TRow& r : rows)
+    std::printf("%s\t%s\t%s\t%d\t%d\t%s\n", r.work.c_str(), r.kind.c_str(), r.page.c_str(), r.named, r.crossed,
+                r.legsOff < 0 ? "-" : std::to_string(r.legsOff).c_str());
+  std::map<std::pair<std::string, std::string>, std::array<int, 4>> sums;
+  for (const TRow& r : rows) {
+    auto& s = sums[{r.work, r.kind}];
+    s[0] += r.page != "legs";
+    s[1] += r.named;
+    s[2] += r.crossed;
+    if (r.legsOff >= 0) s[3] += r.legsOff + 1;
+  }
+  std::fprintf(stderr, "%-10s %-18s %5s %7s %8s %9s\n", "work", "kind", "pages", "named", "crossed", "legs off");
+  for (const auto& [k, s] : sums)
+    std::fprintf(stderr, "%-10s %-18s %5d %7d %8d %9s\n", k.first.c_str(), k.second.c_str(), s[0], s[1], s[2],
+                 s[3] ? std::to_string(s[3] - 1).c_str() : "-");
+  if (against.empty()) return 0;
+  int worse = 0;
+  std::map<std::string, TRow> before;
+  for (const TRow& r : ReadRows(against)) before[r.Key()] = r;
+  for (const TRow& r : rows) {
+    auto it = before.find(r.Key());
+    if (it == before.end()) continue;
+    const TRow& b = it->second;
+    if (r.named < b.named || r.crossed > b.crossed || (b.legsOff >= 0 && r.legsOff > b.legsOff)) {
+      ++worse;
+      std::fprintf(stderr, "worse: %s: named %d (was %d), lines through words %d (was %d), legs off %d (was %d)\n",
+                   r.Key().c_str(), r.named, b.named, r.crossed, b.crossed, r.legsOff, b.legsOff);
+    }
+  }
+  return worse ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string sample, pdf, against;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--pdf" && i + 1 < argc) pdf = argv[++i];
+    else if (a == "--against" && i + 1 < argc) against = argv[++i];
+    else sample = a;
+  }
+  if (sample.empty()) {
+    std::fprintf(stderr, "drawing_check <sample.jrn> [--pdf FOLDER] [--against TABLE]\n");
+    return 2;
+  }
+  if (!pdf.empty()) fs::create_directories(pdf);
+  return RunOnWork("drawing_check", sample, true, [&](TOvMDIClient& client) {
+    TWork* work = WorkOf(client);
+    if (!work) return 1;
+    TCheck check(client, *work, pdf);
+    check.Survey("sample");
+    for (size_t k = 0; k < work->Objects.Items.size(); ++k) check.Object("sample", *work->Objects.Items[k]);
+    std::vector<std::string> works{"sample"};
+    const struct {
+      const char* work;
+      const char* prefix;
+      void (*make)(TCrowd&, double, double);
+    } crowds[] = {{"comb", "Г", Comb},          {"staircase", "Л", Staircase}, {"arcs", "Д", InwardArcs},
+                  {"buildings", "З", Buildings}, {"marks", "М", Marks}};
+    double X = 20000;
+    for (const auto& w : crowds) {
+      TCrowd c(*work, w.prefix);
+      w.make(c, X, 20000);
+      X += 2000;
+      c.object->Compute();
+      check.Object(w.work, *c.object);
+      works.push_back(w.work);
+    }
+    for (const std::string& w : works) std::fprintf(stderr, "%s: corners named on no page: %d\n", w.c_str(), check.Unnamed(w));
+    return Report(check.rows, against);
+  });
+}
