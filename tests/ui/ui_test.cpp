@@ -713,6 +713,63 @@ TEST(ListBox, EachLineIsMeasuredOnceHoweverLongTheList) {
   EXPECT_EQ(view->Measured(), measured);
 }
 
+// The widest line is measured as it is drawn: the list scrolls sideways far
+// enough for its last letter to show. Lines of letters whose advances are
+// not whole pixels once came out short by a few pixels per ten letters.
+TEST(ListBox, ScrollsToTheEndOfItsWidestLine) {
+  TTestApp app;
+  TOpenWindow w(nullptr, "list");
+  w.Attr.Style = WS_POPUP | WS_VISIBLE;
+  w.Attr.W = 120;
+  w.Attr.H = 100;
+  auto* list = new TListBox(&w, 100, 0, 0, 120, 100);
+  w.Create();
+  auto* view = dynamic_cast<TLineList*>(NativeOf(list, true));
+  ASSERT_TRUE(view);
+  for (double size : {9.0, 10.5, 13.0}) {
+    QFont font = view->font();
+    font.setPointSizeF(size);
+    view->setFont(font);
+    for (const char* text : {"Тчк 1234  6512345.678  2345678.901  исходная", "iiiiiiiiiilllllllllll.,;:", "WWWWMMMM"}) {
+      SCOPED_TRACE(std::to_string(size) + ": " + text);
+      list->ClearList();
+      list->AddString((std::string(text) + text + text + text).c_str());
+      const QString line = view->Line(0);
+      const int drawn = QFontMetrics(view->font()).boundingRect(QRect(0, 0, 100000, 100), Qt::TextSingleLine, line).width();
+      QScrollBar* sideways = view->horizontalScrollBar();
+      const int shown = sideways->maximum() + view->viewport()->width();
+      EXPECT_GE(shown, drawn) << "the end of the line cannot be scrolled into view";
+      ASSERT_GT(drawn, view->viewport()->width());
+      EXPECT_LE(shown, drawn + 8) << "scrolled far past the line's end";
+    }
+  }
+}
+
+// The status bar's text never widens the main window: a line longer than
+// the bar is cut to the bar's width, and the window keeps the width it had.
+TEST(StatusBar, ALongTextNeverWidensTheMainWindow) {
+  TTestApp app;
+  auto* client = new TClient;
+  auto* frame = new TDecoratedMDIFrame("Orvena", 0, *client);
+  auto* bar = new TStatusBar(frame, TGadget::Recessed, TStatusBar::CapsLock | TStatusBar::NumLock);
+  frame->Insert(*bar, TDecoratedMDIFrame::Bottom);
+  app.SetMainWindow(frame);
+  frame->Create();
+  QWidget* main = NativeOf(frame, true);
+  ASSERT_TRUE(main);
+  frame->MoveWindow(0, 0, 500, 300);
+  Pump(50);
+  const int width = main->width();
+  std::string line = "Импорт завершен. Загружено точек: 10000, пропущено строк: 0, файл:";
+  for (int i = 0; i < 20; ++i) line += " /очень/длинный/путь";
+  bar->SetText(line.c_str());
+  Pump(50);
+  EXPECT_EQ(main->width(), width);
+  EXPECT_LE(main->minimumSizeHint().width(), width);
+  EXPECT_EQ(bar->GetText(), line) << "the text is kept whole";
+  delete frame;
+}
+
 // The lists of a dialog keep the habits of a list box: typed letters go to
 // the line they begin (the same letter again to the next such line, more
 // letters narrow the choice), the pointer dragged with the button held

@@ -15,7 +15,6 @@ constexpr int kMargin = 3;  // left of the text and right of the widest line
 }
 
 TLineList::TLineList(QWidget* parent) : QAbstractScrollArea(parent) {
-  advances_.fill(-1);
   setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::StyledPanel);
   setBackgroundRole(QPalette::Base);
@@ -28,24 +27,11 @@ TLineList::TLineList(QWidget* parent) : QAbstractScrollArea(parent) {
 
 int TLineList::RowHeight() const { return fontMetrics().height() + 2; }
 
-// The sum of the characters' advances: shaping every added line would cost
-// more than all the rest of adding it, and the width only sets how far the
-// list scrolls sideways.
+// The width of the line as paintEvent draws it, its kerning and fractional
+// advances included: the sideways range reaches the end of the widest line.
 int TLineList::LineWidth(const QString& text) const {
   ++measured_;
-  const QFontMetrics fm = fontMetrics();
-  int width = 2 * kMargin;
-  for (QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u >= advances_.size()) {
-      width += fm.horizontalAdvance(c);
-      continue;
-    }
-    int16_t& a = advances_[u];
-    if (a < 0) a = int16_t(fm.horizontalAdvance(c));
-    width += a;
-  }
-  return width;
+  return 2 * kMargin + fontMetrics().horizontalAdvance(text);
 }
 
 int TLineList::VisibleRows() const { return std::max(1, viewport()->height() / RowHeight()); }
@@ -237,7 +223,6 @@ void TLineList::resizeEvent(QResizeEvent* e) {
 void TLineList::changeEvent(QEvent* e) {
   QAbstractScrollArea::changeEvent(e);
   if (e->type() == QEvent::FontChange) {
-    advances_.fill(-1);
     MeasureAll();
     UpdateScrollBars();
   }

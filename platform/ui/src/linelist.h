@@ -11,7 +11,6 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QStringList>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -116,6 +115,4 @@ class TLineList : public QAbstractScrollArea {
   std::vector<char> beforePress_;
   bool pressSelects_ = true;
   Mode mode_ = Mode::Single;
-  // Advances of the characters met so far (Latin and Cyrillic), -1 unknown.
-  mutable std::array<int16_t, 0x500> advances_;
 };
