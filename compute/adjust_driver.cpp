@@ -523,15 +523,16 @@ void CalculateNetwork(TJurnalWindow& window) {
   TMDIClient* mdi = frame ? frame->GetMDIClient() : nullptr;
   TApplication* app = TApplication::Current();
   TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+  // The main window takes input again on every way out, a failure included,
+  // once the command has returned: what the user did to it while the run
+  // pumped, its last pump included, is dropped rather than taken afterwards.
+  struct Enable {
+    TFrameWindow* main = nullptr;
+    ~Enable() {
+      if (main) main->EnableWindow(true);
+    }
+  } enable;
   {
-    // The main window comes back on every way out, a failure included, once
-    // the dialog is gone.
-    struct Enable {
-      TFrameWindow* main = nullptr;
-      ~Enable() {
-        if (main) main->EnableWindow(true);
-      }
-    } enable;
     TCalcDialog dialog(mdi ? static_cast<TWindow*>(mdi) : static_cast<TWindow*>(&window), book.Stop);
     dialog.Create();
     if (main) {
