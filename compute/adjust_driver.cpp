@@ -404,16 +404,21 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
   const TNetworkOutcome outcome = RunNetwork(book, run, kept, reason);
   if (outcome == TNetworkOutcome::Failed || outcome == TNetworkOutcome::Stopped) {
     // A work about to be closed keeps nothing of a run that did not end:
-    // what is saved is the work as it was before it.
-    if (book.Stop == TFieldBook::StopToClose && book.Base) {
-      book.Base->PutBack(before);
-    }
+    // what is saved is the work as it was before it, its pickets included,
+    // and nothing is computed again from it.
+    const bool putBack = book.Stop == TFieldBook::StopToClose && book.Base;
+    if (putBack) book.Base->PutBack(before);
     // The run began by taking the pickets out of the base: they come back
     // from the coordinates the base holds now, as the preliminary
-    // coordinates' own command computes them.
-    try {
+    // coordinates' own command computes them. A stopped run says so once, in
+    // its ending line: a page whose station has no coordinates yet is passed
+    // over rather than told.
+    if (!putBack) try {
       run.SetText("Пересчет объектов");
       for (TPage* page : book.Pages) {
+        if (outcome == TNetworkOutcome::Stopped && book.Base &&
+            book.Base->FindPoint(page->StationName.c_str()) < 0)
+          continue;
         page->ComputePickets();
         run.PumpWhenDue();
       }
