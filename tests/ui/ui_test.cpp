@@ -613,16 +613,27 @@ TEST(DialogTransfer, SortedListKeepsTheDataOfEachEntry) {
   EXPECT_EQ(x.List.SelIndices, std::vector<int>{1});
 }
 
+// A window holding only a list box of its size, not yet created.
+struct ListWindow {
+  TTestApp app;
+  TOpenWindow w{nullptr, "list"};
+  TListBox* list;
+  ListWindow(int width, int height) {
+    w.Attr.Style = WS_POPUP | WS_VISIBLE;
+    w.Attr.W = width;
+    w.Attr.H = height;
+    list = new TListBox(&w, 100, 0, 0, width, height);
+  }
+  TLineList* View() const { return dynamic_cast<TLineList*>(NativeOf(list, true)); }
+};
+
 // A list box of many lines, each added and selected as the message log adds
 // its lines: the last stays in view, and the user's click and double click on
 // a line in view reach the window with that line selected.
 TEST(ListBox, ManyLinesKeepTheLastInViewAndAnswerTheMouse) {
-  TTestApp app;
-  TOpenWindow w(nullptr, "list");
-  w.Attr.Style = WS_POPUP | WS_VISIBLE;
-  w.Attr.W = 300;
-  w.Attr.H = 200;
-  auto* list = new TListBox(&w, 100, 0, 0, 300, 200);
+  ListWindow lw(300, 200);
+  TOpenWindow& w = lw.w;
+  TListBox* list = lw.list;
   std::vector<int> doubleClicked;
   int changes = 0;
   w.Notify(100, LBN_DBLCLK, [&] { doubleClicked.push_back(list->GetSelIndex()); });
@@ -669,15 +680,11 @@ TEST(ListBox, ManyLinesKeepTheLastInViewAndAnswerTheMouse) {
 // the sideways scroll range shrinks to the next widest without a line being
 // measured again.
 TEST(ListBox, EachLineIsMeasuredOnceHoweverLongTheList) {
-  TTestApp app;
-  TOpenWindow w(nullptr, "list");
-  w.Attr.Style = WS_POPUP | WS_VISIBLE;
-  w.Attr.W = 300;
-  w.Attr.H = 200;
-  auto* list = new TListBox(&w, 100, 0, 0, 300, 200);
-  w.Create();
+  ListWindow lw(300, 200);
+  TListBox* list = lw.list;
+  lw.w.Create();
   Pump(50);
-  auto* view = dynamic_cast<TLineList*>(NativeOf(list, true));
+  TLineList* view = lw.View();
   ASSERT_TRUE(view);
   const int lines = 10000;
   for (int i = 0; i < lines; ++i) list->AddString(("строка " + std::to_string(i)).c_str());
@@ -717,14 +724,10 @@ TEST(ListBox, EachLineIsMeasuredOnceHoweverLongTheList) {
 // enough for its last letter to show. Lines of letters whose advances are
 // not whole pixels once came out short by a few pixels per ten letters.
 TEST(ListBox, ScrollsToTheEndOfItsWidestLine) {
-  TTestApp app;
-  TOpenWindow w(nullptr, "list");
-  w.Attr.Style = WS_POPUP | WS_VISIBLE;
-  w.Attr.W = 120;
-  w.Attr.H = 100;
-  auto* list = new TListBox(&w, 100, 0, 0, 120, 100);
-  w.Create();
-  auto* view = dynamic_cast<TLineList*>(NativeOf(list, true));
+  ListWindow lw(120, 100);
+  TListBox* list = lw.list;
+  lw.w.Create();
+  TLineList* view = lw.View();
   ASSERT_TRUE(view);
   for (double size : {9.0, 10.5, 13.0}) {
     QFont font = view->font();
