@@ -733,17 +733,24 @@ TEST(ListBox, ScrollsToTheEndOfItsWidestLine) {
     QFont font = view->font();
     font.setPointSizeF(size);
     view->setFont(font);
-    for (const char* text : {"Тчк 1234  6512345.678  2345678.901  исходная", "iiiiiiiiiilllllllllll.,;:", "WWWWMMMM"}) {
+    for (const char* text : {"Тчк 1234  6512345.678  2345678.901  исходная", "iiiiiiiiiilllllllllll.,;:", "WWWWMMMM",
+                             "AVAWAY To Ty Vo LT Ту Гд"}) {
       SCOPED_TRACE(std::to_string(size) + ": " + text);
       list->ClearList();
       list->AddString((std::string(text) + text + text + text).c_str());
-      const QString line = view->Line(0);
-      const int drawn = QFontMetrics(view->font()).boundingRect(QRect(0, 0, 100000, 100), Qt::TextSingleLine, line).width();
+      // Scrolled to its end, the line's last letter is drawn inside the
+      // list, a few pixels from its edge.
       QScrollBar* sideways = view->horizontalScrollBar();
-      const int shown = sideways->maximum() + view->viewport()->width();
-      EXPECT_GE(shown, drawn) << "the end of the line cannot be scrolled into view";
-      ASSERT_GT(drawn, view->viewport()->width());
-      EXPECT_LE(shown, drawn + 8) << "scrolled far past the line's end";
+      ASSERT_GT(sideways->maximum(), 0);
+      sideways->setValue(sideways->maximum());
+      const QImage shot = view->viewport()->grab().toImage();
+      const QRgb base = shot.pixel(shot.width() - 1, 2);
+      int last = -1;
+      for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < view->RowHeight(); ++y)
+          if (shot.pixel(x, y) != base) last = x;
+      EXPECT_LT(last, shot.width() - 1) << "the line runs on past the list's edge";
+      EXPECT_GE(last, shot.width() - 10) << "scrolled far past the line's end";
     }
   }
 }

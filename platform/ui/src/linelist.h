@@ -11,6 +11,7 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -75,6 +76,7 @@ class TLineList : public QAbstractScrollArea {
   QSize sizeHint() const override;
 
  private:
+  QFont TextFont() const;
   int LineWidth(const QString& text) const;
   int Widest() const { return byWidth_.empty() ? 0 : byWidth_.rbegin()->first; }
   int VisibleRows() const;
@@ -115,4 +117,6 @@ class TLineList : public QAbstractScrollArea {
   std::vector<char> beforePress_;
   bool pressSelects_ = true;
   Mode mode_ = Mode::Single;
+  // Advances of the characters met so far (Latin and Cyrillic), -1 unknown.
+  mutable std::array<float, 0x500> advances_;
 };
