@@ -413,16 +413,18 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
     // coordinates' own command computes them. A stopped run says so once, in
     // its ending line: a page whose station has no coordinates yet is passed
     // over rather than told.
-    if (!putBack) try {
-      run.SetText("Пересчет объектов");
-      for (TPage* page : book.Pages) {
-        if (outcome == TNetworkOutcome::Stopped && book.Base &&
-            book.Base->FindPoint(page->StationName.c_str()) < 0)
-          continue;
-        page->ComputePickets();
-        run.PumpWhenDue();
+    if (!putBack) {
+      try {
+        run.SetText("Пересчет объектов");
+        for (TPage* page : book.Pages) {
+          if (outcome == TNetworkOutcome::Stopped && book.Base &&
+              book.Base->FindPoint(page->StationName.c_str()) < 0)
+            continue;
+          page->ComputePickets();
+          run.PumpWhenDue();
+        }
+      } catch (...) {
       }
-    } catch (...) {
     }
   }
   book.Message(outcome == TNetworkOutcome::StoppedAdjusted ? StoppedAdjustedLine(kept) : EndingLine(outcome, reason));
