@@ -404,20 +404,27 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
   const TNetworkOutcome outcome = RunNetwork(book, run, kept, reason);
   if (outcome == TNetworkOutcome::Failed || outcome == TNetworkOutcome::Stopped) {
     // A work about to be closed keeps nothing of a run that did not end:
-    // what is saved is the work as it was before it.
-    if (book.Stop == TFieldBook::StopToClose && book.Base) {
-      book.Base->PutBack(before);
-    }
+    // what is saved is the work as it was before it, its pickets included,
+    // and nothing is computed again from it.
+    const bool putBack = book.Stop == TFieldBook::StopToClose && book.Base;
+    if (putBack) book.Base->PutBack(before);
     // The run began by taking the pickets out of the base: they come back
     // from the coordinates the base holds now, as the preliminary
-    // coordinates' own command computes them.
-    try {
-      run.SetText("Пересчет объектов");
-      for (TPage* page : book.Pages) {
-        page->ComputePickets();
-        run.PumpWhenDue();
+    // coordinates' own command computes them. A stopped run says so once, in
+    // its ending line: a page whose station has no coordinates yet is passed
+    // over rather than told.
+    if (!putBack) {
+      try {
+        run.SetText("Пересчет объектов");
+        for (TPage* page : book.Pages) {
+          if (outcome == TNetworkOutcome::Stopped && book.Base &&
+              book.Base->FindPoint(page->StationName.c_str()) < 0)
+            continue;
+          page->ComputePickets();
+          run.PumpWhenDue();
+        }
+      } catch (...) {
       }
-    } catch (...) {
     }
   }
   book.Message(outcome == TNetworkOutcome::StoppedAdjusted ? StoppedAdjustedLine(kept) : EndingLine(outcome, reason));
@@ -523,15 +530,16 @@ void CalculateNetwork(TJurnalWindow& window) {
   TMDIClient* mdi = frame ? frame->GetMDIClient() : nullptr;
   TApplication* app = TApplication::Current();
   TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+  // The main window takes input again on every way out, a failure included,
+  // once the command has returned: what the user did to it while the run
+  // pumped, its last pump included, is dropped rather than taken afterwards.
+  struct Enable {
+    TFrameWindow* main = nullptr;
+    ~Enable() {
+      if (main) main->EnableWindow(true);
+    }
+  } enable;
   {
-    // The main window comes back on every way out, a failure included, once
-    // the dialog is gone.
-    struct Enable {
-      TFrameWindow* main = nullptr;
-      ~Enable() {
-        if (main) main->EnableWindow(true);
-      }
-    } enable;
     TCalcDialog dialog(mdi ? static_cast<TWindow*>(mdi) : static_cast<TWindow*>(&window), book.Stop);
     dialog.Create();
     if (main) {

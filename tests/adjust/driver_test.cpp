@@ -426,6 +426,51 @@ TEST(AdjustNetwork, EveryEndingKeepsThePicketsAndSaysHowItEnded) {
   }
 }
 
+// A fresh work, its stations without coordinates until the preliminary
+// stage gives them theirs: a run stopped, or stopped to close the work, says
+// so in its ending line only. The put-back base holds none of the stations,
+// and their pages are not each told that they cannot compute.
+TEST(AdjustNetwork, AStopSaysSoOnceWhateverTheStationsLack) {
+  // The preliminary stage as on a fresh work: the new points come into the
+  // base only with it.
+  struct FreshRun : TestRun {
+    FreshRun(TFieldBook& b, int how) : TestRun(b), stop(how) {}
+    int CalcPredvXY(TFieldBook& b) override {
+      for (const TDataPoint& p : fresh) b.Base->AddPoint(p.Name, p.X, p.Y, p.Kind);
+      return 1;
+    }
+    void Pump() override {
+      TestRun::Pump();
+      if (book.Stop) book.Stop = stop;
+    }
+    int stop;
+    std::vector<TDataPoint> fresh;
+  };
+  for (int stop : {1, int(TFieldBook::StopToClose)})
+    for (const char* step : {"Вычисление предварительных координат...", "Построение системы уравнений"}) {
+      SCOPED_TRACE(std::to_string(stop) + ", " + Utf8(step));
+      Network net(NetworkShape{});
+      FreshRun run(net.book, stop);
+      for (int i = net.base.Count - 1; i >= 0; --i)
+        if (net.base.Points[i].Kind == pkControl) {
+          run.fresh.push_back(net.base.Points[i]);
+          net.base.DeletePoint(net.base.Points[i].Name);
+        }
+      ASSERT_FALSE(run.fresh.empty());
+      const std::vector<TDataPoint> before = Snapshot(net.base);
+      run.stopIn = step;
+      EXPECT_EQ(AdjustNetwork(net.book, run), TNetworkOutcome::Stopped);
+      int told = 0;
+      for (const std::string& line : net.Messages()) told += line.find("Подсчет пикетов") != std::string::npos;
+      EXPECT_EQ(told, 0);
+      EXPECT_EQ(net.CountLines("Сеть не уравнена. Операция прервана пользователем."), 1);
+      EXPECT_EQ(net.Messages().back(), "Сеть не уравнена. Операция прервана пользователем.");
+      if (stop == TFieldBook::StopToClose) {
+        EXPECT_TRUE(SameBase(before, net.base));
+      }
+    }
+}
+
 // A work of source points and pickets only: nothing to adjust, said so, and
 // the pickets computed by the preliminary stage of the program itself.
 TEST(AdjustNetwork, PicketsOnlyNeedNoAdjustmentAndStayInTheBase) {

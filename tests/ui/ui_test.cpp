@@ -613,16 +613,27 @@ TEST(DialogTransfer, SortedListKeepsTheDataOfEachEntry) {
   EXPECT_EQ(x.List.SelIndices, std::vector<int>{1});
 }
 
+// A window holding only a list box of its size, not yet created.
+struct ListWindow {
+  TTestApp app;
+  TOpenWindow w{nullptr, "list"};
+  TListBox* list;
+  ListWindow(int width, int height) {
+    w.Attr.Style = WS_POPUP | WS_VISIBLE;
+    w.Attr.W = width;
+    w.Attr.H = height;
+    list = new TListBox(&w, 100, 0, 0, width, height);
+  }
+  TLineList* View() const { return dynamic_cast<TLineList*>(NativeOf(list, true)); }
+};
+
 // A list box of many lines, each added and selected as the message log adds
 // its lines: the last stays in view, and the user's click and double click on
 // a line in view reach the window with that line selected.
 TEST(ListBox, ManyLinesKeepTheLastInViewAndAnswerTheMouse) {
-  TTestApp app;
-  TOpenWindow w(nullptr, "list");
-  w.Attr.Style = WS_POPUP | WS_VISIBLE;
-  w.Attr.W = 300;
-  w.Attr.H = 200;
-  auto* list = new TListBox(&w, 100, 0, 0, 300, 200);
+  ListWindow lw(300, 200);
+  TOpenWindow& w = lw.w;
+  TListBox* list = lw.list;
   std::vector<int> doubleClicked;
   int changes = 0;
   w.Notify(100, LBN_DBLCLK, [&] { doubleClicked.push_back(list->GetSelIndex()); });
@@ -669,15 +680,11 @@ TEST(ListBox, ManyLinesKeepTheLastInViewAndAnswerTheMouse) {
 // the sideways scroll range shrinks to the next widest without a line being
 // measured again.
 TEST(ListBox, EachLineIsMeasuredOnceHoweverLongTheList) {
-  TTestApp app;
-  TOpenWindow w(nullptr, "list");
-  w.Attr.Style = WS_POPUP | WS_VISIBLE;
-  w.Attr.W = 300;
-  w.Attr.H = 200;
-  auto* list = new TListBox(&w, 100, 0, 0, 300, 200);
-  w.Create();
+  ListWindow lw(300, 200);
+  TListBox* list = lw.list;
+  lw.w.Create();
   Pump(50);
-  auto* view = dynamic_cast<TLineList*>(NativeOf(list, true));
+  TLineList* view = lw.View();
   ASSERT_TRUE(view);
   const int lines = 10000;
   for (int i = 0; i < lines; ++i) list->AddString(("строка " + std::to_string(i)).c_str());
@@ -711,6 +718,66 @@ TEST(ListBox, EachLineIsMeasuredOnceHoweverLongTheList) {
   list->DeleteString(9000 - 1);
   EXPECT_EQ(sideways->maximum(), range);
   EXPECT_EQ(view->Measured(), measured);
+}
+
+// The widest line is measured as it is drawn: the list scrolls sideways far
+// enough for its last letter to show. Lines of letters whose advances are
+// not whole pixels once came out short by a few pixels per ten letters.
+TEST(ListBox, ScrollsToTheEndOfItsWidestLine) {
+  ListWindow lw(120, 100);
+  TListBox* list = lw.list;
+  lw.w.Create();
+  TLineList* view = lw.View();
+  ASSERT_TRUE(view);
+  for (double size : {9.0, 10.5, 13.0}) {
+    QFont font = view->font();
+    font.setPointSizeF(size);
+    view->setFont(font);
+    for (const char* text : {"Тчк 1234  6512345.678  2345678.901  исходная", "iiiiiiiiiilllllllllll.,;:", "WWWWMMMM",
+                             "AVAWAY To Ty Vo LT Ту Гд"}) {
+      SCOPED_TRACE(std::to_string(size) + ": " + text);
+      list->ClearList();
+      list->AddString((std::string(text) + text + text + text).c_str());
+      // Scrolled to its end, the line's last letter is drawn inside the
+      // list, a few pixels from its edge.
+      QScrollBar* sideways = view->horizontalScrollBar();
+      ASSERT_GT(sideways->maximum(), 0);
+      sideways->setValue(sideways->maximum());
+      const QImage shot = view->viewport()->grab().toImage();
+      const QRgb base = shot.pixel(shot.width() - 1, 2);
+      int last = -1;
+      for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < view->RowHeight(); ++y)
+          if (shot.pixel(x, y) != base) last = x;
+      EXPECT_LT(last, shot.width() - 1) << "the line runs on past the list's edge";
+      EXPECT_GE(last, shot.width() - 10) << "scrolled far past the line's end";
+    }
+  }
+}
+
+// The status bar's text never widens the main window: a line longer than
+// the bar is cut to the bar's width, and the window keeps the width it had.
+TEST(StatusBar, ALongTextNeverWidensTheMainWindow) {
+  TTestApp app;
+  auto* client = new TClient;
+  auto* frame = new TDecoratedMDIFrame("Orvena", 0, *client);
+  auto* bar = new TStatusBar(frame, TGadget::Recessed, TStatusBar::CapsLock | TStatusBar::NumLock);
+  frame->Insert(*bar, TDecoratedMDIFrame::Bottom);
+  app.SetMainWindow(frame);
+  frame->Create();
+  QWidget* main = NativeOf(frame, true);
+  ASSERT_TRUE(main);
+  frame->MoveWindow(0, 0, 500, 300);
+  Pump(50);
+  const int width = main->width();
+  std::string line = "Импорт завершен. Загружено точек: 10000, пропущено строк: 0, файл:";
+  for (int i = 0; i < 20; ++i) line += " /очень/длинный/путь";
+  bar->SetText(line.c_str());
+  Pump(50);
+  EXPECT_EQ(main->width(), width);
+  EXPECT_LE(main->minimumSizeHint().width(), width);
+  EXPECT_EQ(bar->GetText(), line) << "the text is kept whole";
+  delete frame;
 }
 
 // The lists of a dialog keep the habits of a list box: typed letters go to

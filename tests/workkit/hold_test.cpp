@@ -1,17 +1,22 @@
 // Closes, exits and keys that come while a command holds the work, tried at
 // every turn of the message loop from the command's start to the first turn
 // after it has returned: F9 and the preliminary coordinates (command 214) on
-// the sample, with "Закрыть", "Выход", the main window's close and a close
-// of the progress box, the save question answered Да, Нет and Отмена each
-// at every turn (in the sanitizer build the answers take turns, unless
-// ORVENA_SCAN_ALL_ANSWERS=1; =0 has them take turns here too). Each try
-// opens the work afresh. ORVENA_SCAN_WORK names a larger work to run the same
-// scans on (the sample by default).
+// the sample, with "Закрыть", "Выход", the main window's close, that close
+// followed by "Файл → Закрыть" from the menu, and a close of the progress
+// box. The save question turns the loop while it waits, as the real box
+// does, and is answered Да, Нет and Отмена each at every turn (in the
+// sanitizer build, and after the menu's close, the answers take turns,
+// unless ORVENA_SCAN_ALL_ANSWERS=1; =0 has them take turns here too). Each
+// try opens the work afresh. ORVENA_SCAN_WORK names a larger work to run the
+// same scans on (the sample by default).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -45,30 +50,33 @@ namespace holdscan {
 // can come at any of them.
 const bool kEveryStepATurn = (TAdjustProgress::SetTurnInterval(0), true);
 
-enum class Way { CloseWork, Exit, MainWindow, ProgressBox };
+enum class Way { CloseWork, Exit, MainWindow, MainWindowThenMenu, ProgressBox };
 
 const char* WayName(Way way) {
   switch (way) {
     case Way::CloseWork: return "Закрыть";
     case Way::Exit: return "Выход";
     case Way::MainWindow: return "закрытие главного окна";
+    case Way::MainWindowThenMenu: return "закрытие главного окна, затем \"Файл - Закрыть\"";
     case Way::ProgressBox: return "закрытие окна \"Процесс\"";
   }
   return "";
 }
 
 // The turns of the message loop, counted by a zero timer that sets itself
-// again at each turn; `act` comes at turn `at` (1: the first).
+// again at each turn; `act` comes at turn `at` (1: the first), `each` at
+// every turn.
 struct Turns {
   int seen = 0;
   int at = 0;
   bool on = true;
-  std::function<void()> act;
+  std::function<void()> act, each;
 };
 
 void Count(std::shared_ptr<Turns> turns) {
   QTimer::singleShot(0, [turns] {
     if (!turns->on) return;
+    if (turns->each) turns->each();
     if (++turns->seen == turns->at && turns->act) turns->act();
     Count(turns);
   });
@@ -201,6 +209,10 @@ class HoldScan : public ShellTest {
       case Way::CloseWork: client->PostMessage(WM_COMMAND, 24339); break;
       case Way::Exit: frame->PostMessage(WM_COMMAND, CM_EXIT); break;
       case Way::MainWindow: CloseByWindowSystem(MainWidget()); break;
+      case Way::MainWindowThenMenu:
+        CloseByWindowSystem(MainWidget());
+        ChooseFromMenu("&Закрыть...");
+        break;
       case Way::ProgressBox:
         // Every dialog still there, the progress box among them, also one
         // whose window is gone and whose widget waits to be deleted.
@@ -208,6 +220,18 @@ class HoldScan : public ShellTest {
           if (qobject_cast<QDialog*>(w)) CloseByWindowSystem(w);
         break;
     }
+  }
+
+  // The item of the main menu's first popup with `text`, chosen as a click
+  // does; nothing when the popup shows it disabled.
+  void ChooseFromMenu(const char* text) {
+    QMenuBar* bar = MainWidget() ? MainWidget()->findChild<QMenuBar*>() : nullptr;
+    ASSERT_TRUE(bar && !bar->actions().isEmpty() && bar->actions().front()->menu());
+    QMenu* file = bar->actions().front()->menu();
+    emit file->aboutToShow();
+    for (QAction* a : file->actions())
+      if (Utf8ToCp1251(a->text().toStdString()) == text) return a->trigger();
+    ADD_FAILURE() << "no item " << Cp1251ToUtf8(text);
   }
 
   // One try: `command` with `way` at turn `at`, the question answered
@@ -225,12 +249,19 @@ class HoldScan : public ShellTest {
       EXPECT_EQ(r.text, "Хотите сохранить изменения ?");
       EXPECT_EQ(inside, 0) << "a question inside the question";
       EXPECT_TRUE(returned) << "the question came before the command returned";
-      ++asked;
-      whenAsked = Work().Base.Copy();
+      if (++asked == 1) whenAsked = Work().Base.Copy();
+      // The box turns the loop while it waits for the user: what was kept
+      // for later may come meanwhile.
+      ++inside;
+      TApplication::PumpWaitingMessages();
+      --inside;
       return answer;
     };
     const bool asks = way != Way::ProgressBox;
-    if (asks) user.Answer(ModalKind::MessageBox, question);
+    // After the main window's close is cancelled, the menu's close asks again.
+    const int questions = way == Way::MainWindowThenMenu && answer == IDCANCEL ? 2 : 1;
+    if (asks)
+      for (int i = 0; i < questions; ++i) user.Answer(ModalKind::MessageBox, question);
     auto turns = std::make_shared<Turns>();
     turns->at = at;
     turns->act = [this, way] { Act(way); };
@@ -248,7 +279,7 @@ class HoldScan : public ShellTest {
       EXPECT_TRUE(client->IsWorkOpen());
       return;
     }
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked, questions);
     EXPECT_TRUE(SameBase(whenAsked, before) || SameBase(whenAsked, done));
     EXPECT_EQ(client->IsWorkOpen(), answer == IDCANCEL);
     EXPECT_EQ(frame->ended, answer != IDCANCEL && way != Way::CloseWork);
@@ -274,15 +305,18 @@ class HoldScan : public ShellTest {
 #endif
     const int answers[] = {IDYES, IDNO, IDCANCEL};
     int next = 0;
-    for (Way way : {Way::CloseWork, Way::Exit, Way::MainWindow, Way::ProgressBox})
+    for (Way way : {Way::CloseWork, Way::Exit, Way::MainWindow, Way::MainWindowThenMenu, Way::ProgressBox})
       for (int at = 1; at <= turns + 1; ++at)
         for (int a = 0; a < 3; ++a) {
           const bool asks = way != Way::ProgressBox;
-          if (asks && !everyAnswer && a != next % 3) continue;
+          // The menu's close after the main window's is there for the order
+          // of the two; the answers to the first are each tried above.
+          const bool takeTurns = !everyAnswer || way == Way::MainWindowThenMenu;
+          if (asks && takeTurns && a != next % 3) continue;
           if (!asks && a > 0) continue;  // nothing is asked
           Try(command, way, answers[a], at, done);
           if (HasFatalFailure()) return;
-          if (asks && !everyAnswer) {
+          if (asks && takeTurns) {
             ++next;
             break;
           }
@@ -339,6 +373,45 @@ TEST_F(HoldScan, ASecondCloseWhileTheQuestionIsOpenComesAfterIt) {
       EXPECT_EQ(client->IsWorkOpen(), answer == IDCANCEL);
       EXPECT_EQ(frame->ended, answer != IDCANCEL);
     }
+}
+
+}  // namespace holdscan
+
+namespace holdscan {
+
+int countedRuns = 0;
+
+// F9 pressed again and again while F9 runs, to the run's last turn of the
+// loop (after the progress box has gone): one run. The main window takes no
+// input at any turn of the run; it takes input again once the run has
+// returned.
+TEST_F(HoldScan, InputDuringARunIsDroppedToItsLastTurn) {
+  Start();
+  countedRuns = 0;
+  TJurnalWindow::Calculate = [](TJurnalWindow& w) {
+    ++countedRuns;
+    CalculateNetwork(w);
+  };
+  int taking = 0;
+  auto turns = std::make_shared<Turns>();
+  turns->each = [&] {
+    taking += frame->IsWindowEnabled();
+    QWidget* main = MainWidget();
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* to = focus && focus->window() == main ? focus : main;
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent key(type, Qt::Key_F9, Qt::NoModifier);
+      QApplication::sendEvent(to, &key);
+    }
+  };
+  Count(turns);
+  Run(129);
+  turns->on = false;
+  orvtest::Pump();
+  EXPECT_GT(turns->seen, 2);
+  EXPECT_EQ(taking, 0) << "turns of the run at which the main window took input";
+  EXPECT_EQ(countedRuns, 1);
+  EXPECT_TRUE(frame->IsWindowEnabled());
 }
 
 }  // namespace holdscan

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
@@ -17,6 +18,23 @@
 namespace {
 // The control bar whose button's hint is shown; none for a menu's hint.
 QPointer<QToolBar> HintingBar;
+
+// The status bar's text area: it takes the width the bar leaves it and shows
+// as much of its text as fits, the rest elided; its text never asks the main
+// window for more width.
+class TStatusText : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    p.drawText(r, int(alignment()) | Qt::TextSingleLine, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+  }
+};
 }  // namespace
 
 // The status bar shows the hint of the command under the pointer while the
@@ -188,8 +206,9 @@ static QPixmap ButtonPixmap(int id) {
 QWidget* MakeStatusBarNative(TStatusBar* sb, QWidget* parent) {
   auto* mw = qobject_cast<QMainWindow*>(parent ? parent->window() : nullptr);
   auto* bar = new QStatusBar(parent);
-  auto* msg = new QLabel(bar);
+  auto* msg = new TStatusText(bar);
   msg->setObjectName("message");
+  msg->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   msg->setText(Q(sb->GetText()));
   bar->addWidget(msg, 1);
   for (uint mode : {uint(TStatusBar::CapsLock), uint(TStatusBar::NumLock)}) {

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kMargin = 3;  // left of the text and right of the widest line
@@ -28,24 +29,33 @@ TLineList::TLineList(QWidget* parent) : QAbstractScrollArea(parent) {
 
 int TLineList::RowHeight() const { return fontMetrics().height() + 2; }
 
-// The sum of the characters' advances: shaping every added line would cost
-// more than all the rest of adding it, and the width only sets how far the
-// list scrolls sideways.
+// The lines are drawn letter by letter, without kerning, as a list box of
+// the window system draws them.
+QFont TLineList::TextFont() const {
+  QFont f = font();
+  f.setKerning(false);
+  return f;
+}
+
+// The width of the line as paintEvent draws it: the sum of its characters'
+// advances as the text is laid out (not rounded to a whole pixel), the whole
+// rounded up. Shaping every added line would cost several times all the rest
+// of adding it.
 int TLineList::LineWidth(const QString& text) const {
   ++measured_;
-  const QFontMetrics fm = fontMetrics();
-  int width = 2 * kMargin;
+  const QFontMetricsF fm(TextFont());
+  qreal width = 0;
   for (QChar c : text) {
     const char16_t u = c.unicode();
     if (u >= advances_.size()) {
       width += fm.horizontalAdvance(c);
       continue;
     }
-    int16_t& a = advances_[u];
-    if (a < 0) a = int16_t(fm.horizontalAdvance(c));
+    float& a = advances_[u];
+    if (a < 0) a = float(fm.horizontalAdvance(c));
     width += a;
   }
-  return width;
+  return 2 * kMargin + int(std::ceil(width));
 }
 
 int TLineList::VisibleRows() const { return std::max(1, viewport()->height() / RowHeight()); }
@@ -208,6 +218,7 @@ void TLineList::scrollContentsBy(int, int) { viewport()->update(); }
 
 void TLineList::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
+  p.setFont(TextFont());
   const int h = RowHeight(), x0 = kMargin - horizontalScrollBar()->value();
   const int width = std::max(viewport()->width(), Widest());
   const QPalette& pal = palette();

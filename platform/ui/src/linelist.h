@@ -76,6 +76,7 @@ class TLineList : public QAbstractScrollArea {
   QSize sizeHint() const override;
 
  private:
+  QFont TextFont() const;
   int LineWidth(const QString& text) const;
   int Widest() const { return byWidth_.empty() ? 0 : byWidth_.rbegin()->first; }
   int VisibleRows() const;
@@ -117,5 +118,5 @@ class TLineList : public QAbstractScrollArea {
   bool pressSelects_ = true;
   Mode mode_ = Mode::Single;
   // Advances of the characters met so far (Latin and Cyrillic), -1 unknown.
-  mutable std::array<int16_t, 0x500> advances_;
+  mutable std::array<float, 0x500> advances_;
 };

@@ -54,8 +54,12 @@ void RouteIfEnabled(TWindow* start, int id) {
 }
 
 // A command kept while another held the program, taken now: only where its
-// enabler allows it now (what it was for may be gone).
+// enabler allows it now (what it was for may be gone). It meets the same
+// check as a message that comes from the loop: given back while an earlier
+// kept command asks the user (a close's save question), it waits for that
+// one's answer rather than running inside its question.
 void RouteKept(int id) {
+  if (KeepCommandForLater(id, [id] { RouteKept(id); })) return;
   TDecoratedMDIFrame* frame = MainFrame();
   RouteIfEnabled(frame && frame->IsWindow() ? RouteStart(frame) : nullptr, id);
 }
