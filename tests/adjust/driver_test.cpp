@@ -271,7 +271,7 @@ TEST(AdjustNetwork, StopDuringTheFactorisationLeavesItsWorkBehind) {
     bool factorising = false, stopped = false;
     int pumps = 0;
     void SetRect(uint64_t done, uint64_t total) override {
-      factorising = texts.back() == "Преобразование системы уравнений" && done == 1 && total == 4;
+      factorising = !texts.empty() && texts.back() == "Преобразование системы уравнений" && done == 1 && total == 4;
     }
     // The first turn after the equations of N are formed is made before the
     // library starts; the second one waits for it.
@@ -287,8 +287,15 @@ TEST(AdjustNetwork, StopDuringTheFactorisationLeavesItsWorkBehind) {
   shape.neighbours = 6;
   shape.dirNoise = Seconds(5);
   shape.distNoise = 0.005;
-  Network net(shape), undisturbed(shape);
-  const std::vector<TDataPoint> before = Snapshot(net.base);
+  Network net(shape);
+  const std::vector<TDataPoint> before = net.base.Copy();
+  TestRun once(net.book);
+  const TNetworkOutcome undisturbed = AdjustNetwork(net.book, once);
+  const std::vector<TDataPoint> adjusted = Snapshot(net.base);
+  const std::vector<std::string> log = net.Messages();
+  net.base.PutBack(before);
+  net.log.ClearList();
+
   const size_t held = TMemBlock::TotalReserved();
   FactorStop run(net.book);
   const TNetworkOutcome outcome = AdjustNetwork(net.book, run);
@@ -304,11 +311,10 @@ TEST(AdjustNetwork, StopDuringTheFactorisationLeavesItsWorkBehind) {
   net.book.Stop = 0;
   net.log.ClearList();
   TestRun again(net.book);
-  TestRun once(undisturbed.book);
-  EXPECT_EQ(AdjustNetwork(net.book, again), AdjustNetwork(undisturbed.book, once));
+  EXPECT_EQ(AdjustNetwork(net.book, again), undisturbed);
   EXPECT_FALSE(SparseWorkLeft());
-  EXPECT_TRUE(SameBase(Snapshot(undisturbed.base), net.base));
-  EXPECT_EQ(net.Messages(), undisturbed.Messages());
+  EXPECT_TRUE(SameBase(adjusted, net.base));
+  EXPECT_EQ(net.Messages(), log);
 }
 
 // The other ways a run ends, each releasing what it holds.
