@@ -296,6 +296,15 @@ TEST(AdjustNetwork, StopDuringTheFactorisationLeavesItsWorkBehind) {
   net.base.PutBack(before);
   net.log.ClearList();
 
+  // The program may end while the work left runs: its end waits for it.
+  EXPECT_EXIT(
+      {
+        FactorStop run(net.book);
+        AdjustNetwork(net.book, run);
+        std::exit(run.stopped && SparseWorkLeft() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+
   const size_t held = TMemBlock::TotalReserved();
   FactorStop run(net.book);
   const TNetworkOutcome outcome = AdjustNetwork(net.book, run);
