@@ -79,10 +79,6 @@ struct TRow {
   double Value[5];
 };
 
-}  // namespace
-
-namespace {
-
 // Library work left running by a run that was stopped during it. It goes
 // on to its end on its own thread, with what it owns, and its result is
 // thrown away; the next factorisation waits for it before it starts (the
@@ -274,7 +270,8 @@ class TOrderedFactor : public std::enable_shared_from_this<TOrderedFactor> {
       // give. The setting belongs to the thread that asks, so it is made here.
       omp_set_max_active_levels(0);
       if (analyse) self->factor_ = cholmod_analyze(&self->input_, &self->common_);
-      if (self->factor_) cholmod_factorize(&self->input_, self->factor_, &self->common_);
+      if (self->factor_ && self->common_.status == CHOLMOD_OK)
+        cholmod_factorize(&self->input_, self->factor_, &self->common_);
       // Left alone, the work frees what it holds as soon as it ends.
       self.reset();
     });
