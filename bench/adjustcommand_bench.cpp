@@ -32,6 +32,30 @@
 // adjust_bench to the last bit at every size. At 100 points the command's
 // own fixed part (the progress box shown and painted, the message window
 // brought forward, the windows of the work refilled) is some 20 ms.
+//
+// BM_StopAnswer/points:N/close:C: the longest time from a "Стоп" (close:0)
+// or a close of the work (close:1: the base is put back) to F9's return,
+// over --stops=N presses (20 unless told) spread evenly over a run of the
+// same work; the press comes from another thread, as a click reaches the
+// program, and is taken at the run's next turn of the pump. Seed 5, 40
+// presses, the normal build, the machine shared with seven other builds
+// (load average 10-22 on 8 cores); longest / median answer in ms over three
+// rounds (one or two before), before and after the stop was acted on inside the
+// preliminary stage and the factorisation was no longer waited for:
+//
+//   new points  before: stop         close            now: stop          close
+//   100         24 / 12              25 / 8           15-19 / 5-7        38-39 / 4-9
+//   1,000       77 / 38              86 / 31          76-84 / 34-44      79 / 39-40
+//   3,000       203 / 66             466 / 98         92-134 / 64-69     100-134 / 57-65
+//   9,996       494-1,085 / 185-379  487-509 / 173-177  237-322 / 133-156  221-315 / 160-170
+//
+// With the sanitizer build of this tree compiling alongside (three compilers
+// more), one round now gave 550 / 292 and 824 / 249 at 9,996.
+//
+// Of a 10,000-point answer some 150 ms of processor time is the run's way
+// out whatever the moment: the windows that follow the base refilled once
+// (some 60 ms), the last turn of the pump with the repaint after the box
+// (some 45 ms), the pickets computed again.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
