@@ -282,8 +282,10 @@ TEST(AdjustNetwork, StopDuringTheFactorisationLeavesItsWorkBehind) {
       }
     }
   };
+  // Large enough that the library's first work takes several turns (some
+  // 75 ms here) wherever the test runs.
   NetworkShape shape;
-  shape.points = 1500;
+  shape.points = 3000;
   shape.neighbours = 6;
   shape.dirNoise = Seconds(5);
   shape.distNoise = 0.005;
