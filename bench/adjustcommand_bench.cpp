@@ -38,19 +38,31 @@
 // over --stops=N presses (20 unless told) spread evenly over a run of the
 // same work; the press comes from another thread, as a click reaches the
 // program, and is taken at the run's next turn of the pump. Seed 5, 40
-// presses, the normal build, the machine shared with seven other builds
-// (load average 10-22 on 8 cores); longest / median answer in ms over three
-// rounds (one or two before), before and after the stop was acted on inside the
-// preliminary stage and the factorisation was no longer waited for:
+// presses, the normal build; longest / median answer in ms, before and after
+// the stop was acted on inside the preliminary stage and the factorisation
+// was no longer waited for. On a quieter machine (load average 3-6 on 8
+// cores), one round each:
 //
-//   new points  before: stop         close            now: stop          close
-//   100         24 / 12              25 / 8           15-19 / 5-7        38-39 / 4-9
-//   1,000       77 / 38              86 / 31          76-84 / 34-44      79 / 39-40
-//   3,000       203 / 66             466 / 98         92-134 / 64-69     100-134 / 57-65
+//   new points  before: stop    close       now: stop   close
+//   100         8 / 3           11 / 5      7 / 4       8 / 4
+//   1,000       65 / 40         64 / 28     65 / 28     64 / 24
+//   3,000       128 / 62        127 / 59    94 / 53     99 / 49
+//   9,996       547 / 171       395 / 134   193 / 127   164 / 107
+//
+// Shared with seven other builds (load average 10-22), three rounds now and
+// one or two before:
+//
+//   new points  before: stop         close              now: stop          close
+//   100         24 / 12              25 / 8             15-19 / 5-7        38-39 / 4-9
+//   1,000       77 / 38              86 / 31            76-84 / 34-44      79 / 39-40
+//   3,000       203 / 66             466 / 98           92-134 / 64-69     100-134 / 57-65
 //   9,996       494-1,085 / 185-379  487-509 / 173-177  237-322 / 133-156  221-315 / 160-170
 //
-// With the sanitizer build of this tree compiling alongside (three compilers
-// more), one round now gave 550 / 292 and 824 / 249 at 9,996.
+// With the sanitizer build of this tree compiling alongside as well (three
+// compilers more), one round now gave 550 / 292 and 824 / 249 at 9,996.
+// Held to two cores by taskset (load average 4-6), 20 presses at 9,996:
+// 205 / 124 and 184 / 121 now, 372 / 179 and 438 / 185 before; held to one
+// core, "Стоп" 237 / 117 now.
 //
 // Of a 10,000-point answer some 150 ms of processor time is the run's way
 // out whatever the moment: the windows that follow the base refilled once
