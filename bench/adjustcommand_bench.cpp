@@ -32,12 +32,49 @@
 // adjust_bench to the last bit at every size. At 100 points the command's
 // own fixed part (the progress box shown and painted, the message window
 // brought forward, the windows of the work refilled) is some 20 ms.
+//
+// BM_StopAnswer/points:N/close:C: the longest time from a "Стоп" (close:0)
+// or a close of the work (close:1: the base is put back) to F9's return,
+// over --stops=N presses (20 unless told) spread evenly over a run of the
+// same work; the press comes from another thread, as a click reaches the
+// program, and is taken at the run's next turn of the pump. Seed 5, 40
+// presses, the normal build; longest / median answer in ms, before and after
+// the stop was acted on inside the preliminary stage and the factorisation
+// was no longer waited for. On a quieter machine (load average 3-6 on 8
+// cores), one round each:
+//
+//   new points  before: stop    close       now: stop   close
+//   100         8 / 3           11 / 5      7 / 4       8 / 4
+//   1,000       65 / 40         64 / 28     65 / 28     64 / 24
+//   3,000       128 / 62        127 / 59    94 / 53     99 / 49
+//   9,996       547 / 171       395 / 134   193 / 127   164 / 107
+//
+// Shared with seven other builds (load average 10-22), three rounds now and
+// one or two before:
+//
+//   new points  before: stop         close              now: stop          close
+//   100         24 / 12              25 / 8             15-19 / 5-7        38-39 / 4-9
+//   1,000       77 / 38              86 / 31            76-84 / 34-44      79 / 39-40
+//   3,000       203 / 66             466 / 98           92-134 / 64-69     100-134 / 57-65
+//   9,996       494-1,085 / 185-379  487-509 / 173-177  237-322 / 133-156  221-315 / 160-170
+//
+// With the sanitizer build of this tree compiling alongside as well (three
+// compilers more), one round now gave 550 / 292 and 824 / 249 at 9,996.
+// Held to two cores by taskset (load average 4-6), 20 presses at 9,996:
+// 205 / 124 and 184 / 121 now, 372 / 179 and 438 / 185 before; held to one
+// core, "Стоп" 237 / 117 now.
+//
+// Of a 10,000-point answer some 150 ms of processor time is the run's way
+// out whatever the moment: the windows that follow the base refilled once
+// (some 60 ms), the last turn of the pump with the repaint after the box
+// (some 45 ms), the pickets computed again.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +82,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codepage.h"
@@ -106,9 +144,60 @@ void WriteOut(const TWork& work, const std::string& path) {
   std::fclose(out);
 }
 
+const std::string& BenchDirectory() {
+  static const std::string dir = std::filesystem::temp_directory_path().string() + "/orvena_adjustcommand_bench";
+  return dir;
+}
+
+// A new work of the program holding the grid network, its pages closed, the
+// instrument errors of the network in the settings and every question of
+// the run cancelled; the windows the set-up closed are gone.
+TWork& OpenGridWork(TOvApp& app, const TGridNetwork& net) {
+  app.InitMainWindow();
+  app.InitInstance();
+  const std::string path = BenchDirectory() + "/grid.jrn";
+  std::filesystem::remove(path);
+  SetModalScript([&path](ModalRequest& r) {
+    if (r.kind == ModalKind::FileOpen) static_cast<TOpenSaveData*>(r.object)->FileName = path;
+    return int(IDOK);
+  });
+  app.Client->RouteCommand(24331);
+  auto* kit = dynamic_cast<TOvWorkKit*>(app.Client->Kit());
+  TWork& work = *kit->Work();
+  for (const TGridNetwork::TSource& p : net.sources) work.Base.AddPoint(p.name.c_str(), p.x, p.y, pkSource);
+  // The pages come without windows of their own, as a work keeps them closed.
+  TItemWindowMaker* maker = TWindowsShell::Maker;
+  TWindowsShell::Maker = nullptr;
+  for (const TGridNetwork::TStation& s : net.stations) {
+    TPage* page = work.Book.NewStation(s.name.c_str());
+    page->Points = s.observations;
+    page->IsOpen = 0;
+  }
+  TWindowsShell::Maker = maker;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", net.directionError);
+  CopyField(JurnalConfig->Tolerances->TeodolitError, text);
+  std::snprintf(text, sizeof text, "%.17g", net.distanceA);
+  CopyField(JurnalConfig->Tolerances->DalnomerErrorA, text);
+  std::snprintf(text, sizeof text, "%.17g", net.distanceB);
+  CopyField(JurnalConfig->Tolerances->DalnomerErrorB, text);
+  // A question of the run (two solutions of a point) is cancelled, as
+  // adjust_bench's run without windows cancels it.
+  SetModalScript([](ModalRequest&) { return int(IDCANCEL); });
+  Settle();
+  return work;
+}
+
+// The work closed unsaved.
+void CloseWork(TOvApp& app) {
+  SetModalScript([](ModalRequest&) { return int(IDNO); });
+  app.Client->CanClose();
+  SetModalScript(nullptr);
+}
+
 void BM_AdjustCommand(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
-  const std::string dir = std::filesystem::temp_directory_path().string() + "/orvena_adjustcommand_bench";
+  const std::string dir = BenchDirectory();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir + "/config");
   SetProfileDirectory(dir + "/config/");
@@ -120,38 +209,8 @@ void BM_AdjustCommand(benchmark::State& state) {
     char exe[] = "orvena";
     char* argv[] = {exe, nullptr};
     TOvApp app(1, argv);
-    app.InitMainWindow();
-    app.InitInstance();
-    const std::string path = dir + "/grid.jrn";
-    std::filesystem::remove(path);
-    SetModalScript([&path](ModalRequest& r) {
-      if (r.kind == ModalKind::FileOpen) static_cast<TOpenSaveData*>(r.object)->FileName = path;
-      return int(IDOK);
-    });
-    app.Client->RouteCommand(24331);
-    auto* kit = dynamic_cast<TOvWorkKit*>(app.Client->Kit());
-    TWork& work = *kit->Work();
-    for (const TGridNetwork::TSource& p : net.sources) work.Base.AddPoint(p.name.c_str(), p.x, p.y, pkSource);
-    // The pages come without windows of their own, as a work keeps them closed.
-    TItemWindowMaker* maker = TWindowsShell::Maker;
-    TWindowsShell::Maker = nullptr;
-    for (const TGridNetwork::TStation& s : net.stations) {
-      TPage* page = work.Book.NewStation(s.name.c_str());
-      page->Points = s.observations;
-      page->IsOpen = 0;
-    }
-    TWindowsShell::Maker = maker;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", net.directionError);
-    CopyField(JurnalConfig->Tolerances->TeodolitError, text);
-    std::snprintf(text, sizeof text, "%.17g", net.distanceA);
-    CopyField(JurnalConfig->Tolerances->DalnomerErrorA, text);
-    std::snprintf(text, sizeof text, "%.17g", net.distanceB);
-    CopyField(JurnalConfig->Tolerances->DalnomerErrorB, text);
-    // A question of the run (two solutions of a point) is cancelled, as
-    // adjust_bench's run without windows cancels it.
-    SetModalScript([](ModalRequest&) { return int(IDCANCEL); });
-    Settle();
+    TWork& work = OpenGridWork(app, net);
+    const std::string path = BenchDirectory() + "/grid.jrn";
     // --save=FILE: the work as it stands before the run, to be opened in the
     // program and run by hand.
     if (!savePath.empty()) {
@@ -196,9 +255,7 @@ void BM_AdjustCommand(benchmark::State& state) {
     stretchCpu = longestCpu;
     count = work.Base.Count;
     if (!outPath.empty()) WriteOut(work, outPath);
-    SetModalScript([](ModalRequest&) { return int(IDNO); });
-    app.Client->CanClose();
-    SetModalScript(nullptr);
+    CloseWork(app);
     state.ResumeTiming();
   }
   state.counters["command_s"] = command;
@@ -209,6 +266,81 @@ void BM_AdjustCommand(benchmark::State& state) {
   SetProfileDirectory("");
 }
 BENCHMARK(BM_AdjustCommand)->Arg(100)->Arg(1000)->Arg(3000)->Arg(9996)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int stopCount = 20;
+bool showAnswers = false;
+
+// One F9 of the work with "Стоп" pressed (or, with `flag` StopToClose, a
+// close asked) `at` seconds after its start, from another thread as the
+// window system delivers a click: it reaches the run at its next turn of the
+// pump. The seconds from the press to the command's return; negative when
+// the run ended before the press.
+double StopAnswer(TOvApp& app, TWork& work, double at, int flag) {
+  using Clock = std::chrono::steady_clock;
+  std::atomic<int64_t> pressed{0};
+  QObject receiver;
+  const Clock::time_point start = Clock::now();
+  std::thread user([&] {
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at)));
+    pressed = Clock::now().time_since_epoch().count();
+    QMetaObject::invokeMethod(&receiver, [&work, flag] { work.Book.Stop = flag; }, Qt::QueuedConnection);
+  });
+  RunInLoop([&] { app.Client->RouteCommand(128); });
+  const int64_t end = Clock::now().time_since_epoch().count();
+  user.join();
+  // A press that came after the run is taken now, and forgotten.
+  QCoreApplication::sendPostedEvents();
+  work.Book.Stop = 0;
+  const double answer = std::chrono::duration<double>(Clock::duration(end - pressed.load())).count();
+  if (showAnswers)
+    std::fprintf(stderr, "%s at %.3f s: %.0f ms, %s\n", flag == TFieldBook::StopToClose ? "close" : "stop", at,
+                 answer * 1000, work.Log.Count() ? Cp1251ToUtf8(work.Log.Text(work.Log.Count() - 1)).c_str() : "");
+  return answer;
+}
+
+// The longest time from a "Стоп" (range(1) 0) or a close (1) to the return
+// of F9, over --stops=N presses spread evenly over an undisturbed run of the
+// same work (the first run, measured for that); answer_ms is the longest,
+// median_ms the median, answered the presses that came before the run's
+// end. --answers writes each press with its answer and the log's last line.
+void BM_StopAnswer(benchmark::State& state) {
+  const int points = static_cast<int>(state.range(0));
+  const int flag = state.range(1) ? TFieldBook::StopToClose : 1;
+  const std::string dir = BenchDirectory();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/config");
+  SetProfileDirectory(dir + "/config/");
+  const TGridNetwork net = GridNetwork(points, gridSeed);
+  std::vector<double> answers;
+  double run = 0;
+  for (auto _ : state) {
+    char exe[] = "orvena";
+    char* argv[] = {exe, nullptr};
+    TOvApp app(1, argv);
+    TWork& work = OpenGridWork(app, net);
+    const auto start = std::chrono::steady_clock::now();
+    RunInLoop([&] { app.Client->RouteCommand(128); });
+    run = SecondsSince(start);
+    Settle();
+    for (int i = 0; i < stopCount; ++i) {
+      const double answer = StopAnswer(app, work, run * (i + 0.5) / stopCount, flag);
+      if (answer >= 0) answers.push_back(answer);
+    }
+    CloseWork(app);
+  }
+  std::sort(answers.begin(), answers.end());
+  state.counters["run_s"] = run;
+  state.counters["answered"] = double(answers.size());
+  state.counters["answer_ms"] = answers.empty() ? 0 : answers.back() * 1000;
+  state.counters["median_ms"] = answers.empty() ? 0 : answers[answers.size() / 2] * 1000;
+  std::filesystem::remove_all(dir);
+  SetProfileDirectory("");
+}
+BENCHMARK(BM_StopAnswer)
+    ->ArgsProduct({{100, 1000, 3000, 9996}, {0, 1}})
+    ->ArgNames({"points", "close"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
@@ -222,6 +354,10 @@ int main(int argc, char** argv) {
       savePath = argv[i] + 7;
     else if (std::strcmp(argv[i], "--stretches") == 0)
       showStretches = true;
+    else if (std::strcmp(argv[i], "--answers") == 0)
+      showAnswers = true;
+    else if (std::strncmp(argv[i], "--stops=", 8) == 0)
+      stopCount = std::max(1, std::atoi(argv[i] + 8));
     else if (std::strcmp(argv[i], "--again") == 0)
       again = true;
     else if (std::strncmp(argv[i], "--seed=", 7) == 0)

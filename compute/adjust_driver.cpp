@@ -314,6 +314,8 @@ TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stat
     run.ShowProgress();
     for (TPage* page : book.Pages) page->UpdateFromWindow();
     if (!run.CalcPredvXY(book)) {
+      // Stopped inside the stage, which has put the base back.
+      if (run.Stopped()) return TNetworkOutcome::Stopped;
       // The stage has said why, its last line the sum of it.
       const std::string last = LastLine(book);
       reason = "Не вычислены предварительные координаты" + (last.empty() ? std::string(".") : ": " + last);

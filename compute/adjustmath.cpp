@@ -791,7 +791,9 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
       progress.ResetRect();
       try {
         sparse.Release();
-        if (!sparse.Factorize(system, progress)) return fail(kMsgNoMemory);
+        const int factorized = sparse.Factorize(system, progress);
+        if (factorized < 0) return stopped();
+        if (!factorized) return fail(kMsgNoMemory);
         note();
         if (progress.Stopped()) return stopped();
         corrections = sparse.Solve(system);

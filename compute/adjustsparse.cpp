@@ -79,6 +79,36 @@ struct TRow {
   double Value[5];
 };
 
+// Library work left running by a run that was stopped during it. It goes
+// on to its end on its own thread, with what it owns, and its result is
+// thrown away; the next factorisation waits for it before it starts (the
+// two would share the processors and the memory), and so does the
+// program's end.
+class TLeftWork {
+ public:
+  ~TLeftWork() {
+    for (std::future<void>& job : jobs_) job.wait();
+  }
+  void Keep(std::future<void> job) { jobs_.push_back(std::move(job)); }
+  // Waits up to `time` for the work still running; true while some is.
+  bool Running(std::chrono::milliseconds time) {
+    while (!jobs_.empty()) {
+      if (jobs_.front().wait_for(time) != std::future_status::ready) return true;
+      jobs_.erase(jobs_.begin());
+      time = std::chrono::milliseconds(0);
+    }
+    return false;
+  }
+
+ private:
+  std::vector<std::future<void>> jobs_;  // only the user-interface thread
+};
+
+TLeftWork& LeftWork() {
+  static TLeftWork work;
+  return work;
+}
+
 }  // namespace
 
 // The factorisation of CHOLMOD under a nested-dissection (METIS) or
@@ -86,11 +116,14 @@ struct TRow {
 // thousands of points the nested dissection leaves a third less fill, and
 // the selected inverse's work goes with the fill. It is taken by blocks of
 // columns that share their rows, the blocks' products by the linear algebra
-// library, on a thread of their own (WhilePumping). The factor is then read
-// out as the columns of unit L below the diagonal (rows ascending) and the
-// pivots, through the same bounds as Eigen's, so that the rest reads one
-// form for both ways.
-class TOrderedFactor {
+// library, on a thread of their own. The factor is then read out as the
+// columns of unit L below the diagonal (rows ascending) and the pivots,
+// through the same bounds as Eigen's, so that the rest reads one form for
+// both ways.
+//
+// It is held shared: the thread of the library's work holds it too, so that
+// a run stopped meanwhile can leave it to finish there (TLeftWork).
+class TOrderedFactor : public std::enable_shared_from_this<TOrderedFactor> {
  public:
   TOrderedFactor() {
     cholmod_start(&common_);
@@ -122,27 +155,33 @@ class TOrderedFactor {
   // Factorises the lower triangle of N. With `samePattern` (N has the
   // pattern of the last call: the solutions of one run) the ordering and
   // the analysis of the last call serve again, and the factor is written
-  // over the last one. Throws 0 when N is not positive definite,
+  // over the last one. True when done; false when the run was stopped
+  // meanwhile: the work is left to finish on its own, N with it, and this
+  // factor serves no more. Throws 0 when N is not positive definite,
   // std::bad_alloc when memory runs out.
-  void Factorize(TSparse& normal, bool samePattern, TAdjustProgress& progress) {
-    cholmod_sparse a{};
-    a.nrow = a.ncol = size_t(normal.rows());
-    a.nzmax = size_t(normal.nonZeros());
-    a.p = normal.outerIndexPtr();
-    a.i = normal.innerIndexPtr();
-    a.x = normal.valuePtr();
-    a.stype = -1;
-    a.itype = CHOLMOD_INT;
-    a.xtype = CHOLMOD_REAL;
-    a.dtype = CHOLMOD_DOUBLE;
-    a.sorted = 1;
-    a.packed = 1;
-    if (!samePattern || !factor_) {
-      Free();
-      WhilePumping(progress, [&] { factor_ = cholmod_analyze(&a, &common_); });
+  bool Factorize(TSparse& normal, bool samePattern, TAdjustProgress& progress) {
+    const bool analyse = !samePattern || !factor_;
+    if (analyse) Free();
+    // N goes with the work while it runs, and comes back after it.
+    normal_.swap(normal);
+    input_ = cholmod_sparse{};
+    input_.nrow = input_.ncol = size_t(normal_.rows());
+    input_.nzmax = size_t(normal_.nonZeros());
+    input_.p = normal_.outerIndexPtr();
+    input_.i = normal_.innerIndexPtr();
+    input_.x = normal_.valuePtr();
+    input_.stype = -1;
+    input_.itype = CHOLMOD_INT;
+    input_.xtype = CHOLMOD_REAL;
+    input_.dtype = CHOLMOD_DOUBLE;
+    input_.sorted = 1;
+    input_.packed = 1;
+    if (!WhilePumping(progress, analyse)) return false;
+    normal.swap(normal_);
+    if (!factor_) {
       Check();
+      throw 0;
     }
-    WhilePumping(progress, [&] { cholmod_factorize(&a, factor_, &common_); });
     const int status = common_.status;
     if (status != CHOLMOD_OK || factor_->minor < factor_->n || !factor_->is_super) {
       Free();
@@ -150,6 +189,7 @@ class TOrderedFactor {
       Check();
       throw 0;
     }
+    return true;
   }
   // The factor's order: the unknown at each place.
   const int* Order() const { return static_cast<const int*>(factor_->Perm); }
@@ -220,18 +260,30 @@ class TOrderedFactor {
   // The library's ordering and factorisation take most of a second on the
   // largest networks and cannot be interrupted: they run on a thread of
   // their own while the calling one keeps turning the pump, so that the
-  // windows and "Стоп" are answered meanwhile (a stop is looked at after).
-  template <class F>
-  static void WhilePumping(TAdjustProgress& progress, F step) {
-    std::future<void> done = std::async(std::launch::async, [&step] {
+  // windows are painted and "Стоп" and a close are answered meanwhile. A
+  // stop leaves the work to its thread: false, and the run goes on without
+  // waiting for it.
+  bool WhilePumping(TAdjustProgress& progress, bool analyse) {
+    std::future<void> done = std::async(std::launch::async, [self = shared_from_this(), analyse]() mutable {
       // The library would run parts of the work on further threads that wait
       // by spinning; on a busy machine or one core they cost more than they
       // give. The setting belongs to the thread that asks, so it is made here.
       omp_set_max_active_levels(0);
-      step();
+      if (analyse) self->factor_ = cholmod_analyze(&self->input_, &self->common_);
+      if (self->factor_ && self->common_.status == CHOLMOD_OK)
+        cholmod_factorize(&self->input_, self->factor_, &self->common_);
+      // Left alone, the work frees what it holds as soon as it ends.
+      self.reset();
     });
-    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) progress.Pump();
+    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+      progress.Pump();
+      if (progress.Stopped()) {
+        LeftWork().Keep(std::move(done));
+        return false;
+      }
+    }
     done.get();
+    return true;
   }
   void Check() {
     if (common_.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
@@ -240,6 +292,8 @@ class TOrderedFactor {
   }
   cholmod_common common_{};
   cholmod_factor* factor_ = nullptr;
+  TSparse normal_;  // N while the library works on it
+  cholmod_sparse input_{};  // the library's view of normal_
   TLargeVector<int> lrows_;  // the rows of the factor as read out by Expose
 };
 
@@ -381,6 +435,8 @@ TSparseAdjustment::TSparseAdjustment(bool simplicial) : impl_(std::make_unique<T
 }
 TSparseAdjustment::~TSparseAdjustment() = default;
 
+bool SparseWorkLeft() { return LeftWork().Running(std::chrono::milliseconds(0)); }
+
 void TSparseAdjustment::Release() {
   std::unique_ptr<TImpl> fresh = std::make_unique<TImpl>();
   fresh->simplicial = simplicial_;
@@ -459,9 +515,20 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
     const auto& indices = d.factor.permutationP().indices();
     for (unsigned c = 0; c < d.u; ++c) d.perm[c] = indices[c];
   } else {
-    if (!ordered_) ordered_ = std::make_unique<TOrderedFactor>();
+    if (!ordered_) {
+      // The work a stopped run left behind ends first.
+      while (LeftWork().Running(std::chrono::milliseconds(20))) {
+        progress.Pump();
+        if (progress.Stopped()) return -1;
+      }
+      ordered_ = std::make_shared<TOrderedFactor>();
+    }
     d.ordered = ordered_.get();
-    d.ordered->Factorize(d.normal, same, progress);
+    if (!d.ordered->Factorize(d.normal, same, progress)) {
+      d.ordered = nullptr;
+      ordered_.reset();
+      return -1;
+    }
     progress.SetRect(2, 4);
     progress.PumpWhenDue();
     d.order.assign(d.ordered->Order(), d.ordered->Order() + d.u);

@@ -25,7 +25,9 @@ class TSparseAdjustment {
 
   // Forms and factorises N from the rows of `s` (block sizes n_K in
   // s.Blocks). 1 when done; 0 when the memory the factor needs would pass the
-  // cap of the blocks (nothing reported). Throws 0 when an unknown depends on
+  // cap of the blocks (nothing reported); -1 when the run was stopped while
+  // the library worked: it is not waited for (it ends on its own thread, and
+  // the next factorisation waits for it). Throws 0 when an unknown depends on
   // the others (a column that the equations leave free) or a value is not
   // finite; std::bad_alloc when the heap refuses.
   int Factorize(const TEquationSystem& s, TAdjustProgress& progress);
@@ -52,7 +54,8 @@ class TSparseAdjustment {
  private:
   struct TImpl;
   std::unique_ptr<TImpl> impl_;
-  std::unique_ptr<TOrderedFactor> ordered_;  // kept from solution to solution
+  // Kept from solution to solution; shared with the library's thread.
+  std::shared_ptr<TOrderedFactor> ordered_;
   TMemBlock inverse_;  // the selected inverse: the factor's pattern, then the diagonal
   std::vector<double> solution_;
   bool simplicial_ = false;

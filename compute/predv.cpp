@@ -418,7 +418,7 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table, TAdjustProgress* pr
       solved.clear();
       solvedAt.clear();
       for (int i = 0; i < n; ++i) {
-        if (progress) progress->PumpWhenDue();
+        if (progress && progress->StopTest()) return 0;
         if (done[size_t(i)]) continue;  // solved in this run
         if (!fresh[size_t(i)] && !allowAmbiguous) {
           if (placed[size_t(i)] > level) {

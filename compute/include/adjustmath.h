@@ -286,3 +286,8 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
                              TAdjustSource& source, TAdjustProgress& progress,
                              TAdjustMessages& messages, TAdjustStats* stats = nullptr,
                              TAdjustMethod method = TAdjustMethod::Auto);
+// A run stopped while the sparse way's factorisation library works returns
+// at once and leaves that work to end on its own thread; the next run's
+// factorisation, and the program's end, wait for it. Whether such work
+// still runs.
+bool SparseWorkLeft();

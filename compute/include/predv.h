@@ -4,8 +4,9 @@
 //
 // The field book stands for the whole open work here: its pages, its base of
 // points (Base) and its message log (Messages). Every line of these steps
-// goes to that log; a run pumps no messages and does not look at the stop
-// flag (the driver does, between the steps).
+// goes to that log. Given a TAdjustProgress, the solving passes turn its
+// pump when due and end at its stop flag; the other steps pump nothing and
+// leave the stop flag to the driver, between the steps.
 #pragma once
 #include <string>
 #include <unordered_map>
@@ -55,13 +56,15 @@ int FillKnownRelations(TFieldBook& book, const TPointInfo& point, TKnownRelation
 // determined point has coordinates, also when there is none (with
 // "Операция завершена."), else 0, and the base is then put back as it was
 // before the stage.
-// `progress`, when given, is pumped when due while the stage runs.
+// `progress`, when given, is pumped when due while the stage runs, and a
+// stop ends the stage there: 0, the base put back, no line of its own.
 int CalcPredvXY(TFieldBook& book, TAdjustProgress* progress = nullptr);
 
 // Builds the table and solves its points; passes repeat while one solves a
 // point, and a pass that solves nothing is followed by one pass that may ask
 // the user to choose between two solutions. 1 when every point of the table
-// is in the base at the end (an empty table included).
+// is in the base at the end (an empty table included); 0 also when stopped
+// (`progress`'s stop flag, looked at as its pump turns).
 int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table, TAdjustProgress* progress = nullptr);
 
 // The points of the table missing from the base; with `report` each gets

@@ -220,6 +220,114 @@ TEST(AdjustNetwork, StopDuringTheTransformation) {
   EXPECT_EQ(run.unknown, 0);
 }
 
+// "Стоп" in the middle of the preliminary stage ends the stage there: the
+// run turns the pump no more in it, and the base is as before the run.
+TEST(AdjustNetwork, StopInsideThePreliminaryStage) {
+  struct StageStop : TestRun {
+    using TestRun::TestRun;
+    int stagePumps = 0, afterStop = 0;
+    void Pump() override {
+      if (texts.empty() || texts.back() != "Вычисление предварительных координат...") return;
+      if (book.Stop) ++afterStop;
+      // The first turn is the progress box shown; then the stage's own.
+      if (++stagePumps == 5) book.Stop = 1;
+    }
+  };
+  NetworkShape shape;
+  shape.points = 30;
+  shape.sources = 5;
+  shape.neighbours = 8;
+  Network net(shape);
+  // The stage takes no distance between two source points.
+  for (TPage* page : net.book.Pages)
+    for (TJournalPagePoint& p : page->Points)
+      if (net.True(page->StationName).source && net.True(p.Name).source) p.Distance = NoValue;
+  const std::vector<TDataPoint> before = Snapshot(net.base);
+  StageStop run(net.book);
+  run.realPredv = true;
+  EXPECT_EQ(AdjustNetwork(net.book, run), TNetworkOutcome::Stopped);
+  EXPECT_EQ(run.stagePumps, 5);
+  EXPECT_EQ(run.afterStop, 0);
+  EXPECT_TRUE(SameBase(before, net.base));
+  EXPECT_EQ(net.CountLines("Операция прервана пользователем."), 0);
+  EXPECT_EQ(net.Messages().back(), "Сеть не уравнена. Операция прервана пользователем.");
+  EXPECT_EQ(net.CountLines("Поиск точек, подлежащих уравниванию..."), 0);
+  EXPECT_EQ(net.host.objects, 0);
+
+  // Not stopped, the same stage gives the run its coordinates.
+  net.book.Stop = 0;
+  TestRun again(net.book);
+  again.realPredv = true;
+  EXPECT_EQ(AdjustNetwork(net.book, again), TNetworkOutcome::NoDistortions);
+  EXPECT_LT(net.WorstError(), 1e-6);
+}
+
+// "Стоп" while the factorisation library works on its own thread: the run
+// returns without waiting for it, the base as before the run. The next run
+// waits for the work left and computes what a run never stopped computes.
+TEST(AdjustNetwork, StopDuringTheFactorisationLeavesItsWorkBehind) {
+  struct FactorStop : TestRun {
+    using TestRun::TestRun;
+    bool factorising = false, stopped = false;
+    int pumps = 0;
+    void SetRect(uint64_t done, uint64_t total) override {
+      factorising = !texts.empty() && texts.back() == "Преобразование системы уравнений" && done == 1 && total == 4;
+    }
+    // The first turn after the equations of N are formed is made before the
+    // library starts; the second one waits for it.
+    void Pump() override {
+      if (factorising && ++pumps == 2) {
+        book.Stop = 1;
+        stopped = true;
+      }
+    }
+  };
+  // Large enough that the library's first work takes several turns (some
+  // 75 ms here) wherever the test runs.
+  NetworkShape shape;
+  shape.points = 3000;
+  shape.neighbours = 6;
+  shape.dirNoise = Seconds(5);
+  shape.distNoise = 0.005;
+  Network net(shape);
+  const std::vector<TDataPoint> before = net.base.Copy();
+  TestRun once(net.book);
+  const TNetworkOutcome undisturbed = AdjustNetwork(net.book, once);
+  const std::vector<TDataPoint> adjusted = Snapshot(net.base);
+  const std::vector<std::string> log = net.Messages();
+  net.base.PutBack(before);
+  net.log.ClearList();
+
+  // The program may end while the work left runs: its end waits for it.
+  EXPECT_EXIT(
+      {
+        FactorStop run(net.book);
+        AdjustNetwork(net.book, run);
+        std::exit(run.stopped && SparseWorkLeft() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+
+  const size_t held = TMemBlock::TotalReserved();
+  FactorStop run(net.book);
+  const TNetworkOutcome outcome = AdjustNetwork(net.book, run);
+  const bool left = SparseWorkLeft();
+  // The library must still be at work when the stop comes.
+  ASSERT_TRUE(run.stopped) << "the factorisation ended within one turn";
+  EXPECT_EQ(outcome, TNetworkOutcome::Stopped);
+  EXPECT_TRUE(left);
+  EXPECT_TRUE(SameBase(before, net.base));
+  EXPECT_EQ(TMemBlock::TotalReserved(), held);
+  EXPECT_EQ(net.CountLines("Операция прервана пользователем."), 1);
+
+  net.book.Stop = 0;
+  net.log.ClearList();
+  TestRun again(net.book);
+  EXPECT_EQ(AdjustNetwork(net.book, again), undisturbed);
+  EXPECT_FALSE(SparseWorkLeft());
+  EXPECT_TRUE(SameBase(adjusted, net.base));
+  EXPECT_EQ(net.Messages(), log);
+}
+
 // The other ways a run ends, each releasing what it holds.
 TEST(AdjustNetwork, WaysOut) {
   struct Case {

@@ -36,10 +36,12 @@ Network::Network(const NetworkShape& shape) {
     std::vector<const TruePoint*> near;
     for (const TruePoint& t : truth)
       if (&t != &s) near.push_back(&t);
-    std::sort(near.begin(), near.end(), [&](const TruePoint* a, const TruePoint* b) {
-      return Rasst(s.x, s.y, a->x, a->y) < Rasst(s.x, s.y, b->x, b->y);
-    });
-    near.resize(std::min<size_t>(near.size(), size_t(shape.neighbours)));
+    const size_t count = std::min<size_t>(near.size(), size_t(shape.neighbours));
+    std::partial_sort(near.begin(), near.begin() + ptrdiff_t(count), near.end(),
+                      [&](const TruePoint* a, const TruePoint* b) {
+                        return Rasst(s.x, s.y, a->x, a->y) < Rasst(s.x, s.y, b->x, b->y);
+                      });
+    near.resize(count);
     TPage* page = Page(s.name);
     const double circle = turn(rng);
     for (const TruePoint* t : near) {

@@ -63,10 +63,11 @@ struct Network {
 // pump of a step.
 struct TestRun : TAdjustRun {
   explicit TestRun(TFieldBook& b) : book(b) {}
-  int CalcPredvXY(TFieldBook&) override {
+  int CalcPredvXY(TFieldBook& b) override {
     ++predv;
-    return 1;
+    return realPredv ? TAdjustRun::CalcPredvXY(b) : 1;
   }
+  bool realPredv = false;  // the program's preliminary stage
   int FindPointsToAdjust(TFieldBook& b, TIntList*& list, int& sources) override;
   bool realSelection = false;  // the program's choice of the points to adjust
   void SetText(const char* text) override { texts.push_back(text); }
