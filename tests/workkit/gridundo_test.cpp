@@ -50,17 +50,6 @@ class GridUndo : public SampleKeys {
   TCatalog& Parcel() { return *Work().Objects.Items.at(0)->Catalogs.at(0); }
   void Undo() { Key(Qt::Key_Backspace, Qt::AltModifier); }
   void Redo() { Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier); }
-  // The cell edit: the line edit shown in the grid's window.
-  QLineEdit* CellEdit() const {
-    for (QLineEdit* e : orvtest::Native(typingIn_)->findChildren<QLineEdit*>())
-      if (e->isVisible() && e->width() > 0) return e;
-    return nullptr;
-  }
-  bool Editing() const { return CellEdit() != nullptr; }
-  std::string EditText() const {
-    QLineEdit* e = CellEdit();
-    return e ? Utf8ToCp1251(e->text().toStdString()) : std::string("(no edit)");
-  }
 
   std::vector<std::string> PageNames() {
     std::vector<std::string> names;

@@ -470,6 +470,15 @@ bool TVellTable::EditChanged(std::string_view text) {
   return true;
 }
 
+void TVellTable::Retype(int col, int row, std::string_view text) {
+  if (!Editing || col != HPos || row != VPos) return;
+  SetCell(col, row, text);
+  if (View) {
+    View->EditRefill();
+    View->DrawCell(col, row);
+  }
+}
+
 bool TVellTable::IsModifyCurrentCell() const { return Editing && StartText != Cell(HPos, VPos); }
 
 bool TVellTable::Takes(int col, int row, std::string_view text) {

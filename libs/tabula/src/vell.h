@@ -227,6 +227,8 @@ class TVellTable {
   // Esc: the cell shows what it showed before the edit; no report.
   void CancelEdit();
   bool IsModifyCurrentCell() const;
+  // The running edit of (col, row) shows `text` as typed (TTabula::Retype).
+  void Retype(int col, int row, std::string_view text);
   const std::string& EditStartText() const { return StartText; }
   // A character typed on the body (not in the edit): true when an edit was
   // begun and the character must go on to it.
