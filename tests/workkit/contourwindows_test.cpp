@@ -395,6 +395,27 @@ TEST_F(ContourWindows, UndoLeavesAPointItsTypingDidNotMake) {
   EXPECT_EQ(Point("N1")->X, 6070.0);
 }
 
+// A typed coordinate that waited for its point, undone while the base holds
+// the point: once the point leaves the base the text does not come back,
+// and a Y typed next puts nothing into the base.
+TEST_F(ContourWindows, AnUndoneCoordinateDoesNotWaitForItsPoint) {
+  TTabula& grid = InsertN1();
+  TypeAt(grid, 4, 4, "6060");
+  ImportNxy("N1 6070.00 2170.00\r\n", 0);
+  ASSERT_NE(Point("N1"), nullptr);
+  GridAt(Parcel(), 4, 4);
+  Undo();
+  DeleteFromTheBase("N1");
+  ASSERT_EQ(Point("N1"), nullptr);
+  EXPECT_STREQ(grid.GetData(4, 4), "");
+  EXPECT_STREQ(grid.GetData(5, 4), "");
+  TypeAt(grid, 5, 4, "2180");
+  EXPECT_EQ(Point("N1"), nullptr);
+  EXPECT_STREQ(grid.GetData(4, 4), "");
+  SaveAndReopen();
+  EXPECT_EQ(Point("N1"), nullptr);
+}
+
 // A coordinate of a user's point typed, its row deleted and brought back:
 // the next undo gives the coordinate back (asking, as the base asks), redo
 // takes it again, and the row's deletion is redone after it.
