@@ -542,6 +542,35 @@ TEST_F(ContourWindows, TheBoundaryCodeKeepsACoordinateBeingTyped) {
   EXPECT_EQ(Parcel().Points[1], "К7-2/К7");
 }
 
+// A text the cell cannot read, left in its edit while the base changes from
+// another window: the refill refuses it aloud as Enter would, and the row
+// shows what the work holds, for an import, an added and a deleted point.
+TEST_F(ContourWindows, ARefillRefusesAnUnreadableTextAloud) {
+  const int last = int(Parcel().Points.size()) - 1;
+  TTabula& grid = GridAt(Parcel(), 0, last);
+  Key(Qt::Key_F2);
+  Key(Qt::Key_Return);  // leaves an empty row below the last
+  ASSERT_EQ(grid.GetLineNum(), last + 2);
+  const std::function<void()> changes[] = {
+      [&] { ImportNxy("N7 6070.00 2170.00\r\n", 0); },
+      [&] { Work().Base.AddPoint("N8", 6071, 2171, pkUser); },
+      [&] { DeleteFromTheBase("N7"); },
+  };
+  for (const auto& change : changes) {
+    GridAt(Parcel(), 4, last + 1);
+    Type("abc");
+    ASSERT_EQ(EditText(), "abc");
+    change();
+    Pump();
+    EXPECT_EQ(Status(), "Столбец \"X\" принимает координату числом метров: \"abc\" не принято");
+    EXPECT_STREQ(grid.GetData(4, last + 1), "");
+    EXPECT_FALSE(Editing());
+    ExpectCoordinatesOfTheBase(Parcel());
+  }
+  ASSERT_EQ(Point("N7"), nullptr);
+  ASSERT_NE(Point("N8"), nullptr);
+}
+
 // The arc rule looks at the ring of corners: with the empty row Enter leaves
 // below the last corner, an arc marker beside the last corner's is refused;
 // between two plain numbers it stays.
