@@ -7,8 +7,8 @@
 namespace {
 
 // A host of one column whose cells show the first 5 characters of the value
-// it holds for each row; a value "!" cannot be given back. With `whole` an
-// edit begins with the value whole.
+// it holds for each row; a value "!" cannot be given back. With `whole` F2
+// begins an edit with the value whole.
 struct ValueHost : GridLog {
   TVellTable* t = nullptr;
   std::vector<std::string> values;

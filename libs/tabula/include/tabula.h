@@ -40,10 +40,11 @@ class TTabulaValues {
   // Stores the value as the host held it and shows it in the cell
   // (SetData); false when it cannot be given back (nothing changes then).
   virtual bool PutValue(int col, int row, const TTabulaValue& value) = 0;
-  // The text an edit of cell (col, row) begins with where the cell shows
-  // the value rounded: the value whole, as it is typed (27.659 where the
-  // cell shows 27.66), so that what the edit stores is what it shows. False:
-  // the cell's text is the value's.
+  // The text F2 or a double click begins an edit of cell (col, row) with
+  // where the cell shows the value rounded: the value whole, as it is typed
+  // (27.659 where the cell shows 27.66), so that an edit inside it keeps
+  // the digits the cell does not show. A key typed on the cell goes on after
+  // the cell's text instead. False: the cell's text is the value's.
   virtual bool EditText(int col, int row, std::string& text) { return false; }
   // Whether the cell can read a text typed or pasted into it; when not,
   // `takes` says what the cell takes, and the text is refused aloud.

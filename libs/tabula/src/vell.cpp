@@ -119,8 +119,8 @@ void TVellTable::SetCell(int col, int row, std::string_view text) {
 int TVellTable::SetData(int col, int row, std::string_view text) {
   if (col < 0 || col >= ColNum || row < 0 || row >= RowNum) return 0;
   if (Editing && col == HPos && row == VPos) {
-    // The cell under edit: the edit goes on from what the host wrote, its
-    // value whole, so that Esc comes back to the host's text and the next
+    // The cell under edit: the edit goes on from what the host wrote (its
+    // value whole for an edit begun whole), so that Esc comes back to the host's text and the next
     // key does not bring the old one back. The host may write before it
     // holds the value: what the cell holds is asked when a record needs it.
     const std::string typed = Cell(col, row);

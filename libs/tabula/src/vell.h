@@ -32,8 +32,8 @@ class TVellListener {
   virtual bool PutValue(int col, int row, const TTabulaValue& value) { return false; }
   // Whether the cell reads the text; `takes` says what it takes when not.
   virtual bool TakesText(int col, int row, const char* text, std::string& takes) { return true; }
-  // The host's value whole, for an edit of the cell to begin with; false:
-  // the cell's text.
+  // The host's value whole, for F2 or a double click to begin an edit of
+  // the cell with; false: the cell's text.
   virtual bool EditText(int col, int row, std::string& text) { return false; }
 };
 
