@@ -79,8 +79,9 @@ class TPage : public TWindowsShell {
   // grid's undo and clipboard): the name, or the measurement as stored,
   // whatever the angle format. False for another cell.
   bool CellValue(int column, int row, TTabulaValue& value) const;
-  // The text an edit of a measurement cell begins with: the value whole, in
-  // the current format (the cell shows it rounded). False for a name.
+  // The text F2 or a double click begins an edit of a measurement cell
+  // with: the value whole, in the current format (the cell shows it
+  // rounded). False for a name.
   bool EditText(int column, int row, std::string& text) const;
   // Gives such a value back into the page; `shown` is the cell's text for
   // it in the current format. False when it is not one of the page's.

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -395,6 +396,71 @@ TEST_F(ContourWindows, UndoLeavesAPointItsTypingDidNotMake) {
   EXPECT_EQ(Point("N1")->X, 6070.0);
 }
 
+// A typed coordinate that waited for its point, undone while the base holds
+// the point: once the point leaves the base the text does not come back,
+// and a Y typed next puts nothing into the base.
+TEST_F(ContourWindows, AnUndoneCoordinateDoesNotWaitForItsPoint) {
+  TTabula& grid = InsertN1();
+  TypeAt(grid, 4, 4, "6060");
+  ImportNxy("N1 6070.00 2170.00\r\n", 0);
+  ASSERT_NE(Point("N1"), nullptr);
+  GridAt(Parcel(), 4, 4);
+  Undo();
+  DeleteFromTheBase("N1");
+  ASSERT_EQ(Point("N1"), nullptr);
+  EXPECT_STREQ(grid.GetData(4, 4), "");
+  EXPECT_STREQ(grid.GetData(5, 4), "");
+  TypeAt(grid, 5, 4, "2180");
+  EXPECT_EQ(Point("N1"), nullptr);
+  EXPECT_STREQ(grid.GetData(4, 4), "");
+  SaveAndReopen();
+  EXPECT_EQ(Point("N1"), nullptr);
+}
+
+// One new point typed in two contours: the parcel makes N1, the building
+// retypes its Y. With every step of both windows undone, in either order,
+// the base is as it was.
+TEST_F(ContourWindows, APointTypedInTwoContoursLeavesWithAllTheirSteps) {
+  const int before = Work().Base.Count;
+  for (bool parcelFirst : {false, true}) {
+    SCOPED_TRACE(parcelFirst ? "parcel first" : "building first");
+    TTabula& parcel = InsertN1();
+    TypeAt(parcel, 4, 4, "6060");
+    TypeAt(parcel, 5, 4, "2170");
+    ASSERT_NE(Point("N1"), nullptr);
+    TTabula& building = GridAt(Building(), 0, 2);
+    Key(Qt::Key_Insert);
+    TypeAt(building, 0, 2, "N1");
+    building.SetCurPos(5, 2);
+    user.Answer(ModalKind::MessageBox, IDYES);
+    Retype("2180");
+    Key(Qt::Key_Return);
+    ASSERT_NE(Point("N1"), nullptr);
+    ASSERT_EQ(Point("N1")->Y, 2180.0);
+    const size_t asked = Asked();
+    // The building's Y given back replaces a point of the user's: asked.
+    auto undoAll = [&](TCHBase& item, int steps) {
+      GridAt(item, 0, 0);
+      if (&item == &Building()) user.Answer(ModalKind::MessageBox, IDYES);
+      for (int i = 0; i < steps; ++i) Undo();
+    };
+    if (parcelFirst) {
+      undoAll(Parcel(), 4);
+      undoAll(Building(), 3);
+    } else {
+      undoAll(Building(), 3);
+      undoAll(Parcel(), 4);
+    }
+    EXPECT_EQ(Asked(), asked + 1);
+    EXPECT_EQ(Point("N1"), nullptr);
+    EXPECT_EQ(Work().Base.Count, before);
+    EXPECT_EQ(Building().Points, (std::vector<std::string>{"Угол1", "Угол2", "Дом-3", "Дом-4"}));
+    EXPECT_EQ(std::count(Parcel().Points.begin(), Parcel().Points.end(), "N1"), 0);
+  }
+  SaveAndReopen();
+  EXPECT_EQ(Point("N1"), nullptr);
+}
+
 // A coordinate of a user's point typed, its row deleted and brought back:
 // the next undo gives the coordinate back (asking, as the base asks), redo
 // takes it again, and the row's deletion is redone after it.
@@ -481,6 +547,73 @@ TEST_F(ContourWindows, TheBoundaryCodeShowsThePointItNames) {
   ExpectCoordinatesOfTheBase(Parcel());
   EXPECT_NEAR(Parcel().Area, area, 1e-9);
   EXPECT_EQ(Status(), AreaText(area));
+}
+
+// Ctrl+Q while a coordinate is being typed: the number gets the code, and
+// the typed text stays in its edit; Enter gives it to the new number, which
+// waits for its other coordinate, and a text no coordinate is refused aloud.
+TEST_F(ContourWindows, TheBoundaryCodeKeepsACoordinateBeingTyped) {
+  const double x = Point("К7-3")->X, y = Point("К7-3")->Y;
+  TTabula& grid = GridAt(Parcel(), 4, 2);
+  Retype("6061.5");
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_EQ(Parcel().Points[2], "К7-3/К7");
+  EXPECT_STREQ(grid.GetData(0, 2), "К7-3/К7");
+  EXPECT_EQ(EditText(), "6061.5");
+  Key(Qt::Key_Return);
+  EXPECT_STREQ(grid.GetData(4, 2), "6061.5");
+  EXPECT_EQ(Point("К7-3/К7"), nullptr);
+  TypeAt(grid, 5, 2, "2170");
+  const TDataPoint* made = Point("К7-3/К7");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->X, 6061.5);
+  EXPECT_EQ(made->Y, 2170.0);
+  EXPECT_EQ(Point("К7-3")->X, x);
+  EXPECT_EQ(Point("К7-3")->Y, y);
+  ExpectCoordinatesOfTheBase(Parcel());
+
+  grid.SetCurPos(4, 1);
+  Retype("abc");
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_EQ(Parcel().Points[1], "К7-2/К7");
+  EXPECT_EQ(EditText(), "abc");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Status(), "Столбец \"X\" принимает координату числом метров: \"abc\" не принято");
+  Key(Qt::Key_Escape);
+  ExpectCoordinatesOfTheBase(Parcel());
+  SaveAndReopen();
+  ASSERT_NE(Point("К7-3/К7"), nullptr);
+  EXPECT_EQ(Point("К7-3/К7")->X, 6061.5);
+  EXPECT_EQ(Parcel().Points[1], "К7-2/К7");
+}
+
+// A text the cell cannot read, left in its edit while the base changes from
+// another window: the refill refuses it aloud as Enter would, and the row
+// shows what the work holds, for an import, an added and a deleted point.
+TEST_F(ContourWindows, ARefillRefusesAnUnreadableTextAloud) {
+  const int last = int(Parcel().Points.size()) - 1;
+  TTabula& grid = GridAt(Parcel(), 0, last);
+  Key(Qt::Key_F2);
+  Key(Qt::Key_Return);  // leaves an empty row below the last
+  ASSERT_EQ(grid.GetLineNum(), last + 2);
+  const std::function<void()> changes[] = {
+      [&] { ImportNxy("N7 6070.00 2170.00\r\n", 0); },
+      [&] { Work().Base.AddPoint("N8", 6071, 2171, pkUser); },
+      [&] { DeleteFromTheBase("N7"); },
+  };
+  for (const auto& change : changes) {
+    GridAt(Parcel(), 4, last + 1);
+    Type("abc");
+    ASSERT_EQ(EditText(), "abc");
+    change();
+    Pump();
+    EXPECT_EQ(Status(), "Столбец \"X\" принимает координату числом метров: \"abc\" не принято");
+    EXPECT_STREQ(grid.GetData(4, last + 1), "");
+    EXPECT_FALSE(Editing());
+    ExpectCoordinatesOfTheBase(Parcel());
+  }
+  ASSERT_EQ(Point("N7"), nullptr);
+  ASSERT_NE(Point("N8"), nullptr);
 }
 
 // The arc rule looks at the ring of corners: with the empty row Enter leaves

@@ -40,10 +40,11 @@ class TTabulaValues {
   // Stores the value as the host held it and shows it in the cell
   // (SetData); false when it cannot be given back (nothing changes then).
   virtual bool PutValue(int col, int row, const TTabulaValue& value) = 0;
-  // The text an edit of cell (col, row) begins with where the cell shows
-  // the value rounded: the value whole, as it is typed (27.659 where the
-  // cell shows 27.66), so that what the edit stores is what it shows. False:
-  // the cell's text is the value's.
+  // The text F2 or a double click begins an edit of cell (col, row) with
+  // where the cell shows the value rounded: the value whole, as it is typed
+  // (27.659 where the cell shows 27.66), so that an edit inside it keeps
+  // the digits the cell does not show. A key typed on the cell goes on after
+  // the cell's text instead. False: the cell's text is the value's.
   virtual bool EditText(int col, int row, std::string& text) { return false; }
   // Whether the cell can read a text typed or pasted into it; when not,
   // `takes` says what the cell takes, and the text is refused aloud.
@@ -81,8 +82,21 @@ class TTabula : public TWindow {
   bool GivingBack() const;
   // A changed text of the running edit goes to the host as Enter sends it
   // (WM_GRIDCELLCHANGED, an undo step), and the edit stays open, going on
-  // from the text the host then holds.
+  // from the text the host then holds. A text the host cannot read is
+  // refused aloud as Enter refuses it, and the edit ends with the cell
+  // showing what it showed before, what the host holds: the host commits
+  // before it refills or saves, and what it says meanwhile comes before
+  // the refusal, which is said again once the running command has
+  // returned.
   void CommitEdit();
+  // Ends the running edit as Enter ends it: a changed text goes to the host
+  // (refused aloud when the host cannot read it), and the cell shows the
+  // host's text of its value.
+  void EndEdit();
+  // The running edit of cell (col, row) shows `text` as if it had been typed
+  // there: it still goes on from the text it began with (or the host wrote
+  // since), so Enter reports it as a change. Nothing without such an edit.
+  void Retype(int col, int row, const char* text);
   // A command of the host is about to write cell (col, row) for the user:
   // what the cell holds, or what its running edit began with, becomes one
   // undo step, and the grid counts as modified. The host then writes it.
