@@ -107,8 +107,15 @@ void TGridItemWindow::AddCodeToRow(const std::function<void(int row, const char*
   const char* cell = Grid->GetData(0, row);
   if (!cell) return;
   const std::string text = cell;  // the grid's buffer is shared
+  // A coordinate or measurement being typed in the row stays as typed: the
+  // refill the new number brings does not take it, and Enter gives it to
+  // the new number.
+  const int col = Grid->GetX();
+  const bool typing = col != 0 && Grid->IsModifyCurrentCell();
+  const std::string typed = typing ? Grid->GetData(col, row) : "";
   Grid->RecordChange(0, row);
   add(row, text.c_str());
+  if (typing) Grid->Retype(col, row, typed.c_str());
 }
 
 void TGridItemWindow::Close() {

@@ -127,9 +127,11 @@ void TCHBaseWnd::CmCalculate() {
 
 void TCHBaseWnd::CmAddCode() {
   if (!Contour) return;
-  AddCodeToRow([this](int row, const char* shown) { Contour->AddCode(row, shown); });
   // The row shows the point the number now names, and the table its contour.
-  if (Contour) Contour->ComputeAsTyped();
+  AddCodeToRow([this](int row, const char* shown) {
+    Contour->AddCode(row, shown);
+    Contour->ComputeAsTyped();
+  });
 }
 
 void TCHBaseWnd::CmShowOnPlan() {

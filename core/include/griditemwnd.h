@@ -81,7 +81,8 @@ class TGridItemWindow : public TFramedItemWindow, public TTabulaValues {
   bool PutValue(int, int, const TTabulaValue&) override { return false; }
   // "Добавить шифр" (Ctrl+Q): `add` puts the boundary code after the number
   // of the grid's current row as its cell shows it, a number being typed
-  // included. The number as it was before the typing and the code is one
-  // undo step.
+  // included, and shows the row for the new number. The number as it was
+  // before the typing and the code is one undo step. A value being typed in
+  // another column of the row stays in its edit as typed.
   void AddCodeToRow(const std::function<void(int row, const char* shown)>& add);
 };

@@ -186,6 +186,7 @@ void DropSignOfZero(char* text) {
 // those the format shows, rounded at its last digit with the carry done right
 // (AsString's text when `extra` is 0).
 std::string AngleText(double value, int mode, int extra) {
+  extra = std::clamp(extra, 0, 11);  // a count of the last digit fits 64 bits
   bool negative = value < 0;
   double m = std::fabs(value);
   if (m >= TwoPi) m = std::fmod(m, TwoPi);
@@ -229,24 +230,57 @@ std::string AngleText(double value, int mode, int extra) {
   return text;
 }
 
-// A decimal number with at least `decimals` decimals and as many more as it
-// takes to be read back as the very same double; what shows no digit but
-// zeros has no sign.
-std::string WholeDecimal(double value, int decimals) {
-  char text[400];
-  for (int d = decimals; d <= 17; ++d) {
-    const auto r = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, d);
-    *r.ptr = '\0';
-    double back = 0;
-    std::from_chars(text, r.ptr, back, std::chars_format::fixed);
-    if (back == value) break;
-    if (d == 17) {
-      // The shortest text that reads back, however many decimals it takes.
-      *std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed).ptr = '\0';
-    }
+// Digits of a number's text from its first digit that is not zero.
+int SignificantDigits(const std::string& text) {
+  int n = 0;
+  for (char c : text)
+    if ((c >= '1' && c <= '9') || (c == '0' && n > 0)) ++n;
+  return n;
+}
+
+constexpr int EditDigits = 15;  // a double's digits that are all meaningful
+
+// The text an edit begins with, chosen from a value's texts with 0, 1, 2, …
+// more digits (`text` gives them, "" when there are no more): the first that
+// `readsBack` to the very value; when none does within 15 significant digits
+// and `limit` characters, the last that keeps within them. Zeros that end
+// the fraction are dropped, and the point with them.
+template <class Text, class ReadsBack>
+std::string EditStart(Text text, ReadsBack readsBack, size_t limit) {
+  std::string best = text(0);
+  for (int extra = 1;; ++extra) {
+    if (readsBack(best)) break;
+    std::string more = text(extra);
+    if (more.empty() || more.size() > limit || SignificantDigits(more) > EditDigits) break;
+    best = std::move(more);
   }
+  if (best.find('.') != std::string::npos) {
+    best.erase(best.find_last_not_of('0') + 1);
+    if (best.back() == '.') best.pop_back();
+  }
+  return best;
+}
+
+// A decimal number with `decimals` decimals, with no sign when it shows no
+// digit but zeros.
+std::string Decimal(double value, int decimals) {
+  char text[400];
+  const auto r = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return std::string();
+  *r.ptr = '\0';
   DropSignOfZero(text);
   return text;
+}
+
+// The edit's text of a decimal number shown with `decimals` decimals.
+std::string EditDecimal(double value, int decimals, size_t limit) {
+  // A double's smallest digits come some 330 places after the point.
+  return EditStart([&](int extra) { return decimals + extra > 330 ? std::string() : Decimal(value, decimals + extra); },
+                   [&](const std::string& text) {
+                     double back = 0;
+                     return ReadDecimal(text.c_str(), back) && back == value;
+                   },
+                   limit);
 }
 
 }  // namespace
@@ -262,19 +296,13 @@ const char* TAngle::AsString() const {
 std::string TAngle::WholeText() const {
   if (!IsSet(Value_) || !std::isfinite(Value_)) return std::string();
   const int mode = CurrentMode();
-  std::string best = AsString();
-  if (mode == 1 && std::fabs(Value_) < TwoPi) {
-    std::string whole = WholeDecimal(Value_, 6);
-    return whole.size() <= size_t(WholeTextLimit) ? whole : best;
-  }
-  for (int extra = 0; extra <= 11; ++extra) {
-    std::string text = AngleText(Value_, mode, extra);
-    if (text.size() > size_t(WholeTextLimit)) break;
-    best = text;
-    TAngle back;
-    if (back.SetFromString(text.c_str()) && double(back) == Value_) break;
-  }
-  return best;
+  if (mode == 1 && std::fabs(Value_) < TwoPi) return EditDecimal(Value_, 6, WholeTextLimit);
+  return EditStart([&](int extra) { return extra > 11 ? std::string() : AngleText(Value_, mode, extra); },
+                   [&](const std::string& text) {
+                     TAngle back;
+                     return back.SetFromString(text.c_str()) && double(back) == Value_;
+                   },
+                   WholeTextLimit);
 }
 
 int TAngle::SetFromString(const char* text) {
@@ -313,7 +341,7 @@ const char* TLinear::AsString() const {
 
 std::string TLinear::WholeText() const {
   if (!IsSet(Value_) || !std::isfinite(Value_)) return std::string();
-  return WholeDecimal(Value_, 2);
+  return EditDecimal(Value_, 2, std::string::npos);
 }
 
 int TLinear::SetFromString(const char* text) {

@@ -145,9 +145,9 @@ TEST_F(AngleText, EveryTextReadsBack) {
   }
 }
 
-// The text an edit begins with: a typed value comes back as it was typed,
-// one the format shows whole as the format shows it; any other is read back
-// as near as the characters allow.
+// The text an edit begins with: a typed value comes back as it was typed;
+// a value turned from degrees, whose last bits no text of 15 digits gives
+// back, shows those 15 digits without the zeros that end them.
 TEST_F(AngleText, WholeTextReadsBackTheValue) {
   struct Case {
     int mode;
@@ -157,6 +157,7 @@ TEST_F(AngleText, WholeTextReadsBackTheValue) {
       {1, "0.050881196", "0.050881196"}, {1, "4.124402", "4.124402"},       {2, "123.456789", "123.456789"},
       {3, "123.4506", "123.4506"},       {3, "-12.34567", "-12.34567"},     {4, "123.4512", "123.4512"},
       {5, "123.4506", "123.4506"},       {5, "123.450612", "123.450612"},   {5, "359.595999", "359.595999"},
+      {5, "12.3000", "12.3"},            {5, "12.0000", "12"},              {1, "0.500000", "0.5"},
   };
   for (const Case& c : cases) {
     TAngle::Mode = c.mode;
@@ -164,15 +165,30 @@ TEST_F(AngleText, WholeTextReadsBackTheValue) {
     ASSERT_EQ(a.SetFromString(c.typed), 1) << c.typed;
     EXPECT_EQ(a.WholeText(), c.whole) << "mode " << c.mode;
   }
+  const struct {
+    int mode;
+    double value;
+    const char* whole;
+  } fromDegrees[] = {
+      {5, Deg(341, 56, 32), "341.5632"},       {4, Deg(341, 56, 30), "341.565"},
+      {3, Deg(341.9422), "341.9422"},          {2, Deg(341.9422), "379.935777777778"},
+      {1, Deg(341, 56, 32), "5.9680176293639"},
+  };
+  for (const auto& c : fromDegrees) {
+    TAngle::Mode = c.mode;
+    EXPECT_EQ(TAngle(c.value).WholeText(), c.whole) << "mode " << c.mode;
+  }
   const double values[] = {0, 1e-9, 1.0, Deg(123, 45, 6.7), -Pi / 3, Pi, TwoPi - 1e-9, Deg(359, 59, 59.96)};
   for (int mode = 1; mode <= 5; ++mode) {
     TAngle::Mode = mode;
     for (double v : values) {
       const std::string whole = TAngle(v).WholeText();
       EXPECT_LE(whole.size(), size_t(TAngle::WholeTextLimit));
+      EXPECT_FALSE(whole.find('.') != std::string::npos && whole.back() == '0') << whole;
       TAngle back;
       ASSERT_EQ(back.SetFromString(whole.c_str()), 1) << whole;
-      EXPECT_NEAR(double(back), v, 1e-14) << "mode " << mode << " [" << whole << "]";
+      // 15 digits of a format's text: a hundred-millionth of a second.
+      EXPECT_NEAR(double(back), v, 1e-13) << "mode " << mode << " [" << whole << "]";
     }
   }
   EXPECT_EQ(TAngle().WholeText(), "");
@@ -280,8 +296,8 @@ TEST(Linear, WholeTextReadsBackTheValue) {
   struct Case {
     double value;
     const char* whole;
-  } cases[] = {{27.659, "27.659"}, {122.577, "122.577"}, {45.1, "45.10"},   {-0.0, "0.00"},
-               {0.1 + 0.2, "0.30000000000000004"},      {6012345.675, "6012345.675"}, {1e-20, "0.00000000000000000001"}};
+  } cases[] = {{27.659, "27.659"}, {122.577, "122.577"}, {45.1, "45.1"},   {-0.0, "0"}, {12.0, "12"},
+               {0.1 + 0.2, "0.3"},      {6012345.675, "6012345.675"}, {1e-20, "0.00000000000000000001"}};
   for (const Case& c : cases) EXPECT_EQ(TLinear(c.value).WholeText(), c.whole);
   EXPECT_EQ(TLinear().WholeText(), "");
 }

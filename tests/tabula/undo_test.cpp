@@ -164,15 +164,23 @@ TEST(UndoValues, UndoDuringAnEditCommitsItInItsCellFirst) {
   EXPECT_EQ(g.Column(0), (std::vector<std::string>{"b", "cQ"}));
 }
 
-// An edit begins with the value whole, so that what it stores is what it
-// shows: typing goes on after the whole text, and an edit that changes
-// nothing leaves the cell showing what it showed. A whole text longer than
-// the cell takes is not offered.
-TEST(UndoValues, AnEditBeginsWithTheValueWhole) {
+// A key typed on a cell goes on after the text the cell shows; F2 begins
+// with the value whole, so that an edit inside it keeps the digits the cell
+// does not show; an edit that changes nothing leaves the cell showing what
+// it showed. A whole text longer than the cell takes is not offered.
+TEST(UndoValues, TypingGoesOnAfterTheShownTextAndF2BeginsWithTheValueWhole) {
   ValueGrid g({"27.659", "122.577", "123456789012345"}, 12);
   g.host.whole = true;
   ASSERT_TRUE(g.t.CharTyped('5'));
-  EXPECT_EQ(g.t.Cell(0, 0), std::string("27.659"));
+  EXPECT_EQ(g.t.Cell(0, 0), std::string("27.65"));
+  EXPECT_EQ(g.t.EditStartText(), "27.65");
+  g.t.EditChanged("27.655");
+  g.t.KeyDown(TVellKey::Enter, false, false);
+  EXPECT_EQ(g.host.values[0], "27.655");
+  g.t.CmUndo();
+  EXPECT_EQ(g.host.values[0], "27.659");
+  g.t.SetCurPos(0, 0);
+  g.t.StartEditKey();
   EXPECT_EQ(g.t.EditStartText(), "27.659");
   g.t.EditChanged("27.6595");
   g.t.KeyDown(TVellKey::Enter, false, false);

@@ -483,6 +483,44 @@ TEST_F(ContourWindows, TheBoundaryCodeShowsThePointItNames) {
   EXPECT_EQ(Status(), AreaText(area));
 }
 
+// Ctrl+Q while a coordinate is being typed: the number gets the code, and
+// the typed text stays in its edit; Enter gives it to the new number, which
+// waits for its other coordinate, and a text no coordinate is refused aloud.
+TEST_F(ContourWindows, TheBoundaryCodeKeepsACoordinateBeingTyped) {
+  const double x = Point("К7-3")->X, y = Point("К7-3")->Y;
+  TTabula& grid = GridAt(Parcel(), 4, 2);
+  Retype("6061.5");
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_EQ(Parcel().Points[2], "К7-3/К7");
+  EXPECT_STREQ(grid.GetData(0, 2), "К7-3/К7");
+  EXPECT_EQ(EditText(), "6061.5");
+  Key(Qt::Key_Return);
+  EXPECT_STREQ(grid.GetData(4, 2), "6061.5");
+  EXPECT_EQ(Point("К7-3/К7"), nullptr);
+  TypeAt(grid, 5, 2, "2170");
+  const TDataPoint* made = Point("К7-3/К7");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->X, 6061.5);
+  EXPECT_EQ(made->Y, 2170.0);
+  EXPECT_EQ(Point("К7-3")->X, x);
+  EXPECT_EQ(Point("К7-3")->Y, y);
+  ExpectCoordinatesOfTheBase(Parcel());
+
+  grid.SetCurPos(4, 1);
+  Retype("abc");
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_EQ(Parcel().Points[1], "К7-2/К7");
+  EXPECT_EQ(EditText(), "abc");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Status(), "Столбец \"X\" принимает координату числом метров: \"abc\" не принято");
+  Key(Qt::Key_Escape);
+  ExpectCoordinatesOfTheBase(Parcel());
+  SaveAndReopen();
+  ASSERT_NE(Point("К7-3/К7"), nullptr);
+  EXPECT_EQ(Point("К7-3/К7")->X, 6061.5);
+  EXPECT_EQ(Parcel().Points[1], "К7-2/К7");
+}
+
 // The arc rule looks at the ring of corners: with the empty row Enter leaves
 // below the last corner, an arc marker beside the last corner's is refused;
 // between two plain numbers it stays.

@@ -50,17 +50,6 @@ class GridUndo : public SampleKeys {
   TCatalog& Parcel() { return *Work().Objects.Items.at(0)->Catalogs.at(0); }
   void Undo() { Key(Qt::Key_Backspace, Qt::AltModifier); }
   void Redo() { Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier); }
-  // The cell edit: the line edit shown in the grid's window.
-  QLineEdit* CellEdit() const {
-    for (QLineEdit* e : orvtest::Native(typingIn_)->findChildren<QLineEdit*>())
-      if (e->isVisible() && e->width() > 0) return e;
-    return nullptr;
-  }
-  bool Editing() const { return CellEdit() != nullptr; }
-  std::string EditText() const {
-    QLineEdit* e = CellEdit();
-    return e ? Utf8ToCp1251(e->text().toStdString()) : std::string("(no edit)");
-  }
 
   std::vector<std::string> PageNames() {
     std::vector<std::string> names;
@@ -575,46 +564,71 @@ TEST_F(GridUndo, ATypedTextTheCellCannotReadIsRefusedAndTheValueKept) {
   EXPECT_EQ(double(Page().Points[size_t(row)].Direction), 4.124402);
 }
 
-// Typing on a filled measurement goes on after its whole value, not after
-// the rounded text the cell shows: what the edit shows is what is stored.
-// An edit that changes nothing leaves the value as it was.
-TEST_F(GridUndo, TypingOnAMeasurementGoesOnAfterItsWholeValue) {
+// A digit typed on a measurement goes on after the text the cell shows, in
+// every angle format, though the direction read from the field book holds
+// more digits than the column shows. F2 opens the value whole in at most 15
+// digits, and F2 with Enter changes nothing.
+TEST_F(GridUndo, ATypedDigitGoesAfterTheShownTextAndF2OpensTheValueWhole) {
+  const struct {
+    int mode;
+    const char* target;
+    const char* whole;  // F2's text, where the value's digits are known
+  } cases[] = {
+      {1, "Угол2", "0.0508811958324458"}, {1, "Угол1", nullptr}, {2, "Угол1", nullptr},
+      {3, "Угол1", nullptr},              {4, "Угол1", nullptr}, {5, "Угол1", "341.5632"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("mode ") + std::to_string(c.mode) + " " + c.target);
+    TAngle::Mode = c.mode;
+    const int row = Row(c.target);
+    const double held = Page().Points[size_t(row)].Direction;
+    TTabula& grid = GridAt(Page(), 1, row);
+    Page().RefreshWindow();
+    const std::string shown = grid.GetData(1, row);
+    Type("5");
+    EXPECT_EQ(EditText(), shown + "5");
+    Key(Qt::Key_Up);
+    TAngle typed;
+    ASSERT_TRUE(typed.SetFromString((shown + "5").c_str()));
+    EXPECT_EQ(double(Page().Points[size_t(row)].Direction), double(typed));
+    Undo();
+    EXPECT_EQ(double(Page().Points[size_t(row)].Direction), held);
+    grid.SetCurPos(1, row);
+    Key(Qt::Key_F2);
+    const std::string whole = EditText();
+    if (c.whole) {
+      EXPECT_EQ(whole, c.whole);
+    }
+    EXPECT_EQ(whole.rfind(shown.substr(0, shown.size() - 1), 0), 0u) << whole;
+    Key(Qt::Key_Return);
+    EXPECT_EQ(double(Page().Points[size_t(row)].Direction), held);
+    EXPECT_EQ(grid.GetData(1, row), shown);
+  }
+  // A length likewise; an edit inside F2's text keeps the hidden digits.
   const int row = Row("Угол1");
-  TAngle::Mode = 5;
-  TAngle direction;
-  ASSERT_TRUE(direction.SetFromString("122.345612"));
-  Page().Points[size_t(row)].Direction = direction;
   Page().Points[size_t(row)].Distance = 27.659;
   TTabula& grid = GridAt(Page(), 2, row);
   Page().RefreshWindow();
   ASSERT_STREQ(grid.GetData(2, row), "27.66");
-  ASSERT_STREQ(grid.GetData(1, row), "122.3456");
   Type("5");
-  EXPECT_EQ(EditText(), "27.6595");
+  EXPECT_EQ(EditText(), "27.665");
   Key(Qt::Key_Return);
-  EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 27.6595);
-  ExpectPageShown(grid);
+  EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 27.665);
   Undo();
-  EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 27.659);
-  GridAt(Page(), 1, row);
-  Type("3");
-  EXPECT_EQ(EditText(), "122.3456123");
-  Key(Qt::Key_Return);
-  TAngle typed;
-  ASSERT_TRUE(typed.SetFromString("122.3456123"));
-  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), double(typed));
-  Undo();
-  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), double(direction));
-  // F2 and Enter: the whole text shown, nothing changed.
-  GridAt(Page(), 2, row);
+  grid.SetCurPos(2, row);
   Key(Qt::Key_F2);
   EXPECT_EQ(EditText(), "27.659");
   Key(Qt::Key_Return);
   EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 27.659);
-  EXPECT_STREQ(grid.GetData(2, row), "27.66");
+  grid.SetCurPos(2, row);
+  Key(Qt::Key_F2);
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Delete);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 7.659);
+  EXPECT_STREQ(grid.GetData(2, row), "7.66");
   SaveAndReopen();
-  EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 27.659);
-  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), double(direction));
+  EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 7.659);
 }
 
 // The distance column cut and pasted back, with a row that has no distance:

@@ -152,7 +152,7 @@ TEST_F(SampleWindows, APointMovedByAnImportIsShownWhereItIsNow) {
   const int row = Row(page, "Угол1");
   GridAt(page, 2, row);
   TLinear typed;
-  ASSERT_TRUE(typed.SetFromString((page.Points[size_t(row)].Distance.WholeText() + "1").c_str()));
+  ASSERT_TRUE(typed.SetFromString((std::string(page.Points[size_t(row)].Distance.AsString()) + "1").c_str()));
   Type("1");
   const std::string list = Path("moved.nxy");
   FILE* f = std::fopen(list.c_str(), "wb");

@@ -70,6 +70,17 @@ class SampleKeys : public ItemWindowsFrame {
     typingIn_ = w->Grid;
     return *w->Grid;
   }
+  // The cell edit: the line edit shown in the grid's window.
+  QLineEdit* CellEdit() const {
+    for (QLineEdit* e : orvtest::Native(typingIn_)->findChildren<QLineEdit*>())
+      if (e->isVisible() && e->width() > 0) return e;
+    return nullptr;
+  }
+  bool Editing() const { return CellEdit() != nullptr; }
+  std::string EditText() const {
+    QLineEdit* e = CellEdit();
+    return e ? Utf8ToCp1251(e->text().toStdString()) : std::string("(no edit)");
+  }
   // Keys for the grid last chosen go to the widget that has the focus in its
   // window, whether or not the offscreen platform made that window active,
   // and through the program's accelerators where the fixture set them.

@@ -38,13 +38,15 @@
 // TLinear::AsString shows metres to 2 decimals ("123.45", "-0.50"); NoValue
 // shows "". TLinear::SetFromString reads one decimal number as above.
 //
-// WholeText is the value's text for an edit to begin with: AsString's text
-// with as many more digits as SetFromString needs to read back the very same
-// value (27.659 where AsString shows 27.66; 123.450612 in mode 5 for
-// 123°45'06.12"), so that what an edit shows is what it stores. An angle's
-// text keeps to WholeTextLimit characters and is as near as they come when
-// no such text fits; a length's always reads back. NoValue gives "".
-//
+// WholeText is the value's text for F2 or a double click to begin an edit
+// with: AsString's text with as many more digits as SetFromString needs to
+// read back the very same value, at most 15 significant digits (the digits
+// of a double that all mean something), and without the zeros that end its
+// fraction (27.659 where AsString shows 27.66; 123.450612 in mode 5 for
+// 123°45'06.12"; 341.5632 for 341°56'32" turned into radians and back). An
+// edit inside it keeps the digits the column does not show. An angle's text
+// keeps to WholeTextLimit characters. NoValue gives "".
+
 // AsString returns a buffer of the library: it stays valid until the next
 // AsString of the same class (any object), so a caller that needs two texts
 // copies the first. Nothing depends on the user's locale.

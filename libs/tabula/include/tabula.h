@@ -83,6 +83,10 @@ class TTabula : public TWindow {
   // (WM_GRIDCELLCHANGED, an undo step), and the edit stays open, going on
   // from the text the host then holds.
   void CommitEdit();
+  // The running edit of cell (col, row) shows `text` as if it had been typed
+  // there: it still goes on from the text it began with (or the host wrote
+  // since), so Enter reports it as a change. Nothing without such an edit.
+  void Retype(int col, int row, const char* text);
   // A command of the host is about to write cell (col, row) for the user:
   // what the cell holds, or what its running edit began with, becomes one
   // undo step, and the grid counts as modified. The host then writes it.

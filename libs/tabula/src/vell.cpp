@@ -430,7 +430,7 @@ void TVellTable::TakeEditStart(int col, int row) {
   StartBack = CellBack(col, row, StartShown);
   StartBackTaken = true;
   std::string whole;
-  if (Listener && Listener->EditText(col, row, whole) && whole.size() <= size_t(TypedWidth(col)) &&
+  if (StartWhole && Listener && Listener->EditText(col, row, whole) && whole.size() <= size_t(TypedWidth(col)) &&
       whole.find('\0') == std::string::npos)
     SetCell(col, row, whole);
   StartText = Cell(col, row);
@@ -444,15 +444,16 @@ const TTabulaValue& TVellTable::EditStartBack() {
   return StartBack;
 }
 
-void TVellTable::BeginEdit(int col, int row) {
+void TVellTable::BeginEdit(int col, int row, bool whole) {
   // An edit left open (the body took the focus back from a popup menu) goes
   // on from where it began: what was typed in it is not the cell's start.
   const bool open = Editing && col == HPos && row == VPos;
   HPos = col;
   VPos = row;
-  // The edit begins with the value's whole text: typing goes on after it,
-  // and what the edit shows is what it stores.
-  if (!open) TakeEditStart(col, row);
+  if (!open) {
+    StartWhole = whole;
+    TakeEditStart(col, row);
+  }
   Editing = true;
   if (View) View->EditOpened();
 }
@@ -467,6 +468,15 @@ bool TVellTable::EditChanged(std::string_view text) {
   }
   SetCell(HPos, VPos, text);
   return true;
+}
+
+void TVellTable::Retype(int col, int row, std::string_view text) {
+  if (!Editing || col != HPos || row != VPos) return;
+  SetCell(col, row, text);
+  if (View) {
+    View->EditRefill();
+    View->DrawCell(col, row);
+  }
 }
 
 bool TVellTable::IsModifyCurrentCell() const { return Editing && StartText != Cell(HPos, VPos); }
@@ -586,7 +596,7 @@ void TVellTable::StartEditKey() {
     ReadOnlyTried(HPos, VPos, 0);
     return;
   }
-  BeginEdit(HPos, VPos);
+  BeginEdit(HPos, VPos, true);
 }
 
 void TVellTable::DoubleClick(int col, int row) {
@@ -602,7 +612,7 @@ void TVellTable::DoubleClick(int col, int row) {
   }
   ScrollToCursor();
   if (View) View->DrawCursor();
-  BeginEdit(col, row);
+  BeginEdit(col, row, true);
 }
 
 bool TVellTable::EditPressed() {

@@ -198,7 +198,10 @@ class TVellTable {
 
   // ---- editing in the cursor cell
   bool IsEditing() const { return Editing; }
-  void BeginEdit(int col, int row);
+  // Opens the edit on (col, row). A key typed on the cell goes on after the
+  // text the cell shows; F2 and the double click (`whole`) begin with the
+  // host's whole text of the value, whose digits the column does not show.
+  void BeginEdit(int col, int row, bool whole = false);
   // The edit's text changed; false when it is longer than the cell takes
   // (the edit is then refilled from the cell and the view told).
   bool EditChanged(std::string_view text);
@@ -224,6 +227,8 @@ class TVellTable {
   // Esc: the cell shows what it showed before the edit; no report.
   void CancelEdit();
   bool IsModifyCurrentCell() const;
+  // The running edit of (col, row) shows `text` as typed (TTabula::Retype).
+  void Retype(int col, int row, std::string_view text);
   const std::string& EditStartText() const { return StartText; }
   // A character typed on the body (not in the edit): true when an edit was
   // begun and the character must go on to it.
@@ -318,8 +323,9 @@ class TVellTable {
   void PushRedo(std::unique_ptr<TVellUndoObject> record);
   void ClearUndo();
   bool AppendRowByKey();
-  // The cell as the edit begins from it: what it shows, what it holds and
-  // the host's whole text of its value, which the cell then holds.
+  // The cell as the edit begins from it: what it shows, what it holds and,
+  // for an edit begun whole, the host's whole text of its value, which the
+  // cell then holds.
   void TakeEditStart(int col, int row);
   const TTabulaValue& EditStartBack();
   void Cancel(bool takeBackSaid);
@@ -349,7 +355,8 @@ class TVellTable {
   std::deque<std::unique_ptr<TVellUndoObject>> UndoStack;  // newest first
   std::deque<std::unique_ptr<TVellUndoObject>> RedoStack;
   bool Editing = false;
-  std::string StartText;   // the edit's text when it began: the value whole
+  std::string StartText;   // the edit's text when it began
+  bool StartWhole = false;  // the edit began with the value whole (F2)
   std::string StartShown;  // what the cell showed then
   TTabulaValue StartBack;  // what the cell held then, as an undo record keeps it
   bool StartBackTaken = false;
