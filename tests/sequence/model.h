@@ -270,12 +270,11 @@ class Model {
     return true;
   }
 
+  // A point deleted by the base's window; false when it stays.
   bool Delete(Expectation& e, const std::string& name) {
     auto at = e.want.base.find(name);
-    if (at == e.want.base.end() || at->second.kind == kSource) return true;
+    if (at == e.want.base.end() || at->second.kind == kSource) return false;
     e.want.base.erase(at);
-    // What the rows naming it show now is what waited for it there.
-    e.looseNames.insert(name);
     return true;
   }
 
@@ -299,6 +298,12 @@ class Model {
   // The clipboard put down at (col, row) of window `w`.
   bool Paste(Expectation& e, const Clip& clip, Window w, int col, int row, int answer) {
     if (!clip.known) return false;
+    // A line of empty texts goes as an empty line, which counts for nothing.
+    for (const auto& line : clip.cells) {
+      bool empty = true;
+      for (const Carried& v : line) empty = empty && !v.number && v.text.empty();
+      if (empty && !clip.fromText) return false;
+    }
     for (size_t i = 0; i < clip.cells.size(); ++i)
       for (size_t j = 0; j < clip.cells[i].size(); ++j) {
         const int c = col + int(j), r = row + int(i);
@@ -307,7 +312,6 @@ class Model {
         if (!Editable(w, c)) continue;
         const Carried& v = clip.cells[i][j];
         if (!v.number) {
-          if (!clip.fromText && (KindOf(clip.from) != KindOf(w) || clip.col + int(j) != c)) return false;
           if (!Commit(e, w, c, r, v.text, answer)) return false;
           continue;
         }

@@ -27,11 +27,13 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -486,10 +488,11 @@ class Sequence : public SampleKeys {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty()) continue;  // a run of line breaks is one
       std::vector<model::Carried> cells;
       std::istringstream fields(line);
       for (std::string field; std::getline(fields, field, '\t');) cells.push_back({false, NoValue, field});
-      if (line.empty() || line.back() == '\t') cells.push_back({});
+      if (line.back() == '\t') cells.push_back({});
       clip.cells.push_back(cells);
     }
     return clip;
@@ -574,8 +577,20 @@ class Sequence : public SampleKeys {
         // The refill of the windows takes an open edit's text first.
         if (!commit()) return std::nullopt;
         if (answer == 2) return e;
-        if (s.code == kDeletePoint) model_.Delete(e, s.text);
-        else model_.Give(e, s.text, s.x, s.y, answer);
+        if (s.code != kDeletePoint) {
+          model_.Give(e, s.text, s.x, s.y, answer);
+          return e;
+        }
+        if (!model_.Delete(e, s.text)) return e;
+        // The rows naming it show what waits for it in their window: what was
+        // typed there and not taken back.
+        for (int c = model::Parcel; c <= model::Building; ++c)
+          for (size_t r = 0; r < e.want.points[size_t(c)].size(); ++r) {
+            if (model::Plain(e.want.points[size_t(c)][r]) != s.text) continue;
+            auto waits = held_[size_t(c)].texts.find(s.text);
+            if (!held_[size_t(c)].known || edit.changed) e.looseRows.insert({c, int(r)});
+            else if (waits != held_[size_t(c)].texts.end()) e.want.waiting[size_t(c)][int(r)] = waits->second;
+          }
         return e;
       }
       default:
@@ -584,8 +599,10 @@ class Sequence : public SampleKeys {
   }
 
   // An edit opened by F2 shows the value whole: read in its column's
-  // format it is the value held, in no more digits than it takes.
-  std::string WholeText(const model::State& s) {
+  // format it is the value held (a direction less whole turns, as it
+  // shows), in no more than 15 significant digits and no zeros after them
+  // beyond those the cell showed.
+  std::string WholeText(const model::State& s, const std::string& shown) {
     if (!Editing()) return "";
     const auto w = Window(window_);
     const int col = typingIn_->GetX(), row = typingIn_->GetY();
@@ -612,8 +629,10 @@ class Sequence : public SampleKeys {
       significant = significant || (c >= '1' && c <= '9');
       digits += significant && c >= '0' && c <= '9';
     }
-    const bool trailing = text.find('.') != std::string::npos && text.back() == '0';
-    if (r != model::Reading::Read || std::fabs(read - held) > 1e-13 * std::max(1.0, std::fabs(held)) || digits > 15 ||
+    const bool trailing = text.find('.') != std::string::npos && text.back() == '0' && text != shown;
+    const bool angle = w == model::Page && col == 1;
+    const double off = angle ? std::remainder(read - held, 2 * 3.14159265358979323846) : read - held;
+    if (r != model::Reading::Read || std::fabs(off) > 1e-13 * std::max(1.0, std::fabs(held)) || digits > 15 ||
         trailing)
       return FormatText("F2 on %s cell (%d, %d) holding %.17g opened \"", WindowName(window_), col, row, held) +
              Utf8(text) + "\"";
@@ -779,6 +798,7 @@ class Sequence : public SampleKeys {
     std::set<std::string> given;
     // The text the open edit must show, where the model knows it.
     std::optional<std::string> typing;
+    held_ = {};
     for (size_t i = 0; i < steps.size(); ++i) {
       const Step& s = steps[i];
       // The user comes back to the window after the base's commands, as
@@ -798,11 +818,14 @@ class Sequence : public SampleKeys {
       if (s.code == kPasteText && !edit.open) clip_ = Lined(s.text);
       std::optional<model::Expectation> expected = Expect(state, s, edit);
       std::string fault;
+      const size_t questions = asked.size();
       Do(s, state, fault);
       // A window that does not show the point keeps its edit open through
-      // the base's commands.
+      // the base's commands; a coordinate or measurement being typed stays
+      // in its edit through Ctrl+Q, for the new number.
       if (edit.changed && Editing() && typingIn_->GetX() == edit.col && typingIn_->GetY() == edit.row &&
-          (s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy)) {
+          (s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy ||
+           (s.code == kCtrlQ && edit.col != 0))) {
         OpenEdit kept = edit;
         kept.changed = false;
         expected = Expect(state, s, kept);
@@ -832,7 +855,7 @@ class Sequence : public SampleKeys {
                                "\")");
         }
       } else if (s.code == kF2 && !edit.open && editable) {
-        const std::string whole = WholeText(state);
+        const std::string whole = WholeText(state, shown);
         if (!whole.empty()) return failed(i, whole);
         typing = Editing() ? std::optional<std::string>(EditText()) : std::nullopt;
       } else if (s.code != kEsc && s.code != kCtrlQ && s.code != kUndo && s.code != kRedo) {
@@ -857,11 +880,31 @@ class Sequence : public SampleKeys {
         }
       }
       // What the step must have done.
+      if (std::getenv("XSTAT")) std::fprintf(stderr, "STAT %d %d %d\n", int(s.code), expected ? 1 : 0, after != before ? 1 : 0);
       if (expected && !(edit.open && Editing() && (s.code == kEnter || s.code == kTab || s.code == kArrow))) {
         const std::string differs = Disagreement(*expected, now);
         if (!differs.empty()) return failed(i, "the step did not do what it must:" + differs);
       }
-      if (s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy) {
+      const bool base = s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy;
+      const Waits heldBefore = held_[size_t(w)].texts;
+      // Undo and redo give back what waited before and after their step.
+      if ((s.code == kUndo || s.code == kRedo) && !(edit.open && edit.changed && s.code == kUndo)) {
+        Held& h = held_[size_t(w)];
+        auto& from = s.code == kUndo ? h.undo : h.redo;
+        auto& to = s.code == kUndo ? h.redo : h.undo;
+        if (edit.open || from.empty() || (s.answer != 0 && asked.size() > questions)) {
+          h.known = false;
+          h.Lose();
+        } else {
+          h.texts = s.code == kUndo ? from.back().first : from.back().second;
+          to.push_back(from.back());
+          from.pop_back();
+        }
+      }
+      for (int c = model::Parcel; c <= model::Building; ++c) SeeHeld(c, state, now, !base && c == w);
+      // A refill that took an open edit's text made an undo step of its own.
+      if (base && edit.changed && !Editing()) held_[size_t(w)].Lose();
+      if (base) {
         forget();
         if (s.code == kDeletePoint) given.erase(s.text);
         else if (Work().Base.FindPoint(s.text.c_str()) >= 0) given.insert(s.text);
@@ -872,6 +915,11 @@ class Sequence : public SampleKeys {
         for (const std::string& name : given)
           if (Work().Base.FindPoint(name.c_str()) < 0)
             return failed(i, "the point " + Utf8(name) + " that a command of the base gave left the base");
+        // The user who says no to putting a point back keeps it where it is.
+        if (s.answer != 0 && asked.size() > questions) {
+          forget();
+          continue;
+        }
         if (typedBefore) {
           // Undo takes back the typing alone; redo commits it first.
           if (s.code == kUndo && after != before)
@@ -902,11 +950,15 @@ class Sequence : public SampleKeys {
         const bool quiet = s.code == kCopy || s.code == kF2 || s.code == kEsc || s.code == kType ||
                            s.code == kRetype ||
                            (!edit.open && (s.code == kClick || s.code == kArrow || s.code == kTab || s.code == kEnter));
-        if (!quiet) forget();
+        if (!quiet) {
+          forget();
+          held_[size_t(w)].Lose();
+        }
         continue;
       }
       if (Editing()) {
         forget();
+        held_[size_t(w)].Lose();
         continue;
       }
       // Any other window's records may name the points this step moved.
@@ -950,6 +1002,11 @@ class Sequence : public SampleKeys {
       if (!unexpected.empty()) return failed(i, "");
       redoable[w].clear();
       for (size_t k = chain.size() - 1; k > 0; --k) undoable[w].push_back({chain[k], chain[k - 1]});
+      // A step the grid made two of (a row appended) is not told apart.
+      Held& h = held_[size_t(w)];
+      h.redo.clear();
+      if (chain.size() == 2) h.undo.push_back({heldBefore, h.texts});
+      else h.Lose();
       GridOf(w)->SetCurPos(c0, r0);
       Pump();
     }
@@ -1099,6 +1156,38 @@ class Sequence : public SampleKeys {
   bool choosing_ = false;
   model::Model model_;
   model::Clip clip_;
+  // What waits in each contour window for a point, the base holding it or
+  // not, as typed there and not taken back; the undo steps of the window
+  // with what waited before and after each, as far as they are known.
+  using Waits = std::map<std::string, std::array<std::string, 2>>;
+  struct Held {
+    Waits texts;
+    bool known = true;
+    std::vector<std::pair<Waits, Waits>> undo, redo;
+    void Lose() {
+      undo.clear();
+      redo.clear();
+    }
+  };
+  std::array<Held, model::kWindows> held_;
+
+  // What waits after a step, seen in the rows of the points the base lacks;
+  // a point the window's own step put into the base waits for nothing more.
+  void SeeHeld(int w, const model::State& before, const model::State& after, bool own) {
+    Waits& texts = held_[size_t(w)].texts;
+    std::set<std::string> seen;
+    for (size_t r = 0; r < after.points[size_t(w)].size(); ++r) {
+      const std::string name = model::Plain(after.points[size_t(w)][r]);
+      if (name.empty() || !seen.insert(name).second) continue;
+      if (after.base.count(name)) {
+        if (own && !before.base.count(name)) texts.erase(name);
+        continue;
+      }
+      auto at = after.waiting[size_t(w)].find(int(r));
+      if (at != after.waiting[size_t(w)].end()) texts[name] = at->second;
+      else texts.erase(name);
+    }
+  }
 };
 
 // A deleted row whose point the base lacks comes back by undo with the
