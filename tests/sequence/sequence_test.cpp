@@ -261,6 +261,7 @@ class Sequence : public SampleKeys {
         const unsigned buttons = r.flags & 0xF;
         if (buttons != MB_YESNO && buttons != MB_YESNOCANCEL) return IDOK;
         if (answer_ == 0) return IDYES;
+        declined_ = true;
         return answer_ == 2 && buttons == MB_YESNOCANCEL ? IDCANCEL : IDNO;
       }
       case ModalKind::FileOpen:
@@ -362,8 +363,9 @@ class Sequence : public SampleKeys {
   // ---------------------------------------------------------------- the windows
 
   // What the window shows against what its item and the base hold; "" when
-  // they agree. The cell being typed shows what is typed.
-  std::string Shown(int w) {
+  // they agree. The cell being typed shows what is typed. `computed`: a
+  // contour's computed columns too.
+  std::string Shown(int w, bool computed) {
     TTabula* grid = GridOf(w);
     if (!grid) return "the window is gone";
     const bool editing = grid == typingIn_ && Editing();
@@ -414,7 +416,7 @@ class Sequence : public SampleKeys {
         cell(5, row, "");
       }
     }
-    if (!out.empty() || editing) return out;
+    if (!out.empty() || editing || !computed) return out;
     // The computed columns, the area and the status bar are those of the
     // contour as it stands: computing it again changes nothing shown.
     std::vector<std::string> before;
@@ -422,7 +424,7 @@ class Sequence : public SampleKeys {
       for (int col = 0; col < 6; ++col) before.emplace_back(grid->GetData(col, row));
     const std::string status = statusBar->GetText();
     const double area = contour.Area;
-    const int computed = contour.Computed;
+    const int wasComputed = contour.Computed;
     const int x = grid->GetX(), y = grid->GetY();
     contour.ComputeAsTyped();
     Pump();
@@ -433,16 +435,18 @@ class Sequence : public SampleKeys {
         if (k < before.size() && before[k] != grid->GetData(col, row))
           out += FormatText("cell (%d, %d) showed \"", col, row) + Utf8(before[k]) + "\", the contour computes \"" +
                  Utf8(grid->GetData(col, row)) + "\"; ";
-    if (computed != contour.Computed || (computed && area != contour.Area))
-      out += FormatText("the area was %.2f (computed %d), the contour computes %.2f (computed %d); ", area, computed,
+    if (wasComputed != contour.Computed || (wasComputed && area != contour.Area))
+      out += FormatText("the area was %.2f (computed %d), the contour computes %.2f (computed %d); ", area, wasComputed,
                         contour.Area, contour.Computed);
     if (w == window_ && status.rfind("Площадь контура", 0) == 0 && status != statusBar->GetText())
       out += "the status bar said \"" + Utf8(status) + "\", the contour says \"" + Utf8(statusBar->GetText()) + "\"; ";
     return out;
   }
-  std::string ShownEverywhere() {
+  // Every window; the computed columns of the window typed in, or of all
+  // after the base changed.
+  std::string ShownEverywhere(bool all) {
     std::string out;
-    for (int w = 0; w < model::kWindows; ++w) out += Shown(w);
+    for (int w = 0; w < model::kWindows; ++w) out += Shown(w, all || w == window_);
     return out;
   }
 
@@ -799,6 +803,8 @@ class Sequence : public SampleKeys {
     // The text the open edit must show, where the model knows it.
     std::optional<std::string> typing;
     held_ = {};
+    declined_ = false;
+    const Snapshot start = Lines(Take());
     for (size_t i = 0; i < steps.size(); ++i) {
       const Step& s = steps[i];
       // The user comes back to the window after the base's commands, as
@@ -864,7 +870,8 @@ class Sequence : public SampleKeys {
         typing.reset();
       }
       if (!Editing()) typing.reset();
-      const std::string wrong = ShownEverywhere();
+      const std::string wrong =
+          ShownEverywhere(s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy);
       if (!wrong.empty()) return failed(i, "after the step " + wrong);
       if (!unexpected.empty()) return failed(i, "");
       const model::State now = Take();
@@ -985,7 +992,7 @@ class Sequence : public SampleKeys {
         UndoKey();
         chain.push_back(Lines(Take()));
         if (!GridOf(w)) return failed(i, "the window closed on undo");
-        const std::string shownNow = ShownEverywhere();
+        const std::string shownNow = ShownEverywhere(false);
         if (!shownNow.empty()) return failed(i, "after undo " + shownNow);
       }
       if (chain.back() != before) {
@@ -996,7 +1003,7 @@ class Sequence : public SampleKeys {
       }
       for (size_t k = 1; k < chain.size(); ++k) RedoKey();
       const Snapshot redone = Lines(Take());
-      const std::string shownNow = ShownEverywhere();
+      const std::string shownNow = ShownEverywhere(false);
       if (!shownNow.empty()) return failed(i, "after redo " + shownNow);
       if (redone != after) return failed(i, "redo did not give back the work after the step:" + Difference(after, redone));
       if (!unexpected.empty()) return failed(i, "");
@@ -1010,8 +1017,28 @@ class Sequence : public SampleKeys {
       GridOf(w)->SetCurPos(c0, r0);
       Pump();
     }
-    // Saved and opened again, the work is the same.
     if (Editing()) Key(Qt::Key_Escape);
+    // With every step of every window undone, the work is as it was, when
+    // the base's commands (no undo of a window's takes them back) and a
+    // user's no left it alone. The windows are undone in an order of the
+    // run's.
+    const bool baseUsed = std::any_of(steps.begin(), steps.end(), [](const Step& s) {
+      return s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy;
+    });
+    if (!baseUsed && !declined_ && !steps.empty()) {
+      const int first = steps.front().b % model::kWindows;
+      for (int k = 0; k < model::kWindows; ++k) {
+        Focus((first + k) % model::kWindows);
+        for (size_t n = 0; n < 2 * steps.size() + 2; ++n) UndoKey();
+      }
+      const std::string shownNow = ShownEverywhere(true);
+      if (!shownNow.empty()) return failed(steps.size(), "after every undo " + shownNow);
+      const Snapshot undone = Lines(Take());
+      if (undone != start)
+        return failed(steps.size(), "with every step undone the work differs:" + Difference(start, undone));
+      ++undoneWhole_;
+    }
+    // Saved and opened again, the work is the same.
     client->RouteCommand(24333);
     const Snapshot saved = Lines(Take(false));
     closing = true;
@@ -1126,6 +1153,7 @@ class Sequence : public SampleKeys {
       for (int i = 0; i < (total + kLength - 1) / kLength; ++i) seeds.push_back(uint32_t(5 * (i + 1) + mode - 1));
     }
     int ran = 0;
+    undoneWhole_ = 0;
     for (uint32_t seed : seeds) {
       const std::vector<Step> steps = Generate(seed, kLength);
       auto failure = Run(mode, steps);
@@ -1137,11 +1165,12 @@ class Sequence : public SampleKeys {
           << shortest.size() << " steps):\n";
       for (size_t i = 0; i < shortest.size(); ++i)
         out << "    " << i + 1 << ". " << Utf8(Describe(shortest[i])) << "\n";
-      if (failure->step >= shortest.size()) out << "    then saved and opened again\n";
+      if (failure->step >= shortest.size()) out << "    then every window undone, saved and opened again\n";
       ADD_FAILURE() << out.str();
       return;
     }
-    std::printf("%s: %d steps in %zu sequences\n", Utf8(kFormats[mode - 1]).c_str(), ran, seeds.size());
+    std::printf("%s: %d steps in %zu sequences, %d undone whole\n", Utf8(kFormats[mode - 1]).c_str(), ran, seeds.size(),
+                undoneWhole_);
   }
 
   bool closing = false;
@@ -1153,6 +1182,8 @@ class Sequence : public SampleKeys {
   std::string file_, point_;
   double x_ = 0, y_ = 0;
   int answer_ = 0, mode_ = 1;
+  bool declined_ = false;
+  int undoneWhole_ = 0;  // runs undone whole at their end  // a question of this run was answered no or cancel
   bool choosing_ = false;
   model::Model model_;
   model::Clip clip_;
