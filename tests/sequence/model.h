@@ -152,6 +152,9 @@ struct Expectation {
   std::set<std::pair<int, int>> looseRows;
   std::set<std::string> looseNames;
   int grows = -1;
+  // A typed coordinate the contour refused after the grid took it, or a
+  // user's no: what that leaves for undo is not told.
+  bool refused = false;
 };
 
 // A value carried by a copy: a number, or a text.
@@ -208,7 +211,10 @@ class Model {
     }
     if (w == Traverse) return false;
     const std::string name = Plain(points[size_t(row)]);
-    if (name.empty()) return true;  // refused aloud, the cell emptied
+    if (name.empty()) {  // refused aloud, the cell emptied
+      e.refused = !Blank(text);
+      return true;
+    }
     for (size_t r = 0; r < points.size(); ++r)
       if (int(r) != row && Plain(points[r]) == name) return false;
     double v = NoValue;
@@ -223,8 +229,12 @@ class Model {
       Point q = p;
       (k == 0 ? q.x : q.y) = Centimetres(v);
       if (q.x == p.x && q.y == p.y) return p.kind == kUser || p.kind == kSource;
+      e.refused = true;
       if (p.kind != kUser) return p.kind == kSource;  // not the user's to move: refused
-      if (answer == 0) p = {q.x, q.y, kUser};
+      if (answer == 0) {
+        p = {q.x, q.y, kUser};
+        e.refused = false;
+      }
       return true;
     }
     std::array<std::string, 2> texts = s.waiting[w].count(row) ? s.waiting[w][row] : std::array<std::string, 2>{};

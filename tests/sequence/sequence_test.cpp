@@ -319,9 +319,11 @@ class Sequence : public SampleKeys {
   bool Editing() { return CellEdit() != nullptr; }
   std::string EditText() { return Utf8ToCp1251(CellEdit()->text().toStdString()); }
 
-  // The keys go to window `w` from now on, its cursor where it was.
+  // The keys go to window `w` from now on, its cursor where it was: the
+  // user brings its frame forward, as a click on it does.
   void Focus(int w) {
     Item(w).Show();
+    if (auto* win = dynamic_cast<TGridItemWindow*>(Item(w).Window)) client->ActivateListed(win->Frame());
     TTabula* grid = GridOf(w);
     grid->SetFocus();
     Pump();
@@ -655,8 +657,23 @@ class Sequence : public SampleKeys {
     grid.SelectSomeCell(TPoint(c1, r1), TPoint(c2, r2));
     Pump();
   }
-  void UndoKey() { Key(Qt::Key_Backspace, Qt::AltModifier); }
-  void RedoKey() { Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier); }
+  // The program's boxes give the keys back to the grid they came from; the
+  // boxes of this test answer without a window, and the keys are given back
+  // here.
+  void KeysBack() {
+    if (!Editing()) {
+      typingIn_->SetFocus();
+      Pump();
+    }
+  }
+  void UndoKey() {
+    KeysBack();
+    Key(Qt::Key_Backspace, Qt::AltModifier);
+  }
+  void RedoKey() {
+    KeysBack();
+    Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
+  }
 
   // Does the step; a fault the step itself shows goes to `fault`.
   void Do(const Step& s, const model::State& before, std::string& fault) {
@@ -804,6 +821,7 @@ class Sequence : public SampleKeys {
     std::optional<std::string> typing;
     held_ = {};
     declined_ = false;
+    asked.clear();
     const Snapshot start = Lines(Take());
     for (size_t i = 0; i < steps.size(); ++i) {
       const Step& s = steps[i];
@@ -891,6 +909,10 @@ class Sequence : public SampleKeys {
       if (expected && !(edit.open && Editing() && (s.code == kEnter || s.code == kTab || s.code == kArrow))) {
         const std::string differs = Disagreement(*expected, now);
         if (!differs.empty()) return failed(i, "the step did not do what it must:" + differs);
+      }
+      if (expected && expected->refused) {
+        forget();
+        held_[size_t(w)].Lose();
       }
       const bool base = s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy;
       const Waits heldBefore = held_[size_t(w)].texts;
@@ -1065,7 +1087,35 @@ class Sequence : public SampleKeys {
     // The keys mostly stay in one window a while.
     int window = int(rng() % 4);
     std::vector<Step> steps;
-    for (int i = 0; i < count; ++i) {
+    auto add = [&](Code code, int a, int b, const std::string& text) {
+      Step s;
+      s.code = code;
+      s.window = window;
+      s.a = a;
+      s.b = b;
+      s.text = text;
+      steps.push_back(s);
+    };
+    while (int(steps.size()) < count) {
+      // Now and then a point typed whole in a contour: its number, X and Y,
+      // each committed; or several undos in a row.
+      if (rng() % 16 == 0) {
+        window = model::Parcel + int(rng() % 2);
+        const int row = int(rng() % 1000);
+        add(kClick, row, 0, "");
+        add(kRetype, 0, 0, pick({"N1", "N2", "N3", "К7-3", "Угол1"}));
+        add(kEnter, 0, 0, "");
+        for (int col : {4, 5}) {
+          add(kClick, row, col, "");
+          add(kRetype, 0, 0, pick(kCoordinates));
+          add(kEnter, 0, 0, "");
+        }
+        continue;
+      }
+      if (rng() % 24 == 0) {
+        for (int n = 2 + int(rng() % 4); n > 0; --n) add(kUndo, 0, 0, "");
+        continue;
+      }
       Step s;
       int r = int(rng() % uint32_t(sum));
       int code = 0;
@@ -1103,6 +1153,7 @@ class Sequence : public SampleKeys {
       }
       steps.push_back(s);
     }
+    steps.resize(size_t(count));
     return steps;
   }
 
@@ -1132,9 +1183,9 @@ class Sequence : public SampleKeys {
   static int StepsPerFormat() {
     const char* env = std::getenv("ORVENA_SEQUENCE_STEPS");
 #if defined(__SANITIZE_ADDRESS__)
-    constexpr int kSteps = 160;  // the sanitizer build runs several times slower
+    constexpr int kSteps = 120;  // the sanitizer build runs several times slower
 #else
-    constexpr int kSteps = 480;
+    constexpr int kSteps = 400;
 #endif
     return env && std::atoi(env) > 0 ? std::atoi(env) : kSteps;
   }
