@@ -958,7 +958,11 @@ class Sequence : public SampleKeys {
         }
         std::vector<Change>& from = s.code == kUndo ? undoable[w] : redoable[w];
         std::vector<Change>& to = s.code == kUndo ? redoable[w] : undoable[w];
-        if (from.empty()) continue;
+        // A record not known here went over to the other stack.
+        if (from.empty()) {
+          forget();
+          continue;
+        }
         const Change c = from.back();
         const Snapshot& was = s.code == kUndo ? c.next : c.prev;
         const Snapshot& want = s.code == kUndo ? c.prev : c.next;
