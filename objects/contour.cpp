@@ -470,8 +470,10 @@ bool TCHBase::HasCoordinates(int row) const {
 
 void TCHBase::Wait(int column, int row, const char* text) {
   const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
-  if (name.empty() || Lookup(Base(), name)) return;
-  waiting_[name][column == 4 ? 0 : 1] = text ? text : "";
+  if (name.empty()) return;
+  auto& texts = waiting_[name];
+  texts[column == 4 ? 0 : 1] = text ? text : "";
+  if (texts[0].empty() && texts[1].empty()) waiting_.erase(name);
 }
 
 void TCHBase::AddCode(int row, const char* cellText) {

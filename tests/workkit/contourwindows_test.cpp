@@ -395,6 +395,27 @@ TEST_F(ContourWindows, UndoLeavesAPointItsTypingDidNotMake) {
   EXPECT_EQ(Point("N1")->X, 6070.0);
 }
 
+// A typed coordinate that waited for its point, undone while the base holds
+// the point: once the point leaves the base the text does not come back,
+// and a Y typed next puts nothing into the base.
+TEST_F(ContourWindows, AnUndoneCoordinateDoesNotWaitForItsPoint) {
+  TTabula& grid = InsertN1();
+  TypeAt(grid, 4, 4, "6060");
+  ImportNxy("N1 6070.00 2170.00\r\n", 0);
+  ASSERT_NE(Point("N1"), nullptr);
+  GridAt(Parcel(), 4, 4);
+  Undo();
+  DeleteFromTheBase("N1");
+  ASSERT_EQ(Point("N1"), nullptr);
+  EXPECT_STREQ(grid.GetData(4, 4), "");
+  EXPECT_STREQ(grid.GetData(5, 4), "");
+  TypeAt(grid, 5, 4, "2180");
+  EXPECT_EQ(Point("N1"), nullptr);
+  EXPECT_STREQ(grid.GetData(4, 4), "");
+  SaveAndReopen();
+  EXPECT_EQ(Point("N1"), nullptr);
+}
+
 // A coordinate of a user's point typed, its row deleted and brought back:
 // the next undo gives the coordinate back (asking, as the base asks), redo
 // takes it again, and the row's deletion is redone after it.
@@ -519,6 +540,35 @@ TEST_F(ContourWindows, TheBoundaryCodeKeepsACoordinateBeingTyped) {
   ASSERT_NE(Point("К7-3/К7"), nullptr);
   EXPECT_EQ(Point("К7-3/К7")->X, 6061.5);
   EXPECT_EQ(Parcel().Points[1], "К7-2/К7");
+}
+
+// A text the cell cannot read, left in its edit while the base changes from
+// another window: the refill refuses it aloud as Enter would, and the row
+// shows what the work holds, for an import, an added and a deleted point.
+TEST_F(ContourWindows, ARefillRefusesAnUnreadableTextAloud) {
+  const int last = int(Parcel().Points.size()) - 1;
+  TTabula& grid = GridAt(Parcel(), 0, last);
+  Key(Qt::Key_F2);
+  Key(Qt::Key_Return);  // leaves an empty row below the last
+  ASSERT_EQ(grid.GetLineNum(), last + 2);
+  const std::function<void()> changes[] = {
+      [&] { ImportNxy("N7 6070.00 2170.00\r\n", 0); },
+      [&] { Work().Base.AddPoint("N8", 6071, 2171, pkUser); },
+      [&] { DeleteFromTheBase("N7"); },
+  };
+  for (const auto& change : changes) {
+    GridAt(Parcel(), 4, last + 1);
+    Type("abc");
+    ASSERT_EQ(EditText(), "abc");
+    change();
+    Pump();
+    EXPECT_EQ(Status(), "Столбец \"X\" принимает координату числом метров: \"abc\" не принято");
+    EXPECT_STREQ(grid.GetData(4, last + 1), "");
+    EXPECT_FALSE(Editing());
+    ExpectCoordinatesOfTheBase(Parcel());
+  }
+  ASSERT_EQ(Point("N7"), nullptr);
+  ASSERT_NE(Point("N8"), nullptr);
 }
 
 // The arc rule looks at the ring of corners: with the empty row Enter leaves

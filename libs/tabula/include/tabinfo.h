@@ -29,6 +29,7 @@ constexpr int TABULA_MAXCELL = 254;
 #include "wintypes.h"
 enum : unsigned {
   WM_GRIDINVERTSELECTION = 0x400 + 200,  // the grid's own, never sent to the owner
+  WM_GRIDSAYAGAIN = 0x400 + 201,         // the grid's own: its last line said again
 };
 
 // The description of a table that a host fills and hands to ReInitTable.

@@ -81,7 +81,12 @@ class TTabula : public TWindow {
   bool GivingBack() const;
   // A changed text of the running edit goes to the host as Enter sends it
   // (WM_GRIDCELLCHANGED, an undo step), and the edit stays open, going on
-  // from the text the host then holds.
+  // from the text the host then holds. A text the host cannot read is
+  // refused aloud as Enter refuses it, and the edit ends with the cell
+  // showing what it showed before, what the host holds: the host commits
+  // before it refills or saves, and what it says meanwhile comes before
+  // the refusal, which is said again once the running command has
+  // returned.
   void CommitEdit();
   // The running edit of cell (col, row) shows `text` as if it had been typed
   // there: it still goes on from the text it began with (or the host wrote

@@ -226,6 +226,8 @@ class TVellTable {
   void CloseEdit();
   // Esc: the cell shows what it showed before the edit; no report.
   void CancelEdit();
+  // The same, keeping what the grid said about the edit.
+  void CancelKeepingSaid() { Cancel(false); }
   bool IsModifyCurrentCell() const;
   // The running edit of (col, row) shows `text` as typed (TTabula::Retype).
   void Retype(int col, int row, std::string_view text);

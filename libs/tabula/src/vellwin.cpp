@@ -88,6 +88,10 @@ TVellWindow::TVellWindow(TTabula* header, const TTBTableInfo* info)
     SelectionChanged();
     return TResult(0);
   });
+  Message(WM_GRIDSAYAGAIN, [this](TParam1, TParam2) {
+    if (!Said.empty()) Say(std::string(Said));
+    return TResult(0);
+  });
 }
 
 TVellWindow::~TVellWindow() {
@@ -427,6 +431,14 @@ void TVellWindow::Say(const std::string& text) {
   if (!bar) return;
   bar->SetText(text.c_str());
   Said = text;
+}
+
+void TVellWindow::HostCommit() {
+  if (Model->CommitEdit()) return;
+  // The refusal was said; the cell goes back to what the host holds, and
+  // the refusal is said again after what the host's refill says.
+  Model->CancelKeepingSaid();
+  if (IsWindow()) PostMessage(WM_GRIDSAYAGAIN);
 }
 
 void TVellWindow::TakeBackSaid() {

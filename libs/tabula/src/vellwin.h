@@ -137,10 +137,14 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   // The popup menu of the right button, built anew each time.
   static void BuildPopup(class TPopupMenu& menu);
 
+  // The host's commit of the running edit (TTabula::CommitEdit).
+  void HostCommit();
+
  private:
   TResult Send(const TGridMessage& m);
   // Said in the main window's status bar, where the user looks while typing.
   void Say(const std::string& text);
+
   bool EditClipboard(int command);
   void SyncScrollBar();
   void InvalidateRows(int firstRow, int lastRow);  // table rows, half-row reach included
