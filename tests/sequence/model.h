@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -176,6 +178,9 @@ class Model {
  public:
   int mode = 1;
   std::string code;  // the work's boundary code
+  // What waits for a number in a contour window, typed there before; none
+  // where the window's history is not known.
+  std::function<std::optional<std::array<std::string, 2>>(Window, const std::string&)> waits;
 
   // The text typed into cell (col, row) taken by the work; false when the
   // model cannot tell what it does.
@@ -204,9 +209,8 @@ class Model {
       if (w == Traverse) return true;
       // The row shows the point the number names; what waited in it was
       // the old number's.
-      s.waiting[w].erase(row);
       if (text[0] == '@') e.looseRows.insert({w, row});
-      if (!s.base.count(Plain(text))) e.looseNames.insert(Plain(text));
+      Named(e, w, row);
       return true;
     }
     if (w == Traverse) return false;
@@ -264,8 +268,7 @@ class Model {
       (*s.Station("1"))[size_t(row)].name = coded;
     } else {
       s.points[w][size_t(row)] = coded;
-      s.waiting[w].erase(row);
-      if (!s.base.count(Plain(coded))) e.looseNames.insert(Plain(coded));
+      Named(e, w, row);
     }
     if (editing && col != 0) return Commit(e, w, col, row, typed, answer);
     return true;
@@ -342,6 +345,17 @@ class Model {
         (c == 4 ? p.x : p.y) = v.value;
       }
     return true;
+  }
+
+  // Row `row` of a contour names a number anew: it shows what waits for
+  // that number in the window.
+  void Named(Expectation& e, Window w, int row) {
+    e.want.waiting[w].erase(row);
+    const std::string name = Plain(e.want.points[w][size_t(row)]);
+    if (name.empty() || e.want.base.count(name)) return;
+    const auto texts = waits ? waits(w, name) : std::nullopt;
+    if (!texts) e.looseNames.insert(name);
+    else if (!Blank((*texts)[0]) || !Blank((*texts)[1])) e.want.waiting[w][row] = *texts;
   }
 
   // Rows whose number the base now holds wait for nothing.

@@ -772,6 +772,12 @@ class Sequence : public SampleKeys {
     client->RouteCommand(147);
     choosing_ = false;
     model_.mode = TAngle::Mode;
+    model_.waits = [this](model::Window w, const std::string& name) -> std::optional<std::array<std::string, 2>> {
+      const Held& h = held_[size_t(w)];
+      if (!h.known) return std::nullopt;
+      auto at = h.texts.find(name);
+      return at == h.texts.end() ? std::array<std::string, 2>{} : at->second;
+    };
     model_.code = FieldText(WorkInfo.BoundaryCode, sizeof WorkInfo.BoundaryCode);
     for (int w = model::kWindows - 1; w >= 0; --w) {
       Focus(w);
@@ -847,12 +853,21 @@ class Sequence : public SampleKeys {
       // A window that does not show the point keeps its edit open through
       // the base's commands; a coordinate or measurement being typed stays
       // in its edit through Ctrl+Q, for the new number.
-      if (edit.changed && Editing() && typingIn_->GetX() == edit.col && typingIn_->GetY() == edit.row &&
-          (s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy ||
-           (s.code == kCtrlQ && edit.col != 0))) {
-        OpenEdit kept = edit;
-        kept.changed = false;
-        expected = Expect(state, s, kept);
+      const bool kept = edit.changed && Editing() && typingIn_->GetX() == edit.col && typingIn_->GetY() == edit.row;
+      const bool byBase = s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy;
+      if (kept && (byBase || (s.code == kCtrlQ && edit.col != 0))) {
+        if (s.code == kCtrlQ && EditText() != edit.text)
+          return failed(i, "Ctrl+Q left the edit with \"" + Utf8(EditText()) + "\" where \"" + Utf8(edit.text) +
+                               "\" was typed");
+        // A contour that shows the point is filled again: the edit is taken
+        // first.
+        const auto& names = state.points[size_t(w)];
+        if (byBase && (w == model::Parcel || w == model::Building) &&
+            std::any_of(names.begin(), names.end(), [&](const std::string& n) { return model::Plain(n) == s.text; }))
+          return failed(i, "the refill left the edit open with \"" + Utf8(EditText()) + "\"");
+        OpenEdit open = edit;
+        open.changed = false;
+        expected = Expect(state, s, open);
       }
       answer_ = 0;
       if (!GridOf(w)) return failed(i, "the window closed");
@@ -1046,13 +1061,13 @@ class Sequence : public SampleKeys {
     if (Editing()) Key(Qt::Key_Escape);
     // With every step of every window undone, the work is as it was, when
     // the base's commands (no undo of a window's takes them back) and a
-    // user's no left it alone. The windows are undone in an order of the
-    // run's.
+    // user's no left it alone. The windows are undone in turn from the one
+    // the first step's `c` names.
     const bool baseUsed = std::any_of(steps.begin(), steps.end(), [](const Step& s) {
       return s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy;
     });
     if (!baseUsed && !declined_ && !steps.empty()) {
-      const int first = steps.front().b % model::kWindows;
+      const int first = steps.front().c % model::kWindows;
       for (int k = 0; k < model::kWindows; ++k) {
         Focus((first + k) % model::kWindows);
         for (size_t n = 0; n < 2 * steps.size() + 2; ++n) UndoKey();
@@ -1233,7 +1248,7 @@ class Sequence : public SampleKeys {
   std::vector<std::string> asked;
   std::string unexpected;
 
- private:
+ protected:
   std::string file_, point_;
   double x_ = 0, y_ = 0;
   int answer_ = 0, mode_ = 1;
@@ -1354,6 +1369,90 @@ TEST_F(Sequence, TheBoundaryCodeKeepsTheNumberWithinItsColumn) {
   EXPECT_EQ(grid.GetData(0, 0), parcel.Points[0]);
   UndoKey();
   EXPECT_EQ(parcel.Points[0], "К7-1");
+}
+
+// The sequences the issues met, held to the model as the random ones are.
+class KnownSequences : public Sequence {
+ protected:
+  static Step At(Code code, int window, int a = 0, int b = 0, const std::string& text = "") {
+    Step s;
+    s.code = code;
+    s.window = window;
+    s.a = a;
+    s.b = b;
+    s.text = text;
+    return s;
+  }
+  static Step Base(Code code, const std::string& name, double x, double y) {
+    Step s = At(code, model::Parcel, 0, 0, name);
+    s.x = x;
+    s.y = y;
+    return s;
+  }
+  // A number typed on row `row` of a contour, then those of its coordinates
+  // given, each committed with Enter.
+  static std::vector<Step> Typed(int w, int row, const char* name, const char* x, const char* y) {
+    std::vector<Step> steps = {At(kClick, w, row, 0), At(kRetype, w, 0, 0, name), At(kEnter, w)};
+    for (auto [col, text] : {std::pair{4, x}, std::pair{5, y}})
+      if (*text) steps.insert(steps.end(), {At(kClick, w, row, col), At(kRetype, w, 0, 0, text), At(kEnter, w)});
+    return steps;
+  }
+  static std::vector<Step> Join(std::vector<std::vector<Step>> parts) {
+    std::vector<Step> all;
+    for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  }
+  struct Case {
+    const char* what;
+    int mode;
+    std::vector<Step> steps;
+    bool undoneWhole = false;  // the run must end undone whole
+  };
+  void RunCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      const int whole = undoneWhole_;
+      if (auto failure = Run(c.mode, c.steps)) {
+        ADD_FAILURE() << Utf8(c.what) << ", after step " << failure->step + 1 << ": " << failure->what;
+      } else if (c.undoneWhole) {
+        EXPECT_EQ(undoneWhole_, whole + 1) << Utf8(c.what);
+      }
+    }
+  }
+  static constexpr int P = model::Page, C = model::Parcel, B = model::Building;
+};
+
+// A digit typed on a direction shown short, F2 on one, Ctrl+Q while a
+// coordinate or a measurement is typed, an undone coordinate after its
+// point left the base, a refused text open through a refill.
+TEST_F(KnownSequences, OneWindow) {
+  RunCases({
+      {"a digit on a direction in radians", 1, {At(kClick, P, 3, 1), At(kType, P, 0, 0, "5"), At(kEnter, P)}},
+      {"a digit on a direction in ггг.ммсс", 5, {At(kClick, P, 2, 1), At(kType, P, 0, 0, "7"), At(kEnter, P)}},
+      {"F2 on a direction in grads", 2, {At(kClick, P, 2, 1), At(kF2, P), At(kEsc, P)}},
+      {"Ctrl+Q while X is typed", 1,
+       {At(kClick, C, 2, 4), At(kRetype, C, 0, 0, "6061.5"), At(kCtrlQ, C), At(kEnter, C)}},
+      {"Ctrl+Q while a direction is typed", 3,
+       {At(kClick, P, 0, 1), At(kRetype, P, 0, 0, "45"), At(kCtrlQ, P), At(kEnter, P)}},
+      {"an undone X after its point left the base", 1,
+       Join({Typed(C, 0, "N1", "6060", ""),
+             {Base(kAddPoint, "N1", 6070, 2170), At(kUndo, C), Base(kDeletePoint, "N1", 0, 0)}})},
+      {"a refused X of an empty row open through a refill", 1,
+       {At(kClick, C, 4, 4), At(kEnter, C), At(kType, C, 0, 0, "abc"), Base(kAddPoint, "К7-3", 6051, 2171)}},
+  });
+}
+
+// A new point typed in the parcel and named or retyped in the building:
+// with every step of both undone, the parcel's first, the work is as it
+// was.
+TEST_F(KnownSequences, TwoContours) {
+  std::vector<Case> cases = {
+      {"a new point of the parcel named by the building", 1,
+       Join({Typed(B, 0, "N2", "", ""), Typed(C, 2, "N2", "6060", "2175.25")}), true},
+      {"a new point typed in two contours", 1, Join({Typed(C, 1, "N1", "6060", "2170"), Typed(B, 0, "N1", "", "2180")}),
+       true},
+  };
+  for (Case& c : cases) c.steps.front().c = C;  // the end's undo starts in the parcel
+  RunCases(cases);
 }
 
 TEST_F(Sequence, Radians) { RunSeeds(1); }
