@@ -87,6 +87,9 @@ void TPageWnd::CmCalculate() {
   if (!Page) return;
   TFieldBook* book = Page->Jurnal;
   const std::string said = Page->ComputePicketsSaying();
+  // The computation took what was being typed: the edit is over, whether
+  // or not the pickets came out (the log may have come forward).
+  if (Page) Grid->EndEdit();
   if (book && book->Host) book->Host->SetStatusText(said.c_str());
 }
 

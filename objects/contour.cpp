@@ -1,5 +1,6 @@
 #include "contour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -220,6 +221,7 @@ void TCHBase::DeleteRow(int row) {
     }
   steps_.clear();
   if (row >= 0 && row < static_cast<int>(Points.size())) Points.erase(Points.begin() + row);
+  DropLeftPoints();
 }
 
 void TCHBase::PointTyped(int row, const char* text, bool arcRule) {
@@ -291,7 +293,10 @@ std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, con
       // The base may ask before it replaces a point of the user's.
       const TTargetRef self(this);
       const int put = base->AddGivenPoint(name.c_str(), x, y);
-      if (self.Get() && put) waiting_.erase(name);
+      if (self.Get() && put) {
+        waiting_.erase(name);
+        Host().LeftByUndo.erase(name);
+      }
     }
     return std::string();
   }
@@ -349,6 +354,7 @@ bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool 
   if (column == 0) {
     if (value.Kind != TTabulaValue::TextKept) return false;
     PointTyped(row, value.Text.c_str(), !givenBack);
+    if (givenBack) DropLeftPoints();
     return true;
   }
   if (column != 4 && column != 5) return false;
@@ -368,14 +374,42 @@ bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool 
   }
   if (!self.Get()) return true;
   StepDone(column, row);
+  if (givenBack) DropLeftPoints();
   return true;
+}
+
+void TCHBase::DropLeftPoints() {
+  auto& left = Host().LeftByUndo;
+  TDataTable* base = Base();
+  for (auto at = left.begin(); at != left.end();) {
+    const std::string name = at->first;
+    const TDataPoint* p = base ? Lookup(base, name) : nullptr;
+    if (!p) {
+      at = left.erase(at);
+      continue;
+    }
+    const bool named = std::any_of(Points.begin(), Points.end(),
+                                   [&](const std::string& entry) { return PlainNumber(entry) == name; }) ||
+                       Host().PointUsedBesides(name, *this);
+    if (named || p->X != at->second.first || p->Y != at->second.second) {
+      ++at;
+      continue;
+    }
+    at = left.erase(at);
+    base->DeletePoint(name.c_str());
+  }
 }
 
 bool TCHBase::TakeBack(const TPointStep& step, int row) {
   TDataTable* base = Base();
-  // The point has changed since (an import, the base's own window): that
-  // work is not undone from here.
-  if (!base || step.Name.empty() || StateOf(base, step.Name) != step.After) return true;
+  if (!base || step.Name.empty()) return true;
+  if (StateOf(base, step.Name) != step.After) {
+    // The point has changed since (an import, the base's own window, another
+    // contour): that work is not undone from here. A point the step made
+    // leaves later, once the steps of the others that keep it are undone.
+    if (!step.Before.Held && step.After.Held) Host().LeftByUndo[step.Name] = {step.After.X, step.After.Y};
+    return true;
+  }
   const TPointState& was = step.Before;
   if (was.Held) {
     // A user point's coordinates put back ask the base's confirmation; a

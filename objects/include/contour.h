@@ -55,6 +55,12 @@ class TContourHost {
   // Whether anything of the work besides `contour` names the point: a
   // station page, a traverse, another building or parcel.
   virtual bool PointUsedBesides(const std::string& name, const TCHBase& contour) { return false; }
+
+  // Points a contour's typing put into the base whose undo had to leave
+  // them there, another window having changed them since, with where that
+  // typing put them (X, Y). The contours keep it: such a point leaves the
+  // base once nothing names it and it is back there.
+  std::map<std::string, std::pair<double, double>> LeftByUndo;
 };
 
 // The land object that owns buildings and parcels: their two lists in index
@@ -254,6 +260,10 @@ class TCHBase : public TWindowsShell {
   // The base put back as it was before `step`, when it still holds what the
   // step left there. False when the contour went while the base asked.
   bool TakeBack(const TPointStep& step, int row);
+  // The points the undo of their typing left in the base (LeftByUndo) that
+  // nothing names any more and that are back where the typing put them
+  // leave the base.
+  void DropLeftPoints();
 };
 
 // "%.2f" of a value into a field of `size` bytes, never past it.

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -412,6 +413,50 @@ TEST_F(ContourWindows, AnUndoneCoordinateDoesNotWaitForItsPoint) {
   TypeAt(grid, 5, 4, "2180");
   EXPECT_EQ(Point("N1"), nullptr);
   EXPECT_STREQ(grid.GetData(4, 4), "");
+  SaveAndReopen();
+  EXPECT_EQ(Point("N1"), nullptr);
+}
+
+// One new point typed in two contours: the parcel makes N1, the building
+// retypes its Y. With every step of both windows undone, in either order,
+// the base is as it was.
+TEST_F(ContourWindows, APointTypedInTwoContoursLeavesWithAllTheirSteps) {
+  const int before = Work().Base.Count;
+  for (bool parcelFirst : {false, true}) {
+    SCOPED_TRACE(parcelFirst ? "parcel first" : "building first");
+    TTabula& parcel = InsertN1();
+    TypeAt(parcel, 4, 4, "6060");
+    TypeAt(parcel, 5, 4, "2170");
+    ASSERT_NE(Point("N1"), nullptr);
+    TTabula& building = GridAt(Building(), 0, 2);
+    Key(Qt::Key_Insert);
+    TypeAt(building, 0, 2, "N1");
+    building.SetCurPos(5, 2);
+    user.Answer(ModalKind::MessageBox, IDYES);
+    Retype("2180");
+    Key(Qt::Key_Return);
+    ASSERT_NE(Point("N1"), nullptr);
+    ASSERT_EQ(Point("N1")->Y, 2180.0);
+    const size_t asked = Asked();
+    // The building's Y given back replaces a point of the user's: asked.
+    auto undoAll = [&](TCHBase& item, int steps) {
+      GridAt(item, 0, 0);
+      if (&item == &Building()) user.Answer(ModalKind::MessageBox, IDYES);
+      for (int i = 0; i < steps; ++i) Undo();
+    };
+    if (parcelFirst) {
+      undoAll(Parcel(), 4);
+      undoAll(Building(), 3);
+    } else {
+      undoAll(Building(), 3);
+      undoAll(Parcel(), 4);
+    }
+    EXPECT_EQ(Asked(), asked + 1);
+    EXPECT_EQ(Point("N1"), nullptr);
+    EXPECT_EQ(Work().Base.Count, before);
+    EXPECT_EQ(Building().Points, (std::vector<std::string>{"Угол1", "Угол2", "Дом-3", "Дом-4"}));
+    EXPECT_EQ(std::count(Parcel().Points.begin(), Parcel().Points.end(), "N1"), 0);
+  }
   SaveAndReopen();
   EXPECT_EQ(Point("N1"), nullptr);
 }

@@ -631,6 +631,27 @@ TEST_F(GridUndo, ATypedDigitGoesAfterTheShownTextAndF2OpensTheValueWhole) {
   EXPECT_EQ(double(Page().Points[size_t(row)].Distance), 7.659);
 }
 
+// F9 with a direction being typed, on a page whose station has no
+// coordinates: the direction is taken, the computation fails, and the edit
+// goes; the cell shows the value as its column shows it.
+TEST_F(GridUndo, F9EndsTheEditWhenThePageCannotCompute) {
+  TAngle::Mode = 2;
+  ASSERT_GE(Work().Base.DeletePoint("1"), 0);
+  const int row = Row("Угол1");
+  TTabula& grid = GridAt(Page(), 1, row);
+  Page().RefreshWindow();
+  Key(Qt::Key_F2);
+  Key(Qt::Key_End);
+  Type("7");
+  const std::string typed = EditText();
+  Key(Qt::Key_F9);
+  EXPECT_FALSE(Editing());
+  TAngle held;
+  ASSERT_TRUE(held.SetFromString(typed.c_str()));
+  EXPECT_EQ(double(Page().Points[size_t(row)].Direction), double(held));
+  EXPECT_STREQ(grid.GetData(1, row), held.AsString());
+}
+
 // The distance column cut and pasted back, with a row that has no distance:
 // every row gets its own distance back, the empty one stays empty. A copy of
 // three rows pasted one row lower puts each where the copy had it. Once the

@@ -88,6 +88,10 @@ class TTabula : public TWindow {
   // the refusal, which is said again once the running command has
   // returned.
   void CommitEdit();
+  // Ends the running edit as Enter ends it: a changed text goes to the host
+  // (refused aloud when the host cannot read it), and the cell shows the
+  // host's text of its value.
+  void EndEdit();
   // The running edit of cell (col, row) shows `text` as if it had been typed
   // there: it still goes on from the text it began with (or the host wrote
   // since), so Enter reports it as a change. Nothing without such an edit.

@@ -50,6 +50,7 @@ std::string TTabula::EditStartText() const {
 }
 bool TTabula::GivingBack() const { return Grid->Table().GivingBack; }
 void TTabula::CommitEdit() { Grid->HostCommit(); }
+void TTabula::EndEdit() { Grid->Table().EndEdit(); }
 void TTabula::Retype(int col, int row, const char* text) { Grid->Table().Retype(col, row, text ? text : ""); }
 void TTabula::RecordChange(int col, int row) { Grid->Table().RecordChange(col, row); }
 void TTabula::DeleteLine(int row) { Grid->Table().DeleteLine(row); }
