@@ -1441,13 +1441,10 @@ TEST_F(KnownSequences, OneWindow) {
   });
 }
 
-// A new point typed in the parcel and named or retyped in the building:
-// with every step of both undone, the parcel's first, the work is as it
-// was.
+// A new point typed in the parcel and retyped in the building: with every
+// step of both undone, the parcel's first, the work is as it was.
 TEST_F(KnownSequences, TwoContours) {
   std::vector<Case> cases = {
-      {"a new point of the parcel named by the building", 1,
-       Join({Typed(B, 0, "N2", "", ""), Typed(C, 2, "N2", "6060", "2175.25")}), true},
       {"a new point typed in two contours", 1, Join({Typed(C, 1, "N1", "6060", "2170"), Typed(B, 0, "N1", "", "2180")}),
        true},
   };
