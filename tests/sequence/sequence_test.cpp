@@ -103,6 +103,17 @@ struct Step {
   double x = 0, y = 0;             // a point's coordinates
 };
 
+// A step of `code` in `window`.
+Step At(Code code, int window, int a = 0, int b = 0, const std::string& text = "") {
+  Step s;
+  s.code = code;
+  s.window = window;
+  s.a = a;
+  s.b = b;
+  s.text = text;
+  return s;
+}
+
 // The texts a user types into each column.
 const std::vector<std::string> kPageNames = {"1", "2", "П2", "Угол1", "Угол2", "К7-1", "N1", "N2", "7", ""};
 const std::vector<std::string> kPageValues = {"0.5", "1.234567", "27.659", "10.111", "3", "-0.25",
@@ -222,7 +233,8 @@ std::string Disagreement(const model::Expectation& e, model::State got) {
     for (int w = model::Parcel; w <= model::Building; ++w)
       for (auto it = s->waiting[size_t(w)].begin(); it != s->waiting[size_t(w)].end();) {
         const auto& points = s->points[size_t(w)];
-        const bool loose = size_t(it->first) < points.size() && e.looseNames.count(model::Plain(points[size_t(it->first)]));
+        const bool loose =
+            size_t(it->first) < points.size() && e.looseNames.count(model::Plain(points[size_t(it->first)]));
         it = loose ? s->waiting[size_t(w)].erase(it) : std::next(it);
       }
   // Values read from typed texts agree to the last digits of a double.
@@ -920,7 +932,6 @@ class Sequence : public SampleKeys {
         }
       }
       // What the step must have done.
-      if (std::getenv("XSTAT")) std::fprintf(stderr, "STAT %d %d %d\n", int(s.code), expected ? 1 : 0, after != before ? 1 : 0);
       if (expected && !(edit.open && Editing() && (s.code == kEnter || s.code == kTab || s.code == kArrow))) {
         const std::string differs = Disagreement(*expected, now);
         if (!differs.empty()) return failed(i, "the step did not do what it must:" + differs);
@@ -1046,7 +1057,8 @@ class Sequence : public SampleKeys {
       const Snapshot redone = Lines(Take());
       const std::string shownNow = ShownEverywhere(false);
       if (!shownNow.empty()) return failed(i, "after redo " + shownNow);
-      if (redone != after) return failed(i, "redo did not give back the work after the step:" + Difference(after, redone));
+      if (redone != after)
+        return failed(i, "redo did not give back the work after the step:" + Difference(after, redone));
       if (!unexpected.empty()) return failed(i, "");
       redoable[w].clear();
       for (size_t k = chain.size() - 1; k > 0; --k) undoable[w].push_back({chain[k], chain[k - 1]});
@@ -1106,15 +1118,7 @@ class Sequence : public SampleKeys {
     // The keys mostly stay in one window a while.
     int window = int(rng() % 4);
     std::vector<Step> steps;
-    auto add = [&](Code code, int a, int b, const std::string& text) {
-      Step s;
-      s.code = code;
-      s.window = window;
-      s.a = a;
-      s.b = b;
-      s.text = text;
-      steps.push_back(s);
-    };
+    auto add = [&](Code code, int a, int b, const std::string& text) { steps.push_back(At(code, window, a, b, text)); };
     while (int(steps.size()) < count) {
       // Now and then a point typed whole in a contour: its number, X and Y,
       // each committed; or several undos in a row.
@@ -1374,15 +1378,6 @@ TEST_F(Sequence, TheBoundaryCodeKeepsTheNumberWithinItsColumn) {
 // The sequences the issues met, held to the model as the random ones are.
 class KnownSequences : public Sequence {
  protected:
-  static Step At(Code code, int window, int a = 0, int b = 0, const std::string& text = "") {
-    Step s;
-    s.code = code;
-    s.window = window;
-    s.a = a;
-    s.b = b;
-    s.text = text;
-    return s;
-  }
   static Step Base(Code code, const std::string& name, double x, double y) {
     Step s = At(code, model::Parcel, 0, 0, name);
     s.x = x;
