@@ -871,10 +871,16 @@ class Sequence : public SampleKeys {
         if (s.code == kCtrlQ && EditText() != edit.text)
           return failed(i, "Ctrl+Q left the edit with \"" + Utf8(EditText()) + "\" where \"" + Utf8(edit.text) +
                                "\" was typed");
-        // A contour that shows the point is filled again: the edit is taken
-        // first.
+        // A contour that shows a point the base changed is filled again: the
+        // edit is taken first.
         const auto& names = state.points[size_t(w)];
-        if (byBase && (w == model::Parcel || w == model::Building) &&
+        const model::State changed = Take(false);
+        const bool moved = !std::equal(state.base.begin(), state.base.end(), changed.base.begin(), changed.base.end(),
+                                       [](const auto& a, const auto& b) {
+                                         return a.first == b.first && a.second.x == b.second.x &&
+                                                a.second.y == b.second.y && a.second.kind == b.second.kind;
+                                       });
+        if (byBase && moved && (w == model::Parcel || w == model::Building) &&
             std::any_of(names.begin(), names.end(), [&](const std::string& n) { return model::Plain(n) == s.text; }))
           return failed(i, "the refill left the edit open with \"" + Utf8(EditText()) + "\"");
         OpenEdit open = edit;
