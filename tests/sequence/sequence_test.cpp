@@ -1212,7 +1212,7 @@ class Sequence : public SampleKeys {
   static int StepsPerFormat() {
     const char* env = std::getenv("ORVENA_SEQUENCE_STEPS");
 #if defined(__SANITIZE_ADDRESS__)
-    constexpr int kSteps = 120;  // the sanitizer build runs several times slower
+    constexpr int kSteps = 200;  // the sanitizer build runs several times slower
 #else
     constexpr int kSteps = 400;
 #endif
