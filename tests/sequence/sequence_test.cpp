@@ -1,13 +1,23 @@
-// Seeded random sequences of a user's keys in the station page, the parcel
-// and the building of the sample work, driven through the real windows.
-// After every step: the window shows what its item and the base hold; one
-// undo gives the item and the base back exactly as they were before the
-// step, one redo as they were after it; a cut pasted back at once changes
-// nothing. Each sequence ends with the work saved and opened again, which
-// must give the same work. A failing seed is replayed with steps dropped
-// while it still fails, and its shortest sequence is printed.
+// Seeded random sequences of a user's keys in the sample work, with the
+// station page, the parcel, the building and the traverse open together
+// (points shared between them), driven through the real windows, in each
+// of the five angle formats; the user answers the questions yes, no or
+// cancel. After every step:
+// - the work holds what the step must do to it, told by a model of its own
+//   from the work before the step (model.h): a typed text read in its
+//   column's format, each pasted cell its carried value or its line's text,
+//   Ctrl+Q's number with the typed text kept, the base's commands in the
+//   base and in every window that shows the point;
+// - an edit shows what was typed, after the text the cell showed, and F2
+//   opens a value whole;
+// - the windows show what their items and the base hold;
+// - one undo gives the item and the base back exactly as they were before
+//   the step, one redo as they were after it.
+// Each sequence ends with the work saved and opened again, which must give
+// the same work. A failing seed is replayed with steps dropped while it
+// still fails, and its shortest sequence is printed.
 //
-// ORVENA_SEQUENCE_STEPS sets the steps per window kind (a longer run);
+// ORVENA_SEQUENCE_STEPS sets the steps per angle format (a longer run);
 // ORVENA_SEQUENCE_SEED runs that one seed alone; ORVENA_SEQUENCE_TRACE
 // prints every step with what it changed and the table after it.
 #include <gtest/gtest.h>
@@ -17,11 +27,13 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -35,26 +47,28 @@
 #include "contouritems.h"
 #include "datatable.h"
 #include "exchangecmds.h"
+#include "fixedfield.h"
 #include "griditemwnd.h"
+#include "hod.h"
 #include "landobject.h"
 #include "modal.h"
+#include "model.h"
 #include "page.h"
 #include "samplekeys.h"
+#include "workinfo.h"
 
 namespace {
 
 using orvtest::Pump;
+using model::Window;
 
-enum class Window { Page, Parcel, Building };
-
-const char* WindowName(Window w) {
-  switch (w) {
-    case Window::Page: return "station page 1";
-    case Window::Parcel: return "parcel 1";
-    case Window::Building: return "building 1";
-  }
-  return "";
+const char* WindowName(int w) {
+  static const char* const names[] = {"station page 1", "parcel 1", "building 1", "traverse 1"};
+  return names[w];
 }
+
+const char* const kFormats[] = {"Радианы", "Грады", "Градусы ггг.гггг", "Градусы и минуты ггг.ммм",
+                                "Градусы, минуты и секунды ггг.ммсс"};
 
 enum Code {
   kClick,         // a press on cell (b, a)
@@ -76,24 +90,38 @@ enum Code {
   kDeletePoint,   // "Удалить точку..." of the base window
   kAddPoint,      // "Добавить точку" of the base window
   kImportNxy,     // one point of an NXY list
+  kPasteText,     // lines of cells put on the clipboard, Shift+Ins at cell (b, a)
   kCodeCount
 };
 
 struct Step {
   Code code = kEsc;
+  int window = 0;                  // where the keys go, unless an edit is open elsewhere
+  int answer = 0;                  // to the questions: 0 yes, 1 no, 2 cancel
   int a = 0, b = 0, c = 0, d = 0;  // rows, columns, sizes: taken modulo the table's
-  std::string text;                // typed (Windows-1251), or a point number
+  std::string text;                // typed (Windows-1251), a point number, the clipboard's lines
   double x = 0, y = 0;             // a point's coordinates
 };
+
+// A step of `code` in `window`.
+Step At(Code code, int window, int a = 0, int b = 0, const std::string& text = "") {
+  Step s;
+  s.code = code;
+  s.window = window;
+  s.a = a;
+  s.b = b;
+  s.text = text;
+  return s;
+}
 
 // The texts a user types into each column.
 const std::vector<std::string> kPageNames = {"1", "2", "П2", "Угол1", "Угол2", "К7-1", "N1", "N2", "7", ""};
 const std::vector<std::string> kPageValues = {"0.5", "1.234567", "27.659", "10.111", "3", "-0.25",
-                                              "45", "0", "abc", "1,5", ""};
-const std::vector<std::string> kContourNames = {"К7-1", "К7-2", "К7-3", "К7-4", "К7-5", "@К7-5",
-                                                "Дом-1", "Дом-2", "Дом-3", "N1", "N2", ""};
+                                              "45", "0", "abc", "1,5", "359.5959", ""};
+const std::vector<std::string> kContourNames = {"К7-1", "К7-2", "К7-3", "К7-4", "К7-5", "@К7-5", "Дом-1",
+                                                "Дом-2", "Дом-3", "N1", "N2", "Угол1", "Угол2", ""};
 const std::vector<std::string> kCoordinates = {"6060", "6055.5", "2170", "2175.25", "6070.1",
-                                               "2160", "12342120.07", ""};
+                                               "2160", "12342120.07", "7", ""};
 // Coordinates a contour cannot read, and one of nine whole digits below
 // zero.
 const std::vector<std::string> kHardCoordinates = {"abc", "6.05e3", "-123421200.07"};
@@ -103,45 +131,71 @@ std::string Utf8(const std::string& cp1251) { return Cp1251ToUtf8(cp1251); }
 
 std::string Describe(const Step& s) {
   char buf[200];
-  const std::string t = "\"" + Utf8(s.text) + "\"";
+  const std::string t = "\"" + s.text + "\"";
+  std::string out;
   switch (s.code) {
     case kClick: std::snprintf(buf, sizeof buf, "press on row %d column %d", s.a, s.b); break;
-    case kType: return "type " + t;
-    case kRetype: return "F2, Home, Shift+End, type " + t;
-    case kF2: return "F2";
-    case kEsc: return "Esc";
-    case kEnter: return "Enter";
-    case kTab: return "Tab";
-    case kArrow: return std::string("arrow ") + "UDLR"[s.a % 4];
+    case kType: out = "type " + t; break;
+    case kRetype: out = "F2, Home, Shift+End, type " + t; break;
+    case kF2: out = "F2"; break;
+    case kEsc: out = "Esc"; break;
+    case kEnter: out = "Enter"; break;
+    case kTab: out = "Tab"; break;
+    case kArrow: out = std::string("arrow ") + "UDLR"[s.a % 4]; break;
     case kCut:
     case kCopy:
     case kCutPasteBack:
       std::snprintf(buf, sizeof buf, "%s rows %d+%d columns %d+%d",
                     s.code == kCut ? "Shift+Del on" : s.code == kCopy ? "Ctrl+Ins on" : "Shift+Del, Shift+Ins on", s.a,
-                    s.b, s.c, s.d);
+                    s.b % 3, s.c, s.d % 3);
       break;
     case kPaste: std::snprintf(buf, sizeof buf, "Shift+Ins at row %d column %d", s.a, s.b); break;
-    case kCtrlQ: return "Ctrl+Q";
-    case kAltDel: return "Alt+Del";
-    case kUndo: return "Alt+Backspace (undo)";
-    case kRedo: return "Alt+Shift+Backspace (redo)";
-    case kDeletePoint: return "Удалить точку " + t;
+    case kPasteText: std::snprintf(buf, sizeof buf, "Shift+Ins of %s at row %d column %d", t.c_str(), s.a, s.b); break;
+    case kCtrlQ: out = "Ctrl+Q"; break;
+    case kAltDel: out = "Alt+Del"; break;
+    case kUndo: out = "Alt+Backspace (undo)"; break;
+    case kRedo: out = "Alt+Shift+Backspace (redo)"; break;
+    case kDeletePoint: out = "Удалить точку " + t; break;
     case kAddPoint:
     case kImportNxy:
       std::snprintf(buf, sizeof buf, " %s X=%.2f Y=%.2f", t.c_str(), s.x, s.y);
-      return std::string(s.code == kAddPoint ? "Добавить точку" : "NXY import") + buf;
-    default: return "?";
+      out = std::string(s.code == kAddPoint ? "Добавить точку" : "NXY import") + buf;
+      break;
+    default: out = "?";
   }
-  return buf;
+  if (out.empty()) out = buf;
+  static const char* const answers[] = {"", ", answers no", ", answers cancel"};
+  return std::string("in ") + WindowName(s.window) + ": " + out + answers[s.answer];
 }
 
-// The work as the tests compare it: every value exactly, one line a thing.
+// The work as the undo checks compare it: every value exactly, one line a
+// thing.
 using Snapshot = std::vector<std::string>;
 
 std::string Exact(double v) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%a", v);
   return buf;
+}
+
+Snapshot Lines(const model::State& s) {
+  Snapshot out;
+  for (const auto& [station, obs] : s.pages) {
+    out.push_back("page " + station);
+    for (const model::Observation& o : obs)
+      out.push_back("  " + o.name + " | " + Exact(o.direction) + " | " + Exact(o.distance));
+  }
+  for (int w = model::Parcel; w < model::kWindows; ++w) {
+    std::string line = WindowName(w);
+    line += ":";
+    for (const std::string& p : s.points[size_t(w)]) line += " [" + p + "]";
+    out.push_back(line);
+    for (const auto& [row, texts] : s.waiting[size_t(w)])
+      out.push_back(FormatText("  row %d waits X \"", row) + texts[0] + "\" Y \"" + texts[1] + "\"");
+  }
+  for (const auto& [name, p] : s.base)
+    out.push_back("base " + name + " " + Exact(p.x) + " " + Exact(p.y) + " kind " + std::to_string(p.kind));
+  return out;
 }
 
 // The first lines in which two snapshots differ.
@@ -156,29 +210,87 @@ std::string Difference(const Snapshot& want, const Snapshot& got) {
   return out;
 }
 
+// Where the work differs from what the model expects; "" when it agrees.
+std::string Disagreement(const model::Expectation& e, model::State got) {
+  model::State want = e.want;
+  // Rows a key appended at the end are empty.
+  if (e.grows >= 0) {
+    const auto w = Window(e.grows);
+    while (want.Rows(w) < got.Rows(w)) {
+      if (w == model::Page) want.Station("1")->push_back({});
+      else want.points[size_t(w)].emplace_back();
+    }
+  }
+  for (const auto& [w, row] : e.looseRows) {
+    got.waiting[size_t(w)].erase(row);
+    want.waiting[size_t(w)].erase(row);
+    auto& g = got.points[size_t(w)];
+    auto& p = want.points[size_t(w)];
+    if (size_t(row) < g.size() && size_t(row) < p.size() && g[size_t(row)] == model::Plain(p[size_t(row)]))
+      g[size_t(row)] = p[size_t(row)];
+  }
+  for (model::State* s : {&want, &got})
+    for (int w = model::Parcel; w <= model::Building; ++w)
+      for (auto it = s->waiting[size_t(w)].begin(); it != s->waiting[size_t(w)].end();) {
+        const auto& points = s->points[size_t(w)];
+        const bool loose =
+            size_t(it->first) < points.size() && e.looseNames.count(model::Plain(points[size_t(it->first)]));
+        it = loose ? s->waiting[size_t(w)].erase(it) : std::next(it);
+      }
+  // Values read from typed texts agree to the last digits of a double.
+  for (size_t i = 0; i < want.pages.size() && i < got.pages.size(); ++i) {
+    auto& a = want.pages[i].second;
+    auto& b = got.pages[i].second;
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
+      if (model::Same(a[k].direction, b[k].direction)) a[k].direction = b[k].direction;
+      if (model::Same(a[k].distance, b[k].distance)) a[k].distance = b[k].distance;
+    }
+  }
+  for (auto& [name, p] : want.base)
+    if (auto at = got.base.find(name); at != got.base.end()) {
+      if (model::Same(p.x, at->second.x)) p.x = at->second.x;
+      if (model::Same(p.y, at->second.y)) p.y = at->second.y;
+    }
+  const Snapshot a = Lines(want), b = Lines(got);
+  return a == b ? std::string() : Difference(a, b);
+}
+
 class Sequence : public SampleKeys {
  protected:
   void Prepare() override { PrepareMainWindow(); }
 
   // ---------------------------------------------------------------- the user
 
-  // Answers every wait as a user who says yes: the dialogs of the base's
-  // commands and the file of an import get the step's data; closing the
-  // work does not save it.
+  // Answers every wait as the step's user does: the dialogs of the base's
+  // commands and the file of an import get the step's data unless the user
+  // cancels; questions get yes, no or cancel; closing the work does not save
+  // it.
   int Respond(ModalRequest& r) {
     asked.push_back(r.text);
     switch (r.kind) {
-      case ModalKind::MessageBox:
+      case ModalKind::MessageBox: {
         if (closing) return IDNO;
-        return (r.flags & 0xF) == MB_YESNO || (r.flags & 0xF) == MB_YESNOCANCEL ? IDYES : IDOK;
+        const unsigned buttons = r.flags & 0xF;
+        if (buttons != MB_YESNO && buttons != MB_YESNOCANCEL) return IDOK;
+        if (answer_ == 0) return IDYES;
+        declined_ = true;
+        return answer_ == 2 && buttons == MB_YESNOCANCEL ? IDCANCEL : IDNO;
+      }
       case ModalKind::FileOpen:
+        if (answer_ == 2) return IDCANCEL;
         static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(file_);
         return IDOK;
       case ModalKind::InputDialog:
+        if (answer_ == 2) return IDCANCEL;
         static_cast<TDialog*>(r.object)->ControlAs<TEdit>(4090)->SetText(point_.c_str());
         return IDOK;
       case ModalKind::Dialog:
+        if (choosing_) {
+          static_cast<TDialog*>(r.object)->ControlAs<TComboBox>(6101)->SetSelString(kFormats[mode_ - 1]);
+          return IDOK;
+        }
         if (r.resId == 10048) {
+          if (answer_ == 2) return IDCANCEL;
           auto* d = static_cast<TDialog*>(r.object);
           d->ControlAs<TEdit>(4101)->SetText(point_.c_str());
           d->ControlAs<TEdit>(4102)->SetText(FormatText("%.2f", x_).c_str());
@@ -200,12 +312,13 @@ class Sequence : public SampleKeys {
     throw std::runtime_error("no station 1");
   }
   TObject& Object() { return *Work().Objects.Items.at(0); }
-  TWindowsShell& Item(Window w) {
-    if (w == Window::Page) return Page();
-    if (w == Window::Parcel) return *Object().Catalogs.at(0);
-    return *Object().Houses.at(0);
+  TWindowsShell& Item(int w) {
+    if (w == model::Page) return Page();
+    if (w == model::Parcel) return *Object().Catalogs.at(0);
+    if (w == model::Building) return *Object().Houses.at(0);
+    return *Work().Book.Hods.at(0);
   }
-  TTabula* GridOf(Window w) {
+  TTabula* GridOf(int w) {
     auto* win = dynamic_cast<TGridItemWindow*>(Item(w).Window);
     return win ? win->Grid : nullptr;
   }
@@ -216,66 +329,70 @@ class Sequence : public SampleKeys {
     return nullptr;
   }
   bool Editing() { return CellEdit() != nullptr; }
+  std::string EditText() { return Utf8ToCp1251(CellEdit()->text().toStdString()); }
 
-  // The work's values; with `waiting`, also the coordinates typed in a
-  // contour's window for points the base lacks, which wait there for the
-  // rest (they are the window's, not the file's).
-  Snapshot Take(bool waiting = true) {
-    Snapshot s;
+  // The keys go to window `w` from now on, its cursor where it was: the
+  // user brings its frame forward, as a click on it does.
+  void Focus(int w) {
+    Item(w).Show();
+    if (auto* win = dynamic_cast<TGridItemWindow*>(Item(w).Window)) client->ActivateListed(win->Frame());
+    TTabula* grid = GridOf(w);
+    grid->SetFocus();
+    Pump();
+    typingIn_ = grid;
+    window_ = w;
+  }
+
+  // The work's values, and the coordinates typed in a contour's window for
+  // points the base lacks, which wait there for the rest (they are the
+  // window's, not the file's).
+  model::State Take(bool waiting = true) {
+    model::State s;
     for (TPage* p : Work().Book.Pages) {
-      s.push_back("page " + p->StationName);
-      for (const TJournalPagePoint& o : p->Points)
-        s.push_back("  " + std::string(o.Name) + " | " + Exact(o.Direction) + " | " + Exact(o.Distance));
+      std::vector<model::Observation> obs;
+      for (const TJournalPagePoint& o : p->Points) obs.push_back({o.Name, o.Direction, o.Distance});
+      s.pages.emplace_back(p->StationName, obs);
     }
-    for (TObject* o : Work().Objects.Items) {
-      for (TCatalog* c : o->Catalogs) {
-        std::string line = "parcel:";
-        for (const std::string& p : c->Points) line += " [" + p + "]";
-        s.push_back(line);
-      }
-      for (THouse* h : o->Houses) {
-        std::string line = "building:";
-        for (const std::string& p : h->Points) line += " [" + p + "]";
-        s.push_back(line);
+    s.points[model::Parcel] = Object().Catalogs.at(0)->Points;
+    s.points[model::Building] = Object().Houses.at(0)->Points;
+    s.points[model::Traverse] = Work().Book.Hods.at(0)->Points;
+    for (const TDataPoint& p : Work().Base.Copy()) s.base[p.Name] = {p.X, p.Y, p.Kind};
+    if (!waiting) return s;
+    for (int w = model::Parcel; w <= model::Building; ++w) {
+      TTabula* grid = GridOf(w);
+      if (!grid) continue;
+      const auto& points = s.points[size_t(w)];
+      for (size_t row = 0; row < points.size() && int(row) < grid->GetLineNum(); ++row) {
+        const std::string name = model::Plain(points[row]);
+        if (name.empty() || s.base.count(name)) continue;
+        const bool typing = grid == typingIn_ && Editing() && grid->GetY() == int(row);
+        const std::string x = typing && grid->GetX() == 4 ? grid->EditStartText() : grid->GetData(4, int(row));
+        const std::string y = typing && grid->GetX() == 5 ? grid->EditStartText() : grid->GetData(5, int(row));
+        if (!x.empty() || !y.empty()) s.waiting[size_t(w)][int(row)] = {x, y};
       }
     }
-    if (waiting && window_ != Window::Page)
-      if (TTabula* grid = GridOf(window_)) {
-        const auto& points = static_cast<TCHBase&>(Item(window_)).Points;
-        for (size_t row = 0; row < points.size() && int(row) < grid->GetLineNum(); ++row) {
-          std::string name = points[row];
-          if (!name.empty() && name[0] == '@') name.erase(0, 1);
-          if (name.empty() || Work().Base.FindPoint(name.c_str()) >= 0) continue;
-          const bool typing = Editing() && grid->GetY() == int(row);
-          const std::string x = typing && grid->GetX() == 4 ? grid->EditStartText() : grid->GetData(4, int(row));
-          const std::string y = typing && grid->GetX() == 5 ? grid->EditStartText() : grid->GetData(5, int(row));
-          if (!x.empty() || !y.empty()) s.push_back("waiting " + name + " X \"" + x + "\" Y \"" + y + "\"");
-        }
-      }
-    for (const TDataPoint& p : Work().Base.Copy())
-      s.push_back("base " + std::string(p.Name) + " " + Exact(p.X) + " " + Exact(p.Y) + " kind " +
-                  std::to_string(p.Kind));
     return s;
   }
 
-  // ---------------------------------------------------------------- the oracle
+  // ---------------------------------------------------------------- the windows
 
   // What the window shows against what its item and the base hold; "" when
-  // they agree. The cell being typed shows what is typed.
-  std::string Shown(Window w) {
+  // they agree. The cell being typed shows what is typed. `computed`: a
+  // contour's computed columns too.
+  std::string Shown(int w, bool computed) {
     TTabula* grid = GridOf(w);
     if (!grid) return "the window is gone";
-    const bool editing = Editing();
+    const bool editing = grid == typingIn_ && Editing();
     auto skip = [&](int col, int row) { return editing && grid->GetX() == col && grid->GetY() == row; };
     std::string out;
     auto cell = [&](int col, int row, const std::string& want) {
       if (skip(col, row)) return;
       const char* got = grid->GetData(col, row);
       if (want != (got ? got : ""))
-        out += FormatText("cell (%d, %d) shows \"", col, row) + Utf8(got ? got : "") + "\", the work holds \"" +
-               Utf8(want) + "\"; ";
+        out += FormatText("%s cell (%d, %d) shows \"", WindowName(w), col, row) + Utf8(got ? got : "") +
+               "\", the work holds \"" + Utf8(want) + "\"; ";
     };
-    if (w == Window::Page) {
+    if (w == model::Page) {
       const auto& points = Page().Points;
       if (grid->GetLineNum() != std::max<int>(int(points.size()), 1))
         return FormatText("%d rows shown for %d observations", grid->GetLineNum(), int(points.size()));
@@ -289,14 +406,20 @@ class Sequence : public SampleKeys {
       }
       return out;
     }
+    if (w == model::Traverse) {
+      const auto& points = static_cast<THod&>(Item(w)).Points;
+      if (grid->GetLineNum() != std::max<int>(int(points.size()), 1))
+        return FormatText("%d rows shown for %d traverse points", grid->GetLineNum(), int(points.size()));
+      for (size_t i = 0; i < points.size(); ++i) cell(0, int(i), points[i]);
+      return out;
+    }
     TCHBase& contour = static_cast<TCHBase&>(Item(w));
     if (grid->GetLineNum() != std::max<int>(int(contour.Points.size()), 1))
       return FormatText("%d rows shown for %d points", grid->GetLineNum(), int(contour.Points.size()));
     for (size_t i = 0; i < contour.Points.size(); ++i) {
       const int row = int(i);
       cell(0, row, contour.Points[i]);
-      std::string name = contour.Points[i];
-      if (!name.empty() && name[0] == '@') name.erase(0, 1);
+      const std::string name = model::Plain(contour.Points[i]);
       const int at = name.empty() ? -1 : Work().Base.FindPoint(name.c_str());
       if (at >= 0) {
         const TDataPoint p = Work().Base.Points[at];
@@ -307,7 +430,7 @@ class Sequence : public SampleKeys {
         cell(5, row, "");
       }
     }
-    if (!out.empty() || editing) return out;
+    if (!out.empty() || editing || !computed) return out;
     // The computed columns, the area and the status bar are those of the
     // contour as it stands: computing it again changes nothing shown.
     std::vector<std::string> before;
@@ -315,7 +438,7 @@ class Sequence : public SampleKeys {
       for (int col = 0; col < 6; ++col) before.emplace_back(grid->GetData(col, row));
     const std::string status = statusBar->GetText();
     const double area = contour.Area;
-    const int computed = contour.Computed;
+    const int wasComputed = contour.Computed;
     const int x = grid->GetX(), y = grid->GetY();
     contour.ComputeAsTyped();
     Pump();
@@ -326,30 +449,247 @@ class Sequence : public SampleKeys {
         if (k < before.size() && before[k] != grid->GetData(col, row))
           out += FormatText("cell (%d, %d) showed \"", col, row) + Utf8(before[k]) + "\", the contour computes \"" +
                  Utf8(grid->GetData(col, row)) + "\"; ";
-    if (computed != contour.Computed || (computed && area != contour.Area))
-      out += FormatText("the area was %.2f (computed %d), the contour computes %.2f (computed %d); ", area, computed,
+    if (wasComputed != contour.Computed || (wasComputed && area != contour.Area))
+      out += FormatText("the area was %.2f (computed %d), the contour computes %.2f (computed %d); ", area, wasComputed,
                         contour.Area, contour.Computed);
-    if (status.rfind("Площадь контура", 0) == 0 && status != statusBar->GetText())
+    if (w == window_ && status.rfind("Площадь контура", 0) == 0 && status != statusBar->GetText())
       out += "the status bar said \"" + Utf8(status) + "\", the contour says \"" + Utf8(statusBar->GetText()) + "\"; ";
     return out;
+  }
+  // Every window; the computed columns of the window typed in, or of all
+  // after the base changed.
+  std::string ShownEverywhere(bool all) {
+    std::string out;
+    for (int w = 0; w < model::kWindows; ++w) out += Shown(w, all || w == window_);
+    return out;
+  }
+
+  // ---------------------------------------------------------------- the model
+
+  // What the clipboard carries after a copy of rectangle (c1..c2, r1..r2)
+  // of window `w`: a coordinate of the base or a measurement as its number,
+  // anything else as the text the cell shows.
+  model::Clip Carry(int w, const model::State& s, int c1, int r1, int c2, int r2) {
+    model::Clip clip;
+    clip.known = true;
+    clip.from = Window(w);
+    clip.col = c1;
+    TTabula& grid = *GridOf(w);
+    for (int r = r1; r <= r2; ++r) {
+      std::vector<model::Carried> line;
+      for (int c = c1; c <= c2; ++c) {
+        model::Carried v;
+        v.text = grid.GetData(c, r);
+        if (w == model::Page && (c == 1 || c == 2)) {
+          const model::Observation& o = (*const_cast<model::State&>(s).Station("1"))[size_t(r)];
+          v.value = c == 1 ? o.direction : o.distance;
+          v.number = v.value != NoValue;
+        } else if ((w == model::Parcel || w == model::Building) && (c == 4 || c == 5)) {
+          auto at = s.base.find(model::Plain(s.points[size_t(w)][size_t(r)]));
+          if (at != s.base.end()) {
+            v.number = true;
+            v.value = c == 4 ? at->second.x : at->second.y;
+          } else if (auto wt = s.waiting[size_t(w)].find(r); wt != s.waiting[size_t(w)].end()) {
+            v.text = wt->second[c == 4 ? 0 : 1];
+          }
+        }
+        line.push_back(v);
+      }
+      clip.cells.push_back(line);
+    }
+    return clip;
+  }
+
+  // The lines of a text on the clipboard: each cell a text.
+  static model::Clip Lined(const std::string& text) {
+    model::Clip clip{true, true, model::Page, 0, {}};
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty()) continue;  // a run of line breaks is one
+      std::vector<model::Carried> cells;
+      std::istringstream fields(line);
+      for (std::string field; std::getline(fields, field, '\t');) cells.push_back({false, NoValue, field});
+      if (line.back() == '\t') cells.push_back({});
+      clip.cells.push_back(cells);
+    }
+    return clip;
+  }
+
+  // An edit as the step finds it.
+  struct OpenEdit {
+    bool open = false, changed = false;
+    int col = 0, row = 0;
+    std::string text, start;
+  };
+  OpenEdit EditBefore() {
+    OpenEdit e;
+    if (!Editing()) return e;
+    e.open = true;
+    e.col = typingIn_->GetX();
+    e.row = typingIn_->GetY();
+    e.text = EditText();
+    e.start = typingIn_->EditStartText();
+    e.changed = typingIn_->IsModifyCurrentCell() && e.text != e.start;
+    return e;
+  }
+
+  // The edit's text after characters typed on `start`: a character the
+  // column cannot take more of is lost.
+  static std::string Typed(std::string start, const std::string& chars, size_t width) {
+    for (char c : chars)
+      if (start.size() < width) start += c;
+    return start;
+  }
+
+  // What the step must do to the work, or nothing where the model cannot
+  // tell (the work then goes on from what the program made of it).
+  std::optional<model::Expectation> Expect(const model::State& before, const Step& s, const OpenEdit& edit) {
+    model::Expectation e;
+    e.want = before;
+    const auto w = Window(window_);
+    TTabula& grid = *GridOf(window_);
+    const int row = grid.GetY(), rows = grid.GetLineNum();
+    const int answer = s.answer;
+    // A key that ends an open edit takes its text first.
+    auto commit = [&]() { return !edit.changed || model_.Commit(e, w, edit.col, edit.row, edit.text, answer); };
+    switch (s.code) {
+      case kType:
+      case kRetype:
+      case kF2:
+      case kEsc:
+      case kCopy:
+        return e;
+      case kClick:
+        if (edit.open) return e;
+        return e;
+      case kEnter:
+      case kTab:
+      case kArrow: {
+        if (s.code == kArrow && edit.open && s.a % 4 >= 2) return std::nullopt;  // the caret's keys
+        if (row == rows - 1) e.grows = window_;
+        if (s.code == kArrow && s.a % 4 == 0 && row == 0) return e;  // the edit stays open
+        if (!commit()) return std::nullopt;
+        return e;
+      }
+      case kCutPasteBack:
+        return e;
+      case kPaste:
+      case kPasteText:
+        if (edit.open) return e;  // the edit's own then
+        if (!model_.Paste(e, clip_, w, s.b % 6, s.a % rows, answer)) return std::nullopt;
+        return e;
+      case kCtrlQ:
+        // The number being typed, or a typed coordinate for the new number.
+        if (!model_.AddCode(e, w, row, edit.open && (edit.col == 0 || edit.changed), edit.col,
+                            edit.changed ? edit.text : edit.start, answer))
+          return std::nullopt;
+        return e;
+      case kAltDel:
+        if (edit.open) return std::nullopt;
+        if (!model_.DeleteRow(e, w, row)) return std::nullopt;
+        return e;
+      case kDeletePoint:
+      case kAddPoint:
+      case kImportNxy: {
+        // The refill of the windows takes an open edit's text first.
+        if (!commit()) return std::nullopt;
+        if (answer == 2) return e;
+        if (s.code != kDeletePoint) {
+          model_.Give(e, s.text, s.x, s.y, answer);
+          return e;
+        }
+        if (!model_.Delete(e, s.text)) return e;
+        // The rows naming it show what waits for it in their window: what was
+        // typed there and not taken back.
+        for (int c = model::Parcel; c <= model::Building; ++c)
+          for (size_t r = 0; r < e.want.points[size_t(c)].size(); ++r) {
+            if (model::Plain(e.want.points[size_t(c)][r]) != s.text) continue;
+            auto waits = held_[size_t(c)].texts.find(s.text);
+            if (!held_[size_t(c)].known || edit.changed) e.looseRows.insert({c, int(r)});
+            else if (waits != held_[size_t(c)].texts.end()) e.want.waiting[size_t(c)][int(r)] = waits->second;
+          }
+        return e;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+
+  // An edit opened by F2 shows the value whole: read in its column's
+  // format it is the value held (a direction less whole turns, as it
+  // shows), in no more than 15 significant digits and no zeros after them
+  // beyond those the cell showed.
+  std::string WholeText(const model::State& s, const std::string& shown) {
+    if (!Editing()) return "";
+    const auto w = Window(window_);
+    const int col = typingIn_->GetX(), row = typingIn_->GetY();
+    const std::string text = EditText();
+    double held = NoValue;
+    if (w == model::Page && (col == 1 || col == 2)) {
+      const model::Observation& o = (*const_cast<model::State&>(s).Station("1"))[size_t(row)];
+      held = col == 1 ? o.direction : o.distance;
+    } else if ((w == model::Parcel || w == model::Building) && (col == 4 || col == 5)) {
+      auto at = s.base.find(model::Plain(s.points[size_t(w)][size_t(row)]));
+      if (at == s.base.end()) return text == typingIn_->EditStartText() ? "" : "F2 opened \"" + Utf8(text) + "\"";
+      held = col == 4 ? at->second.x : at->second.y;
+    } else {
+      return "";
+    }
+    if (held == NoValue) return text.empty() ? "" : "F2 on no value opened \"" + Utf8(text) + "\"";
+    double read = NoValue;
+    const model::Reading r = col == 1 && w == model::Page ? model::Angle(text, model_.mode, read)
+                                                          : model::Number(text, read);
+    // Significant digits: from the first one not a zero.
+    size_t digits = 0;
+    bool significant = false;
+    for (char c : text) {
+      significant = significant || (c >= '1' && c <= '9');
+      digits += significant && c >= '0' && c <= '9';
+    }
+    const bool trailing = text.find('.') != std::string::npos && text.back() == '0' && text != shown;
+    const bool angle = w == model::Page && col == 1;
+    const double off = angle ? std::remainder(read - held, 2 * 3.14159265358979323846) : read - held;
+    if (r != model::Reading::Read || std::fabs(off) > 1e-13 * std::max(1.0, std::fabs(held)) || digits > 15 ||
+        trailing)
+      return FormatText("F2 on %s cell (%d, %d) holding %.17g opened \"", WindowName(window_), col, row, held) +
+             Utf8(text) + "\"";
+    return "";
   }
 
   // ---------------------------------------------------------------- the steps
 
-  void Select(TTabula& grid, const Step& s) {
+  void Select(TTabula& grid, const Step& s, int& c1, int& r1, int& c2, int& r2) {
     const int rows = grid.GetLineNum();
-    const int r1 = s.a % rows, r2 = std::min(rows - 1, r1 + s.b % 3);
-    const int c1 = s.c % 6, c2 = std::min(5, c1 + s.d % 3);
+    r1 = s.a % rows;
+    r2 = std::min(rows - 1, r1 + s.b % 3);
+    c1 = s.c % 6;
+    c2 = std::min(5, c1 + s.d % 3);
     grid.SetCurPos(c1, r1);
     grid.SelectSomeCell(TPoint(c1, r1), TPoint(c2, r2));
     Pump();
   }
-  void UndoKey() { Key(Qt::Key_Backspace, Qt::AltModifier); }
-  void RedoKey() { Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier); }
+  // The program's boxes give the keys back to the grid they came from; the
+  // boxes of this test answer without a window, and the keys are given back
+  // here.
+  void KeysBack() {
+    if (!Editing()) {
+      typingIn_->SetFocus();
+      Pump();
+    }
+  }
+  void UndoKey() {
+    KeysBack();
+    Key(Qt::Key_Backspace, Qt::AltModifier);
+  }
+  void RedoKey() {
+    KeysBack();
+    Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
+  }
 
-  // Does the step; false when the step itself found a fault (`fault`).
-  void Do(Window w, const Step& s, std::string& fault) {
-    TTabula& grid = *GridOf(w);
+  // Does the step; a fault the step itself shows goes to `fault`.
+  void Do(const Step& s, const model::State& before, std::string& fault) {
+    TTabula& grid = *GridOf(window_);
     const int rows = grid.GetLineNum();
     switch (s.code) {
       case kClick:
@@ -375,32 +715,30 @@ class Sequence : public SampleKeys {
       }
       case kCut:
       case kCopy:
+      case kCutPasteBack: {
         if (Editing()) break;  // the keys are the edit's then
-        Select(grid, s);
-        if (s.code == kCut) Key(Qt::Key_Delete, Qt::ShiftModifier);
-        else Key(Qt::Key_Insert, Qt::ControlModifier);
+        int c1, r1, c2, r2;
+        Select(grid, s, c1, r1, c2, r2);
+        clip_ = Carry(window_, before, c1, r1, c2, r2);
+        if (s.code == kCopy) {
+          Key(Qt::Key_Insert, Qt::ControlModifier);
+          break;
+        }
+        Key(Qt::Key_Delete, Qt::ShiftModifier);
+        if (s.code == kCut) break;
+        grid.SetCurPos(c1, r1);
+        Key(Qt::Key_Insert, Qt::ShiftModifier);
         break;
+      }
       case kPaste:
+      case kPasteText:
         if (Editing()) break;
+        if (s.code == kPasteText) ClipboardSetText(s.text.c_str());
         grid.SetCurPos(s.b % 6, s.a % rows);
         Key(Qt::Key_Insert, Qt::ShiftModifier);
         break;
-      case kCutPasteBack: {
-        if (Editing()) break;
-        Select(grid, s);
-        const int col = grid.GetX(), row = grid.GetY();
-        const Snapshot before = Take();
-        Key(Qt::Key_Delete, Qt::ShiftModifier);
-        grid.SetCurPos(col, row);
-        Key(Qt::Key_Insert, Qt::ShiftModifier);
-        const Snapshot after = Take();
-        if (after != before) fault += "the cut pasted back changed the work:" + Difference(before, after) + "\n";
-        break;
-      }
       case kCtrlQ: Key(Qt::Key_Q, Qt::ControlModifier); break;
-      case kAltDel:
-        Key(Qt::Key_Delete, Qt::AltModifier);
-        break;
+      case kAltDel: Key(Qt::Key_Delete, Qt::AltModifier); break;
       case kUndo: UndoKey(); break;
       case kRedo: RedoKey(); break;
       case kDeletePoint:
@@ -426,24 +764,37 @@ class Sequence : public SampleKeys {
       }
       default: break;
     }
+    (void)fault;
   }
-
-  // Whether one undo is the step's own: the base's commands are not the
-  // grid's to undo, and undo and redo are checked by what they give back.
-  static bool GridStep(Code c) { return c != kDeletePoint && c != kAddPoint && c != kImportNxy && c != kUndo && c != kRedo; }
 
   // ---------------------------------------------------------------- a run
 
-  void Reset(Window w) {
+  void Reset() {
     closing = true;
     if (client->IsWorkOpen()) client->RouteCommand(24339);
     closing = false;
     std::filesystem::copy_file(ORVENA_SAMPLE, Path("sample.jrn"), std::filesystem::copy_options::overwrite_existing);
     TAngle::Mode = 1;
     ClipboardSetText("");
+    clip_ = {};
     file_ = Path("sample.jrn");
     client->RouteCommand(24332);
-    GridAt(Item(w), 0, 0);
+    if (!client->IsWorkOpen()) return;
+    choosing_ = true;
+    client->RouteCommand(147);
+    choosing_ = false;
+    model_.mode = TAngle::Mode;
+    model_.waits = [this](model::Window w, const std::string& name) -> std::optional<std::array<std::string, 2>> {
+      const Held& h = held_[size_t(w)];
+      if (!h.known) return std::nullopt;
+      auto at = h.texts.find(name);
+      return at == h.texts.end() ? std::array<std::string, 2>{} : at->second;
+    };
+    model_.code = FieldText(WorkInfo.BoundaryCode, sizeof WorkInfo.BoundaryCode);
+    for (int w = model::kWindows - 1; w >= 0; --w) {
+      Focus(w);
+      GridOf(w)->SetCurPos(0, 0);
+    }
   }
 
   struct Failure {
@@ -451,70 +802,185 @@ class Sequence : public SampleKeys {
     std::string what;
   };
 
-  // Runs `steps` on a fresh copy of the sample; the first fault, or none.
-  std::optional<Failure> Run(Window w, const std::vector<Step>& steps) {
+  // Runs `steps` on a fresh copy of the sample in angle format `mode`; the
+  // first fault, or none.
+  std::optional<Failure> Run(int mode, const std::vector<Step>& steps) {
     ModalAnswer previous = SetModalScript([this](ModalRequest& r) { return Respond(r); });
     struct Restore {
       ModalAnswer& previous;
       ~Restore() { SetModalScript(std::move(previous)); }
     } restore{previous};
     unexpected.clear();
-    window_ = w;
-    Reset(w);
-    if (!client->IsWorkOpen() || !GridOf(w)) return Failure{0, "the sample did not open"};
+    mode_ = mode;
+    answer_ = 0;
+    Reset();
+    if (!client->IsWorkOpen() || TAngle::Mode != mode) return Failure{0, "the sample did not open in its format"};
     auto failed = [&](size_t i, const std::string& what) {
       return std::optional<Failure>(Failure{i, what + (unexpected.empty() ? "" : " (" + unexpected + ")")});
     };
-    // The changes the grid's undo and redo stacks hold, as far as they are
-    // known: each gives back `prev` from `next` on undo, and `next` on redo.
-    // A step whose records cannot be told (the base's commands, a commit
-    // that changed no value) forgets them.
+    // The changes each window's undo and redo stacks hold, as far as they
+    // are known: each gives back `prev` from `next` on undo, and `next` on
+    // redo. A step whose records cannot be told (the base's commands, a
+    // commit that changed no value) forgets them.
     struct Change {
       Snapshot prev, next;
     };
-    std::vector<Change> undoable, redoable;
+    std::vector<Change> undoable[model::kWindows], redoable[model::kWindows];
     auto forget = [&] {
-      undoable.clear();
-      redoable.clear();
+      for (int w = 0; w < model::kWindows; ++w) {
+        undoable[w].clear();
+        redoable[w].clear();
+      }
     };
     // The points a command of the base put there or moved last: no undo in
     // a window takes them out of the base.
     std::set<std::string> given;
+    // The text the open edit must show, where the model knows it.
+    std::optional<std::string> typing;
+    held_ = {};
+    declined_ = false;
+    asked.clear();
+    const Snapshot start = Lines(Take());
     for (size_t i = 0; i < steps.size(); ++i) {
       const Step& s = steps[i];
-      const Snapshot before = Take();
-      // An edit open with its text changed is a step of its own for undo.
-      const bool editingBefore = Editing();
-      const bool typedBefore = editingBefore && typingIn_->IsModifyCurrentCell() &&
-                               Utf8ToCp1251(CellEdit()->text().toStdString()) != typingIn_->EditStartText();
+      // The user comes back to the window after the base's commands, as
+      // to any other.
+      if (!Editing()) {
+        if (s.window != window_) typing.reset();
+        Focus(s.window);
+      }
+      answer_ = s.answer;
+      const model::State state = Take();
+      const Snapshot before = Lines(state);
+      const OpenEdit edit = EditBefore();
+      const int w = window_;
+      TTabula& grid = *GridOf(w);
+      const int col = grid.GetX(), row = grid.GetY();
+      const std::string shown = grid.GetData(col, row);
+      if (s.code == kPasteText && !edit.open) clip_ = Lined(s.text);
+      std::optional<model::Expectation> expected = Expect(state, s, edit);
       std::string fault;
-      Do(w, s, fault);
+      const size_t questions = asked.size();
+      Do(s, state, fault);
+      // A window that does not show the point keeps its edit open through
+      // the base's commands; a coordinate or measurement being typed stays
+      // in its edit through Ctrl+Q, for the new number.
+      const bool kept = edit.changed && Editing() && typingIn_->GetX() == edit.col && typingIn_->GetY() == edit.row;
+      const bool byBase = s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy;
+      if (kept && (byBase || (s.code == kCtrlQ && edit.col != 0))) {
+        if (s.code == kCtrlQ && EditText() != edit.text)
+          return failed(i, "Ctrl+Q left the edit with \"" + Utf8(EditText()) + "\" where \"" + Utf8(edit.text) +
+                               "\" was typed");
+        // A contour that shows a point the base changed is filled again: the
+        // edit is taken first.
+        const auto& names = state.points[size_t(w)];
+        const model::State changed = Take(false);
+        const bool moved = !std::equal(state.base.begin(), state.base.end(), changed.base.begin(), changed.base.end(),
+                                       [](const auto& a, const auto& b) {
+                                         return a.first == b.first && a.second.x == b.second.x &&
+                                                a.second.y == b.second.y && a.second.kind == b.second.kind;
+                                       });
+        if (byBase && moved && (w == model::Parcel || w == model::Building) &&
+            std::any_of(names.begin(), names.end(), [&](const std::string& n) { return model::Plain(n) == s.text; }))
+          return failed(i, "the refill left the edit open with \"" + Utf8(EditText()) + "\"");
+        OpenEdit open = edit;
+        open.changed = false;
+        expected = Expect(state, s, open);
+      }
+      answer_ = 0;
       if (!GridOf(w)) return failed(i, "the window closed");
       if (!fault.empty()) return failed(i, fault);
-      std::string shown = Shown(w);
-      if (!shown.empty()) return failed(i, "after the step " + shown);
+      // The edit's text: a character typed goes after what the cell showed,
+      // or after what is typed so far; a retyped cell holds the new text.
+      const bool editable = model::Editable(Window(w), col);
+      if (s.code == kType || s.code == kRetype) {
+        const size_t width = model::TypedWidth(Window(w), col);
+        if (!edit.open) typing = s.code == kType ? shown : "";
+        else if (s.code == kRetype) typing = "";
+        if (s.code == kRetype && s.text.empty()) typing.reset();  // the selection stays
+        if (typing) typing = Typed(*typing, s.text, width);
+        if (!editable && !edit.open) {
+          // Home has taken the cursor from the read-only column before the
+          // characters of a retype.
+          if (s.code == kType && Editing()) return failed(i, FormatText("an edit opened on read-only column %d", col));
+          typing.reset();
+        } else if (typing && s.text.empty() && s.code == kType && !edit.open) {
+          typing.reset();  // nothing typed opens nothing
+        } else if (typing && (!Editing() || EditText() != *typing)) {
+          return failed(i, "the edit shows \"" + (Editing() ? Utf8(EditText()) : std::string("(closed)")) +
+                               "\" where the keys typed \"" + Utf8(*typing) + "\" (the cell showed \"" + Utf8(shown) +
+                               "\")");
+        }
+      } else if (s.code == kF2 && !edit.open && editable) {
+        const std::string whole = WholeText(state, shown);
+        if (!whole.empty()) return failed(i, whole);
+        typing = Editing() ? std::optional<std::string>(EditText()) : std::nullopt;
+      } else if (s.code != kEsc && s.code != kCtrlQ && s.code != kUndo && s.code != kRedo) {
+        if (s.code == kArrow && (s.a % 4 >= 2) && edit.open) typing.reset();
+      } else {
+        typing.reset();
+      }
+      if (!Editing()) typing.reset();
+      const std::string wrong =
+          ShownEverywhere(s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy);
+      if (!wrong.empty()) return failed(i, "after the step " + wrong);
       if (!unexpected.empty()) return failed(i, "");
-      const Snapshot after = Take();
+      const model::State now = Take();
+      const Snapshot after = Lines(now);
       if (std::getenv("ORVENA_SEQUENCE_TRACE")) {
-        std::printf("%zu. %s%s\n   status \"%s\"\n", i + 1, Describe(s).c_str(),
+        std::printf("%zu. %s%s\n   status \"%s\"\n", i + 1, Utf8(Describe(s)).c_str(),
                     after == before ? "" : Difference(before, after).c_str(), Utf8(statusBar->GetText()).c_str());
-        TTabula& g = *GridOf(w);
+        TTabula& g = *GridOf(window_);
         for (int r = 0; r < g.GetLineNum(); ++r) {
           std::printf("   ");
           for (int c = 0; c < 6; ++c) std::printf("| %s ", Utf8(g.GetData(c, r)).c_str());
           std::printf("\n");
         }
       }
-      if (s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy) {
+      // What the step must have done.
+      if (expected && !(edit.open && Editing() && (s.code == kEnter || s.code == kTab || s.code == kArrow))) {
+        const std::string differs = Disagreement(*expected, now);
+        if (!differs.empty()) return failed(i, "the step did not do what it must:" + differs);
+      }
+      if (expected && expected->refused) {
+        forget();
+        held_[size_t(w)].Lose();
+      }
+      const bool base = s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy;
+      const Waits heldBefore = held_[size_t(w)].texts;
+      // Undo and redo give back what waited before and after their step.
+      if ((s.code == kUndo || s.code == kRedo) && !(edit.open && edit.changed && s.code == kUndo)) {
+        Held& h = held_[size_t(w)];
+        auto& from = s.code == kUndo ? h.undo : h.redo;
+        auto& to = s.code == kUndo ? h.redo : h.undo;
+        if (edit.open || from.empty() || (s.answer != 0 && asked.size() > questions)) {
+          h.known = false;
+          h.Lose();
+        } else {
+          h.texts = s.code == kUndo ? from.back().first : from.back().second;
+          to.push_back(from.back());
+          from.pop_back();
+        }
+      }
+      for (int c = model::Parcel; c <= model::Building; ++c) SeeHeld(c, state, now, !base && c == w);
+      // A refill that took an open edit's text made an undo step of its own.
+      if (base && edit.changed && !Editing()) held_[size_t(w)].Lose();
+      if (base) {
         forget();
         if (s.code == kDeletePoint) given.erase(s.text);
         else if (Work().Base.FindPoint(s.text.c_str()) >= 0) given.insert(s.text);
         continue;
       }
+      const bool typedBefore = edit.open && edit.changed;
       if (s.code == kUndo || s.code == kRedo) {
         for (const std::string& name : given)
           if (Work().Base.FindPoint(name.c_str()) < 0)
             return failed(i, "the point " + Utf8(name) + " that a command of the base gave left the base");
+        // The user who says no to putting a point back keeps it where it is.
+        if (s.answer != 0 && asked.size() > questions) {
+          forget();
+          continue;
+        }
         if (typedBefore) {
           // Undo takes back the typing alone; redo commits it first.
           if (s.code == kUndo && after != before)
@@ -522,9 +988,13 @@ class Sequence : public SampleKeys {
           forget();
           continue;
         }
-        std::vector<Change>& from = s.code == kUndo ? undoable : redoable;
-        std::vector<Change>& to = s.code == kUndo ? redoable : undoable;
-        if (from.empty()) continue;
+        std::vector<Change>& from = s.code == kUndo ? undoable[w] : redoable[w];
+        std::vector<Change>& to = s.code == kUndo ? redoable[w] : undoable[w];
+        // A record not known here went over to the other stack.
+        if (from.empty()) {
+          forget();
+          continue;
+        }
         const Change c = from.back();
         const Snapshot& was = s.code == kUndo ? c.next : c.prev;
         const Snapshot& want = s.code == kUndo ? c.prev : c.next;
@@ -544,14 +1014,24 @@ class Sequence : public SampleKeys {
         // have made one that changes nothing.
         const bool quiet = s.code == kCopy || s.code == kF2 || s.code == kEsc || s.code == kType ||
                            s.code == kRetype ||
-                           (!editingBefore && (s.code == kClick || s.code == kArrow || s.code == kTab || s.code == kEnter));
-        if (!quiet) forget();
+                           (!edit.open && (s.code == kClick || s.code == kArrow || s.code == kTab || s.code == kEnter));
+        if (!quiet) {
+          forget();
+          held_[size_t(w)].Lose();
+        }
         continue;
       }
       if (Editing()) {
         forget();
+        held_[size_t(w)].Lose();
         continue;
       }
+      // Any other window's records may name the points this step moved.
+      for (int other = 0; other < model::kWindows; ++other)
+        if (other != w) {
+          undoable[other].clear();
+          redoable[other].clear();
+        }
       for (auto it = given.begin(); it != given.end();) {
         const int at = Work().Base.FindPoint(it->c_str());
         const std::string line = at < 0 ? "" : "base " + *it + " ";
@@ -563,15 +1043,15 @@ class Sequence : public SampleKeys {
       }
       // One undo gives back the work before the step (a key that also
       // appended a row made two steps of the grid's), redo the work after it.
-      TTabula& grid = *GridOf(w);
-      const int col = grid.GetX(), row = grid.GetY();
+      TTabula& g = *GridOf(w);
+      const int c0 = g.GetX(), r0 = g.GetY();
       std::vector<Snapshot> chain = {after};
       while (chain.size() < 3 && chain.back() != before) {
         UndoKey();
-        chain.push_back(Take());
+        chain.push_back(Lines(Take()));
         if (!GridOf(w)) return failed(i, "the window closed on undo");
-        shown = Shown(w);
-        if (!shown.empty()) return failed(i, "after undo " + shown);
+        const std::string shownNow = ShownEverywhere(false);
+        if (!shownNow.empty()) return failed(i, "after undo " + shownNow);
       }
       if (chain.back() != before) {
         std::string what = "undo did not give back the work before the step:";
@@ -580,27 +1060,53 @@ class Sequence : public SampleKeys {
         return failed(i, what);
       }
       for (size_t k = 1; k < chain.size(); ++k) RedoKey();
-      const Snapshot redone = Take();
-      shown = Shown(w);
-      if (!shown.empty()) return failed(i, "after redo " + shown);
-      if (redone != after) return failed(i, "redo did not give back the work after the step:" + Difference(after, redone));
+      const Snapshot redone = Lines(Take());
+      const std::string shownNow = ShownEverywhere(false);
+      if (!shownNow.empty()) return failed(i, "after redo " + shownNow);
+      if (redone != after)
+        return failed(i, "redo did not give back the work after the step:" + Difference(after, redone));
       if (!unexpected.empty()) return failed(i, "");
-      redoable.clear();
-      for (size_t k = chain.size() - 1; k > 0; --k) undoable.push_back({chain[k], chain[k - 1]});
-      GridOf(w)->SetCurPos(col, row);
+      redoable[w].clear();
+      for (size_t k = chain.size() - 1; k > 0; --k) undoable[w].push_back({chain[k], chain[k - 1]});
+      // A step the grid made two of (a row appended) is not told apart.
+      Held& h = held_[size_t(w)];
+      h.redo.clear();
+      if (chain.size() == 2) h.undo.push_back({heldBefore, h.texts});
+      else h.Lose();
+      GridOf(w)->SetCurPos(c0, r0);
       Pump();
     }
-    // Saved and opened again, the work is the same.
     if (Editing()) Key(Qt::Key_Escape);
+    // With every step of every window undone, the work is as it was, when
+    // the base's commands (no undo of a window's takes them back) and a
+    // user's no left it alone. The windows are undone in turn from the one
+    // the first step's `c` names.
+    const bool baseUsed = std::any_of(steps.begin(), steps.end(), [](const Step& s) {
+      return s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy;
+    });
+    if (!baseUsed && !declined_ && !steps.empty()) {
+      const int first = steps.front().c % model::kWindows;
+      for (int k = 0; k < model::kWindows; ++k) {
+        Focus((first + k) % model::kWindows);
+        for (size_t n = 0; n < 2 * steps.size() + 2; ++n) UndoKey();
+      }
+      const std::string shownNow = ShownEverywhere(true);
+      if (!shownNow.empty()) return failed(steps.size(), "after every undo " + shownNow);
+      const Snapshot undone = Lines(Take());
+      if (undone != start)
+        return failed(steps.size(), "with every step undone the work differs:" + Difference(start, undone));
+      ++undoneWhole_;
+    }
+    // Saved and opened again, the work is the same.
     client->RouteCommand(24333);
-    const Snapshot saved = Take(false);
+    const Snapshot saved = Lines(Take(false));
     closing = true;
     client->RouteCommand(24339);
     closing = false;
     file_ = Path("sample.jrn");
     client->RouteCommand(24332);
     if (!client->IsWorkOpen()) return failed(steps.size(), "the saved work did not open");
-    const Snapshot reopened = Take(false);
+    const Snapshot reopened = Lines(Take(false));
     if (reopened != saved) return failed(steps.size(), "the work opened again differs:" + Difference(saved, reopened));
     if (!unexpected.empty()) return failed(steps.size(), "");
     return std::nullopt;
@@ -608,31 +1114,67 @@ class Sequence : public SampleKeys {
 
   // ---------------------------------------------------------------- the sequences
 
-  static std::vector<Step> Generate(Window w, uint32_t seed, int count) {
+  static std::vector<Step> Generate(uint32_t seed, int count) {
     std::mt19937 rng(seed);
     auto pick = [&rng](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
     // How often each step comes, out of the sum.
-    const int weights[kCodeCount] = {10, 12, 8, 3, 3, 7, 4, 5, 3, 3, 4, 3, 2, 3, 6, 4, 1, 1, 1};
+    const int weights[kCodeCount] = {10, 12, 8, 3, 3, 7, 4, 5, 3, 3, 4, 3, 3, 3, 6, 4, 1, 1, 1, 3};
     int sum = 0;
     for (int weight : weights) sum += weight;
+    // The keys mostly stay in one window a while.
+    int window = int(rng() % 4);
     std::vector<Step> steps;
-    for (int i = 0; i < count; ++i) {
+    auto add = [&](Code code, int a, int b, const std::string& text) { steps.push_back(At(code, window, a, b, text)); };
+    while (int(steps.size()) < count) {
+      // Now and then a point typed whole in a contour: its number, X and Y,
+      // each committed; or several undos in a row.
+      if (rng() % 16 == 0) {
+        window = model::Parcel + int(rng() % 2);
+        const int row = int(rng() % 1000);
+        add(kClick, row, 0, "");
+        add(kRetype, 0, 0, pick({"N1", "N2", "N3", "К7-3", "Угол1"}));
+        add(kEnter, 0, 0, "");
+        for (int col : {4, 5}) {
+          add(kClick, row, col, "");
+          add(kRetype, 0, 0, pick(kCoordinates));
+          add(kEnter, 0, 0, "");
+        }
+        continue;
+      }
+      if (rng() % 24 == 0) {
+        for (int n = 2 + int(rng() % 4); n > 0; --n) add(kUndo, 0, 0, "");
+        continue;
+      }
       Step s;
       int r = int(rng() % uint32_t(sum));
       int code = 0;
       while (r >= weights[code]) r -= weights[code++];
       s.code = Code(code);
+      if (rng() % 8 == 0) window = int(rng() % 10) % 4;  // the traverse less often
+      s.window = window;
+      const int answer = int(rng() % 10);
+      s.answer = answer < 7 ? 0 : answer < 9 ? 1 : 2;
       s.a = int(rng() % 1000);
       s.b = int(rng() % 1000);
       s.c = int(rng() % 1000);
       s.d = int(rng() % 1000);
-      if (s.code == kType || s.code == kRetype) {
-        // What the column the user is likely in takes, or anything.
+      // What the column the user is likely in takes, or anything.
+      auto text = [&]() {
         const int what = int(rng() % 3);
-        if (w == Window::Page) s.text = what == 0 ? pick(kPageNames) : pick(kPageValues);
-        else if (what == 0) s.text = pick(kContourNames);
-        else if (rng() % 4 == 0) s.text = pick(kHardCoordinates);
-        else s.text = pick(kCoordinates);
+        if (window == model::Page) return what == 0 ? pick(kPageNames) : pick(kPageValues);
+        if (window == model::Traverse) return pick(what == 0 ? kPageNames : kContourNames);
+        if (what == 0) return pick(kContourNames);
+        if (rng() % 4 == 0) return pick(kHardCoordinates);
+        return pick(kCoordinates);
+      };
+      if (s.code == kType || s.code == kRetype) {
+        s.text = text();
+      } else if (s.code == kPasteText) {
+        const int lines = 1 + int(rng() % 2), cells = 1 + int(rng() % 2);
+        for (int l = 0; l < lines; ++l) {
+          for (int c = 0; c < cells; ++c) s.text += (c ? "\t" : "") + text();
+          s.text += "\r\n";
+        }
       } else if (s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy) {
         s.text = pick(kBasePoints);
         s.x = 6000 + int(rng() % 20000) / 100.0;
@@ -640,11 +1182,12 @@ class Sequence : public SampleKeys {
       }
       steps.push_back(s);
     }
+    steps.resize(size_t(count));
     return steps;
   }
 
   // The steps of a failing run, made shorter while they still fail.
-  std::vector<Step> Shrink(Window w, std::vector<Step> steps, Failure& failure) {
+  std::vector<Step> Shrink(int mode, std::vector<Step> steps, Failure& failure) {
     if (failure.step < steps.size()) steps.resize(failure.step + 1);
     int replays = 0;
     for (size_t chunk = std::max<size_t>(steps.size() / 2, 1); chunk >= 1 && replays < 300; chunk /= 2) {
@@ -652,7 +1195,7 @@ class Sequence : public SampleKeys {
         std::vector<Step> fewer = steps;
         fewer.erase(fewer.begin() + long(at), fewer.begin() + long(std::min(at + chunk, fewer.size())));
         ++replays;
-        if (auto f = Run(w, fewer)) {
+        if (auto f = Run(mode, fewer)) {
           failure = *f;
           if (f->step < fewer.size()) fewer.resize(f->step + 1);
           steps = fewer;
@@ -665,52 +1208,97 @@ class Sequence : public SampleKeys {
     return steps;
   }
 
-  // Steps per window kind: a CI run's, or the environment's.
-  static int StepsPerWindow() {
+  // Steps per angle format: a CI run's, or the environment's.
+  static int StepsPerFormat() {
     const char* env = std::getenv("ORVENA_SEQUENCE_STEPS");
 #if defined(__SANITIZE_ADDRESS__)
     constexpr int kSteps = 200;  // the sanitizer build runs several times slower
 #else
-    constexpr int kSteps = 500;
+    constexpr int kSteps = 400;
 #endif
     return env && std::atoi(env) > 0 ? std::atoi(env) : kSteps;
   }
 
-  void RunSeeds(Window w) {
+  // The seeds of angle format `mode` run in turn; a seed of the environment
+  // runs alone, in the format its number gives.
+  void RunSeeds(int mode) {
     constexpr int kLength = 40;
-    const int total = StepsPerWindow();
+    const int total = StepsPerFormat();
     std::vector<uint32_t> seeds;
     if (const char* one = std::getenv("ORVENA_SEQUENCE_SEED")) {
-      seeds.push_back(uint32_t(std::strtoul(one, nullptr, 10)));
+      const uint32_t seed = uint32_t(std::strtoul(one, nullptr, 10));
+      if (int(seed % 5) + 1 != mode) GTEST_SKIP() << "seed " << seed << " runs in format " << seed % 5 + 1;
+      seeds.push_back(seed);
     } else {
-      for (int i = 0; i < (total + kLength - 1) / kLength; ++i) seeds.push_back(uint32_t(1000 * int(w) + i + 1));
+      for (int i = 0; i < (total + kLength - 1) / kLength; ++i) seeds.push_back(uint32_t(5 * (i + 1) + mode - 1));
     }
     int ran = 0;
+    undoneWhole_ = 0;
     for (uint32_t seed : seeds) {
-      const std::vector<Step> steps = Generate(w, seed, kLength);
-      auto failure = Run(w, steps);
+      const std::vector<Step> steps = Generate(seed, kLength);
+      auto failure = Run(mode, steps);
       ran += int(steps.size());
       if (!failure) continue;
-      const std::vector<Step> shortest = Shrink(w, steps, *failure);
+      const std::vector<Step> shortest = Shrink(mode, steps, *failure);
       std::ostringstream out;
-      out << WindowName(w) << ", seed " << seed << ": " << failure->what << "\n  shortest sequence ("
+      out << Utf8(kFormats[mode - 1]) << ", seed " << seed << ": " << failure->what << "\n  shortest sequence ("
           << shortest.size() << " steps):\n";
-      for (size_t i = 0; i < shortest.size(); ++i) out << "    " << i + 1 << ". " << Describe(shortest[i]) << "\n";
-      if (failure->step >= shortest.size()) out << "    then saved and opened again\n";
+      for (size_t i = 0; i < shortest.size(); ++i)
+        out << "    " << i + 1 << ". " << Utf8(Describe(shortest[i])) << "\n";
+      if (failure->step >= shortest.size()) out << "    then every window undone, saved and opened again\n";
       ADD_FAILURE() << out.str();
       return;
     }
-    std::printf("%s: %d steps in %zu sequences\n", WindowName(w), ran, seeds.size());
+    std::printf("%s: %d steps in %zu sequences, %d undone whole\n", Utf8(kFormats[mode - 1]).c_str(), ran, seeds.size(),
+                undoneWhole_);
   }
 
   bool closing = false;
-  Window window_ = Window::Page;
+  int window_ = model::Page;
   std::vector<std::string> asked;
   std::string unexpected;
 
- private:
+ protected:
   std::string file_, point_;
   double x_ = 0, y_ = 0;
+  int answer_ = 0, mode_ = 1;
+  bool declined_ = false;
+  int undoneWhole_ = 0;  // runs undone whole at their end  // a question of this run was answered no or cancel
+  bool choosing_ = false;
+  model::Model model_;
+  model::Clip clip_;
+  // What waits in each contour window for a point, the base holding it or
+  // not, as typed there and not taken back; the undo steps of the window
+  // with what waited before and after each, as far as they are known.
+  using Waits = std::map<std::string, std::array<std::string, 2>>;
+  struct Held {
+    Waits texts;
+    bool known = true;
+    std::vector<std::pair<Waits, Waits>> undo, redo;
+    void Lose() {
+      undo.clear();
+      redo.clear();
+    }
+  };
+  std::array<Held, model::kWindows> held_;
+
+  // What waits after a step, seen in the rows of the points the base lacks;
+  // a point the window's own step put into the base waits for nothing more.
+  void SeeHeld(int w, const model::State& before, const model::State& after, bool own) {
+    Waits& texts = held_[size_t(w)].texts;
+    std::set<std::string> seen;
+    for (size_t r = 0; r < after.points[size_t(w)].size(); ++r) {
+      const std::string name = model::Plain(after.points[size_t(w)][r]);
+      if (name.empty() || !seen.insert(name).second) continue;
+      if (after.base.count(name)) {
+        if (own && !before.base.count(name)) texts.erase(name);
+        continue;
+      }
+      auto at = after.waiting[size_t(w)].find(int(r));
+      if (at != after.waiting[size_t(w)].end()) texts[name] = at->second;
+      else texts.erase(name);
+    }
+  }
 };
 
 // A deleted row whose point the base lacks comes back by undo with the
@@ -793,8 +1381,82 @@ TEST_F(Sequence, TheBoundaryCodeKeepsTheNumberWithinItsColumn) {
   EXPECT_EQ(parcel.Points[0], "К7-1");
 }
 
-TEST_F(Sequence, StationPage) { RunSeeds(Window::Page); }
-TEST_F(Sequence, Parcel) { RunSeeds(Window::Parcel); }
-TEST_F(Sequence, Building) { RunSeeds(Window::Building); }
+// The sequences the issues met, held to the model as the random ones are.
+class KnownSequences : public Sequence {
+ protected:
+  static Step Base(Code code, const std::string& name, double x, double y) {
+    Step s = At(code, model::Parcel, 0, 0, name);
+    s.x = x;
+    s.y = y;
+    return s;
+  }
+  // A number typed on row `row` of a contour, then those of its coordinates
+  // given, each committed with Enter.
+  static std::vector<Step> Typed(int w, int row, const char* name, const char* x, const char* y) {
+    std::vector<Step> steps = {At(kClick, w, row, 0), At(kRetype, w, 0, 0, name), At(kEnter, w)};
+    for (auto [col, text] : {std::pair{4, x}, std::pair{5, y}})
+      if (*text) steps.insert(steps.end(), {At(kClick, w, row, col), At(kRetype, w, 0, 0, text), At(kEnter, w)});
+    return steps;
+  }
+  static std::vector<Step> Join(std::vector<std::vector<Step>> parts) {
+    std::vector<Step> all;
+    for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  }
+  struct Case {
+    const char* what;
+    int mode;
+    std::vector<Step> steps;
+    bool undoneWhole = false;  // the run must end undone whole
+  };
+  void RunCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      const int whole = undoneWhole_;
+      if (auto failure = Run(c.mode, c.steps)) {
+        ADD_FAILURE() << Utf8(c.what) << ", after step " << failure->step + 1 << ": " << failure->what;
+      } else if (c.undoneWhole) {
+        EXPECT_EQ(undoneWhole_, whole + 1) << Utf8(c.what);
+      }
+    }
+  }
+  static constexpr int P = model::Page, C = model::Parcel, B = model::Building;
+};
+
+// A digit typed on a direction shown short, F2 on one, Ctrl+Q while a
+// coordinate or a measurement is typed, an undone coordinate after its
+// point left the base, a refused text open through a refill.
+TEST_F(KnownSequences, OneWindow) {
+  RunCases({
+      {"a digit on a direction in radians", 1, {At(kClick, P, 3, 1), At(kType, P, 0, 0, "5"), At(kEnter, P)}},
+      {"a digit on a direction in ггг.ммсс", 5, {At(kClick, P, 2, 1), At(kType, P, 0, 0, "7"), At(kEnter, P)}},
+      {"F2 on a direction in grads", 2, {At(kClick, P, 2, 1), At(kF2, P), At(kEsc, P)}},
+      {"Ctrl+Q while X is typed", 1,
+       {At(kClick, C, 2, 4), At(kRetype, C, 0, 0, "6061.5"), At(kCtrlQ, C), At(kEnter, C)}},
+      {"Ctrl+Q while a direction is typed", 3,
+       {At(kClick, P, 0, 1), At(kRetype, P, 0, 0, "45"), At(kCtrlQ, P), At(kEnter, P)}},
+      {"an undone X after its point left the base", 1,
+       Join({Typed(C, 0, "N1", "6060", ""),
+             {Base(kAddPoint, "N1", 6070, 2170), At(kUndo, C), Base(kDeletePoint, "N1", 0, 0)}})},
+      {"a refused X of an empty row open through a refill", 1,
+       {At(kClick, C, 4, 4), At(kEnter, C), At(kType, C, 0, 0, "abc"), Base(kAddPoint, "К7-3", 6051, 2171)}},
+  });
+}
+
+// A new point typed in the parcel and retyped in the building: with every
+// step of both undone, the parcel's first, the work is as it was.
+TEST_F(KnownSequences, TwoContours) {
+  std::vector<Case> cases = {
+      {"a new point typed in two contours", 1, Join({Typed(C, 1, "N1", "6060", "2170"), Typed(B, 0, "N1", "", "2180")}),
+       true},
+  };
+  for (Case& c : cases) c.steps.front().c = C;  // the end's undo starts in the parcel
+  RunCases(cases);
+}
+
+TEST_F(Sequence, Radians) { RunSeeds(1); }
+TEST_F(Sequence, Grads) { RunSeeds(2); }
+TEST_F(Sequence, Degrees) { RunSeeds(3); }
+TEST_F(Sequence, DegreesAndMinutes) { RunSeeds(4); }
+TEST_F(Sequence, DegreesMinutesAndSeconds) { RunSeeds(5); }
 
 }  // namespace
