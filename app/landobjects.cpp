@@ -115,10 +115,6 @@ std::vector<std::string> TLandObjects::PointUsers(const std::string& name, const
   return users;
 }
 
-bool TLandObjects::PointUsedBesides(const std::string& name, const TCHBase& contour) {
-  return !PointUsers(name, &contour).empty();
-}
-
 void TLandObjects::DeleteObject(TObject& object) {
   const int k = object.Index;
   if (k < 0 || k >= Count() || Items[static_cast<size_t>(k)] != &object) return;

@@ -87,6 +87,11 @@ struct TCHBase::TPointStep {
   std::array<std::string, 2> WaitingBefore;
   bool Done = false;     // the change is over and this says what it did
   bool RowWent = false;  // taken with its row's deletion, which left the base alone
+  // The undo that this change redoes left the point its step had made (as
+  // that step left it) to the windows that changed it since: the redo
+  // takes the point up again.
+  bool Left = false;
+  TPointState Made;
 };
 
 void FormatFixed2(char* field, size_t size, double value) {
@@ -340,13 +345,16 @@ bool TCHBase::Value(int column, int row, const char* cellText, TTabulaValue& val
   return true;
 }
 
-void TCHBase::StepDone(int column, int row) {
+bool TCHBase::StepDone(int column, int row) {
   auto at = steps_.find({column, row});
-  if (at == steps_.end()) return;
+  if (at == steps_.end()) return true;
   TPointStep& step = *at->second;
   step.After = StateOf(Base(), step.Name);
   step.Done = true;
   steps_.erase(at);
+  const auto w = waiting_.find(step.Name);
+  const bool waits = w != waiting_.end();
+  return step.After != step.Before || waits != step.Waited || (waits && w->second != step.WaitingBefore);
 }
 
 bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool givenBack) {
@@ -363,18 +371,31 @@ bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool 
   // The base may ask, or refuse aloud: a box after which this contour may be
   // gone.
   const TTargetRef self(this);
+  // The record of this change, which its own undo or redo runs.
+  const auto at = steps_.find({column, row});
+  const std::shared_ptr<TPointStep> next = at != steps_.end() ? at->second : nullptr;
+  bool madeAgain = false;
   if (!step || !step->Done) {
     PutPasted(column, row, value);
   } else {
     // The record says what its step did: a row's deletion and a change that
     // left the base alone have nothing of the base to take back.
-    if (!step->RowWent && step->Before != step->After && !TakeBack(*step, row)) return true;
+    if (!step->RowWent && step->Before != step->After && !TakeBack(*step, next.get())) return true;
+    if (step->Left) madeAgain = TakeUpAgain(*step);
     if (value.Kind == TTabulaValue::TextKept) Wait(column, row, value.Text.c_str());
     ShowCoordinate(column, row);
   }
   if (!self.Get()) return true;
-  StepDone(column, row);
+  // A point left to the others that this gave back as its typing put it
+  // leaves before the record of this change learns what it did.
   if (givenBack) DropLeftPoints();
+  StepDone(column, row);
+  // The point stays where the others put it, and is the one this change
+  // made: its undo leaves it to them again.
+  if (madeAgain && next) {
+    next->Before = TPointState();
+    next->After = step->Made;
+  }
   return true;
 }
 
@@ -388,10 +409,7 @@ void TCHBase::DropLeftPoints() {
       at = left.erase(at);
       continue;
     }
-    const bool named = std::any_of(Points.begin(), Points.end(),
-                                   [&](const std::string& entry) { return PlainNumber(entry) == name; }) ||
-                       Host().PointUsedBesides(name, *this);
-    if (named || p->X != at->second.first || p->Y != at->second.second) {
+    if (p->X != at->second.first || p->Y != at->second.second) {
       ++at;
       continue;
     }
@@ -400,14 +418,23 @@ void TCHBase::DropLeftPoints() {
   }
 }
 
-bool TCHBase::TakeBack(const TPointStep& step, int row) {
+bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
   TDataTable* base = Base();
   if (!base || step.Name.empty()) return true;
   if (StateOf(base, step.Name) != step.After) {
     // The point has changed since (an import, the base's own window, another
     // contour): that work is not undone from here. A point the step made
-    // leaves later, once the steps of the others that keep it are undone.
-    if (!step.Before.Held && step.After.Held) Host().LeftByUndo[step.Name] = {step.After.X, step.After.Y};
+    // leaves later, once the steps of the others that keep it are undone;
+    // the step redone takes it up again.
+    if (!step.Before.Held && step.After.Held) {
+      Host().LeftByUndo[step.Name] = {step.After.X, step.After.Y};
+      // What waited before the step shows again once the point leaves.
+      if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
+      if (inverse) {
+        inverse->Left = true;
+        inverse->Made = step.After;
+      }
+    }
     return true;
   }
   const TPointState& was = step.Before;
@@ -421,14 +448,30 @@ bool TCHBase::TakeBack(const TPointStep& step, int row) {
     if (put) waiting_.erase(step.Name);
     return true;
   }
-  // The point the step put into the base leaves it, unless something else
-  // names it now.
-  for (size_t i = 0; i < Points.size(); ++i)
-    if (static_cast<int>(i) != row && PlainNumber(Points[i]) == step.Name) return true;
-  if (Host().PointUsedBesides(step.Name, *this)) return true;
+  // The point the step put into the base leaves it, as the base still holds
+  // it: a row elsewhere that only names it waits for it again, as it did
+  // before the step.
   base->DeletePoint(step.Name.c_str());
   if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
   else waiting_.erase(step.Name);
+  return true;
+}
+
+bool TCHBase::TakeUpAgain(const TPointStep& step) {
+  TDataTable* base = Base();
+  if (!base || step.Name.empty()) return false;
+  auto left = Host().LeftByUndo.find(step.Name);
+  if (!StateOf(base, step.Name).Held) {
+    // It has left since, with the steps of the others: it comes back as the
+    // step made it.
+    if (left != Host().LeftByUndo.end()) Host().LeftByUndo.erase(left);
+    base->AddPoint(step.Name.c_str(), step.Made.X, step.Made.Y, step.Made.Kind);
+    waiting_.erase(step.Name);
+    return false;
+  }
+  // Still there as the others left it: it no longer waits to leave.
+  if (left == Host().LeftByUndo.end() || left->second != std::pair{step.Made.X, step.Made.Y}) return false;
+  Host().LeftByUndo.erase(left);
   return true;
 }
 

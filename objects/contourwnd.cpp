@@ -64,7 +64,9 @@ void TCHBaseWnd::CellChanged(int column, int row) {
   } else if (column == 4 || column == 5) {
     std::string x = cell(4), y = cell(5);
     said = Contour->CoordinateTyped(column, row, x.c_str(), y.c_str());
-    if (Contour) Contour->StepDone(column, row);
+    // A coordinate refused, or a replacement the user declined, leaves the
+    // row and the base as they were: no step to undo.
+    if (Contour && !Contour->StepDone(column, row)) Grid->ForgetChange(column, row);
   } else {
     return;
   }

@@ -60,7 +60,6 @@ class TLandObjects : public TWorkObjects, public TObjectHost {
   int Identify(int& kind, int& index) override;
   void AgreementProtocol(TObject& object) override;
   double TraverseLength() override;
-  bool PointUsedBesides(const std::string& name, const TCHBase& contour) override;
 
   std::vector<TObject*> Items;
   // The field book of the work, whose traverses the acceptance act counts.

@@ -52,14 +52,11 @@ class TContourHost {
   virtual void ZoomPlan(double x1, double y1, double x2, double y2) {}
   // The plan repaints everything (a contour changed).
   virtual void RepaintPlan() {}
-  // Whether anything of the work besides `contour` names the point: a
-  // station page, a traverse, another building or parcel.
-  virtual bool PointUsedBesides(const std::string& name, const TCHBase& contour) { return false; }
 
   // Points a contour's typing put into the base whose undo had to leave
   // them there, another window having changed them since, with where that
   // typing put them (X, Y). The contours keep it: such a point leaves the
-  // base once nothing names it and it is back there.
+  // base once an undo of the others gives it back to where it was put.
   std::map<std::string, std::pair<double, double>> LeftByUndo;
 };
 
@@ -184,7 +181,9 @@ class TCHBase : public TWindowsShell {
   bool CopiedValue(int column, int row, const char* cellText, TTabulaValue& value);
   // The change of cell (column, row) that followed its CellValue is over:
   // its record learns what the change did to the row's point in the base.
-  void StepDone(int column, int row);
+  // False when the change left the point and what waits for it as they
+  // were (refused, or declined by the user).
+  bool StepDone(int column, int row);
   // Gives such a value back and shows it. The number as typed. A coordinate
   // whose step changed the base's point (made it, moved it, made a computed
   // point the user's) puts the point back as it was before that step, if
@@ -260,11 +259,16 @@ class TCHBase : public TWindowsShell {
   struct TPointStep;
   std::map<std::pair<int, int>, std::shared_ptr<TPointStep>> steps_;
   // The base put back as it was before `step`, when it still holds what the
-  // step left there. False when the contour went while the base asked.
-  bool TakeBack(const TPointStep& step, int row);
+  // step left there. A point the step made that the others changed since
+  // stays for them (LeftByUndo), and `inverse`, the record of the undo,
+  // learns it. False when the contour went while the base asked.
+  bool TakeBack(const TPointStep& step, TPointStep* inverse);
+  // The redo of a change whose undo left the point the step made to the
+  // others: a point gone since comes back as the step made it; one still
+  // waiting to leave stays where it is, no longer waiting (true then).
+  bool TakeUpAgain(const TPointStep& step);
   // The points the undo of their typing left in the base (LeftByUndo) that
-  // nothing names any more and that are back where the typing put them
-  // leave the base.
+  // are back where the typing put them leave the base.
   void DropLeftPoints();
 };
 

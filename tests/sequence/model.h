@@ -154,8 +154,9 @@ struct Expectation {
   std::set<std::pair<int, int>> looseRows;
   std::set<std::string> looseNames;
   int grows = -1;
-  // A typed coordinate the contour refused after the grid took it, or a
-  // user's no: what that leaves for undo is not told.
+  // A typed coordinate the contour refused after the grid took it, one that
+  // changes nothing, or a user's no: the work stays as it was, and no undo
+  // step is made.
   bool refused = false;
 };
 
@@ -232,8 +233,8 @@ class Model {
       Point& p = at->second;
       Point q = p;
       (k == 0 ? q.x : q.y) = Centimetres(v);
-      if (q.x == p.x && q.y == p.y) return p.kind == kUser || p.kind == kSource;
       e.refused = true;
+      if (q.x == p.x && q.y == p.y) return p.kind == kUser || p.kind == kSource;
       if (p.kind != kUser) return p.kind == kSource;  // not the user's to move: refused
       if (answer == 0) {
         p = {q.x, q.y, kUser};

@@ -942,10 +942,9 @@ class Sequence : public SampleKeys {
         const std::string differs = Disagreement(*expected, now);
         if (!differs.empty()) return failed(i, "the step did not do what it must:" + differs);
       }
-      if (expected && expected->refused) {
-        forget();
-        held_[size_t(w)].Lose();
-      }
+      // A step refused, or declined, leaves the work as it was and makes no
+      // undo step: the next undo takes back the step before it.
+      const bool refused = expected && expected->refused;
       const bool base = s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy;
       const Waits heldBefore = held_[size_t(w)].texts;
       // Undo and redo give back what waited before and after their step.
@@ -1012,7 +1011,7 @@ class Sequence : public SampleKeys {
       if (after == before) {
         // Moves and edits still open make no undo step; anything else may
         // have made one that changes nothing.
-        const bool quiet = s.code == kCopy || s.code == kF2 || s.code == kEsc || s.code == kType ||
+        const bool quiet = refused || s.code == kCopy || s.code == kF2 || s.code == kEsc || s.code == kType ||
                            s.code == kRetype ||
                            (!edit.open && (s.code == kClick || s.code == kArrow || s.code == kTab || s.code == kEnter));
         if (!quiet) {
@@ -1398,6 +1397,10 @@ class KnownSequences : public Sequence {
       if (*text) steps.insert(steps.end(), {At(kClick, w, row, col), At(kRetype, w, 0, 0, text), At(kEnter, w)});
     return steps;
   }
+  static Step Answered(Step s, int answer) {
+    s.answer = answer;
+    return s;
+  }
   static std::vector<Step> Join(std::vector<std::vector<Step>> parts) {
     std::vector<Step> all;
     for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -1424,7 +1427,8 @@ class KnownSequences : public Sequence {
 
 // A digit typed on a direction shown short, F2 on one, Ctrl+Q while a
 // coordinate or a measurement is typed, an undone coordinate after its
-// point left the base, a refused text open through a refill.
+// point left the base, a refused text open through a refill, coordinates
+// refused or declined after the grid took them (no undo step).
 TEST_F(KnownSequences, OneWindow) {
   RunCases({
       {"a digit on a direction in radians", 1, {At(kClick, P, 3, 1), At(kType, P, 0, 0, "5"), At(kEnter, P)}},
@@ -1439,15 +1443,25 @@ TEST_F(KnownSequences, OneWindow) {
              {Base(kAddPoint, "N1", 6070, 2170), At(kUndo, C), Base(kDeletePoint, "N1", 0, 0)}})},
       {"a refused X of an empty row open through a refill", 1,
        {At(kClick, C, 4, 4), At(kEnter, C), At(kType, C, 0, 0, "abc"), Base(kAddPoint, "К7-3", 6051, 2171)}},
+      {"an X refused in a row without a number, then undone", 4,
+       {At(kClick, C, 4, 4), At(kEnter, C), At(kRetype, C, 0, 0, "6060"), At(kEnter, C), At(kUndo, C),
+        At(kUndo, C)}},
+      {"a replacement declined, then undone", 1,
+       {At(kClick, C, 3, 5), At(kRetype, C, 0, 0, "2177"), At(kEnter, C), At(kClick, C, 2, 4),
+        At(kRetype, C, 0, 0, "6061"), Answered(At(kEnter, C), 1), At(kUndo, C)}},
   });
 }
 
 // A new point typed in the parcel and retyped in the building: with every
-// step of both undone, the parcel's first, the work is as it was.
+// step of both undone, the parcel's first, the work is as it was. A new
+// point the building only names, typed whole in the parcel: the parcel's
+// undo takes it out.
 TEST_F(KnownSequences, TwoContours) {
   std::vector<Case> cases = {
       {"a new point typed in two contours", 1, Join({Typed(C, 1, "N1", "6060", "2170"), Typed(B, 0, "N1", "", "2180")}),
        true},
+      {"a new point named in the building, typed whole in the parcel", 1,
+       Join({{At(kRetype, B, 0, 0, "N2"), At(kEnter, B)}, Typed(C, 2, "N2", "12342120.07", "2175.25")}), true},
   };
   for (Case& c : cases) c.steps.front().c = C;  // the end's undo starts in the parcel
   RunCases(cases);

@@ -252,16 +252,29 @@ TEST_F(ContourWindows, UndoOfTheCoordinatesThatMadeAPointTakesItOut) {
   EXPECT_EQ(Parcel().Points[4], "N1");
 }
 
-// A point that something else names stays in the base when the typing
-// that made it is undone.
-TEST_F(ContourWindows, UndoKeepsAMadePointThatAnotherContourNames) {
+// The typing that made a point undone takes it out of the base though the
+// building names it: the building's row, which only named the number, waits
+// for its point again as before. Redo brings the point back to both.
+TEST_F(ContourWindows, UndoTakesOutAMadePointThatAnotherContourOnlyNames) {
+  TTabula& building = GridAt(Building(), 0, 0);
+  Retype("N1");
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Building().Points[0], "N1");
   TTabula& grid = InsertN1();
-  Building().Points.push_back("@N1");
   TypeAt(grid, 4, 4, "1000");
   TypeAt(grid, 5, 4, "2000");
   ASSERT_NE(Point("N1"), nullptr);
+  ASSERT_STREQ(building.GetData(4, 0), TLinear(1000.0).AsString());
   Undo();
-  EXPECT_NE(Point("N1"), nullptr);
+  EXPECT_EQ(Point("N1"), nullptr);
+  EXPECT_STREQ(grid.GetData(4, 4), "1000");
+  EXPECT_STREQ(grid.GetData(5, 4), "");
+  EXPECT_STREQ(building.GetData(4, 0), "");
+  EXPECT_STREQ(building.GetData(5, 0), "");
+  Redo();
+  ASSERT_NE(Point("N1"), nullptr);
+  EXPECT_EQ(Point("N1")->Y, 2000.0);
+  ExpectCoordinatesOfTheBase(Building());
   SaveAndReopen();
   EXPECT_NE(Point("N1"), nullptr);
 }
@@ -459,6 +472,100 @@ TEST_F(ContourWindows, APointTypedInTwoContoursLeavesWithAllTheirSteps) {
   }
   SaveAndReopen();
   EXPECT_EQ(Point("N1"), nullptr);
+}
+
+// The parcel's typing made N1 and the building moved it, so the parcel's
+// undo left N1 to the building, whose undo took it out. The parcel's step
+// redone puts N1 back where the parcel typed it; undone again, it takes it
+// out. Redone while the building still holds it moved, it leaves N1 there.
+TEST_F(ContourWindows, RedoTakesUpAPointItsUndoLeftToAnotherContour) {
+  TTabula& parcel = InsertN1();
+  TypeAt(parcel, 4, 4, "6060");
+  TypeAt(parcel, 5, 4, "2170");
+  TTabula& building = GridAt(Building(), 0, 2);
+  Key(Qt::Key_Insert);
+  TypeAt(building, 0, 2, "N1");
+  building.SetCurPos(5, 2);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Retype("2180");
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Point("N1")->Y, 2180.0);
+
+  GridAt(Parcel(), 5, 4);
+  Undo();
+  ASSERT_NE(Point("N1"), nullptr);
+  Redo();
+  EXPECT_EQ(Point("N1")->Y, 2180.0);
+  // No longer left: the building's steps undone give N1 back as the parcel
+  // made it.
+  GridAt(Building(), 0, 0);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  for (int i = 0; i < 3; ++i) Undo();
+  ASSERT_NE(Point("N1"), nullptr);
+  EXPECT_EQ(Point("N1")->Y, 2170.0);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  for (int i = 0; i < 3; ++i) Redo();
+  ASSERT_EQ(Point("N1")->Y, 2180.0);
+
+  GridAt(Parcel(), 5, 4);
+  Undo();
+  GridAt(Building(), 0, 0);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  for (int i = 0; i < 3; ++i) Undo();
+  ASSERT_EQ(Point("N1"), nullptr);
+  GridAt(Parcel(), 5, 4);
+  Redo();
+  ASSERT_NE(Point("N1"), nullptr);
+  EXPECT_EQ(Point("N1")->X, 6060.0);
+  EXPECT_EQ(Point("N1")->Y, 2170.0);
+  ExpectCoordinatesOfTheBase(Parcel());
+  Undo();
+  EXPECT_EQ(Point("N1"), nullptr);
+  EXPECT_STREQ(parcel.GetData(4, 4), "6060");
+  Redo();
+  SaveAndReopen();
+  ASSERT_NE(Point("N1"), nullptr);
+  EXPECT_EQ(Point("N1")->Y, 2170.0);
+}
+
+// A coordinate the contour refuses after the grid took it (a row without a
+// number, a computed point moved, a replacement the user declines) leaves
+// the work as it was and makes no undo step: the status bar says the
+// refusal, and undo takes back the step before it, a row inserted.
+TEST_F(ContourWindows, ARefusedCoordinateMakesNoUndoStep) {
+  const struct {
+    TCHBase* contour;
+    int row;  // after the row inserted at 0
+    const char* typed;
+    int answer;
+    const char* said;
+  } cases[] = {{&Parcel(), 0, "6060", 0, "Нет номера точки в строке 1: координата не принята"},
+               {&Building(), 1, "6000", 0, "Вы не можете изменить координаты точки Угол1"},
+               {&Parcel(), 3, "6061", IDNO, nullptr}};
+  auto baseNow = [this] {
+    std::vector<std::string> lines;
+    for (const TDataPoint& p : Work().Base.Copy()) lines.push_back(FormatText("%s %a %a %d", p.Name, p.X, p.Y, p.Kind));
+    return lines;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    const std::vector<std::string> points = c.contour->Points;
+    const std::vector<std::string> base = baseNow();
+    TTabula& grid = GridAt(*c.contour, 4, 0);
+    Key(Qt::Key_Insert);
+    grid.SetCurPos(4, c.row);
+    Retype(c.typed);
+    if (c.answer) user.Answer(ModalKind::MessageBox, c.answer);
+    Key(Qt::Key_Return);
+    if (c.said) {
+      EXPECT_EQ(Status(), c.said);
+    }
+    EXPECT_EQ(baseNow(), base);
+    ExpectCoordinatesOfTheBase(*c.contour);
+    Undo();
+    EXPECT_EQ(c.contour->Points, points);
+    EXPECT_EQ(baseNow(), base);
+  }
 }
 
 // A coordinate of a user's point typed, its row deleted and brought back:

@@ -140,18 +140,19 @@ void TVellTable::CmPaste(std::string_view clipText, const TVellClip* carried) {
               Modified = 1;
             }
           } else {
-            SaveChangeCell(1, std::move(old), col, row);
-            ++count;
             SetCell(col, row, field);
-            NotifyCellChanged(col, row);
-            Modified = 1;
+            if (ReportChange(std::move(old), col, row)) {
+              ++count;
+              Modified = 1;
+            }
           }
         }
         if (tab == std::string_view::npos || ++col >= ColNum) break;
         from = tab + 1;
       }
     }
-    SaveCount(1, count);
+    // A paste the host took nothing of is no step.
+    if (count > 0) SaveCount(1, count);
   }
   RepaintOn = saved;
   if (View) View->RepaintAll();

@@ -1,6 +1,7 @@
 // Undo and redo: every change of the user is a record on the undo stack that
 // puts back what was there and records its own inverse on the other stack.
 #include <algorithm>
+#include <utility>
 
 #include "modal.h"
 #include "vell.h"
@@ -66,6 +67,7 @@ class TVellUndoChangeCell : public TVellUndoObject {
  public:
   TVellUndoChangeCell(TVellTable* t, TTabulaValue back, int col, int row)
       : TVellUndoObject(t), Back(std::move(back)), HPos(col), VPos(row) {}
+  bool Changes(int col, int row) const override { return col == HPos && row == VPos; }
   int Execute(int undo) override {
     TVellTable& t = *Window;
     const char* where = nullptr;
@@ -183,6 +185,31 @@ void TVellTable::SaveCount(int toUndo, int count) {
     PushRedo(std::move(r));
 }
 
+bool TVellTable::ReportChange(TTabulaValue back, int col, int row) {
+  // What redo holds stays should the step be forgotten.
+  auto redo = std::move(RedoStack);
+  RedoStack.clear();
+  SaveChangeCell(1, std::move(back), col, row);
+  const TVellUndoObject* const outer = std::exchange(Reporting, UndoStack.front().get());
+  const bool outerRefused = std::exchange(ReportRefused, false);
+  NotifyCellChanged(col, row);
+  const bool refused = ReportRefused;
+  // Only the step's own record goes: the host may have recorded others
+  // meanwhile.
+  if (refused && !UndoStack.empty() && UndoStack.front().get() == Reporting) {
+    UndoStack.pop_front();
+    if (RedoStack.empty()) RedoStack = std::move(redo);
+  }
+  Reporting = outer;
+  ReportRefused = outerRefused;
+  LastRefused = refused;
+  return !refused;
+}
+
+void TVellTable::ForgetChange(int col, int row) {
+  if (Reporting && Reporting->Changes(col, row)) ReportRefused = true;
+}
+
 void TVellTable::SaveChangeCellKeepRedo(TTabulaValue back, int col, int row) {
   PushUndo(std::make_unique<TVellUndoChangeCell>(this, std::move(back), col, row), true);
 }
@@ -206,11 +233,15 @@ static void RunStack(TVellTable& t, int undo) {
   // there (a step of its own) before a record moves rows or cells under it.
   // A text the cell cannot read is what the user takes back first: the
   // edit is cancelled, and that is the whole step.
+  const bool typed = t.IsModifyCurrentCell();
   if (t.IsEditing() && !t.CommitEdit()) {
     t.CancelEdit();
     return;
   }
   if (t.IsEditing()) t.EndEdit();
+  // A typed text the host refused took nothing with it, and that was the
+  // step: the one before it stays.
+  if (typed && t.LastChangeRefused()) return;
   t.ClearSelection();
   auto& stack = t.Stack(undo);
   if (stack.empty()) {

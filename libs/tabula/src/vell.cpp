@@ -495,14 +495,13 @@ bool TVellTable::CommitEdit() {
   // A text the cell cannot read never reaches the host: the value it holds
   // stays.
   if (!Takes(HPos, VPos, Cell(HPos, VPos))) return false;
-  // The step keeps what the cell held when the edit began.
-  SaveChangeCell(1, EditStartBack(), HPos, VPos);
-  // The edit goes on from the committed text; the owner may rewrite the
-  // cell while it takes the change (SetData above).
+  // The step keeps what the cell held when the edit began. The edit goes on
+  // from the committed text; the owner may rewrite the cell while it takes
+  // the change (SetData above).
+  TTabulaValue back = EditStartBack();
   StartText = StartShown = Cell(HPos, VPos);
   StartBackTaken = false;
-  NotifyCellChanged(HPos, VPos);
-  Modified = 1;
+  if (ReportChange(std::move(back), HPos, VPos)) Modified = 1;
   // What the host holds now is where a further change of this edit starts.
   if (Editing) EditStartBack();
   return true;

@@ -116,6 +116,8 @@ class TVellUndoObject {
   // the record changed nothing and recorded no inverse (it is dropped);
   // a group marker gives -1.
   virtual int Execute(int undo) = 0;
+  // Whether the record gives back cell (col, row) alone.
+  virtual bool Changes(int col, int row) const { return false; }
 
  protected:
   TVellTable* Window;
@@ -316,6 +318,15 @@ class TVellTable {
 
   // Reports, which the undo records send too.
   void NotifyCellChanged(int col, int row);
+  // Records the user's change of cell (col, row), which held `back`, as one
+  // undo step and reports it to the host. False when the host took nothing
+  // of it (ForgetChange): the step is gone, and redo holds what it held.
+  bool ReportChange(TTabulaValue back, int col, int row);
+  // The host refused the change of cell (col, row) being reported: it left
+  // everything as it was, and its step would give back nothing.
+  void ForgetChange(int col, int row);
+  // Whether the host refused the last change reported.
+  bool LastChangeRefused() const { return LastRefused; }
   void NotifyLineInserted(int row);
   void NotifyLineDeleted(int row);
 
@@ -356,6 +367,11 @@ class TVellTable {
   std::unique_ptr<T32Memory> Mem;
   std::deque<std::unique_ptr<TVellUndoObject>> UndoStack;  // newest first
   std::deque<std::unique_ptr<TVellUndoObject>> RedoStack;
+  // The step of the change being reported (ReportChange), and whether its
+  // host refused it.
+  const TVellUndoObject* Reporting = nullptr;
+  bool ReportRefused = false;
+  bool LastRefused = false;
   bool Editing = false;
   std::string StartText;   // the edit's text when it began
   bool StartWhole = false;  // the edit began with the value whole (F2)
