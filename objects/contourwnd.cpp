@@ -113,8 +113,12 @@ bool TCHBaseWnd::TakesText(int column, int, const char* text, std::string& takes
 
 void TCHBaseWnd::LineInserted(int row) {
   if (!Contour) return;
+  // An empty row below the corners (Enter on the last row) changes nothing
+  // of the table: what the status bar says stays, a refusal of the
+  // coordinate that Enter took among it.
+  const bool belowCorners = row >= static_cast<int>(Contour->CornerCount());
   Contour->InsertRow(row);
-  Contour->ComputeAsTyped();
+  if (!belowCorners) Contour->ComputeAsTyped();
 }
 
 void TCHBaseWnd::LineDeleted(int row) {

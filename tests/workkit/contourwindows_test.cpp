@@ -566,6 +566,14 @@ TEST_F(ContourWindows, ARefusedCoordinateMakesNoUndoStep) {
     EXPECT_EQ(c.contour->Points, points);
     EXPECT_EQ(baseNow(), base);
   }
+  // Typed in the empty row Enter left below the corners, the refusal stays
+  // said when the next Enter leaves another.
+  const int last = static_cast<int>(Parcel().Points.size()) - 1;
+  GridAt(Parcel(), 4, last);
+  Key(Qt::Key_Return);
+  Retype("6060");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Status(), FormatText("Нет номера точки в строке %d: координата не принята", last + 2));
 }
 
 // A coordinate of a user's point typed, its row deleted and brought back:
