@@ -67,7 +67,6 @@ class TVellUndoChangeCell : public TVellUndoObject {
  public:
   TVellUndoChangeCell(TVellTable* t, TTabulaValue back, int col, int row)
       : TVellUndoObject(t), Back(std::move(back)), HPos(col), VPos(row) {}
-  bool Changes(int col, int row) const override { return col == HPos && row == VPos; }
   int Execute(int undo) override {
     TVellTable& t = *Window;
     const char* where = nullptr;
@@ -191,6 +190,7 @@ bool TVellTable::ReportChange(TTabulaValue back, int col, int row) {
   RedoStack.clear();
   SaveChangeCell(1, std::move(back), col, row);
   const TVellUndoObject* const outer = std::exchange(Reporting, UndoStack.front().get());
+  const std::pair<int, int> outerCell = std::exchange(ReportingCell, {col, row});
   const bool outerRefused = std::exchange(ReportRefused, false);
   NotifyCellChanged(col, row);
   const bool refused = ReportRefused;
@@ -201,13 +201,14 @@ bool TVellTable::ReportChange(TTabulaValue back, int col, int row) {
     if (RedoStack.empty()) RedoStack = std::move(redo);
   }
   Reporting = outer;
+  ReportingCell = outerCell;
   ReportRefused = outerRefused;
   LastRefused = refused;
   return !refused;
 }
 
 void TVellTable::ForgetChange(int col, int row) {
-  if (Reporting && Reporting->Changes(col, row)) ReportRefused = true;
+  if (Reporting && ReportingCell == std::pair{col, row}) ReportRefused = true;
 }
 
 void TVellTable::SaveChangeCellKeepRedo(TTabulaValue back, int col, int row) {

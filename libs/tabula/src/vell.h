@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "memory.h"
@@ -116,8 +117,6 @@ class TVellUndoObject {
   // the record changed nothing and recorded no inverse (it is dropped);
   // a group marker gives -1.
   virtual int Execute(int undo) = 0;
-  // Whether the record gives back cell (col, row) alone.
-  virtual bool Changes(int col, int row) const { return false; }
 
  protected:
   TVellTable* Window;
@@ -367,9 +366,11 @@ class TVellTable {
   std::unique_ptr<T32Memory> Mem;
   std::deque<std::unique_ptr<TVellUndoObject>> UndoStack;  // newest first
   std::deque<std::unique_ptr<TVellUndoObject>> RedoStack;
-  // The step of the change being reported (ReportChange), and whether its
-  // host refused it.
+  // The step of the change being reported (ReportChange), its cell, and
+  // whether its host refused it. The step is only compared: the host may
+  // have cleared the records meanwhile.
   const TVellUndoObject* Reporting = nullptr;
+  std::pair<int, int> ReportingCell;
   bool ReportRefused = false;
   bool LastRefused = false;
   bool Editing = false;
