@@ -1380,7 +1380,7 @@ TEST_F(Sequence, TheBoundaryCodeKeepsTheNumberWithinItsColumn) {
   EXPECT_EQ(parcel.Points[0], "К7-1");
 }
 
-// The sequences the issues met, held to the model as the random ones are.
+// Sequences that once went wrong, held to the model as the random ones are.
 class KnownSequences : public Sequence {
  protected:
   static Step Base(Code code, const std::string& name, double x, double y) {
