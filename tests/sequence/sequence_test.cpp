@@ -1427,7 +1427,8 @@ class KnownSequences : public Sequence {
 
 // A digit typed on a direction shown short, F2 on one, Ctrl+Q while a
 // coordinate or a measurement is typed, an undone coordinate after its
-// point left the base, a refused text open through a refill, coordinates
+// point left the base, a refused text open through a refill, a point deleted
+// from the base while its Y is typed, coordinates
 // refused or declined after the grid took them (no undo step).
 TEST_F(KnownSequences, OneWindow) {
   RunCases({
@@ -1443,6 +1444,8 @@ TEST_F(KnownSequences, OneWindow) {
              {Base(kAddPoint, "N1", 6070, 2170), At(kUndo, C), Base(kDeletePoint, "N1", 0, 0)}})},
       {"a refused X of an empty row open through a refill", 1,
        {At(kClick, C, 4, 4), At(kEnter, C), At(kType, C, 0, 0, "abc"), Base(kAddPoint, "К7-3", 6051, 2171)}},
+      {"a base command while a coordinate of its point is typed", 1,
+       {At(kClick, C, 2, 5), At(kRetype, C, 0, 0, "6060"), Base(kDeletePoint, "К7-3", 0, 0)}},
       {"an X refused in a row without a number, then undone", 4,
        {At(kClick, C, 4, 4), At(kEnter, C), At(kRetype, C, 0, 0, "6060"), At(kEnter, C), At(kUndo, C),
         At(kUndo, C)}},

@@ -108,6 +108,18 @@ class ContourWindows : public SampleKeys {
     Work().BaseWindow->RouteCommand(112);
     Pump();
   }
+  void AddToTheBase(const char* name, const char* x, const char* y, int questions) {
+    user.Answer(ModalKind::Dialog, [=](ModalRequest& r) {
+      auto* d = static_cast<TDialog*>(r.object);
+      d->ControlAs<TEdit>(4101)->SetText(name);
+      d->ControlAs<TEdit>(4102)->SetText(x);
+      d->ControlAs<TEdit>(4103)->SetText(y);
+      return IDOK;
+    });
+    for (int i = 0; i < questions; ++i) user.Answer(ModalKind::MessageBox, IDYES);
+    Work().BaseWindow->RouteCommand(113);
+    Pump();
+  }
 
 };
 
@@ -729,6 +741,37 @@ TEST_F(ContourWindows, ARefillRefusesAnUnreadableTextAloud) {
   }
   ASSERT_EQ(Point("N7"), nullptr);
   ASSERT_NE(Point("N8"), nullptr);
+}
+
+// A coordinate of a point being typed when the base's command comes is
+// taken first, as a click on the base window's menu ends the edit: the
+// command then acts on the base as that typing left it, and the row shows
+// what the work holds.
+TEST_F(ContourWindows, ABaseCommandTakesTheTypingOfItsPointFirst) {
+  struct {
+    const char* what;
+    std::function<void()> command;
+    bool held;
+    double x, y;
+  } cases[] = {
+      {"added", [&] { AddToTheBase("К7-3", "6070.5", "2170.5", 1); }, true, 6070.5, 2170.5},
+      {"deleted", [&] { DeleteFromTheBase("К7-3"); }, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    GridAt(Parcel(), 5, 2);
+    Retype("6060");
+    // The typed Y replaces a point of the user's: the base asks first.
+    user.Answer(ModalKind::MessageBox, IDYES);
+    c.command();
+    EXPECT_FALSE(Editing()) << c.what;
+    const TDataPoint* p = Point("К7-3");
+    ASSERT_EQ(p != nullptr, c.held) << c.what;
+    if (p) {
+      EXPECT_EQ(p->X, c.x) << c.what;
+      EXPECT_EQ(p->Y, c.y) << c.what;
+    }
+    ExpectCoordinatesOfTheBase(Parcel());
+  }
 }
 
 // The arc rule looks at the ring of corners: with the empty row Enter leaves
