@@ -743,6 +743,47 @@ TEST_F(ContourWindows, ARefillRefusesAnUnreadableTextAloud) {
   ASSERT_NE(Point("N8"), nullptr);
 }
 
+// A point of the user's moved twice by the parcel, then by the building;
+// the parcel's undo comes first, when the point has changed since: each of
+// its steps takes the point back once the building's undo brings it where
+// that step left it, so that with every step undone the base is as it was.
+TEST_F(ContourWindows, APointMovedInTwoContoursGoesBackWithAllTheirSteps) {
+  const TDataPoint was = *Point("К7-3");
+  TTabula& parcel = GridAt(Parcel(), 4, 2);
+  for (auto [col, text] : {std::pair{4, "6070.1"}, std::pair{5, "6060"}}) {
+    parcel.SetCurPos(col, 2);
+    Retype(text);
+    user.Answer(ModalKind::MessageBox, IDYES);
+    Key(Qt::Key_Return);
+  }
+  TTabula& building = GridAt(Building(), 0, 2);
+  Key(Qt::Key_Insert);
+  TypeAt(building, 0, 2, "К7-3");
+  building.SetCurPos(4, 2);
+  Retype("6052.5");
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Point("К7-3")->X, 6052.5);
+  ASSERT_EQ(Point("К7-3")->Y, 6060.0);
+
+  GridAt(Parcel(), 0, 0);
+  Undo();
+  Undo();
+  EXPECT_EQ(Point("К7-3")->X, 6052.5);  // the building's X stays its own
+  // The building's X given back, then each of the parcel's two steps,
+  // replace a point of the user's: each asks.
+  GridAt(Building(), 0, 0);
+  const size_t asked = Asked();
+  for (int i = 0; i < 3; ++i) user.Answer(ModalKind::MessageBox, IDYES);
+  for (int i = 0; i < 3; ++i) Undo();
+  EXPECT_EQ(Asked(), asked + 3);
+  ASSERT_NE(Point("К7-3"), nullptr);
+  EXPECT_EQ(Point("К7-3")->X, was.X);
+  EXPECT_EQ(Point("К7-3")->Y, was.Y);
+  EXPECT_EQ(Point("К7-3")->Kind, was.Kind);
+  ExpectCoordinatesOfTheBase(Parcel());
+}
+
 // A coordinate of a point being typed when the base's command comes is
 // taken first, as a click on the base window's menu ends the edit: the
 // command then acts on the base as that typing left it, and the row shows
