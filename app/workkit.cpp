@@ -191,7 +191,11 @@ TOvWorkKit::TOvWorkKit(TOvMDIClient& client) : client_(client) {
     RunPointInfo(client_, buffer, TPointInfoWork{&work_->Base, &work_->Objects, &work_->Book});
   };
   TDataTableWindow::BeforeChange = [this](TDataTableWindow& window) {
-    if (work_ && &window.Base == &work_->Base) CommitItemWindows();
+    if (!work_ || &window.Base != &work_->Base) return;
+    CommitItemWindows();
+    ForEachAngleWindow([](TWindowsShell& item) {
+      if (item.Window) item.Window->EndEdit();
+    });
   };
 }
 

@@ -785,24 +785,31 @@ TEST_F(ContourWindows, APointMovedInTwoContoursGoesBackWithAllTheirSteps) {
 }
 
 // A coordinate of a point being typed when the base's command comes is
-// taken first, as a click on the base window's menu ends the edit: the
-// command then acts on the base as that typing left it, and the row shows
-// what the work holds.
+// taken first, as a click on the base window's menu ends the edit (a
+// command cancelled too): the command then acts on the base as that typing
+// left it, and the row shows what the work holds.
 TEST_F(ContourWindows, ABaseCommandTakesTheTypingOfItsPointFirst) {
   struct {
     const char* what;
     std::function<void()> command;
+    bool asks;  // the typed Y replaces a point of the user's
     bool held;
     double x, y;
   } cases[] = {
-      {"added", [&] { AddToTheBase("К7-3", "6070.5", "2170.5", 1); }, true, 6070.5, 2170.5},
-      {"deleted", [&] { DeleteFromTheBase("К7-3"); }, false, 0, 0},
+      {"added", [&] { AddToTheBase("К7-3", "6070.5", "2170.5", 1); }, true, true, 6070.5, 2170.5},
+      {"cancelled",
+       [&] {
+         user.Answer(ModalKind::InputDialog, IDCANCEL);
+         Work().BaseWindow->RouteCommand(112);
+         Pump();
+       },
+       true, true, 6070.5, 6060},
+      {"deleted", [&] { DeleteFromTheBase("К7-3"); }, false, false, 0, 0},
   };
   for (const auto& c : cases) {
     GridAt(Parcel(), 5, 2);
     Retype("6060");
-    // The typed Y replaces a point of the user's: the base asks first.
-    user.Answer(ModalKind::MessageBox, IDYES);
+    if (c.asks) user.Answer(ModalKind::MessageBox, IDYES);
     c.command();
     EXPECT_FALSE(Editing()) << c.what;
     const TDataPoint* p = Point("К7-3");

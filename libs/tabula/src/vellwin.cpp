@@ -390,6 +390,8 @@ void TVellWindow::PlaceEdit() {
 void TVellWindow::EditOpened() {
   if (!Model) return;  // the table reports while it is being made
   if (!Edit) return;
+  // A new edit: a refusal of the last one is not said again after a refill.
+  SayAfterRefill = false;
   PlaceEdit();
   // The copy is taken before the edit changes: its notifications write the
   // cell.

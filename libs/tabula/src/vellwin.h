@@ -163,7 +163,7 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   int WheelRest = 0;  // part of a notch not yet scrolled (fine-grained wheels)
   std::string Said;   // the grid's last line in the status bar
   // A refusal of the host's commit, said again after the refill that
-  // follows it, whenever that refill comes.
+  // follows it, unless an edit began before that refill.
   bool SayAfterRefill = false;
   int ShownTop = 0;                // the first row the pixels show
   int CurCol = 0, CurRow = 0;      // where the cursor frame was drawn
