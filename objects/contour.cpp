@@ -477,7 +477,8 @@ bool TCHBase::TakeUpAgain(const TPointStep& step) {
   if (!base || step.Name.empty()) return false;
   auto& pending = Host().LeftByUndo;
   const auto [from, to] = pending.equal_range(step.Name);
-  auto left = std::find_if(from, to, [&](const auto& l) { return l.second.X == step.Made.X && l.second.Y == step.Made.Y; });
+  auto left =
+      std::find_if(from, to, [&](const auto& l) { return l.second.X == step.Made.X && l.second.Y == step.Made.Y; });
   if (!StateOf(base, step.Name).Held) {
     // It has left since, with the steps of the others: it comes back as the
     // step made it.
