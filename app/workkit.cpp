@@ -190,11 +190,19 @@ TOvWorkKit::TOvWorkKit(TOvMDIClient& client) : client_(client) {
     if (index >= 0) buffer.Points.AddString(window.Base.Points[index].Name);
     RunPointInfo(client_, buffer, TPointInfoWork{&work_->Base, &work_->Objects, &work_->Book});
   };
+  TDataTableWindow::BeforeChange = [this](TDataTableWindow& window) {
+    if (!work_ || &window.Base != &work_->Base) return;
+    CommitItemWindows();
+    ForEachAngleWindow([](TWindowsShell& item) {
+      if (item.Window) item.Window->EndEdit();
+    });
+  };
 }
 
 TOvWorkKit::~TOvWorkKit() {
   TDataTableWindow::ShowOnPlan = nullptr;
   TDataTableWindow::ShowInfo = nullptr;
+  TDataTableWindow::BeforeChange = nullptr;
   int closable = IfWindowsClosable;
   IfWindowsClosable = 1;
   fresh_.reset();

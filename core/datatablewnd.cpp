@@ -8,6 +8,7 @@
 
 std::function<void(TDataTableWindow&, int)> TDataTableWindow::ShowOnPlan;
 std::function<void(TDataTableWindow&, int)> TDataTableWindow::ShowInfo;
+std::function<void(TDataTableWindow&)> TDataTableWindow::BeforeChange;
 
 TDataTableWindow::TDataTableWindow(TOvMDIClient* client, TDataTable& base)
     : TCWindow(client, "База"), Base(base) {
@@ -23,9 +24,15 @@ void TDataTableWindow::Init() {
   List = new TListBox(this, 100, 0, 0, 0, 0);
   List->Attr.Style =
       (List->Attr.Style & ~uint32(LBS_SORT)) | LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL | LBS_NOINTEGRALHEIGHT;
-  Command(113, [this] { Base.CmAddPoint(); });
+  Command(113, [this] {
+    if (BeforeChange) BeforeChange(*this);
+    Base.CmAddPoint();
+  });
   Enabler(113, [](TCommandEnabler& ce) { ce.Enable(FindDialog(10048) != nullptr); });
-  Command(112, [this] { Base.CmDeletePoint(List->GetSelIndex()); });
+  Command(112, [this] {
+    if (BeforeChange) BeforeChange(*this);
+    Base.CmDeletePoint(List->GetSelIndex());
+  });
   Command(235, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 6004); });
   Command(122, [this] {
     int index = List->GetSelIndex();

@@ -102,6 +102,8 @@ void TGridItemWindow::Command(int id) { SendMessage(WM_COMMAND, TParam1(id), 0);
 
 void TGridItemWindow::CommitEdit() { Grid->CommitEdit(); }
 
+void TGridItemWindow::EndEdit() { Grid->EndEdit(); }
+
 void TGridItemWindow::AddCodeToRow(const std::function<void(int row, const char* shown)>& add) {
   const int row = Grid->GetY();
   const char* cell = Grid->GetData(0, row);

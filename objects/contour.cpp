@@ -87,11 +87,11 @@ struct TCHBase::TPointStep {
   std::array<std::string, 2> WaitingBefore;
   bool Done = false;     // the change is over and this says what it did
   bool RowWent = false;  // taken with its row's deletion, which left the base alone
-  // The undo that this change redoes left the point its step had made (as
-  // that step left it) to the windows that changed it since: the redo
-  // takes the point up again.
+  // The undo that this change redoes left the point its step had made or
+  // moved (Made, as that step left it; Was, as the step found it) to the
+  // windows that changed it since: the redo takes the point up again.
   bool Left = false;
-  TPointState Made;
+  TPointState Made, Was;
 };
 
 void FormatFixed2(char* field, size_t size, double value) {
@@ -388,34 +388,45 @@ bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool 
   if (!self.Get()) return true;
   // A point left to the others that this gave back as its typing put it
   // leaves before the record of this change learns what it did.
-  if (givenBack) DropLeftPoints();
+  if (givenBack && !DropLeftPoints()) return true;
   StepDone(column, row);
   // The point stays where the others put it, and is the one this change
   // made: its undo leaves it to them again.
   if (madeAgain && next) {
-    next->Before = TPointState();
+    next->Before = step->Was;
     next->After = step->Made;
   }
   return true;
 }
 
-void TCHBase::DropLeftPoints() {
+bool TCHBase::DropLeftPoints() {
+  const TTargetRef self(this);
   auto& left = Host().LeftByUndo;
   TDataTable* base = Base();
-  for (auto at = left.begin(); at != left.end();) {
-    const std::string name = at->first;
-    const TDataPoint* p = base ? Lookup(base, name) : nullptr;
-    if (!p) {
-      at = left.erase(at);
-      continue;
+  // A point put back may be where an earlier step left it: that step's
+  // undo follows.
+  for (bool again = true; again;) {
+    again = false;
+    for (auto at = left.begin(); at != left.end();) {
+      const std::string name = at->first;
+      const TContourHost::TLeftPoint l = at->second;
+      const TDataPoint* p = base ? Lookup(base, name) : nullptr;
+      if (!p) {
+        at = left.erase(at);
+        continue;
+      }
+      if (p->X != l.X || p->Y != l.Y) {
+        ++at;
+        continue;
+      }
+      left.erase(at);
+      if (!l.Back) base->DeletePoint(name.c_str());
+      else if (base->AddPoint(name.c_str(), l.BackX, l.BackY, l.BackKind); !self.Get()) return false;
+      again = true;
+      break;
     }
-    if (p->X != at->second.first || p->Y != at->second.second) {
-      ++at;
-      continue;
-    }
-    at = left.erase(at);
-    base->DeletePoint(name.c_str());
   }
+  return true;
 }
 
 bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
@@ -425,14 +436,18 @@ bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
     // The point has changed since (an import, the base's own window, another
     // contour): that work is not undone from here. A point the step made
     // leaves later, once the steps of the others that keep it are undone;
-    // the step redone takes it up again.
-    if (!step.Before.Held && step.After.Held) {
-      Host().LeftByUndo[step.Name] = {step.After.X, step.After.Y};
+    // the step redone takes it up again. A point the step moved goes back
+    // where the step found it on the same terms.
+    if (step.After.Held) {
+      const TPointState& was = step.Before;
+      Host().LeftByUndo.emplace(step.Name, TContourHost::TLeftPoint{step.After.X, step.After.Y, was.Held, was.X,
+                                                                     was.Y, was.Kind});
       // What waited before the step shows again once the point leaves.
       if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
       if (inverse) {
         inverse->Left = true;
         inverse->Made = step.After;
+        inverse->Was = step.Before;
       }
     }
     return true;
@@ -460,18 +475,21 @@ bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
 bool TCHBase::TakeUpAgain(const TPointStep& step) {
   TDataTable* base = Base();
   if (!base || step.Name.empty()) return false;
-  auto left = Host().LeftByUndo.find(step.Name);
+  auto& pending = Host().LeftByUndo;
+  const auto [from, to] = pending.equal_range(step.Name);
+  auto left =
+      std::find_if(from, to, [&](const auto& l) { return l.second.X == step.Made.X && l.second.Y == step.Made.Y; });
   if (!StateOf(base, step.Name).Held) {
     // It has left since, with the steps of the others: it comes back as the
     // step made it.
-    if (left != Host().LeftByUndo.end()) Host().LeftByUndo.erase(left);
+    pending.erase(step.Name);
     base->AddPoint(step.Name.c_str(), step.Made.X, step.Made.Y, step.Made.Kind);
     waiting_.erase(step.Name);
     return false;
   }
   // Still there as the others left it: it no longer waits to leave.
-  if (left == Host().LeftByUndo.end() || left->second != std::pair{step.Made.X, step.Made.Y}) return false;
-  Host().LeftByUndo.erase(left);
+  if (left == to) return false;
+  pending.erase(left);
   return true;
 }
 

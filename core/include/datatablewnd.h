@@ -32,6 +32,11 @@ class TDataTableWindow : public TCWindow, public TDataTableLines {
   // "Информация" (217): the card of the selected point (index -1 when none
   // is selected); set by the program, not offered without it.
   static std::function<void(TDataTableWindow& window, int index)> ShowInfo;
+  // Run before "Добавить точку..." and "Удалить точку..." act: the program
+  // takes what its other windows are typing, as a click on another
+  // window's menu ends an edit, so that the command acts on the base as
+  // that typing left it.
+  static std::function<void(TDataTableWindow& window)> BeforeChange;
 
  protected:
   void SetupWindow() override;

@@ -46,6 +46,7 @@ class TGridItemWindow : public TFramedItemWindow, public TTabulaValues {
   // This window object: the owner the layer reads as a TWindow.
   const void* OwnerWindow() const override { return static_cast<const TWindow*>(this); }
   void CommitEdit() override;
+  void EndEdit() override;
   void DisableRepaint() override { Grid->DisableRepaint(); }
   void EnableRepaint() override { Grid->EnableRepaint(); }
   void SetRowNum(int rows) override { Grid->SetRowNum(rows > 0 ? unsigned(rows) : 0u); }

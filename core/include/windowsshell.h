@@ -56,6 +56,8 @@ class TItemWindow {
   // When the grid has a cell under edit whose text changed, the window stores
   // it into the item (as its own cell-changed handler does) before returning.
   virtual void CommitEdit() {}
+  // Ends the grid's edit as Enter ends it, after a CommitEdit.
+  virtual void EndEdit() {}
   virtual void DisableRepaint() {}
   virtual void EnableRepaint() {}
   virtual void SetRowNum(int rows) {}

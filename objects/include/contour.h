@@ -53,11 +53,19 @@ class TContourHost {
   // The plan repaints everything (a contour changed).
   virtual void RepaintPlan() {}
 
-  // Points a contour's typing put into the base whose undo had to leave
-  // them there, another window having changed them since, with where that
-  // typing put them (X, Y). The contours keep it: such a point leaves the
-  // base once an undo of the others gives it back to where it was put.
-  std::map<std::string, std::pair<double, double>> LeftByUndo;
+  // Points a contour's typing put into the base or moved whose undo had to
+  // leave them, another window having changed them since: where that typing
+  // left the point (X, Y), and what its undo gives back once an undo of the
+  // others brings the point there again: a point the typing made leaves
+  // the base, a moved one goes back where it was (Back) with its kind. A
+  // point moved by several such steps waits once for each.
+  struct TLeftPoint {
+    double X = 0, Y = 0;
+    bool Back = false;
+    double BackX = 0, BackY = 0;
+    int BackKind = 0;
+  };
+  std::multimap<std::string, TLeftPoint> LeftByUndo;
 };
 
 // The land object that owns buildings and parcels: their two lists in index
@@ -267,9 +275,11 @@ class TCHBase : public TWindowsShell {
   // others: a point gone since comes back as the step made it; one still
   // waiting to leave stays where it is, no longer waiting (true then).
   bool TakeUpAgain(const TPointStep& step);
-  // The points the undo of their typing left in the base (LeftByUndo) that
-  // are back where the typing put them leave the base.
-  void DropLeftPoints();
+  // The points the undo of their typing left (LeftByUndo) that are back
+  // where the typing left them leave the base, or go back where they were
+  // (a point of the user's put back asks, as an undo's does). False when
+  // the contour went while the base asked.
+  bool DropLeftPoints();
 };
 
 // "%.2f" of a value into a field of `size` bytes, never past it.

@@ -1427,7 +1427,8 @@ class KnownSequences : public Sequence {
 
 // A digit typed on a direction shown short, F2 on one, Ctrl+Q while a
 // coordinate or a measurement is typed, an undone coordinate after its
-// point left the base, a refused text open through a refill, coordinates
+// point left the base, a refused text open through a refill, a point deleted
+// from the base while its Y is typed, coordinates
 // refused or declined after the grid took them (no undo step).
 TEST_F(KnownSequences, OneWindow) {
   RunCases({
@@ -1443,6 +1444,8 @@ TEST_F(KnownSequences, OneWindow) {
              {Base(kAddPoint, "N1", 6070, 2170), At(kUndo, C), Base(kDeletePoint, "N1", 0, 0)}})},
       {"a refused X of an empty row open through a refill", 1,
        {At(kClick, C, 4, 4), At(kEnter, C), At(kType, C, 0, 0, "abc"), Base(kAddPoint, "К7-3", 6051, 2171)}},
+      {"a base command while a coordinate of its point is typed", 1,
+       {At(kClick, C, 2, 5), At(kRetype, C, 0, 0, "6060"), Base(kDeletePoint, "К7-3", 0, 0)}},
       {"an X refused in a row without a number, then undone", 4,
        {At(kClick, C, 4, 4), At(kEnter, C), At(kRetype, C, 0, 0, "6060"), At(kEnter, C), At(kUndo, C),
         At(kUndo, C)}},
@@ -1455,13 +1458,19 @@ TEST_F(KnownSequences, OneWindow) {
 // A new point typed in the parcel and retyped in the building: with every
 // step of both undone, the parcel's first, the work is as it was. A new
 // point the building only names, typed whole in the parcel: the parcel's
-// undo takes it out.
+// undo takes it out. A point of the user's moved in both, the parcel's
+// undone first: it goes back where it was.
 TEST_F(KnownSequences, TwoContours) {
   std::vector<Case> cases = {
       {"a new point typed in two contours", 1, Join({Typed(C, 1, "N1", "6060", "2170"), Typed(B, 0, "N1", "", "2180")}),
        true},
       {"a new point named in the building, typed whole in the parcel", 1,
        Join({{At(kRetype, B, 0, 0, "N2"), At(kEnter, B)}, Typed(C, 2, "N2", "12342120.07", "2175.25")}), true},
+      {"a point of the user's moved in two contours", 1,
+       Join({{At(kClick, C, 2, 4), At(kRetype, C, 0, 0, "6070.1"), At(kEnter, C), At(kClick, C, 2, 5),
+              At(kRetype, C, 0, 0, "6060"), At(kEnter, C)},
+             Typed(B, 0, "К7-3", "6052.5", "")}),
+       true},
   };
   for (Case& c : cases) c.steps.front().c = C;  // the end's undo starts in the parcel
   RunCases(cases);

@@ -108,6 +108,18 @@ class ContourWindows : public SampleKeys {
     Work().BaseWindow->RouteCommand(112);
     Pump();
   }
+  void AddToTheBase(const char* name, const char* x, const char* y, int questions) {
+    user.Answer(ModalKind::Dialog, [=](ModalRequest& r) {
+      auto* d = static_cast<TDialog*>(r.object);
+      d->ControlAs<TEdit>(4101)->SetText(name);
+      d->ControlAs<TEdit>(4102)->SetText(x);
+      d->ControlAs<TEdit>(4103)->SetText(y);
+      return IDOK;
+    });
+    for (int i = 0; i < questions; ++i) user.Answer(ModalKind::MessageBox, IDYES);
+    Work().BaseWindow->RouteCommand(113);
+    Pump();
+  }
 
 };
 
@@ -729,6 +741,85 @@ TEST_F(ContourWindows, ARefillRefusesAnUnreadableTextAloud) {
   }
   ASSERT_EQ(Point("N7"), nullptr);
   ASSERT_NE(Point("N8"), nullptr);
+}
+
+// A point of the user's moved twice by the parcel, then by the building;
+// the parcel's undo comes first, when the point has changed since: each of
+// its steps takes the point back once the building's undo brings it where
+// that step left it, so that with every step undone the base is as it was.
+TEST_F(ContourWindows, APointMovedInTwoContoursGoesBackWithAllTheirSteps) {
+  const TDataPoint was = *Point("К7-3");
+  TTabula& parcel = GridAt(Parcel(), 4, 2);
+  for (auto [col, text] : {std::pair{4, "6070.1"}, std::pair{5, "6060"}}) {
+    parcel.SetCurPos(col, 2);
+    Retype(text);
+    user.Answer(ModalKind::MessageBox, IDYES);
+    Key(Qt::Key_Return);
+  }
+  TTabula& building = GridAt(Building(), 0, 2);
+  Key(Qt::Key_Insert);
+  TypeAt(building, 0, 2, "К7-3");
+  building.SetCurPos(4, 2);
+  Retype("6052.5");
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Point("К7-3")->X, 6052.5);
+  ASSERT_EQ(Point("К7-3")->Y, 6060.0);
+
+  GridAt(Parcel(), 0, 0);
+  Undo();
+  Undo();
+  EXPECT_EQ(Point("К7-3")->X, 6052.5);  // the building's X stays its own
+  // The building's X given back, then each of the parcel's two steps,
+  // replace a point of the user's: each asks.
+  GridAt(Building(), 0, 0);
+  const size_t asked = Asked();
+  for (int i = 0; i < 3; ++i) user.Answer(ModalKind::MessageBox, IDYES);
+  for (int i = 0; i < 3; ++i) Undo();
+  EXPECT_EQ(Asked(), asked + 3);
+  ASSERT_NE(Point("К7-3"), nullptr);
+  EXPECT_EQ(Point("К7-3")->X, was.X);
+  EXPECT_EQ(Point("К7-3")->Y, was.Y);
+  EXPECT_EQ(Point("К7-3")->Kind, was.Kind);
+  ExpectCoordinatesOfTheBase(Parcel());
+}
+
+// A coordinate of a point being typed when the base's command comes is
+// taken first, as a click on the base window's menu ends the edit (a
+// command cancelled too): the command then acts on the base as that typing
+// left it, and the row shows what the work holds.
+TEST_F(ContourWindows, ABaseCommandTakesTheTypingOfItsPointFirst) {
+  struct {
+    const char* what;
+    std::function<void()> command;
+    bool asks;  // the typed Y replaces a point of the user's
+    bool held;
+    double x, y;
+  } cases[] = {
+      {"added", [&] { AddToTheBase("К7-3", "6070.5", "2170.5", 1); }, true, true, 6070.5, 2170.5},
+      {"cancelled",
+       [&] {
+         user.Answer(ModalKind::InputDialog, IDCANCEL);
+         Work().BaseWindow->RouteCommand(112);
+         Pump();
+       },
+       true, true, 6070.5, 6060},
+      {"deleted", [&] { DeleteFromTheBase("К7-3"); }, false, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    GridAt(Parcel(), 5, 2);
+    Retype("6060");
+    if (c.asks) user.Answer(ModalKind::MessageBox, IDYES);
+    c.command();
+    EXPECT_FALSE(Editing()) << c.what;
+    const TDataPoint* p = Point("К7-3");
+    ASSERT_EQ(p != nullptr, c.held) << c.what;
+    if (p) {
+      EXPECT_EQ(p->X, c.x) << c.what;
+      EXPECT_EQ(p->Y, c.y) << c.what;
+    }
+    ExpectCoordinatesOfTheBase(Parcel());
+  }
 }
 
 // The arc rule looks at the ring of corners: with the empty row Enter leaves

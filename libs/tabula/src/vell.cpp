@@ -263,6 +263,7 @@ int TVellTable::SetRowNum(unsigned n) {
   // The host refills the rows: what the edit held is the host's to take
   // before (CommitEdit); the refill's texts are what the cells show.
   CloseEdit();
+  if (View) View->Refilled();
   if (n == unsigned(RowNum)) return 1;
   int result;
   if (n > unsigned(RowNum)) {

@@ -71,6 +71,8 @@ class TVellView {
   // What the three above said belongs to the typing: it goes once an edit
   // has ended well or was cancelled.
   virtual void TakeBackSaid() {}
+  // The host refilled the rows (SetRowNum).
+  virtual void Refilled() {}
   // The one-line input dialog; false when cancelled.
   virtual bool InputText(const char* caption, const char* prompt, std::string& text, int maxLen) {
     return false;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "finddlg.h"
 #include "frame.h"
@@ -389,6 +390,8 @@ void TVellWindow::PlaceEdit() {
 void TVellWindow::EditOpened() {
   if (!Model) return;  // the table reports while it is being made
   if (!Edit) return;
+  // A new edit: a refusal of the last one is not said again after a refill.
+  SayAfterRefill = false;
   PlaceEdit();
   // The copy is taken before the edit changes: its notifications write the
   // cell.
@@ -438,10 +441,19 @@ void TVellWindow::HostCommit() {
   // The refusal was said; the cell goes back to what the host holds, and
   // the refusal is said again after what the host's refill says.
   Model->CancelKeepingSaid();
+  SayAfterRefill = true;
+  if (IsWindow()) PostMessage(WM_GRIDSAYAGAIN);
+}
+
+void TVellWindow::Refilled() {
+  // A command that takes the open edits before it changes the base has its
+  // refill come after the refusal was said: the refusal is said after it.
+  if (!std::exchange(SayAfterRefill, false) || Said.empty()) return;
   if (IsWindow()) PostMessage(WM_GRIDSAYAGAIN);
 }
 
 void TVellWindow::TakeBackSaid() {
+  SayAfterRefill = false;
   if (Said.empty()) return;
   // A line said since by someone else stays.
   if (TStatusBar* bar = MainStatusBar(); bar && bar->GetText() == Said) bar->SetText("");

@@ -132,6 +132,7 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   void RefusedText(int col, const std::string& text, const std::string& takes) override;
   void ReadOnlyRefused(int col) override;
   void TakeBackSaid() override;
+  void Refilled() override;
   bool InputText(const char* caption, const char* prompt, std::string& text, int maxLen) override;
 
   // The popup menu of the right button, built anew each time.
@@ -161,6 +162,9 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   int LastWidth = 0, LastHeight = 0;
   int WheelRest = 0;  // part of a notch not yet scrolled (fine-grained wheels)
   std::string Said;   // the grid's last line in the status bar
+  // A refusal of the host's commit, said again after the refill that
+  // follows it, unless an edit began before that refill.
+  bool SayAfterRefill = false;
   int ShownTop = 0;                // the first row the pixels show
   int CurCol = 0, CurRow = 0;      // where the cursor frame was drawn
   bool SelShown = false;           // the highlight the pixels show
