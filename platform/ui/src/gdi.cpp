@@ -756,12 +756,8 @@ int FailPrintFile(TDC::Impl& i, int error) {
   return -1;
 }
 
-// Whether the job's file has taken every write so far (a job to a printer
-// always has).
-bool PrintFileGood(TDC::Impl& i) {
-  auto* out = static_cast<TPrintFileDevice*>(i.printOut.get());
-  return !i.printError && (!out || out->Error() == 0);
-}
+// The job's file; null for a job to a printer.
+TPrintFileDevice* PrintOut(TDC::Impl& i) { return static_cast<TPrintFileDevice*>(i.printOut.get()); }
 
 }  // namespace
 
@@ -810,14 +806,14 @@ int PrintStartPage(TDC::Impl& i) {
   } else {
     // The page before goes into the file now.
     if (auto* w = dynamic_cast<QPagedPaintDevice*>(i.printDevice.get())) w->newPage();
-    if (!PrintFileGood(i)) return FailPrintFile(i, static_cast<TPrintFileDevice*>(i.printOut.get())->Error());
+    if (auto* out = PrintOut(i); out && out->Error()) return FailPrintFile(i, out->Error());
   }
   ++i.pages;
   return 1;
 }
 int PrintEndPage(TDC::Impl& i) {
   if (!i.isPrinter || !i.inDoc || !i.painter) return -1;
-  auto* out = static_cast<TPrintFileDevice*>(i.printOut.get());
+  auto* out = PrintOut(i);
   if (out && !out->Flush()) return FailPrintFile(i, out->Error());
   return 1;
 }
@@ -832,7 +828,7 @@ int PrintEndDoc(TDC::Impl& i) {
   auto* printer = dynamic_cast<QPrinter*>(i.printDevice.get());
   const bool refused = !ended || (printer && printer->printerState() == QPrinter::Error);
   i.printDevice.reset();
-  if (auto* out = static_cast<TPrintFileDevice*>(i.printOut.get())) {
+  if (auto* out = PrintOut(i)) {
     if (refused || !out->PutInPlace()) return FailPrintFile(i, out->Error());
     i.printOut.reset();
     LastFile() = i.printFile;
