@@ -82,7 +82,7 @@ std::vector<std::string> TLandObjects::ListLines() const {
   return lines;
 }
 
-std::vector<std::string> TLandObjects::PointUsers(const std::string& name, const TCHBase* besides) const {
+std::vector<std::string> TLandObjects::PointUsers(const std::string& name) const {
   std::vector<std::string> users;
   if (Book) {
     for (const TPage* page : Book->Pages) {
@@ -100,7 +100,6 @@ std::vector<std::string> TLandObjects::PointUsers(const std::string& name, const
   }
   const auto contours = [&](size_t o, const auto& list, const char* format) {
     for (size_t c = 0; c < list.size(); ++c) {
-      if (list[c] == besides) continue;
       for (const std::string& point : list[c]->Points)
         if (point == name || (IsArc(point.c_str()) && name == point.c_str() + 1)) {
           users.push_back(FormatText(format, int(o) + 1, int(c) + 1));

@@ -40,8 +40,8 @@ class TLandObjects : public TWorkObjects, public TObjectHost {
   std::vector<std::string> ListLines() const;
   // What names the point: "Точка стояния - 1", "Теодолитный ход - 2",
   // "Объект № 1 - Участок № 1", "Объект № 1 - Здание № 2"; a contour names
-  // it as a corner or as an arc's middle point. `besides` is left out.
-  std::vector<std::string> PointUsers(const std::string& name, const TCHBase* besides = nullptr) const;
+  // it as a corner or as an arc's middle point.
+  std::vector<std::string> PointUsers(const std::string& name) const;
 
   // TObjectHost.
   TDataTable* Base() override { return &base_; }
