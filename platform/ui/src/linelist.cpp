@@ -10,6 +10,7 @@
 #include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr int kMargin = 3;  // left of the text and right of the widest line
@@ -43,16 +44,22 @@ QFont TLineList::TextFont() const {
 // of adding it.
 int TLineList::LineWidth(const QString& text) const {
   ++measured_;
-  const QFontMetricsF fm(TextFont());
+  // The metrics are made only for a character not met before: most lines
+  // are read from the advances kept.
+  std::optional<QFontMetricsF> fm;
+  const auto advance = [&](QChar c) {
+    if (!fm) fm.emplace(TextFont());
+    return fm->horizontalAdvance(c);
+  };
   qreal width = 0;
   for (QChar c : text) {
     const char16_t u = c.unicode();
     if (u >= advances_.size()) {
-      width += fm.horizontalAdvance(c);
+      width += advance(c);
       continue;
     }
     float& a = advances_[u];
-    if (a < 0) a = float(fm.horizontalAdvance(c));
+    if (a < 0) a = float(advance(c));
     width += a;
   }
   return 2 * kMargin + int(std::ceil(width));
