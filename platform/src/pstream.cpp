@@ -169,8 +169,7 @@ ifpstream::ifpstream(const std::string& path, size_t maxBytes) {
       break;
     case TWholeFile::ReadFailed:
       opened_ = true;
-      error_ = NotReadReason(f);
-      break;
+      [[fallthrough]];
     default:
       error_ = NotReadReason(f);
   }
