@@ -72,9 +72,12 @@ void TellNothingWritten(TOvMDIClient& client, const std::string& why) {
   TellExchange(client, "Экспорт не выполнен, файлы не записаны: " + why);
 }
 
-// "<text> <file>: <the system's reason>" in a message box and the closing
+// "<text> <file>: <the system's reason>" (`text` says that the file could not
+// be opened or made; one that could not be written says so) in a message box and the closing
 // line of an export that wrote nothing.
 void SayNotWritten(TOvMDIClient& client, const char* text, const TFilesPut& put) {
+  // A file made and then not written whole is no file that failed to open.
+  if (put.Opened) text = "Не могу записать файл";
   const std::string line = std::string(text) + " " + Utf8ToCp1251(put.Failed) + ": " + SystemErrorText(put.Error);
   MessageBox(Window(client), line.c_str(), nullptr, MB_OK);
   TellNothingWritten(client, line);
@@ -84,51 +87,41 @@ void SayNotWritten(TOvMDIClient& client, const char* text, const TFilesPut& put)
 
 TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files) {
   TFilesPut put;
-  auto failed = [&put](const std::string& path, int error) {
+  auto failed = [&put](const std::string& path, int error, bool opened = true) {
     put.Failed = path;
     put.Error = error ? error : EIO;
+    put.Opened = opened;
     return put;
   };
-  // What an export of files that go together left beside their names when
-  // it was cut short (the copies kept for putting them back) goes first. A
-  // single file keeps no such copy, and a file of the user's under a like
-  // name beside it is none of the export's business.
-  if (files.size() > 1)
-    for (const auto& file : files)
-      for (const std::string& left : LeftNewFiles(file.first)) ::unlink(left.c_str());
   // A folder under a name is refused before any file takes its place.
   for (const auto& file : files) {
     struct stat st;
-    if (::lstat(file.first.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return failed(file.first, EISDIR);
+    if (::lstat(file.first.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return failed(file.first, EISDIR, false);
   }
-  // Each is whole on the disk beside its target before any takes its place.
+  // Each is whole on the disk beside its target before any takes its place
+  // (a new file first removes what an export cut short left for its name).
   std::vector<std::unique_ptr<TNewFile>> fresh;
   for (const auto& [path, bytes] : files) {
-    fresh.push_back(std::make_unique<TNewFile>(path));
-    if (!fresh.back()->Write(bytes) || !fresh.back()->Finish(path)) return failed(path, fresh.back()->Error());
+    fresh.push_back(std::make_unique<TNewFile>(path, path));
+    TNewFile& file = *fresh.back();
+    if (!file.Write(bytes) || !file.Finish()) return failed(path, file.Error(), file.Made());
   }
   // What stands under the names replaced before the last one is kept beside
   // them, so that a file that cannot take its place puts back those before
   // it: a second name of it keeps anything exactly (a file, a link, a FIFO);
   // without one, a file is kept as a copy and a link as the place it leads
   // to, and anything else is not replaced at all.
-  std::vector<std::string> seconds(files.size());
-  struct TSecondNames {
-    std::vector<std::string>& names;
-    ~TSecondNames() {
-      for (const std::string& name : names)
-        if (!name.empty()) ::unlink(name.c_str());
-    }
-  } removeSeconds{seconds};
+  std::vector<std::unique_ptr<TSecondName>> seconds(files.size());
   std::vector<std::unique_ptr<TNewFile>> kept(files.size());
   std::vector<std::string> links(files.size());
   for (size_t i = 0; i + 1 < files.size(); ++i) {
     const std::string& path = files[i].first;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) continue;
-    int error = 0;
-    seconds[i] = LinkBeside(path, path, error);
-    if (!seconds[i].empty()) continue;
+    seconds[i] = std::make_unique<TSecondName>(path, path);
+    if (seconds[i]->Good()) continue;
+    const int error = seconds[i]->Error();
+    seconds[i].reset();
     if (S_ISLNK(st.st_mode)) {
       std::vector<char> to(size_t(st.st_size > 0 ? st.st_size : 4095) + 1);
       const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
@@ -136,15 +129,15 @@ TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>
       continue;
     }
     if (!S_ISREG(st.st_mode)) return failed(path, error);
-    kept[i] = std::make_unique<TNewFile>(path);
-    if (!kept[i]->CopyFrom(path) || !kept[i]->Finish(path)) return failed(path, kept[i]->Error());
+    kept[i] = std::make_unique<TNewFile>(path, path);
+    if (!kept[i]->CopyFrom(path) || !kept[i]->Finish()) return failed(path, kept[i]->Error(), kept[i]->Made());
   }
   for (size_t i = 0; i < files.size(); ++i) {
     if (fresh[i]->PutInPlace(files[i].first)) continue;
     for (size_t j = 0; j < i; ++j) {
       const char* path = files[j].first.c_str();
-      if (!seconds[j].empty()) {
-        if (::rename(seconds[j].c_str(), path) == 0) seconds[j].clear();
+      if (seconds[j]) {
+        seconds[j]->PutInPlace(path);
       } else if (kept[j]) {
         kept[j]->PutInPlace(path);
       } else if (::unlink(path) == 0 && !links[j].empty()) {

@@ -989,13 +989,17 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path) {
   // points stay, as the base's own limit already held them.
   // An export of the pair cut short leaves what it kept beside the files: the
   // pair may then be of two exports.
-  for (const std::string& file : {path, FodPartnerName(path)})
-    for (const std::string& left : LeftNewFiles(file)) {
+  for (const std::string& file : {path, FodPartnerName(path)}) {
+    std::vector<std::string> kept = LeftNewFiles(file);
+    // Earlier versions kept the old register under a name of their own.
+    for (std::string& earlier : EarlierNewFiles(file)) kept.push_back(std::move(earlier));
+    for (const std::string& left : kept) {
       const std::string text = "Внимание! Рядом с файлом " + Utf8ToCp1251(file) + " остался файл " +
                                Utf8ToCp1251(left) +
                                ": экспорт этой пары ФОДа был прерван, её файлы могут быть от разных экспортов.";
       if (work.Log) work.Log->AddMessage(text.c_str());
     }
+  }
   std::vector<std::string> notRead;
   auto read = [&](const std::string& file, int type, const char* which) {
     const TFODStart before = StartOf(work, open);

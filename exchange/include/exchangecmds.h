@@ -22,6 +22,7 @@ TExchangeWork ExchangeWorkOf(TOvMDIClient& client);
 struct TFilesPut {
   std::string Failed;
   int Error = 0;
+  bool Opened = false;  // the new file was made: the failure came after
   explicit operator bool() const { return Failed.empty(); }
 };
 // Puts `bytes` at `path` through a temporary file beside it, renamed into
@@ -31,7 +32,7 @@ TFilesPut WriteWholeFile(const std::string& path, const std::string& bytes);
 // temporary files first, and when one cannot take its place those put in
 // place before it are put back as they were (a folder under any of the names
 // refuses them all first). What such an export cut short left beside the
-// names (LeftNewFiles) is removed first.
+// names, under the program's own names only, is removed first (newfile.h).
 TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files);
 
 // The land objects of the open work as the exports see them.

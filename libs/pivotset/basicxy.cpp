@@ -27,6 +27,7 @@ constexpr size_t NameLimit = sizeof(TBasicPoint::Name) - 1;  // 19
 constexpr size_t CoordinateLimit = 14;
 constexpr const char* Caption = "Orvena";
 constexpr const char* MissingCaption = "Не могу найти файл базы исходных пунктов";
+constexpr const char* NotOpenedCaption = "Не могу открыть файл базы исходных пунктов";
 
 // A coordinate of a text line: one decimal number, a point or a comma before
 // its fraction, blanks and a leading sign allowed; false for anything else.
@@ -105,6 +106,7 @@ void TBasicXYArray::Open() {
     // store is then not empty but misplaced, and no save may start afresh.
     const std::string linked = LinkedFile(path);
     std::vector<std::string> left = LeftNewFiles(linked);
+    for (std::string& earlier : EarlierNewFiles(linked)) left.push_back(std::move(earlier));
     const std::string backup = BackupName(linked);
     struct stat st;
     if (::lstat(backup.c_str(), &st) == 0) left.insert(left.begin(), backup);
@@ -119,10 +121,16 @@ void TBasicXYArray::Open() {
     }
   }
   if (file.outcome != TWholeFile::Read) {
-    MessageBox(nullptr, FileName, MissingCaption, MB_OK);
-    // A missing file is made by the first save; one that is there but
-    // cannot be read is never replaced.
-    if (file.outcome != TWholeFile::NotOpened || file.error != ENOENT) Refuse("файл не удалось открыть");
+    // A missing file is made by the first save.
+    if (file.outcome == TWholeFile::NotOpened && file.error == ENOENT) {
+      MessageBox(nullptr, FileName, MissingCaption, MB_OK);
+      return;
+    }
+    // One that is there but cannot be read says why, and is never replaced.
+    const std::string why = NotReadReason(file);
+    const std::string text = std::string(FileName) + "\r\n" + why;
+    MessageBox(nullptr, text.c_str(), NotOpenedCaption, MB_OK);
+    Refuse("файл не удалось открыть: " + why);
     return;
   }
   const std::string& bytes = file.bytes;

@@ -1,10 +1,19 @@
 // A file written whole before it takes the place of another.
 //
-// It is made new in the folder of the file it will replace, under a name that
-// nothing held before (created exclusively: never through a link, never a
-// FIFO or a device), written, flushed to the device and only then renamed onto
-// its place. Until then the file it replaces is as it was; a new file that is
-// not put in place is removed again.
+// It is made new in the folder of the file it will replace, under a name of
+// the program's own ("<target>.~orv" and six letters or digits: nothing a
+// person names a file), created exclusively (never through a link, never a
+// FIFO or a device), held with a lock on the file while it is written,
+// flushed to the device and only then renamed onto its place. Until then the
+// file it replaces is as it was; a new file that is not put in place is
+// removed again.
+//
+// The one clean-up of such files: a writer killed before its rename leaves
+// its file under its name, and the next new file for the same target removes
+// it. Only names with the program's mark are removed, only regular files,
+// and only those no process holds (the lock is taken before the name goes,
+// and the name must still lead to the locked file); anything else beside the
+// target stays as it is, the names earlier versions gave included.
 #pragma once
 #include <string>
 #include <string_view>
@@ -12,11 +21,14 @@
 
 class TNewFile {
  public:
-  // Creates the file beside `target`: "<target>.tmp", or "<target>.tmp.NNNNNN"
-  // when that name is taken by anything at all. Where the target's name fits
-  // its folder and these would not, the target's name in them is cut, at a
-  // whole character, to make room.
-  explicit TNewFile(const std::string& target);
+  // Creates the file beside `target`, first removing what earlier writers
+  // for `target` left (RemoveLeftNewFiles). It is made with the permissions
+  // of the file at `modeOf` where there is one (with those new files get
+  // otherwise): the umask can only narrow them, so a private file is never
+  // readable by others, whatever a later change of permissions answers.
+  explicit TNewFile(const std::string& target, const std::string& modeOf = std::string());
+  // Made with the permissions `mode`.
+  TNewFile(const std::string& target, unsigned mode);
   ~TNewFile();
   TNewFile(const TNewFile&) = delete;
   TNewFile& operator=(const TNewFile&) = delete;
@@ -25,11 +37,12 @@ class TNewFile {
   // Appends the whole regular file at `path` (a FIFO or a device is refused
   // without waiting on it).
   bool CopyFrom(const std::string& path);
-  // Flushes the contents to the device and closes the file. It takes the
-  // permissions of the file at `modeOf` when there is one (those that new
-  // files get otherwise), as far as its file system keeps permissions
-  // (TakePermissions); `keepsNone` acts as a file system that keeps none.
-  bool Finish(const std::string& modeOf = std::string(), bool keepsNone = false);
+  // Flushes the contents to the device and closes the file (it stays held
+  // until it is put in place or removed). Where the file was made with given
+  // permissions it then takes them exactly, as far as its file system keeps
+  // permissions (TakePermissions); `keepsNone` acts as a file system that
+  // keeps none.
+  bool Finish(bool keepsNone = false);
   // Renames the finished file onto `name`, a file of the same folder.
   bool PutInPlace(const std::string& name);
   // Leaves the file on the disk as it stands, as a program killed now would.
@@ -38,16 +51,52 @@ class TNewFile {
   bool Good() const { return error_ == 0; }
   // errno of the first failure; 0 when none.
   int Error() const { return error_; }
+  // Whether the file was made (a failure came later, in writing it).
+  bool Made() const { return !name_.empty(); }
   const std::string& Name() const { return name_; }
 
  private:
+  void Create(const std::string& target, unsigned mode);
   bool Fail(int error);
   void Close();
 
   std::string name_;
   int fd_ = -1;
+  int hold_ = -1;  // the held lock, until the file is in place or gone
   int error_ = 0;
+  unsigned mode_ = 0;
+  bool exactMode_ = false;
   bool gone_ = false;  // put in place or left alone: not removed
+};
+
+// A second name (a hard link) of the entry at `path` under a name a TNewFile
+// for `target` would take, held while this lives (a regular file with the
+// lock a new file has, so that no clean-up takes it) and removed with this
+// unless it is put in place. Not Good() when the file system gives no second
+// name, or a regular file cannot be held (another process holds it to
+// itself): a copy then serves.
+class TSecondName {
+ public:
+  TSecondName(const std::string& path, const std::string& target);
+  ~TSecondName();
+  TSecondName(const TSecondName&) = delete;
+  TSecondName& operator=(const TSecondName&) = delete;
+
+  // Renames the second name onto `name`, a name of the same folder. Where
+  // `name` already was the same file, the second name goes.
+  bool PutInPlace(const std::string& name);
+  // Leaves the name on the disk, as a program killed now would.
+  void Abandon();
+
+  bool Good() const { return error_ == 0; }
+  int Error() const { return error_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+  int hold_ = -1;
+  int error_ = 0;
+  bool gone_ = false;
 };
 
 // Gives the open file `fd` the permissions `mode`. A file system that keeps
@@ -66,14 +115,20 @@ size_t LongestName(const std::string& path);
 // in any case.
 std::string NameWithTail(const std::string& path, const std::string& tail, size_t cutAtLeast = 0);
 
-// A second name (a hard link) of the entry at `path` under a name that a
-// TNewFile for `target` would take, so that LeftNewFiles finds it when it
-// stays behind; "" with `error` set when the file system gives none.
-std::string LinkBeside(const std::string& path, const std::string& target, int& error);
+// The bytes that a new file's name adds to its target's (the names of the
+// backups leave room for them).
+constexpr size_t NewFileTail = 11;
 
-// The files beside `target` that a TNewFile made for it and left there (a
-// write cut short), sorted by name.
+// The files beside `target` that a TNewFile (or a TSecondName) made for it
+// and that no process holds any more: what a writer killed before its rename
+// left. Sorted by name.
 std::vector<std::string> LeftNewFiles(const std::string& target);
+// Removes those files; how many went.
+int RemoveLeftNewFiles(const std::string& target);
+// The names that earlier versions of the program gave their new files
+// beside `target` ("<target>.tmp", "<target>.tmp.NNNNNN"): only ever named
+// to the user, never removed, since a person may well have chosen them.
+std::vector<std::string> EarlierNewFiles(const std::string& target);
 
 // The file that `path` names once its symbolic links are followed, so that a
 // save through a link replaces the linked file and keeps the link; `path`

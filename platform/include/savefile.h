@@ -42,8 +42,9 @@ struct TSaveResult {
 };
 
 // Saves `bytes` as the file `path` with its backup BackupName(...) of the
-// file the name leads to. The new file takes the permissions of the previous
-// one where the file system keeps permissions. What a save stopped while it
-// made the backup left beside it (a second name of the file, or part of its
-// copy) is removed by the next save.
+// file the name leads to. The new file is made with the permissions of the
+// previous one. What a save killed on its way left beside the file or the
+// backup (its new file, a second name of the file, part of its copy) is
+// removed by the next save, and only that (newfile.h); two saves of one file
+// at once both end whole, the later one under the name.
 TSaveResult SaveFileKeepingBackup(const std::string& path, std::string_view bytes, const TSaveHooks& hooks = {});

@@ -2,27 +2,51 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
 
 constexpr int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+constexpr int LookFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
 
-// A suffix that differs from call to call and from process to process.
-std::string Suffix(unsigned attempt) {
-  static unsigned counter = 0;
-  const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
-  unsigned long mix = static_cast<unsigned long>(ticks) ^ (static_cast<unsigned long>(::getpid()) << 12) ^
-                      (++counter * 2654435761u) ^ attempt;
-  char text[16];
-  std::snprintf(text, sizeof text, ".%06lu", mix % 1000000);
-  return text;
+// The program's mark: a new file's name is its target's, then the mark and
+// six letters or digits, drawn anew for every file.
+constexpr std::string_view Mark = ".~orv";
+constexpr size_t Drawn = 6;
+static_assert(Mark.size() + Drawn == NewFileTail);
+constexpr std::string_view Letters = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+std::string OwnTail() {
+  unsigned char bytes[Drawn];
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != ssize_t(sizeof bytes)) {
+    // No randomness to be had yet: the clock, the process and a count.
+    static unsigned counter = 0;
+    uint64_t mix = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                   (uint64_t(::getpid()) << 32) ^ (uint64_t(++counter) * 2654435761u);
+    for (unsigned char& b : bytes) {
+      b = static_cast<unsigned char>(mix);
+      mix = mix * 6364136223846793005u + 1442695040888963407u;
+    }
+  }
+  std::string tail(Mark);
+  for (unsigned char b : bytes) tail += Letters[b % Letters.size()];
+  return tail;
+}
+
+bool IsOwnTail(std::string_view text) {
+  if (text.size() != NewFileTail || text.substr(0, Mark.size()) != Mark) return false;
+  for (char c : text.substr(Mark.size()))
+    if (Letters.find(c) == std::string_view::npos) return false;
+  return true;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -36,9 +60,58 @@ size_t NameStart(const std::string& path) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
-// "<target>.tmp<suffix>", cut to fit as NameWithTail cuts.
-std::string TemporaryName(const std::string& target, const std::string& suffix) {
-  return NameWithTail(target, ".tmp" + suffix);
+// Whether the name `path` leads to the open file `fd` itself.
+bool Leads(const std::string& path, int fd) {
+  struct stat a, b;
+  return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Takes the lock `how` on the open file `fd`, waiting out a clean-up that
+// holds the file for a moment. False with errno EWOULDBLOCK when another
+// holds it; with another errno when the file system keeps no locks.
+bool Hold(int fd, int how) {
+  for (int tries = 0;; ++tries) {
+    if (::flock(fd, how | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || tries >= 50) return false;
+    ::usleep(2000);
+  }
+}
+
+// Each name beside `target` that a new file for it takes, whatever lies there.
+template <typename Each>
+void ForEachOwnName(const std::string& target, Each each) {
+  const size_t start = NameStart(target);
+  const std::string name = target.substr(start);
+  DIR* folder = ::opendir(FolderOf(target).c_str());
+  if (!folder) return;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string other = entry->d_name;
+    if (other.size() <= NewFileTail) continue;
+    const std::string tail = other.substr(other.size() - NewFileTail), before = other.substr(0, other.size() - NewFileTail);
+    if (!IsOwnTail(tail)) continue;
+    // The target's name, or a cut of it that left no more room.
+    if (before == name || (before.size() < name.size() && name.compare(0, before.size(), before) == 0 &&
+                           NameWithTail(target, tail) == target.substr(0, start) + other))
+      each(target.substr(0, start) + other);
+  }
+  ::closedir(folder);
+}
+
+// Calls `left` with each file beside `target` that a writer for it left and
+// no process holds, while this holds it itself.
+template <typename Left>
+void ForEachLeft(const std::string& target, Left left) {
+  ForEachOwnName(target, [&left](const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const int fd = ::open(path.c_str(), LookFlags);
+    if (fd < 0) return;
+    // Held by a writer (or where the file system keeps no locks, never
+    // known to be free): it stays.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && Leads(path, fd)) left(path);
+    ::close(fd);
+  });
 }
 
 bool IsSuffix(const std::string& text) {
@@ -66,34 +139,63 @@ std::string NameWithTail(const std::string& path, const std::string& tail, size_
   return path.substr(0, keep) + tail;
 }
 
-std::string LinkBeside(const std::string& path, const std::string& target, int& error) {
-  error = 0;
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    std::string name = TemporaryName(target, attempt == 0 ? std::string() : Suffix(attempt));
-    if (::link(path.c_str(), name.c_str()) == 0) return name;
-    if (errno != EEXIST) break;
+TNewFile::TNewFile(const std::string& target, const std::string& modeOf) {
+  struct stat st;
+  if (!modeOf.empty() && ::stat(modeOf.c_str(), &st) == 0) {
+    exactMode_ = true;
+    Create(target, st.st_mode);
+  } else {
+    Create(target, 0666);
   }
-  error = errno ? errno : EIO;
-  return std::string();
 }
 
-TNewFile::TNewFile(const std::string& target) {
+TNewFile::TNewFile(const std::string& target, unsigned mode) {
+  exactMode_ = true;
+  Create(target, mode);
+}
+
+void TNewFile::Create(const std::string& target, unsigned mode) {
+  mode_ = mode & 07777;
+  RemoveLeftNewFiles(target);
+  errno = 0;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    std::string name = TemporaryName(target, attempt == 0 ? std::string() : Suffix(attempt));
-    fd_ = ::open(name.c_str(), NewFileFlags, 0666);
-    if (fd_ >= 0) {
-      name_ = std::move(name);
-      return;
+    std::string name = NameWithTail(target, OwnTail());
+    const int fd = ::open(name.c_str(), NewFileFlags, static_cast<mode_t>(mode_ & 0777));
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      break;
     }
-    if (errno != EEXIST) break;
+    // Held before anything is written. A clean-up that took the name in the
+    // moment before leaves it to its own end: another name is drawn.
+    if (!Hold(fd, LOCK_EX) && errno == EWOULDBLOCK) {
+      ::close(fd);
+      continue;
+    }
+    if (!Leads(name, fd)) {
+      ::close(fd);
+      continue;
+    }
+    // The lock stays with the file while it is closed after its writing.
+    hold_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (hold_ < 0) {
+      const int error = errno;
+      ::unlink(name.c_str());
+      ::close(fd);
+      errno = error;
+      break;
+    }
+    fd_ = fd;
+    name_ = std::move(name);
+    return;
   }
-  Fail(errno);
+  Fail(errno ? errno : EEXIST);
   gone_ = true;
 }
 
 TNewFile::~TNewFile() {
   Close();
   if (!gone_ && !name_.empty()) ::unlink(name_.c_str());
+  if (hold_ >= 0) ::close(hold_);
 }
 
 bool TNewFile::Fail(int error) {
@@ -146,11 +248,10 @@ int TakePermissions(int fd, unsigned mode, bool keepsNone) {
   return error;
 }
 
-bool TNewFile::Finish(const std::string& modeOf, bool keepsNone) {
+bool TNewFile::Finish(bool keepsNone) {
   if (!Good() || fd_ < 0) return Fail(EBADF);
-  struct stat st;
-  if (!modeOf.empty() && ::stat(modeOf.c_str(), &st) == 0)
-    if (const int error = TakePermissions(fd_, st.st_mode, keepsNone)) return Fail(error);
+  if (exactMode_)
+    if (const int error = TakePermissions(fd_, mode_, keepsNone)) return Fail(error);
   if (::fsync(fd_) != 0) return Fail(errno);
   const int closed = ::close(fd_);
   fd_ = -1;
@@ -173,9 +274,94 @@ bool TNewFile::PutInPlace(const std::string& name) {
 void TNewFile::Abandon() {
   Close();
   gone_ = true;
+  if (hold_ >= 0) ::close(hold_);
+  hold_ = -1;
+}
+
+TSecondName::TSecondName(const std::string& path, const std::string& target) {
+  RemoveLeftNewFiles(target);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) {
+    error_ = errno;
+    return;
+  }
+  // A regular file is held through the name it has now, and the second name
+  // must lead to that very file: it may be replaced in the meantime.
+  if (S_ISREG(st.st_mode)) {
+    hold_ = ::open(path.c_str(), LookFlags);
+    if (hold_ < 0) {
+      error_ = errno ? errno : EIO;
+      return;
+    }
+    if (!Hold(hold_, LOCK_SH)) {
+      if (errno == EWOULDBLOCK) {
+        error_ = EWOULDBLOCK;
+        return;
+      }
+      // No locks on this file system: none are checked by the clean-up
+      // either.
+    }
+  }
+  errno = 0;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::string name = NameWithTail(target, OwnTail());
+    if (::link(path.c_str(), name.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    if (hold_ >= 0 && !Leads(name, hold_)) {
+      ::unlink(name.c_str());
+      error_ = EAGAIN;
+      return;
+    }
+    name_ = std::move(name);
+    return;
+  }
+  error_ = errno ? errno : EEXIST;
+}
+
+TSecondName::~TSecondName() {
+  if (!gone_ && !name_.empty()) ::unlink(name_.c_str());
+  if (hold_ >= 0) ::close(hold_);
+}
+
+bool TSecondName::PutInPlace(const std::string& name) {
+  if (!Good() || name_.empty() || gone_) {
+    if (error_ == 0) error_ = EBADF;
+    return false;
+  }
+  if (::rename(name_.c_str(), name.c_str()) != 0) {
+    error_ = errno;
+    return false;
+  }
+  // A name that already was this file leaves both names to the rename.
+  ::unlink(name_.c_str());
+  gone_ = true;
+  return true;
+}
+
+void TSecondName::Abandon() {
+  gone_ = true;
+  if (hold_ >= 0) ::close(hold_);
+  hold_ = -1;
 }
 
 std::vector<std::string> LeftNewFiles(const std::string& target) {
+  std::vector<std::string> found;
+  ForEachLeft(target, [&found](const std::string& path) { found.push_back(path); });
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+int RemoveLeftNewFiles(const std::string& target) {
+  int removed = 0;
+  ForEachLeft(target, [&removed](const std::string& path) {
+    if (::unlink(path.c_str()) == 0) ++removed;
+  });
+  return removed;
+}
+
+std::vector<std::string> EarlierNewFiles(const std::string& target) {
   std::vector<std::string> found;
   const size_t start = NameStart(target);
   const std::string name = target.substr(start);
@@ -183,15 +369,15 @@ std::vector<std::string> LeftNewFiles(const std::string& target) {
   if (!folder) return found;
   while (const dirent* entry = ::readdir(folder)) {
     const std::string other = entry->d_name;
-    // A name TNewFile gives: the target's name, or a cut of it that left no
-    // more room, then ".tmp" and perhaps a suffix.
+    // The target's name, or a cut of it that left no more room, then ".tmp"
+    // and perhaps a suffix of six digits.
     const size_t tmp = other.rfind(".tmp");
     if (tmp == std::string::npos || tmp == 0) continue;
     const std::string after = other.substr(tmp + 4);
     if (!after.empty() && !IsSuffix(after)) continue;
     const std::string before = other.substr(0, tmp);
     if (before == name || (before.size() < name.size() && name.compare(0, before.size(), before) == 0 &&
-                           TemporaryName(target, after) == target.substr(0, start) + other))
+                           NameWithTail(target, ".tmp" + after) == target.substr(0, start) + other))
       found.push_back(target.substr(0, start) + other);
   }
   ::closedir(folder);

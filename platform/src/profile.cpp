@@ -225,19 +225,9 @@ bool MakeDirectories(const std::string& dir) {
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes the text to a temporary file beside `path` and renames it over the
-// old file; a symbolic link is followed, so the file it names is replaced.
+// Writes the text to a new file beside `path` made with `mode` and renames it
+// over the old file (newfile.h); a symbolic link is followed, so the file it
+// names is replaced.
 bool SaveFile(std::string path, const std::string& text, mode_t mode) {
   struct stat lst {};
   if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
@@ -249,23 +239,8 @@ bool SaveFile(std::string path, const std::string& text, mode_t mode) {
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
   if (!MakeDirectories(dir)) return false;
-
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text) && TakePermissions(fd, mode) == 0 && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
+  TNewFile file(path, static_cast<unsigned>(mode));
+  return file.Write(text) && file.Finish() && file.PutInPlace(path);
 }
 
 bool HasAny(std::string_view s, const char* chars) { return s.find_first_of(chars) != std::string_view::npos; }

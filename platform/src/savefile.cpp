@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "backupname.h"
 #include "newfile.h"
@@ -17,79 +16,29 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Whether the regular file at `part` holds the first bytes of the file at
-// `whole` (all of them, or none at all).
-bool PartOf(const std::string& part, const std::string& whole) {
-  const int a = ::open(part.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-  const int b = ::open(whole.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  struct stat sa, sb;
-  bool same = a >= 0 && b >= 0 && ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && S_ISREG(sa.st_mode) &&
-              S_ISREG(sb.st_mode) && sa.st_size <= sb.st_size;
-  char x[65536], y[sizeof x];
-  while (same) {
-    const ssize_t n = ::read(a, x, sizeof x);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      same = n == 0;
-      break;
-    }
-    ssize_t got = 0;
-    while (got < n) {
-      const ssize_t m = ::read(b, y + got, static_cast<size_t>(n - got));
-      if (m < 0 && errno == EINTR) continue;
-      if (m <= 0) break;
-      got += m;
-    }
-    same = got == n && std::memcmp(x, y, static_cast<size_t>(n)) == 0;
-  }
-  if (a >= 0) ::close(a);
-  if (b >= 0) ::close(b);
-  return same;
-}
-
-// A save stopped while it made the backup leaves, under a name of the
-// backup's new files, a second name of the file at `path` or a copy of it,
-// whole or in part. The file still holds all of that, so it goes; anything
-// else under such a name (a new file of this save, whose name a name cut to
-// fit may share, or of a file named as the backup is) stays.
-void RemoveBackupLeft(const std::string& path, const std::string& backup, const std::string& own) {
-  struct stat file;
-  if (::stat(path.c_str(), &file) != 0) return;
-  for (const std::string& left : LeftNewFiles(backup)) {
-    struct stat st;
-    if (left == own || ::lstat(left.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if ((st.st_dev == file.st_dev && st.st_ino == file.st_ino) || PartOf(left, path)) ::unlink(left.c_str());
-  }
-}
-
 // Makes `backup` a whole copy of the file at `path`, which keeps its name:
 // a second name of the same file where the file system has them, else a copy
 // written beside the backup. Either is made under a name of its own and
 // renamed onto the backup once whole, so the previous backup stays until then
 // and the backup is at every moment the previous one or the new one. 0 when
-// done, else errno; `stopped` when a hook stopped the save. `fresh` is the
-// save's new file.
-int KeepBackup(const std::string& path, const std::string& backup, const std::string& fresh,
-               const TSaveHooks& hooks, bool& stopped) {
-  RemoveBackupLeft(path, backup, fresh);
+// done, else errno; `stopped` when a hook stopped the save.
+int KeepBackup(const std::string& path, const std::string& backup, const TSaveHooks& hooks, bool& stopped) {
   auto stop = [&hooks, &stopped] {
     stopped = hooks.StepDone && !hooks.StepDone(TSaveStep::BackupWritten);
     return stopped;
   };
   if (!hooks.NoHardLinks) {
-    int error = 0;
-    const std::string second = LinkBeside(path, backup, error);
-    if (!second.empty()) {
-      if (stop()) return 0;
-      const bool renamed = ::rename(second.c_str(), backup.c_str()) == 0;
-      error = renamed ? 0 : errno;
-      // A backup that already was this file leaves both names to the rename.
-      ::unlink(second.c_str());
-      return error;
+    TSecondName second(path, backup);
+    if (second.Good()) {
+      if (stop()) {
+        second.Abandon();
+        return 0;
+      }
+      return second.PutInPlace(backup) ? 0 : second.Error();
     }
   }
-  TNewFile copy(backup);
-  if (copy.CopyFrom(path) && copy.Finish(path, hooks.NoPermissions)) {
+  TNewFile copy(backup, path);
+  if (copy.CopyFrom(path) && copy.Finish(hooks.NoPermissions)) {
     if (stop()) {
       copy.Abandon();
       return 0;
@@ -114,8 +63,8 @@ TSaveResult SaveFileKeepingBackup(const std::string& path, std::string_view byte
     result.Error = EISDIR;
     return result;
   }
-  TNewFile fresh(target);
-  if (!fresh.Write(bytes) || !fresh.Finish(target, hooks.NoPermissions)) {
+  TNewFile fresh(target, target);
+  if (!fresh.Write(bytes) || !fresh.Finish(hooks.NoPermissions)) {
     result.Error = fresh.Error();
     return result;
   }
@@ -125,7 +74,7 @@ TSaveResult SaveFileKeepingBackup(const std::string& path, std::string_view byte
   }
   if (Exists(target)) {
     const std::string backup = BackupName(target);
-    if (const int error = KeepBackup(target, backup, fresh.Name(), hooks, result.Stopped); error != 0) {
+    if (const int error = KeepBackup(target, backup, hooks, result.Stopped); error != 0) {
       result.Error = error;
       result.BackupFailed = backup;
       return result;
