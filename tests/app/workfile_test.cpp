@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
 
@@ -13,6 +16,7 @@
 #include "scripted.h"
 #include "shelltest.h"
 #include "newfile.h"
+#include "savefile.h"
 #include "workfile.h"
 #include "workparts.h"
 
@@ -94,16 +98,9 @@ class WorkFile : public ShellTest {
   int Temporaries() const {
     int count = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))
-      if (e.path().filename().string().find(".tmp") != std::string::npos) ++count;
+      if (e.path().filename().string().find(".~orv") != std::string::npos) ++count;
     return count;
   }
-  void RemoveTemporaries() {
-    std::vector<std::filesystem::path> found;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))
-      if (e.path().filename().string().find(".tmp") != std::string::npos) found.push_back(e.path());
-    for (const auto& p : found) std::filesystem::remove(p);
-  }
-
   ScriptedAnswerer noWaits_;  // a box that no test expects fails it
   TJurnalConfiguration cfg_;
   TWorkInfo info_;
@@ -546,54 +543,144 @@ TEST_F(WorkFile, ASaveStoppedAfterAnyStepLeavesAWholeWorkUnderItsName) {
     EXPECT_EQ(Read(back, Path("S.jrn")), TWorkReadResult::Opened);
 
     // The next save after the stop completes and keeps what the name held;
-    // what the stop left of the backup (a second name of the work or its
-    // copy) goes, and the new file the stop left stays: it holds a work the
-    // name never held.
+    // what the stop left (the new file, a second name of the work or its
+    // copy) goes.
+    EXPECT_EQ(Temporaries(), c.stop == TSaveStep::Replaced ? 0 : c.stop == TSaveStep::BackupWritten ? 2 : 1);
     std::strcpy(info_.Notes, "третья");
     ASSERT_TRUE(Save(w, Path("S.jrn")));
     EXPECT_EQ(ReadAll(Path("S.old")), now);
     EXPECT_NE(ReadAll(Path("S.jrn")).find("третья"), std::string::npos);
-    EXPECT_TRUE(LeftNewFiles(Path("S.old")).empty());
-    EXPECT_EQ(LeftNewFiles(Path("S.jrn")).size(), c.replaced ? 0u : 1u);
-    RemoveTemporaries();
+    EXPECT_EQ(Temporaries(), 0);
   }
 }
 
-// Under the names of the backup's new files a save removes only what the
-// work holds all of; and then makes its backup under the plain one.
-TEST_F(WorkFile, WhatAStoppedBackupLeftIsRemovedByTheNextSave) {
+// Beside the work and its backup a save removes only what a save of ours left
+// under a name of the program's own that no process holds. Whatever lies
+// under any other name stays whole, the names earlier versions gave
+// included: a part or a copy of the work, a second name the user gave it, a
+// FIFO, a file another program is still writing; and so does a new file of
+// ours that another save is writing now.
+TEST_F(WorkFile, ASaveRemovesOnlyWhatASaveOfOursLeft) {
   TestWork w;
   info_.Reset();
   std::strcpy(info_.Notes, "прежняя");
   ASSERT_TRUE(Save(w, Path("P.jrn")));
-  const std::string previous = ReadAll(Path("P.jrn"));
-  struct Case {
-    const char* name;
-    std::string bytes;
-    bool removed;
-  };
-  const Case cases[] = {
-      {"P.old.tmp", previous.substr(0, previous.size() / 2), true},  // part of a copy
-      {"P.old.tmp", "", true},                                       // a copy just begun
-      {"P.old.tmp.123456", previous, true},                          // a whole copy under a later name
-      {"P.old.tmp", previous + "x", false},                          // more than the work holds
-      {"P.old.tmp", "чужое", false},                                 // the new file of a work "P.old"
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bytes.size()));
-    WriteAll(Path(c.name), c.bytes);
-    for (bool links : {true, false}) {
-      host_.NoHardLinks = !links;
-      ASSERT_TRUE(Save(w, Path("P.jrn")));
-      host_.NoHardLinks = false;
-      EXPECT_EQ(ReadAll(Path("P.old")), previous);
-      EXPECT_EQ(std::filesystem::exists(Path(c.name)), !c.removed);
-      if (!c.removed) {
-        EXPECT_EQ(ReadAll(Path(c.name)), c.bytes);
-      }
-      EXPECT_EQ(Temporaries(), c.removed ? 0 : 1);
+  for (bool links : {true, false}) {
+    SCOPED_TRACE(links ? "links" : "copies");
+    const std::string previous = ReadAll(Path("P.jrn"));
+    const std::vector<std::pair<std::string, std::string>> others = {
+        {"P.old.tmp", previous.substr(0, previous.size() / 2)},  // part of a copy
+        {"P.old.tmp.000001", ""},                                // empty
+        {"P.old.tmp.123456", previous},                          // a whole copy
+        {"P.jrn.tmp", "чужое"},
+        {"P.old.~orv", previous},                                // no mark of ours: too short
+        {"P.old.~orvABCDEF", previous},                          // nor this: capitals
+    };
+    for (const auto& [name, bytes] : others) WriteAll(Path(name), bytes);
+    std::filesystem::create_hard_link(Path("P.jrn"), Path("P.old.tmp.000002"));
+    ASSERT_EQ(::mkfifo(Path("P.old.tmp.000003").c_str(), 0600), 0);
+    // Another program writes under the backup's old temporary name: the work
+    // first, then 100 KB of its own after the save.
+    const int writer = ::open(Path("P.old.tmp.000004").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, previous.data(), previous.size()), ssize_t(previous.size()));
+    // A save of another work named P.old is writing its new file; saves of
+    // ours that were killed left theirs.
+    TNewFile busy(Path("P.old"));
+    ASSERT_TRUE(busy.Write("другая работа"));
+    for (const char* target : {"P.jrn", "P.old"}) {
+      TNewFile left(Path(target));
+      ASSERT_TRUE(left.Write("обрывок"));
+      left.Abandon();
     }
-    std::filesystem::remove(Path(c.name));
+    ASSERT_EQ(LeftNewFiles(Path("P.jrn")).size(), 1u);
+    ASSERT_EQ(LeftNewFiles(Path("P.old")).size(), 1u);  // the busy one is held
+
+    std::strcpy(info_.Notes, links ? "со ссылками" : "копиями");
+    host_.NoHardLinks = !links;
+    ASSERT_TRUE(Save(w, Path("P.jrn")));
+    host_.NoHardLinks = false;
+    const std::string more(100 * 1024, 'x');
+    ASSERT_EQ(::write(writer, more.data(), more.size()), ssize_t(more.size()));
+    ::close(writer);
+
+    EXPECT_EQ(ReadAll(Path("P.old")), previous);
+    for (const auto& [name, bytes] : others) EXPECT_EQ(ReadAll(Path(name)), bytes) << name;
+    EXPECT_EQ(ReadAll(Path("P.old.tmp.000002")), previous);
+    EXPECT_EQ(std::filesystem::symlink_status(Path("P.old.tmp.000003")).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(ReadAll(Path("P.old.tmp.000004")), previous + more);
+    EXPECT_TRUE(std::filesystem::exists(busy.Name()));
+    EXPECT_EQ(Temporaries(), 3);  // the busy one, and the two that only look like ours
+    EXPECT_TRUE(LeftNewFiles(Path("P.jrn")).empty());
+    EXPECT_TRUE(LeftNewFiles(Path("P.old")).empty());
+    for (const auto& [name, bytes] : others) std::filesystem::remove(Path(name));
+    for (const char* name : {"P.old.tmp.000002", "P.old.tmp.000003", "P.old.tmp.000004"})
+      std::filesystem::remove(Path(name));
+  }
+}
+
+// A save killed between its new file's making and its rename leaves a whole
+// work under the name and the new file beside it; the next save removes it.
+TEST_F(WorkFile, WhatAKilledSaveLeftGoesWithTheNextSave) {
+  const std::string path = Path("K.jrn");
+  ASSERT_TRUE(SaveFileKeepingBackup(path, "первая").Saved);
+  for (TSaveStep step : {TSaveStep::Written, TSaveStep::BackupWritten, TSaveStep::BackupKept}) {
+    for (bool links : {true, false}) {
+      SCOPED_TRACE(std::to_string(int(step)) + (links ? " link" : " copy"));
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        TSaveHooks hooks;
+        hooks.NoHardLinks = !links;
+        hooks.StepDone = [step](TSaveStep done) {
+          if (done == step) ::kill(::getpid(), SIGKILL);
+          return true;
+        };
+        SaveFileKeepingBackup(path, "убитая", hooks);
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(ReadAll(path), "первая");
+      EXPECT_EQ(LeftNewFiles(path).size(), 1u);
+      EXPECT_EQ(Temporaries(), step == TSaveStep::BackupWritten ? 2 : 1);
+      ASSERT_TRUE(SaveFileKeepingBackup(path, "первая").Saved);
+      EXPECT_EQ(Temporaries(), 0);
+    }
+  }
+}
+
+// Two programs saving one work at once, and a third saving a work whose name
+// is the first one's backup, all save every time, with hard links or copies.
+TEST_F(WorkFile, SavesOfOneWorkAtOnceAllGoThrough) {
+  const std::string path = Path("w.jrn"), other = Path("w.old");
+  constexpr int Saves = 100;
+  for (bool links : {true, false}) {
+    SCOPED_TRACE(links ? "links" : "copies");
+    std::vector<pid_t> children;
+    for (const std::string& target : {path, path, other}) {
+      const char mark = char('A' + children.size());
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        TSaveHooks hooks;
+        hooks.NoHardLinks = !links;
+        int refused = 0;
+        for (int i = 0; i < Saves; ++i)
+          if (!SaveFileKeepingBackup(target, std::string(1570, mark), hooks).Saved) ++refused;
+        ::_exit(refused);
+      }
+      children.push_back(child);
+    }
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "refused saves: " << WEXITSTATUS(status);
+    }
+    const std::string last = ReadAll(path);
+    EXPECT_TRUE(last == std::string(1570, 'A') || last == std::string(1570, 'B'));
+    EXPECT_EQ(Temporaries(), 0);
   }
 }
 
@@ -605,7 +692,10 @@ TEST_F(WorkFile, AWorkSavesOnADiskThatKeepsNoPermissions) {
   TestWork w;
   info_.Reset();
   ASSERT_TRUE(Save(w, Path("F.jrn")));
-  std::filesystem::permissions(Path("F.jrn"), std::filesystem::perms(0640));
+  // A work kept private stays so where permissions cannot be changed but are
+  // kept (a share that refuses the change): the new file is made so.
+  const mode_t umask = ::umask(022);
+  std::filesystem::permissions(Path("F.jrn"), std::filesystem::perms(0600));
   for (bool links : {true, false}) {
     SCOPED_TRACE(links ? "links" : "copies");
     const std::string previous = ReadAll(Path("F.jrn"));
@@ -617,8 +707,11 @@ TEST_F(WorkFile, AWorkSavesOnADiskThatKeepsNoPermissions) {
     host_.NoHardLinks = false;
     EXPECT_NE(ReadAll(Path("F.jrn")).find(info_.Notes), std::string::npos);
     EXPECT_EQ(ReadAll(Path("F.old")), previous);
+    EXPECT_EQ(std::filesystem::status(Path("F.jrn")).permissions(), std::filesystem::perms(0600));
+    EXPECT_EQ(std::filesystem::status(Path("F.old")).permissions(), std::filesystem::perms(0600));
     EXPECT_EQ(Temporaries(), 0);
   }
+  ::umask(umask);
   std::filesystem::permissions(Path("F.jrn"), std::filesystem::perms(0640));
   ASSERT_TRUE(Save(w, Path("F.jrn")));
   EXPECT_EQ(std::filesystem::status(Path("F.jrn")).permissions(), std::filesystem::perms(0640));
@@ -664,9 +757,7 @@ TEST_F(WorkFile, AWorkWithTheLongestNameSaves) {
     EXPECT_NE(ReadAll(path).find("третья"), std::string::npos);
     TestWork back;
     EXPECT_EQ(Read(back, path), TWorkReadResult::Opened);
-    EXPECT_EQ(Temporaries(), 1);  // the one left before
-    RemoveTemporaries();
-    EXPECT_TRUE(LeftNewFiles(path).empty());
+    EXPECT_EQ(Temporaries(), 0);  // the one left before went
   }
 }
 
@@ -691,6 +782,8 @@ TEST_F(WorkFile, LongNamesThatDifferKeepABackupEach) {
   EXPECT_EQ(files, 4);  // the two works and their backups
 }
 
+// A link or a FIFO under a name of a new file, the program's own or one an
+// earlier version gave, is never written through, waited on or removed.
 TEST_F(WorkFile, WhatLiesUnderTheTemporaryNameIsNeverWrittenThrough) {
   TestWork w;
   info_.Reset();
@@ -701,18 +794,22 @@ TEST_F(WorkFile, WhatLiesUnderTheTemporaryNameIsNeverWrittenThrough) {
   std::strcpy(info_.Notes, "новая");
   for (bool fifo : {false, true}) {
     SCOPED_TRACE(fifo ? "a FIFO" : "a link");
-    if (fifo)
-      ASSERT_EQ(::mkfifo(Path("T.jrn.tmp").c_str(), 0600), 0);
-    else
-      std::filesystem::create_symlink(Path("victim.txt"), Path("T.jrn.tmp"));
+    for (const char* name : {"T.jrn.tmp", "T.jrn.~orvaaaaaa", "T.old.~orvbbbbbb"}) {
+      if (fifo)
+        ASSERT_EQ(::mkfifo(Path(name).c_str(), 0600), 0);
+      else
+        std::filesystem::create_symlink(Path("victim.txt"), Path(name));
+    }
     ASSERT_TRUE(Save(w, Path("T.jrn")));
     EXPECT_NE(ReadAll(Path("T.jrn")).find("новая"), std::string::npos);
     EXPECT_EQ(ReadAll(Path("T.old")), previous);
     EXPECT_EQ(ReadAll(Path("victim.txt")), "не трогать");
-    const auto kept = std::filesystem::symlink_status(Path("T.jrn.tmp")).type();
-    EXPECT_EQ(kept, fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink);
-    EXPECT_EQ(Temporaries(), 1);  // the one that was there before
-    std::filesystem::remove(Path("T.jrn.tmp"));
+    for (const char* name : {"T.jrn.tmp", "T.jrn.~orvaaaaaa", "T.old.~orvbbbbbb"}) {
+      const auto kept = std::filesystem::symlink_status(Path(name)).type();
+      EXPECT_EQ(kept, fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink) << name;
+      std::filesystem::remove(Path(name));
+    }
+    EXPECT_EQ(Temporaries(), 0);
     WriteAll(Path("T.jrn"), previous);
   }
 }

@@ -76,7 +76,7 @@ TEST_F(Store, AFileThatIsNoRegularFileOrTooLargeIsToldAtOnceAndNeverReplaced) {
     if (path == large)
       EXPECT_NE(user.Asked()[0].text.find("больше 64 МБ"), std::string::npos) << user.Asked()[0].text;
     else
-      EXPECT_EQ(user.Asked()[0].caption, "Не могу найти файл базы исходных пунктов");
+      EXPECT_EQ(user.Asked()[0].caption, "Не могу открыть файл базы исходных пунктов");
     EXPECT_NE(user.Asked()[1].text.find("Изменения в него не записаны"), std::string::npos);
   }
   EXPECT_EQ(std::filesystem::file_size(large), (size_t(64) << 20) + 1);
@@ -268,17 +268,43 @@ TEST_F(Store, AFileNotReadWholeIsToldAndNeverSavedOver) {
   }
 }
 
+// A file that is there but cannot be opened is never called missing: the box
+// says why it could not be had (a folder under its name, no descriptor left).
 TEST_F(Store, AFileThatCannotBeReadIsNeverReplaced) {
-  std::filesystem::create_directory(file_);
-  ScriptedAnswerer user;
-  user.Answer(ModalKind::MessageBox, IDOK);
-  user.Answer(ModalKind::MessageBox, IDOK);
-  {
-    TBasicXYArray store(file_.c_str());
-    store.Add("1", 1, 1);
+  Write(file_, "1#1#1\r\n");
+  const std::string folder = dir_.string() + "/folder.dat";
+  std::filesystem::create_directory(folder);
+  struct rlimit limit;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  for (bool descriptors : {true, false}) {
+    SCOPED_TRACE(descriptors ? "a folder" : "no descriptor left");
+    const std::string path = descriptors ? folder : file_;
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    user.Answer(ModalKind::MessageBox, IDOK);
+    {
+      // Every descriptor up to the limit is taken while the store opens.
+      std::vector<int> taken;
+      if (!descriptors) {
+        struct rlimit few = limit;
+        few.rlim_cur = 64;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+        for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);
+      }
+      TBasicXYArray store(path.c_str());
+      for (int fd : taken) ::close(fd);
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+      EXPECT_TRUE(store.Points.empty());
+      store.Add("2", 2, 2);
+    }
+    ASSERT_EQ(user.Asked().size(), 2u);
+    EXPECT_EQ(user.Asked()[0].caption, "Не могу открыть файл базы исходных пунктов");
+    EXPECT_EQ(user.Asked()[0].text,
+              path + "\r\n" + (descriptors ? "это папка, а не файл" : "открыто слишком много файлов"));
+    EXPECT_NE(user.Asked()[1].text.find("Изменения в него не записаны"), std::string::npos);
   }
-  EXPECT_EQ(user.Asked()[0].caption, "Не могу найти файл базы исходных пунктов");
-  EXPECT_TRUE(std::filesystem::is_directory(file_));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(Read(file_), "1#1#1\r\n");
 }
 
 TEST_F(Store, APathLongerThanItsFieldIsRefusedNotCut) {
