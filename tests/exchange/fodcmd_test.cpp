@@ -2,10 +2,12 @@
 // dialogs, questions and what reaches the disk.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "exchangecmds.h"
 #include "exports.h"
 #include "fod.h"
+#include "newfile.h"
 #include "landobject.h"
 #include "landobjects.h"
 #include "pstream.h"
@@ -172,7 +175,7 @@ TEST_F(ExchangeCommands, CancelOrAFailedWriteLeavesThePreviousPair) {
   EXPECT_EQ(kit->Work()->Log.Text(kit->Work()->Log.Count() - 1), "Экспорт не выполнен, файлы не записаны: " + why);
   EXPECT_EQ(ReadAll(Path("old.fo3")), "old3");
   for (const auto& e : std::filesystem::directory_iterator(dir_))
-    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find(".~orv"), std::string::npos) << e.path();
   EXPECT_EQ(user.Pending(), 0u);
 }
 
@@ -1000,7 +1003,7 @@ TEST_F(ExchangeCommands, AFailedPairLeavesAFIFOAndAFolderUnderItsNames) {
   EXPECT_TRUE(std::filesystem::is_directory(Path("x.fo2")));
   EXPECT_TRUE(std::filesystem::is_empty(Path("x.fo2")));
   for (const auto& e : std::filesystem::directory_iterator(dir_))
-    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find(".~orv"), std::string::npos) << e.path();
 
   EXPECT_EQ(user.Pending(), 0u);
 }
@@ -1008,12 +1011,20 @@ TEST_F(ExchangeCommands, AFailedPairLeavesAFIFOAndAFolderUnderItsNames) {
 // A pair without its topo-register file: the journal is read, the box and
 // the log name the missing file with the system's reason, and the closing
 // line says that the register was not read. What an export cut short left
-// beside the pair is named by the import and removed by the next export.
+// beside the pair is named by the import; the next export removes it, and
+// nothing under a name an earlier version gave, which the import names too.
 TEST_F(ExchangeCommands, APairWithoutItsRegisterOrBesideALeftoverSaysSo) {
   TWork& w = *kit->Work();
   CopyField(WorkInfo.Firm, "Межа");
   ChooseDistrict(0);
   ASSERT_TRUE(ExportFODTo(*client, Path("p"), 5, 9, 1997));
+  std::string kept;
+  {
+    TSecondName second(Path("p.fo3"), Path("p.fo3"));
+    ASSERT_TRUE(second.Good());
+    kept = second.Name();
+    second.Abandon();
+  }
   std::filesystem::rename(Path("p.fo3"), Path("p.fo3.tmp.123456"));
   const int before = w.Log.Count();
   OpenFile("p.fo2");
@@ -1023,24 +1034,74 @@ TEST_F(ExchangeCommands, APairWithoutItsRegisterOrBesideALeftoverSaysSo) {
   EXPECT_EQ(user.Asked().back().text, why);
   std::vector<std::string> lines;
   for (int i = before; i < w.Log.Count(); ++i) lines.push_back(w.Log.Text(i));
-  ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines.front(), "Внимание! Рядом с файлом " + Path("p.fo3") + " остался файл " + Path("p.fo3.tmp.123456") +
-                               ": экспорт этой пары ФОДа был прерван, её файлы могут быть от разных экспортов.");
+  ASSERT_GE(lines.size(), 5u);
+  for (size_t i = 0; i < 2; ++i)
+    EXPECT_EQ(lines[i], "Внимание! Рядом с файлом " + Path("p.fo3") + " остался файл " +
+                            (i == 0 ? kept : Path("p.fo3.tmp.123456")) +
+                            ": экспорт этой пары ФОДа был прерван, её файлы могут быть от разных экспортов.");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Импорт файла-журнала ФОДа прошел успешно"), lines.end());
   EXPECT_EQ(lines[lines.size() - 2], why);
   EXPECT_EQ(lines.back(), "Импорт ФОДа выполнен не полностью: файл-топорегистр " + Path("p.fo3") + " не прочитан.");
 
   ChooseDistrict(0);
   ASSERT_TRUE(ExportFODTo(*client, Path("p"), 5, 9, 1997));
-  EXPECT_FALSE(std::filesystem::exists(Path("p.fo3.tmp.123456")));
+  EXPECT_FALSE(std::filesystem::exists(kept));
+  EXPECT_TRUE(std::filesystem::exists(Path("p.fo3.tmp.123456")));
   EXPECT_EQ(user.Pending(), 0u);
+}
 
-  // A single file keeps no copies to put back: a file of the user's under
-  // such a name beside it stays.
-  std::FILE* own = std::fopen(Path("q.nxy.tmp").c_str(), "w");
-  ASSERT_NE(own, nullptr);
-  std::fputs("mine", own);
-  std::fclose(own);
+// Files of the user's under the names the exports' new files had before (a
+// note, a copy of the work under a second name, a FIFO) stay as they are
+// through every export; what a killed export left under a name of the
+// program's own goes.
+TEST_F(ExchangeCommands, ExportsLeaveTheUsersFilesUnderTheOldTemporaryNames) {
+  const std::string work = Path("site.jrn");
+  WriteAll(Path("x.fo2.tmp"), "мои заметки");
+  std::filesystem::create_hard_link(work, Path("x.fo3.tmp.123456"));
+  ASSERT_EQ(::mkfifo(Path("x.fo3.tmp").c_str(), 0600), 0);
+  WriteAll(Path("q.nxy.tmp"), "mine");
+  for (const char* target : {"x.fo3", "x.fo2", "q.nxy"}) {
+    TNewFile left(Path(target));
+    ASSERT_TRUE(left.Write("обрывок"));
+    left.Abandon();
+  }
+  const std::string workBytes = ReadAll(work);
+  CopyField(WorkInfo.Firm, "Межа");
+  ChooseDistrict(0);
+  ASSERT_TRUE(ExportFODTo(*client, Path("x"), 5, 9, 1997));
   EXPECT_TRUE(WriteWholeFile(Path("q.nxy"), "1 6000.00 2000.00\n").Failed.empty());
-  EXPECT_TRUE(std::filesystem::exists(Path("q.nxy.tmp")));
+  EXPECT_EQ(ReadAll(Path("x.fo2.tmp")), "мои заметки");
+  EXPECT_EQ(ReadAll(Path("x.fo3.tmp.123456")), workBytes);
+  EXPECT_TRUE(std::filesystem::equivalent(work, Path("x.fo3.tmp.123456")));
+  EXPECT_EQ(std::filesystem::symlink_status(Path("x.fo3.tmp")).type(), std::filesystem::file_type::fifo);
+  EXPECT_EQ(ReadAll(Path("q.nxy.tmp")), "mine");
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".~orv"), std::string::npos) << e.path();
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+// An export whose file was made but could not be written whole says so, with
+// the system's reason: here the limit of a file's size.
+TEST_F(ExchangeCommands, AnExportThatCannotBeWrittenSaysSo) {
+  WriteAll(Path("big.fo3"), "old3");
+  WriteAll(Path("big.fo2"), "old2");
+  CopyField(WorkInfo.Firm, "Межа");
+  ChooseDistrict(0);
+  user.Answer(ModalKind::MessageBox, IDOK);
+  struct rlimit limit;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  struct rlimit small = limit;
+  small.rlim_cur = 64;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = ExportFODTo(*client, Path("big"), 5, 9, 1997);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  const std::string why = "Не могу записать файл " + Path("big.fo3") + ": файл слишком велик для этого диска";
+  EXPECT_EQ(user.Asked().back().text, why);
+  EXPECT_EQ(kit->Work()->Log.Text(kit->Work()->Log.Count() - 1), "Экспорт не выполнен, файлы не записаны: " + why);
+  EXPECT_EQ(ReadAll(Path("big.fo3")), "old3");
+  EXPECT_EQ(ReadAll(Path("big.fo2")), "old2");
+  EXPECT_EQ(user.Pending(), 0u);
 }
