@@ -593,8 +593,8 @@ TEST_F(WorkFile, ASaveRemovesOnlyWhatASaveOfOursLeft) {
       ASSERT_TRUE(left.Write("обрывок"));
       left.Abandon();
     }
-    ASSERT_EQ(LeftNewFiles(Path("P.jrn")).size(), 1u);
-    ASSERT_EQ(LeftNewFiles(Path("P.old")).size(), 1u);  // the busy one is held
+    EXPECT_EQ(LeftNewFiles(Path("P.jrn")).size(), 1u);
+    EXPECT_EQ(LeftNewFiles(Path("P.old")).size(), 1u);  // the busy one is held
 
     std::strcpy(info_.Notes, links ? "со ссылками" : "копиями");
     host_.NoHardLinks = !links;
