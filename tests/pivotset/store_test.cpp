@@ -391,10 +391,9 @@ TEST_F(Store, ASaveStoppedAfterAnyStepLeavesTheOldOrTheNewPoints) {
     const std::string before = c.replaced ? "1#1.000#1.000\r\n2#2.000#2.000\r\n" : "1#1.000#1.000\r\n";
     EXPECT_EQ(Read(file_), before + "3#3.000#3.000\r\n");
     EXPECT_EQ(Read(backup), before);
-    EXPECT_TRUE(LeftNewFiles(backup).empty());
+    // What the stop left goes with the next save.
     for (const auto& entry : std::filesystem::directory_iterator(dir_))
-      if (entry.path().filename().string().find(".tmp") != std::string::npos)
-        std::filesystem::remove(entry.path());
+      EXPECT_EQ(entry.path().filename().string().find(".~orv"), std::string::npos) << entry.path();
   }
 }
 
@@ -424,7 +423,7 @@ TEST_F(Store, ASaveBeyondTheFileSizeLimitIsRefusedWithItsReason) {
     if (user.Asked().size() != 1 || user.Asked()[0].text.find(why) == std::string::npos) failed |= 2;
     if (Read(file_) != "1#1.000#1.000\r\n") failed |= 4;
     for (const auto& entry : std::filesystem::directory_iterator(dir_))
-      if (entry.path().filename().string().find(".tmp") != std::string::npos) failed |= 8;
+      if (entry.path().filename().string().find(".~orv") != std::string::npos) failed |= 8;
     std::filesystem::remove_all(dir_);
     std::_Exit(failed);
   };
@@ -437,10 +436,10 @@ TEST_F(Store, ASaveBeyondTheFileSizeLimitIsRefusedWithItsReason) {
 // save starts the store afresh over them.
 TEST_F(Store, AMissingStoreWithItsLeftoversIsToldAndNeverReadAsEmpty) {
   const std::string backup = dir_.string() + "/points.old", fresh = file_ + ".tmp",
-                    other = file_ + ".tmp.123456";
+                    other = file_ + ".tmp.123456", own = file_ + ".~orv1a2b3c";
   const struct {
     std::vector<std::string> left;
-  } cases[] = {{{backup}}, {{fresh}}, {{backup, fresh, other}}};
+  } cases[] = {{{backup}}, {{fresh}}, {{own}}, {{backup, fresh, other, own}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.left.back());
     for (const std::string& name : c.left) Write(name, "1#1.000#1.000\r\n");

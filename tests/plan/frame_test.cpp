@@ -11,6 +11,7 @@
 #include "filesizelimit.h"
 #include "fixedpage.h"
 #include "goodtextdc.h"
+#include "newfile.h"
 #include "printframe.h"
 #include "qtfixture.h"
 #include "tableprint.h"
@@ -276,6 +277,15 @@ TEST(PrintFrame, OnePageToPdf) {
   fs::path dir = fs::temp_directory_path() / ("orvena-frame-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   SetPrintTarget(dir.string(), (dir / "report.pdf").string());
+  // A job killed before its file took its name left it beside; a file of the
+  // user's under the name earlier versions gave stays.
+  std::ofstream(dir / "report.pdf.tmp") << "mine";
+  {
+    TNewFile killed((dir / "report.pdf").string());
+    ASSERT_TRUE(killed.Write("%PDF-1.4"));
+    killed.Abandon();
+  }
+  ASSERT_EQ(LeftNewFiles((dir / "report.pdf").string()).size(), 1u);
   CopyField(WorkInfo.OrderCode, "Заказ 77");
   CopyField(WorkInfo.Operator, "Иванов И.И.");
   CopyField(WorkInfo.Checker, "Сидоров С.С.");
@@ -307,6 +317,8 @@ TEST(PrintFrame, OnePageToPdf) {
   }
   SetPrintTarget("");
   ASSERT_TRUE(fs::exists(dir / "report.pdf"));
+  EXPECT_TRUE(LeftNewFiles((dir / "report.pdf").string()).empty());
+  EXPECT_TRUE(fs::exists(dir / "report.pdf.tmp"));
   std::string text = orvtest::CommandOutput("pdftotext -layout '" + (dir / "report.pdf").string() + "' -");
   for (const char* want : {"Заказ 77", "Для служебного пользования", "Каталог координат пунктов", "Номер",
                            "пункта", "X, м", "1010.50", "Оператор :", "Иванов И.И.", "Проверил :",

@@ -188,7 +188,7 @@ class Limits : public Guard {
     if (!g_descriptorInBox) failed |= 8;
     if (ReadAll(g_work) != original) failed |= 16;
     for (const auto& e : std::filesystem::directory_iterator(dir_))
-      if (e.path().filename().string().find(".tmp") != std::string::npos) failed |= 32;
+      if (e.path().filename().string().find(".~orv") != std::string::npos) failed |= 32;
     for (const ModalRequest& r : user.Asked()) std::fprintf(stderr, "asked: %s\n", Cp1251ToUtf8(r.text).c_str());
     std::filesystem::remove_all(dir_);
     std::_Exit(failed);
