@@ -8,5 +8,5 @@
 // without such an extension. A name too long for its folder is cut at a whole
 // character and ends in "~", eight hex digits that stand for the file's whole
 // name, and ".old": files whose names differ keep backups of their own, and
-// the names of the backup's new files (".tmp.NNNNNN") fit beside it uncut.
+// the names of the backup's new files (newfile.h) fit beside it uncut.
 std::string BackupName(const std::string& path);

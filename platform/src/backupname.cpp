@@ -30,9 +30,9 @@ std::string BackupName(const std::string& path) {
   if (base.size() - nameStart + 4 <= max || nameLen > max) return base + ".old";
   // Too long for its folder: the name is cut, and a mark of the whole name
   // keeps backups of names that differ apart. Room is left for the names the
-  // backup's own new files take (".tmp.NNNNNN"), so that they are never cut.
+  // backup's own new files take, so that they are never cut.
   const std::string tail = MarkOf(path.substr(nameStart)) + ".old";
-  const size_t longest = max > 11 ? max - 11 : max;
+  const size_t longest = max > NewFileTail ? max - NewFileTail : max;
   const size_t cut = base.size() - nameStart + tail.size() > longest ? base.size() - nameStart + tail.size() - longest : 0;
   return NameWithTail(base, tail, cut);
 }
