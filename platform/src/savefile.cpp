@@ -27,25 +27,35 @@ int KeepBackup(const std::string& path, const std::string& backup, const TSaveHo
     stopped = hooks.StepDone && !hooks.StepDone(TSaveStep::BackupWritten);
     return stopped;
   };
-  if (!hooks.NoHardLinks) {
-    TSecondName second(path, backup);
-    if (second.Good()) {
-      if (stop()) {
-        second.Abandon();
-        return 0;
+  // Where a rename is no single step (FAT through FUSE), the name is gone for
+  // a moment while another save replaces the file: it is looked for again.
+  for (int attempt = 0;; ++attempt) {
+    int error = 0;
+    if (!hooks.NoHardLinks) {
+      TSecondName second(path, backup);
+      if (second.Good()) {
+        if (stop()) {
+          second.Abandon();
+          return 0;
+        }
+        return second.PutInPlace(backup) ? 0 : second.Error();
       }
-      return second.PutInPlace(backup) ? 0 : second.Error();
+      error = second.Error();
     }
-  }
-  TNewFile copy(backup, path);
-  if (copy.CopyFrom(path) && copy.Finish(hooks.NoPermissions)) {
-    if (stop()) {
-      copy.Abandon();
-      return 0;
+    if (error != ENOENT) {
+      TNewFile copy(backup, path);
+      if (copy.CopyFrom(path) && copy.Finish(hooks.NoPermissions)) {
+        if (stop()) {
+          copy.Abandon();
+          return 0;
+        }
+        if (copy.PutInPlace(backup)) return 0;
+      }
+      error = copy.Error();
     }
-    if (copy.PutInPlace(backup)) return 0;
+    if (error != ENOENT || attempt >= 50) return error;
+    ::usleep(2000);
   }
-  return copy.Error();
 }
 
 }  // namespace
