@@ -262,6 +262,61 @@ TEST(AdjustNetwork, StopInsideThePreliminaryStage) {
   EXPECT_LT(net.WorstError(), 1e-6);
 }
 
+// A fresh work (its source points alone in the base, some stations on them
+// oriented on each other) whose preliminary stage is stopped at one of its
+// turns, or fails: the base stays as it was, no network point comes in as a
+// picket of a source point's page, and no page is told it cannot compute.
+TEST(AdjustNetwork, AFreshWorkStoppedOrFailingInThePreliminaryStageKeepsItsSourcePointsAlone) {
+  struct StageStop : TestRun {
+    using TestRun::TestRun;
+    int at = 0, pumps = 0;
+    void Pump() override {
+      if (at && !texts.empty() && texts.back() == "Вычисление предварительных координат..." && ++pumps == at)
+        book.Stop = 1;
+    }
+  };
+  NetworkShape shape;
+  shape.points = 30;
+  shape.sources = 5;
+  shape.neighbours = 8;
+  // 0: not stopped, the stage fails on a row with a number and nothing measured.
+  for (int at : {2, 3, 5, 9, 0}) {
+    SCOPED_TRACE(at);
+    Network net(shape);
+    for (TPage* page : net.book.Pages)
+      for (TJournalPagePoint& p : page->Points)
+        if (net.True(page->StationName).source && net.True(p.Name).source) p.Distance = NoValue;
+    net.base.DeleteCalculated();
+    if (!at) {
+      TJournalPagePoint row;
+      row.SetName("НОВАЯ");
+      net.Page("1")->Points.push_back(row);
+    }
+    const std::vector<TDataPoint> before = Snapshot(net.base);
+    // The source points' own pages can be oriented: their pickets would be
+    // the network's points.
+    int oriented = 0;
+    for (TPage* page : net.book.Pages)
+      if (net.True(page->StationName).source)
+        for (const TJournalPagePoint& p : page->Points) oriented += net.True(p.Name).source;
+    ASSERT_GT(oriented, 0);
+    StageStop run(net.book);
+    run.realPredv = true;
+    run.at = at;
+    const TNetworkOutcome outcome = AdjustNetwork(net.book, run);
+    if (at) {
+      EXPECT_EQ(outcome, TNetworkOutcome::Stopped);
+      EXPECT_EQ(run.pumps, at) << "the stage ended before the stop";
+      EXPECT_EQ(net.Messages().back(), "Сеть не уравнена. Операция прервана пользователем.");
+    } else {
+      EXPECT_EQ(outcome, TNetworkOutcome::Failed);
+    }
+    EXPECT_TRUE(SameBase(before, net.base));
+    for (const std::string& line : net.Messages()) EXPECT_EQ(line.find("Подсчет пикетов"), std::string::npos) << Utf8(line);
+    EXPECT_EQ(net.host.objects, 0);
+  }
+}
+
 // "Стоп" while the factorisation library works on its own thread: the run
 // returns without waiting for it, the base as before the run. The next run
 // waits for the work left and computes what a run never stopped computes.
