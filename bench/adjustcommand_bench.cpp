@@ -64,6 +64,24 @@
 // 205 / 124 and 184 / 121 now, 372 / 179 and 438 / 185 before; held to one
 // core, "Стоп" 237 / 117 now.
 //
+// With the factorisation left behind at the idle priority (before: at the
+// program's own), seed 5, 9,996 points, 30 presses each, before and after
+// in turns, two rounds, on a machine shared with seven other builds (load
+// average 35-45 on 8 cores, so that a core held by taskset is shared with
+// other programs too); longest / median answer of "Стоп" in ms, and the
+// longest of the presses that left the factorisation still at work:
+//
+//   cores  before: all          left         after: all           left
+//   1      1,390 / 606          1,063 (4)    858 / 445            858 (18)
+//          2,690 / 907          1,829 (4)    1,535 / 567          1,535 (13)
+//   2      1,157 / 724          1,157 (2)    2,033 / 872          1,516 (18)
+//          1,627 / 751          1,627 (4)    1,124 / 394          1,124 (9)
+//
+// The load of the other programs rules these answers: the difference the
+// priority makes is within their spread. Before, the work left mostly
+// ended within the answer, sharing the core with it; now it is mostly
+// still there when the answer has come.
+//
 // Of a 10,000-point answer some 150 ms of processor time is the run's way
 // out whatever the moment: the windows that follow the base refilled once
 // (some 60 ms), the last turn of the pump with the repaint after the box
