@@ -64,6 +64,24 @@
 // 205 / 124 and 184 / 121 now, 372 / 179 and 438 / 185 before; held to one
 // core, "Стоп" 237 / 117 now.
 //
+// With the factorisation left behind at the idle priority (before: at the
+// program's own), seed 5, 9,996 points, 30 presses each, before and after
+// in turns, two rounds, on a machine shared with seven other builds (load
+// average 35-45 on 8 cores, so that a core held by taskset is shared with
+// other programs too); longest / median answer of "Стоп" in ms, and the
+// longest of the presses that left the factorisation still at work:
+//
+//   cores  before: all          left         after: all           left
+//   1      1,390 / 606          1,063 (4)    858 / 445            858 (18)
+//          2,690 / 907          1,829 (4)    1,535 / 567          1,535 (13)
+//   2      1,157 / 724          1,157 (2)    2,033 / 872          1,516 (18)
+//          1,627 / 751          1,627 (4)    1,124 / 394          1,124 (9)
+//
+// The load of the other programs rules these answers: the difference the
+// priority makes is within their spread. Before, the work left mostly
+// ended within the answer, sharing the core with it; now it is mostly
+// still there when the answer has come.
+//
 // Of a 10,000-point answer some 150 ms of processor time is the run's way
 // out whatever the moment: the windows that follow the base refilled once
 // (some 60 ms), the last turn of the pump with the repaint after the box
@@ -86,6 +104,7 @@
 #include <vector>
 
 #include "codepage.h"
+#include "adjustmath.h"
 #include "config.h"
 #include "datatable.h"
 #include "fixedfield.h"
@@ -274,8 +293,9 @@ bool showAnswers = false;
 // close asked) `at` seconds after its start, from another thread as the
 // window system delivers a click: it reaches the run at its next turn of the
 // pump. The seconds from the press to the command's return; negative when
-// the run ended before the press.
-double StopAnswer(TOvApp& app, TWork& work, double at, int flag) {
+// the run ended before the press. `left`: the run left its factorisation
+// behind, still at work when the command returned.
+double StopAnswer(TOvApp& app, TWork& work, double at, int flag, bool& left) {
   using Clock = std::chrono::steady_clock;
   std::atomic<int64_t> pressed{0};
   QObject receiver;
@@ -287,14 +307,16 @@ double StopAnswer(TOvApp& app, TWork& work, double at, int flag) {
   });
   RunInLoop([&] { app.Client->RouteCommand(128); });
   const int64_t end = Clock::now().time_since_epoch().count();
+  left = SparseWorkLeft();
   user.join();
   // A press that came after the run is taken now, and forgotten.
   QCoreApplication::sendPostedEvents();
   work.Book.Stop = 0;
   const double answer = std::chrono::duration<double>(Clock::duration(end - pressed.load())).count();
   if (showAnswers)
-    std::fprintf(stderr, "%s at %.3f s: %.0f ms, %s\n", flag == TFieldBook::StopToClose ? "close" : "stop", at,
-                 answer * 1000, work.Log.Count() ? Cp1251ToUtf8(work.Log.Text(work.Log.Count() - 1)).c_str() : "");
+    std::fprintf(stderr, "%s at %.3f s: %.0f ms%s, %s\n", flag == TFieldBook::StopToClose ? "close" : "stop", at,
+                 answer * 1000, left ? " (factorisation left)" : "",
+                 work.Log.Count() ? Cp1251ToUtf8(work.Log.Text(work.Log.Count() - 1)).c_str() : "");
   return answer;
 }
 
@@ -302,7 +324,9 @@ double StopAnswer(TOvApp& app, TWork& work, double at, int flag) {
 // of F9, over --stops=N presses spread evenly over an undisturbed run of the
 // same work (the first run, measured for that); answer_ms is the longest,
 // median_ms the median, answered the presses that came before the run's
-// end. --answers writes each press with its answer and the log's last line.
+// end; left_ms and left_answered the same of the presses that left the
+// factorisation behind, still at work at the answer. --answers writes each
+// press with its answer and the log's last line.
 void BM_StopAnswer(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
   const int flag = state.range(1) ? TFieldBook::StopToClose : 1;
@@ -311,7 +335,7 @@ void BM_StopAnswer(benchmark::State& state) {
   std::filesystem::create_directories(dir + "/config");
   SetProfileDirectory(dir + "/config/");
   const TGridNetwork net = GridNetwork(points, gridSeed);
-  std::vector<double> answers;
+  std::vector<double> answers, leaving;
   double run = 0;
   for (auto _ : state) {
     char exe[] = "orvena";
@@ -323,8 +347,10 @@ void BM_StopAnswer(benchmark::State& state) {
     run = SecondsSince(start);
     Settle();
     for (int i = 0; i < stopCount; ++i) {
-      const double answer = StopAnswer(app, work, run * (i + 0.5) / stopCount, flag);
+      bool left = false;
+      const double answer = StopAnswer(app, work, run * (i + 0.5) / stopCount, flag, left);
       if (answer >= 0) answers.push_back(answer);
+      if (answer >= 0 && left) leaving.push_back(answer);
     }
     CloseWork(app);
   }
@@ -333,6 +359,9 @@ void BM_StopAnswer(benchmark::State& state) {
   state.counters["answered"] = double(answers.size());
   state.counters["answer_ms"] = answers.empty() ? 0 : answers.back() * 1000;
   state.counters["median_ms"] = answers.empty() ? 0 : answers[answers.size() / 2] * 1000;
+  std::sort(leaving.begin(), leaving.end());
+  state.counters["left_answered"] = double(leaving.size());
+  state.counters["left_ms"] = leaving.empty() ? 0 : leaving.back() * 1000;
   std::filesystem::remove_all(dir);
   SetProfileDirectory("");
 }

@@ -303,7 +303,9 @@ void TAdjustRun::UnknownError(TFieldBook& book) {
 namespace {
 
 // The run up to its end: `reason` names a failure.
-TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stats, std::string& reason) {
+// `stageFailed` is set when the preliminary stage failed.
+TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stats, std::string& reason,
+                           bool& stageFailed) {
   std::unique_ptr<TIntList> points;
   std::unique_ptr<int[]> stations;
   TBookMessages messages(book);
@@ -314,11 +316,12 @@ TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stat
     run.ShowProgress();
     for (TPage* page : book.Pages) page->UpdateFromWindow();
     if (!run.CalcPredvXY(book)) {
-      // Stopped inside the stage, which has put the base back.
+      // Stopped inside the stage.
       if (run.Stopped()) return TNetworkOutcome::Stopped;
       // The stage has said why, its last line the sum of it.
       const std::string last = LastLine(book);
       reason = "Не вычислены предварительные координаты" + (last.empty() ? std::string(".") : ": " + last);
+      stageFailed = true;
       return TNetworkOutcome::Failed;
     }
     if (run.StopTest()) return TNetworkOutcome::Stopped;
@@ -399,34 +402,31 @@ TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* s
   // its end, whatever it changed.
   std::optional<TDataTable::TChanges> changes;
   if (book.Base) changes.emplace(*book.Base);
-  // The work as it stood before the run, for a run stopped to close it.
+  // The work as it stood before the run, for a run that keeps nothing of itself.
   std::vector<TDataPoint> before;
   if (book.Base) before = book.Base->Copy();
   std::string reason;
-  const TNetworkOutcome outcome = RunNetwork(book, run, kept, reason);
-  if (outcome == TNetworkOutcome::Failed || outcome == TNetworkOutcome::Stopped) {
-    // A work about to be closed keeps nothing of a run that did not end:
-    // what is saved is the work as it was before it, its pickets included,
-    // and nothing is computed again from it.
-    const bool putBack = book.Stop == TFieldBook::StopToClose && book.Base;
-    if (putBack) book.Base->PutBack(before);
+  bool stageFailed = false;
+  const TNetworkOutcome outcome = RunNetwork(book, run, kept, reason, stageFailed);
+  // A run stopped before its coordinates are adjusted, by "Стоп" or by a
+  // close, keeps nothing of itself: the work is as it was before it, its
+  // pickets included, and nothing is computed again from it. The same holds
+  // for a failure under a close, and for a preliminary stage that failed,
+  // which has put the base back as it found it.
+  const bool putBack = outcome == TNetworkOutcome::Stopped ||
+                       (outcome == TNetworkOutcome::Failed && book.Stop == TFieldBook::StopToClose);
+  if (putBack && book.Base) book.Base->PutBack(before);
+  if (outcome == TNetworkOutcome::Failed && !putBack && !stageFailed) {
     // The run began by taking the pickets out of the base: they come back
     // from the coordinates the base holds now, as the preliminary
-    // coordinates' own command computes them. A stopped run says so once, in
-    // its ending line: a page whose station has no coordinates yet is passed
-    // over rather than told.
-    if (!putBack) {
-      try {
-        run.SetText("Пересчет объектов");
-        for (TPage* page : book.Pages) {
-          if (outcome == TNetworkOutcome::Stopped && book.Base &&
-              book.Base->FindPoint(page->StationName.c_str()) < 0)
-            continue;
-          page->ComputePickets();
-          run.PumpWhenDue();
-        }
-      } catch (...) {
+    // coordinates' own command computes them.
+    try {
+      run.SetText("Пересчет объектов");
+      for (TPage* page : book.Pages) {
+        page->ComputePickets();
+        run.PumpWhenDue();
       }
+    } catch (...) {
     }
   }
   book.Message(outcome == TNetworkOutcome::StoppedAdjusted ? StoppedAdjustedLine(kept) : EndingLine(outcome, reason));

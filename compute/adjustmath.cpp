@@ -663,16 +663,18 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
     if (stats) stats->PeakBytes = peak;
   };
   // Until the corrections of the last solution are all in place, the points
-  // hold only a step on the way: a run that ends there puts them back.
-  std::function<void()> putBack = [] {};
+  // hold only a step on the way: a run that ends there puts them back. A
+  // failure says so; a stop does not, for the run that was stopped keeps
+  // nothing of itself and its caller puts back the whole work.
+  std::function<void(bool)> putBack = [](bool) {};
   auto fail = [&](const char* text) {
     if (text) messages.AddMessage(text);
-    putBack();
+    putBack(true);
     return TAdjustOutcome::Failed;
   };
   auto stopped = [&] {
     messages.AddMessage(kMsgStopped);
-    putBack();
+    putBack(false);
     return TAdjustOutcome::Stopped;
   };
 
@@ -732,7 +734,7 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
     positions = false;
   }
   bool moved = false;
-  putBack = [&] {
+  putBack = [&](bool say) {
     if (!moved) return;
     moved = false;
     try {
@@ -744,7 +746,7 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
       }
     } catch (...) {
     }
-    messages.AddMessage(kMsgPutBack);
+    if (say) messages.AddMessage(kMsgPutBack);
   };
 
   std::vector<double> corrections;
@@ -811,7 +813,7 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
       progress.ResetRect();
       if (!TransformEquations(m, u, k, design.As<double>(), packed.As<double>(),
                               blocks.As<unsigned>(), progress, messages)) {
-        putBack();
+        putBack(!progress.Stopped());
         return progress.Stopped() ? TAdjustOutcome::Stopped : TAdjustOutcome::Failed;
       }
       // The residual operator is held from the first solution on, so that a
@@ -877,7 +879,7 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   if (!apply()) return fail(kMsgDistorted);
   // The points stand where the adjustment puts them: from here on they stay,
   // whatever becomes of the checks.
-  putBack = [] {};
+  putBack = [](bool) {};
   if (stats) stats->Adjusted = true;
   if (progress.Stopped()) return stopped();
 

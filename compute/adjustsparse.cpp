@@ -4,6 +4,7 @@
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,11 @@
 #include <numeric>
 
 #include <omp.h>
+#if defined(__linux__)
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "cholmod.h"
 
@@ -79,11 +85,49 @@ struct TRow {
   double Value[5];
 };
 
+// The thread of the library's work, as the run that may leave it sees it.
+// Once left, the work yields to the program: its thread takes the
+// processor only when nothing else of the program (or of the machine) wants
+// it, so that the run it was left by returns at once on one core too. Which
+// of the two threads comes first, the work's start or its leaving, does not
+// matter: the later of the two lowers the thread.
+class TWorkThread {
+ public:
+  // On the work's thread, as it starts.
+  void Started() {
+#if defined(__linux__)
+    thread_.store(gettid());
+#endif
+    if (left_.load()) Lower();
+  }
+  // On the calling thread, as the run leaves the work.
+  void Leave() {
+    left_.store(true);
+    Lower();
+  }
+
+ private:
+  void Lower() {
+#if defined(__linux__)
+    const pid_t thread = thread_.load();
+    if (!thread || lowered_.exchange(true)) return;
+    // The idle class where the system allows it, else the lowest priority.
+    sched_param param{};
+    if (sched_setscheduler(thread, SCHED_IDLE, &param) != 0) setpriority(PRIO_PROCESS, id_t(thread), 19);
+#endif
+  }
+  std::atomic<bool> left_{false};
+  std::atomic<bool> lowered_{false};
+#if defined(__linux__)
+  std::atomic<pid_t> thread_{0};
+#endif
+};
+
 // Library work left running by a run that was stopped during it. It goes
-// on to its end on its own thread, with what it owns, and its result is
-// thrown away; the next factorisation waits for it before it starts (the
-// two would share the processors and the memory), and so does the
-// program's end.
+// on to its end on its own thread, with what it owns, at the lowest
+// priority (TWorkThread), and its result is thrown away; the next
+// factorisation waits for it before it starts (the two would share the
+// processors and the memory), and so does the program's end.
 class TLeftWork {
  public:
   ~TLeftWork() {
@@ -125,6 +169,17 @@ TLeftWork& LeftWork() {
 // a run stopped meanwhile can leave it to finish there (TLeftWork).
 class TOrderedFactor : public std::enable_shared_from_this<TOrderedFactor> {
  public:
+  // A new factor, once the work a stopped run left behind has ended (the
+  // pump turning meanwhile): the library's settings, which a new factor
+  // sets, are that work's too, the two would share the processors, and each
+  // holds a factor's memory. Null when the run is stopped while it waits.
+  static std::shared_ptr<TOrderedFactor> Start(TAdjustProgress& progress) {
+    while (LeftWork().Running(std::chrono::milliseconds(20))) {
+      progress.Pump();
+      if (progress.Stopped()) return nullptr;
+    }
+    return std::make_shared<TOrderedFactor>();
+  }
   TOrderedFactor() {
     cholmod_start(&common_);
     SuiteSparse_config.malloc_func = LibraryMalloc;
@@ -264,7 +319,10 @@ class TOrderedFactor : public std::enable_shared_from_this<TOrderedFactor> {
   // stop leaves the work to its thread: false, and the run goes on without
   // waiting for it.
   bool WhilePumping(TAdjustProgress& progress, bool analyse) {
-    std::future<void> done = std::async(std::launch::async, [self = shared_from_this(), analyse]() mutable {
+    // No work of an earlier run is left running here (Start).
+    auto worker = std::make_shared<TWorkThread>();
+    std::future<void> done = std::async(std::launch::async, [self = shared_from_this(), analyse, worker]() mutable {
+      worker->Started();
       // The library would run parts of the work on further threads that wait
       // by spinning; on a busy machine or one core they cost more than they
       // give. The setting belongs to the thread that asks, so it is made here.
@@ -278,6 +336,7 @@ class TOrderedFactor : public std::enable_shared_from_this<TOrderedFactor> {
     while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
       progress.Pump();
       if (progress.Stopped()) {
+        worker->Leave();
         LeftWork().Keep(std::move(done));
         return false;
       }
@@ -516,14 +575,14 @@ int TSparseAdjustment::Factorize(const TEquationSystem& s, TAdjustProgress& prog
     for (unsigned c = 0; c < d.u; ++c) d.perm[c] = indices[c];
   } else {
     if (!ordered_) {
-      // The work a stopped run left behind ends first.
-      while (LeftWork().Running(std::chrono::milliseconds(20))) {
-        progress.Pump();
-        if (progress.Stopped()) return -1;
-      }
-      ordered_ = std::make_shared<TOrderedFactor>();
+      ordered_ = TOrderedFactor::Start(progress);
+      if (!ordered_) return -1;
     }
     d.ordered = ordered_.get();
+    // N is taken by swap: the library's work holds it while it runs and
+    // gives it back when done. When the run is stopped meanwhile, N stays
+    // with the work left behind (d.normal is then empty) and the factor is
+    // dropped here; the work's thread holds it to its end.
     if (!d.ordered->Factorize(d.normal, same, progress)) {
       d.ordered = nullptr;
       ordered_.reset();

@@ -38,7 +38,7 @@ class TAdjustRun : public TAdjustProgress {
 
 enum class TNetworkOutcome {
   Failed,         // a failure was reported; only the pickets recomputed
-  Stopped,        // stopped by the user; only the pickets recomputed
+  Stopped,        // stopped by the user: the base as before the run
   StoppedAdjusted,  // stopped once the coordinates were adjusted: they stay,
                     // the checks not yet run are named, and the closing
                     // recomputation is done
@@ -50,11 +50,13 @@ enum class TNetworkOutcome {
 
 // The driver. The instrument errors and the stop flag are the field book's;
 // `stats`, when given, receives the sizes and the peak of working memory.
-// Every way out leaves the pickets computed from the base as it then stands,
-// the base's window listing the base, and ends the log with one line of how
-// the run ended. A run that fails or is stopped to close the work
-// (TFieldBook::StopToClose) before its coordinates are adjusted puts the base
-// back as it was before the run.
+// Every way out leaves the base's window listing the base and ends the log
+// with one line of how the run ended. A run stopped before its coordinates
+// are adjusted ("Стоп", or a close: TFieldBook::StopToClose), or one that
+// fails under a close, puts the base back as it was before the run, pickets
+// included, and computes nothing; so does a preliminary stage that fails.
+// Any other way out leaves the pickets computed from the base as it then
+// stands.
 TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* stats = nullptr);
 
 // The computed points (pkControl) outside the adjusted list solved again

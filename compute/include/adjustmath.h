@@ -93,8 +93,9 @@ extern const char* const kMsgNoMemory;     // "Ошибка : Не хватае�
 extern const char* const kMsgDone;         // "Операция завершена."
 // The solution did not settle within kMaxSolutions.
 extern const char* const kMsgNoConvergence;
-// After a run that ended before its last solution was in place: the points
-// it had moved stand at their preliminary coordinates again.
+// After a run that failed before its last solution was in place: the points
+// it had moved stand at their preliminary coordinates again. A stop puts
+// them back as well, without this line.
 extern const char* const kMsgPutBack;
 
 // The solution repeats until no coordinate correction is this large (metres),

@@ -1,11 +1,17 @@
 // The network computation of the field book, without windows: equations
 // from the station pages, the adjustment and its checks, the ways out of a run.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <tuple>
 
 #include "codepage.h"
@@ -262,6 +268,88 @@ TEST(AdjustNetwork, StopInsideThePreliminaryStage) {
   EXPECT_LT(net.WorstError(), 1e-6);
 }
 
+// A fresh work (its source points alone in the base, some stations on them
+// oriented on each other) whose preliminary stage is stopped at one of its
+// turns, or fails: the base stays as it was, no network point comes in as a
+// picket of a source point's page, and no page is told it cannot compute.
+TEST(AdjustNetwork, AFreshWorkStoppedOrFailingInThePreliminaryStageKeepsItsSourcePointsAlone) {
+  struct StageStop : TestRun {
+    using TestRun::TestRun;
+    int at = 0, pumps = 0;
+    void Pump() override {
+      if (at && !texts.empty() && texts.back() == "Вычисление предварительных координат..." && ++pumps == at)
+        book.Stop = 1;
+    }
+  };
+  NetworkShape shape;
+  shape.points = 30;
+  shape.sources = 5;
+  shape.neighbours = 8;
+  // 0: not stopped, the stage fails on a row with a number and nothing measured.
+  for (int at : {2, 3, 5, 9, 0}) {
+    SCOPED_TRACE(at);
+    Network net(shape);
+    for (TPage* page : net.book.Pages)
+      for (TJournalPagePoint& p : page->Points)
+        if (net.True(page->StationName).source && net.True(p.Name).source) p.Distance = NoValue;
+    net.base.DeleteCalculated();
+    if (!at) {
+      TJournalPagePoint row;
+      row.SetName("НОВАЯ");
+      net.Page("1")->Points.push_back(row);
+    }
+    const std::vector<TDataPoint> before = Snapshot(net.base);
+    // The source points' own pages can be oriented: their pickets would be
+    // the network's points.
+    int oriented = 0;
+    for (TPage* page : net.book.Pages)
+      if (net.True(page->StationName).source)
+        for (const TJournalPagePoint& p : page->Points) oriented += net.True(p.Name).source;
+    ASSERT_GT(oriented, 0);
+    StageStop run(net.book);
+    run.realPredv = true;
+    run.at = at;
+    const TNetworkOutcome outcome = AdjustNetwork(net.book, run);
+    if (at) {
+      EXPECT_EQ(outcome, TNetworkOutcome::Stopped);
+      EXPECT_EQ(run.pumps, at) << "the stage ended before the stop";
+      EXPECT_EQ(net.Messages().back(), "Сеть не уравнена. Операция прервана пользователем.");
+    } else {
+      EXPECT_EQ(outcome, TNetworkOutcome::Failed);
+    }
+    EXPECT_TRUE(SameBase(before, net.base));
+    for (const std::string& line : net.Messages()) EXPECT_EQ(line.find("Подсчет пикетов"), std::string::npos) << Utf8(line);
+    EXPECT_EQ(net.host.objects, 0);
+  }
+}
+
+// The threads of this process as their stat lines give them: the processor
+// time each has taken (clock ticks), and whether it yields to every other
+// thread (of the idle class, or at the lowest priority).
+struct Task {
+  std::string id;
+  long ticks = 0;
+  bool yielding = false;
+};
+std::vector<Task> Tasks() {
+  std::vector<Task> tasks;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream in(entry.path() / "stat");
+    std::string line;
+    std::getline(in, line);
+    const size_t end = line.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream fields(line.substr(end + 2));
+    std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+    // From the state on, the third field of the line: user and system time
+    // are the 14th and 15th, the nice value the 19th, the policy the 41st.
+    if (f.size() < 39) continue;
+    tasks.push_back({entry.path().filename().string(), std::stol(f[11]) + std::stol(f[12]),
+                     f[38] == "5" /* SCHED_IDLE */ || f[16] == "19"});
+  }
+  return tasks;
+}
+
 // "Стоп" while the factorisation library works on its own thread: the run
 // returns without waiting for it, the base as before the run. The next run
 // waits for the work left and computes what a run never stopped computes.
@@ -274,13 +362,17 @@ TEST(AdjustNetwork, StopDuringTheFactorisationLeavesItsWorkBehind) {
       factorising = !texts.empty() && texts.back() == "Преобразование системы уравнений" && done == 1 && total == 4;
     }
     // The first turn after the equations of N are formed is made before the
-    // library starts; the second one waits for it.
+    // library starts; the next ones wait for it. The stop comes once a thread
+    // not among `known` has been at work.
     void Pump() override {
-      if (factorising && ++pumps == 2) {
-        book.Stop = 1;
-        stopped = true;
-      }
+      if (!factorising || ++pumps < 2 || stopped) return;
+      for (const Task& t : Tasks())
+        if (t.ticks > 0 && !known.count(t.id)) {
+          book.Stop = 1;
+          stopped = true;
+        }
     }
+    std::set<std::string> known;
   };
   // Large enough that the library's first work takes several turns (some
   // 75 ms here) wherever the test runs.
@@ -307,10 +399,31 @@ TEST(AdjustNetwork, StopDuringTheFactorisationLeavesItsWorkBehind) {
       },
       testing::ExitedWithCode(0), "");
 
+  // From here on the program, and every thread it makes, is held to one
+  // processor: the work left then goes on only while the program waits, and
+  // is still at work when the next run comes to its factorisation.
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  struct Unpin {
+    cpu_set_t* all;
+    ~Unpin() { sched_setaffinity(0, sizeof *all, all); }
+  } unpin{&all};
+
   const size_t held = TMemBlock::TotalReserved();
   FactorStop run(net.book);
+  for (const Task& t : Tasks()) run.known.insert(t.id);
   const TNetworkOutcome outcome = AdjustNetwork(net.book, run);
   const bool left = SparseWorkLeft();
+  // The work left yields to the program: its thread, there while the work
+  // runs, is of the idle class or at the lowest priority.
+  bool yielding = false;
+  for (const Task& t : Tasks()) yielding = yielding || (t.yielding && !run.known.count(t.id));
+  if (SparseWorkLeft()) {
+    EXPECT_TRUE(yielding);
+  }
   // The library must still be at work when the stop comes.
   ASSERT_TRUE(run.stopped) << "the factorisation ended within one turn";
   EXPECT_EQ(outcome, TNetworkOutcome::Stopped);
@@ -319,10 +432,26 @@ TEST(AdjustNetwork, StopDuringTheFactorisationLeavesItsWorkBehind) {
   EXPECT_EQ(TMemBlock::TotalReserved(), held);
   EXPECT_EQ(net.CountLines("Операция прервана пользователем."), 1);
 
+  // The next run waits for the work left before its own begins: while that
+  // work runs, no other thread is at the library's work beside it.
+  struct Again : TestRun {
+    using TestRun::TestRun;
+    void Pump() override {
+      if (texts.empty() || texts.back() != "Преобразование системы уравнений" || !SparseWorkLeft()) return;
+      int working = 0;
+      for (const Task& t : Tasks()) working += !known.count(t.id);
+      ++(working > 1 ? together : waited);
+    }
+    std::set<std::string> known;
+    int waited = 0, together = 0;  // turns of the pump with the work left running
+  };
   net.book.Stop = 0;
   net.log.ClearList();
-  TestRun again(net.book);
+  Again again(net.book);
+  again.known = run.known;
   EXPECT_EQ(AdjustNetwork(net.book, again), undisturbed);
+  EXPECT_GT(again.waited, 0) << "the work left had ended before the next run's factorisation";
+  EXPECT_EQ(again.together, 0);
   EXPECT_FALSE(SparseWorkLeft());
   EXPECT_TRUE(SameBase(adjusted, net.base));
   EXPECT_EQ(net.Messages(), log);

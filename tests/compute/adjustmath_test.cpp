@@ -717,7 +717,8 @@ TEST(AdjustRun, StopIsReportedOnce) {
       EXPECT_EQ(RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log, nullptr, method),
                 TAdjustOutcome::Stopped);
       EXPECT_EQ(log.Count(kMsgStopped), 1);
-      EXPECT_EQ(log.Lines.back(), c.moved && !c.stays ? kMsgPutBack : kMsgStopped);
+      // Put back without a line of its own: the caller puts back the work.
+      EXPECT_EQ(log.Lines.back(), kMsgStopped);
       EXPECT_EQ(net.corrections > 0, c.moved);
       if (c.stays) {
         EXPECT_LT(net.WorstError(), 1e-6);

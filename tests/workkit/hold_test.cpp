@@ -11,6 +11,7 @@
 // same scans on (the sample by default).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -412,6 +413,97 @@ TEST_F(HoldScan, InputDuringARunIsDroppedToItsLastTurn) {
   EXPECT_EQ(taking, 0) << "turns of the run at which the main window took input";
   EXPECT_EQ(countedRuns, 1);
   EXPECT_TRUE(frame->IsWindowEnabled());
+}
+
+}  // namespace holdscan
+
+namespace holdscan {
+
+// The ways to stop F9 that leave the work open: "Стоп" clicked, Esc in the
+// progress box, the box closed by the window system (Alt+F4, its title
+// bar), and the main window's close answered Отмена.
+enum class StopWay { Button, Escape, Box, MainWindowCancelled };
+
+// "Стоп" at every turn of F9, from the run's start to its first turn after
+// it has returned, the ways taking turns: on the sample as F9 computes it
+// and on the same work fresh (its computed points and pickets out of the
+// base, as a new work holds only its source points). The base after each try is the
+// base before F9 or the base an undisturbed F9 leaves, nothing else; a run
+// that kept nothing of itself ends with its one line and no line of pickets.
+// Between the tries the base is put back in place, not read again from the
+// file.
+TEST_F(HoldScan, AStopAtEveryTurnLeavesTheBaseAsBeforeOrAsAfterTheRun) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  for (bool fresh : {false, true}) {
+    SCOPED_TRACE(fresh ? "свежая работа" : "посчитанная работа");
+    if (fresh) {
+      Work().Base.DeleteCalculated();
+    } else {
+      // Computed by F9 as the program computes it: adjusted, pickets and all.
+      Run(129);
+      orvtest::Pump();
+    }
+    const std::vector<TDataPoint> before = Work().Base.Copy();
+    auto counted = std::make_shared<Turns>();
+    Count(counted);
+    Run(129);
+    const int turns = counted->seen;
+    counted->on = false;
+    orvtest::Pump();
+    const std::vector<TDataPoint> done = Work().Base.Copy();
+    ASSERT_EQ(LastLine(), "Сеть уравнена.");
+    if (fresh) {
+      ASSERT_FALSE(SameBase(before, done));
+    }
+    int kept = 0, stopped = 0;
+    for (int at = 1; at <= turns + 1; ++at) {
+      const StopWay way = StopWay(at % 4);
+      SCOPED_TRACE("ход " + std::to_string(at) + ", способ " + std::to_string(int(way)));
+      Work().Base.PutBack(before);
+      if (way == StopWay::MainWindowCancelled) user.Answer(ModalKind::MessageBox, IDCANCEL);
+      auto clock = std::make_shared<Turns>();
+      clock->at = at;
+      clock->act = [this, way] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          auto* box = qobject_cast<QDialog*>(w);
+          if (!box || !box->isVisible()) continue;
+          if (way == StopWay::Button)
+            for (auto* button : box->findChildren<QAbstractButton*>())
+              if (button->isVisible() && button->text() == QString::fromUtf16(u"Стоп")) button->click();
+          if (way == StopWay::Escape) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &esc);
+          }
+          if (way == StopWay::Box) CloseByWindowSystem(box);
+        }
+        if (way == StopWay::MainWindowCancelled) CloseByWindowSystem(MainWidget());
+      };
+      Count(clock);
+      Run(129);
+      for (int i = 0; i < 3 && clock->seen <= at; ++i) orvtest::Pump();
+      clock->on = false;
+      orvtest::Pump();
+      ASSERT_GT(clock->seen, at);
+      EXPECT_EQ(user.Pending(), 0u);
+      ASSERT_TRUE(client->IsWorkOpen());
+      const std::vector<TDataPoint> after = Work().Base.Copy();
+      const bool asBefore = SameBase(after, before);
+      EXPECT_TRUE(asBefore || SameBase(after, done));
+      if (asBefore && !SameBase(before, done)) {
+        ++kept;
+        EXPECT_EQ(LastLine(), "Сеть не уравнена. Операция прервана пользователем.");
+        for (int i = 0; i < Work().Log.Count(); ++i)
+          EXPECT_EQ(Work().Log.Text(i).rfind("Подсчет пикетов", 0), std::string::npos) << Work().Log.Text(i);
+      }
+      stopped += LastLine() != "Сеть уравнена.";
+    }
+    // The stops came while the run was there to take them.
+    EXPECT_GT(stopped, turns / 2);
+    if (fresh) {
+      EXPECT_GT(kept, 0);
+    }
+    Work().Base.PutBack(before);
+  }
 }
 
 }  // namespace holdscan
