@@ -123,7 +123,7 @@ TEST(MakePrints, EveryReportOfTheSampleWorkLiesOnItsPages) {
   command.append("' 2>/dev/null; echo rc=$?");
   const std::string listed = orvtest::CommandOutput(command);
   ASSERT_NE(listed.find("rc=0"), std::string::npos) << listed;
-  for (const char* name : {"book-titles", "book-scheme", "book-source-points", "station-1-_2", "traverse-1",
+  for (const char* name : {"book-titles", "book-scheme", "book-source-points", "station-2-1", "traverse-1",
                            "object-1-parcel-1-catalogue", "object-1-parcel-1-plan", "object-1-parcel-1-scheme",
                            "object-1-building-1-explication", "object-1-building-1-outline", "object-1-title",
                            "object-1-explications", "object-1-acceptance-act", "object-1-lands-by-kind",
