@@ -281,7 +281,8 @@ void TJurnalWindow::CmPrint() {
       const bool any = xfer->PrintTitle || xfer->PrintScheme || xfer->PrintHods || xfer->PrintStations ||
                        xfer->PrintSource;
       // The scheme gives up at a station without coordinates.
-      keep(any ? "Не могу печатать: нет координат точек стояния." : "Нечего печатать: не выбрано ни одной ведомости.");
+      keep(any ? "Не могу печатать: нет координат точек стояния."
+               : "Нечего печатать: не выбрано ни одной ведомости.");
     }
   }
   if (TBookPrintJob::End) TBookPrintJob::End(Client, *job, why.c_str());

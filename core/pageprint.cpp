@@ -28,11 +28,12 @@ int TPageTablePrint::PrintHeader(TDC& dc, int& y) {
 }
 
 std::string TPage::Print(TDC& dc, int& y, bool* pageOpen) {
+  const std::string impossible = "Подсчет пикетов на точке стояния " + StationName + " невозможен";
   std::string said;
-  if (!ComputePickets(&said)) return said.empty() ? "Подсчет пикетов на точке стояния " + StationName + " невозможен" : said;
+  if (!ComputePickets(&said)) return said.empty() ? impossible : said;
   const TDataTable* base = Jurnal->Base;
   const TDataPoint* s = FindBasePoint(base, StationName.c_str());
-  if (!s) return "Подсчет пикетов на точке стояния " + StationName + " невозможен: не определены координаты точки стояния";
+  if (!s) return impossible + ": не определены координаты точки стояния";
   const TJournalPagePoint* orient = nullptr;
   double omega = 0, r0 = 0;
   for (const TJournalPagePoint& p : Points) {
@@ -44,8 +45,7 @@ std::string TPage::Print(TDC& dc, int& y, bool* pageOpen) {
       break;
     }
   }
-  if (!orient)
-    return "Подсчет пикетов на точке стояния " + StationName + " невозможен: нет ориентирного направления";
+  if (!orient) return impossible + ": нет ориентирного направления";
   if (pageOpen && !*pageOpen) {
     dc.StartPage();
     SetUpStatementPage(dc);

@@ -100,7 +100,10 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
   const std::string file = Utf8ToCp1251(job_->File());
   const int error = job_->FileError();
   job_.reset();
-  lastJob_ = failed ? TJobEnd::Failed : printed ? TJobEnd::Printed : noPage && *noPage ? TJobEnd::NoPage : TJobEnd::Cancelled;
+  lastJob_ = failed    ? TJobEnd::Failed
+             : printed ? TJobEnd::Printed
+             : noPage && *noPage ? TJobEnd::NoPage
+                                 : TJobEnd::Cancelled;
   if (failed && !file.empty()) {
     // The file is not there: said with the system's reason, as a failed
     // save says it.
