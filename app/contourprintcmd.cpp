@@ -11,15 +11,15 @@ void InstallContourPrinting() {
     if (!client) return;
     TDC* dc = client->BeginPrint("Каталог координат");
     if (!dc) return;
-    PrintParcel(parcel, client->Printing, *dc, PrintDialogRunner<TCatalogPrintDialog>(client));
-    client->EndPrint(*dc);
+    const std::string why = PrintParcel(parcel, client->Printing, *dc, PrintDialogRunner<TCatalogPrintDialog>(client));
+    client->EndPrint(*dc, why.c_str());
   };
   THouseWnd::Print = [](THouse& house, TWindow* parent) {
     TOvMDIClient* client = house.Client;
     if (!client) return;
     TDC* dc = client->BeginPrint("Экспликация");
     if (!dc) return;
-    PrintBuilding(house, client->Printing, *dc, PrintDialogRunner<THousePrintDialog>(parent));
-    client->EndPrint(*dc);
+    const std::string why = PrintBuilding(house, client->Printing, *dc, PrintDialogRunner<THousePrintDialog>(parent));
+    client->EndPrint(*dc, why.c_str());
   };
 }

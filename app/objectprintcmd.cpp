@@ -14,17 +14,18 @@ void InstallObjectPrinting() {
     if (!client) return;
     TDC* dc = client->BeginPrint(jobName);
     if (!dc) return;
-    document.Print(client->Printing, *dc);
-    client->EndPrint(*dc);
+    const std::string why = document.Print(client->Printing, *dc) ? std::string() : NothingInDocument(document);
+    client->EndPrint(*dc, why.c_str());
   };
   TObjectWindow::Print = [](TObject& object, TWindow* parent) {
     TOvMDIClient* client = object.Client;
     if (!client) return;
     TDC* dc = client->BeginPrint("Объект");
     if (!dc) return;
-    PrintObject(object, client->Printing, *dc, PrintDialogRunner<TObjectPrintDialog>(parent),
-                PrintDialogRunner<TCatalogPrintDialog>(client),
-                [] { return GetPrivateProfileInt("config", "FillAkt", 0, IniFileName); });
-    client->EndPrint(*dc);
+    const std::string why =
+        PrintObject(object, client->Printing, *dc, PrintDialogRunner<TObjectPrintDialog>(parent),
+                    PrintDialogRunner<TCatalogPrintDialog>(client),
+                    [] { return GetPrivateProfileInt("config", "FillAkt", 0, IniFileName); });
+    client->EndPrint(*dc, why.c_str());
   };
 }

@@ -22,8 +22,8 @@ void InstallReportPrinting() {
   TBookPrintJob::Begin = [](TOvMDIClient* client, const char* name) -> TDC* {
     return client ? client->BeginPrint(name) : nullptr;
   };
-  TBookPrintJob::End = [](TOvMDIClient* client, TDC& dc) {
-    if (client) client->EndPrint(dc);
+  TBookPrintJob::End = [](TOvMDIClient* client, TDC& dc, const char* noPage) {
+    if (client) client->EndPrint(dc, noPage);
   };
   InstallFieldBookPrinting();
 }

@@ -10,11 +10,32 @@
 #include "printframe.h"
 
 std::function<TDC*(TOvMDIClient*, const char*)> TBookPrintJob::Begin;
-std::function<void(TOvMDIClient*, TDC&)> TBookPrintJob::End;
+std::function<void(TOvMDIClient*, TDC&, const char*)> TBookPrintJob::End;
 
 const TDataPoint* FindBasePoint(const TDataTable* base, const char* name) {
   const int i = base ? base->FindPoint(name) : -1;
   return i < 0 ? nullptr : &base->Points[i];
+}
+
+std::string PrintStationStatements(const std::vector<TPage*>& pages, TDC& dc) {
+  bool open = false;
+  int y = -100;
+  std::string why;
+  for (TPage* page : pages) {
+    const std::string problem = page->Print(dc, y, &open);
+    if (why.empty()) why = problem;
+  }
+  if (open) {
+    dc.EndPage();
+    return std::string();
+  }
+  if (pages.empty()) return "Нечего печатать: не выбрано ни одной точки стояния.";
+  return "Не могу печатать: " + why;
+}
+
+std::string PrintTraverseStatement(THod& hod, TDC& dc) {
+  const std::string why = hod.Print(dc);
+  return why.empty() ? why : "Не могу печатать: " + why;
 }
 
 namespace {
@@ -23,20 +44,16 @@ void PrintHodJob(THod& hod) {
   if (!TBookPrintJob::Begin) return;
   TDC* dc = TBookPrintJob::Begin(hod.Client, "Теодолитный ход");
   if (!dc) return;
-  hod.Print(*dc);
-  if (TBookPrintJob::End) TBookPrintJob::End(hod.Client, *dc);
+  const std::string why = PrintTraverseStatement(hod, *dc);
+  if (TBookPrintJob::End) TBookPrintJob::End(hod.Client, *dc, why.c_str());
 }
 
 void PrintPageJob(TPage& page) {
   if (!TBookPrintJob::Begin) return;
   TDC* dc = TBookPrintJob::Begin(page.Client, "Расчет лучей");
   if (!dc) return;
-  dc->StartPage();
-  SetUpStatementPage(*dc);
-  int y = -100;
-  page.Print(*dc, y);
-  dc->EndPage();
-  if (TBookPrintJob::End) TBookPrintJob::End(page.Client, *dc);
+  const std::string why = PrintStationStatements({&page}, *dc);
+  if (TBookPrintJob::End) TBookPrintJob::End(page.Client, *dc, why.c_str());
 }
 
 }  // namespace

@@ -127,6 +127,7 @@ int THod::Read(ipstream& is, int version) {
 int THod::Fail(const std::string& text, int column, int row) {
   Jurnal->Host->SetWindowStatusText(Window ? Window->OwnerWindow() : nullptr, text.c_str());
   failureShown_ = true;
+  failure_ = text;
   if (Window && column >= 0) Window->SetCurPos(column, row);
   Computed = 0;
   return 0;

@@ -49,12 +49,13 @@ void SetUpStatementPage(TDC& dc) {
   TPrintFrame::PrintPageHeader(dc, 1);
 }
 
-void THod::Print(TDC& dc) {
+std::string THod::Print(TDC& dc) {
+  failure_.clear();
   Compute();
-  if (!Computed) return;
+  if (!Computed) return failure_.empty() ? "Ход не вычислен" : failure_;
   const std::vector<std::string> names = Stations();
   const size_t n = names.size();
-  if (n < 3 || Results.size() < n) return;
+  if (n < 3 || Results.size() < n) return "Мало точек для формирования хода";
   int y = -100;
   dc.StartPage();
   SetUpStatementPage(dc);
@@ -131,6 +132,7 @@ void THod::Print(TDC& dc) {
     }
   }
   dc.EndPage();
+  return std::string();
 }
 
 int THod::DrawOnPlan(TDC& dc, double originX, double originY, double scale, double offsetX, double offsetY,

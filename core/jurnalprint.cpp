@@ -236,6 +236,9 @@ void TJurnalWindow::CmPrint() {
   if (!TBookPrintJob::Begin) return;
   TDC* job = TBookPrintJob::Begin(Client, "Журнал");
   if (!job) return;
+  // Why nothing was printed, when nothing was; none when the dialog was
+  // cancelled.
+  std::string why;
   {
     TGoodTextDC dc(*job);
     auto xfer = std::make_unique<TJurnalPrintXfer>();
@@ -248,24 +251,39 @@ void TJurnalWindow::CmPrint() {
       auto chosen = [](const TListBoxData& d, int i) {
         return std::find(d.SelIndices.begin(), d.SelIndices.end(), i) != d.SelIndices.end();
       };
+      auto keep = [&why](const std::string& reason) {
+        if (why.empty()) why = reason;
+      };
       if (xfer->PrintTitle) {
         PrintControlTitle(dc);
         PrintBoundaryTitle(dc);
       }
-      if (xfer->PrintScheme) PrintNetworkScheme(dc);
-      if (xfer->PrintHods)
+      if (xfer->PrintScheme) {
+        if (Book.Pages.empty()) keep("Нечего печатать: в журнале нет точек стояния.");
+        PrintNetworkScheme(dc);
+      }
+      if (xfer->PrintHods) {
+        bool one = false;
         for (size_t i = 0; i < Book.Hods.size(); ++i)
-          if (chosen(xfer->HodItems, int(i))) Book.Hods[i]->Print(dc);
+          if (chosen(xfer->HodItems, int(i))) {
+            one = true;
+            keep(PrintTraverseStatement(*Book.Hods[i], dc));
+          }
+        if (!one) keep("Нечего печатать: не выбрано ни одного хода.");
+      }
       if (xfer->PrintStations) {
-        dc.StartPage();
-        SetUpStatementPage(dc);
-        int y = -100;
+        std::vector<TPage*> pages;
         for (size_t i = 0; i < Book.Pages.size(); ++i)
-          if (chosen(xfer->StationItems, int(i))) Book.Pages[i]->Print(dc, y);
-        dc.EndPage();
+          if (chosen(xfer->StationItems, int(i))) pages.push_back(Book.Pages[i]);
+        keep(PrintStationStatements(pages, dc));
       }
       if (xfer->PrintSource) PrintSourcePoints(dc);
+      const bool any = xfer->PrintTitle || xfer->PrintScheme || xfer->PrintHods || xfer->PrintStations ||
+                       xfer->PrintSource;
+      // The scheme gives up at a station without coordinates.
+      keep(any ? "Не могу печатать: нет координат точек стояния."
+               : "Нечего печатать: не выбрано ни одной ведомости.");
     }
   }
-  if (TBookPrintJob::End) TBookPrintJob::End(Client, *job);
+  if (TBookPrintJob::End) TBookPrintJob::End(Client, *job, why.c_str());
 }

@@ -27,11 +27,13 @@ int TPageTablePrint::PrintHeader(TDC& dc, int& y) {
   return 1;
 }
 
-void TPage::Print(TDC& dc, int& y) {
-  if (!ComputePickets()) return;
+std::string TPage::Print(TDC& dc, int& y, bool* pageOpen) {
+  const std::string impossible = "Подсчет пикетов на точке стояния " + StationName + " невозможен";
+  std::string said;
+  if (!ComputePickets(&said)) return said.empty() ? impossible : said;
   const TDataTable* base = Jurnal->Base;
   const TDataPoint* s = FindBasePoint(base, StationName.c_str());
-  if (!s) return;
+  if (!s) return impossible + ": не определены координаты точки стояния";
   const TJournalPagePoint* orient = nullptr;
   double omega = 0, r0 = 0;
   for (const TJournalPagePoint& p : Points) {
@@ -43,7 +45,12 @@ void TPage::Print(TDC& dc, int& y) {
       break;
     }
   }
-  if (!orient) return;
+  if (!orient) return impossible + ": нет ориентирного направления";
+  if (pageOpen && !*pageOpen) {
+    dc.StartPage();
+    SetUpStatementPage(dc);
+    *pageOpen = true;
+  }
 
   int step = PrintLineStep();
   if (TPrintFrame::NewPageIfNeeded(dc, y, 5 * step)) dc.SelectObject(TPen(TColor(0, 0, 0), 3));
@@ -82,4 +89,5 @@ void TPage::Print(TDC& dc, int& y) {
   }
   table.Print(dc, y, 0);
   y -= 50;
+  return std::string();
 }

@@ -11,12 +11,16 @@
 #include "modal.h"
 #include "orvresources.h"
 #include "ovclient.h"
+#include "process.h"
 #include "profile.h"
 #include "window.h"
 #include "workkit.h"
 
 int RunOnWork(const char* program, const std::string& work, bool takeDialogs,
               const std::function<int(TOvMDIClient& client)>& body) {
+  // As the program's own: a write past the file-size limit is a failed
+  // write said in the program's words, not the end of the run.
+  PrepareProcess();
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   char noIni[] = "/tmp/orvtoolXXXXXX";
   if (!::mkdtemp(noIni)) return 1;

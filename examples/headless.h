@@ -4,6 +4,7 @@
 // window and client made as the program makes them, and nobody to answer:
 // every message box is told on standard error and taken with its first
 // button; a dialog is taken as it opens when `takeDialogs`, else cancelled.
+// The process is prepared as the program prepares its own (process.h).
 #pragma once
 #include <functional>
 #include <string>

@@ -6,8 +6,9 @@
 // each parcel's catalogues, boundary plan and scheme, each building's
 // explication and outline, each land object's title page, explications,
 // documents and acts, and the plan at 1:500. Runs without a display and with
-// the built-in settings (headless.h). Returns 0 only when every report that
-// printed a page was written whole.
+// the built-in settings (headless.h). A report with nothing to print says why
+// and writes no file. Returns 0 only when every report that printed a page
+// was written whole.
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -41,19 +42,24 @@ namespace {
 class TPrintRun {
  public:
   TPrintRun(TOvMDIClient& client, std::string folder) : client_(client), folder_(std::move(folder)) {
-    client_.Printing.Message = [this](const char* text) {
-      failedJob_ = true;
-      std::fprintf(stderr, "%s\n", Cp1251ToUtf8(text).c_str());
-    };
+    client_.Printing.Message = [](const char* text) { std::fprintf(stderr, "%s\n", Cp1251ToUtf8(text).c_str()); };
   }
 
-  // A report printed by `body` into the job begun here.
-  void Report(const std::string& name, const std::function<void(TDC&)>& body) {
+  // A report printed by `body` into the job begun here; `body` gives the
+  // report's reason when it printed no page.
+  void Report(const std::string& name, const std::function<std::string(TDC&)>& body) {
     Run(name, [&] {
       TDC* dc = client_.BeginPrint(name.c_str());
       if (!dc) return;
-      body(*dc);
-      client_.EndPrint(*dc);
+      const std::string why = body(*dc);
+      client_.EndPrint(*dc, why.c_str());
+    });
+  }
+  // A report that always prints its page.
+  void Sheet(const std::string& name, const std::function<void(TDC&)>& body) {
+    Report(name, [&body](TDC& dc) {
+      body(dc);
+      return std::string();
     });
   }
   // A report whose command begins and ends its own job.
@@ -68,25 +74,23 @@ class TPrintRun {
     std::error_code ec;
     fs::remove(file, ec);
     SetPrintTarget(folder_, file);
-    failedJob_ = false;
     print();
     SetPrintTarget("");
     const bool exists = fs::exists(file, ec) && fs::file_size(file, ec) > 0;
-    if (failedJob_) {
+    if (client_.Printing.LastJob() == TPrintFrame::TJobEnd::Failed) {
       ++failed_;
       std::fprintf(stderr, "%s: not written\n", file.c_str());
     } else if (exists) {
       ++written_;
       std::printf("%s\n", file.c_str());
     } else {
-      // The report had nothing to print for this work (it said why, if at all).
+      // The report had nothing to print for this work (it said why).
       std::fprintf(stderr, "%s: no page\n", file.c_str());
     }
   }
 
   TOvMDIClient& client_;
   std::string folder_;
-  bool failedJob_ = false;
   int written_ = 0, failed_ = 0;
 };
 
@@ -108,26 +112,21 @@ void PrintFieldBook(TPrintRun& run, TWork& work) {
       (w->*sheet)(dc);
     };
   };
-  run.Report("book-titles", [book](TDC& job) {
+  run.Sheet("book-titles", [book](TDC& job) {
     TGoodTextDC dc(job);
     book->PrintControlTitle(dc);
     book->PrintBoundaryTitle(dc);
   });
-  run.Report("book-scheme", drawing(&TJurnalWindow::PrintNetworkScheme, book));
-  run.Report("book-source-points", drawing(&TJurnalWindow::PrintSourcePoints, book));
+  run.Sheet("book-scheme", drawing(&TJurnalWindow::PrintNetworkScheme, book));
+  run.Sheet("book-source-points", drawing(&TJurnalWindow::PrintSourcePoints, book));
   for (size_t i = 0; i < work.Book.Pages.size(); ++i) {
     TPage& page = *work.Book.Pages[i];
-    run.Report(Numbered("station", i) + "-" + NamePart(page.StationName), [&page](TDC& dc) {
-      dc.StartPage();
-      SetUpStatementPage(dc);
-      int y = -100;
-      page.Print(dc, y);
-      dc.EndPage();
-    });
+    run.Report(Numbered("station", i) + "-" + NamePart(page.StationName),
+               [&page](TDC& dc) { return PrintStationStatements({&page}, dc); });
   }
   for (size_t i = 0; i < work.Book.Hods.size(); ++i) {
     THod& hod = *work.Book.Hods[i];
-    run.Report(Numbered("traverse", i), [&hod](TDC& dc) { hod.Print(dc); });
+    run.Report(Numbered("traverse", i), [&hod](TDC& dc) { return PrintTraverseStatement(hod, dc); });
   }
 }
 
@@ -142,7 +141,7 @@ void PrintParcelDocuments(TPrintRun& run, TPrintFrame& frame, TCatalog& parcel, 
                    {"scheme", &TCatalogPrintDialogXfer::Scheme}};
   for (const auto& d : documents)
     run.Report(item + "-" + d.name, [&](TDC& dc) {
-      PrintParcel(parcel, frame, dc, [&d](void* transfer) {
+      return PrintParcel(parcel, frame, dc, [&d](void* transfer) {
         auto& x = *static_cast<TCatalogPrintDialogXfer*>(transfer);
         x.Catalog = x.Plan = x.Special = x.Scheme = 0;
         x.*d.choice = 1;
@@ -155,7 +154,7 @@ void PrintParcelDocuments(TPrintRun& run, TPrintFrame& frame, TCatalog& parcel, 
 void PrintBuildingDocuments(TPrintRun& run, TPrintFrame& frame, THouse& house, const std::string& item) {
   for (bool outline : {false, true})
     run.Report(item + (outline ? "-outline" : "-explication"), [&](TDC& dc) {
-      PrintBuilding(house, frame, dc, [outline](void* transfer) {
+      return PrintBuilding(house, frame, dc, [outline](void* transfer) {
         auto& x = *static_cast<THousePrintDialogXfer*>(transfer);
         x.Explication = outline ? 0 : 1;
         x.Abris = outline ? 1 : 0;
@@ -186,7 +185,7 @@ void PrintObjectDocuments(TPrintRun& run, TPrintFrame& frame, TObject& object, c
       choice.PrintProtocol = choice.PrintDocumentList = choice.PrintAcceptAkt = choice.PrintMarksAkt = 0;
       choice.PrintMarksDescription = choice.PrintLandsByKind = 0;
       choice.*r.choice = 1;
-      PrintObjectReports(object, frame, dc, choice, [](void*) { return IDCANCEL; }, fillAkt);
+      return PrintObjectReports(object, frame, dc, choice, [](void*) { return IDCANCEL; }, fillAkt);
     });
 }
 

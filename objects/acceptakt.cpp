@@ -37,10 +37,10 @@ std::vector<std::string> MapSheetNames(const std::vector<double>& X, const std::
   return names;
 }
 
-void PrintAcceptAkt(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int fillAkt,
-                    const std::function<double()>& traverseLength, int marks) {
+std::string PrintAcceptAkt(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int fillAkt,
+                           const std::function<double()>& traverseLength, int marks) {
   parcel.Compute();
-  if (!parcel.Computed || !parcel.LoadCoordinates()) return;
+  if (!parcel.Computed || !parcel.LoadCoordinates()) return CannotPrint(parcel);
   std::vector<double> X, Y;
   Coordinates(parcel, X, Y);
   parcel.ClearCoordinates();
@@ -188,4 +188,5 @@ void PrintAcceptAkt(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int fillAkt,
   line(y, "Дата :");
   dc.TextOut(400, y, TDate().AsString().c_str());
   dc.EndPage();
+  return std::string();
 }

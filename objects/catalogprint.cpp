@@ -96,9 +96,9 @@ std::string AngleTitle(const char* title) {
 
 }  // namespace
 
-void PrintCatalog(TCatalog& parcel, TPrintFrame& frame, TDC& dc) {
+std::string PrintCatalog(TCatalog& parcel, TPrintFrame& frame, TDC& dc) {
   int y = 0;
-  if (!TitleBlock(parcel, frame, dc, y, false)) return;
+  if (!TitleBlock(parcel, frame, dc, y, false)) return CannotPrint(parcel);
   std::vector<double> X, Y;
   Coordinates(parcel, X, Y);
   TCatalogTablePrint table(frame, parcel.Index + 1);
@@ -132,11 +132,12 @@ void PrintCatalog(TCatalog& parcel, TPrintFrame& frame, TDC& dc) {
   }
   table.Print(dc, y, 0);
   Footer(parcel, frame, dc, y);
+  return std::string();
 }
 
-void PrintSpecialCatalog(TCatalog& parcel, TPrintFrame& frame, TDC& dc) {
+std::string PrintSpecialCatalog(TCatalog& parcel, TPrintFrame& frame, TDC& dc) {
   int y = 0;
-  if (!TitleBlock(parcel, frame, dc, y, true)) return;
+  if (!TitleBlock(parcel, frame, dc, y, true)) return CannotPrint(parcel);
   std::vector<double> X, Y;
   Coordinates(parcel, X, Y);
   TCatalogTablePrint table(frame, parcel.Index + 1);
@@ -154,31 +155,35 @@ void PrintSpecialCatalog(TCatalog& parcel, TPrintFrame& frame, TDC& dc) {
   }
   table.Print(dc, y, 0);
   Footer(parcel, frame, dc, y);
+  return std::string();
 }
 
-void PrintParcel(TCatalog& parcel, TPrintFrame& frame, TDC& dc, const TRunPrintDialog& dialog) {
+std::string PrintParcel(TCatalog& parcel, TPrintFrame& frame, TDC& dc, const TRunPrintDialog& dialog) {
   parcel.Compute();
-  if (!parcel.Computed) {
-    Message(parcel, "Не могу печатать", "");
-    return;
-  }
+  if (!parcel.Computed) return CannotPrint(parcel);
   TCatalogPrintDialogXfer xfer;
-  if (!dialog || dialog(&xfer) != IDOK) return;
+  if (!dialog || dialog(&xfer) != IDOK) return std::string();
   xfer.Minimum[sizeof xfer.Minimum - 1] = 0;
   xfer.Margin[sizeof xfer.Margin - 1] = 0;
   MarginalNotesMinimum = int(std::atol(xfer.Minimum));
   MarginalNotesMargin = int(std::atol(xfer.Margin));
-  if (xfer.Catalog) PrintCatalog(parcel, frame, dc);
+  std::string why;
+  auto keep = [&why](const std::string& reason) {
+    if (why.empty()) why = reason;
+  };
+  if (xfer.Catalog) keep(PrintCatalog(parcel, frame, dc));
   if (xfer.Plan) {
     const int flags = (xfer.Numbers ? sfNumbers : 0) | (xfer.Angles ? sfAngles : 0) |
                       (xfer.Distances ? sfDistances : 0) | (xfer.Area ? sfArea : 0) | (xfer.Grid ? sfGrid : 0) |
                       (xfer.Callouts ? sfCallouts : 0);
     TGoodTextDC good(dc);
-    PrintPlan(parcel, frame, good, flags);
+    keep(PrintPlan(parcel, frame, good, flags));
   }
-  if (xfer.Special) PrintSpecialCatalog(parcel, frame, dc);
+  if (xfer.Special) keep(PrintSpecialCatalog(parcel, frame, dc));
   if (xfer.Scheme) {
     TGoodTextDC good(dc);
-    PrintScheme(parcel, frame, good);
+    keep(PrintScheme(parcel, frame, good));
   }
+  keep("Нечего печатать: не выбрано ни одного документа.");
+  return why;
 }

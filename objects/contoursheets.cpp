@@ -100,8 +100,8 @@ void GridCrosses(TGoodTextDC& dc, const TBox& b, int scale) {
     }
 }
 
-void Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, int flags, TSheet kind) {
-  if (!c.LoadCoordinates()) return;
+std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, int flags, TSheet kind) {
+  if (!c.LoadCoordinates()) return CannotPrint(c);
   std::vector<double> X, Y;
   Coordinates(c, X, Y);
   const size_t n = X.size();
@@ -110,12 +110,12 @@ void Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, int flags
   if (!scale) {
     Message(c, "Участок слишком велик", "Orvena");
     c.ClearCoordinates();
-    return;
+    return "Не могу печатать: участок слишком велик.";
   }
   const int top = kind == TSheet::Abris ? 300 : 500;
   if (!dc.Init(1600, 1600, 250, top, b.maxX, b.maxY, b.minX, b.minY, scale * 0.0001)) {
     c.ClearCoordinates();
-    return;
+    return "Не могу печатать: контур не помещается на лист.";
   }
   dc.StartPage();
   dc.SetMapMode(MM_LOMETRIC);
@@ -183,7 +183,7 @@ void Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, int flags
   if (!callouts) {
     dc.EndPage();
     c.ClearCoordinates();
-    return;
+    return std::string();
   }
   std::vector<THousePoint> table(n);
   std::vector<THousePoint*> pointers(n);
@@ -217,21 +217,27 @@ void Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, int flags
     if (done != 0) break;
   }
   c.ClearCoordinates();
+  return std::string();
 }
 
 }  // namespace
 
-void PrintAbris(THouse& house, TPrintFrame& frame, TDC& dc, int flags) {
+std::string CannotPrint(const TCHBase& contour) {
+  const std::string problem = contour.ComputeProblem();
+  return problem.empty() ? "Не могу печатать" : "Не могу печатать: " + problem + ".";
+}
+
+std::string PrintAbris(THouse& house, TPrintFrame& frame, TDC& dc, int flags) {
   house.Compute();
-  if (!house.Computed) return;
+  if (!house.Computed) return CannotPrint(house);
   TGoodTextDC good(dc);
-  Sheet(house, house.Index, frame, good, flags & 31, TSheet::Abris);
+  return Sheet(house, house.Index, frame, good, flags & 31, TSheet::Abris);
 }
 
-void PrintPlan(TCatalog& parcel, TPrintFrame& frame, TGoodTextDC& dc, int flags) {
-  Sheet(parcel, parcel.Index, frame, dc, flags, TSheet::Plan);
+std::string PrintPlan(TCatalog& parcel, TPrintFrame& frame, TGoodTextDC& dc, int flags) {
+  return Sheet(parcel, parcel.Index, frame, dc, flags, TSheet::Plan);
 }
 
-void PrintScheme(TCatalog& parcel, TPrintFrame& frame, TGoodTextDC& dc) {
-  Sheet(parcel, parcel.Index, frame, dc, 0, TSheet::Scheme);
+std::string PrintScheme(TCatalog& parcel, TPrintFrame& frame, TGoodTextDC& dc) {
+  return Sheet(parcel, parcel.Index, frame, dc, 0, TSheet::Scheme);
 }

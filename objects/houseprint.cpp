@@ -173,9 +173,9 @@ void PrintExplication(THouse& house, TPrintFrame& frame, TDC& page, int& y) {
   dc.SelectObject(MainFont());
 }
 
-void PrintBuilding(THouse& house, TPrintFrame& frame, TDC& dc, const TRunPrintDialog& dialog) {
+std::string PrintBuilding(THouse& house, TPrintFrame& frame, TDC& dc, const TRunPrintDialog& dialog) {
   THousePrintDialogXfer xfer;
-  if (!dialog || dialog(&xfer) != IDOK) return;
+  if (!dialog || dialog(&xfer) != IDOK) return std::string();
   if (xfer.Explication) {
     dc.StartPage();
     dc.SetMapMode(MM_LOMETRIC);
@@ -194,6 +194,7 @@ void PrintBuilding(THouse& house, TPrintFrame& frame, TDC& dc, const TRunPrintDi
   if (xfer.Abris) {
     const int flags = (xfer.Numbers ? sfNumbers : 0) | (xfer.Angles ? sfAngles : 0) |
                       (xfer.Distances ? sfDistances : 0) | (xfer.Area ? sfArea : 0) | (xfer.Grid ? sfGrid : 0);
-    PrintAbris(house, frame, dc, flags);
+    return PrintAbris(house, frame, dc, flags);
   }
+  return xfer.Explication ? std::string() : "Нечего печатать: не выбрано ни одного документа.";
 }

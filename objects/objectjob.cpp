@@ -67,30 +67,62 @@ void PrintObjectExplications(TObject& object, TPrintFrame& frame, TDC& dc, const
   dc.EndPage();
 }
 
-void PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, const TObjectPrintDialogXfer& choice,
-                        const TRunPrintDialog& parcelDialog, int fillAkt) {
-  if (choice.PrintTitlePage) object.PrintTitle(dc);
-  if (choice.PrintCatalogs)
-    for (int i = 0; i < object.CatalogCount; ++i)
-      if (Selected(choice.CatalogLines, i)) PrintParcel(*object.Catalogs[size_t(i)], frame, dc, parcelDialog);
-  if (choice.PrintHouses && object.HouseCount > 0) PrintObjectExplications(object, frame, dc, choice.HouseLines);
-  if (choice.PrintAreaStatement && object.AreaDescription) object.AreaDescription->Print(frame, dc);
-  if (choice.PrintDocumentList && object.DocumentList) object.DocumentList->Print(frame, dc);
-  if (choice.PrintAcceptAkt && object.CatalogCount > 0) {
-    const int marks = object.MZDescription ? int(object.MZDescription->Marks().size()) : 0;
-    TObjectHost* host = object.ObjectHost;
-    PrintAcceptAkt(*object.Catalogs[0], frame, dc, fillAkt, [host] { return host ? host->TraverseLength() : 0.0; },
-                   marks);
-  }
-  if (choice.PrintMarksAkt && object.MZDescription) object.MZDescription->PrintAkt(dc);
-  if (choice.PrintMarksDescription && object.MZDescription) object.MZDescription->PrintDescription(frame, dc);
-  if (choice.PrintLandsByKind && object.AreaByType) object.AreaByType->Print(frame, dc);
+std::string NothingInDocument(const TObjectDocument& document) {
+  return std::string("Нечего печатать: в документе \"") + document.Caption() + "\" нет строк.";
 }
 
-void PrintObject(TObject& object, TPrintFrame& frame, TDC& dc, const TRunPrintDialog& objectDialog,
-                 const TRunPrintDialog& parcelDialog, const std::function<int()>& fillAkt) {
+std::string PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, const TObjectPrintDialogXfer& choice,
+                               const TRunPrintDialog& parcelDialog, int fillAkt) {
+  std::string why;
+  auto keep = [&why](const std::string& reason) {
+    if (why.empty()) why = reason;
+  };
+  auto document = [&](TObjectDocument* d, const std::function<int(TObjectDocument&)>& print) {
+    if (!d) keep("Нечего печатать: в объекте нет этого документа.");
+    else if (!print(*d)) keep(NothingInDocument(*d));
+  };
+  if (choice.PrintTitlePage) object.PrintTitle(dc);
+  if (choice.PrintCatalogs) {
+    for (int i = 0; i < object.CatalogCount; ++i)
+      if (Selected(choice.CatalogLines, i)) keep(PrintParcel(*object.Catalogs[size_t(i)], frame, dc, parcelDialog));
+    keep("Нечего печатать: не выбрано ни одного участка.");
+  }
+  if (choice.PrintHouses) {
+    if (object.HouseCount > 0) PrintObjectExplications(object, frame, dc, choice.HouseLines);
+    else keep("Нечего печатать: в объекте нет экспликаций.");
+  }
+  if (choice.PrintAreaStatement)
+    document(object.AreaDescription, [&](TObjectDocument& d) { return d.Print(frame, dc); });
+  if (choice.PrintDocumentList)
+    document(object.DocumentList, [&](TObjectDocument& d) { return d.Print(frame, dc); });
+  if (choice.PrintAcceptAkt) {
+    if (object.CatalogCount > 0) {
+      const int marks = object.MZDescription ? int(object.MZDescription->Marks().size()) : 0;
+      TObjectHost* host = object.ObjectHost;
+      keep(PrintAcceptAkt(*object.Catalogs[0], frame, dc, fillAkt,
+                          [host] { return host ? host->TraverseLength() : 0.0; }, marks));
+    } else {
+      keep("Нечего печатать: в объекте нет участков.");
+    }
+  }
+  if (choice.PrintMarksAkt) {
+    if (object.MZDescription && !object.MZDescription->HasAkt())
+      keep("Нечего печатать: для акта сдачи межевых знаков не определены землепользователи или нет межевых знаков.");
+    document(object.MZDescription, [&](TObjectDocument&) { return object.MZDescription->PrintAkt(dc); });
+  }
+  if (choice.PrintMarksDescription)
+    document(object.MZDescription,
+             [&](TObjectDocument&) { return object.MZDescription->PrintDescription(frame, dc); });
+  if (choice.PrintLandsByKind)
+    document(object.AreaByType, [&](TObjectDocument& d) { return d.Print(frame, dc); });
+  keep("Нечего печатать: не выбрано ни одного документа.");
+  return why;
+}
+
+std::string PrintObject(TObject& object, TPrintFrame& frame, TDC& dc, const TRunPrintDialog& objectDialog,
+                        const TRunPrintDialog& parcelDialog, const std::function<int()>& fillAkt) {
   TObjectPrintDialogXfer choice(object);
-  if (objectDialog(&choice) != IDOK) return;
+  if (objectDialog(&choice) != IDOK) return std::string();
   const int fill = choice.PrintAcceptAkt && object.CatalogCount > 0 && fillAkt ? fillAkt() : 0;
-  PrintObjectReports(object, frame, dc, choice, parcelDialog, fill);
+  return PrintObjectReports(object, frame, dc, choice, parcelDialog, fill);
 }

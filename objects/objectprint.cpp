@@ -294,9 +294,8 @@ int TMZTablePrint::PrintHeader(TDC& dc, int& y) {
 
 int TMZDescription::Print(TPrintFrame& frame, TDC& dc) {
   UpdateFromWindow();
-  PrintAkt(dc);
-  PrintDescription(frame, dc);
-  return 1;
+  const int akt = PrintAkt(dc);
+  return PrintDescription(frame, dc) | akt;
 }
 
 int TMZDescription::PrintDescription(TPrintFrame& frame, TDC& dc) {

@@ -77,6 +77,7 @@ TPrintFrame::~TPrintFrame() = default;
 TDC* TPrintFrame::BeginPrint(const TPrintData& printer, const char* documentName) {
   if (Status) Status("Печатаю...");
   job_.reset();
+  lastJob_ = TJobEnd::Failed;
   std::unique_ptr<TDC> dc = MakePrinter ? MakePrinter(printer) : nullptr;
   if (!dc) {
     if (Message) Message("Can't get DC");
@@ -99,6 +100,10 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
   const std::string file = Utf8ToCp1251(job_->File());
   const int error = job_->FileError();
   job_.reset();
+  lastJob_ = failed    ? TJobEnd::Failed
+             : printed ? TJobEnd::Printed
+             : noPage && *noPage ? TJobEnd::NoPage
+                                 : TJobEnd::Cancelled;
   if (failed && !file.empty()) {
     // The file is not there: said with the system's reason, as a failed
     // save says it.
@@ -106,8 +111,10 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
   } else if (failed) {
     if (Status) Status("");
     if (Message) Message(kPrintFailed);
-  } else if (!printed && noPage) {
+  } else if (lastJob_ == TJobEnd::NoPage) {
     Tell(noPage);
+  } else if (lastJob_ == TJobEnd::Cancelled) {
+    if (Status) Status("Печать отменена.");
   } else if (file.empty()) {
     if (Status) Status("Готов.");
   } else {

@@ -4,18 +4,30 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 class TDC;
 class TOvMDIClient;
 class TDataTable;
+class THod;
+class TPage;
 struct TDataPoint;
 
 struct TBookPrintJob {
   // Starts a job of this document name; null when there is none (the frame
   // has told the user).
   static std::function<TDC*(TOvMDIClient* client, const char* documentName)> Begin;
-  static std::function<void(TOvMDIClient* client, TDC& dc)> End;
+  // Ends it; `noPage` says why a job that printed no page printed none (null
+  // when the user cancelled the print dialog).
+  static std::function<void(TOvMDIClient* client, TDC& dc, const char* noPage)> End;
 };
+
+// The statements of these stations into a running job, from a page of their
+// own started once the first of them has rows to print. "" when a page was
+// printed, else the text that says why none was.
+std::string PrintStationStatements(const std::vector<TPage*>& pages, TDC& dc);
+// The traverse statement the same way.
+std::string PrintTraverseStatement(THod& hod, TDC& dc);
 
 // Turns on the print commands of the station page, traverse and field-book
 // windows (command 119).

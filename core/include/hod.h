@@ -85,8 +85,9 @@ class THod : public TWindowsShell {
   std::string Caption() const;
 
   // The traverse statement on a page of a running print job (its own pages;
-  // nothing when the computation fails).
-  void Print(TDC& dc);
+  // nothing when the computation fails). "" when it printed, else the
+  // computation's reason.
+  std::string Print(TDC& dc);
   // The broken line of the traverse on the plan (pixels, clipped to `clip`)
   // and on a sheet of the printed plan; on the sheet, without
   // `betweenSourcePoints`, only the legs with at least one end that is not
@@ -114,6 +115,7 @@ class THod : public TWindowsShell {
   // The status bar shows this traverse's failure: a computation that then
   // succeeds takes it away.
   bool failureShown_ = false;
+  std::string failure_;  // what the last computation failed on
 };
 
 // The line and caption text of a traverse with this index.

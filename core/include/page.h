@@ -106,7 +106,10 @@ class TPage : public TWindowsShell {
   void CmShowOnPlan();
   // The station's statement at y on the current page of a print job (the
   // pickets computed first; nothing when they cannot be); y ends below it.
-  void Print(TDC& dc, int& y);
+  // With `pageOpen` false the page is started (set up as a statement's) only
+  // once there is something to print on it, and `pageOpen` turns true.
+  // "" when it printed, else why not: the computation's line.
+  std::string Print(TDC& dc, int& y, bool* pageOpen = nullptr);
 
   std::string Caption() const;
 

@@ -94,12 +94,18 @@ int SheetScale(double extent, bool upTo25000);
 // work's land object prints none, the lines that exist.
 void PrintObjectHeader(TCHBase& contour, TDC& dc, int& y);
 
+// The prints below that can end with no page return why they did ("" when
+// they printed, or the user cancelled their dialog), in the words the print
+// frame says at the job's end (TPrintFrame::EndPrint).
+
 // The building outline ("Абрис"), flags bits 0 to 4; its own drawing device.
-void PrintAbris(THouse& house, TPrintFrame& frame, TDC& dc, int flags);
+std::string PrintAbris(THouse& house, TPrintFrame& frame, TDC& dc, int flags);
 // The boundary plan on the caller's drawing device; the caller computed.
-void PrintPlan(TCatalog& parcel, TPrintFrame& frame, TGoodTextDC& dc, int flags);
+std::string PrintPlan(TCatalog& parcel, TPrintFrame& frame, TGoodTextDC& dc, int flags);
 // The boundary scheme on the caller's drawing device.
-void PrintScheme(TCatalog& parcel, TPrintFrame& frame, TGoodTextDC& dc);
+std::string PrintScheme(TCatalog& parcel, TPrintFrame& frame, TGoodTextDC& dc);
+// Why a contour cannot be printed: its computation's problem.
+std::string CannotPrint(const TCHBase& contour);
 
 // ---- Parcel documents ----------------------------------------------------
 
@@ -115,17 +121,17 @@ using TRunPrintDialog = std::function<int(void* transfer)>;
 
 // The whole print choice: computes, asks, prints the chosen documents in the
 // order catalogue, plan, special-regime catalogue, scheme.
-void PrintParcel(TCatalog& parcel, TPrintFrame& frame, TDC& dc, const TRunPrintDialog& dialog);
-void PrintCatalog(TCatalog& parcel, TPrintFrame& frame, TDC& dc);
-void PrintSpecialCatalog(TCatalog& parcel, TPrintFrame& frame, TDC& dc);
+std::string PrintParcel(TCatalog& parcel, TPrintFrame& frame, TDC& dc, const TRunPrintDialog& dialog);
+std::string PrintCatalog(TCatalog& parcel, TPrintFrame& frame, TDC& dc);
+std::string PrintSpecialCatalog(TCatalog& parcel, TPrintFrame& frame, TDC& dc);
 
 // The acceptance act of the field work (two pages). fillAkt != 0 fills the
 // obtained lengths of the sides; the control measurements are the
 // surveyor's. `traverseLength` recomputes the work's traverses and gives
 // their total length in metres (asked only when the parcel computes);
 // `marks`: the number of boundary marks described.
-void PrintAcceptAkt(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int fillAkt,
-                    const std::function<double()>& traverseLength, int marks);
+std::string PrintAcceptAkt(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int fillAkt,
+                           const std::function<double()>& traverseLength, int marks);
 // The names of the map sheets the parcel touches, "%2.0f%2.0f-%.0f-%.0f, ".
 std::vector<std::string> MapSheetNames(const std::vector<double>& X, const std::vector<double>& Y);
 
@@ -148,4 +154,4 @@ struct TSketchFrame {
 TSketchFrame SketchFrame(int y, int n, int step);
 // The building print command: the dialog (10030), the explication page and
 // the outline.
-void PrintBuilding(THouse& house, TPrintFrame& frame, TDC& dc, const TRunPrintDialog& dialog);
+std::string PrintBuilding(THouse& house, TPrintFrame& frame, TDC& dc, const TRunPrintDialog& dialog);

@@ -20,11 +20,14 @@ struct TObjectPrintDialogXfer {
 // The chosen reports of the object into a job begun on `frame`: title page,
 // parcels, explications, statement, inventory, acceptance act, mark act,
 // mark description, lands by kind.
-void PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, const TObjectPrintDialogXfer& choice,
-                        const TRunPrintDialog& parcelDialog, int fillAkt);
+// "" when a page was printed, else why none was (contourprint.h).
+std::string PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, const TObjectPrintDialogXfer& choice,
+                               const TRunPrintDialog& parcelDialog, int fillAkt);
 // The explications page of the chosen explications.
 void PrintObjectExplications(TObject& object, TPrintFrame& frame, TDC& dc, const TListBoxData& lines);
 // The command inside a begun job: asks with `objectDialog`, prints on OK.
 // `fillAkt` is read from the settings file only when the act is printed.
-void PrintObject(TObject& object, TPrintFrame& frame, TDC& dc, const TRunPrintDialog& objectDialog,
-                 const TRunPrintDialog& parcelDialog, const std::function<int()>& fillAkt);
+std::string PrintObject(TObject& object, TPrintFrame& frame, TDC& dc, const TRunPrintDialog& objectDialog,
+                        const TRunPrintDialog& parcelDialog, const std::function<int()>& fillAkt);
+// Why a document's report printed no page: it has no rows.
+std::string NothingInDocument(const TObjectDocument& document);

@@ -36,14 +36,15 @@ class TPrintFrame {
   // "Печатаю..." and a started document; null (after a message) when no
   // printer context can be had or the document cannot be started.
   TDC* BeginPrint(const TPrintData& printer, const char* documentName);
-  // Ends the document and frees the context; "Готов." when every page was
-  // taken (naming the file, in the status bar and the log, when the job went
-  // into one). A job into a file that could not be written whole leaves no
-  // file and says so with the file and the system's reason, in a message,
+  // Ends the document and frees the context. "Готов." only when every page
+  // was taken (naming the file, in the status bar and the log, when the job
+  // went into one). A job into a file that could not be written whole leaves
+  // no file and says so with the file and the system's reason, in a message,
   // the status bar and the log; a printer that refused the job, in a
-  // message. A job that printed no page ends with `noPage` said the same
-  // way when there is one (a report that found nothing to print), else
-  // with "Готов." (a report cancelled in its dialog). Returns 1.
+  // message. A job that printed no page says `noPage`, the report's reason
+  // (what it found nothing to print in, or why it could not compute), the
+  // same way; without one the user cancelled the report's dialog, and the
+  // status bar says so. Returns 1.
   int EndPrint(TDC& dc, const char* noPage = nullptr);
   // The page operations need no job of their own: any page will do.
   static int NewPage(TDC& dc);
@@ -55,11 +56,16 @@ class TPrintFrame {
 
   bool InJob() const { return job_ != nullptr; }
 
+  // How the last job ended.
+  enum class TJobEnd { None, Printed, NoPage, Cancelled, Failed };
+  TJobEnd LastJob() const { return lastJob_; }
+
   static constexpr int LeftEdge = 250, RightEdge = 1850, BodyTop = -100, PageBottom = -2550;
 
  private:
   class TJobDC;
   std::unique_ptr<TJobDC> job_;
+  TJobEnd lastJob_ = TJobEnd::None;
   void Tell(const std::string& line);
 };
 

@@ -190,7 +190,7 @@ TEST(FieldBookPrint, SheetsInOrderAndDeselectedItemsLeftOut) {
     EXPECT_STREQ(name, "Журнал");
     return page;
   };
-  TBookPrintJob::End = [&](TOvMDIClient*, TDC&) { ++ended; };
+  TBookPrintJob::End = [&](TOvMDIClient*, TDC&, const char*) { ++ended; };
 
   ScriptedAnswerer user;
   user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
@@ -240,7 +240,7 @@ TEST(FieldBookPrint, TheSampleWorkToPdf) {
   BuildSampleWork(j.base, j.book);
   TPrintFrame frame;
   TBookPrintJob::Begin = [&](TOvMDIClient*, const char* name) { return frame.BeginPrint(TPrintData(), name); };
-  TBookPrintJob::End = [&](TOvMDIClient*, TDC& dc) { frame.EndPrint(dc); };
+  TBookPrintJob::End = [&](TOvMDIClient*, TDC& dc, const char* noPage) { frame.EndPrint(dc, noPage); };
   ScriptedAnswerer user;
   user.Answer(ModalKind::Dialog, IDOK);
   j.window->CmPrint();

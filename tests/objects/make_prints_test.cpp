@@ -123,7 +123,7 @@ TEST(MakePrints, EveryReportOfTheSampleWorkLiesOnItsPages) {
   command.append("' 2>/dev/null; echo rc=$?");
   const std::string listed = orvtest::CommandOutput(command);
   ASSERT_NE(listed.find("rc=0"), std::string::npos) << listed;
-  for (const char* name : {"book-titles", "book-scheme", "book-source-points", "station-1-_2", "traverse-1",
+  for (const char* name : {"book-titles", "book-scheme", "book-source-points", "station-2-1", "traverse-1",
                            "object-1-parcel-1-catalogue", "object-1-parcel-1-plan", "object-1-parcel-1-scheme",
                            "object-1-building-1-explication", "object-1-building-1-outline", "object-1-title",
                            "object-1-explications", "object-1-acceptance-act", "object-1-lands-by-kind",
@@ -307,3 +307,41 @@ TEST(MakePrints, ALongAddressIsWholeOnEveryPageThatNamesIt) {
 }
 
 }  // namespace
+
+// Under a file-size limit the tool runs to its end, as the program does:
+// each report too large is named with the system's reason and leaves no
+// file, the rest are written whole, and the exit status says that some
+// failed. A report with nothing to print says why and is no failure.
+TEST(MakePrints, AFileSizeLimitFailsOnlyTheLargeReports) {
+  const fs::path dir = fs::temp_directory_path() / ("orvena-limit-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  constexpr int kLimit = 20000;
+  std::string command = "prlimit --fsize=" + std::to_string(kLimit) + " '";
+  command.append(MAKE_PRINTS).append("' '").append(SAMPLE_WORK).append("' '").append(dir.string());
+  command.append("' 2>&1 >/dev/null; echo rc=$?");
+  const std::string said = orvtest::CommandOutput(command);
+  EXPECT_NE(said.find("rc=1"), std::string::npos) << said;
+  std::istringstream lines(said);
+  int notWritten = 0, failed = -1, written = -1;
+  for (std::string line; std::getline(lines, line);) {
+    std::sscanf(line.c_str(), "%d written, %d failed", &written, &failed);
+    const std::string tail = ": not written";
+    if (line.size() < tail.size() || line.compare(line.size() - tail.size(), tail.size(), tail) != 0) continue;
+    ++notWritten;
+    const std::string file = line.substr(0, line.size() - tail.size());
+    EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_NE(said.find(Cp1251ToUtf8("Не удалось записать отчёт в файл ") + file + ": "), std::string::npos) << file;
+  }
+  EXPECT_GT(notWritten, 0) << said;
+  EXPECT_EQ(failed, notWritten) << said;
+  EXPECT_GT(written, 0) << said;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().extension(), ".pdf") << entry.path();
+    EXPECT_LE(fs::file_size(entry.path()), uintmax_t(kLimit)) << entry.path();
+  }
+  EXPECT_NE(said.find(Cp1251ToUtf8("Не могу печатать: На точке стояния П2 нет пикетов\n") + (dir / "station-1-_2.pdf").string() +
+                      ": no page"),
+            std::string::npos)
+      << said;
+  fs::remove_all(dir);
+}

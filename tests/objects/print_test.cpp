@@ -548,15 +548,14 @@ TEST(ParcelPrint, CatalogueRowsDocumentOrderAndRefusal) {
     EXPECT_EQ(page.Count("StartPage"), page.Count("EndPage"));
   }
   {
-    ScriptedAnswerer user;
-    user.Answer(ModalKind::MessageBox, IDOK);
+    // A parcel that does not compute: no dialog, no page, and the reason for
+    // the job's end to say.
     TCatalog* broken = owner.Parcel(1, {"1", "2", "missing"});
     TFixedPage page;
     bool asked = false;
-    PrintParcel(*broken, frame, page, [&](void*) { return asked = true, IDOK; });
+    EXPECT_EQ(PrintParcel(*broken, frame, page, [&](void*) { return asked = true, IDOK; }),
+              "Не могу печатать: нет координат точки missing.");
     EXPECT_FALSE(asked);
-    ASSERT_EQ(user.Asked().size(), 1u);
-    EXPECT_EQ(user.Asked()[0].text, "Не могу печатать");
     EXPECT_EQ(page.Count("StartPage"), 0);
   }
 }

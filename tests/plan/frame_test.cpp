@@ -131,9 +131,43 @@ TEST(PrintFrame, JobStatesAndRefusals) {
     EXPECT_EQ(Texts(*f.page, "StartDoc"), (std::vector<std::string>{"Отчёт"}));
     // A job in which the report drew no page still ends cleanly.
     EXPECT_EQ(f.frame.EndPrint(*dc), 1);
-    EXPECT_EQ(f.status.back(), "Готов.");
-    EXPECT_TRUE(f.messages.empty());
     EXPECT_FALSE(f.frame.InJob());
+  }
+  {
+    // A job with no page never says "Готов.": with the report's reason it
+    // says that in the status bar, the log and a box; without one the user
+    // cancelled its dialog, said in the status bar alone. Only a page makes
+    // it "Готов.".
+    struct Case {
+      bool page;
+      const char* reason;
+      std::string status;
+      size_t told;
+      TPrintFrame::TJobEnd end;
+    };
+    const char* why = "Не могу печатать: Мало точек для формирования хода";
+    for (const Case& c : {Case{false, why, why, 1, TPrintFrame::TJobEnd::NoPage},
+                          Case{false, nullptr, "Печать отменена.", 0, TPrintFrame::TJobEnd::Cancelled},
+                          Case{false, "", "Печать отменена.", 0, TPrintFrame::TJobEnd::Cancelled},
+                          Case{true, why, "Готов.", 0, TPrintFrame::TJobEnd::Printed}}) {
+      Frame f;
+      std::vector<std::string> log;
+      f.frame.Log = [&log](const char* t) { log.push_back(t); };
+      TDC* dc = f.frame.BeginPrint(TPrintData(), "Отчёт");
+      ASSERT_NE(dc, nullptr);
+      if (c.page) {
+        dc->StartPage();
+        dc->EndPage();
+      }
+      f.frame.EndPrint(*dc, c.reason);
+      EXPECT_EQ(f.status.back(), c.status);
+      EXPECT_EQ(f.messages.size(), c.told);
+      EXPECT_EQ(log.size(), c.told);
+      if (c.told) {
+        EXPECT_EQ(log[0], why);
+      }
+      EXPECT_EQ(f.frame.LastJob(), c.end);
+    }
   }
   {
     Frame f;

@@ -736,3 +736,93 @@ TEST_F(Program, PlanSheetsCarryTheWorksParcelsAndTraverses) {
     EXPECT_TRUE(met);
   }
 }
+
+// Every print command that ends with no page says why, in the status bar,
+// the messages and a box, and writes no file; a cancelled dialog says only
+// that it was cancelled. "Готов." is never shown for them.
+TEST_F(Program, AReportThatPrintsNothingSaysWhy) {
+  namespace fs = std::filesystem;
+  using Uncheck = std::vector<int>;
+  // A dialog taken with these check boxes cleared.
+  auto clearing = [](Uncheck ids) {
+    return [ids](ModalRequest& r) {
+      auto* d = static_cast<TDialog*>(r.object);
+      for (int id : ids) d->ControlAs<TCheckBox>(id)->SetCheck(BF_UNCHECKED);
+      return int(IDOK);
+    };
+  };
+  TObject& object = *work->Objects.Items.at(0);
+  auto windowOf = [](TWindowsShell& item) {
+    item.Show();
+    Pump();
+    return const_cast<TWindow*>(static_cast<const TWindow*>(item.Window->OwnerWindow()));
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> print;  // brings the window forward and asks for the print
+    ModalAnswer dialog;           // its print dialog, when it has one
+    std::string said;             // the reason, or the cancel's line
+    bool told;                    // in the messages and a box as well
+  };
+  const Case cases[] = {
+      {"a new traverse of two points of the network",
+       [&] {
+         work->JurnalWindow->Frame()->Activate();
+         FocusIn(*work->JurnalWindow->StationList);
+         Key(Qt::Key_N, Qt::ControlModifier);
+         orvtest::Type("2");
+         Key(Qt::Key_Return);
+         orvtest::Type("1");
+         Key(Qt::Key_Return);
+         Key(Qt::Key_F5);
+       },
+       nullptr, "Не могу печатать: Мало точек для формирования хода", true},
+      {"a station without pickets",
+       [&] {
+         TPage* page = work->Book.FindPage("П2");
+         ASSERT_NE(page, nullptr);
+         FocusIn(*windowOf(*page));
+         Key(Qt::Key_F5);
+       },
+       nullptr, "Не могу печатать: На точке стояния П2 нет пикетов", true},
+      {"the field book with no statement chosen",
+       [&] { work->JurnalWindow->RouteCommand(119); }, clearing({3101, 3102, 3103, 3104, 3105}),
+       "Нечего печатать: не выбрано ни одной ведомости.", true},
+      {"a parcel with no document chosen",
+       [&] { windowOf(*object.Catalogs.at(0))->RouteCommand(119); },
+       clearing({3101, 3102, 3104, 3108}), "Нечего печатать: не выбрано ни одного документа.", true},
+      {"the object with no report chosen",
+       [&] { windowOf(object)->RouteCommand(119); },
+       clearing({3101, 3102, 3103, 3104, 3105, 1013, 3107, 3108, 1014, 3106}),
+       "Нечего печатать: не выбрано ни одного документа.", true},
+      {"the plan's dialog cancelled",
+       [&] {
+         app->Client->CmShowWindow(TWorkWindowKind::Plan);
+         work->PlanWindow->RouteCommand(119);
+       },
+       [](ModalRequest&) { return int(IDCANCEL); }, "Печать отменена.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPrintTarget(dir_.string());
+    if (c.dialog) user.Answer(ModalKind::Dialog, c.dialog);
+    if (c.told) user.Answer(ModalKind::MessageBox, IDOK);
+    const size_t asked = user.Asked().size();
+    const int lines = work->Log.Count();
+    c.print();
+    SetPrintTarget("");
+    EXPECT_EQ(user.Pending(), 0u);
+    EXPECT_EQ(app->StatusBar->GetText(), c.said) << Cp1251ToUtf8(app->StatusBar->GetText());
+    std::vector<std::string> boxes;
+    for (size_t i = asked; i < user.Asked().size(); ++i)
+      if (user.Asked()[i].kind == ModalKind::MessageBox) boxes.push_back(user.Asked()[i].text);
+    EXPECT_EQ(boxes, c.told ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+    ASSERT_EQ(work->Log.Count(), lines + (c.told ? 1 : 0));
+    if (c.told) {
+      EXPECT_EQ(work->Log.Text(work->Log.Count() - 1), c.said);
+    }
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_NE(entry.path().extension(), ".pdf") << entry.path();
+    EXPECT_FALSE(app->Client->Printing.InJob());
+  }
+}
