@@ -182,17 +182,24 @@ bool TMarks::LeaderClear(int x, int y, int ex, int ey) const {
 }
 
 bool TMarks::BoxClear(int x, int y, int w, int h, double a) const {
-  TMarks probe;
-  probe.Word(x, y, w, h, a);
-  if (probe.shapes_.empty()) return true;
-  const TShape& box = probe.shapes_[0];
-  const P q[4] = {{box.p[0].x, box.p[0].y}, {box.p[1].x, box.p[1].y}, {box.p[2].x, box.p[2].y}, {box.p[3].x, box.p[3].y}};
-  return Each(BoundsOf(box), [&](const TShape& s) {
-    switch (s.kind) {
+  const double c = std::cos(a), s = std::sin(a);
+  const P q[4] = {{double(x), double(y)},
+                  {x + w * c, y - w * s},
+                  {x + w * c - h * s, y - w * s - h * c},
+                  {x - h * s, y - h * c}};
+  TBounds b{q[0].x, q[0].y, q[0].x, q[0].y};
+  for (const P& p : q) {
+    b.l = std::min(b.l, p.x);
+    b.r = std::max(b.r, p.x);
+    b.b = std::min(b.b, p.y);
+    b.t = std::max(b.t, p.y);
+  }
+  return Each(b, [&](const TShape& m) {
+    switch (m.kind) {
       case TShape::kSign:
-        return QuadToPoint(q, {s.p[0].x, s.p[0].y}) >= s.r;
+        return QuadToPoint(q, {m.p[0].x, m.p[0].y}) >= m.r;
       case TShape::kLeader:
-        return !SegmentMeetsQuad({s.p[0].x, s.p[0].y}, {s.p[1].x, s.p[1].y}, q);
+        return !SegmentMeetsQuad({m.p[0].x, m.p[0].y}, {m.p[1].x, m.p[1].y}, q);
       case TShape::kWord:
         return true;
     }
