@@ -5,10 +5,11 @@
 // inside the frame of the corner crosses only; the sheet's texts stand
 // outside it (the order code and the corner in the top margin). A sheet is
 // printed when a point other than a source point counts for it (in its
-// frame or its margins) or a line of the survey crosses its frame, so that
-// every side of a parcel or building and every measured traverse side lies
-// on a printed sheet: a traverse's first and last sides, from and to its
-// source stations, included. A leg between two source points (an
+// frame or its margins) or a line of the survey crosses its frame where no
+// other printed sheet shows that part of it, so that every side of a parcel
+// or building and every measured traverse side lies on a printed sheet: a
+// traverse's first and last sides, from and to its source stations,
+// included. A leg between two source points (an
 // orientation direction, perhaps kilometres long) makes no sheet of its
 // own: it is drawn on the sheets printed anyway.
 //
@@ -276,40 +277,109 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
         for (long long r = r0; r <= r1; ++r)
           if (s.V(p.X, s.X0(r), v)) sheets[{c, r}].push_back(i);
   }
-  // A sheet whose frame a line of the survey crosses is printed too, even
-  // with no point on it: no part of a parcel, building or traverse leg
-  // inside the area is left off the paper. The legs between two source
-  // points are not asked for here.
+  // A sheet is printed for a line of the survey too, even with no point on
+  // it, where some part of the line lies on no other printed sheet: no part
+  // of a parcel, building or traverse leg inside the area is left off the
+  // paper, and no sheet shows only what its neighbours show already (the
+  // frames overlap by the part of a metre that the whole-metre steps leave).
+  // The legs between two source points are not asked for here.
   {
     TLineCollector lines;
     lines.SetMapMode(MM_LOMETRIC);
     DrawLinesOnSheet(lines, double(s.Xtop), double(s.Yleft), s.l, false);
     const double a = double(s.A) / s.l, b = double(s.B) / s.l;  // one column, one row on the page
+    // Each line's stretches over the sheets' frames, as shares of the line.
+    struct TPiece {
+      std::pair<long long, long long> sheet;
+      double t0, t1;
+    };
+    struct TLine {
+      std::vector<TPiece> pieces;
+      double eps;  // a thousandth of a millimetre, as a share of the line
+    };
+    std::vector<TLine> stretches;
     for (const TLineCollector::Segment& g : lines.Segments) {
       if (!std::isfinite(g.u1) || !std::isfinite(g.v1) || !std::isfinite(g.u2) || !std::isfinite(g.v2)) continue;
-      const double du = g.u2 - g.u1, dv = g.v2 - g.v1;
-      // Column by column: the part of the segment over the column's frame,
-      // then the rows whose frames that part reaches.
+      const double du = g.u2 - g.u1, dv = g.v2 - g.v1, length = std::hypot(du, dv);
+      if (!(length > 0)) continue;
+      // The share of the line between two values of one page coordinate.
+      auto clip = [](double p, double d, double lo, double hi, double& t0, double& t1) {
+        if (d == 0) return p >= lo && p <= hi;
+        double ta = (lo - p) / d, tb = (hi - p) / d;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        return t0 <= t1;
+      };
+      TLine line{{}, 0.01 / length};
       auto [c0, c1] = TSheets::Candidates(std::min(g.u1, g.u2) - double(s.W), std::max(g.u1, g.u2) - 100, 0, a,
                                           s.Ncol);
       for (long long c = c0; c <= c1; ++c) {
-        const double left = 100 + double(c) * a, right = double(s.W) + double(c) * a;
         double t0 = 0, t1 = 1;
-        if (du != 0) {
-          double ta = (left - g.u1) / du, tb = (right - g.u1) / du;
-          if (ta > tb) std::swap(ta, tb);
-          t0 = std::max(t0, ta);
-          t1 = std::min(t1, tb);
-        } else if (g.u1 < left || g.u1 > right) {
-          continue;
-        }
-        if (t0 > t1) continue;
+        if (!clip(g.u1, du, 100 + double(c) * a, double(s.W) + double(c) * a, t0, t1)) continue;
         const double va = g.v1 + t0 * dv, vb = g.v1 + t1 * dv;
-        const double top = std::min(va, vb), bottom = std::max(va, vb);
-        auto [r0, r1] = TSheets::Candidates(top - double(s.H), bottom - 100, 0, b, s.Nrow);
-        for (long long r = r0; r <= r1; ++r)
-          if (bottom >= 100 + double(r) * b && top <= double(s.H) + double(r) * b) sheets[{c, r}];
+        auto [r0, r1] = TSheets::Candidates(std::min(va, vb) - double(s.H), std::max(va, vb) - 100, 0, b, s.Nrow);
+        for (long long r = r0; r <= r1; ++r) {
+          double r0t = t0, r1t = t1;
+          if (clip(g.v1, dv, 100 + double(r) * b, double(s.H) + double(r) * b, r0t, r1t))
+            line.pieces.push_back({{c, r}, r0t, r1t});
+        }
       }
+      if (!line.pieces.empty()) stretches.push_back(std::move(line));
+    }
+    // Walks along a line and asks for a sheet where the printed ones leave
+    // a stretch uncovered (`ask` takes the sheet and answers whether it is
+    // printed now); whether the line is covered wherever a frame reaches.
+    auto cover = [&](const TLine& line, const auto& printed, const auto& ask) {
+      double at = 0;
+      while (at < 1 - line.eps) {
+        double reach = at, best = at;
+        const TPiece* pick = nullptr;
+        bool any = false;
+        for (const TPiece& p : line.pieces) {
+          if (p.t1 <= at + line.eps) continue;
+          any = true;
+          if (p.t0 > at + line.eps) continue;
+          if (printed(p.sheet)) {
+            reach = std::max(reach, p.t1);
+          } else if (p.t1 > best) {
+            best = p.t1;
+            pick = &p;
+          }
+        }
+        if (!any) break;
+        if (reach > at + line.eps) {
+          at = reach;
+        } else if (pick && ask(pick->sheet)) {
+          at = best;
+        } else if (pick) {
+          return false;
+        } else {
+          // Off every frame here (outside the area): on to the next frame.
+          double next = 1;
+          for (const TPiece& p : line.pieces)
+            if (p.t0 > at + line.eps) next = std::min(next, p.t0);
+          at = next;
+        }
+      }
+      return true;
+    };
+    std::vector<std::pair<long long, long long>> added;
+    auto printed = [&](const std::pair<long long, long long>& k) { return sheets.count(k) > 0; };
+    for (const TLine& line : stretches)
+      cover(line, printed, [&](const std::pair<long long, long long>& k) {
+        sheets[k];
+        added.push_back(k);
+        return true;
+      });
+    // A sheet asked for by one line may have been made needless by the
+    // sheets that later lines asked for.
+    for (auto k = added.rbegin(); k != added.rend(); ++k) {
+      auto without = [&](const std::pair<long long, long long>& q) { return q != *k && sheets.count(q) > 0; };
+      const bool needless = std::all_of(stretches.begin(), stretches.end(), [&](const TLine& line) {
+        return cover(line, without, [](const std::pair<long long, long long>&) { return false; });
+      });
+      if (needless) sheets.erase(*k);
     }
   }
 

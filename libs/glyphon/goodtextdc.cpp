@@ -7,6 +7,7 @@
 #include <new>
 
 #include "cellwalk.h"
+#include "marks.h"
 #include "profile.h"
 #include "trigon.h"
 
@@ -17,7 +18,7 @@ constexpr int64_t kMaxCells = int64_t(6400) * 6400;
 
 }  // namespace
 
-TGoodTextDC::TGoodTextDC(TDC& dc) : TSharedDC(dc) {
+TGoodTextDC::TGoodTextDC(TDC& dc) : TSharedDC(dc), marks_(std::make_unique<TMarks>()) {
   RotateText = GetPrivateProfileInt("config", "RotateText", 0, "orvena.ini");
   // The page takes the selected font in its own sense of turning.
   TSharedDC::Target().SelectObject(Turned(CurrentFont().lfEscapement, CurrentFont().lfUnderline != 0));
@@ -67,6 +68,7 @@ int TGoodTextDC::Init(int w, int h, int orgX, int orgY, double xmax, double ymax
   Ymin = ymin;
   cells_.clear();
   cells_.shrink_to_fit();
+  marks_->Clear();
   Grid = nullptr;
   if (GridCols <= 0 || GridRows <= 0 || int64_t(GridCols) * GridRows > kMaxCells) {
     GridCols = GridRows = 0;
@@ -167,6 +169,9 @@ int TGoodTextDC::PointSign(int x, int y, int type) {
   if (type != 6) marking_ = kMark;
   const int drawn = Sign(x, y, type);
   marking_ = before;
+  // How far each sign reaches from its point.
+  static constexpr int kReach[6] = {9, 9, 15, 6, 19, 26};
+  if (type >= 0 && type < 6) marks_->Sign(x, y, kReach[type]);
   return drawn;
 }
 

@@ -7,6 +7,7 @@
 
 #include "cellwalk.h"
 #include "goodtextdc.h"
+#include "marks.h"
 
 namespace {
 
@@ -60,10 +61,11 @@ bool TGoodTextDC::TextOut(int x, int y, const char* text, int count) {
   if (!text) return false;
   double a = CurrentFont().lfEscapement * kTenthDegree;
   TSize e = Extent(text);
-  if (!CheckRectangle(x, y, e.cx, e.cy, a)) return false;
+  if (!CheckRectangle(x, y, e.cx, e.cy, a) || !marks_->BoxClear(x, y, e.cx, e.cy, a)) return false;
   TSharedDC::TextOut(x, y, text, count);
   TPoint pen = GetCurrentPosition();
   PaintRectangle(x, y, e.cx + 10, e.cy + 10, a);
+  marks_->Word(x, y, e.cx, e.cy, a);
   MoveTo(pen.x, pen.y);
   return true;
 }
@@ -98,7 +100,7 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
       const bool way = moved ? Free(nx, ny, x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), kLine) &&
                                    Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0)
                              : Free(nx, ny, ex, ey, 0);
-      if (way && int64_t(ey) + h < top && ey > bottom && inside) {
+      if (way && int64_t(ey) + h < top && ey > bottom && inside && marks_->LeaderClear(x, y, ex, ey)) {
         int tx = theta <= 180 ? ex : ex - w;
         if (TextOut(tx, ey + h, text, -1)) {
           RestoreFont();
@@ -108,6 +110,7 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
             MoveTo(x, y);
             LineTo(ex, ey, 1);
           }
+          marks_->Leader(x, y, ex, ey);
           MoveTo(pen.x, pen.y);
           return 1;
         }
@@ -238,7 +241,8 @@ int TGoodTextDC::TextAlongBissectrisse(double X1, double Y1, double X2, double Y
   const int64_t left = OrgX, right = int64_t(OrgX) + 10 * int64_t(GridCols);
   for (int L = 50, G = 1; L <= 500; L += 10, G = -G) {
     int lx = x2 - Trunc(G * L * c), ly = y2 + Trunc(G * L * s);
-    if (!CheckLine(x2 - Trunc(21 * G * c), y2 + Trunc(21 * G * s), lx, ly)) continue;
+    if (!CheckLine(x2 - Trunc(21 * G * c), y2 + Trunc(21 * G * s), lx, ly) || !marks_->LeaderClear(x2, y2, lx, ly))
+      continue;
     double M = G * double(w + L);
     if (!(int64_t(y2) - Trunc(M * c) < top && int64_t(y2) + Trunc(M * c) > bottom && int64_t(x2) + Trunc(M * s) < right &&
           int64_t(x2) + Trunc(M * s) > left))
@@ -250,6 +254,7 @@ int TGoodTextDC::TextAlongBissectrisse(double X1, double Y1, double X2, double Y
       MoveTo(x2, y2);
       LineTo(lx, ly, 1);
       MoveTo(pen.x, pen.y);
+      marks_->Leader(x2, y2, lx, ly);
       RestoreFont();
       return 1;
     }

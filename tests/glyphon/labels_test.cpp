@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -290,5 +291,191 @@ TEST(Labels, DrawnTurnedTextLiesInTheBoxItOccupies) {
     }
     EXPECT_GT(dark, 100) << escapement;
     EXPECT_EQ(outside, 0) << escapement;
+  }
+}
+
+namespace {
+
+struct Pt {
+  double x, y;
+};
+
+double Cross(Pt o, Pt a, Pt b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+bool Meet(Pt a, Pt b, Pt c, Pt d) {
+  const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+double ToSegment(Pt p, Pt a, Pt b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+double Dist(Pt a, Pt b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// A written text's box on the fixed page, shrunk by half a unit all round.
+struct Written {
+  std::string text;
+  Pt q[4];
+  bool underlined;
+  Pt left, right;  // the ends of its bottom edge
+  bool Crossed(Pt a, Pt b) const {
+    auto inside = [&](Pt p) {
+      bool pos = false, neg = false;
+      for (int i = 0; i < 4; ++i) {
+        const double c = Cross(q[i], q[(i + 1) % 4], p);
+        pos |= c > 0;
+        neg |= c < 0;
+      }
+      return !(pos && neg);
+    };
+    if (inside(a) || inside(b)) return true;
+    for (int i = 0; i < 4; ++i)
+      if (Meet(a, b, q[i], q[(i + 1) % 4])) return true;
+    return false;
+  }
+};
+
+// What a drawing's labels must keep to, read from the page: no leader
+// crosses another label's text, passes through a sign other than its own
+// point's (from that sign's edge out) or crosses another leader, and every
+// leader from a sign ends nearer that sign than any other. The number of
+// leaders read.
+int LeadersReadAsTheirOwn(const TFixedPage& page, const std::vector<Pt>& signs) {
+  std::vector<Written> words;
+  for (const TDrawCall& c : page.CallsOf("TextOut")) {
+    const double a = -c.Font.lfEscapement * M_PI / 1800, w = 20.0 * double(c.Text.size()), h = 40;
+    const double ux = std::cos(a), uy = -std::sin(a), dx = -std::sin(a), dy = -std::cos(a);
+    const Pt o{c.Args[0] + 0.5 * ux + 0.5 * dx, c.Args[1] + 0.5 * uy + 0.5 * dy};
+    const double iw = w - 1, ih = h - 1;
+    const Pt bl{c.Args[0] + h * dx, c.Args[1] + h * dy};
+    words.push_back({c.Text,
+                     {o, {o.x + iw * ux, o.y + iw * uy}, {o.x + iw * ux + ih * dx, o.y + iw * uy + ih * dy},
+                      {o.x + ih * dx, o.y + ih * dy}},
+                     c.Font.lfUnderline != 0,
+                     bl,
+                     {bl.x + w * ux, bl.y + w * uy}});
+  }
+  struct Leader {
+    Pt from, to;
+    size_t word;
+  };
+  std::vector<Leader> leaders;
+  for (const TDrawCall& c : page.CallsOf("LineTo")) {
+    const Pt to{double(c.Args[0]), double(c.Args[1])}, from{double(c.Args[2]), double(c.Args[3])};
+    for (size_t i = 0; i < words.size(); ++i)
+      if (words[i].underlined && (Dist(to, words[i].left) < 1.5 || Dist(to, words[i].right) < 1.5)) {
+        leaders.push_back({from, to, i});
+        break;
+      }
+  }
+  for (size_t k = 0; k < leaders.size(); ++k) {
+    const Leader& l = leaders[k];
+    SCOPED_TRACE(words[l.word].text + " from " + std::to_string(int(l.from.x)) + "," + std::to_string(int(l.from.y)));
+    for (size_t i = 0; i < words.size(); ++i)
+      EXPECT_FALSE(i != l.word && words[i].Crossed(l.from, l.to)) << "through " << words[i].text;
+    const bool atSign = std::any_of(signs.begin(), signs.end(), [&](Pt s) { return Dist(s, l.from) < 1.5; });
+    const double length = Dist(l.from, l.to), out = atSign ? std::min(8.0, length) / length : 0;
+    const Pt edge{l.from.x + (l.to.x - l.from.x) * out, l.from.y + (l.to.y - l.from.y) * out};
+    for (Pt s : signs) {
+      if (Dist(s, l.from) < 1.5) continue;
+      EXPECT_GE(ToSegment(s, edge, l.to), 8) << "through the sign at " << s.x << "," << s.y;
+      if (atSign) {
+        EXPECT_GE(Dist(s, l.to), length) << "nearer the sign at " << s.x << "," << s.y;
+      }
+    }
+    for (size_t j = 0; j < leaders.size(); ++j) {
+      if (j == k || Dist(leaders[j].from, l.from) < 1.5) continue;
+      EXPECT_FALSE(Meet(l.from, l.to, leaders[j].from, leaders[j].to)) << "across " << words[leaders[j].word].text;
+    }
+  }
+  return int(leaders.size());
+}
+
+}  // namespace
+
+// Crowded corners whose labels must move out: the leaders of the moved
+// labels are held to the exact shapes of what the page already shows, from
+// the corner's own sign out.
+TEST(Labels, MovedLabelsReadAsTheirOwnCorners) {
+  struct Scene {
+    const char* name;
+    std::vector<Pt> corners;  // device points; sides between neighbours
+    bool closed;
+    std::vector<std::string> labels;
+  };
+  std::vector<Scene> scenes;
+  {
+    // Corners 24 units apart (1.2 m at 1 : 500) along a gentle curve, each
+    // with a long name and angle.
+    Scene s{"corners 2.4 mm apart", {}, false, {}};
+    for (int k = 0; k < 12; ++k) {
+      s.corners.push_back({700.0 + 24 * k, -1000.0 + 2.0 * k * k});
+      s.labels.push_back("Long-" + std::to_string(k + 10) + " 1.570796");
+    }
+    scenes.push_back(s);
+  }
+  {
+    // A staircase of 8-unit steps with its two long sides.
+    Scene s{"staircase", {}, true, {}};
+    s.corners.push_back({600, -1200});
+    for (int k = 0; k < 16; ++k) {
+      s.corners.push_back({600.0 + 8 * k, -1200.0 + 8 * (k + 1)});
+      s.corners.push_back({600.0 + 8 * (k + 1), -1200.0 + 8 * (k + 1)});
+    }
+    s.corners.push_back({900, -1100});
+    for (size_t k = 0; k < s.corners.size(); ++k) s.labels.push_back("C17-" + std::to_string(k) + " 3.126888");
+    scenes.push_back(s);
+  }
+  {
+    // A building side that jogs 12 units in and out every 30: equal
+    // labels on every short side and at every corner.
+    Scene s{"jogged side", {}, true, {}};
+    bool out = false;
+    for (int k = 0; k < 10; ++k) {
+      s.corners.push_back({600.0 + 30 * k, -1000.0 + (out ? 12 : 0)});
+      s.corners.push_back({600.0 + 30 * k, -1000.0 + (out ? 0 : 12)});
+      out = !out;
+    }
+    s.corners.push_back({870, -700});
+    s.corners.push_back({600, -700});
+    for (size_t k = 0; k < s.corners.size(); ++k) s.labels.push_back("2.12");
+    scenes.push_back(s);
+  }
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.name);
+    Sheet s;
+    const size_t n = scene.corners.size();
+    auto at = [&](size_t k) { return TPoint(int(scene.corners[k].x), int(scene.corners[k].y)); };
+    s.dc.MoveTo(at(0).x, at(0).y);
+    for (size_t k = 1; k <= n; ++k) {
+      if (k == n && !scene.closed) break;
+      s.dc.LineTo(at(k % n).x, at(k % n).y, 1);
+    }
+    for (size_t k = 0; k < n; ++k) s.dc.PointSign(at(k).x, at(k).y, 0);
+    int asked = 0;
+    for (size_t k = 0; k < n; ++k) {
+      // The side's length as a label along it (a leader from its middle
+      // when it is too short), then the corner's name.
+      const TPoint a = at(k), b = at((k + 1) % n);
+      if (k + 1 < n || scene.closed) {
+        // The sheet's plane: 16 units a metre, (250, -700) at X 1000, Y 500.
+        auto plane = [](TPoint p) { return std::pair{1000 - (-p.y - 700) * 0.0625, 500 + (p.x - 250) * 0.0625}; };
+        const auto [X1, Y1] = plane(a);
+        const auto [X2, Y2] = plane(b);
+        s.dc.TextBetweenPoint(X1, Y1, X2, Y2, scene.labels[k].substr(scene.labels[k].find(' ') + 1).c_str(), 0);
+      }
+      s.dc.TextNearPoint(a.x, a.y, scene.labels[k].c_str());
+      ++asked;
+    }
+    s.dc.PlaceWaitingLabels();
+    std::vector<Pt> signs(scene.corners.begin(), scene.corners.end());
+    for (Pt& p : signs) p = {double(int(p.x)), double(int(p.y))};
+    const int leaders = LeadersReadAsTheirOwn(s.page, signs);
+    // Not a page of refusals: a crowded row still shows a leader for every
+    // few corners (a staircase of 0.8 mm steps has room for one in four).
+    EXPECT_GE(leaders * 4, asked) << leaders << " of " << asked;
   }
 }

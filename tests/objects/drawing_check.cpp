@@ -12,14 +12,20 @@
 // into them, 30 buildings of many short sides and a parcel of many boundary
 // marks. One line a page: work, page kind, page, named corners, lines
 // through words, legs off the sheets ("-" but on the plan's line "legs"),
-// then the sums by work and kind on standard error. With --pdf the pages are written to PDF files in FOLDER too; with
-// --against, the lines of an earlier run: the run fails when a page names
-// fewer corners or has more lines through words than that run's page, or
-// the plan leaves more legs off its sheets.
+// then the leaders that cross a word, a sign or another leader and the labels
+// whose leader ends nearer another corner than its own; the sums by work and
+// kind on standard error. The pages go to the program's PDF job, page,
+// margins and all, as a print does: into FOLDER with --pdf, else into a
+// temporary folder removed at the end. With --against, the lines of an
+// earlier run: the run fails when a page names fewer corners or has more
+// lines through words than that run's page, or the plan leaves more legs
+// off its sheets; and whenever a leader crosses anything or ends nearer
+// another corner.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +36,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "codepage.h"
 #include "config.h"
@@ -51,26 +59,15 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A recorded page that answers the page size as the printer's A4 does when
-// nothing stands behind it.
+// A recorded page over the program's PDF job: the page, its size and its
+// margins are the job's.
 class TRecord : public TRecordingDC {
  public:
-  explicit TRecord(TDC* tee) : TRecordingDC(tee, 600), tee_(tee) { SetMapMode(MM_LOMETRIC); }
-  int GetDeviceCaps(int index) const override {
-    if (tee_) return tee_->GetDeviceCaps(index);
-    switch (index) {
-      case HORZSIZE: return 210;
-      case VERTSIZE: return 297;
-      case LOGPIXELSX:
-      case LOGPIXELSY: return 600;
-      case HORZRES: return 4960;
-      case VERTRES: return 7016;
-      default: return 0;
-    }
-  }
+  explicit TRecord(TDC& job) : TRecordingDC(&job, 600), job_(job) { SetMapMode(MM_LOMETRIC); }
+  int GetDeviceCaps(int index) const override { return job_.GetDeviceCaps(index); }
 
  private:
-  TDC* tee_;
+  TDC& job_;
 };
 
 struct TPt {
@@ -81,12 +78,29 @@ using TSegment = std::array<TPt, 2>;
 struct TWord {
   std::string text;
   std::array<TPt, 4> box;  // inset a little, so that a leader ending on it does not cross it
+  // An underlined label's underline, where its leader ends.
+  bool underlined = false;
+  TPt left{0, 0}, right{0, 0};
+};
+
+// A point's sign: its centre and how far it reaches.
+struct TSign {
+  TPt at;
+  double r;
+};
+
+// A label's leader: from its point to the end of its label's underline.
+struct TLeader {
+  TSegment line;
+  size_t word;
 };
 
 struct TPage {
   std::vector<TWord> words;
   std::vector<TSegment> lines;
   std::vector<std::string> texts;  // every text, DrawText's too
+  std::vector<TSign> signs;
+  std::vector<TLeader> leaders;
 };
 
 double Cross(TPt o, TPt a, TPt b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
@@ -148,6 +162,7 @@ void ArcChords(TPt a, TPt m, TPt b, std::vector<TSegment>& out) {
 std::vector<TPage> Pages(TRecord& rec) {
   const std::vector<TDrawCall> calls = rec.Calls();
   std::vector<TPage> pages;
+  std::vector<std::vector<int>> sides;  // the latest lines, for the signs
   for (const TDrawCall& c : calls) {
     if (c.Op == "StartPage") pages.emplace_back();
     if (pages.empty()) continue;
@@ -155,7 +170,22 @@ std::vector<TPage> Pages(TRecord& rec) {
     const auto& a = c.Args;
     if (c.Op == "LineTo") {
       p.lines.push_back({TPt{double(a[2]), double(a[3])}, TPt{double(a[0]), double(a[1])}});
-    } else if (c.Op == "Polyline") {
+      // A triangle sign, pointing up or down: three sides from its apex
+      // back to it, 14 units wide and 13 high.
+      sides.push_back(a);
+      if (sides.size() > 3) sides.erase(sides.begin());
+      if (sides.size() == 3) {
+        const std::vector<int>&s1 = sides[0], &s2 = sides[1], &s3 = sides[2];
+        const int rise = s1[1] - s1[3];
+        if (s1[0] == s1[2] - 7 && (rise == 13 || rise == -13) && s2[2] == s1[0] && s2[3] == s1[1] &&
+            s2[0] == s2[2] + 14 && s2[1] == s2[3] && s3[2] == s2[0] && s3[3] == s2[1] && s3[0] == s1[2] &&
+            s3[1] == s1[3])
+          p.signs.push_back({{double(s1[2]), double(s1[3]) + (rise > 0 ? 8 : -5)}, 8});
+      }
+    } else if (c.Op != "MoveTo") {
+      sides.clear();
+    }
+    if (c.Op == "Polyline") {
       for (size_t i = 2; i + 1 < a.size(); i += 2)
         p.lines.push_back({TPt{double(a[i - 2]), double(a[i - 1])}, TPt{double(a[i]), double(a[i + 1])}});
     } else if (c.Op == "ArcThrough") {
@@ -163,6 +193,7 @@ std::vector<TPage> Pages(TRecord& rec) {
     } else if (c.Op == "Ellipse") {
       const double cx = (a[0] + a[2]) / 2.0, cy = (a[1] + a[3]) / 2.0, rx = std::fabs(a[2] - a[0]) / 2.0,
                    ry = std::fabs(a[3] - a[1]) / 2.0;
+      if (rx == ry && rx <= 10) p.signs.push_back({{cx, cy}, rx});
       for (int k = 0; k < 16; ++k) {
         const double t0 = k * kPi / 8, t1 = (k + 1) * kPi / 8;
         p.lines.push_back({TPt{cx + rx * std::cos(t0), cy + ry * std::sin(t0)},
@@ -186,8 +217,27 @@ std::vector<TPage> Pages(TRecord& rec) {
       p.words.push_back({c.Text,
                          {o, TPt{o.x + w * ux, o.y + w * uy}, TPt{o.x + w * ux + h * dx, o.y + w * uy + h * dy},
                           TPt{o.x + h * dx, o.y + h * dy}}});
+      if (c.Font.lfUnderline) {
+        TWord& u = p.words.back();
+        u.underlined = true;
+        u.left = {a[0] + e.cy * dx, a[1] + e.cy * dy};
+        u.right = {u.left.x + e.cx * ux, u.left.y + e.cx * uy};
+      }
     }
   }
+  // The leaders: a line from elsewhere to an end of an underline, longer
+  // than a sign's side.
+  for (TPage& p : pages)
+    for (const TSegment& l : p.lines)
+      for (size_t i = 0; i < p.words.size() && std::hypot(l[0].x - l[1].x, l[0].y - l[1].y) > 20; ++i) {
+        const TWord& w = p.words[i];
+        if (!w.underlined) continue;
+        auto at = [](TPt a, TPt b) { return std::hypot(a.x - b.x, a.y - b.y) <= 1.5; };
+        if (at(l[1], w.left) || at(l[1], w.right)) p.leaders.push_back({l, i});
+        else if (at(l[0], w.left) || at(l[0], w.right)) p.leaders.push_back({{l[1], l[0]}, i});
+        else continue;
+        break;
+      }
   return pages;
 }
 
@@ -202,6 +252,63 @@ std::set<std::string> NamedOn(const TPage& page, const std::set<std::string>& na
   return found;
 }
 
+double ToSegment(TPt p, TPt a, TPt b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+double Distance(TPt a, TPt b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The sign that stands at a leader's point, if any.
+const TSign* SignAt(const TPage& page, TPt p) {
+  const TSign* own = nullptr;
+  for (const TSign& s : page.signs)
+    if (Distance(s.at, p) <= 1.5 && (!own || s.r > own->r)) own = &s;
+  return own;
+}
+
+// Leaders that cross a word other than their own label, pass through
+// another point's sign (from the edge of their own out) or cross another
+// leader; and leaders from a point's sign that end nearer another sign.
+std::pair<int, int> LeaderFaults(const TPage& page) {
+  int crossing = 0, nearer = 0;
+  for (size_t k = 0; k < page.leaders.size(); ++k) {
+    const TLeader& l = page.leaders[k];
+    const TPt a = l.line[0], e = l.line[1];
+    const TSign* own = SignAt(page, a);
+    const double length = Distance(a, e), out = own && length > 0 ? std::min(own->r, length) / length : 0;
+    const TPt from{a.x + (e.x - a.x) * out, a.y + (e.y - a.y) * out};
+    std::string what;
+    for (size_t i = 0; i < page.words.size() && what.empty(); ++i)
+      if (i != l.word && Crosses(l.line, page.words[i])) what = "the word \"" + Cp1251ToUtf8(page.words[i].text) + "\"";
+    for (const TSign& s : page.signs)
+      if (what.empty() && Distance(s.at, a) > 1.5 && ToSegment(s.at, from, e) < s.r)
+        what = "the sign at " + std::to_string(int(s.at.x)) + "," + std::to_string(int(s.at.y));
+    for (size_t j = 0; j < page.leaders.size() && what.empty(); ++j) {
+      const TSegment& m = page.leaders[j].line;
+      if (j != k && Distance(m[0], a) > 1.5 && SegmentsMeet(a, e, m[0], m[1]))
+        what = "the leader of \"" + Cp1251ToUtf8(page.words[page.leaders[j].word].text) + "\"";
+    }
+    const bool crosses = !what.empty();
+    crossing += crosses;
+    const auto other = !own ? page.signs.end() : std::find_if(page.signs.begin(), page.signs.end(), [&](const TSign& s) {
+      return Distance(s.at, a) > 1.5 && Distance(s.at, e) < length;
+    });
+    const bool near = other != page.signs.end();
+    nearer += near;
+    if ((crosses || near) && std::getenv("DRAWING_CHECK_DETAIL"))
+      std::fprintf(stderr, "  leader of \"%s\" from %.0f,%.0f to %.0f,%.0f:%s%s%s\n",
+                   Cp1251ToUtf8(page.words[l.word].text).c_str(), a.x, a.y, e.x, e.y, crosses ? " crosses " : "",
+                   what.c_str(),
+                   near ? (" ends nearer the corner at " + std::to_string(int(other->at.x)) + "," +
+                           std::to_string(int(other->at.y)))
+                              .c_str()
+                        : "");
+  }
+  return {crossing, nearer};
+}
+
 int Crossed(const TPage& page) {
   int n = 0;
   for (const TWord& w : page.words)
@@ -214,6 +321,7 @@ int Crossed(const TPage& page) {
 struct TRow {
   std::string work, kind, page;
   int named = 0, crossed = 0, legsOff = -1;
+  int leadersCrossing = 0, nearer = 0;
   std::string Key() const { return work + "\t" + kind + "\t" + page; }
 };
 
@@ -221,22 +329,24 @@ class TCheck {
  public:
   TCheck(TOvMDIClient& client, TWork& work, std::string pdf) : client_(client), work_(work), pdf_(std::move(pdf)) {}
 
-  // The report printed by `body` on a recorded page (and into a PDF file
-  // when asked), its pages read.
+  // The report printed by `body` into the program's PDF job, as a print
+  // does, its pages recorded and read.
   std::vector<TPage> Print(const std::string& name, const std::function<void(TDC&)>& body) {
-    TDC* job = nullptr;
-    if (!pdf_.empty()) {
-      SetPrintTarget(pdf_, pdf_ + "/" + name + ".pdf");
-      job = client_.BeginPrint(name.c_str());
-    }
+    SetPrintTarget(pdf_, pdf_ + "/" + name + ".pdf");
+    TDC* job = client_.BeginPrint(name.c_str());
     std::vector<TPage> pages;
-    {
-      TRecord rec(job);
-      body(rec);
-      pages = Pages(rec);
+    if (!job) {
+      std::fprintf(stderr, "%s: no print job\n", name.c_str());
+      ++failed;
+    } else {
+      {
+        TRecord rec(*job);
+        body(rec);
+        pages = Pages(rec);
+      }
+      client_.EndPrint(*job);
     }
-    if (job) client_.EndPrint(*job);
-    if (!pdf_.empty()) SetPrintTarget("");
+    SetPrintTarget("");
     return pages;
   }
 
@@ -246,7 +356,13 @@ class TCheck {
            int legsOff = -1, std::string page = "") {
     if (page.empty()) page = std::to_string(++numbers_[work + "\t" + kind]);
     const std::set<std::string> found = NamedOn(p, names);
-    rows.push_back({work, kind, page, int(found.size()), Crossed(p), legsOff});
+    if (std::getenv("DRAWING_CHECK_DETAIL")) {
+      std::fprintf(stderr, "page %s %s %s names:", work.c_str(), kind.c_str(), page.c_str());
+      for (const std::string& n : found) std::fprintf(stderr, " %s", Cp1251ToUtf8(n).c_str());
+      std::fprintf(stderr, "\n");
+    }
+    const auto [crossing, nearer] = LeaderFaults(p);
+    rows.push_back({work, kind, page, int(found.size()), Crossed(p), legsOff, crossing, nearer});
     named_[work].insert(found.begin(), found.end());
   }
 
@@ -316,12 +432,12 @@ class TCheck {
     }
     TPaintWindow* plan = work_.PlanWindow.get();
     if (!plan || work_.Base.Count == 0) return;
-    TRecord size(nullptr);
-    const double W = std::floor(size.GetDeviceCaps(HORZSIZE) * 10 * 0.8333333333333334),
-                 H = std::floor(size.GetDeviceCaps(VERTSIZE) * 10 * 0.8333333333333334);
     const TDataTable& base = work_.Base;
     plan->PrintOptions = TPlanPrintOptions{};
+    double W = 0, H = 0;  // the sheet's map area, as the job's page gives it
     auto pages = Print(work + "-plan-500", [&](TDC& dc) {
+      W = std::floor(dc.GetDeviceCaps(HORZSIZE) * 10 * 0.8333333333333334);
+      H = std::floor(dc.GetDeviceCaps(VERTSIZE) * 10 * 0.8333333333333334);
       plan->PrintPlan(dc, 500, int(std::ceil(base.MaxX)), int(std::floor(base.MinX)), int(std::ceil(base.MaxY)),
                       int(std::floor(base.MinY)));
     });
@@ -394,6 +510,7 @@ class TCheck {
   }
 
   std::vector<TRow> rows;
+  int failed = 0;
 
  private:
   std::set<std::string> NamesOf(const std::vector<std::string>& points) const {
@@ -535,7 +652,7 @@ std::vector<TRow> ReadRows(const std::string& file) {
     std::stringstream s(line);
     std::string part;
     while (std::getline(s, part, '\t')) f.push_back(part);
-    if (f.size() != 6 || f[0] == "work") continue;
+    if ((f.size() != 6 && f.size() != 8) || f[0] == "work") continue;
     TRow r;
     r.work = f[0];
     r.kind = f[1];
@@ -543,33 +660,47 @@ std::vector<TRow> ReadRows(const std::string& file) {
     r.named = std::atoi(f[3].c_str());
     r.crossed = std::atoi(f[4].c_str());
     r.legsOff = f[5] == "-" ? -1 : std::atoi(f[5].c_str());
+    if (f.size() == 8) {
+      r.leadersCrossing = std::atoi(f[6].c_str());
+      r.nearer = std::atoi(f[7].c_str());
+    }
     rows.push_back(r);
   }
   return rows;
 }
 
 int Report(const std::vector<TRow>& rows, const std::string& against) {
-  std::printf("work\tkind\tpage\tnamed\tcrossed\tlegs off\n");
+  std::printf("work\tkind\tpage\tnamed\tcrossed\tlegs off\tleaders crossing\tnearer another\n");
   for (const TRow& r : rows)
-    std::printf("%s\t%s\t%s\t%d\t%d\t%s\n", r.work.c_str(), r.kind.c_str(), r.page.c_str(), r.named, r.crossed,
-                r.legsOff < 0 ? "-" : std::to_string(r.legsOff).c_str());
-  std::map<std::pair<std::string, std::string>, std::array<int, 4>> sums;
+    std::printf("%s\t%s\t%s\t%d\t%d\t%s\t%d\t%d\n", r.work.c_str(), r.kind.c_str(), r.page.c_str(), r.named,
+                r.crossed, r.legsOff < 0 ? "-" : std::to_string(r.legsOff).c_str(), r.leadersCrossing, r.nearer);
+  std::map<std::pair<std::string, std::string>, std::array<int, 6>> sums;
   for (const TRow& r : rows) {
     auto& s = sums[{r.work, r.kind}];
     s[0] += r.page != "legs";
     s[1] += r.named;
     s[2] += r.crossed;
     if (r.legsOff >= 0) s[3] += r.legsOff + 1;
+    s[4] += r.leadersCrossing;
+    s[5] += r.nearer;
   }
-  std::fprintf(stderr, "%-10s %-18s %5s %7s %8s %9s\n", "work", "kind", "pages", "named", "crossed", "legs off");
+  std::fprintf(stderr, "%-10s %-18s %5s %7s %8s %9s %9s %8s\n", "work", "kind", "pages", "named", "crossed", "legs off",
+               "leaders x", "nearer");
   for (const auto& [k, s] : sums)
-    std::fprintf(stderr, "%-10s %-18s %5d %7d %8d %9s\n", k.first.c_str(), k.second.c_str(), s[0], s[1], s[2],
-                 s[3] ? std::to_string(s[3] - 1).c_str() : "-");
+    std::fprintf(stderr, "%-10s %-18s %5d %7d %8d %9s %9d %8d\n", k.first.c_str(), k.second.c_str(), s[0], s[1], s[2],
+                 s[3] ? std::to_string(s[3] - 1).c_str() : "-", s[4], s[5]);
   if (against.empty()) return 0;
   int worse = 0;
   std::map<std::string, TRow> before;
   for (const TRow& r : ReadRows(against)) before[r.Key()] = r;
   for (const TRow& r : rows) {
+    // No leader may cross a word, a sign or another leader, nor end nearer
+    // another corner than its own, whatever an earlier run did.
+    if (r.leadersCrossing > 0 || r.nearer > 0) {
+      ++worse;
+      std::fprintf(stderr, "wrong: %s: leaders crossing %d, labels nearer another corner %d\n", r.Key().c_str(),
+                   r.leadersCrossing, r.nearer);
+    }
     auto it = before.find(r.Key());
     if (it == before.end()) continue;
     const TRow& b = it->second;
@@ -596,7 +727,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "drawing_check <sample.jrn> [--pdf FOLDER] [--against TABLE]\n");
     return 2;
   }
-  if (!pdf.empty()) fs::create_directories(pdf);
+  // Without a folder the PDF files go to a temporary one, removed at the end.
+  std::error_code error;
+  const bool temporary = pdf.empty();
+  if (temporary) {
+    const fs::path t = fs::temp_directory_path(error) / ("drawing_check-" + std::to_string(getpid()));
+    pdf = t.string();
+  }
+  fs::create_directories(pdf, error);
+  struct TRemove {
+    bool on;
+    std::string folder;
+    ~TRemove() {
+      std::error_code e;
+      if (on) fs::remove_all(folder, e);
+    }
+  } remove{temporary, pdf};
   return RunOnWork("drawing_check", sample, true, [&](TOvMDIClient& client) {
     TWork* work = WorkOf(client);
     if (!work) return 1;
@@ -620,6 +766,7 @@ int main(int argc, char** argv) {
       works.push_back(w.work);
     }
     for (const std::string& w : works) std::fprintf(stderr, "%s: corners named on no page: %d\n", w.c_str(), check.Unnamed(w));
-    return Report(check.rows, against);
+    const int worse = Report(check.rows, against);
+    return check.failed ? 1 : worse;
   });
 }

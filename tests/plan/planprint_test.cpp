@@ -234,6 +234,30 @@ TEST(PlanPrint, ASheetThatALineCrossesIsPrintedWithoutPoints) {
   EXPECT_TRUE(Of(pages[1], "Ellipse").empty());
 }
 
+// A long diagonal line through the corner where four sheets meet: the
+// frames overlap there by 0.3 m east-west and 0.65 m north-south, and the
+// line's slivers on the north-west and south-east sheets lie in those
+// overlaps, on the two sheets it runs through anyway. Only those two print.
+TEST(PlanPrint, NoSheetForASliverThatItsNeighboursShow) {
+  Plan p;
+  p.Add("A", 5913.7, 9103.15);  // the line's north-east end, on the north-east sheet
+  p.host.parcels = [](TDC& dc, double x0, double y0, double l) {
+    auto at = [&](double x, double y) { return TPoint(int((y - y0) / l + 100), -int((x0 - x) / l + 100)); };
+    dc.MoveTo(at(5913.7, 9103.15));
+    dc.LineTo(at(5863.7, 9053.15));  // through the overlaps, at X 5 888.7, Y 9 078.15
+  };
+  p.plan->PrintPlan(p.host.paper, 500, 6000, 5800, 9130, 9000);
+  auto pages = p.host.paper.Pages();
+  ASSERT_EQ(pages.size(), 2u);
+  auto corner = [&](size_t page, const char* xy) {
+    for (const std::string& t : Texts(pages[page]))
+      if (t.rfind(Corner(xy), 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(corner(0, "X = 5889.00 Y = 9000.00"));
+  EXPECT_TRUE(corner(1, "X = 6000.00 Y = 9078.00"));
+}
+
 TEST(PlanPrint, LinesFollowTheChoicesAndThePlansSwitches) {
   Plan p;
   p.Add("A", 5995, 9010);

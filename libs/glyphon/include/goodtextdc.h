@@ -6,22 +6,28 @@
 // goes only where its box is free, and labels search for a free place.
 //
 // A cell remembers what took it: a line (a side, an arc, a frame, a grid
-// cross) or a mark (a word, a point's sign, a label's leader). A leader label
-// whose leader finds no free way out of its point waits; once every label of
-// the drawing has had its search, the waiting ones search again further out,
-// where their leaders may cross lines near the point but never a mark.
+// cross) or a mark (a word, a point's sign, a label's leader). The marks are
+// kept as their exact shapes too: a leader crosses no word, no other point's
+// sign and no other leader, and ends nearer its own point's sign than any
+// other; a word meets no leader and no sign. A leader label whose leader
+// finds no free way out of its point waits; once every label of the drawing
+// has had its search, the waiting ones search again further out, where their
+// leaders may cross lines near the point but never a mark.
 //
 // The page is in MM_LOMETRIC (0.1 mm, y up, the page at negative y). A font's
 // escapement turns its text clockwise on the page in this device, by the
 // same angle as the box that the text occupies.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "shareddc.h"
+
+class TMarks;
 
 class TGoodTextDC : public TSharedDC {
  public:
@@ -144,4 +150,5 @@ class TGoodTextDC : public TSharedDC {
   std::vector<TWaiting> waiting_;
   int32_t marking_ = kLine;
   std::unordered_map<std::string, TSize> extents_;
+  std::unique_ptr<TMarks> marks_;
 };

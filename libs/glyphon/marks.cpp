@@ -1,0 +1,208 @@
+#include "marks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Points this close count as the same place on the page.
+constexpr double kSamePlace = 1.5;
+// Leaders closer than this touch.
+constexpr double kTouch = 1;
+
+struct P {
+  double x, y;
+};
+
+double Cross(P o, P a, P b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+double PointToSegment(P p, P a, P b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+// Whether the segments share a point (touching ends and overlaps included).
+bool SegmentsMeet(P a, P b, P c, P d) {
+  const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  auto on = [](P p, P q, P r) {  // r on the segment p-q, given collinear
+    return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
+           r.y <= std::max(p.y, q.y);
+  };
+  return (d1 == 0 && on(c, d, a)) || (d2 == 0 && on(c, d, b)) || (d3 == 0 && on(a, b, c)) ||
+         (d4 == 0 && on(a, b, d));
+}
+
+double SegmentToSegment(P a, P b, P c, P d) {
+  if (SegmentsMeet(a, b, c, d)) return 0;
+  return std::min({PointToSegment(a, c, d), PointToSegment(b, c, d), PointToSegment(c, a, b), PointToSegment(d, a, b)});
+}
+
+bool InsideQuad(P p, const P* q) {
+  bool pos = false, neg = false;
+  for (int i = 0; i < 4; ++i) {
+    const double c = Cross(q[i], q[(i + 1) % 4], p);
+    pos |= c > 0;
+    neg |= c < 0;
+  }
+  return !(pos && neg);
+}
+
+bool SegmentMeetsQuad(P a, P b, const P* q) {
+  if (InsideQuad(a, q) || InsideQuad(b, q)) return true;
+  for (int i = 0; i < 4; ++i)
+    if (SegmentsMeet(a, b, q[i], q[(i + 1) % 4])) return true;
+  return false;
+}
+
+double QuadToPoint(const P* q, P p) {
+  if (InsideQuad(p, q)) return 0;
+  double d = PointToSegment(p, q[0], q[1]);
+  for (int i = 1; i < 4; ++i) d = std::min(d, PointToSegment(p, q[i], q[(i + 1) % 4]));
+  return d;
+}
+
+}  // namespace
+
+void TMarks::Clear() {
+  shapes_.clear();
+  buckets_.clear();
+  seen_.clear();
+  stamp_ = 0;
+}
+
+TMarks::TBounds TMarks::BoundsOf(const TShape& s) {
+  if (s.kind == TShape::kSign) return {s.p[0].x - s.r, s.p[0].y - s.r, s.p[0].x + s.r, s.p[0].y + s.r};
+  const int n = s.kind == TShape::kWord ? 4 : 2;
+  TBounds b{s.p[0].x, s.p[0].y, s.p[0].x, s.p[0].y};
+  for (int i = 1; i < n; ++i) {
+    b.l = std::min(b.l, s.p[i].x);
+    b.r = std::max(b.r, s.p[i].x);
+    b.b = std::min(b.b, s.p[i].y);
+    b.t = std::max(b.t, s.p[i].y);
+  }
+  return b;
+}
+
+template <class Visit>
+bool TMarks::Each(const TBounds& b, Visit visit) const {
+  if (shapes_.empty()) return true;
+  if (++stamp_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    stamp_ = 1;
+  }
+  seen_.resize(shapes_.size(), 0);
+  const auto bucket = [](double v) { return int64_t(std::floor(v / kBucket)); };
+  for (int64_t bx = bucket(b.l); bx <= bucket(b.r); ++bx)
+    for (int64_t by = bucket(b.b); by <= bucket(b.t); ++by) {
+      auto it = buckets_.find(Key(bx, by));
+      if (it == buckets_.end()) continue;
+      for (uint32_t i : it->second) {
+        if (seen_[i] == stamp_) continue;
+        seen_[i] = stamp_;
+        if (!visit(shapes_[i])) return false;
+      }
+    }
+  return true;
+}
+
+void TMarks::Add(const TShape& s) {
+  const TBounds b = BoundsOf(s);
+  // Nothing of any use lies this far out; a shape that does is not kept.
+  constexpr double kFar = 1e7;
+  if (!(std::fabs(b.l) < kFar && std::fabs(b.r) < kFar && std::fabs(b.b) < kFar && std::fabs(b.t) < kFar)) return;
+  const auto i = uint32_t(shapes_.size());
+  shapes_.push_back(s);
+  const auto bucket = [](double v) { return int64_t(std::floor(v / kBucket)); };
+  for (int64_t bx = bucket(b.l); bx <= bucket(b.r); ++bx)
+    for (int64_t by = bucket(b.b); by <= bucket(b.t); ++by) buckets_[Key(bx, by)].push_back(i);
+}
+
+void TMarks::Sign(int x, int y, int radius) {
+  TShape s{TShape::kSign, {}, double(radius)};
+  s.p[0] = {double(x), double(y)};
+  Add(s);
+}
+
+void TMarks::Word(int x, int y, int w, int h, double a) {
+  const double c = std::cos(a), s = std::sin(a);
+  TShape t{TShape::kWord, {}, 0};
+  t.p[0] = {double(x), double(y)};
+  t.p[1] = {x + w * c, y - w * s};
+  t.p[2] = {x + w * c - h * s, y - w * s - h * c};
+  t.p[3] = {x - h * s, y - h * c};
+  Add(t);
+}
+
+void TMarks::Leader(int x1, int y1, int x2, int y2) {
+  TShape s{TShape::kLeader, {}, 0};
+  s.p[0] = {double(x1), double(y1)};
+  s.p[1] = {double(x2), double(y2)};
+  Add(s);
+}
+
+bool TMarks::LeaderClear(int x, int y, int ex, int ey) const {
+  const P a{double(x), double(y)}, e{double(ex), double(ey)};
+  auto same = [](P p, P q) { return std::hypot(p.x - q.x, p.y - q.y) <= kSamePlace; };
+  // The point's own sign: the leader is tested against other signs from
+  // its edge out, so that a sign overlapping it leaves a way out on the
+  // far side.
+  double own = -1;
+  Each({a.x - kSamePlace, a.y - kSamePlace, a.x + kSamePlace, a.y + kSamePlace}, [&](const TShape& s) {
+    if (s.kind == TShape::kSign && same({s.p[0].x, s.p[0].y}, a)) own = std::max(own, s.r);
+    return true;
+  });
+  const double reach = std::hypot(e.x - a.x, e.y - a.y);
+  const double out = reach > 0 ? std::min(std::max(own, 0.0), reach) / reach : 0;
+  const P from{a.x + (e.x - a.x) * out, a.y + (e.y - a.y) * out};
+  const TBounds b{std::min(a.x, e.x) - kTouch, std::min(a.y, e.y) - kTouch, std::max(a.x, e.x) + kTouch,
+                  std::max(a.y, e.y) + kTouch};
+  const bool clear = Each(b, [&](const TShape& s) {
+    const P s0{s.p[0].x, s.p[0].y};
+    switch (s.kind) {
+      case TShape::kSign:
+        return same(s0, a) || PointToSegment(s0, from, e) >= s.r;
+      case TShape::kWord: {
+        const P q[4] = {{s.p[0].x, s.p[0].y}, {s.p[1].x, s.p[1].y}, {s.p[2].x, s.p[2].y}, {s.p[3].x, s.p[3].y}};
+        return !SegmentMeetsQuad(a, e, q);
+      }
+      case TShape::kLeader:
+        return same(s0, a) || SegmentToSegment(a, e, s0, {s.p[1].x, s.p[1].y}) >= kTouch;
+    }
+    return true;
+  });
+  if (!clear || own < 0) return clear;
+  return Each({e.x - reach, e.y - reach, e.x + reach, e.y + reach}, [&](const TShape& s) {
+    if (s.kind != TShape::kSign) return true;
+    const P q{s.p[0].x, s.p[0].y};
+    return same(q, a) || std::hypot(e.x - q.x, e.y - q.y) >= reach;
+  });
+}
+
+bool TMarks::BoxClear(int x, int y, int w, int h, double a) const {
+  const double c = std::cos(a), s = std::sin(a);
+  const P q[4] = {{double(x), double(y)},
+                  {x + w * c, y - w * s},
+                  {x + w * c - h * s, y - w * s - h * c},
+                  {x - h * s, y - h * c}};
+  TBounds b{q[0].x, q[0].y, q[0].x, q[0].y};
+  for (const P& p : q) {
+    b.l = std::min(b.l, p.x);
+    b.r = std::max(b.r, p.x);
+    b.b = std::min(b.b, p.y);
+    b.t = std::max(b.t, p.y);
+  }
+  return Each(b, [&](const TShape& m) {
+    switch (m.kind) {
+      case TShape::kSign:
+        return QuadToPoint(q, {m.p[0].x, m.p[0].y}) >= m.r;
+      case TShape::kLeader:
+        return !SegmentMeetsQuad({m.p[0].x, m.p[0].y}, {m.p[1].x, m.p[1].y}, q);
+      case TShape::kWord:
+        return true;
+    }
+    return true;
+  });
+}

@@ -1,0 +1,54 @@
+// The marks of a drawing as the shapes they are: the signs of its points,
+// the boxes of its words and the leaders of its labels. The cells of the
+// grid say roughly where something stands; these say exactly whether a
+// leader or a word would meet it.
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class TMarks {
+ public:
+  void Clear();
+  // A point's sign about (x, y) that stays within `radius`.
+  void Sign(int x, int y, int radius);
+  // The box of a text written at (x, y), w wide and h high, turned by a
+  // radians (the device's text-box geometry).
+  void Word(int x, int y, int w, int h, double a);
+  // A label's leader from its point (x1, y1) to its label (x2, y2).
+  void Leader(int x1, int y1, int x2, int y2);
+
+  // Whether a leader from the point (x, y) to (ex, ey) meets no word, no
+  // sign but those at the point itself and no leader but those that leave
+  // the same point; and, when a sign stands at the point, whether its end
+  // lies nearer that point than any other sign, so that the label reads as
+  // this point's and no other's.
+  bool LeaderClear(int x, int y, int ex, int ey) const;
+  // Whether a text box (as for Word) meets no leader and no sign.
+  bool BoxClear(int x, int y, int w, int h, double a) const;
+
+ private:
+  struct TPt {
+    double x, y;
+  };
+  struct TShape {
+    enum Kind { kSign, kWord, kLeader } kind;
+    TPt p[4];  // sign: centre; word: corners; leader: start, end
+    double r;  // sign: radius
+  };
+  struct TBounds {
+    double l, b, r, t;
+  };
+  static constexpr int kBucket = 64;
+  static TBounds BoundsOf(const TShape& s);
+  void Add(const TShape& s);
+  // The shapes of the buckets that the bounds reach, each once.
+  template <class Visit>
+  bool Each(const TBounds& b, Visit visit) const;
+  static int64_t Key(int64_t bx, int64_t by) { return (bx << 32) ^ (by & 0xffffffff); }
+
+  std::vector<TShape> shapes_;
+  std::unordered_map<int64_t, std::vector<uint32_t>> buckets_;
+  mutable std::vector<uint32_t> seen_;
+  mutable uint32_t stamp_ = 0;
+};
