@@ -1,10 +1,12 @@
 // A small program for the test of cmake/runcases: with ORVENA_RUNCASES_STOP
-// set, one case crashes and a later one never ends.
+// set, one case crashes and a later one never ends; with ORVENA_RUNCASES_BUSY
+// set to some seconds, one case keeps a processor busy for that long.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -23,5 +25,13 @@ TEST(Stops, Hangs) {
 }
 
 TEST(Stops, RunsAfterBoth) { std::puts("ran after both"); }
+
+TEST(Stops, KeepsBusy) {
+  const char* seconds = std::getenv("ORVENA_RUNCASES_BUSY");
+  if (!seconds) return;
+  const std::clock_t start = std::clock(), until = start + static_cast<std::clock_t>(std::atof(seconds) * CLOCKS_PER_SEC);
+  volatile unsigned long turns = 0;
+  while (std::clock() < until) ++turns;
+}
 
 }  // namespace
