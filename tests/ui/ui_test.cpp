@@ -149,6 +149,38 @@ TEST(MenuMerge, TwoChildrenOpenedAndClosedInTurn) {
   EXPECT_EQ(TopTexts(*f.frame->GetMergedMenu()), (std::vector<std::string>{"Файл", "Опции", "Окно"}));
 }
 
+// Each child brings popups of its own into the menu bar; their Qt menus go
+// with them, and the frame's with the frame: windows opened, activated and
+// closed many times leave no menu behind.
+TEST(MenuMerge, ChildrenOpenedAndClosedLeaveNoMenuBehind) {
+  auto menus = [] {
+    orvtest::Pump();
+    int n = 0;
+    for (QWidget* w : QApplication::allWidgets()) n += qobject_cast<QMenu*>(w) != nullptr;
+    return n;
+  };
+  const int before = menus();
+  {
+    Frame f;
+    const int withFrame = menus();
+    EXPECT_GT(withFrame, before) << "the frame's popups are in the bar";
+    for (int round = 0; round < 5; ++round) {
+      TMDIChild* a = f.Child(new TContent(112, true), 901);
+      TMDIChild* b = f.Child(new TContent(105, true), 902);
+      a->Activate();
+      b->Activate();
+      // The chosen command closes the window whose popup it came from.
+      auto* own = static_cast<QMenu*>(f.frame->GetMergedMenu()->GetSubMenu(2)->Native());
+      emit own->aboutToShow();
+      QObject::connect(own->actions().at(0), &QAction::triggered, [b] { delete b; });
+      own->actions().at(0)->trigger();
+      delete a;
+    }
+    EXPECT_EQ(menus(), withFrame);
+  }
+  EXPECT_EQ(menus(), before);
+}
+
 // The window popup ends with the shown child frames, numbered, the active
 // one checked; choosing one restores it and makes it the active child.
 TEST(MenuMerge, TheWindowPopupListsTheChildFrames) {
