@@ -16,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QLibraryInfo>
 #include <QScrollBar>
 #include <QTimer>
@@ -147,6 +149,38 @@ TEST(MenuMerge, TwoChildrenOpenedAndClosedInTurn) {
   EXPECT_EQ(TopTexts(*f.frame->GetMergedMenu()), (std::vector<std::string>{"Файл", "Опции", "Сообщения", "Окно"}));
   delete b;
   EXPECT_EQ(TopTexts(*f.frame->GetMergedMenu()), (std::vector<std::string>{"Файл", "Опции", "Окно"}));
+}
+
+// Each child brings popups of its own into the menu bar; their Qt menus go
+// with them, and the frame's with the frame: windows opened, activated and
+// closed many times leave no menu behind.
+TEST(MenuMerge, ChildrenOpenedAndClosedLeaveNoMenuBehind) {
+  auto menus = [] {
+    orvtest::Pump();
+    int n = 0;
+    for (QWidget* w : QApplication::allWidgets()) n += qobject_cast<QMenu*>(w) != nullptr;
+    return n;
+  };
+  const int before = menus();
+  {
+    Frame f;
+    const int withFrame = menus();
+    EXPECT_GT(withFrame, before) << "the frame's popups are in the bar";
+    for (int round = 0; round < 5; ++round) {
+      TMDIChild* a = f.Child(new TContent(112, true), 901);
+      TMDIChild* b = f.Child(new TContent(105, true), 902);
+      a->Activate();
+      b->Activate();
+      // The chosen command closes the window whose popup it came from.
+      auto* own = static_cast<QMenu*>(f.frame->GetMergedMenu()->GetSubMenu(2)->Native());
+      emit own->aboutToShow();
+      QObject::connect(own->actions().at(0), &QAction::triggered, [b] { delete b; });
+      own->actions().at(0)->trigger();
+      delete a;
+    }
+    EXPECT_EQ(menus(), withFrame);
+  }
+  EXPECT_EQ(menus(), before);
 }
 
 // The window popup ends with the shown child frames, numbered, the active
@@ -753,6 +787,59 @@ TEST(ListBox, ScrollsToTheEndOfItsWidestLine) {
       EXPECT_GE(last, shot.width() - 10) << "scrolled far past the line's end";
     }
   }
+}
+
+// Lines of the base window's kind (names set right in a run of spaces,
+// columns apart by tabs) in its font draw the same pixels whether the list
+// is painted whole or a part at a time: in bands that cut lines in two, after
+// scrolling away and back, and where a window shown over part of the list
+// has gone.
+TEST(ListBox, PaintedInPartsAsWhole) {
+  ListWindow lw(330, 230);
+  TListBox* list = lw.list;
+  lw.w.Create();
+  TFont font("Courier New", -13, 0, 0, 0, FW_NORMAL, FIXED_PITCH | FF_MODERN, 1);
+  list->SetWindowFont(font, true);
+  for (const char* name : {"1", "2", "Дом-3", "К7-1", "К7-5", "Кол-5", "П1", "Столб", "Угол1", "Угол2", "WWmm.,", "ii"})
+    for (int copy = 0; copy < 3; ++copy) {
+      std::string line = std::string(size_t(15 - std::min<size_t>(15, std::strlen(name))), ' ') + name;
+      line += "\t\t   6012.6" + std::to_string(copy) + "\t\t   2392.45\t\t 2";
+      list->AddString(line.c_str());
+    }
+  list->SetSelIndex(4);
+  TLineList* view = lw.View();
+  ASSERT_TRUE(view);
+  QWidget* port = view->viewport();
+  for (int i = 0; i < 5; ++i) orvtest::Pump();
+  const QImage whole = port->grab().toImage();
+
+  QImage bands(whole.size(), whole.format());
+  bands.fill(Qt::black);
+  for (int y = 0; y < bands.height(); y += 7) {
+    QPainter p(&bands);
+    port->render(&p, QPoint(0, y), QRegion(0, y, bands.width(), 7));
+  }
+  EXPECT_TRUE(bands == whole) << "painted in bands of 7 pixels";
+
+  QScrollBar* down = view->verticalScrollBar();
+  QScrollBar* sideways = view->horizontalScrollBar();
+  ASSERT_GT(down->maximum(), 3);
+  ASSERT_GT(sideways->maximum(), 13);
+  down->setValue(3);
+  orvtest::Pump();
+  down->setValue(0);
+  sideways->setValue(13);
+  orvtest::Pump();
+  sideways->setValue(0);
+  orvtest::Pump();
+  EXPECT_TRUE(port->grab().toImage() == whole) << "scrolled away and back";
+
+  // What the screen shows after a box over part of the list has gone: only
+  // the part it uncovered is painted again.
+  QWidget* top = port->window();
+  const QImage shown = top->screen()->grabWindow(top->winId()).toImage();
+  port->repaint(40, 90, 200, 60);
+  EXPECT_TRUE(top->screen()->grabWindow(top->winId()).toImage() == shown) << "the part a box uncovered";
 }
 
 // The status bar's text never widens the main window: a line longer than

@@ -55,6 +55,9 @@ class TMenu {
 class TPopupMenu : public TMenu {
  public:
   TPopupMenu() = default;
+  TPopupMenu(const TPopupMenu&) = default;  // a Qt menu of its own when shown
+  TPopupMenu& operator=(const TPopupMenu&) = default;
+  ~TPopupMenu() override;  // its Qt menu goes with it
   // Shows the menu at screen point p, modally (through RunModal, as a
   // ModalKind::PopupMenu whose object is a TPopupMenuRequest), and routes the
   // chosen command to `owner`. Returns the chosen id, 0 for none; an answer

@@ -38,31 +38,50 @@ QFont TLineList::TextFont() const {
   return f;
 }
 
+// A character's advance as the text is laid out (not rounded to a whole
+// pixel), kept for Latin and Cyrillic; the font's metrics are made only for
+// a character not met before.
+qreal TLineList::Advance(QChar c, std::optional<QFontMetricsF>& fm) const {
+  const char16_t u = c.unicode();
+  if (u < advances_.size() && advances_[u] >= 0) return advances_[u];
+  if (!fm) fm.emplace(TextFont());
+  const qreal a = fm->horizontalAdvance(c);
+  if (u < advances_.size()) advances_[u] = float(a);
+  return a;
+}
+
 // The width of the line as paintEvent draws it: the sum of its characters'
-// advances as the text is laid out (not rounded to a whole pixel), the whole
-// rounded up. Shaping every added line would cost several times all the rest
-// of adding it.
+// advances, rounded up. Shaping every added line would cost several times
+// all the rest of adding it.
 int TLineList::LineWidth(const QString& text) const {
   ++measured_;
-  // The metrics are made only for a character not met before: most lines
-  // are read from the advances kept.
   std::optional<QFontMetricsF> fm;
-  const auto advance = [&](QChar c) {
-    if (!fm) fm.emplace(TextFont());
-    return fm->horizontalAdvance(c);
-  };
   qreal width = 0;
-  for (QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u >= advances_.size()) {
-      width += advance(c);
+  for (QChar c : text) width += Advance(c, fm);
+  return 2 * kMargin + int(std::ceil(width));
+}
+
+// Each word of the line is drawn where the kept advances of the characters
+// before it put it, and the spaces between words are never laid out: the
+// columns of a line stand where the line's width says, and a line drawn
+// again, alone or with the rest, lands on the same pixels.
+void TLineList::DrawLine(QPainter& p, const QString& text, qreal x, int top, int height) const {
+  std::optional<QFontMetricsF> fm;
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  while (i < n) {
+    if (text[i] == u' ') {
+      x += Advance(text[i++], fm);
       continue;
     }
-    float& a = advances_[u];
-    if (a < 0) a = float(advance(c));
-    width += a;
+    qsizetype j = i;
+    qreal width = 0;
+    while (j < n && text[j] != u' ') width += Advance(text[j++], fm);
+    p.drawText(QRectF(x, top, std::max<qreal>(width, 1), height),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text.mid(i, j - i));
+    x += width;
+    i = j;
   }
-  return 2 * kMargin + int(std::ceil(width));
 }
 
 int TLineList::VisibleRows() const { return std::max(1, viewport()->height() / RowHeight()); }
@@ -236,7 +255,7 @@ void TLineList::paintEvent(QPaintEvent*) {
     const bool sel = IsSelected(row);
     if (sel) p.fillRect(r, pal.brush(active ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
     p.setPen(pal.color(sel ? QPalette::HighlightedText : QPalette::Text));
-    p.drawText(QRect(x0, r.top(), r.width(), h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines_[row]);
+    DrawLine(p, lines_[row], x0, r.top(), h);
     if (row == current_ && active) {
       QStyleOptionFocusRect o;
       o.initFrom(this);

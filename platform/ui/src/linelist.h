@@ -10,12 +10,16 @@
 #pragma once
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
+
+class QPainter;
 
 class TLineList : public QAbstractScrollArea {
  public:
@@ -77,7 +81,9 @@ class TLineList : public QAbstractScrollArea {
 
  private:
   QFont TextFont() const;
+  qreal Advance(QChar c, std::optional<QFontMetricsF>& fm) const;
   int LineWidth(const QString& text) const;
+  void DrawLine(QPainter& p, const QString& text, qreal x, int top, int height) const;
   int Widest() const { return byWidth_.empty() ? 0 : byWidth_.rbegin()->first; }
   int VisibleRows() const;
   void UpdateScrollBars();

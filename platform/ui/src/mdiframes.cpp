@@ -164,7 +164,7 @@ class TPlaceAgainOnResize : public QObject {
 // again, the active child's frame is lit and put on top.
 class TLightActiveChild : public QObject {
  public:
-  explicit TLightActiveChild(TMDIClient* client) : client_(client) {}
+  TLightActiveChild(TMDIClient* client, QMdiArea* area) : QObject(area), client_(client) {}
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::EnabledChange || e->type() == QEvent::Show || e->type() == QEvent::WindowActivate)
       Light(static_cast<QMdiArea*>(o));
@@ -417,7 +417,7 @@ QWidget* MakeMDIClientNative(TMDIClient* c, QWidget* parent) {
   auto* area = new QMdiArea(parent);
   area->setBackground(QColor(128, 128, 128));
   area->viewport()->installEventFilter(new TPlaceAgainOnResize(area));
-  area->installEventFilter(new TLightActiveChild(c));
+  area->installEventFilter(new TLightActiveChild(c, area));
   QObject::connect(area, &QMdiArea::subWindowActivated, area, [c](QMdiSubWindow* s) {
     if (!s) return;
     if (auto* ch = dynamic_cast<TMDIChild*>(TWindow::FromNative(s))) {

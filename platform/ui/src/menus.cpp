@@ -140,18 +140,36 @@ std::shared_ptr<TMenu> TMenuDescr::Merge(const TMenuDescr* child) const {
 
 // ------------------------------------------------------------ the Qt side of menus
 
-static std::map<const TPopupMenu*, QMenu*>& NativeMenus() {
-  static std::map<const TPopupMenu*, QMenu*> m;
+// The Qt menu of each popup shown so far. It belongs to its popup and goes
+// with it: a window's popups die with the window, the frame's with the frame.
+static std::map<const TPopupMenu*, QPointer<QMenu>>& NativeMenus() {
+  static std::map<const TPopupMenu*, QPointer<QMenu>> m;
   return m;
 }
 
 static void FillQMenu(QMenu* qm, TPopupMenu* pm, TWindow* routeOwner);
 static void AddWindowList(QMenu* qm, TMDIClient& client);
 
+TPopupMenu::~TPopupMenu() {
+  auto& nm = NativeMenus();
+  auto it = nm.find(this);
+  if (it == nm.end()) return;
+  QMenu* qm = it->second;
+  nm.erase(it);
+  if (!qm) return;
+  // The menu may be the one whose choice is running now (a command that
+  // closes the window the menu belongs to): it hears no more of this popup
+  // and goes once the event loop is back. A program ending without a loop
+  // deletes it with the application.
+  QObject::disconnect(qm, &QMenu::aboutToShow, nullptr, nullptr);
+  qm->hide();
+  qm->deleteLater();
+}
+
 void* TPopupMenu::Native() const {
   auto& nm = NativeMenus();
   auto it = nm.find(this);
-  if (it != nm.end()) return it->second;
+  if (it != nm.end() && it->second) return it->second.data();
   auto* qm = new QMenu();
   nm[this] = qm;
   auto* self = const_cast<TPopupMenu*>(this);

@@ -1220,7 +1220,12 @@ TQtApplication::TQtApplication(const char* programName) : impl_(std::make_unique
   if (!QApplication::instance()) impl_->qapp = std::make_unique<TGuardedQApplication>(impl_->argc, impl_->argv);
   else KeepCNumberFormat();
 }
-TQtApplication::~TQtApplication() = default;
+// What was left for the event loop to delete (the widgets of destroyed
+// windows, the menus of their popups) goes before the application: a program
+// that ends without returning to its loop leaves nothing behind.
+TQtApplication::~TQtApplication() {
+  if (impl_->qapp) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 struct TAppImpl {
   std::unique_ptr<QApplication> qapp;
