@@ -101,7 +101,7 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
   const std::string file = Utf8ToCp1251(job_->File());
   const int error = job_->FileError();
   job_.reset();
-  std::vector<std::string> refused;
+  std::vector<TRefused> refused;
   refused.swap(refused_);
   lastJob_ = failed    ? TJobEnd::Failed
              : printed ? TJobEnd::Printed
@@ -110,9 +110,9 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
   // The parts that could not print, each once: with no page they are the
   // job's whole reason; beside printed pages they come before "Готов.".
   std::string parts;
-  for (const std::string& line : refused) {
-    if (Log) Log(line.c_str());
-    parts += (parts.empty() ? "" : "\n") + line;
+  for (const TRefused& part : refused) {
+    if (Log && !part.inLog) Log(part.line.c_str());
+    parts += (parts.empty() ? "" : "\n") + part.line;
   }
   if (!parts.empty() && Message && lastJob_ != TJobEnd::NoPage) Message(parts.c_str());
   if (failed && !file.empty()) {
@@ -123,7 +123,7 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
     if (Status) Status("");
     if (Message) Message(kPrintFailed);
   } else if (lastJob_ == TJobEnd::NoPage && !parts.empty()) {
-    if (Status) Status(refused.front().c_str());
+    if (Status) Status(refused.front().line.c_str());
     if (Message) Message(parts.c_str());
   } else if (lastJob_ == TJobEnd::NoPage) {
     Tell(noPage);
@@ -141,10 +141,10 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
   return 1;
 }
 
-void TPrintFrame::PartRefused(const std::string& line) {
-  for (const std::string& said : refused_)
-    if (said == line) return;
-  refused_.push_back(line);
+void TPrintFrame::PartRefused(const std::string& line, bool inLog) {
+  for (const TRefused& said : refused_)
+    if (said.line == line) return;
+  refused_.push_back({line, inLog});
 }
 
 void TPrintFrame::Tell(const std::string& line) {

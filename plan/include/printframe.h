@@ -51,8 +51,9 @@ class TPrintFrame {
   // print because its computation failed. The job's end says every such
   // part once, whatever else the job printed: a line each in the log and
   // one box naming them all; with no page printed they are the job's reason
-  // in place of `noPage`.
-  void PartRefused(const std::string& line);
+  // in place of `noPage`. `inLog`: the part's computation has put its own
+  // line into the log already; the box still names it.
+  void PartRefused(const std::string& line, bool inLog = false);
   // The page operations need no job of their own: any page will do.
   static int NewPage(TDC& dc);
   static int PrintPageHeader(TDC& dc, int officialUse);
@@ -73,7 +74,11 @@ class TPrintFrame {
   class TJobDC;
   std::unique_ptr<TJobDC> job_;
   TJobEnd lastJob_ = TJobEnd::None;
-  std::vector<std::string> refused_;  // PartRefused's lines of the running job
+  struct TRefused {
+    std::string line;
+    bool inLog;
+  };
+  std::vector<TRefused> refused_;  // PartRefused's lines of the running job
   void Tell(const std::string& line);
 };
 
