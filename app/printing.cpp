@@ -25,5 +25,8 @@ void InstallReportPrinting() {
   TBookPrintJob::End = [](TOvMDIClient* client, TDC& dc, const char* noPage) {
     if (client) client->EndPrint(dc, noPage);
   };
+  TBookPrintJob::Refused = [](TOvMDIClient* client, const std::string& line, bool inLog) {
+    if (client) client->Printing.PartRefused(line, inLog);
+  };
   InstallFieldBookPrinting();
 }

@@ -11,6 +11,12 @@
 
 std::function<TDC*(TOvMDIClient*, const char*)> TBookPrintJob::Begin;
 std::function<void(TOvMDIClient*, TDC&, const char*)> TBookPrintJob::End;
+std::function<void(TOvMDIClient*, const std::string&, bool)> TBookPrintJob::Refused;
+
+std::string RefusePart(TOvMDIClient* client, const std::string& line, bool inLog) {
+  if (TBookPrintJob::Refused) TBookPrintJob::Refused(client, line, inLog);
+  return line;
+}
 
 const TDataPoint* FindBasePoint(const TDataTable* base, const char* name) {
   const int i = base ? base->FindPoint(name) : -1;
@@ -35,7 +41,7 @@ std::string PrintStationStatements(const std::vector<TPage*>& pages, TDC& dc) {
 
 std::string PrintTraverseStatement(THod& hod, TDC& dc) {
   const std::string why = hod.Print(dc);
-  return why.empty() ? why : "Не могу печатать: " + why;
+  return why.empty() ? why : RefusePart(hod.Client, "Не могу печатать: " + why);
 }
 
 namespace {

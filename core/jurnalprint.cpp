@@ -106,8 +106,11 @@ void TJurnalWindow::PrintBoundaryTitle(TDC& dc) {
   TitleSheet(dc, "Ведомость вычисления координат поворотных точек границ участка и углов сооружений");
 }
 
-void TJurnalWindow::PrintNetworkScheme(TDC& page) {
-  if (Book.Pages.empty()) return;
+std::string TJurnalWindow::PrintNetworkScheme(TDC& page) {
+  if (Book.Pages.empty()) return "Нечего печатать: в журнале нет точек стояния.";
+  auto without = [this](const std::string& name) {
+    return RefusePart(Client, "Не могу печатать схему сети: не определены координаты точки " + name + ".");
+  };
   const TDataTable* base = Book.Base;
   TThemesInfo graph;
   std::vector<std::string> names;
@@ -119,12 +122,12 @@ void TJurnalWindow::PrintNetworkScheme(TDC& page) {
   };
   for (const TPage* p : Book.Pages) {
     const TDataPoint* s = FindBasePoint(base, p->StationName.c_str());
-    if (!s) return;
+    if (!s) return without(p->StationName);
     int from = node(s->X, s->Y, p->StationName);
     for (const TJournalPagePoint& o : p->Points) {
       if (Book.IsStation(o.Name)) {
         const TDataPoint* t = FindBasePoint(base, o.Name);
-        if (!t) return;
+        if (!t) return without(o.Name);
         graph.AddLine(from, node(t->X, t->Y, o.Name));
       } else if (Book.IsSourcePoint(o.Name)) {
         const TDataPoint* t = FindBasePoint(base, o.Name);
@@ -135,7 +138,8 @@ void TJurnalWindow::PrintNetworkScheme(TDC& page) {
     }
   }
   TGoodTextDC dc(page);
-  if (!dc.Init(1600, 2000, 250, 300, 1, 1, 0, 0, 0)) return;
+  if (!dc.Init(1600, 2000, 250, 300, 1, 1, 0, 0, 0))
+    return RefusePart(Client, "Не могу печатать схему сети: сеть не помещается на лист.");
   dc.StartPage();
   dc.SetMapMode(MM_LOMETRIC);
   dc.SelectObject(PrintFontOf(4));
@@ -179,6 +183,7 @@ void TJurnalWindow::PrintNetworkScheme(TDC& page) {
                   TRect(0, 0, arrow.Width(), arrow.Height()));
   }
   dc.EndPage();
+  return std::string();
 }
 
 void TJurnalWindow::PrintSourcePoints(TDC& dc) {
@@ -258,10 +263,7 @@ void TJurnalWindow::CmPrint() {
         PrintControlTitle(dc);
         PrintBoundaryTitle(dc);
       }
-      if (xfer->PrintScheme) {
-        if (Book.Pages.empty()) keep("Нечего печатать: в журнале нет точек стояния.");
-        PrintNetworkScheme(dc);
-      }
+      if (xfer->PrintScheme) keep(PrintNetworkScheme(dc));
       if (xfer->PrintHods) {
         bool one = false;
         for (size_t i = 0; i < Book.Hods.size(); ++i)
@@ -280,8 +282,7 @@ void TJurnalWindow::CmPrint() {
       if (xfer->PrintSource) PrintSourcePoints(dc);
       const bool any = xfer->PrintTitle || xfer->PrintScheme || xfer->PrintHods || xfer->PrintStations ||
                        xfer->PrintSource;
-      // The scheme gives up at a station without coordinates.
-      keep(any ? "Не могу печатать: нет координат точек стояния."
+      keep(any ? "Нечего печатать: в выбранных ведомостях нет строк."
                : "Нечего печатать: не выбрано ни одной ведомости.");
     }
   }

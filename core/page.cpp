@@ -253,6 +253,14 @@ std::string TPage::ComputePicketsSaying() {
   return said;
 }
 
+bool TPage::HasPickets() const {
+  for (const TJournalPagePoint& p : Points) {
+    if (IsBlankRow(p)) continue;
+    if (!p.Name[0] || !IsKnown(Lookup(Jurnal->Base, p.Name))) return true;
+  }
+  return false;
+}
+
 int TPage::ComputePickets(std::string* saying) {
   std::string unsaid;
   std::string& said = saying ? *saying : unsaid;

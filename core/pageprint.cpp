@@ -29,11 +29,21 @@ int TPageTablePrint::PrintHeader(TDC& dc, int& y) {
 
 std::string TPage::Print(TDC& dc, int& y, bool* pageOpen) {
   const std::string impossible = "Подсчет пикетов на точке стояния " + StationName + " невозможен";
+  // A station with no pickets has no statement; one whose pickets cannot be
+  // computed is a part of the job that failed, said at the job's end.
+  auto failed = [this](const std::string& reason, bool inLog) {
+    RefusePart(Client, "Не могу печатать: " + reason, inLog);
+    return reason;
+  };
   std::string said;
-  if (!ComputePickets(&said)) return said.empty() ? impossible : said;
+  if (!ComputePickets(&said)) {
+    // The computation has logged its failure, when it was one.
+    if (said.empty()) said = impossible;
+    return HasPickets() ? failed(said, true) : said;
+  }
   const TDataTable* base = Jurnal->Base;
   const TDataPoint* s = FindBasePoint(base, StationName.c_str());
-  if (!s) return impossible + ": не определены координаты точки стояния";
+  if (!s) return failed(impossible + ": не определены координаты точки стояния", false);
   const TJournalPagePoint* orient = nullptr;
   double omega = 0, r0 = 0;
   for (const TJournalPagePoint& p : Points) {
@@ -45,7 +55,7 @@ std::string TPage::Print(TDC& dc, int& y, bool* pageOpen) {
       break;
     }
   }
-  if (!orient) return impossible + ": нет ориентирного направления";
+  if (!orient) return failed(impossible + ": нет ориентирного направления", false);
   if (pageOpen && !*pageOpen) {
     dc.StartPage();
     SetUpStatementPage(dc);

@@ -117,7 +117,10 @@ void PrintFieldBook(TPrintRun& run, TWork& work) {
     book->PrintControlTitle(dc);
     book->PrintBoundaryTitle(dc);
   });
-  run.Sheet("book-scheme", drawing(&TJurnalWindow::PrintNetworkScheme, book));
+  run.Report("book-scheme", [book](TDC& job) {
+    TGoodTextDC dc(job);
+    return book->PrintNetworkScheme(dc);
+  });
   run.Sheet("book-source-points", drawing(&TJurnalWindow::PrintSourcePoints, book));
   for (size_t i = 0; i < work.Book.Pages.size(); ++i) {
     TPage& page = *work.Book.Pages[i];

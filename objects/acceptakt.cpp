@@ -40,7 +40,7 @@ std::vector<std::string> MapSheetNames(const std::vector<double>& X, const std::
 std::string PrintAcceptAkt(TCatalog& parcel, TPrintFrame& frame, TDC& dc, int fillAkt,
                            const std::function<double()>& traverseLength, int marks) {
   parcel.Compute();
-  if (!parcel.Computed || !parcel.LoadCoordinates()) return CannotPrint(parcel);
+  if (!parcel.Computed || !parcel.LoadCoordinates()) return CannotPrint(parcel, parcel.Caption(), frame);
   std::vector<double> X, Y;
   Coordinates(parcel, X, Y);
   parcel.ClearCoordinates();

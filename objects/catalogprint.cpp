@@ -98,7 +98,7 @@ std::string AngleTitle(const char* title) {
 
 std::string PrintCatalog(TCatalog& parcel, TPrintFrame& frame, TDC& dc) {
   int y = 0;
-  if (!TitleBlock(parcel, frame, dc, y, false)) return CannotPrint(parcel);
+  if (!TitleBlock(parcel, frame, dc, y, false)) return CannotPrint(parcel, parcel.Caption(), frame);
   std::vector<double> X, Y;
   Coordinates(parcel, X, Y);
   TCatalogTablePrint table(frame, parcel.Index + 1);
@@ -137,7 +137,7 @@ std::string PrintCatalog(TCatalog& parcel, TPrintFrame& frame, TDC& dc) {
 
 std::string PrintSpecialCatalog(TCatalog& parcel, TPrintFrame& frame, TDC& dc) {
   int y = 0;
-  if (!TitleBlock(parcel, frame, dc, y, true)) return CannotPrint(parcel);
+  if (!TitleBlock(parcel, frame, dc, y, true)) return CannotPrint(parcel, parcel.Caption(), frame);
   std::vector<double> X, Y;
   Coordinates(parcel, X, Y);
   TCatalogTablePrint table(frame, parcel.Index + 1);
@@ -160,7 +160,7 @@ std::string PrintSpecialCatalog(TCatalog& parcel, TPrintFrame& frame, TDC& dc) {
 
 std::string PrintParcel(TCatalog& parcel, TPrintFrame& frame, TDC& dc, const TRunPrintDialog& dialog) {
   parcel.Compute();
-  if (!parcel.Computed) return CannotPrint(parcel);
+  if (!parcel.Computed) return CannotPrint(parcel, parcel.Caption(), frame);
   TCatalogPrintDialogXfer xfer;
   if (!dialog || dialog(&xfer) != IDOK) return std::string();
   xfer.Minimum[sizeof xfer.Minimum - 1] = 0;

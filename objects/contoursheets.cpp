@@ -101,21 +101,21 @@ void GridCrosses(TGoodTextDC& dc, const TBox& b, int scale) {
 }
 
 std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, int flags, TSheet kind) {
-  if (!c.LoadCoordinates()) return CannotPrint(c);
+  const std::string caption = kind == TSheet::Abris ? HouseCaption(index) : CatalogCaption(index);
+  if (!c.LoadCoordinates()) return CannotPrint(c, caption, frame);
   std::vector<double> X, Y;
   Coordinates(c, X, Y);
   const size_t n = X.size();
   const TBox b = BoxOf(X, Y);
   const int scale = SheetScale(std::max(b.maxX - b.minX, b.maxY - b.minY), kind != TSheet::Abris);
   if (!scale) {
-    Message(c, "Участок слишком велик", "Orvena");
     c.ClearCoordinates();
-    return "Не могу печатать: участок слишком велик.";
+    return CannotPrint(caption, "участок слишком велик", frame);
   }
   const int top = kind == TSheet::Abris ? 300 : 500;
   if (!dc.Init(1600, 1600, 250, top, b.maxX, b.maxY, b.minX, b.minY, scale * 0.0001)) {
     c.ClearCoordinates();
-    return "Не могу печатать: контур не помещается на лист.";
+    return CannotPrint(caption, "контур не помещается на лист", frame);
   }
   dc.StartPage();
   dc.SetMapMode(MM_LOMETRIC);
@@ -222,14 +222,20 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
 
 }  // namespace
 
-std::string CannotPrint(const TCHBase& contour) {
-  const std::string problem = contour.ComputeProblem();
-  return problem.empty() ? "Не могу печатать" : "Не могу печатать: " + problem + ".";
+std::string CannotPrint(const std::string& caption, const std::string& problem, TPrintFrame& frame) {
+  std::string line = "Не могу печатать \"" + caption + "\"";
+  line += problem.empty() ? "." : ": " + problem + ".";
+  frame.PartRefused(line);
+  return line;
+}
+
+std::string CannotPrint(const TCHBase& contour, const std::string& caption, TPrintFrame& frame) {
+  return CannotPrint(caption, contour.ComputeProblem(), frame);
 }
 
 std::string PrintAbris(THouse& house, TPrintFrame& frame, TDC& dc, int flags) {
   house.Compute();
-  if (!house.Computed) return CannotPrint(house);
+  if (!house.Computed) return CannotPrint(house, house.Caption(), frame);
   TGoodTextDC good(dc);
   return Sheet(house, house.Index, frame, good, flags & 31, TSheet::Abris);
 }

@@ -106,9 +106,8 @@ std::string PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, con
     }
   }
   if (choice.PrintMarksAkt) {
-    if (object.MZDescription && !object.MZDescription->HasAkt())
-      keep("Нечего печатать: для акта сдачи межевых знаков не определены землепользователи или нет межевых знаков.");
-    document(object.MZDescription, [&](TObjectDocument&) { return object.MZDescription->PrintAkt(dc); });
+    // An act that cannot be made tells the frame itself.
+    document(object.MZDescription, [&](TObjectDocument&) { return object.MZDescription->PrintAkt(dc, &frame); });
   }
   if (choice.PrintMarksDescription)
     document(object.MZDescription,

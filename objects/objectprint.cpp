@@ -294,7 +294,7 @@ int TMZTablePrint::PrintHeader(TDC& dc, int& y) {
 
 int TMZDescription::Print(TPrintFrame& frame, TDC& dc) {
   UpdateFromWindow();
-  const int akt = PrintAkt(dc);
+  const int akt = PrintAkt(dc, &frame);
   return PrintDescription(frame, dc) | akt;
 }
 
@@ -327,14 +327,14 @@ bool TMZDescription::HasAkt() const { return LandUserKind != lkNone && !Marks().
 
 std::string TMZDescription::PrintName() const { return HasAkt() ? "Акт межевых знаков" : "Описание межевых знаков"; }
 
-int TMZDescription::PrintAkt(TDC& dc) {
+int TMZDescription::PrintAkt(TDC& dc, TPrintFrame* frame) {
   UpdateFromWindow();
   const std::vector<std::string> marks = Marks();
   if (!HasAkt()) {
-    MessageBox(Owner ? Owner->MessageOwner() : nullptr,
-               "Акт сдачи межевых знаков печататься не будет, не определены землепользователи, или нет межевых "
-               "знаков!",
-               "Orvena", MB_OK);
+    const char* why =
+        "Акт сдачи межевых знаков печататься не будет, не определены землепользователи, или нет межевых знаков!";
+    if (frame) frame->PartRefused(why);
+    else MessageBox(Owner ? Owner->MessageOwner() : nullptr, why, "Orvena", MB_OK);
     return 0;
   }
   const int L = PrintLineStep();

@@ -77,6 +77,7 @@ TPrintFrame::~TPrintFrame() = default;
 TDC* TPrintFrame::BeginPrint(const TPrintData& printer, const char* documentName) {
   if (Status) Status("Печатаю...");
   job_.reset();
+  refused_.clear();
   lastJob_ = TJobEnd::Failed;
   std::unique_ptr<TDC> dc = MakePrinter ? MakePrinter(printer) : nullptr;
   if (!dc) {
@@ -100,10 +101,20 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
   const std::string file = Utf8ToCp1251(job_->File());
   const int error = job_->FileError();
   job_.reset();
+  std::vector<TRefused> refused;
+  refused.swap(refused_);
   lastJob_ = failed    ? TJobEnd::Failed
              : printed ? TJobEnd::Printed
-             : noPage && *noPage ? TJobEnd::NoPage
-                                 : TJobEnd::Cancelled;
+             : (noPage && *noPage) || !refused.empty() ? TJobEnd::NoPage
+                                                       : TJobEnd::Cancelled;
+  // The parts that could not print, each once: with no page they are the
+  // job's whole reason; beside printed pages they come before "Готов.".
+  std::string parts;
+  for (const TRefused& part : refused) {
+    if (Log && !part.inLog) Log(part.line.c_str());
+    parts += (parts.empty() ? "" : "\n") + part.line;
+  }
+  if (!parts.empty() && Message && lastJob_ != TJobEnd::NoPage) Message(parts.c_str());
   if (failed && !file.empty()) {
     // The file is not there: said with the system's reason, as a failed
     // save says it.
@@ -111,6 +122,9 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
   } else if (failed) {
     if (Status) Status("");
     if (Message) Message(kPrintFailed);
+  } else if (lastJob_ == TJobEnd::NoPage && !parts.empty()) {
+    if (Status) Status(refused.front().line.c_str());
+    if (Message) Message(parts.c_str());
   } else if (lastJob_ == TJobEnd::NoPage) {
     Tell(noPage);
   } else if (lastJob_ == TJobEnd::Cancelled) {
@@ -125,6 +139,12 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
     if (Status) Status(("Готов. " + line).c_str());
   }
   return 1;
+}
+
+void TPrintFrame::PartRefused(const std::string& line, bool inLog) {
+  for (const TRefused& said : refused_)
+    if (said.line == line) return;
+  refused_.push_back({line, inLog});
 }
 
 void TPrintFrame::Tell(const std::string& line) {

@@ -20,7 +20,13 @@ struct TBookPrintJob {
   // Ends it; `noPage` says why a job that printed no page printed none (null
   // when the user cancelled the print dialog).
   static std::function<void(TOvMDIClient* client, TDC& dc, const char* noPage)> End;
+  // A part of the running job that cannot print (TPrintFrame::PartRefused).
+  static std::function<void(TOvMDIClient* client, const std::string& line, bool inLog)> Refused;
 };
+
+// Tells the running job of `client` that a part of it cannot print; returns
+// the line.
+std::string RefusePart(TOvMDIClient* client, const std::string& line, bool inLog = false);
 
 // The statements of these stations into a running job, from a page of their
 // own started once the first of them has rows to print. "" when a page was

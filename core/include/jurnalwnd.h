@@ -30,7 +30,9 @@ class TJurnalWindow : public TCWindow, public TFieldBookLines {
   void CmPrint();
   void PrintControlTitle(TDC& dc);
   void PrintBoundaryTitle(TDC& dc);
-  void PrintNetworkScheme(TDC& dc);
+  // The network scheme on a page of its own; "" when printed, else why not
+  // (a station or sighted station without coordinates is told to the job).
+  std::string PrintNetworkScheme(TDC& dc);
   void PrintSourcePoints(TDC& dc);
 
   TFieldBook& Book;

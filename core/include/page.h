@@ -55,6 +55,9 @@ class TPage : public TWindowsShell {
   virtual int ComputePickets(std::string* said = nullptr);
   // The same, as F9 in the page's window runs it: that line.
   std::string ComputePicketsSaying();
+  // Whether a row names a point that is neither source nor control (or has
+  // no name): something for ComputePickets to compute.
+  bool HasPickets() const;
 
   // What the adjustment reads of the page.
   double DistanceWeight(int i) const;

@@ -104,8 +104,10 @@ std::string PrintAbris(THouse& house, TPrintFrame& frame, TDC& dc, int flags);
 std::string PrintPlan(TCatalog& parcel, TPrintFrame& frame, TGoodTextDC& dc, int flags);
 // The boundary scheme on the caller's drawing device.
 std::string PrintScheme(TCatalog& parcel, TPrintFrame& frame, TGoodTextDC& dc);
-// Why a contour cannot be printed: its computation's problem.
-std::string CannotPrint(const TCHBase& contour);
+// Why the contour of this caption cannot be printed (`problem`, or its
+// computation's), told to the frame as a part of the job that did not print.
+std::string CannotPrint(const std::string& caption, const std::string& problem, TPrintFrame& frame);
+std::string CannotPrint(const TCHBase& contour, const std::string& caption, TPrintFrame& frame);
 
 // ---- Parcel documents ----------------------------------------------------
 

@@ -197,9 +197,9 @@ class TMZDescription : public TObjectDocument {
   // Whether the act can be printed: there are marks and a land user to
   // take them.
   bool HasAkt() const;
-  // The act; a message instead when there are no marks or no land user to
-  // take them.
-  int PrintAkt(TDC& dc);
+  // The act; when there are no marks or no land user to take them, a
+  // message instead, or, inside a job of `frame`, a part the job's end says.
+  int PrintAkt(TDC& dc, TPrintFrame* frame = nullptr);
   int PrintDescription(TPrintFrame& frame, TDC& dc);
   // The numbers of the marks, in row order, without the rows left empty:
   // what the acts count and list.

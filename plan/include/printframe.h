@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialog.h"
 #include "gdi.h"
@@ -46,6 +47,13 @@ class TPrintFrame {
   // same way; without one the user cancelled the report's dialog, and the
   // status bar says so. Returns 1.
   int EndPrint(TDC& dc, const char* noPage = nullptr);
+  // A part of the running job (a parcel, building or station) that cannot
+  // print because its computation failed. The job's end says every such
+  // part once, whatever else the job printed: a line each in the log and
+  // one box naming them all; with no page printed they are the job's reason
+  // in place of `noPage`. `inLog`: the part's computation has put its own
+  // line into the log already; the box still names it.
+  void PartRefused(const std::string& line, bool inLog = false);
   // The page operations need no job of their own: any page will do.
   static int NewPage(TDC& dc);
   static int PrintPageHeader(TDC& dc, int officialUse);
@@ -66,6 +74,11 @@ class TPrintFrame {
   class TJobDC;
   std::unique_ptr<TJobDC> job_;
   TJobEnd lastJob_ = TJobEnd::None;
+  struct TRefused {
+    std::string line;
+    bool inLog;
+  };
+  std::vector<TRefused> refused_;  // PartRefused's lines of the running job
   void Tell(const std::string& line);
 };
 

@@ -457,6 +457,72 @@ TEST_F(Fixture, DialogTransfersItsChoice) {
   EXPECT_EQ(choice.CatalogLines.SelIndices, (std::vector<int>{0, 1}));
 }
 
+// A part of an object print that cannot compute is said at the job's end,
+// each once, whether or not the rest printed; the act without a land user
+// says its own reason and nothing more.
+TEST_F(Fixture, APartThatCannotPrintIsSaidBesideThePagesThatPrinted) {
+  const std::string act =
+      "Акт сдачи межевых знаков печататься не будет, не определены землепользователи, или нет межевых знаков!";
+  const std::string broken = "Не могу печатать \"Участок - 2\": нет координат точки missing.";
+  struct Case {
+    const char* name;
+    bool goodParcel;  // the first parcel computes
+    bool marksAkt;    // the marks act is chosen, with no land user
+    bool printed;
+    std::vector<std::string> said;  // the log's lines and the one box, in order
+  };
+  const Case cases[] = {
+      {"one parcel prints, the other cannot", true, false, true, {broken}},
+      {"neither parcel prints", false, false, false,
+       {"Не могу печатать \"Участок - 1\": нет координат точки missing.", broken}},
+      {"the act without a land user, nothing else", false, true, false, {act}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WholeObject w(host);
+    if (!c.goodParcel) w.o.Catalogs[0]->Points = {"1", "2", "missing"};
+    w.o.Catalogs[1]->Points = {"5", "6", "missing"};
+    ScriptedAnswerer user;
+    std::vector<std::string> boxes, logged, status;
+    frame.Message = [&](const char* t) { boxes.push_back(t); };
+    frame.Log = [&](const char* t) { logged.push_back(t); };
+    frame.Status = [&](const char* t) { status.push_back(t); };
+    TFixedPage* printer = nullptr;
+    frame.MakePrinter = [&](const TPrintData&) -> std::unique_ptr<TDC> {
+      auto p = std::make_unique<TFixedPage>();
+      printer = p.get();
+      return p;
+    };
+    TDC* job = frame.BeginPrint(TPrintData(), "Объект");
+    ASSERT_NE(job, nullptr);
+    TObjectPrintDialogXfer choice(w.o);
+    choice = TObjectPrintDialogXfer(w.o);
+    choice.PrintTitlePage = choice.PrintHouses = choice.PrintAreaStatement = choice.PrintDocumentList = 0;
+    choice.PrintAcceptAkt = choice.PrintMarksDescription = choice.PrintLandsByKind = 0;
+    choice.PrintCatalogs = c.marksAkt ? 0 : 1;
+    choice.PrintMarksAkt = c.marksAkt ? 1 : 0;
+    choice.CatalogLines.SelIndices = {0, 1};
+    const std::string why = PrintObjectReports(
+        w.o, frame, *job, choice,
+        [](void* x) {
+          auto* xfer = static_cast<TCatalogPrintDialogXfer*>(x);
+          xfer->Catalog = 1, xfer->Plan = xfer->Special = xfer->Scheme = 0;
+          return IDOK;
+        },
+        0);
+    const int pages = printer->Count("StartPage");
+    frame.EndPrint(*job, why.c_str());
+    EXPECT_TRUE(user.Asked().empty());
+    EXPECT_EQ(pages > 0, c.printed);
+    EXPECT_EQ(frame.LastJob(), c.printed ? TPrintFrame::TJobEnd::Printed : TPrintFrame::TJobEnd::NoPage);
+    EXPECT_EQ(logged, c.said);
+    std::string box;
+    for (const std::string& line : c.said) box += (box.empty() ? "" : "\n") + line;
+    EXPECT_EQ(boxes, std::vector<std::string>{box});
+    EXPECT_EQ(status.back(), c.printed ? std::string("Готов.") : c.said.front());
+  }
+}
+
 TEST_F(Fixture, WholeObjectToPdf) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("orvena-object-" + std::to_string(::getpid()));
@@ -470,15 +536,26 @@ TEST_F(Fixture, WholeObjectToPdf) {
   w.o.MZDescription->Codes = {-1};
   w.o.AreaByType->Codes = {-1};
   w.o.AreaByType->Areas = {10};
+  // The act, with no land user, is said once at the job's end, beside the
+  // pages that printed; the marks document says no "no rows" of its own.
   ScriptedAnswerer user;
-  user.Answer(ModalKind::MessageBox, IDOK);  // the act: no land user
+  std::vector<std::string> boxes, logged;
+  frame.Message = [&](const char* t) { boxes.push_back(t); };
+  frame.Log = [&](const char* t) { logged.push_back(t); };
   TDC* job = frame.BeginPrint(TPrintData(), "Объект");
   ASSERT_NE(job, nullptr);
   TObjectPrintDialogXfer choice(w.o);
   choice.PrintCatalogs = choice.PrintAcceptAkt = 0;
   PrintObjectReports(w.o, frame, *job, choice, [](void*) { return IDCANCEL; }, 0);
-  frame.EndPrint(*job);
+  frame.EndPrint(*job, "");
   SetPrintTarget("");
+  const std::string act =
+      "Акт сдачи межевых знаков печататься не будет, не определены землепользователи, или нет межевых знаков!";
+  EXPECT_TRUE(user.Asked().empty());
+  EXPECT_EQ(boxes, std::vector<std::string>{act});
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0], act);
+  EXPECT_EQ(frame.LastJob(), TPrintFrame::TJobEnd::Printed);
   const std::string text = orvtest::CommandOutput("pdftotext '" + (dir / "object.pdf").string() + "' -");
   size_t at = text.find(Cp1251ToUtf8("Санкт-Петербург"));
   EXPECT_NE(at, std::string::npos) << text;

@@ -382,17 +382,16 @@ TEST(BoundaryPlan, TitleScaleLabelsAndAppendixPages) {
 
 TEST(BoundaryPlan, TooLargeIsRefusedAndNothingPrinted) {
   ScriptedAnswerer user;
-  user.Answer(ModalKind::MessageBox, IDOK);
   Owner owner;
   TCatalog* parcel = owner.Parcel(0, owner.Ring({{0, 0}, {4001, 0}, {0, 10}}));
   ASSERT_TRUE(parcel->Compute());
   TPrintFrame frame;
   TFixedPage page;
   TGoodTextDC dc(page);
-  PrintScheme(*parcel, frame, dc);
+  // Said once, by the job's end, not by a box of its own.
+  EXPECT_EQ(PrintScheme(*parcel, frame, dc), "Не могу печатать \"Участок - 1\": участок слишком велик.");
   EXPECT_EQ(page.Count("StartPage"), 0);
-  ASSERT_EQ(user.Asked().size(), 1u);
-  EXPECT_EQ(user.Asked()[0].text, "Участок слишком велик");
+  EXPECT_TRUE(user.Asked().empty());
 }
 
 TEST(BoundaryScheme, AnArcOnTheFirstPointIsDrawnAsItsArc) {
@@ -554,7 +553,7 @@ TEST(ParcelPrint, CatalogueRowsDocumentOrderAndRefusal) {
     TFixedPage page;
     bool asked = false;
     EXPECT_EQ(PrintParcel(*broken, frame, page, [&](void*) { return asked = true, IDOK; }),
-              "Не могу печатать: нет координат точки missing.");
+              "Не могу печатать \"Участок - 2\": нет координат точки missing.");
     EXPECT_FALSE(asked);
     EXPECT_EQ(page.Count("StartPage"), 0);
   }

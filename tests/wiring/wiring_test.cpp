@@ -826,3 +826,41 @@ TEST_F(Program, AReportThatPrintsNothingSaysWhy) {
     EXPECT_FALSE(app->Client->Printing.InJob());
   }
 }
+
+// A station of the field book whose pickets cannot be computed is said once,
+// by its computation's line in the messages and by a box at the job's end,
+// while the other stations' statements are written; the stations with no
+// pickets at all are not named.
+TEST_F(Program, AStationThatCannotPrintIsSaidBesideTheOthers) {
+  namespace fs = std::filesystem;
+  TPage* broken = nullptr;
+  for (TPage* page : work->Book.Pages)
+    if (!broken && page->HasPickets() && page->StationName != "П1") broken = page;
+  ASSERT_NE(broken, nullptr);
+  broken->StationName = "Нет";
+  const std::string computed = "Подсчет пикетов на точке стояния Нет невозможен: не определены координаты точки стояния";
+  const std::string refused = "Не могу печатать: " + computed;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    auto* d = static_cast<TDialog*>(r.object);
+    for (int id : {3101, 3102, 3104, 3105}) d->ControlAs<TCheckBox>(id)->SetCheck(BF_UNCHECKED);
+    d->ControlAs<TCheckBox>(3103)->SetCheck(BF_CHECKED);
+    return int(IDOK);
+  });
+  user.Answer(ModalKind::MessageBox, IDOK);
+  const size_t asked = user.Asked().size();
+  const int lines = work->Log.Count();
+  SetPrintTarget(dir_.string());
+  work->JurnalWindow->RouteCommand(119);
+  SetPrintTarget("");
+  EXPECT_EQ(user.Pending(), 0u);
+  std::vector<std::string> boxes;
+  for (size_t i = asked; i < user.Asked().size(); ++i)
+    if (user.Asked()[i].kind == ModalKind::MessageBox) boxes.push_back(user.Asked()[i].text);
+  EXPECT_EQ(boxes, std::vector<std::string>{refused});
+  ASSERT_EQ(work->Log.Count(), lines + 2);
+  EXPECT_EQ(work->Log.Text(lines), computed);
+  EXPECT_EQ(work->Log.Text(lines + 1).rfind("Отчёт записан в файл ", 0), 0u) << Cp1251ToUtf8(work->Log.Text(lines + 1));
+  EXPECT_EQ(std::string(app->StatusBar->GetText()).rfind("Готов. ", 0), 0u);
+  EXPECT_TRUE(fs::exists(LastPrintFile())) << LastPrintFile();
+  fs::remove(LastPrintFile());
+}
