@@ -596,7 +596,7 @@ class Sequence : public SampleKeys {
         if (!commit()) return std::nullopt;
         if (answer == 2) return e;
         if (s.code != kDeletePoint) {
-          model_.Give(e, s.text, s.x, s.y, answer);
+          model_.Give(e, s.text, s.x, s.y, answer, s.code == kImportNxy);
           return e;
         }
         if (!model_.Delete(e, s.text)) return e;
@@ -769,6 +769,68 @@ class Sequence : public SampleKeys {
 
   // ---------------------------------------------------------------- a run
 
+  // A point as a giver left it: the base's commands or an import (`by`
+  // -1), or a paste of a carried value in window `by`.
+  struct Given {
+    model::Point p;
+    int by = -1;
+  };
+
+  // The point a question of the base's asks to move, or "".
+  static std::string Questioned(const std::string& text) {
+    static const std::string ask = "подтвердите изменение координат точки ";
+    const size_t at = text.find(ask);
+    if (at == std::string::npos) return "";
+    const size_t from = at + ask.size();
+    return text.substr(from, text.find(',', from) - from);
+  }
+
+  // The givers' points through step `s` in window `w`, which took the work
+  // from `was` to `now`: an undo or redo of another window, or a row
+  // deletion, that changed one or asked to is a fault; the step that moved
+  // one otherwise is its giver now, or leaves it untold. The fault, or "".
+  std::string Keep(std::map<std::string, Given>& given, const Step& s, int w, const model::State& was,
+                   const model::State& now, bool typedBefore, size_t questions) {
+    auto giver = [](int by) {
+      return by < 0 ? std::string("a command of the base or an import") : "a paste in " + std::string(WindowName(by));
+    };
+    // An undo or redo that first takes an open edit's text is the typing's.
+    const bool undoing = (s.code == kUndo || s.code == kRedo) && !typedBefore;
+    for (size_t q = questions; q < asked.size(); ++q) {
+      const std::string name = Questioned(asked[q]);
+      if (name.empty()) continue;
+      if (s.code == kAltDel) return "a row deletion asked \"" + Utf8(asked[q]) + "\"";
+      auto at = given.find(name);
+      if (undoing && at != given.end() && at->second.by != w)
+        return "the " + std::string(s.code == kUndo ? "undo" : "redo") + " asked \"" + Utf8(asked[q]) +
+               "\" of the point " + Utf8(name) + " that " + giver(at->second.by) + " set";
+    }
+    std::set<std::string> names;
+    for (const auto* st : {&was, &now})
+      for (const auto& [name, p] : st->base) names.insert(name);
+    const bool pasted = s.code == kPaste && clip_.known && !clip_.fromText;
+    for (const std::string& name : names) {
+      auto a = was.base.find(name), b = now.base.find(name);
+      const bool in = a != was.base.end(), out = b != now.base.end();
+      if (in && out && a->second.x == b->second.x && a->second.y == b->second.y && a->second.kind == b->second.kind)
+        continue;
+      auto at = given.find(name);
+      if (undoing && at != given.end() && at->second.by != w)
+        return "the " + std::string(s.code == kUndo ? "undo" : "redo") + (out ? " moved" : " took out") +
+               " the point " + Utf8(name) + " that " + giver(at->second.by) + " set";
+      if (!out) {
+        given.erase(name);
+      } else if ((s.code == kAddPoint || s.code == kImportNxy) && name == s.text) {
+        given[name] = {b->second, -1};
+      } else if (pasted) {
+        given[name] = {b->second, w};
+      } else {
+        given.erase(name);
+      }
+    }
+    return "";
+  }
+
   void Reset() {
     closing = true;
     if (client->IsWorkOpen()) client->RouteCommand(24339);
@@ -832,9 +894,11 @@ class Sequence : public SampleKeys {
         redoable[w].clear();
       }
     };
-    // The points a command of the base put there or moved last: no undo in
-    // a window takes them out of the base.
-    std::set<std::string> given;
+    // The points that the base's commands, an import or a paste of a
+    // carried value set last, as they left them, with the window of the
+    // paste (-1 for the base's): no undo or redo of another window takes
+    // them out, moves them or asks to, and no row deletion does.
+    std::map<std::string, Given> given;
     // The text the open edit must show, where the model knows it.
     std::optional<std::string> typing;
     held_ = {};
@@ -964,17 +1028,14 @@ class Sequence : public SampleKeys {
       for (int c = model::Parcel; c <= model::Building; ++c) SeeHeld(c, state, now, !base && c == w);
       // A refill that took an open edit's text made an undo step of its own.
       if (base && edit.changed && !Editing()) held_[size_t(w)].Lose();
+      const bool typedBefore = edit.open && edit.changed;
+      if (std::string gone = Keep(given, s, w, state, now, typedBefore, questions); !gone.empty())
+        return failed(i, gone);
       if (base) {
         forget();
-        if (s.code == kDeletePoint) given.erase(s.text);
-        else if (Work().Base.FindPoint(s.text.c_str()) >= 0) given.insert(s.text);
         continue;
       }
-      const bool typedBefore = edit.open && edit.changed;
       if (s.code == kUndo || s.code == kRedo) {
-        for (const std::string& name : given)
-          if (Work().Base.FindPoint(name.c_str()) < 0)
-            return failed(i, "the point " + Utf8(name) + " that a command of the base gave left the base");
         // The user who says no to putting a point back keeps it where it is.
         if (s.answer != 0 && asked.size() > questions) {
           forget();
@@ -1031,15 +1092,6 @@ class Sequence : public SampleKeys {
           undoable[other].clear();
           redoable[other].clear();
         }
-      for (auto it = given.begin(); it != given.end();) {
-        const int at = Work().Base.FindPoint(it->c_str());
-        const std::string line = at < 0 ? "" : "base " + *it + " ";
-        bool moved = at < 0;
-        if (!moved)
-          for (size_t k = 0; k < before.size() && !moved; ++k)
-            moved = before[k].rfind(line, 0) == 0 && std::find(after.begin(), after.end(), before[k]) == after.end();
-        it = moved ? given.erase(it) : std::next(it);
-      }
       // One undo gives back the work before the step (a key that also
       // appended a row made two steps of the grid's), redo the work after it.
       TTabula& g = *GridOf(w);
