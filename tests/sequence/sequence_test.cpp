@@ -594,6 +594,7 @@ class Sequence : public SampleKeys {
       case kImportNxy: {
         // The refill of the windows takes an open edit's text first.
         if (!commit()) return std::nullopt;
+        taken_ = e.want;
         if (answer == 2) return e;
         if (s.code != kDeletePoint) {
           model_.Give(e, s.text, s.x, s.y, answer, s.code == kImportNxy);
@@ -776,6 +777,13 @@ class Sequence : public SampleKeys {
     int by = -1;
   };
 
+  // Whether state `s` holds point `name` as `p`.
+  static bool SamePoint(const model::State& s, const std::string& name, const model::Point& p) {
+    auto at = s.base.find(name);
+    return at != s.base.end() && model::Same(at->second.x, p.x) && model::Same(at->second.y, p.y) &&
+           at->second.kind == p.kind;
+  }
+
   // The point a question of the base's asks to move, or "".
   static std::string Questioned(const std::string& text) {
     static const std::string ask = "подтвердите изменение координат точки ";
@@ -799,7 +807,7 @@ class Sequence : public SampleKeys {
     for (size_t q = questions; q < asked.size(); ++q) {
       const std::string name = Questioned(asked[q]);
       if (name.empty()) continue;
-      if (s.code == kAltDel) return "a row deletion asked \"" + Utf8(asked[q]) + "\"";
+      if (s.code == kAltDel && !typedBefore) return "a row deletion asked \"" + Utf8(asked[q]) + "\"";
       auto at = given.find(name);
       if (undoing && at != given.end() && at->second.by != w)
         return "the " + std::string(s.code == kUndo ? "undo" : "redo") + " asked \"" + Utf8(asked[q]) +
@@ -820,7 +828,9 @@ class Sequence : public SampleKeys {
                " the point " + Utf8(name) + " that " + giver(at->second.by) + " set";
       if (!out) {
         given.erase(name);
-      } else if ((s.code == kAddPoint || s.code == kImportNxy) && name == s.text) {
+      } else if ((s.code == kAddPoint || s.code == kImportNxy) && name == s.text && taken_ &&
+                 !SamePoint(*taken_, name, b->second)) {
+        // Set by the command, not by the typing it took first.
         given[name] = {b->second, -1};
       } else if (pasted) {
         given[name] = {b->second, w};
@@ -922,6 +932,7 @@ class Sequence : public SampleKeys {
       const int col = grid.GetX(), row = grid.GetY();
       const std::string shown = grid.GetData(col, row);
       if (s.code == kPasteText && !edit.open) clip_ = Lined(s.text);
+      taken_.reset();
       std::optional<model::Expectation> expected = Expect(state, s, edit);
       std::string fault;
       const size_t questions = asked.size();
@@ -1177,6 +1188,10 @@ class Sequence : public SampleKeys {
     std::vector<Step> steps;
     auto add = [&](Code code, int a, int b, const std::string& text) { steps.push_back(At(code, window, a, b, text)); };
     while (int(steps.size()) < count) {
+      if (rng() % 14 == 0) {
+        Story(rng, steps, window);
+        continue;
+      }
       // Now and then a point typed whole in a contour: its number, X and Y,
       // each committed; or several undos in a row.
       if (rng() % 16 == 0) {
@@ -1235,6 +1250,76 @@ class Sequence : public SampleKeys {
     }
     steps.resize(size_t(count));
     return steps;
+  }
+
+  // A point's story in the two contours: typed whole in one, named and
+  // moved in the other, then the base's window, an import, a paste of a
+  // carried value, a deletion from the base, rows deleted, a coordinate
+  // typed again, undos and redos in either, in any order. Its coordinates
+  // come from a few, so that a point often comes back where a step left
+  // it.
+  static void Story(std::mt19937& rng, std::vector<Step>& steps, int& window) {
+    auto pick = [&rng](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
+    const std::vector<std::string> xs = {"6060", "6070"}, ys = {"2170", "2180"};
+    const std::string name = pick({"N1", "N2", "К7-3"});
+    const int one = model::Parcel + int(rng() % 2), other = model::Parcel + model::Building - one;
+    const int rows[model::kWindows] = {0, int(rng() % 1000), int(rng() % 1000), 0};
+    auto add = [&](Code code, int w, int a = 0, int b = 0, const std::string& text = "") {
+      window = w;
+      steps.push_back(At(code, w, a, b, text));
+      return &steps.back();
+    };
+    auto coordinate = [&](int w, int col) {
+      add(kClick, w, rows[w], col);
+      add(kRetype, w, 0, 0, pick(col == 4 ? xs : ys));
+      add(kEnter, w);
+    };
+    auto named = [&](int w, bool whole) {
+      add(kClick, w, rows[w], 0);
+      add(kRetype, w, 0, 0, name);
+      add(kEnter, w);
+      for (int col : {4, 5})
+        if (whole || rng() % 2) coordinate(w, col);
+    };
+    named(one, true);
+    if (rng() % 2) named(other, false);
+    for (int n = 3 + int(rng() % 6); n > 0; --n) {
+      const int w = rng() % 2 ? one : other;
+      switch (rng() % 10) {
+        case 0:
+        case 1: {
+          Step* s = add(rng() % 3 == 0 ? kImportNxy : kAddPoint, w, 0, 0, name);
+          s->answer = rng() % 3 == 0 ? 1 : 0;
+          s->x = std::atof(pick(xs).c_str());
+          s->y = std::atof(pick(ys).c_str());
+          break;
+        }
+        case 2:
+        case 3:
+        case 4:
+          for (int k = 1 + int(rng() % 2); k > 0; --k) add(kUndo, w)->answer = rng() % 4 == 0 ? 1 : 0;
+          break;
+        case 5: add(kRedo, w); break;
+        case 6:
+          add(kClick, w, int(rng() % 1000), 0);
+          add(kAltDel, w);
+          break;
+        case 7: {
+          // A coordinate of the other contour's row carried over to this
+          // one's.
+          const int col = 4 + int(rng() % 2);
+          Step* copy = add(kCopy, w == one ? other : one, rows[w == one ? other : one], 0);
+          copy->c = col;
+          add(kPaste, w, rows[w], col)->answer = rng() % 4 == 0 ? 1 : 0;
+          break;
+        }
+        case 8:
+          if (rng() % 2) add(kDeletePoint, w, 0, 0, name);
+          else add(kUndo, w);
+          break;
+        default: coordinate(w, 4 + int(rng() % 2)); break;
+      }
+    }
   }
 
   // The steps of a failing run, made shorter while they still fail.
@@ -1318,6 +1403,9 @@ class Sequence : public SampleKeys {
   bool choosing_ = false;
   model::Model model_;
   model::Clip clip_;
+  // The work as a base command finds it, an open edit's text taken, where
+  // the model knows it.
+  std::optional<model::State> taken_;
   // What waits in each contour window for a point, the base holding it or
   // not, as typed there and not taken back; the undo steps of the window
   // with what waited before and after each, as far as they are known.
@@ -1526,6 +1614,29 @@ TEST_F(KnownSequences, TwoContours) {
   };
   for (Case& c : cases) c.steps.front().c = C;  // the end's undo starts in the parcel
   RunCases(cases);
+}
+
+// A point that the base's window or an import set after an undo in a
+// contour had to leave it, brought back where the undone typing had put it:
+// a later undo in either contour, or a row deleted elsewhere, leaves it
+// where the user put it and asks nothing of it.
+TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
+  const std::vector<Step> n1 = Typed(C, 2, "N1", "6060", "2170");
+  const std::vector<Step> moved = Join({Typed(C, 2, "N1", "6060", "2172"), Typed(B, 1, "N1", "", "2180")});
+  RunCases({
+      {"an undo in the parcel after the base's window gave the point back", 1,
+       Join({n1,
+             {Base(kAddPoint, "N1", 6070, 2170), At(kUndo, C), Base(kAddPoint, "N1", 6060, 2170), At(kUndo, C)}})},
+      {"an unrelated undo in the building after an import gave the point back", 1,
+       Join({{At(kClick, B, 2, 5), At(kRetype, B, 0, 0, "2175.25"), At(kEnter, B)},
+             n1,
+             {Base(kAddPoint, "N1", 6070, 2170), At(kUndo, C), Base(kImportNxy, "N1", 6060, 2170), At(kUndo, B)}})},
+      {"a row deleted in the building after the base's window gave a new point back", 1,
+       Join({moved, {At(kUndo, C), Base(kAddPoint, "N1", 6060, 2172), At(kClick, B, 3, 0), At(kAltDel, B)}})},
+      {"a row deleted in the building after the base's window gave a moved point back", 1,
+       Join({Typed(C, 2, "К7-3", "6060", "2172"), Typed(B, 1, "К7-3", "", "2180"),
+             {At(kUndo, C), Base(kAddPoint, "К7-3", 6060, 2172), At(kClick, B, 3, 0), At(kAltDel, B)}})},
+  });
 }
 
 TEST_F(Sequence, Radians) { RunSeeds(1); }
