@@ -28,7 +28,10 @@ TTBTableInfo SixColumns() {
 
 struct Quiet : TVellListener {
   int n = 0;
-  void CellChanged(int, int) override { ++n; }
+  bool CellChanged(int, int) override {
+    ++n;
+    return true;
+  }
   void LineInserted(int) override { ++n; }
   void LineDeleted(int) override { ++n; }
   bool ReadOnlyCell(int, int, unsigned) override { return ++n, false; }

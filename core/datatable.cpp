@@ -146,6 +146,7 @@ void TDataTable::SetRecord(int i, const char* name, double x, double y, int kind
   p.X = x;
   p.Y = y;
   p.Kind = kind;
+  TellPoint(p.Name);
   TellChanged();
 }
 
@@ -231,6 +232,7 @@ int TDataTable::AddGivenPoint(const char* name, double X, double Y) {
 }
 
 void TDataTable::RemoveAt(int i) {
+  TellPoint(Points[i].Name);
   TellDeleted(i);
   bool edge = OnEdge(Points[i]);
   std::memmove(Points + i, Points + i + 1, sizeof(TDataPoint) * (Count - i - 1));
@@ -255,6 +257,7 @@ int TDataTable::DeleteCalculated() {
     const int k = Points[i].Kind;
     if (k == pkControl || k == pkCoordinated) {
       edge = edge || OnEdge(Points[i]);
+      TellPoint(Points[i].Name);
       continue;
     }
     if (kept != i) Points[kept] = Points[i];
@@ -292,6 +295,7 @@ std::vector<TDataPoint> TDataTable::Copy() const {
 void TDataTable::PutBack(const std::vector<TDataPoint>& points) {
   const int n = std::min(static_cast<int>(points.size()), Capacity);
   Count = 0;
+  TellPoint("");
   TellCleared();
   if (n > 0) std::memcpy(Points, points.data(), sizeof(TDataPoint) * size_t(n));
   Count = n;
@@ -303,7 +307,10 @@ void TDataTable::PutBack(const std::vector<TDataPoint>& points) {
 
 void TDataTable::CoordinatesMoved(const std::vector<int>& indices) {
   for (int i : indices)
-    if (i >= 0 && i < Count) TellReplaced(i);
+    if (i >= 0 && i < Count) {
+      TellPoint(Points[i].Name);
+      TellReplaced(i);
+    }
   RecalcBounds();
   TellChanged();
 }
@@ -332,6 +339,10 @@ void TDataTable::TellCleared() {
   if (!lines_) return;
   if (!changes_) return lines_->LinesCleared();
   linesMoved_ = allNew_ = true;
+}
+
+void TDataTable::TellPoint(const char* name) {
+  if (PointChanged) PointChanged(name);
 }
 
 void TDataTable::TellChanged() {
@@ -399,6 +410,7 @@ void TDataTable::PutBack(const TState& state) {
                                  return Compare(a.Name, b.Name) == 0 && a.X == b.X && a.Y == b.Y && a.Kind == b.Kind;
                                });
   if (same) return;
+  TellPoint("");
   TellCleared();
   std::copy(state.Points.begin(), state.Points.end(), Points);
   Count = int(state.Points.size());
@@ -509,6 +521,7 @@ int TDataTable::WritePoints(opstream& os) {
 
 void TDataTable::Clear() {
   Count = 0;
+  TellPoint("");
   TellCleared();
   TellChanged();
 }

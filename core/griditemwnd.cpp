@@ -13,8 +13,8 @@ TGridItemWindow::TGridItemWindow(TMDIClient& mdiClient, TOvMDIClient* client, co
     Message(msg, [this, msg](TParam1 w, TParam2 l) {
       if (!Item) return TResult(1);
       TGridCell c = GridNotifyCell(msg, w, l);
-      if (msg == WM_GRIDCELLCHANGED) CellChanged(c.Col, c.Row);
-      else if (msg == WM_GRIDLINEINSERTED) LineInserted(c.Row);
+      if (msg == WM_GRIDCELLCHANGED) return CellChanged(c.Col, c.Row) ? TResult(1) : GRID_CHANGEREFUSED;
+      if (msg == WM_GRIDLINEINSERTED) LineInserted(c.Row);
       else LineDeleted(c.Row);
       return TResult(1);
     });

@@ -43,12 +43,13 @@ void THodWnd::Close() {
 int THodWnd::ItemRows() const { return Hod ? static_cast<int>(Hod->Points.size()) : 0; }
 
 // Column 0 is the only editable one; the column is not looked at.
-void THodWnd::CellChanged(int column, int row) {
+bool THodWnd::CellChanged(int column, int row) {
   const char* cell = Grid->GetData(column, row);
-  if (!Hod || !cell) return;
+  if (!Hod || !cell) return true;
   std::string text = cell;  // the grid's buffer is shared
   std::string shown = Hod->StorePoint(row, text.c_str());
   Grid->SetData(column, row, shown.c_str());
+  return true;
 }
 
 void THodWnd::LineInserted(int row) {

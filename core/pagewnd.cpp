@@ -43,13 +43,14 @@ void TPageWnd::Close() {
 
 int TPageWnd::ItemRows() const { return Page ? static_cast<int>(Page->Points.size()) : 0; }
 
-void TPageWnd::CellChanged(int column, int row) {
+bool TPageWnd::CellChanged(int column, int row) {
   const char* cell = Grid->GetData(column, row);
-  if (!Page || !cell || column < 0 || column > 2) return;
+  if (!Page || !cell || column < 0 || column > 2) return true;
   std::string text = cell;  // the grid's buffer is shared
   std::string shown = Page->StoreCell(column, row, text.c_str());
   Grid->SetData(column, row, shown.c_str());
   Page->ShowRowChanged(row, false);
+  return true;
 }
 
 bool TPageWnd::CellValue(int column, int row, TTabulaValue& value) {

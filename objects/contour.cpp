@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "datatable.h"
 #include "modal.h"
@@ -126,6 +127,15 @@ TCHBase::TCHBase(TOvMDIClient* client, int index, TContourOwner* owner)
 
 TCHBase::~TCHBase() = default;
 
+TLeftPoints& TContourHost::LeftPoints() {
+  if (!leftPoints_) leftPoints_ = std::make_unique<TLeftPoints>();
+  if (TDataTable* base = Base(); base && base != followed_) {
+    leftPoints_->Follow(base);
+    followed_ = base;
+  }
+  return *leftPoints_;
+}
+
 TContourHost& TCHBase::Host() const {
   static TContourHost plain;
   return Owner && Owner->Host ? *Owner->Host : plain;
@@ -225,8 +235,8 @@ void TCHBase::DeleteRow(int row) {
       step->Done = step->RowWent = true;
     }
   steps_.clear();
+  // A row's deletion never changes the base.
   if (row >= 0 && row < static_cast<int>(Points.size())) Points.erase(Points.begin() + row);
-  DropLeftPoints();
 }
 
 void TCHBase::PointTyped(int row, const char* text, bool arcRule) {
@@ -298,10 +308,7 @@ std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, con
       // The base may ask before it replaces a point of the user's.
       const TTargetRef self(this);
       const int put = base->AddGivenPoint(name.c_str(), x, y);
-      if (self.Get() && put) {
-        waiting_.erase(name);
-        Host().LeftByUndo.erase(name);
-      }
+      if (self.Get() && put) waiting_.erase(name);
     }
     return std::string();
   }
@@ -357,76 +364,56 @@ bool TCHBase::StepDone(int column, int row) {
   return step.After != step.Before || waits != step.Waited || (waits && w->second != step.WaitingBefore);
 }
 
-bool TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool givenBack) {
-  if (row < 0 || static_cast<size_t>(row) >= Points.size()) return false;
+TCHBase::TPutResult TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool givenBack) {
+  TPutResult put;
+  if (row < 0 || static_cast<size_t>(row) >= Points.size()) return put;
   if (column == 0) {
-    if (value.Kind != TTabulaValue::TextKept) return false;
+    if (value.Kind != TTabulaValue::TextKept) return put;
     PointTyped(row, value.Text.c_str(), !givenBack);
-    if (givenBack) DropLeftPoints();
-    return true;
+    put.Own = put.Took = true;
+    return put;
   }
-  if (column != 4 && column != 5) return false;
-  if (value.Kind != TTabulaValue::TextKept && value.Kind != TTabulaValue::NumberKept) return false;
+  if (column != 4 && column != 5) return put;
+  if (value.Kind != TTabulaValue::TextKept && value.Kind != TTabulaValue::NumberKept) return put;
+  put.Own = put.Took = true;
   const auto* step = static_cast<const TPointStep*>(value.Step.get());
   // The base may ask, or refuse aloud: a box after which this contour may be
   // gone.
   const TTargetRef self(this);
+  // What an undo or redo does to the base is the contours' own: the records
+  // of the points it had to leave hold meanwhile.
+  std::optional<TLeftPoints::TUndoing> undoing;
+  if (givenBack) undoing.emplace(Host().LeftPoints());
   // The record of this change, which its own undo or redo runs.
   const auto at = steps_.find({column, row});
   const std::shared_ptr<TPointStep> next = at != steps_.end() ? at->second : nullptr;
   bool madeAgain = false;
   if (!step || !step->Done) {
-    PutPasted(column, row, value);
+    put.Refusal = PutPasted(column, row, value);
   } else {
     // The record says what its step did: a row's deletion and a change that
     // left the base alone have nothing of the base to take back.
-    if (!step->RowWent && step->Before != step->After && !TakeBack(*step, next.get())) return true;
+    if (!step->RowWent && step->Before != step->After && !TakeBack(*step, next.get())) return put;
     if (step->Left) madeAgain = TakeUpAgain(*step);
     if (value.Kind == TTabulaValue::TextKept) Wait(column, row, value.Text.c_str());
     ShowCoordinate(column, row);
   }
-  if (!self.Get()) return true;
+  if (!self.Get()) return put;
   // A point left to the others that this gave back as its typing put it
   // leaves before the record of this change learns what it did.
-  if (givenBack && !DropLeftPoints()) return true;
-  StepDone(column, row);
+  if (givenBack && !Host().LeftPoints().Complete(Base(), self)) return put;
+  // A paste that changed nothing of the point or of what waits for it (a
+  // value refused, or the one the point holds) is no step; what an undo or
+  // redo gives back always is.
+  const bool changed = StepDone(column, row);
+  if (!givenBack) put.Took = changed;
   // The point stays where the others put it, and is the one this change
   // made: its undo leaves it to them again.
   if (madeAgain && next) {
     next->Before = step->Was;
     next->After = step->Made;
   }
-  return true;
-}
-
-bool TCHBase::DropLeftPoints() {
-  const TTargetRef self(this);
-  auto& left = Host().LeftByUndo;
-  TDataTable* base = Base();
-  // A point put back may be where an earlier step left it: that step's
-  // undo follows.
-  for (bool again = true; again;) {
-    again = false;
-    for (auto at = left.begin(); at != left.end();) {
-      const std::string name = at->first;
-      const TContourHost::TLeftPoint l = at->second;
-      const TDataPoint* p = base ? Lookup(base, name) : nullptr;
-      if (!p) {
-        at = left.erase(at);
-        continue;
-      }
-      if (p->X != l.X || p->Y != l.Y) {
-        ++at;
-        continue;
-      }
-      left.erase(at);
-      if (!l.Back) base->DeletePoint(name.c_str());
-      else if (base->AddPoint(name.c_str(), l.BackX, l.BackY, l.BackKind); !self.Get()) return false;
-      again = true;
-      break;
-    }
-  }
-  return true;
+  return put;
 }
 
 bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
@@ -440,8 +427,8 @@ bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
     // where the step found it on the same terms.
     if (step.After.Held) {
       const TPointState& was = step.Before;
-      Host().LeftByUndo.emplace(step.Name, TContourHost::TLeftPoint{step.After.X, step.After.Y, was.Held, was.X,
-                                                                     was.Y, was.Kind});
+      Host().LeftPoints().Leave(step.Name, TLeftPoints::TLeft{step.After.X, step.After.Y, was.Held, was.X, was.Y,
+                                                              was.Kind});
       // What waited before the step shows again once the point leaves.
       if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
       if (inverse) {
@@ -475,38 +462,32 @@ bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
 bool TCHBase::TakeUpAgain(const TPointStep& step) {
   TDataTable* base = Base();
   if (!base || step.Name.empty()) return false;
-  auto& pending = Host().LeftByUndo;
-  const auto [from, to] = pending.equal_range(step.Name);
-  auto left =
-      std::find_if(from, to, [&](const auto& l) { return l.second.X == step.Made.X && l.second.Y == step.Made.Y; });
+  TLeftPoints& left = Host().LeftPoints();
   if (!StateOf(base, step.Name).Held) {
     // It has left since, with the steps of the others: it comes back as the
     // step made it.
-    pending.erase(step.Name);
+    left.Forget(step.Name);
     base->AddPoint(step.Name.c_str(), step.Made.X, step.Made.Y, step.Made.Kind);
     waiting_.erase(step.Name);
     return false;
   }
   // Still there as the others left it: it no longer waits to leave.
-  if (left == to) return false;
-  pending.erase(left);
-  return true;
+  return left.TakeUp(step.Name, step.Made.X, step.Made.Y);
 }
 
-void TCHBase::PutPasted(int column, int row, const TTabulaValue& value) {
+std::string TCHBase::PutPasted(int column, int row, const TTabulaValue& value) {
   TDataTable* base = Base();
   const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
   const std::string text =
       value.Kind == TTabulaValue::TextKept ? value.Text : std::string(TLinear(value.Number).AsString());
-  if (name.empty()) {
-    // A row without a number refuses a pasted coordinate aloud, as a typed
-    // one.
-    refusal_ = CoordinateTyped(column, row, column == 4 ? text.c_str() : "", column == 5 ? text.c_str() : "");
-    return;
-  }
+  // A row without a number refuses a pasted coordinate aloud, as a typed
+  // one.
+  if (name.empty())
+    return CoordinateTyped(column, row, column == 4 ? text.c_str() : "", column == 5 ? text.c_str() : "");
   // A message box of the base may destroy this contour.
   const TTargetRef self(this);
   const TDataPoint* p = Lookup(base, name);
+  std::string said;
   if (!p) {
     // A coordinate given to a point the base lacks goes with the one that
     // waits for it as typed ones do: it waits for the other one, or enters
@@ -514,21 +495,23 @@ void TCHBase::PutPasted(int column, int row, const TTabulaValue& value) {
     std::array<std::string, 2> texts;
     if (auto w = waiting_.find(name); w != waiting_.end()) texts = w->second;
     texts[column == 4 ? 0 : 1] = text;
-    CoordinateTyped(column, row, texts[0].c_str(), texts[1].c_str());
+    said = CoordinateTyped(column, row, texts[0].c_str(), texts[1].c_str());
   } else if (value.Kind == TTabulaValue::TextKept) {
     // A text goes to the point as if typed: the base's own point takes it
     // beside the coordinate it holds.
-    CoordinateTyped(column, row, column == 4 ? text.c_str() : "", column == 5 ? text.c_str() : "");
+    said = CoordinateTyped(column, row, column == 4 ? text.c_str() : "", column == 5 ? text.c_str() : "");
   } else if ((column == 4 ? p->X : p->Y) != value.Number) {
     if (p->Kind != pkUser) {
-      Host().SetWindowStatusText(Window ? Window->OwnerWindow() : nullptr,
-                                 ("Вы не можете изменить координаты точки " + name).c_str());
+      // Refused as a typed coordinate is: the window says it after the
+      // table, in place of the area.
+      said = "Вы не можете изменить координаты точки " + name;
     } else {
       const double x = column == 4 ? value.Number : p->X, y = column == 5 ? value.Number : p->Y;
       base->AddPoint(name.c_str(), x, y, pkUser);
     }
   }
   if (self.Get()) ShowCoordinate(column, row);
+  return said;
 }
 
 bool TCHBase::Say(const char* text) {

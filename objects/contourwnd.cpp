@@ -51,14 +51,15 @@ void TCHBaseWnd::Close() {
 
 int TCHBaseWnd::ItemRows() const { return Contour ? static_cast<int>(Contour->Points.size()) : 0; }
 
-void TCHBaseWnd::CellChanged(int column, int row) {
-  if (!Contour) return;
+bool TCHBaseWnd::CellChanged(int column, int row) {
+  if (!Contour) return true;
   // The grid's buffer is shared by its calls: the texts are copied.
   auto cell = [this, row](int col) {
     const char* t = Grid->GetData(col, row);
     return std::string(t ? t : "");
   };
   std::string said;
+  bool took = true;
   if (column == 0) {
     Contour->PointTyped(row, cell(0).c_str());
   } else if (column == 4 || column == 5) {
@@ -66,14 +67,15 @@ void TCHBaseWnd::CellChanged(int column, int row) {
     said = Contour->CoordinateTyped(column, row, x.c_str(), y.c_str());
     // A coordinate refused, or a replacement the user declined, leaves the
     // row and the base as they were: no step to undo.
-    if (Contour && !Contour->StepDone(column, row)) Grid->ForgetChange(column, row);
+    took = !Contour || Contour->StepDone(column, row);
   } else {
-    return;
+    return true;
   }
   // A message box of the edit may have closed the window with its item.
   if (Contour) Contour->ComputeAsTyped();
   // A refused coordinate is what the user must read, not the table's state.
   if (Contour && !said.empty()) Contour->Host().SetWindowStatusText(OwnerWindow(), said.c_str());
+  return took;
 }
 
 bool TCHBaseWnd::CellValue(int column, int row, TTabulaValue& value) {
@@ -96,14 +98,15 @@ bool TCHBaseWnd::CopiedValue(int column, int row, TTabulaValue& value) {
 }
 
 bool TCHBaseWnd::PutValue(int column, int row, const TTabulaValue& value) {
-  if (!Contour || !Contour->PutCellValue(column, row, value, Grid->GivingBack())) return false;
+  if (!Contour) return false;
+  const TCHBase::TPutResult put = Contour->PutCellValue(column, row, value, Grid->GivingBack());
+  if (!put.Own) return false;
   // A message box of the base may have closed the window with its item.
   if (!Contour) return true;
-  const std::string said = Contour->TakeRefusal();
   Contour->ComputeAsTyped();
   // A refused coordinate is what the user must read, not the table's state.
-  if (Contour && !said.empty()) Contour->Host().SetWindowStatusText(OwnerWindow(), said.c_str());
-  return true;
+  if (Contour && !put.Refusal.empty()) Contour->Host().SetWindowStatusText(OwnerWindow(), put.Refusal.c_str());
+  return put.Took;
 }
 
 // A coordinate the cell cannot read is refused aloud; the value stays.

@@ -301,11 +301,12 @@ void TDocumentWnd::Close() {
 
 int TDocumentWnd::ItemRows() const { return Document ? Document->RowCount() : 0; }
 
-void TDocumentWnd::CellChanged(int column, int row) {
-  if (!Document) return;
+bool TDocumentWnd::CellChanged(int column, int row) {
+  if (!Document) return true;
   const char* t = Grid->GetData(column, row);
   std::string text = t ? t : "";
   Document->CellTyped(column, row, text.c_str());
+  return true;
 }
 
 bool TDocumentWnd::CellValue(int column, int row, TTabulaValue& value) {

@@ -175,6 +175,11 @@ class TDataTable {
   // through them.
   std::function<void()> Changed;
   std::function<void(const std::string&)> UserDeleted;
+  // Told at once of every point the base changes (added, moved, given
+  // another kind, removed), by its number, inside a change of many too; ""
+  // when the whole table was cleared, read or put back. A follower only
+  // takes note: it changes nothing of the base from here.
+  std::function<void(const std::string& name)> PointChanged;
 
   double MaxX = NoValue, MaxY = NoValue;
   double MinX = HugeValue, MinY = HugeValue;
@@ -220,6 +225,7 @@ class TDataTable {
   void TellDeleted(int i);
   void TellCleared();
   void TellChanged();
+  void TellPoint(const char* name);
   // The window brought up to date with the changes so far.
   void FlushChanges();
 

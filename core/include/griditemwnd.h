@@ -70,8 +70,10 @@ class TGridItemWindow : public TFramedItemWindow, public TTabulaValues {
   void SetupWindow() override;
   void EvSize(uint sizeType, const TSize& size) override;
   void EvSetFont(TParam1 font, bool redraw) override;
-  // The three row and cell messages of the grid, decoded.
-  virtual void CellChanged(int column, int row) = 0;
+  // The three row and cell messages of the grid, decoded. A cell's change
+  // is false when the window took nothing of it and left the item as it
+  // was: the grid makes no undo step of it (GRID_CHANGEREFUSED).
+  virtual bool CellChanged(int column, int row) = 0;
   virtual void LineInserted(int row) = 0;
   virtual void LineDeleted(int row) = 0;
   // The number of rows the item holds.

@@ -35,7 +35,7 @@ class THodWnd : public TGridItemWindow {
   static std::function<void(THod& hod)> Print;
 
  protected:
-  void CellChanged(int column, int row) override;
+  bool CellChanged(int column, int row) override;
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
   int ItemRows() const override;

@@ -34,7 +34,7 @@ class TPageWnd : public TGridItemWindow {
   static std::function<void(TPage& page)> Print;
 
  protected:
-  void CellChanged(int column, int row) override;
+  bool CellChanged(int column, int row) override;
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
   int ItemRows() const override;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "angle.h"
+#include "leftpoints.h"
 #include "tabinfo.h"
 #include "windowsshell.h"
 
@@ -53,19 +54,13 @@ class TContourHost {
   // The plan repaints everything (a contour changed).
   virtual void RepaintPlan() {}
 
-  // Points a contour's typing put into the base or moved whose undo had to
-  // leave them, another window having changed them since: where that typing
-  // left the point (X, Y), and what its undo gives back once an undo of the
-  // others brings the point there again: a point the typing made leaves
-  // the base, a moved one goes back where it was (Back) with its kind. A
-  // point moved by several such steps waits once for each.
-  struct TLeftPoint {
-    double X = 0, Y = 0;
-    bool Back = false;
-    double BackX = 0, BackY = 0;
-    int BackKind = 0;
-  };
-  std::multimap<std::string, TLeftPoint> LeftByUndo;
+  // What the contours' undo had to leave in the base, one for every contour
+  // of the host: it follows the host's base.
+  TLeftPoints& LeftPoints();
+
+ private:
+  std::unique_ptr<TLeftPoints> leftPoints_;
+  TDataTable* followed_ = nullptr;
 };
 
 // The land object that owns buildings and parcels: their two lists in index
@@ -200,11 +195,13 @@ class TCHBase : public TWindowsShell {
   // alone again. A value of no step (pasted) goes into the base as a typed
   // one does. A number given back by undo or redo (`givenBack`) is what the
   // row held: the arc rule, which judges what is typed or pasted, passes it.
-  // False when it is not one of the contour's.
-  bool PutCellValue(int column, int row, const TTabulaValue& value, bool givenBack = false);
-  // What the last PutCellValue refused aloud ("" when nothing), once: the
-  // window shows it after the table it recomputes.
-  std::string TakeRefusal() { return std::exchange(refusal_, std::string()); }
+  struct TPutResult {
+    bool Own = false;      // the cell is one of the contour's; else nothing was done
+    bool Took = false;     // an undo or redo gave it back, or a paste changed the row's point or what waits for it
+    std::string Refusal;   // a paste refused aloud: the window says it after the table
+    explicit operator bool() const { return Own; }
+  };
+  TPutResult PutCellValue(int column, int row, const TTabulaValue& value, bool givenBack = false);
   // Whether a coordinate cell (column 4 or 5) can read `text`: a number of
   // metres, or nothing; when not, `takes` says what the cell takes.
   static bool TakesText(int column, const char* text, std::string& takes);
@@ -248,7 +245,6 @@ class TCHBase : public TWindowsShell {
   // number: what their cells show until the point is whole and enters the
   // base.
   std::map<std::string, std::array<std::string, 2>> waiting_;
-  std::string refusal_;
   // Columns 4 and 5 of every row as the base holds the row's point; a row
   // whose point the base lacks shows what waits for it, or nothing.
   void ShowCoordinates();
@@ -260,26 +256,22 @@ class TCHBase : public TWindowsShell {
   // Cell (column, row) shows the base's coordinate of the row's point, or
   // what waits for it, or nothing.
   void ShowCoordinate(int column, int row);
-  // A pasted coordinate (a value of no step of this contour).
-  void PutPasted(int column, int row, const TTabulaValue& value);
+  // A pasted coordinate (a value of no step of this contour); what was
+  // refused aloud, or "".
+  std::string PutPasted(int column, int row, const TTabulaValue& value);
   // The records of the steps under way, by cell: the value taken for the
   // cell carries it until the change that follows is over.
   struct TPointStep;
   std::map<std::pair<int, int>, std::shared_ptr<TPointStep>> steps_;
   // The base put back as it was before `step`, when it still holds what the
-  // step left there. A point the step made that the others changed since
-  // stays for them (LeftByUndo), and `inverse`, the record of the undo,
-  // learns it. False when the contour went while the base asked.
+  // step left there. A point the step made or moved that the others changed
+  // since stays for them (LeftPoints), and `inverse`, the record of the
+  // undo, learns it. False when the contour went while the base asked.
   bool TakeBack(const TPointStep& step, TPointStep* inverse);
   // The redo of a change whose undo left the point the step made to the
   // others: a point gone since comes back as the step made it; one still
   // waiting to leave stays where it is, no longer waiting (true then).
   bool TakeUpAgain(const TPointStep& step);
-  // The points the undo of their typing left (LeftByUndo) that are back
-  // where the typing left them leave the base, or go back where they were
-  // (a point of the user's put back asks, as an undo's does). False when
-  // the contour went while the base asked.
-  bool DropLeftPoints();
 };
 
 // "%.2f" of a value into a field of `size` bytes, never past it.

@@ -30,7 +30,7 @@ class TCHBaseWnd : public TGridItemWindow {
   TCHBase* Contour;
 
  protected:
-  void CellChanged(int column, int row) override;
+  bool CellChanged(int column, int row) override;
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
   int ItemRows() const override;

@@ -74,7 +74,7 @@ class TDocumentWnd : public TGridItemWindow {
   static std::function<void(TObjectDocument&, const char* jobName)> Print;
 
  protected:
-  void CellChanged(int column, int row) override;
+  bool CellChanged(int column, int row) override;
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
   int ItemRows() const override;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-void GridLog::CellChanged(int col, int row) { events.push_back("cell " + std::to_string(col) + "," + std::to_string(row)); }
+bool GridLog::CellChanged(int col, int row) {
+  events.push_back("cell " + std::to_string(col) + "," + std::to_string(row));
+  return true;
+}
 void GridLog::LineInserted(int row) { events.push_back("ins " + std::to_string(row)); }
 void GridLog::LineDeleted(int row) { events.push_back("del " + std::to_string(row)); }
 bool GridLog::ReadOnlyCell(int col, int row, unsigned typed) {

@@ -11,7 +11,7 @@
 
 struct GridLog : TVellListener {
   std::vector<std::string> events;
-  void CellChanged(int col, int row) override;
+  bool CellChanged(int col, int row) override;
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
   // "ro 3,5", "ro 3,5 x" for a typed x; answered as `answerReadOnly` says.

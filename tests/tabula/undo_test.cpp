@@ -17,9 +17,10 @@ struct ValueHost : GridLog {
     text = values[size_t(row)];
     return whole;
   }
-  void CellChanged(int col, int row) override {
+  bool CellChanged(int col, int row) override {
     GridLog::CellChanged(col, row);
     values[size_t(row)] = t->Cell(col, row);
+    return true;
   }
   void LineInserted(int row) override {
     GridLog::LineInserted(row);

@@ -108,6 +108,21 @@ class ContourWindows : public SampleKeys {
     Work().BaseWindow->RouteCommand(112);
     Pump();
   }
+  // The work opened again as the file holds it, nothing saved.
+  void Reopen() {
+    user.Answer(ModalKind::MessageBox, IDNO);
+    client->RouteCommand(24339);
+    ASSERT_FALSE(client->IsWorkOpen());
+    Open();
+  }
+  // A coordinate of (col, row) of the item's grid retyped, the base's
+  // question answered Да.
+  void RetypeAsked(TWindowsShell& item, int col, int row, const char* text) {
+    GridAt(item, col, row);
+    Retype(text);
+    user.Answer(ModalKind::MessageBox, IDYES);
+    Key(Qt::Key_Return);
+  }
   void AddToTheBase(const char* name, const char* x, const char* y, int questions) {
     user.Answer(ModalKind::Dialog, [=](ModalRequest& r) {
       auto* d = static_cast<TDialog*>(r.object);
@@ -1278,4 +1293,147 @@ TEST_F(ContourWindows, AWorkClosePostedWhileTheNumberingAsksComesAfterIt) {
   EXPECT_FALSE(client->IsWorkOpen());
 }
 
+// ---- What an undo had to leave, and what the user put into the base since
+
+// The parcel makes N1; "Добавить точку..." moves it, so the parcel's undo of
+// the typing that made it leaves it where the base command put it. Set back
+// where that typing had left it, by the base window or by an import, N1 is
+// the user's: no later undo, in the parcel or in the building, takes it out,
+// and nothing is asked.
+TEST_F(ContourWindows, AnUndoLeavesAPointTheUserSetAgainSince) {
+  const struct {
+    const char* what;
+    std::function<void()> setAgain;
+    std::function<void()> laterUndo;
+  } cases[] = {
+      {"added again, the parcel's X undone", [&] { AddToTheBase("N1", "6060", "2170", 1); },
+       [&] {
+         GridAt(Parcel(), 4, 4);
+         Undo();
+       }},
+      {"imported again, the building's Y of Дом-3 undone", [&] { ImportNxy("N1 6060.00 2170.00\r\n", 1); },
+       [&] {
+         GridAt(Building(), 5, 2);
+         user.Answer(ModalKind::MessageBox, IDYES);  // Дом-3's Y put back
+         Undo();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reopen();
+    RetypeAsked(Building(), 5, 2, "2175");  // a step of the building's, before all
+    TTabula& grid = InsertN1();
+    TypeAt(grid, 4, 4, "6060");
+    TypeAt(grid, 5, 4, "2170");
+    ASSERT_NE(Point("N1"), nullptr);
+    AddToTheBase("N1", "6070", "2170", 1);
+    GridAt(Parcel(), 5, 4);
+    Undo();
+    ASSERT_NE(Point("N1"), nullptr);
+    ASSERT_EQ(Point("N1")->X, 6070.0);
+    c.setAgain();
+    ASSERT_EQ(Point("N1")->X, 6060.0);
+    const size_t asked = Asked();
+    c.laterUndo();
+    EXPECT_EQ(Asked(), asked + (&c == &cases[1] ? 1 : 0));
+    ASSERT_NE(Point("N1"), nullptr);
+    EXPECT_EQ(Point("N1")->X, 6060.0);
+    EXPECT_EQ(Point("N1")->Y, 2170.0);
+    ExpectCoordinatesOfTheBase(Parcel());
+    ExpectCoordinatesOfTheBase(Building());
+    SaveAndReopen();
+    ASSERT_NE(Point("N1"), nullptr);
+    EXPECT_EQ(Point("N1")->Y, 2170.0);
+  }
+}
+
+// The parcel types a point, the building moves it, the parcel's undo leaves
+// it to the building; "Добавить точку..." then gives it where the parcel had
+// typed it. A row's deletion in the building, of a row that has nothing to
+// do with the point, changes nothing of the base and asks nothing: a new
+// point stays, and so does an existing one where the user gave it.
+TEST_F(ContourWindows, ARowDeletionLeavesThePointTheUserGave) {
+  for (const char* name : {"N1", "К7-3"}) {
+    SCOPED_TRACE(name);
+    Reopen();
+    const bool made = std::string(name) == "N1";
+    const int row = made ? 4 : 2;
+    if (made) {
+      TTabula& grid = InsertN1();
+      TypeAt(grid, 4, 4, "6060");
+      TypeAt(grid, 5, 4, "2172");
+    } else {
+      RetypeAsked(Parcel(), 4, row, "6060");
+      RetypeAsked(Parcel(), 5, row, "2172");
+    }
+    ASSERT_EQ(Point(name)->Y, 2172.0);
+    TTabula& building = GridAt(Building(), 0, 2);
+    Key(Qt::Key_Insert);
+    TypeAt(building, 0, 2, name);
+    RetypeAsked(Building(), 5, 2, "2180");
+    ASSERT_EQ(Point(name)->Y, 2180.0);
+    GridAt(Parcel(), 5, row);
+    Undo();
+    ASSERT_EQ(Point(name)->Y, 2180.0);
+    AddToTheBase(name, "6060", "2172", 1);
+    ASSERT_EQ(Point(name)->Y, 2172.0);
+    const size_t asked = Asked();
+    GridAt(Building(), 0, 4);
+    ASSERT_EQ(Building().Points[4], "Дом-4");
+    Key(Qt::Key_Delete, Qt::AltModifier);
+    ASSERT_EQ(Building().Points.size(), 4u);
+    EXPECT_EQ(Asked(), asked);
+    ASSERT_NE(Point(name), nullptr);
+    EXPECT_EQ(Point(name)->X, 6060.0);
+    EXPECT_EQ(Point(name)->Y, 2172.0);
+    EXPECT_EQ(Point(name)->Kind, pkUser);
+    ExpectCoordinatesOfTheBase(Parcel());
+    ExpectCoordinatesOfTheBase(Building());
+    EXPECT_EQ(Status(), AreaText(Building().Area));
+  }
+}
+
+// A carried coordinate pasted onto a computed point is refused: the status
+// bar says why (the table's area does not take its place), nothing changes,
+// and the paste is no step: the first undo takes back the step before it.
+TEST_F(ContourWindows, APasteOntoAComputedPointIsRefusedAloudAndNoStep) {
+  const TDataPoint corner = *Point("Угол1");
+  ASSERT_NE(corner.Kind, pkUser);
+  const double y = Point("Дом-3")->Y;
+  RetypeAsked(Building(), 5, 2, "2175");
+  TTabula& grid = GridAt(Building(), 4, 3);
+  ASSERT_NE(Point("Дом-4")->X, corner.X);
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  grid.SetCurPos(4, 0);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(Status(), "Вы не можете изменить координаты точки Угол1");
+  EXPECT_EQ(Point("Угол1")->X, corner.X);
+  EXPECT_EQ(Point("Угол1")->Kind, corner.Kind);
+  ExpectCoordinatesOfTheBase(Building());
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Undo();
+  EXPECT_EQ(Point("Дом-3")->Y, y);
+  EXPECT_EQ(Point("Угол1")->X, corner.X);
+}
+
+// A text the cell cannot read, refused when a save took it, is said again by
+// the save; a base command two windows later, which took nothing of it, does
+// not bring it back.
+TEST_F(ContourWindows, ARefusalIsSaidAgainOnlyByTheCommandThatTookTheText) {
+  const std::string refusal = "Столбец \"X\" принимает координату числом метров: \"6027.57abc\" не принято";
+  TTabula& grid = GridAt(Building(), 4, 3);
+  Retype("6027.57abc");
+  client->RouteCommand(24333);
+  Pump();
+  EXPECT_EQ(Status(), refusal);
+  EXPECT_FALSE(Editing());
+  EXPECT_STREQ(grid.GetData(4, 3), TLinear(Point("Дом-4")->X).AsString());
+  GridAt(Parcel(), 0, 0);
+  AddToTheBase("N9", "6000", "2000", 0);
+  Pump();
+  ASSERT_NE(Point("N9"), nullptr);
+  EXPECT_NE(Status(), refusal);
+}
+
 }  // namespace
+

@@ -32,6 +32,12 @@ enum : unsigned {
   WM_GRIDSAYAGAIN = 0x400 + 201,         // the grid's own: its last line said again
 };
 
+// The owner's answer to WM_GRIDCELLCHANGED when it took nothing of the
+// change (refused it, or the user declined what it asked) and left its data
+// as they were: the change makes no undo step, and redo keeps what it held.
+// Any other answer takes the change.
+constexpr TResult GRID_CHANGEREFUSED = -1;
+
 // The description of a table that a host fills and hands to ReInitTable.
 // The host fills ColNum, RowNum, Flags and, per column in column order, a
 // title, a flag word and a width in characters (a width above 254 is taken

@@ -101,10 +101,6 @@ class TTabula : public TWindow {
   // what the cell holds, or what its running edit began with, becomes one
   // undo step, and the grid counts as modified. The host then writes it.
   void RecordChange(int col, int row);
-  // The host, taking the change of cell (col, row) that a commit or paste
-  // reports (WM_GRIDCELLCHANGED), refused it and left everything as it was:
-  // the change makes no undo step, and redo keeps what it held.
-  void ForgetChange(int col, int row);
   void DeleteLine(int row);
   void AddLineToEnd();
   void InsertLine(int row);

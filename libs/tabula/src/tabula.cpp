@@ -53,7 +53,6 @@ void TTabula::CommitEdit() { Grid->HostCommit(); }
 void TTabula::EndEdit() { Grid->Table().EndEdit(); }
 void TTabula::Retype(int col, int row, const char* text) { Grid->Table().Retype(col, row, text ? text : ""); }
 void TTabula::RecordChange(int col, int row) { Grid->Table().RecordChange(col, row); }
-void TTabula::ForgetChange(int col, int row) { Grid->Table().ForgetChange(col, row); }
 void TTabula::DeleteLine(int row) { Grid->Table().DeleteLine(row); }
 void TTabula::AddLineToEnd() { Grid->Table().AddLineToEnd(); }
 void TTabula::InsertLine(int row) { Grid->Table().InsertLine(row); }

@@ -185,30 +185,19 @@ void TVellTable::SaveCount(int toUndo, int count) {
 }
 
 bool TVellTable::ReportChange(TTabulaValue back, int col, int row) {
-  // What redo holds stays should the step be forgotten.
+  // What redo holds stays should the host take nothing of the change.
   auto redo = std::move(RedoStack);
   RedoStack.clear();
   SaveChangeCell(1, std::move(back), col, row);
-  const TVellUndoObject* const outer = std::exchange(Reporting, UndoStack.front().get());
-  const std::pair<int, int> outerCell = std::exchange(ReportingCell, {col, row});
-  const bool outerRefused = std::exchange(ReportRefused, false);
-  NotifyCellChanged(col, row);
-  const bool refused = ReportRefused;
+  const TVellUndoObject* const step = UndoStack.front().get();
+  if (NotifyCellChanged(col, row)) return true;
   // Only the step's own record goes: the host may have recorded others
-  // meanwhile.
-  if (refused && !UndoStack.empty() && UndoStack.front().get() == Reporting) {
+  // meanwhile, or cleared the records (the step is only compared).
+  if (!UndoStack.empty() && UndoStack.front().get() == step) {
     UndoStack.pop_front();
     if (RedoStack.empty()) RedoStack = std::move(redo);
   }
-  Reporting = outer;
-  ReportingCell = outerCell;
-  ReportRefused = outerRefused;
-  LastRefused = refused;
-  return !refused;
-}
-
-void TVellTable::ForgetChange(int col, int row) {
-  if (Reporting && ReportingCell == std::pair{col, row}) ReportRefused = true;
+  return false;
 }
 
 void TVellTable::SaveChangeCellKeepRedo(TTabulaValue back, int col, int row) {
@@ -234,15 +223,17 @@ static void RunStack(TVellTable& t, int undo) {
   // there (a step of its own) before a record moves rows or cells under it.
   // A text the cell cannot read is what the user takes back first: the
   // edit is cancelled, and that is the whole step.
-  const bool typed = t.IsModifyCurrentCell();
-  if (t.IsEditing() && !t.CommitEdit()) {
-    t.CancelEdit();
-    return;
+  if (t.IsEditing()) {
+    const TVellTable::TCommit typed = t.CommitEdit();
+    if (typed == TVellTable::TCommit::Unreadable) {
+      t.CancelEdit();
+      return;
+    }
+    t.EndEdit();
+    // A typed text the host refused took nothing with it, and that was the
+    // step: the one before it stays.
+    if (typed == TVellTable::TCommit::Refused) return;
   }
-  if (t.IsEditing()) t.EndEdit();
-  // A typed text the host refused took nothing with it, and that was the
-  // step: the one before it stays.
-  if (typed && t.LastChangeRefused()) return;
   t.ClearSelection();
   auto& stack = t.Stack(undo);
   if (stack.empty()) {

@@ -305,9 +305,7 @@ void TVellTable::BringCursorIntoView() {
 
 // ---------------------------------------------------------------- reports
 
-void TVellTable::NotifyCellChanged(int col, int row) {
-  if (Listener) Listener->CellChanged(col, row);
-}
+bool TVellTable::NotifyCellChanged(int col, int row) { return !Listener || Listener->CellChanged(col, row); }
 void TVellTable::NotifyLineInserted(int row) {
   if (Listener) Listener->LineInserted(row);
 }
@@ -490,29 +488,30 @@ bool TVellTable::Takes(int col, int row, std::string_view text) {
   return false;
 }
 
-bool TVellTable::CommitEdit() {
+TVellTable::TCommit TVellTable::CommitEdit() {
   // Texts compare exactly: "abc" and "ABC" are different point numbers.
-  if (!Editing || StartText == Cell(HPos, VPos)) return true;
+  if (!Editing || StartText == Cell(HPos, VPos)) return TCommit::None;
   // A text the cell cannot read never reaches the host: the value it holds
   // stays.
-  if (!Takes(HPos, VPos, Cell(HPos, VPos))) return false;
+  if (!Takes(HPos, VPos, Cell(HPos, VPos))) return TCommit::Unreadable;
   // The step keeps what the cell held when the edit began. The edit goes on
   // from the committed text; the owner may rewrite the cell while it takes
   // the change (SetData above).
   TTabulaValue back = EditStartBack();
   StartText = StartShown = Cell(HPos, VPos);
   StartBackTaken = false;
-  if (ReportChange(std::move(back), HPos, VPos)) Modified = 1;
+  const bool taken = ReportChange(std::move(back), HPos, VPos);
+  if (taken) Modified = 1;
   // What the host holds now is where a further change of this edit starts.
   if (Editing) EditStartBack();
-  return true;
+  return taken ? TCommit::Taken : TCommit::Refused;
 }
 
 void TVellTable::EndEdit() {
   if (!Editing) return;
   // A text the host cannot read was refused aloud: the cell gets back what
   // it showed, and what was said stays.
-  if (!CommitEdit()) {
+  if (CommitEdit() == TCommit::Unreadable) {
     Cancel(false);
     return;
   }
@@ -527,7 +526,7 @@ void TVellTable::EndEdit() {
 
 bool TVellTable::LeaveEdit() {
   if (!Editing) return true;
-  if (!CommitEdit()) return false;
+  if (CommitEdit() == TCommit::Unreadable) return false;
   EndEdit();
   return true;
 }

@@ -18,7 +18,8 @@
 class TVellListener {
  public:
   virtual ~TVellListener() = default;
-  virtual void CellChanged(int col, int row) = 0;
+  // False when the host took nothing of the change (GRID_CHANGEREFUSED).
+  virtual bool CellChanged(int col, int row) = 0;
   virtual void LineInserted(int row) = 0;
   virtual void LineDeleted(int row) = 0;
   // `typed` is the character typed on the cell (0 for F2 or a double click).
@@ -219,7 +220,10 @@ class TVellTable {
   // commits it (undo record, owner's report, modified flag), and the edit
   // goes on from it: Esc then comes back to the committed text. False, with
   // nothing committed, when the host cannot read the text (said aloud).
-  bool CommitEdit();
+  // What became of the text: nothing to commit, taken by the host, refused
+  // by it (no step), or unreadable.
+  enum class TCommit { None, Taken, Refused, Unreadable };
+  TCommit CommitEdit();
   // A command of the host is about to write cell (col, row) for the user
   // (the boundary code after a number): what the cell holds, or what its
   // running edit began with, becomes one undo step, and the grid counts as
@@ -317,17 +321,13 @@ class TVellTable {
   // could not take its value back: the cell is then as it was.
   bool PutBack(int col, int row, const TTabulaValue& back);
 
-  // Reports, which the undo records send too.
-  void NotifyCellChanged(int col, int row);
+  // Reports, which the undo records send too. False when the host took
+  // nothing of the change.
+  bool NotifyCellChanged(int col, int row);
   // Records the user's change of cell (col, row), which held `back`, as one
   // undo step and reports it to the host. False when the host took nothing
-  // of it (ForgetChange): the step is gone, and redo holds what it held.
+  // of it: the step is gone, and redo holds what it held.
   bool ReportChange(TTabulaValue back, int col, int row);
-  // The host refused the change of cell (col, row) being reported: it left
-  // everything as it was, and its step would give back nothing.
-  void ForgetChange(int col, int row);
-  // Whether the host refused the last change reported.
-  bool LastChangeRefused() const { return LastRefused; }
   void NotifyLineInserted(int row);
   void NotifyLineDeleted(int row);
 
@@ -368,13 +368,6 @@ class TVellTable {
   std::unique_ptr<T32Memory> Mem;
   std::deque<std::unique_ptr<TVellUndoObject>> UndoStack;  // newest first
   std::deque<std::unique_ptr<TVellUndoObject>> RedoStack;
-  // The step of the change being reported (ReportChange), its cell, and
-  // whether its host refused it. The step is only compared: the host may
-  // have cleared the records meanwhile.
-  const TVellUndoObject* Reporting = nullptr;
-  std::pair<int, int> ReportingCell;
-  bool ReportRefused = false;
-  bool LastRefused = false;
   bool Editing = false;
   std::string StartText;   // the edit's text when it began
   bool StartWhole = false;  // the edit began with the value whole (F2)

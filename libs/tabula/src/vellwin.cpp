@@ -37,6 +37,11 @@ void TTrueValidEdit::EvLButtonDown(uint modKeys, const TPoint& point) {
 
 // ---------------------------------------------------------------- the body
 
+// The grid's WM_GRIDSAYAGAIN: its last line said again (after a refill), said
+// again after a commit the host refused, or the end of the turn of the
+// command that took the text.
+enum : unsigned { SayAgainPlain = 0, SayAgainAfterCommit = 1, SayAgainTurnOver = 2 };
+
 TVellWindow::TVellWindow(TTabula* header, const TTBTableInfo* info)
     : TWindow(header), HeaderWnd(header) {
   Attr.Style = WS_CHILD | WS_VISIBLE | WS_VSCROLL;
@@ -89,8 +94,16 @@ TVellWindow::TVellWindow(TTabula* header, const TTBTableInfo* info)
     SelectionChanged();
     return TResult(0);
   });
-  Message(WM_GRIDSAYAGAIN, [this](TParam1, TParam2) {
+  Message(WM_GRIDSAYAGAIN, [this](TParam1 turn, TParam2) {
+    if (turn == SayAgainTurnOver) {
+      SayAfterRefill = false;
+      return TResult(0);
+    }
     if (!Said.empty()) Say(std::string(Said));
+    // What the command that took the text posted meanwhile (the refill a
+    // change of the base brings) comes before this: a refill after it is
+    // another command's, which does not say the refusal again.
+    if (turn == SayAgainAfterCommit && IsWindow()) PostMessage(WM_GRIDSAYAGAIN, SayAgainTurnOver);
     return TResult(0);
   });
 }
@@ -437,19 +450,19 @@ void TVellWindow::Say(const std::string& text) {
 }
 
 void TVellWindow::HostCommit() {
-  if (Model->CommitEdit()) return;
+  if (Model->CommitEdit() != TVellTable::TCommit::Unreadable) return;
   // The refusal was said; the cell goes back to what the host holds, and
   // the refusal is said again after what the host's refill says.
   Model->CancelKeepingSaid();
   SayAfterRefill = true;
-  if (IsWindow()) PostMessage(WM_GRIDSAYAGAIN);
+  if (IsWindow()) PostMessage(WM_GRIDSAYAGAIN, SayAgainAfterCommit);
 }
 
 void TVellWindow::Refilled() {
   // A command that takes the open edits before it changes the base has its
   // refill come after the refusal was said: the refusal is said after it.
   if (!std::exchange(SayAfterRefill, false) || Said.empty()) return;
-  if (IsWindow()) PostMessage(WM_GRIDSAYAGAIN);
+  if (IsWindow()) PostMessage(WM_GRIDSAYAGAIN, SayAgainPlain);
 }
 
 void TVellWindow::TakeBackSaid() {
@@ -507,9 +520,9 @@ TResult TVellWindow::Send(const TGridMessage& m) {
   return owner ? owner->SendMessage(m.Msg, m.WParam, m.LParam) : TResult(0);
 }
 
-void TVellWindow::CellChanged(int col, int row) {
+bool TVellWindow::CellChanged(int col, int row) {
   InvalidateCell(col, row);
-  Send(GridPackNotify(WM_GRIDCELLCHANGED, col, row));
+  return Send(GridPackNotify(WM_GRIDCELLCHANGED, col, row)) != GRID_CHANGEREFUSED;
 }
 void TVellWindow::LineInserted(int row) { Send(GridPackNotify(WM_GRIDLINEINSERTED, -1, row)); }
 void TVellWindow::LineDeleted(int row) { Send(GridPackNotify(WM_GRIDLINEDELETED, -1, row)); }

@@ -107,7 +107,7 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   void EnChangeEdit();
 
   // ---- the table's reports: the owner messages
-  void CellChanged(int col, int row) override;
+  bool CellChanged(int col, int row) override;
   void LineInserted(int row) override;
   void LineDeleted(int row) override;
   bool ReadOnlyCell(int col, int row, unsigned typed) override;
@@ -163,7 +163,8 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   int WheelRest = 0;  // part of a notch not yet scrolled (fine-grained wheels)
   std::string Said;   // the grid's last line in the status bar
   // A refusal of the host's commit, said again after the refill that
-  // follows it, unless an edit began before that refill.
+  // follows it within the command that took the text, unless an edit began
+  // before that refill.
   bool SayAfterRefill = false;
   int ShownTop = 0;                // the first row the pixels show
   int CurCol = 0, CurRow = 0;      // where the cursor frame was drawn

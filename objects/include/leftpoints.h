@@ -1,0 +1,82 @@
+// The points a contour's undo had to leave in the base of points.
+//
+// The undo of a typed coordinate puts the row's point back as the typing
+// found it, or takes out the point the typing made. When another contour has
+// changed the point since, the undo leaves it where that contour put it and
+// a record waits here: once the contours' own undo or redo brings the point
+// back exactly where the typing had left it, the typing's undo is done after
+// all (the point leaves the base, or goes back where the typing found it).
+//
+// A record holds only while the point is as the contours' undo and redo
+// left it. The base tells its follower of every change of a point; a change
+// made outside a contour's undo or redo (the base window's commands, an
+// import, a paste, a typing, F9, a deletion) forgets every record of that
+// point, so nothing the user put into the base since is ever taken out or
+// moved back by a record.
+#pragma once
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+class TDataTable;
+class TTargetRef;
+
+class TLeftPoints {
+ public:
+  // Where the typing left the point, and what its undo gives back: the point
+  // leaves the base, or (Back) goes back to BackX, BackY with its kind.
+  struct TLeft {
+    double X = 0, Y = 0;
+    bool Back = false;
+    double BackX = 0, BackY = 0;
+    int BackKind = 0;
+  };
+
+  TLeftPoints();
+  ~TLeftPoints();
+  TLeftPoints(const TLeftPoints&) = delete;
+  TLeftPoints& operator=(const TLeftPoints&) = delete;
+
+  // Hears the changes of the points of `base` from now on (a base that
+  // outlives this follower is never touched by it afterwards).
+  void Follow(TDataTable* base);
+
+  // An undo had to leave `name`. A point left by several steps waits once
+  // for each.
+  void Leave(const std::string& name, const TLeft& left);
+  // The redo of a step whose undo left the point at (x, y) takes it up
+  // again: that record goes. False when there was none.
+  bool TakeUp(const std::string& name, double x, double y);
+  // Every record of the point goes.
+  void Forget(const std::string& name);
+  // How many records wait for the point.
+  size_t Waiting(const std::string& name) const;
+
+  // A contour's undo or redo under way: the changes of the base meanwhile
+  // are its own and keep the records.
+  class TUndoing {
+   public:
+    explicit TUndoing(TLeftPoints& owner);
+    ~TUndoing();
+    TUndoing(const TUndoing&) = delete;
+    TUndoing& operator=(const TUndoing&) = delete;
+
+   private:
+    std::weak_ptr<TLeftPoints*> owner_;
+  };
+  // Inside a TUndoing: the points this undo or redo changed that are now
+  // where a record left them leave the base or go back (a point of the
+  // user's put back asks, as an undo's does), until none is. False when
+  // `alive` (the contour) or this follower went while the base asked.
+  bool Complete(TDataTable* base, const TTargetRef& alive);
+
+ private:
+  void PointChanged(const std::string& name);
+
+  std::multimap<std::string, TLeft> left_;
+  int undoing_ = 0;
+  // The points changed by the undo or redo under way.
+  std::set<std::string> touched_;
+  std::shared_ptr<TLeftPoints*> self_;
+};

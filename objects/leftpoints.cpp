@@ -1,0 +1,87 @@
+#include "leftpoints.h"
+
+#include <utility>
+
+#include "datatable.h"
+#include "messages.h"
+
+TLeftPoints::TLeftPoints() : self_(std::make_shared<TLeftPoints*>(this)) {}
+
+TLeftPoints::~TLeftPoints() = default;
+
+void TLeftPoints::Follow(TDataTable* base) {
+  if (!base) return;
+  base->PointChanged = [self = std::weak_ptr<TLeftPoints*>(self_)](const std::string& name) {
+    if (const auto owner = self.lock()) (*owner)->PointChanged(name);
+  };
+}
+
+void TLeftPoints::Leave(const std::string& name, const TLeft& left) { left_.emplace(name, left); }
+
+bool TLeftPoints::TakeUp(const std::string& name, double x, double y) {
+  const auto [from, to] = left_.equal_range(name);
+  for (auto at = from; at != to; ++at)
+    if (at->second.X == x && at->second.Y == y) {
+      left_.erase(at);
+      return true;
+    }
+  return false;
+}
+
+void TLeftPoints::Forget(const std::string& name) { left_.erase(name); }
+
+size_t TLeftPoints::Waiting(const std::string& name) const { return left_.count(name); }
+
+void TLeftPoints::PointChanged(const std::string& name) {
+  if (undoing_ > 0) {
+    touched_.insert(name);
+    return;
+  }
+  // Someone else changed the point: what the records wait for is no longer
+  // the contours' to give back.
+  if (name.empty()) left_.clear();
+  else left_.erase(name);
+}
+
+TLeftPoints::TUndoing::TUndoing(TLeftPoints& owner) : owner_(owner.self_) { ++owner.undoing_; }
+
+TLeftPoints::TUndoing::~TUndoing() {
+  const auto owner = owner_.lock();
+  if (!owner) return;
+  TLeftPoints& left = **owner;
+  if (--left.undoing_ == 0) left.touched_.clear();
+}
+
+bool TLeftPoints::Complete(TDataTable* base, const TTargetRef& alive) {
+  const std::weak_ptr<TLeftPoints*> self = self_;
+  // A point put back may be where an earlier step left it: that step's undo
+  // follows, within this one.
+  while (base && !touched_.empty()) {
+    const std::string name = *touched_.begin();
+    touched_.erase(touched_.begin());
+    if (name.empty()) {
+      // The whole base changed under the undo: nothing is where it waited.
+      left_.clear();
+      continue;
+    }
+    const int at = base->FindPoint(name.c_str());
+    if (at < 0) {
+      left_.erase(name);
+      continue;
+    }
+    const TDataPoint p = base->Points[at];
+    const auto [from, to] = left_.equal_range(name);
+    auto left = from;
+    while (left != to && (left->second.X != p.X || left->second.Y != p.Y)) ++left;
+    if (left == to) continue;
+    const TLeft l = left->second;
+    left_.erase(left);
+    if (!l.Back) {
+      base->DeletePoint(name.c_str());
+    } else {
+      base->AddPoint(name.c_str(), l.BackX, l.BackY, l.BackKind);
+      if (!self.lock() || !alive.Get()) return false;
+    }
+  }
+  return true;
+}
