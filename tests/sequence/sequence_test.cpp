@@ -1188,7 +1188,7 @@ class Sequence : public SampleKeys {
     std::vector<Step> steps;
     auto add = [&](Code code, int a, int b, const std::string& text) { steps.push_back(At(code, window, a, b, text)); };
     while (int(steps.size()) < count) {
-      if (rng() % 14 == 0) {
+      if (rng() % 7 == 0) {
         Story(rng, steps, window);
         continue;
       }
@@ -1256,8 +1256,8 @@ class Sequence : public SampleKeys {
   // moved in the other, then the base's window, an import, a paste of a
   // carried value, a deletion from the base, rows deleted, a coordinate
   // typed again, undos and redos in either, in any order. Its coordinates
-  // come from a few, so that a point often comes back where a step left
-  // it.
+  // come from a few, and the base's often gives those of the first typing,
+  // so that a point often comes back where a step left it.
   static void Story(std::mt19937& rng, std::vector<Step>& steps, int& window) {
     auto pick = [&rng](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
     const std::vector<std::string> xs = {"6060", "6070"}, ys = {"2170", "2180"};
@@ -1269,9 +1269,11 @@ class Sequence : public SampleKeys {
       steps.push_back(At(code, w, a, b, text));
       return &steps.back();
     };
+    std::string first[2];
     auto coordinate = [&](int w, int col) {
       add(kClick, w, rows[w], col);
       add(kRetype, w, 0, 0, pick(col == 4 ? xs : ys));
+      if (first[col - 4].empty()) first[col - 4] = steps.back().text;
       add(kEnter, w);
     };
     auto named = [&](int w, bool whole) {
@@ -1282,29 +1284,32 @@ class Sequence : public SampleKeys {
         if (whole || rng() % 2) coordinate(w, col);
     };
     named(one, true);
-    if (rng() % 2) named(other, false);
+    if (rng() % 3) named(other, false);
     for (int n = 3 + int(rng() % 6); n > 0; --n) {
       const int w = rng() % 2 ? one : other;
-      switch (rng() % 10) {
+      switch (rng() % 12) {
         case 0:
-        case 1: {
+        case 1:
+        case 10: {
           Step* s = add(rng() % 3 == 0 ? kImportNxy : kAddPoint, w, 0, 0, name);
           s->answer = rng() % 3 == 0 ? 1 : 0;
-          s->x = std::atof(pick(xs).c_str());
-          s->y = std::atof(pick(ys).c_str());
+          const bool again = rng() % 2 == 0;
+          s->x = std::atof((again ? first[0] : pick(xs)).c_str());
+          s->y = std::atof((again ? first[1] : pick(ys)).c_str());
           break;
         }
         case 2:
         case 3:
         case 4:
+        case 5:
           for (int k = 1 + int(rng() % 2); k > 0; --k) add(kUndo, w)->answer = rng() % 4 == 0 ? 1 : 0;
           break;
-        case 5: add(kRedo, w); break;
-        case 6:
+        case 6: add(kRedo, w); break;
+        case 7:
           add(kClick, w, int(rng() % 1000), 0);
           add(kAltDel, w);
           break;
-        case 7: {
+        case 8: {
           // A coordinate of the other contour's row carried over to this
           // one's.
           const int col = 4 + int(rng() % 2);
@@ -1313,11 +1318,14 @@ class Sequence : public SampleKeys {
           add(kPaste, w, rows[w], col)->answer = rng() % 4 == 0 ? 1 : 0;
           break;
         }
-        case 8:
+        case 9:
           if (rng() % 2) add(kDeletePoint, w, 0, 0, name);
           else add(kUndo, w);
           break;
-        default: coordinate(w, 4 + int(rng() % 2)); break;
+        default:
+          if (rng() % 2) coordinate(w, 4 + int(rng() % 2));
+          else add(kUndo, w);
+          break;
       }
     }
   }
