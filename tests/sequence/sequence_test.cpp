@@ -607,7 +607,8 @@ class Sequence : public SampleKeys {
           for (size_t r = 0; r < e.want.points[size_t(c)].size(); ++r) {
             if (model::Plain(e.want.points[size_t(c)][r]) != s.text) continue;
             auto waits = held_[size_t(c)].texts.find(s.text);
-            if (!held_[size_t(c)].known || edit.changed) e.looseRows.insert({c, int(r)});
+            if (!held_[size_t(c)].known || held_[size_t(c)].unknown.count(s.text) || edit.changed)
+              e.looseRows.insert({c, int(r)});
             else if (waits != held_[size_t(c)].texts.end()) e.want.waiting[size_t(c)][int(r)] = waits->second;
           }
         return e;
@@ -834,6 +835,10 @@ class Sequence : public SampleKeys {
         given[name] = {b->second, -1};
       } else if (pasted) {
         given[name] = {b->second, w};
+        // The pasted value has replaced what the window's typing of the
+        // point left: what waits for it there, should it leave the base, is
+        // not the model's to tell.
+        held_[size_t(w)].unknown.insert(name);
       } else {
         given.erase(name);
       }
@@ -858,7 +863,7 @@ class Sequence : public SampleKeys {
     model_.mode = TAngle::Mode;
     model_.waits = [this](model::Window w, const std::string& name) -> std::optional<std::array<std::string, 2>> {
       const Held& h = held_[size_t(w)];
-      if (!h.known) return std::nullopt;
+      if (!h.known || h.unknown.count(name)) return std::nullopt;
       auto at = h.texts.find(name);
       return at == h.texts.end() ? std::array<std::string, 2>{} : at->second;
     };
@@ -1421,6 +1426,7 @@ class Sequence : public SampleKeys {
   struct Held {
     Waits texts;
     bool known = true;
+    std::set<std::string> unknown;  // points whose waiting texts are not known
     std::vector<std::pair<Waits, Waits>> undo, redo;
     void Lose() {
       undo.clear();
@@ -1441,6 +1447,7 @@ class Sequence : public SampleKeys {
         if (own && !before.base.count(name)) texts.erase(name);
         continue;
       }
+      held_[size_t(w)].unknown.erase(name);
       auto at = after.waiting[size_t(w)].find(int(r));
       if (at != after.waiting[size_t(w)].end()) texts[name] = at->second;
       else texts.erase(name);
