@@ -1336,7 +1336,8 @@ TEST_F(ContourWindows, AnUndoLeavesAPointTheUserSetAgainSince) {
     const size_t asked = Asked();
     c.laterUndo();
     EXPECT_EQ(Asked(), asked + (&c == &cases[1] ? 1 : 0));
-    ASSERT_NE(Point("N1"), nullptr);
+    EXPECT_NE(Point("N1"), nullptr);
+    if (!Point("N1")) continue;
     EXPECT_EQ(Point("N1")->X, 6060.0);
     EXPECT_EQ(Point("N1")->Y, 2170.0);
     ExpectCoordinatesOfTheBase(Parcel());
@@ -1383,7 +1384,8 @@ TEST_F(ContourWindows, ARowDeletionLeavesThePointTheUserGave) {
     Key(Qt::Key_Delete, Qt::AltModifier);
     ASSERT_EQ(Building().Points.size(), 4u);
     EXPECT_EQ(Asked(), asked);
-    ASSERT_NE(Point(name), nullptr);
+    EXPECT_NE(Point(name), nullptr);
+    if (!Point(name)) continue;
     EXPECT_EQ(Point(name)->X, 6060.0);
     EXPECT_EQ(Point(name)->Y, 2172.0);
     EXPECT_EQ(Point(name)->Kind, pkUser);
