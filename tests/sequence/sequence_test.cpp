@@ -1289,7 +1289,33 @@ class Sequence : public SampleKeys {
         if (whole || rng() % 2) coordinate(w, col);
     };
     named(one, true);
-    if (rng() % 3) named(other, false);
+    if (rng() % 3 == 0) {
+      // Often the shape of a point an undo has to leave: moved since in the
+      // other contour or by the base's window, the first contour's undo,
+      // the base's window or an import giving the point back where the
+      // first typing put it, then an undo or a row deletion in either.
+      if (rng() % 2) {
+        named(other, false);
+        coordinate(other, 4 + int(rng() % 2));
+      } else {
+        Step* s = add(kAddPoint, other, 0, 0, name);
+        s->x = std::atof(pick(xs).c_str());
+        s->y = 2190;
+      }
+      add(kUndo, one);
+      Step* s = add(rng() % 2 ? kImportNxy : kAddPoint, rng() % 2 ? one : other, 0, 0, name);
+      s->x = std::atof(first[0].c_str());
+      s->y = std::atof(first[1].c_str());
+      const int w = rng() % 2 ? one : other;
+      if (rng() % 3) {
+        add(kUndo, w);
+      } else {
+        add(kClick, w, int(rng() % 1000), 0);
+        add(kAltDel, w);
+      }
+    } else if (rng() % 2) {
+      named(other, false);
+    }
     for (int n = 3 + int(rng() % 6); n > 0; --n) {
       const int w = rng() % 2 ? one : other;
       switch (rng() % 12) {
