@@ -18,6 +18,8 @@
 #include "contouritems.h"
 #include "datatable.h"
 #include "gdi.h"
+#include "leftpoints.h"
+#include "messages.h"
 #include "pstream.h"
 #include "qtfixture.h"
 #include "scripted.h"
@@ -624,6 +626,66 @@ TEST(ContourDXF, ACornerLeftOutTakesItsSidesLabelsWithIt) {
           << far;
     }
   }
+}
+
+// What an undo had to leave waits only while nothing but the contours' own
+// undo and redo changes the point, and only the undo or redo that brings
+// the point back where the record waits for it acts on it.
+TEST(LeftPoints, ARecordActsOnlyWithinTheUndoThatBringsItsPointBack) {
+  struct Alive : TMessageTarget {
+    void ShowTarget() override {}
+  } contour;
+  const TTargetRef alive(&contour);
+  TDataTable base;
+  TLeftPoints left;
+  left.Follow(&base);
+  auto undo = [&](const std::function<void()>& change) {
+    TLeftPoints::TUndoing undoing(left);
+    change();
+    EXPECT_TRUE(left.Complete(&base, alive));
+  };
+  auto at = [&](const char* name) {
+    const int i = base.FindPoint(name);
+    return i < 0 ? std::string("none") : FormatText("%.2f %.2f", base.Points[i].X, base.Points[i].Y);
+  };
+  const TLeftPoints::TLeft leave{10, 20}, goBack{10, 20, true, 5, 5, pkCoordinated};
+  const struct {
+    const char* what;
+    TLeftPoints::TLeft record;
+    std::function<void()> meanwhile;  // outside any undo
+    std::function<void()> change;     // the undo's
+    const char* n1;                   // where N1 ends
+    size_t waiting;
+    double startX = 11;  // N1 at (startX, 20) when the record is made
+  } cases[] = {
+      {"an undo brings it back: it leaves", leave, nullptr, [&] { base.AddPoint("N1", 10, 20, pkCoordinated); },
+       "none", 0},
+      {"an undo brings it back: it goes back", goBack, nullptr,
+       [&] { base.AddPoint("N1", 10, 20, pkCoordinated); }, "5.00 5.00", 0},
+      {"set there by another, an undo of another point", leave, [&] { base.AddPoint("N1", 10, 20, pkCoordinated); },
+       [&] { base.AddPoint("M", 1, 1, pkCoordinated); }, "10.00 20.00", 0},
+      {"set elsewhere by another, an undo brings it back", leave,
+       [&] { base.AddPoint("N1", 12, 20, pkCoordinated); }, [&] { base.AddPoint("N1", 10, 20, pkCoordinated); },
+       "10.00 20.00", 0},
+      {"there already, an undo of another point", leave, nullptr, [&] { base.AddPoint("M", 2, 2, pkCoordinated); },
+       "10.00 20.00", 1, 10},
+      {"gone with the undo: the record goes too", leave, nullptr, [&] { base.DeletePoint("N1"); }, "none", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    base.PutBack(std::vector<TDataPoint>());
+    base.AddPoint("N1", c.startX, 20, pkCoordinated);
+    left.Forget("N1");
+    left.Leave("N1", c.record);
+    if (c.meanwhile) c.meanwhile();
+    undo(c.change);
+    EXPECT_EQ(at("N1"), c.n1);
+    EXPECT_EQ(left.Waiting("N1"), c.waiting);
+  }
+  // A record dropped with its point stays dropped: an undo that puts the
+  // point there later keeps it.
+  undo([&] { base.AddPoint("N1", 10, 20, pkCoordinated); });
+  EXPECT_EQ(at("N1"), "10.00 20.00");
 }
 
 }  // namespace

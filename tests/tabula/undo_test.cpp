@@ -17,8 +17,14 @@ struct ValueHost : GridLog {
     text = values[size_t(row)];
     return whole;
   }
+  // A text the host refuses: the cell shows its value again.
+  std::string refused = "\x01";
   bool CellChanged(int col, int row) override {
     GridLog::CellChanged(col, row);
+    if (t->Cell(col, row) == refused) {
+      t->SetData(col, row, values[size_t(row)].substr(0, 5));
+      return false;
+    }
     values[size_t(row)] = t->Cell(col, row);
     return true;
   }
@@ -137,6 +143,57 @@ TEST(UndoValues, ARecordTheHostCannotTakeBackIsDropped) {
   g.t.CmRedo();  // the z
   EXPECT_EQ(g.host.values, (std::vector<std::string>{"", "", "z"}));
   EXPECT_EQ(g.t.RedoCount(), 0u);
+}
+
+// The host's answer to a change is the whole handshake. A change it refuses,
+// typed or pasted, makes no step and gives redo back what it held; an undo
+// with such a text open takes back nothing more; a paste the host took
+// nothing of, text or carried values, pushes no step at all.
+TEST(UndoValues, AChangeTheHostRefusesMakesNoStepAndKeepsRedo) {
+  ValueGrid g({"a", "b", "!"});
+  g.host.refused = "no";
+  g.t.SetCurPos(0, 0);
+  g.t.StartEditKey();
+  g.t.EditChanged("x");
+  g.t.EndEdit();
+  g.t.StartEditKey();
+  g.t.EditChanged("y");
+  g.t.EndEdit();
+  g.t.CmUndo();
+  ASSERT_EQ(g.host.values[0], "x");
+  ASSERT_EQ(g.t.UndoCount(), 1u);
+  ASSERT_EQ(g.t.RedoCount(), 1u);
+  auto unchanged = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(g.host.values, (std::vector<std::string>{"x", "b", "!"}));
+    EXPECT_EQ(g.t.UndoCount(), 1u);
+    EXPECT_EQ(g.t.RedoCount(), 1u);
+  };
+  g.t.SetCurPos(0, 1);
+  g.t.StartEditKey();
+  g.t.EditChanged("no");
+  g.t.EndEdit();
+  unchanged("typed");
+  EXPECT_EQ(g.t.Cell(0, 1), std::string("b"));
+  g.t.CmPaste("no\r\n");
+  unchanged("pasted text");
+  // The value "!" the host cannot take: a copy of it pasted takes nothing.
+  g.t.SetCurPos(0, 2);
+  TVellClip clip;
+  g.t.CmCopy(&clip);
+  g.t.SetCurPos(0, 1);
+  g.t.CmPaste(clip.Text, &clip);
+  unchanged("pasted value");
+  // The refused text open when undo comes is that undo's whole step.
+  g.t.StartEditKey();
+  g.t.EditChanged("no");
+  g.t.CmUndo();
+  unchanged("undo over a refused text");
+  g.t.CmRedo();
+  EXPECT_EQ(g.host.values[0], "y");
+  g.t.CmUndo();
+  g.t.CmUndo();
+  EXPECT_EQ(g.host.values[0], "a");
 }
 
 // Undo or redo with an edit open: a changed text is committed in its own

@@ -1437,5 +1437,47 @@ TEST_F(ContourWindows, ARefusalIsSaidAgainOnlyByTheCommandThatTookTheText) {
   EXPECT_NE(Status(), refusal);
 }
 
+// The parcel makes N1 and the building moves it, so the parcel's undo
+// leaves N1 to the building. A typing of N1 since is the user's: the
+// building's undos that bring N1 back where the parcel had typed it leave
+// it there. The same steps without that typing take it out, and a redo of
+// the parcel's step brings it back.
+TEST_F(ContourWindows, ATypingForgetsWhatAnUndoHadToLeave) {
+  for (bool retyped : {true, false}) {
+    SCOPED_TRACE(retyped ? "retyped by the building" : "not retyped");
+    Reopen();
+    TTabula& grid = InsertN1();
+    TypeAt(grid, 4, 4, "6060");
+    TypeAt(grid, 5, 4, "2170");
+    TTabula& building = GridAt(Building(), 0, 2);
+    Key(Qt::Key_Insert);
+    TypeAt(building, 0, 2, "N1");
+    RetypeAsked(Building(), 5, 2, "2180");
+    GridAt(Parcel(), 5, 4);
+    Undo();
+    ASSERT_EQ(Point("N1")->Y, 2180.0);
+    if (retyped) RetypeAsked(Building(), 5, 2, "2190");
+    GridAt(Building(), 5, 2);
+    const int undos = retyped ? 2 : 1;
+    for (int i = 0; i < undos; ++i) {
+      user.Answer(ModalKind::MessageBox, IDYES);
+      Undo();
+    }
+    if (retyped) {
+      EXPECT_NE(Point("N1"), nullptr);
+      if (!Point("N1")) continue;
+      EXPECT_EQ(Point("N1")->Y, 2170.0);
+    } else {
+      EXPECT_EQ(Point("N1"), nullptr);
+      GridAt(Parcel(), 5, 4);
+      Redo();
+      ASSERT_NE(Point("N1"), nullptr);
+      EXPECT_EQ(Point("N1")->Y, 2170.0);
+    }
+    ExpectCoordinatesOfTheBase(Parcel());
+    ExpectCoordinatesOfTheBase(Building());
+  }
+}
+
 }  // namespace
 

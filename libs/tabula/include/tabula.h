@@ -6,8 +6,8 @@
 // grid tells the host about the user's changes by four messages sent to the
 // TTabula's parent window after each change was made; their parameters carry
 // the column and the row whole, and a host reads them only through
-// GridNotifyCell (tabinfo.h). Of the operations below only CommitEdit and
-// SetCurPos send one.
+// GridNotifyCell (tabinfo.h); a cell's change it takes nothing of it answers
+// with GRID_CHANGEREFUSED (no undo step). Of the operations below only CommitEdit and SetCurPos send one.
 //
 // A refill ends a running edit without a report (SetRowNum, ReInitTable), so
 // a host that refills first takes what is being typed with CommitEdit; a
