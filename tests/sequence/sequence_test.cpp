@@ -13,6 +13,13 @@
 // - the windows show what their items and the base hold;
 // - one undo gives the item and the base back exactly as they were before
 //   the step, one redo as they were after it.
+// - no undo or redo of a window, and no row deletion, takes out, moves or
+//   asks to move a point that the base's window, an import or a paste in
+//   another window has set since.
+// Now and then the steps tell a point's story in the parcel and the
+// building: typed in one, moved in the other or by the base's window, the
+// base's commands, imports and pastes between undos, redos and row
+// deletions in either.
 // Each sequence ends with the work saved and opened again, which must give
 // the same work. A failing seed is replayed with steps dropped while it
 // still fails, and its shortest sequence is printed.
