@@ -13,6 +13,11 @@
 // import, a paste, a typing, F9, a deletion) forgets every record of that
 // point, so nothing the user put into the base since is ever taken out or
 // moved back by a record.
+//
+// Nor by a step's own undo or redo: the follower knows, for each point,
+// when a giver (anything but a contour's own typing, undo or redo) last
+// changed it. A step takes Now() when it is done; its undo or redo leaves
+// alone a point given since (GivenSince) and arms no record for it.
 #pragma once
 #include <map>
 #include <memory>
@@ -65,6 +70,24 @@ class TLeftPoints {
    private:
     std::weak_ptr<TLeftPoints*> owner_;
   };
+  // A contour's own typing under way: its changes of the base forget the
+  // records of the points as any other change does, but are no giver's.
+  class TTyping {
+   public:
+    explicit TTyping(TLeftPoints& owner);
+    ~TTyping();
+    TTyping(const TTyping&) = delete;
+    TTyping& operator=(const TTyping&) = delete;
+
+   private:
+    std::weak_ptr<TLeftPoints*> owner_;
+  };
+
+  // Where the changes of the points stand.
+  unsigned long long Now() const { return now_; }
+  // A giver has changed the point (or the whole base) after `since`.
+  bool GivenSince(const std::string& name, unsigned long long since) const;
+
   // Inside a TUndoing: the points this undo or redo changed that are now
   // where a record left them leave the base or go back (a point of the
   // user's put back asks, as an undo's does), until none is. False when
@@ -76,6 +99,10 @@ class TLeftPoints {
 
   std::multimap<std::string, TLeft> left_;
   int undoing_ = 0;
+  int typing_ = 0;
+  // When a giver last changed each point, and the whole base.
+  unsigned long long now_ = 0, wholeGiven_ = 0;
+  std::map<std::string, unsigned long long> given_;
   // The points changed by the undo or redo under way.
   std::set<std::string> touched_;
   std::shared_ptr<TLeftPoints*> self_;
