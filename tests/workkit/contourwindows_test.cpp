@@ -1479,5 +1479,56 @@ TEST_F(ContourWindows, ATypingForgetsWhatAnUndoHadToLeave) {
   }
 }
 
-}  // namespace
+// The building makes a point, the parcel moves it; then the base's window gives
+// it back exactly where the building's typing had left it (after a
+// "Удалить точку..." too, when nothing is asked). Though the point is where
+// the building's step left it, the user set it since: the building's undo
+// leaves it, asks nothing, and nothing waits to take it out later.
+TEST_F(ContourWindows, AnUndoLeavesAPointGivenBackWhereItsStepLeftIt) {
+  for (bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "deleted, then added" : "added over the parcel's");
+    Reopen();
+    // Each case its own point: the one before is saved in the work.
+    const char* name = deleted ? "N3" : "N2";
+    TTabula& building = GridAt(Building(), 0, 2);
+    Key(Qt::Key_Insert);
+    TypeAt(building, 0, 2, name);
+    TypeAt(building, 4, 2, "6070");
+    TypeAt(building, 5, 2, "2180");
+    ASSERT_NE(Point(name), nullptr);
+    TTabula& parcel = GridAt(Parcel(), 0, 4);
+    Key(Qt::Key_Insert);
+    TypeAt(parcel, 0, 4, name);
+    RetypeAsked(Parcel(), 5, 4, "2170");
+    ASSERT_EQ(Point(name)->Y, 2170.0);
+    if (deleted) {
+      DeleteFromTheBase(name);
+      ASSERT_EQ(Point(name), nullptr);
+    }
+    AddToTheBase(name, "6070", "2180", deleted ? 0 : 1);
+    ASSERT_NE(Point(name), nullptr);
+    ASSERT_EQ(Point(name)->Y, 2180.0);
+    const size_t asked = Asked();
+    GridAt(Building(), 5, 2);
+    Undo();
+    EXPECT_EQ(Asked(), asked);
+    EXPECT_NE(Point(name), nullptr);
+    if (!Point(name)) continue;
+    EXPECT_EQ(Point(name)->X, 6070.0);
+    EXPECT_EQ(Point(name)->Y, 2180.0);
+    // The parcel's undo, back to where the building's typing had left it,
+    // leaves it to the user too.
+    GridAt(Parcel(), 5, 4);
+    Undo();
+    EXPECT_EQ(Asked(), asked);
+    ASSERT_NE(Point(name), nullptr);
+    EXPECT_EQ(Point(name)->Y, 2180.0);
+    ExpectCoordinatesOfTheBase(Parcel());
+    ExpectCoordinatesOfTheBase(Building());
+    SaveAndReopen();
+    ASSERT_NE(Point(name), nullptr);
+    EXPECT_EQ(Point(name)->Y, 2180.0);
+  }
+}
 
+}  // namespace
