@@ -1531,4 +1531,28 @@ TEST_F(ContourWindows, AnUndoLeavesAPointGivenBackWhereItsStepLeftIt) {
   }
 }
 
+// The parcel's undo leaves N1 to the building, which moved it; the user
+// deletes N1 from the base. The parcel's redo does not bring it back.
+TEST_F(ContourWindows, ARedoLeavesAPointDeletedSinceItsUndo) {
+  TTabula& grid = InsertN1();
+  TypeAt(grid, 4, 4, "6060");
+  TypeAt(grid, 5, 4, "2170");
+  TTabula& building = GridAt(Building(), 0, 2);
+  Key(Qt::Key_Insert);
+  TypeAt(building, 0, 2, "N1");
+  RetypeAsked(Building(), 5, 2, "2180");
+  GridAt(Parcel(), 5, 4);
+  Undo();
+  ASSERT_EQ(Point("N1")->Y, 2180.0);
+  DeleteFromTheBase("N1");
+  ASSERT_EQ(Point("N1"), nullptr);
+  const size_t asked = Asked();
+  GridAt(Parcel(), 5, 4);
+  Redo();
+  EXPECT_EQ(Asked(), asked);
+  EXPECT_EQ(Point("N1"), nullptr);
+  SaveAndReopen();
+  EXPECT_EQ(Point("N1"), nullptr);
+}
+
 }  // namespace
