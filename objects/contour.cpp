@@ -400,12 +400,13 @@ TCHBase::TPutResult TCHBase::PutCellValue(int column, int row, const TTabulaValu
   const std::shared_ptr<TPointStep> next = at != steps_.end() ? at->second : nullptr;
   bool madeAgain = false;
   if (!step || !step->Done) {
+    const TLeftPoints::TPasting pasting(Host().LeftPoints(), this);
     put.Refusal = PutPasted(column, row, value);
   } else {
     // The record says what its step did: a row's deletion and a change that
     // left the base alone have nothing of the base to take back.
     if (!step->RowWent && step->Before != step->After && !TakeBack(*step, next.get())) return put;
-    if (step->Left && !Host().LeftPoints().GivenSince(step->Name, step->Given)) madeAgain = TakeUpAgain(*step);
+    if (step->Left && !Host().LeftPoints().GivenSince(step->Name, step->Given, this)) madeAgain = TakeUpAgain(*step);
     if (value.Kind == TTabulaValue::TextKept) Wait(column, row, value.Text.c_str());
     ShowCoordinate(column, row);
   }
@@ -434,7 +435,7 @@ bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
   // set since stays as the user put it, even where the step left it: this
   // undo or redo leaves it alone, and nothing waits to take it out later.
   // What waited before the step still shows again should the point leave.
-  if (Host().LeftPoints().GivenSince(step.Name, step.Given)) {
+  if (Host().LeftPoints().GivenSince(step.Name, step.Given, this)) {
     if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
     return true;
   }

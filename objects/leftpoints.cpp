@@ -47,13 +47,25 @@ void TLeftPoints::PointChanged(const std::string& name) {
   // A typing's change is the contours' own; any other is a giver's.
   if (typing_ > 0) return;
   if (name.empty()) wholeGiven_ = ++now_;
-  else given_[name] = ++now_;
+  else given_[name][pasting_] = ++now_;
 }
 
-bool TLeftPoints::GivenSince(const std::string& name, unsigned long long since) const {
+bool TLeftPoints::GivenSince(const std::string& name, unsigned long long since, const void* contour) const {
   if (wholeGiven_ > since) return true;
   const auto at = given_.find(name);
-  return at != given_.end() && at->second > since;
+  if (at == given_.end()) return false;
+  for (const auto& [giver, when] : at->second)
+    if (when > since && (!giver || giver != contour)) return true;
+  return false;
+}
+
+TLeftPoints::TPasting::TPasting(TLeftPoints& owner, const void* contour)
+    : owner_(owner.self_), was_(owner.pasting_) {
+  owner.pasting_ = contour;
+}
+
+TLeftPoints::TPasting::~TPasting() {
+  if (const auto owner = owner_.lock()) (*owner)->pasting_ = was_;
 }
 
 TLeftPoints::TTyping::TTyping(TLeftPoints& owner) : owner_(owner.self_) { ++owner.typing_; }

@@ -83,10 +83,26 @@ class TLeftPoints {
     std::weak_ptr<TLeftPoints*> owner_;
   };
 
+  // A paste of a contour's under way: a giver to every other contour, but
+  // the pasting contour's own steps go on below it (its undo takes the
+  // paste back first).
+  class TPasting {
+   public:
+    TPasting(TLeftPoints& owner, const void* contour);
+    ~TPasting();
+    TPasting(const TPasting&) = delete;
+    TPasting& operator=(const TPasting&) = delete;
+
+   private:
+    std::weak_ptr<TLeftPoints*> owner_;
+    const void* was_;
+  };
+
   // Where the changes of the points stand.
   unsigned long long Now() const { return now_; }
-  // A giver has changed the point (or the whole base) after `since`.
-  bool GivenSince(const std::string& name, unsigned long long since) const;
+  // A giver other than `contour` (its own pastes) has changed the point (or
+  // the whole base) after `since`.
+  bool GivenSince(const std::string& name, unsigned long long since, const void* contour) const;
 
   // Inside a TUndoing: the points this undo or redo changed that are now
   // where a record left them leave the base or go back (a point of the
@@ -100,9 +116,11 @@ class TLeftPoints {
   std::multimap<std::string, TLeft> left_;
   int undoing_ = 0;
   int typing_ = 0;
-  // When a giver last changed each point, and the whole base.
+  // When a giver last changed each point (by the pasting contour, or null
+  // for the base's own), and the whole base.
   unsigned long long now_ = 0, wholeGiven_ = 0;
-  std::map<std::string, unsigned long long> given_;
+  std::map<std::string, std::map<const void*, unsigned long long>> given_;
+  const void* pasting_ = nullptr;
   // The points changed by the undo or redo under way.
   std::set<std::string> touched_;
   std::shared_ptr<TLeftPoints*> self_;
