@@ -1555,4 +1555,26 @@ TEST_F(ContourWindows, ARedoLeavesAPointDeletedSinceItsUndo) {
   EXPECT_EQ(Point("N1"), nullptr);
 }
 
+// A paste is a giver to the other windows, not to its own: the parcel's
+// undos take back its paste and then the typing before it.
+TEST_F(ContourWindows, AnUndoGoesOnBelowItsOwnWindowsPaste) {
+  const TDataPoint was = *Point("К7-3");
+  RetypeAsked(Parcel(), 5, 2, "2172");
+  GridAt(Building(), 4, 3);
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  const double pasted = Point("Дом-4")->X;
+  ASSERT_NE(pasted, was.X);
+  GridAt(Parcel(), 4, 2);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  ASSERT_EQ(Point("К7-3")->X, pasted);
+  for (int i = 0; i < 2; ++i) {
+    user.Answer(ModalKind::MessageBox, IDYES);
+    Undo();
+  }
+  EXPECT_EQ(Point("К7-3")->X, was.X);
+  EXPECT_EQ(Point("К7-3")->Y, was.Y);
+  ExpectCoordinatesOfTheBase(Parcel());
+}
+
 }  // namespace
