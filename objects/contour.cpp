@@ -87,6 +87,9 @@ struct TCHBase::TPointStep {
   bool Waited = false;
   std::array<std::string, 2> WaitingBefore;
   bool Done = false;     // the change is over and this says what it did
+  // Where the changes of the points stood when it was done: a point a giver
+  // has set since is not this step's to take back (TLeftPoints::GivenSince).
+  unsigned long long Given = 0;
   bool RowWent = false;  // taken with its row's deletion, which left the base alone
   // The undo that this change redoes left the point its step had made or
   // moved (Made, as that step left it; Was, as the step found it) to the
@@ -263,6 +266,13 @@ void TCHBase::PointTyped(int row, const char* text, bool arcRule) {
 }
 
 std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, const char* yText) {
+  // What the user types here is the contours' own, as their undo and redo
+  // are: no giver of the point.
+  const TLeftPoints::TTyping typing(Host().LeftPoints());
+  return PutCoordinates(column, row, xText, yText);
+}
+
+std::string TCHBase::PutCoordinates(int column, int row, const char* xText, const char* yText) {
   if ((column != 4 && column != 5) || row < 0 || static_cast<size_t>(row) >= Points.size()) return std::string();
   TDataTable* base = Base();
   const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
@@ -358,6 +368,7 @@ bool TCHBase::StepDone(int column, int row) {
   TPointStep& step = *at->second;
   step.After = StateOf(Base(), step.Name);
   step.Done = true;
+  step.Given = Host().LeftPoints().Now();
   steps_.erase(at);
   const auto w = waiting_.find(step.Name);
   const bool waits = w != waiting_.end();
@@ -389,12 +400,13 @@ TCHBase::TPutResult TCHBase::PutCellValue(int column, int row, const TTabulaValu
   const std::shared_ptr<TPointStep> next = at != steps_.end() ? at->second : nullptr;
   bool madeAgain = false;
   if (!step || !step->Done) {
+    const TLeftPoints::TPasting pasting(Host().LeftPoints(), this);
     put.Refusal = PutPasted(column, row, value);
   } else {
     // The record says what its step did: a row's deletion and a change that
     // left the base alone have nothing of the base to take back.
     if (!step->RowWent && step->Before != step->After && !TakeBack(*step, next.get())) return put;
-    if (step->Left) madeAgain = TakeUpAgain(*step);
+    if (step->Left && !Host().LeftPoints().GivenSince(step->Name, step->Given, this)) madeAgain = TakeUpAgain(*step);
     if (value.Kind == TTabulaValue::TextKept) Wait(column, row, value.Text.c_str());
     ShowCoordinate(column, row);
   }
@@ -419,6 +431,14 @@ TCHBase::TPutResult TCHBase::PutCellValue(int column, int row, const TTabulaValu
 bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
   TDataTable* base = Base();
   if (!base || step.Name.empty()) return true;
+  // What a giver (the base's window, an import, a paste, F9, a deletion) has
+  // set since stays as the user put it, even where the step left it: this
+  // undo or redo leaves it alone, and nothing waits to take it out later.
+  // What waited before the step still shows again should the point leave.
+  if (Host().LeftPoints().GivenSince(step.Name, step.Given, this)) {
+    if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
+    return true;
+  }
   if (StateOf(base, step.Name) != step.After) {
     // The point has changed since (an import, the base's own window, another
     // contour): that work is not undone from here. A point the step made
@@ -483,7 +503,7 @@ std::string TCHBase::PutPasted(int column, int row, const TTabulaValue& value) {
   // A row without a number refuses a pasted coordinate aloud, as a typed
   // one.
   if (name.empty())
-    return CoordinateTyped(column, row, column == 4 ? text.c_str() : "", column == 5 ? text.c_str() : "");
+    return PutCoordinates(column, row, column == 4 ? text.c_str() : "", column == 5 ? text.c_str() : "");
   // A message box of the base may destroy this contour.
   const TTargetRef self(this);
   const TDataPoint* p = Lookup(base, name);
@@ -495,11 +515,11 @@ std::string TCHBase::PutPasted(int column, int row, const TTabulaValue& value) {
     std::array<std::string, 2> texts;
     if (auto w = waiting_.find(name); w != waiting_.end()) texts = w->second;
     texts[column == 4 ? 0 : 1] = text;
-    said = CoordinateTyped(column, row, texts[0].c_str(), texts[1].c_str());
+    said = PutCoordinates(column, row, texts[0].c_str(), texts[1].c_str());
   } else if (value.Kind == TTabulaValue::TextKept) {
     // A text goes to the point as if typed: the base's own point takes it
     // beside the coordinate it holds.
-    said = CoordinateTyped(column, row, column == 4 ? text.c_str() : "", column == 5 ? text.c_str() : "");
+    said = PutCoordinates(column, row, column == 4 ? text.c_str() : "", column == 5 ? text.c_str() : "");
   } else if ((column == 4 ? p->X : p->Y) != value.Number) {
     if (p->Kind != pkUser) {
       // Refused as a typed coordinate is: the window says it after the

@@ -11,6 +11,9 @@ TLeftPoints::~TLeftPoints() = default;
 
 void TLeftPoints::Follow(TDataTable* base) {
   if (!base) return;
+  // Another base: nothing in it is where a step left it.
+  left_.clear();
+  wholeGiven_ = ++now_;
   base->PointChanged = [self = std::weak_ptr<TLeftPoints*>(self_)](const std::string& name) {
     if (const auto owner = self.lock()) (*owner)->PointChanged(name);
   };
@@ -41,6 +44,34 @@ void TLeftPoints::PointChanged(const std::string& name) {
   // the contours' to give back.
   if (name.empty()) left_.clear();
   else left_.erase(name);
+  // A typing's change is the contours' own; any other is a giver's.
+  if (typing_ > 0) return;
+  if (name.empty()) wholeGiven_ = ++now_;
+  else given_[name][pasting_] = ++now_;
+}
+
+bool TLeftPoints::GivenSince(const std::string& name, unsigned long long since, const void* contour) const {
+  if (wholeGiven_ > since) return true;
+  const auto at = given_.find(name);
+  if (at == given_.end()) return false;
+  for (const auto& [giver, when] : at->second)
+    if (when > since && (!giver || giver != contour)) return true;
+  return false;
+}
+
+TLeftPoints::TPasting::TPasting(TLeftPoints& owner, const void* contour)
+    : owner_(owner.self_), was_(owner.pasting_) {
+  owner.pasting_ = contour;
+}
+
+TLeftPoints::TPasting::~TPasting() {
+  if (const auto owner = owner_.lock()) (*owner)->pasting_ = was_;
+}
+
+TLeftPoints::TTyping::TTyping(TLeftPoints& owner) : owner_(owner.self_) { ++owner.typing_; }
+
+TLeftPoints::TTyping::~TTyping() {
+  if (const auto owner = owner_.lock()) --(*owner)->typing_;
 }
 
 TLeftPoints::TUndoing::TUndoing(TLeftPoints& owner) : owner_(owner.self_) { ++owner.undoing_; }

@@ -272,6 +272,8 @@ class TCHBase : public TWindowsShell {
   // others: a point gone since comes back as the step made it; one still
   // waiting to leave stays where it is, no longer waiting (true then).
   bool TakeUpAgain(const TPointStep& step);
+  // CoordinateTyped's work, for a typing or a paste.
+  std::string PutCoordinates(int column, int row, const char* xText, const char* yText);
 };
 
 // "%.2f" of a value into a field of `size` bytes, never past it.

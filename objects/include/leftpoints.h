@@ -13,6 +13,11 @@
 // import, a paste, a typing, F9, a deletion) forgets every record of that
 // point, so nothing the user put into the base since is ever taken out or
 // moved back by a record.
+//
+// Nor by a step's own undo or redo: the follower knows, for each point,
+// when a giver (anything but a contour's own typing, undo or redo) last
+// changed it. A step takes Now() when it is done; its undo or redo leaves
+// alone a point given since (GivenSince) and arms no record for it.
 #pragma once
 #include <map>
 #include <memory>
@@ -65,6 +70,40 @@ class TLeftPoints {
    private:
     std::weak_ptr<TLeftPoints*> owner_;
   };
+  // A contour's own typing under way: its changes of the base forget the
+  // records of the points as any other change does, but are no giver's.
+  class TTyping {
+   public:
+    explicit TTyping(TLeftPoints& owner);
+    ~TTyping();
+    TTyping(const TTyping&) = delete;
+    TTyping& operator=(const TTyping&) = delete;
+
+   private:
+    std::weak_ptr<TLeftPoints*> owner_;
+  };
+
+  // A paste of a contour's under way: a giver to every other contour, but
+  // the pasting contour's own steps go on below it (its undo takes the
+  // paste back first).
+  class TPasting {
+   public:
+    TPasting(TLeftPoints& owner, const void* contour);
+    ~TPasting();
+    TPasting(const TPasting&) = delete;
+    TPasting& operator=(const TPasting&) = delete;
+
+   private:
+    std::weak_ptr<TLeftPoints*> owner_;
+    const void* was_;
+  };
+
+  // Where the changes of the points stand.
+  unsigned long long Now() const { return now_; }
+  // A giver other than `contour` (its own pastes) has changed the point (or
+  // the whole base) after `since`.
+  bool GivenSince(const std::string& name, unsigned long long since, const void* contour) const;
+
   // Inside a TUndoing: the points this undo or redo changed that are now
   // where a record left them leave the base or go back (a point of the
   // user's put back asks, as an undo's does), until none is. False when
@@ -76,6 +115,12 @@ class TLeftPoints {
 
   std::multimap<std::string, TLeft> left_;
   int undoing_ = 0;
+  int typing_ = 0;
+  // When a giver last changed each point (by the pasting contour, or null
+  // for the base's own), and the whole base.
+  unsigned long long now_ = 0, wholeGiven_ = 0;
+  std::map<std::string, std::map<const void*, unsigned long long>> given_;
+  const void* pasting_ = nullptr;
   // The points changed by the undo or redo under way.
   std::set<std::string> touched_;
   std::shared_ptr<TLeftPoints*> self_;

@@ -688,4 +688,50 @@ TEST(LeftPoints, ARecordActsOnlyWithinTheUndoThatBringsItsPointBack) {
   EXPECT_EQ(at("N1"), "10.00 20.00");
 }
 
+// A step takes Now() when it is done; a change of its point since is a
+// giver's unless a contour's own typing, undo or redo made it. A typing
+// still forgets what waited for the point.
+TEST(LeftPoints, OnlyAGiversChangeSinceAStepCounts) {
+  TDataTable base;
+  TLeftPoints left;
+  left.Follow(&base);
+  base.AddPoint("M", 1, 1, pkUser);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool given;
+  } cases[] = {
+      {"the base's own change of the point", [&] { base.AddPoint("N1", 12, 20, pkUser); }, true},
+      {"a deletion of the point", [&] { base.DeletePoint("N1"); }, true},
+      {"the whole base put back", [&] { base.PutBack(std::vector<TDataPoint>()); }, true},
+      {"a change of another point", [&] { base.AddPoint("M", 2, 2, pkUser); }, false},
+      {"a typing of the point",
+       [&] {
+         TLeftPoints::TTyping typing(left);
+         base.AddPoint("N1", 13, 20, pkUser);
+       },
+       false},
+      {"an undo of the point",
+       [&] {
+         TLeftPoints::TUndoing undoing(left);
+         base.AddPoint("N1", 14, 20, pkUser);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    base.AddPoint("N1", 10, 20, pkUser);
+    const unsigned long long step = left.Now();
+    left.Leave("N1", TLeftPoints::TLeft{10, 20});
+    c.change();
+    EXPECT_EQ(left.GivenSince("N1", step, nullptr), c.given);
+    // Any change of the point but an undo's forgets what waited for it.
+    const std::string what = c.what;
+    if (what != "a change of another point") {
+      EXPECT_EQ(left.Waiting("N1"), what == "an undo of the point" ? 1u : 0u);
+    }
+    left.Forget("N1");
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -139,6 +140,13 @@ inline Reading Angle(const std::string& text, int mode, double& v) {
 }
 
 inline double Centimetres(double v) { return std::round(v * 100) / 100; }
+
+// A coordinate as the base's files write it.
+inline std::string Written(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
 
 inline bool Same(double a, double b) {
   if (a == NoValue || b == NoValue) return a == b;
@@ -275,10 +283,20 @@ class Model {
     return true;
   }
 
-  // A point given by the base's window or an import.
-  bool Give(Expectation& e, const std::string& name, double x, double y, int answer) {
+  // A point given by the base's window (`imported` false) or an import.
+  // Where the base holds it as its files write the coordinates given,
+  // nothing is asked and it stays; the base's window makes a computed one
+  // the user's.
+  bool Give(Expectation& e, const std::string& name, double x, double y, int answer, bool imported) {
     auto at = e.want.base.find(name);
-    if (at != e.want.base.end() && answer != 0) return true;
+    if (at != e.want.base.end()) {
+      Point& p = at->second;
+      if (Written(p.x) == Written(Centimetres(x)) && Written(p.y) == Written(Centimetres(y))) {
+        if (!imported && p.kind != kSource) p.kind = kUser;
+        return true;
+      }
+      if (answer != 0) return true;
+    }
     e.want.base[name] = {Centimetres(x), Centimetres(y), kUser};
     Settle(e);
     return true;

@@ -13,6 +13,13 @@
 // - the windows show what their items and the base hold;
 // - one undo gives the item and the base back exactly as they were before
 //   the step, one redo as they were after it.
+// - no undo or redo of a window, and no row deletion, takes out, moves or
+//   asks to move a point that the base's window, an import or a paste in
+//   another window has set since.
+// Now and then the steps tell a point's story in the parcel and the
+// building: typed in one, moved in the other or by the base's window, the
+// base's commands, imports and pastes between undos, redos and row
+// deletions in either.
 // Each sequence ends with the work saved and opened again, which must give
 // the same work. A failing seed is replayed with steps dropped while it
 // still fails, and its shortest sequence is printed.
@@ -594,9 +601,10 @@ class Sequence : public SampleKeys {
       case kImportNxy: {
         // The refill of the windows takes an open edit's text first.
         if (!commit()) return std::nullopt;
+        taken_ = e.want;
         if (answer == 2) return e;
         if (s.code != kDeletePoint) {
-          model_.Give(e, s.text, s.x, s.y, answer);
+          model_.Give(e, s.text, s.x, s.y, answer, s.code == kImportNxy);
           return e;
         }
         if (!model_.Delete(e, s.text)) return e;
@@ -606,7 +614,8 @@ class Sequence : public SampleKeys {
           for (size_t r = 0; r < e.want.points[size_t(c)].size(); ++r) {
             if (model::Plain(e.want.points[size_t(c)][r]) != s.text) continue;
             auto waits = held_[size_t(c)].texts.find(s.text);
-            if (!held_[size_t(c)].known || edit.changed) e.looseRows.insert({c, int(r)});
+            if (!held_[size_t(c)].known || held_[size_t(c)].unknown.count(s.text) || edit.changed)
+              e.looseRows.insert({c, int(r)});
             else if (waits != held_[size_t(c)].texts.end()) e.want.waiting[size_t(c)][int(r)] = waits->second;
           }
         return e;
@@ -769,6 +778,81 @@ class Sequence : public SampleKeys {
 
   // ---------------------------------------------------------------- a run
 
+  // A point as a giver left it: the base's commands or an import (`by`
+  // -1), or a paste of a carried value in window `by`.
+  struct Given {
+    model::Point p;
+    int by = -1;
+  };
+
+  // Whether state `s` holds point `name` as `p`.
+  static bool SamePoint(const model::State& s, const std::string& name, const model::Point& p) {
+    auto at = s.base.find(name);
+    return at != s.base.end() && model::Same(at->second.x, p.x) && model::Same(at->second.y, p.y) &&
+           at->second.kind == p.kind;
+  }
+
+  // The point a question of the base's asks to move, or "".
+  static std::string Questioned(const std::string& text) {
+    static const std::string ask = "подтвердите изменение координат точки ";
+    const size_t at = text.find(ask);
+    if (at == std::string::npos) return "";
+    const size_t from = at + ask.size();
+    return text.substr(from, text.find(',', from) - from);
+  }
+
+  // The givers' points through step `s` in window `w`, which took the work
+  // from `was` to `now`: an undo or redo of another window, or a row
+  // deletion, that changed one or asked to is a fault; the step that moved
+  // one otherwise is its giver now, or leaves it untold. The fault, or "".
+  std::string Keep(std::map<std::string, Given>& given, const Step& s, int w, const model::State& was,
+                   const model::State& now, bool typedBefore, size_t questions) {
+    auto giver = [](int by) {
+      return by < 0 ? std::string("a command of the base or an import") : "a paste in " + std::string(WindowName(by));
+    };
+    // An undo or redo that first takes an open edit's text is the typing's.
+    const bool undoing = (s.code == kUndo || s.code == kRedo) && !typedBefore;
+    for (size_t q = questions; q < asked.size(); ++q) {
+      const std::string name = Questioned(asked[q]);
+      if (name.empty()) continue;
+      if (s.code == kAltDel && !typedBefore) return "a row deletion asked \"" + Utf8(asked[q]) + "\"";
+      auto at = given.find(name);
+      if (undoing && at != given.end() && at->second.by != w)
+        return "the " + std::string(s.code == kUndo ? "undo" : "redo") + " asked \"" + Utf8(asked[q]) +
+               "\" of the point " + Utf8(name) + " that " + giver(at->second.by) + " set";
+    }
+    std::set<std::string> names;
+    for (const auto* st : {&was, &now})
+      for (const auto& [name, p] : st->base) names.insert(name);
+    const bool pasted = s.code == kPaste && clip_.known && !clip_.fromText;
+    for (const std::string& name : names) {
+      auto a = was.base.find(name), b = now.base.find(name);
+      const bool in = a != was.base.end(), out = b != now.base.end();
+      if (in && out && a->second.x == b->second.x && a->second.y == b->second.y && a->second.kind == b->second.kind)
+        continue;
+      auto at = given.find(name);
+      if (undoing && at != given.end() && at->second.by != w)
+        return "the " + std::string(s.code == kUndo ? "undo" : "redo") + (out ? " moved" : " took out") +
+               " the point " + Utf8(name) + " that " + giver(at->second.by) + " set";
+      if (!out) {
+        given.erase(name);
+      } else if ((s.code == kAddPoint || s.code == kImportNxy) && name == s.text && taken_ &&
+                 !SamePoint(*taken_, name, b->second)) {
+        // Set by the command, not by the typing it took first.
+        given[name] = {b->second, -1};
+      } else if (pasted) {
+        given[name] = {b->second, w};
+        // The pasted value has replaced what the window's typing of the
+        // point left: what waits for it there, should it leave the base, is
+        // not the model's to tell.
+        held_[size_t(w)].unknown.insert(name);
+      } else {
+        given.erase(name);
+      }
+    }
+    return "";
+  }
+
   void Reset() {
     closing = true;
     if (client->IsWorkOpen()) client->RouteCommand(24339);
@@ -786,7 +870,7 @@ class Sequence : public SampleKeys {
     model_.mode = TAngle::Mode;
     model_.waits = [this](model::Window w, const std::string& name) -> std::optional<std::array<std::string, 2>> {
       const Held& h = held_[size_t(w)];
-      if (!h.known) return std::nullopt;
+      if (!h.known || h.unknown.count(name)) return std::nullopt;
       auto at = h.texts.find(name);
       return at == h.texts.end() ? std::array<std::string, 2>{} : at->second;
     };
@@ -832,9 +916,11 @@ class Sequence : public SampleKeys {
         redoable[w].clear();
       }
     };
-    // The points a command of the base put there or moved last: no undo in
-    // a window takes them out of the base.
-    std::set<std::string> given;
+    // The points that the base's commands, an import or a paste of a
+    // carried value set last, as they left them, with the window of the
+    // paste (-1 for the base's): no undo or redo of another window takes
+    // them out, moves them or asks to, and no row deletion does.
+    std::map<std::string, Given> given;
     // The text the open edit must show, where the model knows it.
     std::optional<std::string> typing;
     held_ = {};
@@ -858,6 +944,7 @@ class Sequence : public SampleKeys {
       const int col = grid.GetX(), row = grid.GetY();
       const std::string shown = grid.GetData(col, row);
       if (s.code == kPasteText && !edit.open) clip_ = Lined(s.text);
+      taken_.reset();
       std::optional<model::Expectation> expected = Expect(state, s, edit);
       std::string fault;
       const size_t questions = asked.size();
@@ -964,17 +1051,14 @@ class Sequence : public SampleKeys {
       for (int c = model::Parcel; c <= model::Building; ++c) SeeHeld(c, state, now, !base && c == w);
       // A refill that took an open edit's text made an undo step of its own.
       if (base && edit.changed && !Editing()) held_[size_t(w)].Lose();
+      const bool typedBefore = edit.open && edit.changed;
+      if (std::string gone = Keep(given, s, w, state, now, typedBefore, questions); !gone.empty())
+        return failed(i, gone);
       if (base) {
         forget();
-        if (s.code == kDeletePoint) given.erase(s.text);
-        else if (Work().Base.FindPoint(s.text.c_str()) >= 0) given.insert(s.text);
         continue;
       }
-      const bool typedBefore = edit.open && edit.changed;
       if (s.code == kUndo || s.code == kRedo) {
-        for (const std::string& name : given)
-          if (Work().Base.FindPoint(name.c_str()) < 0)
-            return failed(i, "the point " + Utf8(name) + " that a command of the base gave left the base");
         // The user who says no to putting a point back keeps it where it is.
         if (s.answer != 0 && asked.size() > questions) {
           forget();
@@ -1031,15 +1115,6 @@ class Sequence : public SampleKeys {
           undoable[other].clear();
           redoable[other].clear();
         }
-      for (auto it = given.begin(); it != given.end();) {
-        const int at = Work().Base.FindPoint(it->c_str());
-        const std::string line = at < 0 ? "" : "base " + *it + " ";
-        bool moved = at < 0;
-        if (!moved)
-          for (size_t k = 0; k < before.size() && !moved; ++k)
-            moved = before[k].rfind(line, 0) == 0 && std::find(after.begin(), after.end(), before[k]) == after.end();
-        it = moved ? given.erase(it) : std::next(it);
-      }
       // One undo gives back the work before the step (a key that also
       // appended a row made two steps of the grid's), redo the work after it.
       TTabula& g = *GridOf(w);
@@ -1125,6 +1200,10 @@ class Sequence : public SampleKeys {
     std::vector<Step> steps;
     auto add = [&](Code code, int a, int b, const std::string& text) { steps.push_back(At(code, window, a, b, text)); };
     while (int(steps.size()) < count) {
+      if (rng() % 7 == 0) {
+        Story(rng, steps, window);
+        continue;
+      }
       // Now and then a point typed whole in a contour: its number, X and Y,
       // each committed; or several undos in a row.
       if (rng() % 16 == 0) {
@@ -1183,6 +1262,110 @@ class Sequence : public SampleKeys {
     }
     steps.resize(size_t(count));
     return steps;
+  }
+
+  // A point's story in the two contours: typed whole in one, named and
+  // moved in the other, then the base's window, an import, a paste of a
+  // carried value, a deletion from the base, rows deleted, a coordinate
+  // typed again, undos and redos in either, in any order. Its coordinates
+  // come from a few, and the base's often gives those of the first typing,
+  // so that a point often comes back where a step left it.
+  static void Story(std::mt19937& rng, std::vector<Step>& steps, int& window) {
+    auto pick = [&rng](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
+    const std::vector<std::string> xs = {"6060", "6070"}, ys = {"2170", "2180"};
+    const std::string name = pick({"N1", "N2", "К7-3"});
+    const int one = model::Parcel + int(rng() % 2), other = model::Parcel + model::Building - one;
+    const int rows[model::kWindows] = {0, int(rng() % 1000), int(rng() % 1000), 0};
+    auto add = [&](Code code, int w, int a = 0, int b = 0, const std::string& text = "") {
+      window = w;
+      steps.push_back(At(code, w, a, b, text));
+      return &steps.back();
+    };
+    std::string first[2];
+    auto coordinate = [&](int w, int col) {
+      add(kClick, w, rows[w], col);
+      add(kRetype, w, 0, 0, pick(col == 4 ? xs : ys));
+      if (first[col - 4].empty()) first[col - 4] = steps.back().text;
+      add(kEnter, w);
+    };
+    auto named = [&](int w, bool whole) {
+      add(kClick, w, rows[w], 0);
+      add(kRetype, w, 0, 0, name);
+      add(kEnter, w);
+      for (int col : {4, 5})
+        if (whole || rng() % 2) coordinate(w, col);
+    };
+    named(one, true);
+    if (rng() % 3 == 0) {
+      // Often the shape of a point an undo has to leave: moved since in the
+      // other contour or by the base's window, the first contour's undo,
+      // the base's window or an import giving the point back where the
+      // first typing put it, then an undo or a row deletion in either.
+      if (rng() % 2) {
+        named(other, false);
+        coordinate(other, 4 + int(rng() % 2));
+      } else {
+        Step* s = add(kAddPoint, other, 0, 0, name);
+        s->x = std::atof(pick(xs).c_str());
+        s->y = 2190;
+      }
+      add(kUndo, one);
+      Step* s = add(rng() % 2 ? kImportNxy : kAddPoint, rng() % 2 ? one : other, 0, 0, name);
+      s->x = std::atof(first[0].c_str());
+      s->y = std::atof(first[1].c_str());
+      const int w = rng() % 2 ? one : other;
+      if (rng() % 3) {
+        add(kUndo, w);
+      } else {
+        add(kClick, w, int(rng() % 1000), 0);
+        add(kAltDel, w);
+      }
+    } else if (rng() % 2) {
+      named(other, false);
+    }
+    for (int n = 3 + int(rng() % 6); n > 0; --n) {
+      const int w = rng() % 2 ? one : other;
+      switch (rng() % 12) {
+        case 0:
+        case 1:
+        case 10: {
+          Step* s = add(rng() % 3 == 0 ? kImportNxy : kAddPoint, w, 0, 0, name);
+          s->answer = rng() % 3 == 0 ? 1 : 0;
+          const bool again = rng() % 2 == 0;
+          s->x = std::atof((again ? first[0] : pick(xs)).c_str());
+          s->y = std::atof((again ? first[1] : pick(ys)).c_str());
+          break;
+        }
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+          for (int k = 1 + int(rng() % 2); k > 0; --k) add(kUndo, w)->answer = rng() % 4 == 0 ? 1 : 0;
+          break;
+        case 6: add(kRedo, w); break;
+        case 7:
+          add(kClick, w, int(rng() % 1000), 0);
+          add(kAltDel, w);
+          break;
+        case 8: {
+          // A coordinate of the other contour's row carried over to this
+          // one's.
+          const int col = 4 + int(rng() % 2);
+          Step* copy = add(kCopy, w == one ? other : one, rows[w == one ? other : one], 0);
+          copy->c = col;
+          add(kPaste, w, rows[w], col)->answer = rng() % 4 == 0 ? 1 : 0;
+          break;
+        }
+        case 9:
+          if (rng() % 2) add(kDeletePoint, w, 0, 0, name);
+          else add(kUndo, w);
+          break;
+        default:
+          if (rng() % 2) coordinate(w, 4 + int(rng() % 2));
+          else add(kUndo, w);
+          break;
+      }
+    }
   }
 
   // The steps of a failing run, made shorter while they still fail.
@@ -1266,6 +1449,9 @@ class Sequence : public SampleKeys {
   bool choosing_ = false;
   model::Model model_;
   model::Clip clip_;
+  // The work as a base command finds it, an open edit's text taken, where
+  // the model knows it.
+  std::optional<model::State> taken_;
   // What waits in each contour window for a point, the base holding it or
   // not, as typed there and not taken back; the undo steps of the window
   // with what waited before and after each, as far as they are known.
@@ -1273,6 +1459,7 @@ class Sequence : public SampleKeys {
   struct Held {
     Waits texts;
     bool known = true;
+    std::set<std::string> unknown;  // points whose waiting texts are not known
     std::vector<std::pair<Waits, Waits>> undo, redo;
     void Lose() {
       undo.clear();
@@ -1293,6 +1480,7 @@ class Sequence : public SampleKeys {
         if (own && !before.base.count(name)) texts.erase(name);
         continue;
       }
+      held_[size_t(w)].unknown.erase(name);
       auto at = after.waiting[size_t(w)].find(int(r));
       if (at != after.waiting[size_t(w)].end()) texts[name] = at->second;
       else texts.erase(name);
@@ -1474,6 +1662,29 @@ TEST_F(KnownSequences, TwoContours) {
   };
   for (Case& c : cases) c.steps.front().c = C;  // the end's undo starts in the parcel
   RunCases(cases);
+}
+
+// A point that the base's window or an import set after an undo in a
+// contour had to leave it, brought back where the undone typing had put it:
+// a later undo in either contour, or a row deleted elsewhere, leaves it
+// where the user put it and asks nothing of it.
+TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
+  const std::vector<Step> n1 = Typed(C, 2, "N1", "6060", "2170");
+  const std::vector<Step> moved = Join({Typed(C, 2, "N1", "6060", "2172"), Typed(B, 1, "N1", "", "2180")});
+  RunCases({
+      {"an undo in the parcel after the base's window gave the point back", 1,
+       Join({n1,
+             {Base(kAddPoint, "N1", 6070, 2170), At(kUndo, C), Base(kAddPoint, "N1", 6060, 2170), At(kUndo, C)}})},
+      {"an unrelated undo in the building after an import gave the point back", 1,
+       Join({{At(kClick, B, 2, 5), At(kRetype, B, 0, 0, "2175.25"), At(kEnter, B)},
+             n1,
+             {Base(kAddPoint, "N1", 6070, 2170), At(kUndo, C), Base(kImportNxy, "N1", 6060, 2170), At(kUndo, B)}})},
+      {"a row deleted in the building after the base's window gave a new point back", 1,
+       Join({moved, {At(kUndo, C), Base(kAddPoint, "N1", 6060, 2172), At(kClick, B, 3, 0), At(kAltDel, B)}})},
+      {"a row deleted in the building after the base's window gave a moved point back", 1,
+       Join({Typed(C, 2, "К7-3", "6060", "2172"), Typed(B, 1, "К7-3", "", "2180"),
+             {At(kUndo, C), Base(kAddPoint, "К7-3", 6060, 2172), At(kClick, B, 3, 0), At(kAltDel, B)}})},
+  });
 }
 
 TEST_F(Sequence, Radians) { RunSeeds(1); }

@@ -1479,5 +1479,102 @@ TEST_F(ContourWindows, ATypingForgetsWhatAnUndoHadToLeave) {
   }
 }
 
-}  // namespace
+// The building makes a point, the parcel moves it; then the base's window gives
+// it back exactly where the building's typing had left it (after a
+// "Удалить точку..." too, when nothing is asked). Though the point is where
+// the building's step left it, the user set it since: the building's undo
+// leaves it, asks nothing, and nothing waits to take it out later.
+TEST_F(ContourWindows, AnUndoLeavesAPointGivenBackWhereItsStepLeftIt) {
+  for (bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "deleted, then added" : "added over the parcel's");
+    Reopen();
+    // Each case its own point: the one before is saved in the work.
+    const char* name = deleted ? "N3" : "N2";
+    TTabula& building = GridAt(Building(), 0, 2);
+    Key(Qt::Key_Insert);
+    TypeAt(building, 0, 2, name);
+    TypeAt(building, 4, 2, "6070");
+    TypeAt(building, 5, 2, "2180");
+    ASSERT_NE(Point(name), nullptr);
+    TTabula& parcel = GridAt(Parcel(), 0, 4);
+    Key(Qt::Key_Insert);
+    TypeAt(parcel, 0, 4, name);
+    RetypeAsked(Parcel(), 5, 4, "2170");
+    ASSERT_EQ(Point(name)->Y, 2170.0);
+    if (deleted) {
+      DeleteFromTheBase(name);
+      ASSERT_EQ(Point(name), nullptr);
+    }
+    AddToTheBase(name, "6070", "2180", deleted ? 0 : 1);
+    ASSERT_NE(Point(name), nullptr);
+    ASSERT_EQ(Point(name)->Y, 2180.0);
+    const size_t asked = Asked();
+    GridAt(Building(), 5, 2);
+    Undo();
+    EXPECT_EQ(Asked(), asked);
+    EXPECT_NE(Point(name), nullptr);
+    if (!Point(name)) continue;
+    EXPECT_EQ(Point(name)->X, 6070.0);
+    EXPECT_EQ(Point(name)->Y, 2180.0);
+    // The parcel's undo, back to where the building's typing had left it,
+    // leaves it to the user too.
+    GridAt(Parcel(), 5, 4);
+    Undo();
+    EXPECT_EQ(Asked(), asked);
+    ASSERT_NE(Point(name), nullptr);
+    EXPECT_EQ(Point(name)->Y, 2180.0);
+    ExpectCoordinatesOfTheBase(Parcel());
+    ExpectCoordinatesOfTheBase(Building());
+    SaveAndReopen();
+    ASSERT_NE(Point(name), nullptr);
+    EXPECT_EQ(Point(name)->Y, 2180.0);
+  }
+}
 
+// The parcel's undo leaves N1 to the building, which moved it; the user
+// deletes N1 from the base. The parcel's redo does not bring it back.
+TEST_F(ContourWindows, ARedoLeavesAPointDeletedSinceItsUndo) {
+  TTabula& grid = InsertN1();
+  TypeAt(grid, 4, 4, "6060");
+  TypeAt(grid, 5, 4, "2170");
+  TTabula& building = GridAt(Building(), 0, 2);
+  Key(Qt::Key_Insert);
+  TypeAt(building, 0, 2, "N1");
+  RetypeAsked(Building(), 5, 2, "2180");
+  GridAt(Parcel(), 5, 4);
+  Undo();
+  ASSERT_EQ(Point("N1")->Y, 2180.0);
+  DeleteFromTheBase("N1");
+  ASSERT_EQ(Point("N1"), nullptr);
+  const size_t asked = Asked();
+  GridAt(Parcel(), 5, 4);
+  Redo();
+  EXPECT_EQ(Asked(), asked);
+  EXPECT_EQ(Point("N1"), nullptr);
+  SaveAndReopen();
+  EXPECT_EQ(Point("N1"), nullptr);
+}
+
+// A paste is a giver to the other windows, not to its own: the parcel's
+// undos take back its paste and then the typing before it.
+TEST_F(ContourWindows, AnUndoGoesOnBelowItsOwnWindowsPaste) {
+  const TDataPoint was = *Point("К7-3");
+  RetypeAsked(Parcel(), 5, 2, "2172");
+  GridAt(Building(), 4, 3);
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  const double pasted = Point("Дом-4")->X;
+  ASSERT_NE(pasted, was.X);
+  GridAt(Parcel(), 4, 2);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  ASSERT_EQ(Point("К7-3")->X, pasted);
+  for (int i = 0; i < 2; ++i) {
+    user.Answer(ModalKind::MessageBox, IDYES);
+    Undo();
+  }
+  EXPECT_EQ(Point("К7-3")->X, was.X);
+  EXPECT_EQ(Point("К7-3")->Y, was.Y);
+  ExpectCoordinatesOfTheBase(Parcel());
+}
+
+}  // namespace
