@@ -24,10 +24,12 @@
 #include <QTranslator>
 #include <QWheelEvent>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "codepage.h"
@@ -652,11 +654,12 @@ struct ListWindow {
   TTestApp app;
   TOpenWindow w{nullptr, "list"};
   TListBox* list;
-  ListWindow(int width, int height) {
+  ListWindow(int width, int height, uint32 style = 0) {
     w.Attr.Style = WS_POPUP | WS_VISIBLE;
     w.Attr.W = width;
     w.Attr.H = height;
     list = new TListBox(&w, 100, 0, 0, width, height);
+    list->Attr.Style |= style;
   }
   TLineList* View() const { return dynamic_cast<TLineList*>(NativeOf(list, true)); }
 };
@@ -756,90 +759,227 @@ TEST(ListBox, EachLineIsMeasuredOnceHoweverLongTheList) {
 
 // The widest line is measured as it is drawn: the list scrolls sideways far
 // enough for its last letter to show. Lines of letters whose advances are
-// not whole pixels once came out short by a few pixels per ten letters.
+// not whole pixels once came out short by a few pixels per ten letters. In a
+// list with tab stops the width follows the columns, also when a wider line
+// that pushed them right has gone.
 TEST(ListBox, ScrollsToTheEndOfItsWidestLine) {
-  ListWindow lw(120, 100);
-  TListBox* list = lw.list;
-  lw.w.Create();
-  TLineList* view = lw.View();
-  ASSERT_TRUE(view);
-  for (double size : {9.0, 10.5, 13.0}) {
-    QFont font = view->font();
-    font.setPointSizeF(size);
-    view->setFont(font);
-    for (const char* text : {"Тчк 1234  6512345.678  2345678.901  исходная", "iiiiiiiiiilllllllllll.,;:", "WWWWMMMM",
-                             "AVAWAY To Ty Vo LT Ту Гд"}) {
-      SCOPED_TRACE(std::to_string(size) + ": " + text);
-      list->ClearList();
-      list->AddString((std::string(text) + text + text + text).c_str());
-      // Scrolled to its end, the line's last letter is drawn inside the
-      // list, a few pixels from its edge.
-      QScrollBar* sideways = view->horizontalScrollBar();
-      ASSERT_GT(sideways->maximum(), 0);
-      sideways->setValue(sideways->maximum());
-      const QImage shot = view->viewport()->grab().toImage();
-      const QRgb base = shot.pixel(shot.width() - 1, 2);
-      int last = -1;
-      for (int x = 0; x < shot.width(); ++x)
-        for (int y = 0; y < view->RowHeight(); ++y)
-          if (shot.pixel(x, y) != base) last = x;
-      EXPECT_LT(last, shot.width() - 1) << "the line runs on past the list's edge";
-      EXPECT_GE(last, shot.width() - 10) << "scrolled far past the line's end";
+  for (uint32 style : {0u, uint32(LBS_USETABSTOPS)}) {
+    ListWindow lw(120, 100, style);
+    TListBox* list = lw.list;
+    lw.w.Create();
+    TLineList* view = lw.View();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->HasTabStops(), style != 0);
+    for (double size : {9.0, 10.5, 13.0}) {
+      QFont font = view->font();
+      font.setPointSizeF(size);
+      view->setFont(font);
+      for (const char* text : {"Тчк 1234  6512345.678  2345678.901  исходная", "iiiiiiiiiilllllllllll.,;:", "WWWWMMMM",
+                               "AVAWAY To Ty Vo LT Ту Гд", "Тчк 1234\t\t6512345.678\t2345678.901\tисходная"}) {
+        SCOPED_TRACE(std::to_string(style) + " " + std::to_string(size) + ": " + text);
+        list->ClearList();
+        list->AddString((std::string(text) + text + text + text).c_str());
+        list->AddString((std::string(40, 'W') + "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tW").c_str());
+        list->DeleteString(1);
+        // Scrolled to its end, the line's last letter is drawn inside the
+        // list, a few pixels from its edge.
+        QScrollBar* sideways = view->horizontalScrollBar();
+        ASSERT_GT(sideways->maximum(), 0);
+        sideways->setValue(sideways->maximum());
+        const QImage shot = view->viewport()->grab().toImage();
+        const QRgb base = shot.pixel(shot.width() - 1, 2);
+        int last = -1;
+        for (int x = 0; x < shot.width(); ++x)
+          for (int y = 0; y < view->RowHeight(); ++y)
+            if (shot.pixel(x, y) != base) last = x;
+        EXPECT_LT(last, shot.width() - 1) << "the line runs on past the list's edge";
+        EXPECT_GE(last, shot.width() - 10) << "scrolled far past the line's end";
+      }
     }
   }
 }
 
-// Lines of the base window's kind (names set right in a run of spaces,
-// columns apart by tabs) in its font draw the same pixels whether the list
-// is painted whole or a part at a time: in bands that cut lines in two, after
-// scrolling away and back, and where a window shown over part of the list
-// has gone.
-TEST(ListBox, PaintedInPartsAsWhole) {
-  ListWindow lw(330, 230);
-  TListBox* list = lw.list;
-  lw.w.Create();
-  TFont font("Courier New", -13, 0, 0, 0, FW_NORMAL, FIXED_PITCH | FF_MODERN, 1);
-  list->SetWindowFont(font, true);
-  for (const char* name : {"1", "2", "Дом-3", "К7-1", "К7-5", "Кол-5", "П1", "Столб", "Угол1", "Угол2", "WWmm.,", "ii"})
-    for (int copy = 0; copy < 3; ++copy) {
-      std::string line = std::string(size_t(15 - std::min<size_t>(15, std::strlen(name))), ' ') + name;
-      line += "\t\t   6012.6" + std::to_string(copy) + "\t\t   2392.45\t\t 2";
-      list->AddString(line.c_str());
+// A line of the base window: the point's number right-aligned in 15
+// characters as a read work lists it, or in 20 as an added or replaced
+// point does, then X, Y and the kind, apart by two tabs each.
+static std::string BaseLine(const char* name, bool added) {
+  char line[96];
+  std::snprintf(line, sizeof line, added ? "%20s\t\t%10.2f\t\t%10.2f\t\t%2d" : "%15s\t\t%10.2f\t\t%10.2f\t\t%2d",
+                name, 6060.0, 2170.0, 3);
+  return line;
+}
+
+// The first or last x at or right of `from` where anything is drawn in the
+// band of line `row`; -1 where nothing is.
+static int Ink(const QImage& shot, int row, int height, int from, bool last) {
+  const QRgb base = shot.pixel(shot.width() - 1, row * height);
+  int found = -1;
+  for (int x = from; x < shot.width(); ++x)
+    for (int y = row * height; y < (row + 1) * height; ++y)
+      if (shot.pixel(x, y) != base) {
+        if (!last) return x;
+        found = x;
+      }
+  return found;
+}
+
+// In a list with tab stops the fields after a point's number stand at one x
+// on every line, whatever the number's padding, letters and length, in the
+// fonts the base window gets (the desktop font made fixed-pitch) and in the
+// desktop font itself; taking out a line that pushed the columns right lets
+// them come back, without measuring a line again.
+TEST(ListBox, TabbedColumnsStandOneUnderAnother) {
+  struct Face {
+    const char* name;
+    int height;
+    uint8 pitch, italic;
+  };
+  struct Point {
+    const char* name;
+    bool added;
+  };
+  const Point points[] = {{"1", false}, {"Кол-5", false}, {"N1", true}, {"12345678901234567890", true},
+                          {"WWW", false}, {"Дом-3", true}, {"ii", true}};
+  const int n = int(std::size(points));
+  for (const Face& face : {Face{"Courier New", 10, FIXED_PITCH | FF_MODERN, 255},
+                           Face{"Courier New", -13, FIXED_PITCH | FF_MODERN, 0}, Face{"Arial", 10, 0, 255},
+                           Face{"Arial", -16, 0, 0}}) {
+    SCOPED_TRACE(std::string(face.name) + " " + std::to_string(face.height));
+    ListWindow lw(900, 200, LBS_USETABSTOPS);
+    TListBox* list = lw.list;
+    lw.w.Create();
+    list->SetWindowFont(TFont(face.name, face.height, 0, 0, 0, FW_NORMAL, face.pitch, face.italic), true);
+    TLineList* view = lw.View();
+    ASSERT_TRUE(view);
+    const int h = view->RowHeight();
+    QWidget* port = view->viewport();
+
+    // Where each number ends, drawn alone.
+    for (const Point& p : points) list->AddString(BaseLine(p.name, p.added).substr(0, p.added ? 20 : 15).c_str());
+    QImage shot = port->grab().toImage();
+    int numbersEnd = 0, loadedEnd = 0;
+    for (int row = 0; row < n; ++row) {
+      const int end = Ink(shot, row, h, 0, true);
+      ASSERT_GT(end, 0);
+      numbersEnd = std::max(numbersEnd, end);
+      if (!points[row].added) loadedEnd = std::max(loadedEnd, end);
     }
-  list->SetSelIndex(4);
+
+    // The same lines whole: right of the longest number every line draws the same pixels.
+    list->ClearList();
+    for (const Point& p : points) list->AddString(BaseLine(p.name, p.added).c_str());
+    shot = port->grab().toImage();
+    const int fields = Ink(shot, 0, h, numbersEnd + 1, false);
+    ASSERT_GT(fields, numbersEnd) << "the fields are drawn";
+    ASSERT_LT(Ink(shot, 0, h, 0, true), shot.width() - 1) << "the list is wide enough for them";
+    const QImage first = shot.copy(numbersEnd + 1, 0, shot.width() - numbersEnd - 1, h);
+    for (int row = 1; row < n; ++row)
+      EXPECT_TRUE(shot.copy(numbersEnd + 1, row * h, first.width(), h) == first)
+          << points[row].name << ": X, Y and the kind stand where the first line has them (x " << fields << ", here "
+          << Ink(shot, row, h, numbersEnd + 1, false) << ")";
+
+    // A line whose first field reaches further moves the columns of every
+    // line; when it goes they come back, and no line is measured again.
+    list->AddString((std::string(30, 'W') + "\t\t1\t\t2").c_str());
+    EXPECT_GT(Ink(port->grab().toImage(), 0, h, numbersEnd + 1, false), fields);
+    const long long measured = view->Measured();
+    list->DeleteString(n);
+    EXPECT_EQ(view->Measured(), measured);
+    EXPECT_TRUE(port->grab().toImage() == shot) << "the columns came back";
+
+    // The read work's lines alone, whose numbers differ in their letters' widths.
+    for (int row = n - 1; row >= 0; --row)
+      if (points[row].added) list->DeleteString(row);
+    shot = port->grab().toImage();
+    const QImage loaded = shot.copy(loadedEnd + 1, 0, shot.width() - loadedEnd - 1, h);
+    for (int row = 1; row < list->GetCount(); ++row)
+      EXPECT_TRUE(shot.copy(loadedEnd + 1, row * h, loaded.width(), h) == loaded) << list->GetString(row);
+  }
+}
+
+// A list without tab stops draws a tab as four spaces, as it always has.
+TEST(ListBox, WithoutTabStopsATabIsFourSpaces) {
+  ListWindow lw(400, 100);
+  lw.w.Create();
+  lw.list->AddString("Кол-5\t\t6060.00\t2170.00");
+  lw.list->AddString("Кол-5        6060.00    2170.00");
   TLineList* view = lw.View();
   ASSERT_TRUE(view);
-  QWidget* port = view->viewport();
-  for (int i = 0; i < 5; ++i) orvtest::Pump();
-  const QImage whole = port->grab().toImage();
+  const int h = view->RowHeight();
+  const QImage shot = view->viewport()->grab().toImage();
+  EXPECT_TRUE(shot.copy(0, 0, shot.width(), h) == shot.copy(0, h, shot.width(), h));
+}
 
-  QImage bands(whole.size(), whole.format());
-  bands.fill(Qt::black);
-  for (int y = 0; y < bands.height(); y += 7) {
-    QPainter p(&bands);
-    port->render(&p, QPoint(0, y), QRegion(0, y, bands.width(), 7));
+// Lines of the base window's kind (names set right in a run of spaces,
+// columns apart by tabs, some padded to 15 and some to 20) in its font draw
+// the same pixels whether the list is painted whole or a part at a time: in
+// bands that cut lines in two, after scrolling away and back, and where a
+// window shown over part of the list has gone; with tab stops and without.
+// A line out of view that moves the columns, coming or replaced, has the
+// lines in view drawn again where they now stand.
+TEST(ListBox, PaintedInPartsAsWhole) {
+  for (uint32 style : {0u, uint32(LBS_USETABSTOPS)}) {
+    SCOPED_TRACE(style);
+    ListWindow lw(330, 230, style);
+    TListBox* list = lw.list;
+    lw.w.Create();
+    TFont font("Courier New", -13, 0, 0, 0, FW_NORMAL, FIXED_PITCH | FF_MODERN, 1);
+    list->SetWindowFont(font, true);
+    for (const char* name : {"1", "2", "Дом-3", "К7-1", "К7-5", "Кол-5", "П1", "Столб", "Угол1", "Угол2", "WWmm.,", "ii"})
+      for (int copy = 0; copy < 3; ++copy) {
+        const size_t pad = copy == 1 ? 20 : 15;
+        std::string line = std::string(size_t(pad - std::min(pad, std::strlen(name))), ' ') + name;
+        line += "\t\t   6012.6" + std::to_string(copy) + "\t\t   2392.45\t\t 2";
+        list->AddString(line.c_str());
+      }
+    list->SetSelIndex(4);
+    TLineList* view = lw.View();
+    ASSERT_TRUE(view);
+    QWidget* port = view->viewport();
+    for (int i = 0; i < 5; ++i) orvtest::Pump();
+    const QImage whole = port->grab().toImage();
+
+    QImage bands(whole.size(), whole.format());
+    bands.fill(Qt::black);
+    for (int y = 0; y < bands.height(); y += 7) {
+      QPainter p(&bands);
+      port->render(&p, QPoint(0, y), QRegion(0, y, bands.width(), 7));
+    }
+    EXPECT_TRUE(bands == whole) << "painted in bands of 7 pixels";
+
+    QScrollBar* down = view->verticalScrollBar();
+    QScrollBar* sideways = view->horizontalScrollBar();
+    ASSERT_GT(down->maximum(), 3);
+    ASSERT_GT(sideways->maximum(), 13);
+    down->setValue(3);
+    orvtest::Pump();
+    down->setValue(0);
+    sideways->setValue(13);
+    orvtest::Pump();
+    sideways->setValue(0);
+    orvtest::Pump();
+    EXPECT_TRUE(port->grab().toImage() == whole) << "scrolled away and back";
+
+    // What the screen shows after a box over part of the list has gone: only
+    // the part it uncovered is painted again.
+    QWidget* top = port->window();
+    const auto screen = [top] { return top->screen()->grabWindow(top->winId()).toImage(); };
+    const QImage shown = screen();
+    port->repaint(40, 90, 200, 60);
+    EXPECT_TRUE(screen() == shown) << "the part a box uncovered";
+
+    // The last line, out of view, gets a longer number and then its own back.
+    const int last = list->GetCount() - 1;
+    const std::string before = list->GetString(last);
+    for (const std::string& line : {std::string(30, '1') + "\t\t   6012.62\t\t   2392.45\t\t 2", before}) {
+      list->ReplaceString(last, line.c_str());
+      orvtest::Pump();
+      const QImage onScreen = screen();
+      port->repaint();
+      EXPECT_TRUE(screen() == onScreen) << "the screen showed the columns where they stand";
+    }
+    EXPECT_TRUE(port->grab().toImage() == whole);
   }
-  EXPECT_TRUE(bands == whole) << "painted in bands of 7 pixels";
-
-  QScrollBar* down = view->verticalScrollBar();
-  QScrollBar* sideways = view->horizontalScrollBar();
-  ASSERT_GT(down->maximum(), 3);
-  ASSERT_GT(sideways->maximum(), 13);
-  down->setValue(3);
-  orvtest::Pump();
-  down->setValue(0);
-  sideways->setValue(13);
-  orvtest::Pump();
-  sideways->setValue(0);
-  orvtest::Pump();
-  EXPECT_TRUE(port->grab().toImage() == whole) << "scrolled away and back";
-
-  // What the screen shows after a box over part of the list has gone: only
-  // the part it uncovered is painted again.
-  QWidget* top = port->window();
-  const QImage shown = top->screen()->grabWindow(top->winId()).toImage();
-  port->repaint(40, 90, 200, 60);
-  EXPECT_TRUE(top->screen()->grabWindow(top->winId()).toImage() == shown) << "the part a box uncovered";
 }
 
 // The status bar's text never widens the main window: a line longer than

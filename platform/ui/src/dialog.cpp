@@ -254,11 +254,6 @@ void TListBox::EvChar(uint key, uint, uint) {
   if (TLineList* lw = LW(this); lw && key >= 32 && key < 256) lw->TypeAhead(Q(std::string(1, char(key))));
 }
 
-static QString ListText(const std::string& s) {
-  QString q = Q(s);
-  q.replace('\t', "    ");
-  return q;
-}
 int TListBox::AddString(const char* s) {
   std::string str = s ? s : "";
   int at = int(strings_.size());
@@ -272,7 +267,7 @@ int TListBox::InsertString(const char* s, int index) {
   if (index < 0 || index > int(strings_.size())) index = int(strings_.size());
   strings_.insert(strings_.begin() + index, s ? s : "");
   data_.insert(data_.begin() + index, 0);
-  if (auto* l = LW(this)) l->InsertLine(index, ListText(strings_[size_t(index)]));
+  if (auto* l = LW(this)) l->InsertLine(index, Q(strings_[size_t(index)]));
   if (auto* c = CB(this)) { QSignalBlocker b(c); c->insertItem(index, Q(strings_[size_t(index)])); if (c->isEditable()) c->setEditText(Q(static_cast<TComboBox*>(this)->text_)); }
   return index;
 }
@@ -287,7 +282,7 @@ int TListBox::DeleteString(int index) {
 int TListBox::ReplaceString(int index, const char* s) {
   if (index < 0 || index >= int(strings_.size())) return -1;
   strings_[size_t(index)] = s ? s : "";
-  if (auto* l = LW(this)) l->ReplaceLine(index, ListText(strings_[size_t(index)]));
+  if (auto* l = LW(this)) l->ReplaceLine(index, Q(strings_[size_t(index)]));
   if (auto* c = CB(this)) { QSignalBlocker b(c); c->setItemText(index, Q(strings_[size_t(index)])); }
   return index;
 }
@@ -503,7 +498,8 @@ static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
     auto* lw = new TLineList(parent);
     if (l->Attr.Style & LBS_EXTENDEDSEL) lw->SetMode(TLineList::Mode::Extended);
     else if (l->Attr.Style & LBS_MULTIPLESEL) lw->SetMode(TLineList::Mode::Multiple);
-    for (int i = 0; i < l->GetCount(); ++i) lw->InsertLine(i, ListText(l->GetString(i)));
+    lw->SetTabStops(l->Attr.Style & LBS_USETABSTOPS);
+    for (int i = 0; i < l->GetCount(); ++i) lw->InsertLine(i, Q(l->GetString(i)));
     lw->SelectionChanged = [l] { NotifyParent(l, LBN_SELCHANGE); };
     lw->DoubleClicked = [l] { NotifyParent(l, LBN_DBLCLK); };
     q = lw;

@@ -18,6 +18,7 @@ constexpr int kMargin = 3;  // left of the text and right of the widest line
 
 TLineList::TLineList(QWidget* parent) : QAbstractScrollArea(parent) {
   advances_.fill(-1);
+  stops_.assign(1, 0);
   setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::StyledPanel);
   setBackgroundRole(QPalette::Base);
@@ -50,38 +51,78 @@ qreal TLineList::Advance(QChar c, std::optional<QFontMetricsF>& fm) const {
   return a;
 }
 
-// The width of the line as paintEvent draws it: the sum of its characters'
-// advances, rounded up. Shaping every added line would cost several times
-// all the rest of adding it.
-int TLineList::LineWidth(const QString& text) const {
+// A tab of a list without tab stops stands for four spaces.
+static constexpr int kTabSpaces = 4;
+
+// The widths of the columns as paintEvent draws them: the sums of their
+// characters' advances, rounded up. Shaping every added line would cost
+// several times all the rest of adding it.
+std::vector<int> TLineList::Measure(const QString& text) const {
   ++measured_;
   std::optional<QFontMetricsF> fm;
+  std::vector<int> columns;
   qreal width = 0;
-  for (QChar c : text) width += Advance(c, fm);
-  return 2 * kMargin + int(std::ceil(width));
+  for (QChar c : text) {
+    if (c != u'\t') {
+      width += Advance(c, fm);
+    } else if (tabStops_) {
+      columns.push_back(int(std::ceil(width)));
+      width = 0;
+    } else {
+      for (int k = 0; k < kTabSpaces; ++k) width += Advance(u' ', fm);
+    }
+  }
+  columns.push_back(int(std::ceil(width)));
+  return columns;
 }
 
-// Each word of the line is drawn where the kept advances of the characters
-// before it put it, and the spaces between words are never laid out: the
-// columns of a line stand where the line's width says, and a line drawn
-// again, alone or with the rest, lands on the same pixels.
-void TLineList::DrawLine(QPainter& p, const QString& text, qreal x, int top, int height) const {
+// Each word of the line is drawn where its column's stop and the kept
+// advances of the characters before it in the column put it, and the spaces
+// between words are never laid out: a line drawn again, alone or with the
+// rest, lands on the same pixels.
+void TLineList::DrawLine(QPainter& p, const QString& text, qreal x0, int top, int height) const {
   std::optional<QFontMetricsF> fm;
   const qsizetype n = text.size();
+  size_t column = 0;
+  qreal x = x0;
   qsizetype i = 0;
   while (i < n) {
-    if (text[i] == u' ') {
-      x += Advance(text[i++], fm);
+    const QChar c = text[i];
+    if (c == u'\t' && tabStops_) {
+      column = std::min(column + 1, stops_.size() - 1);
+      x = x0 + stops_[column];
+      ++i;
+      continue;
+    }
+    if (c == u' ' || c == u'\t') {
+      for (int k = 0; k < (c == u' ' ? 1 : kTabSpaces); ++k) x += Advance(u' ', fm);
+      ++i;
       continue;
     }
     qsizetype j = i;
     qreal width = 0;
-    while (j < n && text[j] != u' ') width += Advance(text[j++], fm);
+    while (j < n && text[j] != u' ' && text[j] != u'\t') width += Advance(text[j++], fm);
     p.drawText(QRectF(x, top, std::max<qreal>(width, 1), height),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text.mid(i, j - i));
     x += width;
     i = j;
   }
+}
+
+// The average width of the letters, rounded as the window system rounds its
+// dialog units; a tab stop falls every 8 of them.
+int TLineList::TabStep() const {
+  if (tabStep_ > 0) return tabStep_;
+  std::optional<QFontMetricsF> fm;
+  qreal sum = 0;
+  for (char16_t c = u'A'; c <= u'Z'; ++c) sum += Advance(c, fm) + Advance(QChar(c + 32), fm);
+  tabStep_ = 8 * std::max(1, int(std::lround(sum / 52)));
+  return tabStep_;
+}
+
+int TLineList::Widest() const {
+  if (byColumn_.empty()) return 0;
+  return 2 * kMargin + stops_.back() + byColumn_.back().rbegin()->first;
 }
 
 int TLineList::VisibleRows() const { return std::max(1, viewport()->height() / RowHeight()); }
@@ -96,19 +137,42 @@ int TLineList::RowAt(const QPoint& p) const {
 
 QSize TLineList::sizeHint() const { return {160, 120}; }
 
-void TLineList::CountWidth(int width) { ++byWidth_[width]; }
+void TLineList::CountColumns(const std::vector<int>& columns) {
+  if (byColumn_.size() < columns.size()) byColumn_.resize(columns.size());
+  for (size_t k = 0; k < columns.size(); ++k) ++byColumn_[k][columns[k]];
+}
 
-void TLineList::UncountWidth(int width) {
-  auto it = byWidth_.find(width);
-  if (it != byWidth_.end() && --it->second == 0) byWidth_.erase(it);
+void TLineList::UncountColumns(const std::vector<int>& columns) {
+  for (size_t k = 0; k < columns.size() && k < byColumn_.size(); ++k) {
+    auto it = byColumn_[k].find(columns[k]);
+    if (it != byColumn_[k].end() && --it->second == 0) byColumn_[k].erase(it);
+  }
+  // A column that no line reaches any more goes; those before it stay, as
+  // every line that has a column has the ones before it.
+  while (!byColumn_.empty() && byColumn_.back().empty()) byColumn_.pop_back();
+}
+
+// A column starts at the first tab stop past the furthest reach of the
+// column before it: never between the ends of two lines' columns, so a tab
+// takes every line to the same place.
+bool TLineList::PlaceColumns() {
+  std::vector<int> stops(std::max<size_t>(1, byColumn_.size()), 0);
+  for (size_t k = 1; k < stops.size(); ++k) {
+    const int reach = stops[k - 1] + byColumn_[k - 1].rbegin()->first;
+    stops[k] = (reach / TabStep() + 1) * TabStep();
+  }
+  if (stops == stops_) return false;
+  stops_ = std::move(stops);
+  return true;
 }
 
 void TLineList::MeasureAll() {
-  byWidth_.clear();
+  byColumn_.clear();
   for (int i = 0; i < Count(); ++i) {
-    widths_[size_t(i)] = LineWidth(lines_[i]);
-    CountWidth(widths_[size_t(i)]);
+    columns_[size_t(i)] = Measure(lines_[i]);
+    CountColumns(columns_[size_t(i)]);
   }
+  PlaceColumns();
 }
 
 void TLineList::UpdateScrollBars() {
@@ -129,20 +193,22 @@ void TLineList::InsertLine(int row, const QString& text) {
   if (sole_ >= row) ++sole_;
   if (current_ >= row) ++current_;
   if (anchor_ >= row) ++anchor_;
-  const int width = LineWidth(text);
-  widths_.insert(widths_.begin() + row, width);
-  CountWidth(width);
+  std::vector<int> columns = Measure(text);
+  CountColumns(columns);
+  columns_.insert(columns_.begin() + row, std::move(columns));
+  const bool moved = PlaceColumns();
   UpdateScrollBars();
-  // Only lines in view are painted again.
+  // Only lines in view are painted again, unless the columns moved.
   const int top = TopRow();
-  if (row <= top + VisibleRows()) viewport()->update();
+  if (moved || row <= top + VisibleRows()) viewport()->update();
 }
 
 void TLineList::RemoveLine(int row) {
   if (row < 0 || row >= Count()) return;
   lines_.removeAt(row);
-  UncountWidth(widths_[size_t(row)]);
-  widths_.erase(widths_.begin() + row);
+  UncountColumns(columns_[size_t(row)]);
+  columns_.erase(columns_.begin() + row);
+  PlaceColumns();
   if (mode_ != Mode::Single) selected_.erase(selected_.begin() + row);
   if (sole_ > row) --sole_;
   else if (sole_ == row) sole_ = -1;
@@ -157,23 +223,26 @@ void TLineList::RemoveLine(int row) {
 void TLineList::ReplaceLine(int row, const QString& text) {
   if (row < 0 || row >= Count()) return;
   lines_[row] = text;
-  const int width = LineWidth(text);
-  if (width != widths_[size_t(row)]) {
-    UncountWidth(widths_[size_t(row)]);
-    widths_[size_t(row)] = width;
-    CountWidth(width);
+  std::vector<int> columns = Measure(text);
+  bool moved = false;
+  if (columns != columns_[size_t(row)]) {
+    UncountColumns(columns_[size_t(row)]);
+    CountColumns(columns);
+    columns_[size_t(row)] = std::move(columns);
+    moved = PlaceColumns();
     UpdateScrollBars();
   }
   const int top = TopRow();
-  if (row >= top && row <= top + VisibleRows()) viewport()->update();
+  if (moved || (row >= top && row <= top + VisibleRows())) viewport()->update();
 }
 
 void TLineList::Clear() {
   lines_.clear();
   selected_.clear();
   current_ = anchor_ = sole_ = -1;
-  widths_.clear();
-  byWidth_.clear();
+  columns_.clear();
+  byColumn_.clear();
+  PlaceColumns();
   UpdateScrollBars();
   viewport()->update();
 }
@@ -219,6 +288,14 @@ int TLineList::FirstSelected() const {
   if (mode_ == Mode::Single) return sole_;
   auto it = std::find(selected_.begin(), selected_.end(), 1);
   return it == selected_.end() ? -1 : int(it - selected_.begin());
+}
+
+void TLineList::SetTabStops(bool on) {
+  if (on == tabStops_) return;
+  tabStops_ = on;
+  MeasureAll();
+  UpdateScrollBars();
+  viewport()->update();
 }
 
 void TLineList::SetMode(Mode mode) {
@@ -275,6 +352,7 @@ void TLineList::changeEvent(QEvent* e) {
   QAbstractScrollArea::changeEvent(e);
   if (e->type() == QEvent::FontChange) {
     advances_.fill(-1);
+    tabStep_ = 0;
     MeasureAll();
     UpdateScrollBars();
   }

@@ -7,6 +7,16 @@
 // box hold: typing the first letters of a line goes to it, the pointer
 // dragged with the button held selects the lines it passes, and Ctrl+A
 // selects every line of a list that takes more than one.
+//
+// A list with tab stops draws the parts of a line between its tabs as
+// columns that stand at one x on every line: a column starts at the first
+// tab stop (every 8 average character widths of the font) past the furthest
+// reach of the column before it on any line, so that lines whose first
+// fields are padded to different lengths, or hold wider letters, still show
+// their later fields one under the other. The furthest reaches are kept by
+// count, as the widest line is; a line that comes or goes moves the columns
+// of every line when it changes a reach, and the whole list is drawn again.
+// A list without tab stops draws a tab as four spaces.
 #pragma once
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -34,6 +44,8 @@ class TLineList : public QAbstractScrollArea {
 
   void SetMode(Mode mode);
   Mode GetMode() const { return mode_; }
+  void SetTabStops(bool on);
+  bool HasTabStops() const { return tabStops_; }
 
   int Count() const { return int(lines_.size()); }
   QString Line(int row) const { return row >= 0 && row < Count() ? lines_[row] : QString(); }
@@ -82,15 +94,22 @@ class TLineList : public QAbstractScrollArea {
  private:
   QFont TextFont() const;
   qreal Advance(QChar c, std::optional<QFontMetricsF>& fm) const;
-  int LineWidth(const QString& text) const;
+  // The widths of the line's columns (one for a line without tabs, or in a
+  // list without tab stops), each rounded up to a whole pixel.
+  std::vector<int> Measure(const QString& text) const;
   void DrawLine(QPainter& p, const QString& text, qreal x, int top, int height) const;
-  int Widest() const { return byWidth_.empty() ? 0 : byWidth_.rbegin()->first; }
+  // The width the list scrolls to: the end of the furthest column, margins included.
+  int Widest() const;
+  // The distance between two tab stops of the font.
+  int TabStep() const;
   int VisibleRows() const;
   void UpdateScrollBars();
-  // A line of this width comes or goes.
-  void CountWidth(int width);
-  void UncountWidth(int width);
-  // Every line measured again (the font changed).
+  // A line of these column widths comes or goes.
+  void CountColumns(const std::vector<int>& columns);
+  void UncountColumns(const std::vector<int>& columns);
+  // The columns placed again from the furthest reaches; true when one moved.
+  bool PlaceColumns();
+  // Every line measured again (the font or the tab stops changed).
   void MeasureAll();
   // The user's choice of `row` with the modifiers of the event.
   void Choose(int row, Qt::KeyboardModifiers mods, bool toggle);
@@ -110,9 +129,13 @@ class TLineList : public QAbstractScrollArea {
   int sole_ = -1;
   int current_ = -1;
   int anchor_ = -1;
-  // The width of each line, and how many lines have each width.
-  std::vector<int> widths_;
-  std::map<int, int> byWidth_;
+  // The column widths of each line; for each column, how many lines have
+  // each width in it; and where each column starts, from the text's start.
+  std::vector<std::vector<int>> columns_;
+  std::vector<std::map<int, int>> byColumn_;
+  std::vector<int> stops_;
+  bool tabStops_ = false;
+  mutable int tabStep_ = 0;
   mutable long long measured_ = 0;
   // Type-ahead: the text typed so far and when its last letter came.
   QString typed_;
