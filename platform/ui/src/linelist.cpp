@@ -57,10 +57,10 @@ static constexpr int kTabSpaces = 4;
 // The widths of the columns as paintEvent draws them: the sums of their
 // characters' advances, rounded up. Shaping every added line would cost
 // several times all the rest of adding it.
-std::vector<int> TLineList::Measure(const QString& text) const {
+QList<int> TLineList::Measure(const QString& text) const {
   ++measured_;
   std::optional<QFontMetricsF> fm;
-  std::vector<int> columns;
+  QList<int> columns;
   qreal width = 0;
   for (QChar c : text) {
     if (c != u'\t') {
@@ -137,15 +137,16 @@ int TLineList::RowAt(const QPoint& p) const {
 
 QSize TLineList::sizeHint() const { return {160, 120}; }
 
-void TLineList::CountColumns(const std::vector<int>& columns) {
-  if (byColumn_.size() < columns.size()) byColumn_.resize(columns.size());
-  for (size_t k = 0; k < columns.size(); ++k) ++byColumn_[k][columns[k]];
+void TLineList::CountColumns(const QList<int>& columns) {
+  if (byColumn_.size() < size_t(columns.size())) byColumn_.resize(size_t(columns.size()));
+  for (qsizetype k = 0; k < columns.size(); ++k) ++byColumn_[size_t(k)][columns[k]];
 }
 
-void TLineList::UncountColumns(const std::vector<int>& columns) {
-  for (size_t k = 0; k < columns.size() && k < byColumn_.size(); ++k) {
-    auto it = byColumn_[k].find(columns[k]);
-    if (it != byColumn_[k].end() && --it->second == 0) byColumn_[k].erase(it);
+void TLineList::UncountColumns(const QList<int>& columns) {
+  for (qsizetype k = 0; k < columns.size() && size_t(k) < byColumn_.size(); ++k) {
+    std::map<int, int>& counts = byColumn_[size_t(k)];
+    auto it = counts.find(columns[k]);
+    if (it != counts.end() && --it->second == 0) counts.erase(it);
   }
   // A column that no line reaches any more goes; those before it stay, as
   // every line that has a column has the ones before it.
@@ -169,8 +170,8 @@ bool TLineList::PlaceColumns() {
 void TLineList::MeasureAll() {
   byColumn_.clear();
   for (int i = 0; i < Count(); ++i) {
-    columns_[size_t(i)] = Measure(lines_[i]);
-    CountColumns(columns_[size_t(i)]);
+    columns_[i] = Measure(lines_[i]);
+    CountColumns(columns_[i]);
   }
   PlaceColumns();
 }
@@ -193,9 +194,9 @@ void TLineList::InsertLine(int row, const QString& text) {
   if (sole_ >= row) ++sole_;
   if (current_ >= row) ++current_;
   if (anchor_ >= row) ++anchor_;
-  std::vector<int> columns = Measure(text);
+  QList<int> columns = Measure(text);
   CountColumns(columns);
-  columns_.insert(columns_.begin() + row, std::move(columns));
+  columns_.insert(row, std::move(columns));
   const bool moved = PlaceColumns();
   UpdateScrollBars();
   // Only lines in view are painted again, unless the columns moved.
@@ -206,8 +207,8 @@ void TLineList::InsertLine(int row, const QString& text) {
 void TLineList::RemoveLine(int row) {
   if (row < 0 || row >= Count()) return;
   lines_.removeAt(row);
-  UncountColumns(columns_[size_t(row)]);
-  columns_.erase(columns_.begin() + row);
+  UncountColumns(columns_[row]);
+  columns_.removeAt(row);
   PlaceColumns();
   if (mode_ != Mode::Single) selected_.erase(selected_.begin() + row);
   if (sole_ > row) --sole_;
@@ -223,12 +224,12 @@ void TLineList::RemoveLine(int row) {
 void TLineList::ReplaceLine(int row, const QString& text) {
   if (row < 0 || row >= Count()) return;
   lines_[row] = text;
-  std::vector<int> columns = Measure(text);
+  QList<int> columns = Measure(text);
   bool moved = false;
-  if (columns != columns_[size_t(row)]) {
-    UncountColumns(columns_[size_t(row)]);
+  if (columns != columns_[row]) {
+    UncountColumns(columns_[row]);
     CountColumns(columns);
-    columns_[size_t(row)] = std::move(columns);
+    columns_[row] = std::move(columns);
     moved = PlaceColumns();
     UpdateScrollBars();
   }

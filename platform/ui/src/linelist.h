@@ -96,7 +96,7 @@ class TLineList : public QAbstractScrollArea {
   qreal Advance(QChar c, std::optional<QFontMetricsF>& fm) const;
   // The widths of the line's columns (one for a line without tabs, or in a
   // list without tab stops), each rounded up to a whole pixel.
-  std::vector<int> Measure(const QString& text) const;
+  QList<int> Measure(const QString& text) const;
   void DrawLine(QPainter& p, const QString& text, qreal x, int top, int height) const;
   // The width the list scrolls to: the end of the furthest column, margins included.
   int Widest() const;
@@ -105,8 +105,8 @@ class TLineList : public QAbstractScrollArea {
   int VisibleRows() const;
   void UpdateScrollBars();
   // A line of these column widths comes or goes.
-  void CountColumns(const std::vector<int>& columns);
-  void UncountColumns(const std::vector<int>& columns);
+  void CountColumns(const QList<int>& columns);
+  void UncountColumns(const QList<int>& columns);
   // The columns placed again from the furthest reaches; true when one moved.
   bool PlaceColumns();
   // Every line measured again (the font or the tab stops changed).
@@ -129,9 +129,10 @@ class TLineList : public QAbstractScrollArea {
   int sole_ = -1;
   int current_ = -1;
   int anchor_ = -1;
-  // The column widths of each line; for each column, how many lines have
-  // each width in it; and where each column starts, from the text's start.
-  std::vector<std::vector<int>> columns_;
+  // The column widths of each line (kept in a list that moves its entries
+  // as a block, as it moves the lines); for each column, how many lines
+  // have each width in it; and where each column starts, from the text's start.
+  QList<QList<int>> columns_;
   std::vector<std::map<int, int>> byColumn_;
   std::vector<int> stops_;
   bool tabStops_ = false;
