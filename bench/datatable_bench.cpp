@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,7 +46,8 @@ void BM_LookUpEach(benchmark::State& state) {
 }
 BENCHMARK(BM_LookUpEach)->Unit(benchmark::kMillisecond);
 
-// The base window in its frame on an offscreen desktop, made once.
+// The base window in its frame on an offscreen desktop, made once and never
+// destroyed, as the Qt application is not.
 struct Desk {
   TApplication app{"Orvena"};
   TMDIClient* client = new TMDIClient;
@@ -60,11 +60,11 @@ struct Desk {
 };
 
 Desk& TheDesk() {
-  static std::unique_ptr<TQtApplication> qt = [] {
+  static TQtApplication* qt = [] {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return std::make_unique<TQtApplication>("orvena_bench");
+    return new TQtApplication("orvena_bench");
   }();
-  static Desk* desk = new Desk;
+  static Desk* desk = (static_cast<void>(qt), new Desk);
   return *desk;
 }
 
