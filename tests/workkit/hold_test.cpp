@@ -337,10 +337,12 @@ class HoldScan : public ShellTest {
     int inChecks = 0;  // tries stopped in the checks that report
   };
 
-  // The scan on the open work, an undisturbed F9 ending with `doneLine`.
-  Counts StopScan(const std::string& doneLine) {
+  // The scan on the open work, an undisturbed F9 ending with `doneLine`:
+  // computed and fresh, or fresh only.
+  Counts StopScan(const std::string& doneLine, bool computedToo = true) {
     Counts all;
     for (bool fresh : {false, true}) {
+      if (!fresh && !computedToo) continue;
       SCOPED_TRACE(fresh ? "свежая работа" : "посчитанная работа");
       if (fresh) {
         Work().Base.DeleteCalculated();
@@ -579,7 +581,13 @@ TEST_F(HoldScan, AStopAtEveryTurnOfANetworkWithDistortionsLeavesTheBaseAsBeforeO
   for (int i = 0; i < Work().Log.Count(); ++i) recomputed |= Work().Log.Text(i) == "Перевычисление координат точек...";
   EXPECT_TRUE(recomputed);
   EXPECT_NE(Work().Base.FindPoint("5"), -1);
-  const Counts counts = StopScan("Сеть уравнена, но не прошла контроль искажений.");
+#if defined(__SANITIZE_ADDRESS__)
+  // Several times slower under the sanitizer: the fresh work only.
+  const bool computedToo = false;
+#else
+  const bool computedToo = true;
+#endif
+  const Counts counts = StopScan("Сеть уравнена, но не прошла контроль искажений.", computedToo);
   EXPECT_GT(counts.inChecks, 0);
 }
 
