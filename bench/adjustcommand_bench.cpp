@@ -86,6 +86,27 @@
 // out whatever the moment: the windows that follow the base refilled once
 // (some 60 ms), the last turn of the pump with the repaint after the box
 // (some 45 ms), the pickets computed again.
+//
+// A stop once the network is adjusted ends only the checks that report: the
+// chi-square test, the points left out and the objects are still computed.
+// What that costs the answer, seed 5, 40 presses, two rounds of "Стоп"
+// (close:0) and one of a close, before and after in turns, on a machine
+// shared with seven other builds (load average 10-18 on 8 cores); longest /
+// median answer in ms over all presses, and the answers of the presses that
+// came once the points were adjusted (the rest were put back, the longest
+// of them with the factorisation left at work):
+//
+//   work                   before: all        adjusted      after: all        adjusted
+//   3,000 --distort        436 / 76           75            332 / 113         30-164 (6)
+//                          161 / 72           86, 148       339 / 105         30, 43
+//              close:1     147 / 68           -             254 / 86          -
+//   9,996                  1,393 / 261        98-256 (3)    1,592 / 288       -
+//                          327 / 190          48-151 (5)    965 / 258         20, 93
+//              close:1     533 / 234          -             384 / 221         -
+//
+// The presses after the adjustment are answered within the spread of the
+// others. (At 9,996 points --distort stops in the preliminary stage: the
+// stations hung on the network are not all computed there.)
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -151,6 +172,45 @@ unsigned gridSeed = 5;
 // last line of the log when it ended.
 bool showStretches = false;
 bool again = false;
+bool distort = false;
+
+// --distort: the grid network with one distance read 0.5 m too long, so that
+// the chi-square test finds distortions and the residual control and the
+// blunder search run, and with a station hung on every 50th new point (that
+// point sees it, it sees the point back), left out of the adjustment and
+// computed again after it.
+TGridNetwork Grid(int points) {
+  TGridNetwork net = GridNetwork(points, gridSeed);
+  if (!distort) return net;
+  for (TGridNetwork::TStation& s : net.stations)
+    if (!s.observations.empty() && IsSet(s.observations.back().Distance)) {
+      s.observations.back().Distance = double(s.observations.back().Distance) + 0.5;
+      break;
+    }
+  const size_t count = net.stations.size();
+  for (size_t i = 0; i < count; i += 50) {
+    TGridNetwork::TStation& s = net.stations[i];
+    const auto at = net.truth.find(s.name);
+    if (at == net.truth.end() || s.observations.empty()) continue;
+    const auto [x, y] = at->second;
+    const auto target = net.truth.find(s.observations.front().Name);
+    if (target == net.truth.end()) continue;
+    const double circle = NormUgolRad(DirUgol(x, y, target->second.first, target->second.second) -
+                                      double(s.observations.front().Direction));
+    const std::string name = "В" + s.name;
+    const double hx = x + 120, hy = y + 90;
+    TJournalPagePoint hung;
+    hung.SetName(name.c_str());
+    hung.Direction = NormUgolRad(DirUgol(x, y, hx, hy) - circle);
+    hung.Distance = Rasst(x, y, hx, hy);
+    net.stations[i].observations.push_back(hung);
+    TJournalPagePoint back;
+    back.SetName(s.name.c_str());
+    back.Distance = hung.Distance;
+    net.stations.push_back(TGridNetwork::TStation{name, {back}});
+  }
+  return net;
+}
 
 void WriteOut(const TWork& work, const std::string& path) {
   std::FILE* out = std::fopen(path.c_str(), "w");
@@ -220,7 +280,7 @@ void BM_AdjustCommand(benchmark::State& state) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir + "/config");
   SetProfileDirectory(dir + "/config/");
-  const TGridNetwork net = GridNetwork(points, gridSeed);
+  const TGridNetwork net = Grid(points);
   double command = 0, stretch = 0, stretchCpu = 0;
   int count = 0;
   for (auto _ : state) {
@@ -334,7 +394,7 @@ void BM_StopAnswer(benchmark::State& state) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir + "/config");
   SetProfileDirectory(dir + "/config/");
-  const TGridNetwork net = GridNetwork(points, gridSeed);
+  const TGridNetwork net = Grid(points);
   std::vector<double> answers, leaving;
   double run = 0;
   for (auto _ : state) {
@@ -389,6 +449,8 @@ int main(int argc, char** argv) {
       stopCount = std::max(1, std::atoi(argv[i] + 8));
     else if (std::strcmp(argv[i], "--again") == 0)
       again = true;
+    else if (std::strcmp(argv[i], "--distort") == 0)
+      distort = true;
     else if (std::strncmp(argv[i], "--seed=", 7) == 0)
       gridSeed = static_cast<unsigned>(std::strtoul(argv[i] + 7, nullptr, 10));
     else

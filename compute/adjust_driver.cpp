@@ -220,6 +220,29 @@ class TBookSource : public TAdjustSource {
   int lookedUp_ = -1;  // the number of points of the base then
 };
 
+// The progress of the adjustment proper, its stop heard as AdjustNetwork
+// says: at every test until the points are adjusted; after, only where
+// nothing is left of it but the checks that report, that is once the
+// chi-square test has found distortions (or could not be made) and once the
+// residual control has run.
+class TAdjustmentProgress : public TAdjustProgress {
+ public:
+  TAdjustmentProgress(TAdjustRun& run, const TAdjustStats& stats) : run_(run), stats_(stats) {}
+  void SetText(const char* text) override { run_.SetText(text); }
+  void ResetRect() override { run_.ResetRect(); }
+  void SetRect(uint64_t done, uint64_t total) override { run_.SetRect(done, total); }
+  void Pump() override { run_.Pump(); }
+  bool Stopped() override {
+    if (!run_.Stopped()) return false;
+    if (!stats_.Adjusted) return true;
+    return stats_.ChiSquare != 1 && (stats_.ChecksRun == 1 || stats_.ChecksRun == 2);
+  }
+
+ private:
+  TAdjustRun& run_;
+  const TAdjustStats& stats_;
+};
+
 // Pickets of every page, every traverse, every land object.
 void ClosingRecomputation(TFieldBook& book, TAdjustRun& run) {
   run.SetText("Пересчет объектов");
@@ -259,23 +282,14 @@ std::string EndingLine(TNetworkOutcome outcome, const std::string& reason) {
   return "Сеть не уравнена. " + (reason.empty() ? std::string("Неизвестная ошибка") : reason);
 }
 
-// A run stopped once the coordinates were adjusted: they stay, and the line
-// names the checks that did not run.
+// A run stopped in the checks that only report: the line names those not
+// made (1 the chi-square test has run, 2 also the residual control).
 std::string StoppedAdjustedLine(const TAdjustStats& stats) {
-  static const char* const kChecks[] = {"поиск измерений с недопустимыми поправками",
-                                        "поиск наиболее вероятных ошибок в измерениях",
-                                        "перевычисление координат точек, не вошедших в уравнивание"};
-  if (stats.ChecksRun <= 0)
-    return std::string("Сеть уравнена. ") + kMsgStopped + " Не выполнен общий контроль искажений сети.";
   std::string line = std::string("Сеть уравнена, но не прошла контроль искажений. ") + kMsgStopped;
-  const int first = std::min(stats.ChecksRun - 1, 3);
-  if (first >= 3) return line;
-  line += first == 2 ? " Не выполнено " : " Не выполнены ";
-  for (int i = first; i < 3; ++i) {
-    if (i > first) line += i == 2 ? " и " : ", ";
-    line += kChecks[i];
-  }
-  return line + ".";
+  if (stats.ChecksRun <= 1)
+    return line + " Не выполнены поиск измерений с недопустимыми поправками и поиск наиболее вероятных ошибок в "
+                  "измерениях.";
+  return line + " Не выполнен поиск наиболее вероятных ошибок в измерениях.";
 }
 
 std::string PointsLine(unsigned n) {
@@ -353,8 +367,9 @@ TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stat
     }
     stations.reset(stationList);
 
-    TBookSource source(book, *points, stations.get(), k, run);
-    const TAdjustOutcome outcome = RunAdjustment(D, S, k, n, source, run, messages, &stats, run.Method);
+    TAdjustmentProgress progress(run, stats);
+    TBookSource source(book, *points, stations.get(), k, progress);
+    const TAdjustOutcome outcome = RunAdjustment(D, S, k, n, source, progress, messages, &stats, run.Method);
     // The adjustment moved its points in place: the base's window lists them
     // again, before anything is inserted before them.
     std::vector<int> moved(points->Count);
@@ -367,10 +382,9 @@ TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stat
         return TNetworkOutcome::Failed;
       case TAdjustOutcome::Stopped:
         if (!stats.Adjusted) return TNetworkOutcome::Stopped;
-        // The coordinates are adjusted: the objects follow them.
-        points.reset();
-        ClosingRecomputation(book, run);
-        return TNetworkOutcome::StoppedAdjusted;
+        // Stopped in the checks after distortions were found: the base
+        // becomes the finished run's all the same.
+        break;
       case TAdjustOutcome::NoDistortions:
         points.reset();
         ClosingRecomputation(book, run);
@@ -381,7 +395,7 @@ TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stat
     RecalcPoints(book, *points, run);
     points.reset();
     ClosingRecomputation(book, run);
-    return TNetworkOutcome::Distortions;
+    return outcome == TAdjustOutcome::Stopped ? TNetworkOutcome::StoppedAdjusted : TNetworkOutcome::Distortions;
   } catch (...) {
     points.reset();
     stations.reset();

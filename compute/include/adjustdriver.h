@@ -39,9 +39,9 @@ class TAdjustRun : public TAdjustProgress {
 enum class TNetworkOutcome {
   Failed,         // a failure was reported; only the pickets recomputed
   Stopped,        // stopped by the user: the base as before the run
-  StoppedAdjusted,  // stopped once the coordinates were adjusted: they stay,
-                    // the checks not yet run are named, and the closing
-                    // recomputation is done
+  StoppedAdjusted,  // stopped in the checks that follow distortions: the
+                    // base as a finished run leaves it, the checks not made
+                    // named
   NotNeeded,      // no point to adjust; pickets, traverses and objects recomputed
   NoDistortions,  // adjusted, the chi-square test passed; closing recomputation done
   Distortions,    // adjusted with the checks, the points left out recomputed,
@@ -51,12 +51,19 @@ enum class TNetworkOutcome {
 // The driver. The instrument errors and the stop flag are the field book's;
 // `stats`, when given, receives the sizes and the peak of working memory.
 // Every way out leaves the base's window listing the base and ends the log
-// with one line of how the run ended. A run stopped before its coordinates
-// are adjusted ("Стоп", or a close: TFieldBook::StopToClose), or one that
-// fails under a close, puts the base back as it was before the run, pickets
-// included, and computes nothing; so does a preliminary stage that fails.
-// Any other way out leaves the pickets computed from the base as it then
-// stands.
+// with one line of how the run ended.
+// A stop ("Стоп", or a close: TFieldBook::StopToClose) leaves the base either
+// as it was before the run or as the finished run leaves it, never between:
+// one that comes before the corrections of the last solution are all in
+// place puts the base back as it was, pickets included, and computes
+// nothing; one that comes later ends only the checks that report (the
+// residual control and the blunder search), while what changes the base runs
+// to its end: the chi-square test, whose answer decides it, the points left
+// out computed again after distortions, the closing recomputation. The last
+// line then names the checks not made.
+// A run that fails under a close, or whose preliminary stage fails, puts the
+// base back as well. Any other way out leaves the pickets computed from the
+// base as it then stands.
 TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* stats = nullptr);
 
 // The computed points (pkControl) outside the adjusted list solved again

@@ -169,18 +169,13 @@ TEST(AdjustNetwork, BlunderSearchListsTheChangedMeasurement) {
   }
 }
 
-// A hanging station, tied to the network through station 5 only, stays out
-// of the adjustment; after a test that finds distortions it is computed
-// again from 5's adjusted place.
-TEST(AdjustNetwork, PointsLeftOutAreRecomputed) {
-  NetworkShape shape;
-  shape.points = 16;
-  Network net(shape);
-  net.Errors(1.0, 0.002, 0.000001);
+// A hanging station Х, tied to the network through station 5 only: 5 sees
+// it after its other targets, Х sees 5 back. Its place in the base is off by
+// some decimetres. Where Х truly stands.
+std::pair<double, double> AddHangingStation(Network& net) {
   const TruePoint& five = net.True("5");
   const double hx = five.x + 80, hy = five.y + 60;
   net.base.AddPoint("Х", hx + 0.3, hy - 0.2, pkControl);
-  // 5 sees H after its other targets; H sees 5 back.
   const TJournalPagePoint first = net.Page("5")->Points[0];
   const TruePoint& target = net.True(first.Name);
   const double circle = NormUgolRad(DirUgol(five.x, five.y, target.x, target.y) - double(first.Direction));
@@ -193,9 +188,24 @@ TEST(AdjustNetwork, PointsLeftOutAreRecomputed) {
   back.SetName("5");
   back.Distance = Rasst(five.x, five.y, hx, hy);
   net.Page("Х")->Points.push_back(back);
-  // A blunder far away makes the test find distortions.
+  return {hx, hy};
+}
+
+// A blunder far from Х that the chi-square test finds.
+void AddBlunder(Network& net) {
   TJournalPagePoint* obs = net.Observation("12", net.Page("12")->Points[1].Name);
   obs->Distance = double(obs->Distance) + 0.2;
+}
+
+// The hanging station stays out of the adjustment; after a test that finds
+// distortions it is computed again from 5's adjusted place.
+TEST(AdjustNetwork, PointsLeftOutAreRecomputed) {
+  NetworkShape shape;
+  shape.points = 16;
+  Network net(shape);
+  net.Errors(1.0, 0.002, 0.000001);
+  const auto [hx, hy] = AddHangingStation(net);
+  AddBlunder(net);
 
   TestRun run(net.book);
   run.realSelection = true;
@@ -540,10 +550,11 @@ TEST(AdjustNetwork, WaysOut) {
   }
 }
 
-// "Стоп" once the last solution's corrections are in place: the points stay
-// adjusted, the objects follow them, and the last line names the checks that
-// did not run.
-TEST(AdjustNetwork, AStopOnceAdjustedKeepsTheCoordinatesAndNamesTheChecksNotRun) {
+// "Стоп" once the last solution's corrections are in place: the base ends as
+// an undisturbed run leaves it, the hanging station computed again after
+// distortions and the objects following the base; a stop that leaves a check
+// undone says so, naming only the checks not made.
+TEST(AdjustNetwork, AStopOnceAdjustedEndsOnlyTheChecksThatReport) {
   // Stops in the step of `stopIn` that follows the residual operator of the
   // last solution.
   struct LateStop : TestRun {
@@ -553,48 +564,64 @@ TEST(AdjustNetwork, AStopOnceAdjustedKeepsTheCoordinatesAndNamesTheChecksNotRun)
       last = last || std::string(text) == "Построение векторов ошибок";
     }
     void Pump() override {
-      if (last && texts.back() == stopIn) book.Stop = 1;
+      if (last && !texts.empty() && texts.back() == stopIn) book.Stop = stopWith;
     }
     bool last = false;
+    int stopWith = 1;
   };
-  const char* const distorted = "Сеть уравнена, но не прошла контроль искажений. Операция прервана пользователем.";
+  const std::string stopped =
+      "Сеть уравнена, но не прошла контроль искажений. Операция прервана пользователем. Не выполнен";
+  const std::string both = stopped + "ы поиск измерений с недопустимыми поправками и поиск наиболее вероятных ошибок "
+                                     "в измерениях.";
+  const std::string blunders = stopped + " поиск наиболее вероятных ошибок в измерениях.";
+  const std::string distorted = "Сеть уравнена, но не прошла контроль искажений.";
   struct Case {
     const char* stopIn;
     bool blunder;
+    TNetworkOutcome outcome;
     std::string lastLine;
   } cases[] = {
-      {"Вычисление поправок в координаты", false,
-       "Сеть уравнена. Операция прервана пользователем. Не выполнен общий контроль искажений сети."},
-      {"Хи-квадрат контроль", true,
-       std::string(distorted) + " Не выполнены поиск измерений с недопустимыми поправками, поиск наиболее вероятных "
-                                "ошибок в измерениях и перевычисление координат точек, не вошедших в уравнивание."},
-      {"Контроль значений поправок", true,
-       std::string(distorted) + " Не выполнены поиск наиболее вероятных ошибок в измерениях и перевычисление "
-                                "координат точек, не вошедших в уравнивание."},
-      {"Поиск измерений", true,
-       std::string(distorted) + " Не выполнено перевычисление координат точек, не вошедших в уравнивание."},
+      // Heard only once the test has answered.
+      {"Вычисление поправок в координаты", true, TNetworkOutcome::StoppedAdjusted, both},
+      {"Хи-квадрат контроль", true, TNetworkOutcome::StoppedAdjusted, both},
+      {"Контроль значений поправок", true, TNetworkOutcome::StoppedAdjusted, blunders},
+      // Nothing that reports is left: the run ends as if not stopped.
+      {"Поиск измерений", true, TNetworkOutcome::Distortions, distorted},
+      {"Перевычисление координат точек", true, TNetworkOutcome::Distortions, distorted},
+      {"Вычисление поправок в координаты", false, TNetworkOutcome::NoDistortions, "Сеть уравнена."},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.stopIn);
-    NetworkShape shape;
-    shape.points = 16;
-    Network net(shape);
-    if (c.blunder) {
-      net.Errors(1.0, 0.002, 0.000001);
-      TJournalPagePoint* obs = net.Observation("5", "6");
-      ASSERT_NE(obs, nullptr);
-      obs->Distance = double(obs->Distance) + 0.10;
+  for (const Case& c : cases)
+    for (int stopWith : {1, int(TFieldBook::StopToClose)}) {
+      SCOPED_TRACE(std::string(c.stopIn) + (c.blunder ? ", blunder" : "") + ", stop " + std::to_string(stopWith));
+      auto make = [&](Network& net) {
+        net.Errors(1.0, 0.002, 0.000001);
+        AddHangingStation(net);
+        if (c.blunder) AddBlunder(net);
+      };
+      NetworkShape shape;
+      shape.points = 16;
+      Network undisturbed(shape);
+      make(undisturbed);
+      TestRun plain(undisturbed.book);
+      plain.realSelection = true;
+      AdjustNetwork(undisturbed.book, plain);
+
+      Network net(shape);
+      make(net);
+      LateStop run(net.book);
+      run.realSelection = true;
+      run.stopIn = c.stopIn;
+      run.stopWith = stopWith;
+      EXPECT_EQ(AdjustNetwork(net.book, run), c.outcome);
+      EXPECT_NE(net.book.Stop, 0) << "the stop came";
+      EXPECT_TRUE(SameBase(Snapshot(undisturbed.base), net.base));
+      EXPECT_EQ(Utf8(net.Messages().back()), Utf8(c.lastLine));
+      EXPECT_EQ(net.CountLines("Операция прервана пользователем."),
+                c.outcome == TNetworkOutcome::StoppedAdjusted ? 1 : 0);
+      EXPECT_EQ(net.CountLines("Координаты точек возвращены к предварительным."), 0);
+      EXPECT_EQ(net.CountLines("Перевычисление координат точек..."), c.blunder ? 1 : 0);
+      EXPECT_EQ(net.host.objects, 1);
     }
-    LateStop run(net.book);
-    run.stopIn = c.stopIn;
-    EXPECT_EQ(AdjustNetwork(net.book, run), TNetworkOutcome::StoppedAdjusted);
-    EXPECT_EQ(Utf8(net.Messages().back()), Utf8(c.lastLine));
-    EXPECT_EQ(net.CountLines("Координаты точек возвращены к предварительным."), 0);
-    if (!c.blunder) {
-      EXPECT_LT(net.WorstError(), 1e-4);
-    }
-    EXPECT_EQ(net.host.objects, 1);
-  }
 }
 
 // Every way a run ends leaves the pickets computed from the base as it then

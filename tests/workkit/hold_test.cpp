@@ -38,6 +38,8 @@
 #include "jurnalwnd.h"
 #include "messages.h"
 #include "orvresources.h"
+#include "page.h"
+#include "trigon.h"
 #include "ovclient.h"
 #include "qtfixture.h"
 #include "scripted.h"
@@ -107,6 +109,11 @@ class TStayingFrame : public TDecoratedMDIFrame {
   }
   bool staying = true, ended = false;
 };
+
+// The ways to stop F9 that leave the work open: "Стоп" clicked, Esc in the
+// progress box, the box closed by the window system (Alt+F4, its title
+// bar), and the main window's close answered Отмена.
+enum class StopWay { Button, Escape, Box, MainWindowCancelled };
 
 class HoldScan : public ShellTest {
  protected:
@@ -324,6 +331,135 @@ class HoldScan : public ShellTest {
         }
   }
 
+  struct Counts {
+    int kept = 0;     // tries that left the base as before F9
+    int stopped = 0;  // tries whose last line is not the undisturbed run's
+    int inChecks = 0;  // tries stopped in the checks that report
+  };
+
+  // The scan on the open work, an undisturbed F9 ending with `doneLine`:
+  // computed and fresh, or fresh only.
+  Counts StopScan(const std::string& doneLine, bool computedToo = true) {
+    Counts all;
+    for (bool fresh : {false, true}) {
+      if (!fresh && !computedToo) continue;
+      SCOPED_TRACE(fresh ? "свежая работа" : "посчитанная работа");
+      if (fresh) {
+        Work().Base.DeleteCalculated();
+      } else {
+        // Computed by F9 as the program computes it: adjusted, pickets and all.
+        Run(129);
+        orvtest::Pump();
+      }
+      const std::vector<TDataPoint> before = Work().Base.Copy();
+      auto counted = std::make_shared<Turns>();
+      Count(counted);
+      Run(129);
+      const int turns = counted->seen;
+      counted->on = false;
+      orvtest::Pump();
+      const std::vector<TDataPoint> done = Work().Base.Copy();
+      EXPECT_EQ(LastLine(), doneLine);
+      if (fresh) {
+        EXPECT_FALSE(SameBase(before, done));
+      }
+      Counts counts;
+      for (int at = 1; at <= turns + 1; ++at) {
+        const StopWay way = StopWay(at % 4);
+        SCOPED_TRACE("ход " + std::to_string(at) + ", способ " + std::to_string(int(way)));
+        Work().Base.PutBack(before);
+        if (way == StopWay::MainWindowCancelled) user.Answer(ModalKind::MessageBox, IDCANCEL);
+        auto clock = std::make_shared<Turns>();
+        clock->at = at;
+        clock->act = [this, way] {
+          for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QDialog*>(w);
+            if (!box || !box->isVisible()) continue;
+            if (way == StopWay::Button)
+              for (auto* button : box->findChildren<QAbstractButton*>())
+                if (button->isVisible() && button->text() == QString::fromUtf16(u"Стоп")) button->click();
+            if (way == StopWay::Escape) {
+              QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+              QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &esc);
+            }
+            if (way == StopWay::Box) CloseByWindowSystem(box);
+          }
+          if (way == StopWay::MainWindowCancelled) CloseByWindowSystem(MainWidget());
+        };
+        Count(clock);
+        Run(129);
+        for (int i = 0; i < 3 && clock->seen <= at; ++i) orvtest::Pump();
+        clock->on = false;
+        orvtest::Pump();
+        EXPECT_GT(clock->seen, at);
+        EXPECT_EQ(user.Pending(), 0u);
+        if (!client->IsWorkOpen()) {
+          ADD_FAILURE() << "the work was closed";
+          return all;
+        }
+        const std::vector<TDataPoint> after = Work().Base.Copy();
+        const bool asBefore = SameBase(after, before);
+        EXPECT_TRUE(asBefore || SameBase(after, done));
+        const std::string last = LastLine();
+        if (asBefore && !SameBase(before, done)) {
+          ++counts.kept;
+          EXPECT_EQ(last, "Сеть не уравнена. Операция прервана пользователем.");
+          for (int i = 0; i < Work().Log.Count(); ++i)
+            EXPECT_EQ(Work().Log.Text(i).rfind("Подсчет пикетов", 0), std::string::npos) << Work().Log.Text(i);
+        }
+        // A stop in the checks names only those not made: the base is the
+        // finished run's.
+        if (last.rfind("Сеть уравнена, но не прошла контроль искажений. Операция прервана пользователем.", 0) == 0) {
+          ++counts.inChecks;
+          EXPECT_EQ(last.find("перевычисление"), std::string::npos) << Cp1251ToUtf8(last);
+        }
+        counts.stopped += last != doneLine;
+      }
+      // The stops came while the run was there to take them.
+      EXPECT_GT(counts.stopped, turns / 2);
+      if (fresh) {
+        EXPECT_GT(counts.kept, 0);
+      }
+      all.kept += counts.kept;
+      all.stopped += counts.stopped;
+      all.inChecks += counts.inChecks;
+      Work().Base.PutBack(before);
+    }
+    return all;
+  }
+
+  // The sample made into a network with distortions: the distance from 2 to
+  // 3 read 0.3 m too long, and a station 5 tied to 4 alone (4 sees it, 5
+  // sees 4 back), which stays out of the adjustment and is computed again
+  // from 4's adjusted place once the test has found the distortions.
+  void Distort() {
+    TFieldBook& book = Work().Book;
+    const TDataTable& base = Work().Base;
+    TPage* two = book.FindPage("2");
+    TPage* four = book.FindPage("4");
+    ASSERT_TRUE(two && four);
+    for (TJournalPagePoint& obs : two->Points)
+      if (std::string(obs.Name) == "3") obs.Distance = double(obs.Distance) + 0.3;
+    const int at4 = base.FindPoint("4"), at3 = base.FindPoint("П3");
+    ASSERT_TRUE(at4 >= 0 && at3 >= 0);
+    const TDataPoint p4 = base.Points[at4], p3 = base.Points[at3];
+    double circle = 0;
+    for (const TJournalPagePoint& obs : four->Points)
+      if (std::string(obs.Name) == "П3") circle = NormUgolRad(DirUgol(p4.X, p4.Y, p3.X, p3.Y) - double(obs.Direction));
+    const double x5 = p4.X + 55, y5 = p4.Y + 40;
+    TJournalPagePoint five;
+    five.SetName("5");
+    five.Direction = NormUgolRad(DirUgol(p4.X, p4.Y, x5, y5) - circle);
+    five.Distance = Rasst(p4.X, p4.Y, x5, y5);
+    four->Points.push_back(five);
+    TPage* page = new TPage(book.Client, static_cast<int>(book.Pages.size()), &book, 0, "5");
+    book.Pages.push_back(page);
+    TJournalPagePoint back;
+    back.SetName("4");
+    back.Distance = five.Distance;
+    page->Points.push_back(back);
+  }
+
   ScriptedAnswerer user;
   std::string source, path;
   std::unique_ptr<TApplication> app;
@@ -419,91 +555,40 @@ TEST_F(HoldScan, InputDuringARunIsDroppedToItsLastTurn) {
 
 namespace holdscan {
 
-// The ways to stop F9 that leave the work open: "Стоп" clicked, Esc in the
-// progress box, the box closed by the window system (Alt+F4, its title
-// bar), and the main window's close answered Отмена.
-enum class StopWay { Button, Escape, Box, MainWindowCancelled };
-
 // "Стоп" at every turn of F9, from the run's start to its first turn after
-// it has returned, the ways taking turns: on the sample as F9 computes it
-// and on the same work fresh (its computed points and pickets out of the
-// base, as a new work holds only its source points). The base after each try is the
-// base before F9 or the base an undisturbed F9 leaves, nothing else; a run
-// that kept nothing of itself ends with its one line and no line of pickets.
+// it has returned, the ways taking turns: on the work as F9 computes it and on
+// the same work fresh (its computed points and pickets out of the base, as a
+// new work holds only its source points). The base after each try is the base
+// before F9 or the base an undisturbed F9 leaves, nothing else; a run that
+// kept nothing of itself ends with its one line and no line of pickets.
 // Between the tries the base is put back in place, not read again from the
 // file.
 TEST_F(HoldScan, AStopAtEveryTurnLeavesTheBaseAsBeforeOrAsAfterTheRun) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  for (bool fresh : {false, true}) {
-    SCOPED_TRACE(fresh ? "свежая работа" : "посчитанная работа");
-    if (fresh) {
-      Work().Base.DeleteCalculated();
-    } else {
-      // Computed by F9 as the program computes it: adjusted, pickets and all.
-      Run(129);
-      orvtest::Pump();
-    }
-    const std::vector<TDataPoint> before = Work().Base.Copy();
-    auto counted = std::make_shared<Turns>();
-    Count(counted);
-    Run(129);
-    const int turns = counted->seen;
-    counted->on = false;
-    orvtest::Pump();
-    const std::vector<TDataPoint> done = Work().Base.Copy();
-    ASSERT_EQ(LastLine(), "Сеть уравнена.");
-    if (fresh) {
-      ASSERT_FALSE(SameBase(before, done));
-    }
-    int kept = 0, stopped = 0;
-    for (int at = 1; at <= turns + 1; ++at) {
-      const StopWay way = StopWay(at % 4);
-      SCOPED_TRACE("ход " + std::to_string(at) + ", способ " + std::to_string(int(way)));
-      Work().Base.PutBack(before);
-      if (way == StopWay::MainWindowCancelled) user.Answer(ModalKind::MessageBox, IDCANCEL);
-      auto clock = std::make_shared<Turns>();
-      clock->at = at;
-      clock->act = [this, way] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-          auto* box = qobject_cast<QDialog*>(w);
-          if (!box || !box->isVisible()) continue;
-          if (way == StopWay::Button)
-            for (auto* button : box->findChildren<QAbstractButton*>())
-              if (button->isVisible() && button->text() == QString::fromUtf16(u"Стоп")) button->click();
-          if (way == StopWay::Escape) {
-            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &esc);
-          }
-          if (way == StopWay::Box) CloseByWindowSystem(box);
-        }
-        if (way == StopWay::MainWindowCancelled) CloseByWindowSystem(MainWidget());
-      };
-      Count(clock);
-      Run(129);
-      for (int i = 0; i < 3 && clock->seen <= at; ++i) orvtest::Pump();
-      clock->on = false;
-      orvtest::Pump();
-      ASSERT_GT(clock->seen, at);
-      EXPECT_EQ(user.Pending(), 0u);
-      ASSERT_TRUE(client->IsWorkOpen());
-      const std::vector<TDataPoint> after = Work().Base.Copy();
-      const bool asBefore = SameBase(after, before);
-      EXPECT_TRUE(asBefore || SameBase(after, done));
-      if (asBefore && !SameBase(before, done)) {
-        ++kept;
-        EXPECT_EQ(LastLine(), "Сеть не уравнена. Операция прервана пользователем.");
-        for (int i = 0; i < Work().Log.Count(); ++i)
-          EXPECT_EQ(Work().Log.Text(i).rfind("Подсчет пикетов", 0), std::string::npos) << Work().Log.Text(i);
-      }
-      stopped += LastLine() != "Сеть уравнена.";
-    }
-    // The stops came while the run was there to take them.
-    EXPECT_GT(stopped, turns / 2);
-    if (fresh) {
-      EXPECT_GT(kept, 0);
-    }
-    Work().Base.PutBack(before);
-  }
+  StopScan("Сеть уравнена.");
+}
+
+// On a network with distortions the residual control, the blunder search and
+// the recomputation of the point left out all run: a stop in any of them
+// still leaves the base as before F9 or as the finished run's.
+TEST_F(HoldScan, AStopAtEveryTurnOfANetworkWithDistortionsLeavesTheBaseAsBeforeOrAsAfterTheRun) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(Distort());
+  // Undisturbed, the run computes 5 again after the checks.
+  Run(129);
+  orvtest::Pump();
+  bool recomputed = false;
+  for (int i = 0; i < Work().Log.Count(); ++i) recomputed |= Work().Log.Text(i) == "Перевычисление координат точек...";
+  EXPECT_TRUE(recomputed);
+  EXPECT_NE(Work().Base.FindPoint("5"), -1);
+#if defined(__SANITIZE_ADDRESS__)
+  // Several times slower under the sanitizer: the fresh work only.
+  const bool computedToo = false;
+#else
+  const bool computedToo = true;
+#endif
+  const Counts counts = StopScan("Сеть уравнена, но не прошла контроль искажений.", computedToo);
+  EXPECT_GT(counts.inChecks, 0);
 }
 
 }  // namespace holdscan
