@@ -348,6 +348,7 @@ BENCHMARK(BM_AdjustCommand)->Arg(100)->Arg(1000)->Arg(3000)->Arg(9996)->Unit(ben
 
 int stopCount = 20;
 bool showAnswers = false;
+bool busy = false;
 
 // One F9 of the work with "Стоп" pressed (or, with `flag` StopToClose, a
 // close asked) `at` seconds after its start, from another thread as the
@@ -355,7 +356,7 @@ bool showAnswers = false;
 // pump. The seconds from the press to the command's return; negative when
 // the run ended before the press. `left`: the run left its factorisation
 // behind, still at work when the command returned.
-double StopAnswer(TOvApp& app, TWork& work, double at, int flag, bool& left) {
+double StopAnswer(TOvApp& app, TWork& work, double at, int flag, bool& left, double& whole) {
   using Clock = std::chrono::steady_clock;
   std::atomic<int64_t> pressed{0};
   QObject receiver;
@@ -367,6 +368,7 @@ double StopAnswer(TOvApp& app, TWork& work, double at, int flag, bool& left) {
   });
   RunInLoop([&] { app.Client->RouteCommand(128); });
   const int64_t end = Clock::now().time_since_epoch().count();
+  whole = std::chrono::duration<double>(Clock::now() - start).count();
   left = SparseWorkLeft();
   user.join();
   // A press that came after the run is taken now, and forgotten.
@@ -385,8 +387,10 @@ double StopAnswer(TOvApp& app, TWork& work, double at, int flag, bool& left) {
 // same work (the first run, measured for that); answer_ms is the longest,
 // median_ms the median, answered the presses that came before the run's
 // end; left_ms and left_answered the same of the presses that left the
-// factorisation behind, still at work at the answer. --answers writes each
-// press with its answer and the log's last line.
+// factorisation behind, still at work at the answer; press_s the longest
+// F9 of a press from its start to its return, which takes in the wait for
+// the work an earlier press left. --answers writes each press with its
+// answer and the log's last line; --busy spins a thread beside the program.
 void BM_StopAnswer(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
   const int flag = state.range(1) ? TFieldBook::StopToClose : 1;
@@ -396,7 +400,16 @@ void BM_StopAnswer(benchmark::State& state) {
   SetProfileDirectory(dir + "/config/");
   const TGridNetwork net = Grid(points);
   std::vector<double> answers, leaving;
-  double run = 0;
+  double run = 0, longest = 0;
+  // With --busy a thread of the benchmark spins beside the program on the
+  // processors it is held to, as another program would.
+  std::atomic<bool> spinning{busy};
+  std::thread spinner;
+  if (busy)
+    spinner = std::thread([&spinning] {
+      while (spinning.load(std::memory_order_relaxed)) {
+      }
+    });
   for (auto _ : state) {
     char exe[] = "orvena";
     char* argv[] = {exe, nullptr};
@@ -408,7 +421,9 @@ void BM_StopAnswer(benchmark::State& state) {
     Settle();
     for (int i = 0; i < stopCount; ++i) {
       bool left = false;
-      const double answer = StopAnswer(app, work, run * (i + 0.5) / stopCount, flag, left);
+      double whole = 0;
+      const double answer = StopAnswer(app, work, run * (i + 0.5) / stopCount, flag, left, whole);
+      longest = std::max(longest, whole);
       if (answer >= 0) answers.push_back(answer);
       if (answer >= 0 && left) leaving.push_back(answer);
     }
@@ -422,6 +437,9 @@ void BM_StopAnswer(benchmark::State& state) {
   std::sort(leaving.begin(), leaving.end());
   state.counters["left_answered"] = double(leaving.size());
   state.counters["left_ms"] = leaving.empty() ? 0 : leaving.back() * 1000;
+  state.counters["press_s"] = longest;
+  spinning = false;
+  if (spinner.joinable()) spinner.join();
   std::filesystem::remove_all(dir);
   SetProfileDirectory("");
 }
@@ -447,6 +465,8 @@ int main(int argc, char** argv) {
       showAnswers = true;
     else if (std::strncmp(argv[i], "--stops=", 8) == 0)
       stopCount = std::max(1, std::atoi(argv[i] + 8));
+    else if (std::strcmp(argv[i], "--busy") == 0)
+      busy = true;
     else if (std::strcmp(argv[i], "--again") == 0)
       again = true;
     else if (std::strcmp(argv[i], "--distort") == 0)

@@ -16,7 +16,6 @@
 
 #include <omp.h>
 #if defined(__linux__)
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -86,9 +85,13 @@ struct TRow {
 };
 
 // The thread of the library's work, as the run that may leave it sees it.
-// Once left, the work yields to the program: its thread takes the
-// processor only when nothing else of the program (or of the machine) wants
-// it, so that the run it was left by returns at once on one core too. Which
+// Once left, the work yields most of the processor to the program: its
+// thread goes to nice 10, so that on a core it shares the run it was left
+// by takes some nine tenths of it and returns at once. It stays within the
+// normal class: the next F9 and the program's end wait for it, and at the
+// idle class, or at the lowest priority, it would all but stop on a
+// processor another program keeps busy, and they with it (a priority once
+// lowered cannot be raised again without a right the program lacks). Which
 // of the two threads comes first, the work's start or its leaving, does not
 // matter: the later of the two lowers the thread.
 class TWorkThread {
@@ -111,9 +114,7 @@ class TWorkThread {
 #if defined(__linux__)
     const pid_t thread = thread_.load();
     if (!thread || lowered_.exchange(true)) return;
-    // The idle class where the system allows it, else the lowest priority.
-    sched_param param{};
-    if (sched_setscheduler(thread, SCHED_IDLE, &param) != 0) setpriority(PRIO_PROCESS, id_t(thread), 19);
+    setpriority(PRIO_PROCESS, id_t(thread), 10);
 #endif
   }
   std::atomic<bool> left_{false};
@@ -124,7 +125,7 @@ class TWorkThread {
 };
 
 // Library work left running by a run that was stopped during it. It goes
-// on to its end on its own thread, with what it owns, at the lowest
+// on to its end on its own thread, with what it owns, at a lower
 // priority (TWorkThread), and its result is thrown away; the next
 // factorisation waits for it before it starts (the two would share the
 // processors and the memory), and so does the program's end.

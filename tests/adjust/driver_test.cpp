@@ -334,8 +334,9 @@ TEST(AdjustNetwork, AFreshWorkStoppedOrFailingInThePreliminaryStageKeepsItsSourc
 }
 
 // The threads of this process as their stat lines give them: the processor
-// time each has taken (clock ticks), and whether it yields to every other
-// thread (of the idle class, or at the lowest priority).
+// time each has taken (clock ticks), and whether it yields most of a shared
+// processor while staying in the normal class (nice 10): at the idle class
+// or the lowest priority a busy processor would all but stop it.
 struct Task {
   std::string id;
   long ticks = 0;
@@ -355,7 +356,7 @@ std::vector<Task> Tasks() {
     // are the 14th and 15th, the nice value the 19th, the policy the 41st.
     if (f.size() < 39) continue;
     tasks.push_back({entry.path().filename().string(), std::stol(f[11]) + std::stol(f[12]),
-                     f[38] == "5" /* SCHED_IDLE */ || f[16] == "19"});
+                     f[38] == "0" /* SCHED_OTHER */ && f[16] == "10"});
   }
   return tasks;
 }
@@ -428,7 +429,7 @@ TEST(AdjustNetwork, StopDuringTheFactorisationLeavesItsWorkBehind) {
   const TNetworkOutcome outcome = AdjustNetwork(net.book, run);
   const bool left = SparseWorkLeft();
   // The work left yields to the program: its thread, there while the work
-  // runs, is of the idle class or at the lowest priority.
+  // runs, is at nice 10 of the normal class.
   bool yielding = false;
   for (const Task& t : Tasks()) yielding = yielding || (t.yielding && !run.known.count(t.id));
   if (SparseWorkLeft()) {
