@@ -82,6 +82,23 @@
 // ended within the answer, sharing the core with it; now it is mostly
 // still there when the answer has come.
 //
+// The idle class had a cost these rounds did not show: the next F9 and the
+// program's end wait for the work left, and on a processor another program
+// keeps busy a thread of the idle class all but stops. Now the work left
+// goes to nice 10. Seed 5, 9,996 points, "Стоп", the program held to one
+// core that nothing else used, or with --busy (a thread spinning on the
+// same core as another program would); longest / median answer in ms, and
+// the time the benchmark took for its presses:
+//
+//   presses  core    no lowering        idle class              nice 10
+//   8        quiet   292 / 111, 12 s    166 / 145, 14 s         135 / 119, 12 s
+//   8        busy    407 / 334, 30 s    308 / 206, 202 s        235 / 223, 24 s
+//   10       quiet                      263 / 157; 301 / 211    279 / 182; 240 / 198
+//   10       busy                       546 / 399, 413 s        686 / 335, 31 s
+//
+// On the busy core each press after a stop waited some 20 s for the idle
+// work; at nice 10 the longest press (press_s) took 3.6 s.
+//
 // Of a 10,000-point answer some 150 ms of processor time is the run's way
 // out whatever the moment: the windows that follow the base refilled once
 // (some 60 ms), the last turn of the pump with the repaint after the box
