@@ -407,7 +407,12 @@ TCHBase::TPutResult TCHBase::PutCellValue(int column, int row, const TTabulaValu
     // left the base alone have nothing of the base to take back.
     if (!step->RowWent && step->Before != step->After && !TakeBack(*step, next.get())) return put;
     if (step->Left && !Host().LeftPoints().GivenSince(step->Name, step->Given, this)) madeAgain = TakeUpAgain(*step);
-    if (value.Kind == TTabulaValue::TextKept) Wait(column, row, value.Text.c_str());
+    // The texts typed for the point wait again as the step found them,
+    // whatever the base holds now: they show should the point leave it. The
+    // value given back is the base's coordinate whenever the base held the
+    // point, and says nothing of them.
+    if (step->Waited) waiting_[step->Name] = step->WaitingBefore;
+    else waiting_.erase(step->Name);
     ShowCoordinate(column, row);
   }
   if (!self.Get()) return put;
@@ -434,11 +439,7 @@ bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
   // What a giver (the base's window, an import, a paste, F9, a deletion) has
   // set since stays as the user put it, even where the step left it: this
   // undo or redo leaves it alone, and nothing waits to take it out later.
-  // What waited before the step still shows again should the point leave.
-  if (Host().LeftPoints().GivenSince(step.Name, step.Given, this)) {
-    if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
-    return true;
-  }
+  if (Host().LeftPoints().GivenSince(step.Name, step.Given, this)) return true;
   if (StateOf(base, step.Name) != step.After) {
     // The point has changed since (an import, the base's own window, another
     // contour): that work is not undone from here. A point the step made
@@ -449,8 +450,6 @@ bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
       const TPointState& was = step.Before;
       Host().LeftPoints().Leave(step.Name, TLeftPoints::TLeft{step.After.X, step.After.Y, was.Held, was.X, was.Y,
                                                               was.Kind});
-      // What waited before the step shows again once the point leaves.
-      if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
       if (inverse) {
         inverse->Left = true;
         inverse->Made = step.After;
@@ -464,18 +463,13 @@ bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
     // A user point's coordinates put back ask the base's confirmation; a
     // computed point gets its kind back with its coordinates.
     const TTargetRef self(this);
-    const int put = was.Kind == pkUser ? base->AddGivenPoint(step.Name.c_str(), was.X, was.Y)
-                                       : base->AddPoint(step.Name.c_str(), was.X, was.Y, was.Kind);
-    if (!self.Get()) return false;
-    if (put) waiting_.erase(step.Name);
-    return true;
+    if (was.Kind == pkUser) base->AddGivenPoint(step.Name.c_str(), was.X, was.Y);
+    else base->AddPoint(step.Name.c_str(), was.X, was.Y, was.Kind);
+    return self.Get() != nullptr;
   }
   // The point the step put into the base leaves it, as the base still holds
-  // it: a row elsewhere that only names it waits for it again, as it did
-  // before the step.
+  // it.
   base->DeletePoint(step.Name.c_str());
-  if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
-  else waiting_.erase(step.Name);
   return true;
 }
 
@@ -488,7 +482,6 @@ bool TCHBase::TakeUpAgain(const TPointStep& step) {
     // step made it.
     left.Forget(step.Name);
     base->AddPoint(step.Name.c_str(), step.Made.X, step.Made.Y, step.Made.Kind);
-    waiting_.erase(step.Name);
     return false;
   }
   // Still there as the others left it: it no longer waits to leave.

@@ -1667,7 +1667,9 @@ TEST_F(KnownSequences, TwoContours) {
 // A point that the base's window or an import set after an undo in a
 // contour had to leave it, brought back where the undone typing had put it:
 // a later undo in either contour, or a row deleted elsewhere, leaves it
-// where the user put it and asks nothing of it.
+// where the user put it and asks nothing of it. An X typed for a point the
+// base lacked, undone and redone while the base's window holds the point,
+// waits in its row again as typed once the point is deleted.
 TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
   const std::vector<Step> n1 = Typed(C, 2, "N1", "6060", "2170");
   const std::vector<Step> moved = Join({Typed(C, 2, "N1", "6060", "2172"), Typed(B, 1, "N1", "", "2180")});
@@ -1684,6 +1686,10 @@ TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
       {"a row deleted in the building after the base's window gave a moved point back", 1,
        Join({Typed(C, 2, "К7-3", "6060", "2172"), Typed(B, 1, "К7-3", "", "2180"),
              {At(kUndo, C), Base(kAddPoint, "К7-3", 6060, 2172), At(kClick, B, 3, 0), At(kAltDel, B)}})},
+      {"an X typed again by redo after the base's window gave its point, then the point deleted", 2,
+       {At(kRetype, C, 0, 0, "N2"), At(kEnter, C), At(kClick, C, 0, 4), At(kRetype, C, 0, 0, "6070"), At(kEnter, C),
+        At(kRetype, C, 0, 0, "2170"), At(kEnter, C), At(kUndo, C), Base(kAddPoint, "N2", 6070, 2170), At(kUndo, C),
+        At(kRedo, C), Base(kDeletePoint, "N2", 0, 0)}},
   });
 }
 
