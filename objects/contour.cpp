@@ -128,7 +128,18 @@ TCHBase::TCHBase(TOvMDIClient* client, int index, TContourOwner* owner)
   Y.reserve(11);
 }
 
-TCHBase::~TCHBase() = default;
+TCHBase::~TCHBase() {
+  // The window closes while the contour is whole: it tells the host that its
+  // identity is gone.
+  if (TItemWindow* w = Window) {
+    Window = nullptr;
+    w->Close();
+  }
+}
+
+void TContourHost::WindowClosed(TLeftPoints::TGiver window) {
+  if (leftPoints_) leftPoints_->Closed(window);
+}
 
 TLeftPoints& TContourHost::LeftPoints() {
   if (!leftPoints_) leftPoints_ = std::make_unique<TLeftPoints>();
@@ -400,13 +411,13 @@ TCHBase::TPutResult TCHBase::PutCellValue(int column, int row, const TTabulaValu
   const std::shared_ptr<TPointStep> next = at != steps_.end() ? at->second : nullptr;
   bool madeAgain = false;
   if (!step || !step->Done) {
-    const TLeftPoints::TPasting pasting(Host().LeftPoints(), this);
+    const TLeftPoints::TPasting pasting(Host().LeftPoints(), WindowIdentity);
     put.Refusal = PutPasted(column, row, value);
   } else {
     // The record says what its step did: a row's deletion and a change that
     // left the base alone have nothing of the base to take back.
     if (!step->RowWent && step->Before != step->After && !TakeBack(*step, next.get())) return put;
-    if (step->Left && !Host().LeftPoints().GivenSince(step->Name, step->Given, this)) madeAgain = TakeUpAgain(*step);
+    if (step->Left && !Host().LeftPoints().GivenSince(step->Name, step->Given, WindowIdentity)) madeAgain = TakeUpAgain(*step);
     // The texts typed for the point wait again as the step found them,
     // whatever the base holds now: they show should the point leave it. The
     // value given back is the base's coordinate whenever the base held the
@@ -439,7 +450,7 @@ bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
   // What a giver (the base's window, an import, a paste, F9, a deletion) has
   // set since stays as the user put it, even where the step left it: this
   // undo or redo leaves it alone, and nothing waits to take it out later.
-  if (Host().LeftPoints().GivenSince(step.Name, step.Given, this)) return true;
+  if (Host().LeftPoints().GivenSince(step.Name, step.Given, WindowIdentity)) return true;
   if (StateOf(base, step.Name) != step.After) {
     // The point has changed since (an import, the base's own window, another
     // contour): that work is not undone from here. A point the step made

@@ -57,6 +57,8 @@ class TContourHost {
   // What the contours' undo had to leave in the base, one for every contour
   // of the host: it follows the host's base.
   TLeftPoints& LeftPoints();
+  // A contour window went (TLeftPoints::Closed).
+  void WindowClosed(TLeftPoints::TGiver window);
 
  private:
   std::unique_ptr<TLeftPoints> leftPoints_;
@@ -222,6 +224,11 @@ class TCHBase : public TWindowsShell {
   // The host of the owner (a plain one without an owner).
   TContourHost& Host() const;
   TDataTable* Base() const { return Host().Base(); }
+
+  // The identity of the window that shows the contour (TLeftPoints::
+  // NewWindow), 0 while none does: the giver of its pastes, whose own steps
+  // its undo goes on below.
+  TLeftPoints::TGiver WindowIdentity = 0;
 
   std::vector<std::string> Points;
   std::vector<TLinear> X;

@@ -1577,4 +1577,33 @@ TEST_F(ContourWindows, AnUndoGoesOnBelowItsOwnWindowsPaste) {
   ExpectCoordinatesOfTheBase(Parcel());
 }
 
+// A paste is its window's own only while that window is open: closed, the
+// window takes its steps with it, and the parcel's window opened in its
+// place is another one, to which the paste is a giver's as to any other.
+TEST_F(ContourWindows, AClosedWindowsPasteIsNoLongerOwnedByAny) {
+  TLeftPoints& left = Parcel().Host().LeftPoints();
+  const unsigned long long before = left.Now();
+  GridAt(Building(), 4, 3);
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  GridAt(Parcel(), 4, 2);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  ASSERT_EQ(Point("К7-3")->X, Point("Дом-4")->X);
+  auto identity = [](TWindowsShell& item) { return dynamic_cast<TCHBaseWnd&>(*item.Window).Identity; };
+  const TLeftPoints::TGiver closed = identity(Parcel());
+  EXPECT_FALSE(left.GivenSince("К7-3", before, closed));
+  EXPECT_TRUE(left.GivenSince("К7-3", before, identity(Building())));
+  Parcel().Hide();
+  Pump();
+  ASSERT_EQ(Parcel().Window, nullptr);
+  EXPECT_EQ(Parcel().WindowIdentity, 0u);
+  EXPECT_TRUE(left.GivenSince("К7-3", before, closed));
+  Parcel().Show();
+  ASSERT_NE(Parcel().Window, nullptr);
+  const TLeftPoints::TGiver opened = identity(Parcel());
+  EXPECT_NE(opened, closed);
+  EXPECT_EQ(Parcel().WindowIdentity, opened);
+  EXPECT_TRUE(left.GivenSince("К7-3", before, opened));
+}
+
 }  // namespace
