@@ -417,7 +417,8 @@ TCHBase::TPutResult TCHBase::PutCellValue(int column, int row, const TTabulaValu
     // The record says what its step did: a row's deletion and a change that
     // left the base alone have nothing of the base to take back.
     if (!step->RowWent && step->Before != step->After && !TakeBack(*step, next.get())) return put;
-    if (step->Left && !Host().LeftPoints().GivenSince(step->Name, step->Given, WindowIdentity)) madeAgain = TakeUpAgain(*step);
+    if (step->Left && !Host().LeftPoints().GivenSince(step->Name, step->Given, WindowIdentity))
+      madeAgain = TakeUpAgain(*step);
     // The texts typed for the point wait again as the step found them,
     // whatever the base holds now: they show should the point leave it. The
     // value given back is the base's coordinate whenever the base held the
