@@ -1048,7 +1048,31 @@ class Sequence : public SampleKeys {
           from.pop_back();
         }
       }
+      // A base command takes an open edit's text first: that is the window's
+      // own typing, and a point it made whole waits for nothing more,
+      // whoever gives it afterwards.
+      const bool contour = w == model::Parcel || w == model::Building;
+      if (base && edit.changed && contour) {
+        if (taken_) SeeHeld(w, state, *taken_, true);
+        else held_[size_t(w)].known = false;
+      }
       for (int c = model::Parcel; c <= model::Building; ++c) SeeHeld(c, state, now, !base && c == w);
+      // A coordinate typed and taken for a point the base holds moves it
+      // with the other one the base holds: nothing waits for it any more.
+      const bool committed = !(Editing() && typingIn_->GetX() == edit.col && typingIn_->GetY() == edit.row);
+      if (contour && edit.changed && committed && (edit.col == 4 || edit.col == 5) &&
+          (base || s.code == kEnter || s.code == kTab || s.code == kArrow) &&
+          size_t(edit.row) < state.points[size_t(w)].size()) {
+        const std::string name = model::Plain(state.points[size_t(w)][size_t(edit.row)]);
+        const model::State* typedInto = base ? (taken_ ? &*taken_ : nullptr) : &now;
+        auto a = state.base.find(name);
+        if (typedInto && a != state.base.end()) {
+          auto b = typedInto->base.find(name);
+          if (b != typedInto->base.end() &&
+              (a->second.x != b->second.x || a->second.y != b->second.y || a->second.kind != b->second.kind))
+            held_[size_t(w)].texts.erase(name);
+        }
+      }
       // A refill that took an open edit's text made an undo step of its own.
       if (base && edit.changed && !Editing()) held_[size_t(w)].Lose();
       const bool typedBefore = edit.open && edit.changed;
@@ -1616,8 +1640,10 @@ class KnownSequences : public Sequence {
 // A digit typed on a direction shown short, F2 on one, Ctrl+Q while a
 // coordinate or a measurement is typed, an undone coordinate after its
 // point left the base, a refused text open through a refill, a point deleted
-// from the base while its Y is typed, coordinates
-// refused or declined after the grid took them (no undo step).
+// from the base while its Y is typed, an X typed for a point that the
+// base's window then gave and a typed X moved (nothing waits for it when it
+// is deleted), coordinates refused or declined after the grid took them (no
+// undo step).
 TEST_F(KnownSequences, OneWindow) {
   RunCases({
       {"a digit on a direction in radians", 1, {At(kClick, P, 3, 1), At(kType, P, 0, 0, "5"), At(kEnter, P)}},
@@ -1634,6 +1660,10 @@ TEST_F(KnownSequences, OneWindow) {
        {At(kClick, C, 4, 4), At(kEnter, C), At(kType, C, 0, 0, "abc"), Base(kAddPoint, "К7-3", 6051, 2171)}},
       {"a base command while a coordinate of its point is typed", 1,
        {At(kClick, C, 2, 5), At(kRetype, C, 0, 0, "6060"), Base(kDeletePoint, "К7-3", 0, 0)}},
+      {"an X waiting for a point the base's window gave, then a typed X moves it and it is deleted", 1,
+       {At(kRetype, C, 0, 0, "N2"), At(kEnter, C), At(kClick, C, 0, 4), At(kRetype, C, 0, 0, "6070"), At(kEnter, C),
+        At(kRetype, C, 0, 0, "2170"), Answered(Base(kAddPoint, "N2", 6070, 2170), 1), At(kClick, C, 0, 4),
+        At(kRetype, C, 0, 0, "6060"), At(kEnter, C), Base(kDeletePoint, "N2", 0, 0)}},
       {"an X refused in a row without a number, then undone", 4,
        {At(kClick, C, 4, 4), At(kEnter, C), At(kRetype, C, 0, 0, "6060"), At(kEnter, C), At(kUndo, C),
         At(kUndo, C)}},
