@@ -328,8 +328,11 @@ std::string TCHBase::PutCoordinates(int column, int row, const char* xText, cons
     if (base && IsSet(x) && IsSet(y)) {
       // The base may ask before it replaces a point of the user's.
       const TTargetRef self(this);
+      const TPointState was = StateOf(base, name);
       const int put = base->AddGivenPoint(name.c_str(), x, y);
-      if (self.Get() && put) waiting_.erase(name);
+      // What waited is the point's once the typing has put it into the base
+      // or moved it there; a typing that changed nothing leaves it waiting.
+      if (self.Get() && put && StateOf(Base(), name) != was) waiting_.erase(name);
     }
     return std::string();
   }

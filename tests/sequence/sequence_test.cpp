@@ -1642,8 +1642,8 @@ class KnownSequences : public Sequence {
 // point left the base, a refused text open through a refill, a point deleted
 // from the base while its Y is typed, an X typed for a point that the
 // base's window then gave and a typed X moved (nothing waits for it when it
-// is deleted), coordinates refused or declined after the grid took them (no
-// undo step).
+// is deleted) or a typed Y left as it was (the X still waits), coordinates
+// refused or declined after the grid took them (no undo step).
 TEST_F(KnownSequences, OneWindow) {
   RunCases({
       {"a digit on a direction in radians", 1, {At(kClick, P, 3, 1), At(kType, P, 0, 0, "5"), At(kEnter, P)}},
@@ -1664,6 +1664,10 @@ TEST_F(KnownSequences, OneWindow) {
        {At(kRetype, C, 0, 0, "N2"), At(kEnter, C), At(kClick, C, 0, 4), At(kRetype, C, 0, 0, "6070"), At(kEnter, C),
         At(kRetype, C, 0, 0, "2170"), Answered(Base(kAddPoint, "N2", 6070, 2170), 1), At(kClick, C, 0, 4),
         At(kRetype, C, 0, 0, "6060"), At(kEnter, C), Base(kDeletePoint, "N2", 0, 0)}},
+      {"an X waiting for a point the base's window gave, then its Y typed as the base holds it", 3,
+       {At(kClick, C, 3, 0), At(kRetype, C, 0, 0, "N2"), At(kEnter, C), At(kClick, C, 3, 4), At(kRetype, C, 0, 0, "6060"),
+        Base(kAddPoint, "N2", 6060, 2170), At(kClick, C, 3, 5), At(kRetype, C, 0, 0, "2170"), At(kEnter, C),
+        Base(kDeletePoint, "N2", 0, 0)}},
       {"an X refused in a row without a number, then undone", 4,
        {At(kClick, C, 4, 4), At(kEnter, C), At(kRetype, C, 0, 0, "6060"), At(kEnter, C), At(kUndo, C),
         At(kUndo, C)}},
