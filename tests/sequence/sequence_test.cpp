@@ -842,6 +842,7 @@ class Sequence : public SampleKeys {
         given[name] = {b->second, -1};
       } else if (pasted) {
         given[name] = {b->second, w};
+        pastedGiver_ = true;
         // The pasted value has replaced what the window's typing of the
         // point left: what waits for it there, should it leave the base, is
         // not the model's to tell.
@@ -925,6 +926,7 @@ class Sequence : public SampleKeys {
     std::optional<std::string> typing;
     held_ = {};
     declined_ = false;
+    pastedGiver_ = false;
     asked.clear();
     const Snapshot start = Lines(Take());
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -1176,13 +1178,14 @@ class Sequence : public SampleKeys {
     }
     if (Editing()) Key(Qt::Key_Escape);
     // With every step of every window undone, the work is as it was, when
-    // the base's commands (no undo of a window's takes them back) and a
-    // user's no left it alone. The windows are undone in turn from the one
+    // the base's commands (no undo of a window's takes them back), a paste
+    // that moved a point (a giver to the other windows) and a user's no left
+    // it alone. The windows are undone in turn from the one
     // the first step's `c` names.
     const bool baseUsed = std::any_of(steps.begin(), steps.end(), [](const Step& s) {
       return s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy;
     });
-    if (!baseUsed && !declined_ && !steps.empty()) {
+    if (!baseUsed && !declined_ && !pastedGiver_ && !steps.empty()) {
       const int first = steps.front().c % model::kWindows;
       for (int k = 0; k < model::kWindows; ++k) {
         Focus((first + k) % model::kWindows);
@@ -1469,6 +1472,9 @@ class Sequence : public SampleKeys {
   double x_ = 0, y_ = 0;
   int answer_ = 0, mode_ = 1;
   bool declined_ = false;
+  // A paste of a carried value moved a point: a giver to the other windows,
+  // whose undos leave the point to it.
+  bool pastedGiver_ = false;
   int undoneWhole_ = 0;  // runs undone whole at their end  // a question of this run was answered no or cancel
   bool choosing_ = false;
   model::Model model_;
