@@ -128,7 +128,18 @@ TCHBase::TCHBase(TOvMDIClient* client, int index, TContourOwner* owner)
   Y.reserve(11);
 }
 
-TCHBase::~TCHBase() = default;
+TCHBase::~TCHBase() {
+  // The window closes while the contour is whole: it tells the host that its
+  // identity is gone.
+  if (TItemWindow* w = Window) {
+    Window = nullptr;
+    w->Close();
+  }
+}
+
+void TContourHost::WindowClosed(TLeftPoints::TGiver window) {
+  if (leftPoints_) leftPoints_->Closed(window);
+}
 
 TLeftPoints& TContourHost::LeftPoints() {
   if (!leftPoints_) leftPoints_ = std::make_unique<TLeftPoints>();
@@ -317,8 +328,11 @@ std::string TCHBase::PutCoordinates(int column, int row, const char* xText, cons
     if (base && IsSet(x) && IsSet(y)) {
       // The base may ask before it replaces a point of the user's.
       const TTargetRef self(this);
+      const TPointState was = StateOf(base, name);
       const int put = base->AddGivenPoint(name.c_str(), x, y);
-      if (self.Get() && put) waiting_.erase(name);
+      // What waited is the point's once the typing has put it into the base
+      // or moved it there; a typing that changed nothing leaves it waiting.
+      if (self.Get() && put && StateOf(Base(), name) != was) waiting_.erase(name);
     }
     return std::string();
   }
@@ -400,14 +414,20 @@ TCHBase::TPutResult TCHBase::PutCellValue(int column, int row, const TTabulaValu
   const std::shared_ptr<TPointStep> next = at != steps_.end() ? at->second : nullptr;
   bool madeAgain = false;
   if (!step || !step->Done) {
-    const TLeftPoints::TPasting pasting(Host().LeftPoints(), this);
+    const TLeftPoints::TPasting pasting(Host().LeftPoints(), WindowIdentity);
     put.Refusal = PutPasted(column, row, value);
   } else {
     // The record says what its step did: a row's deletion and a change that
     // left the base alone have nothing of the base to take back.
     if (!step->RowWent && step->Before != step->After && !TakeBack(*step, next.get())) return put;
-    if (step->Left && !Host().LeftPoints().GivenSince(step->Name, step->Given, this)) madeAgain = TakeUpAgain(*step);
-    if (value.Kind == TTabulaValue::TextKept) Wait(column, row, value.Text.c_str());
+    if (step->Left && !Host().LeftPoints().GivenSince(step->Name, step->Given, WindowIdentity))
+      madeAgain = TakeUpAgain(*step);
+    // The texts typed for the point wait again as the step found them,
+    // whatever the base holds now: they show should the point leave it. The
+    // value given back is the base's coordinate whenever the base held the
+    // point, and says nothing of them.
+    if (step->Waited) waiting_[step->Name] = step->WaitingBefore;
+    else waiting_.erase(step->Name);
     ShowCoordinate(column, row);
   }
   if (!self.Get()) return put;
@@ -434,11 +454,7 @@ bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
   // What a giver (the base's window, an import, a paste, F9, a deletion) has
   // set since stays as the user put it, even where the step left it: this
   // undo or redo leaves it alone, and nothing waits to take it out later.
-  // What waited before the step still shows again should the point leave.
-  if (Host().LeftPoints().GivenSince(step.Name, step.Given, this)) {
-    if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
-    return true;
-  }
+  if (Host().LeftPoints().GivenSince(step.Name, step.Given, WindowIdentity)) return true;
   if (StateOf(base, step.Name) != step.After) {
     // The point has changed since (an import, the base's own window, another
     // contour): that work is not undone from here. A point the step made
@@ -449,8 +465,6 @@ bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
       const TPointState& was = step.Before;
       Host().LeftPoints().Leave(step.Name, TLeftPoints::TLeft{step.After.X, step.After.Y, was.Held, was.X, was.Y,
                                                               was.Kind});
-      // What waited before the step shows again once the point leaves.
-      if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
       if (inverse) {
         inverse->Left = true;
         inverse->Made = step.After;
@@ -464,18 +478,13 @@ bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
     // A user point's coordinates put back ask the base's confirmation; a
     // computed point gets its kind back with its coordinates.
     const TTargetRef self(this);
-    const int put = was.Kind == pkUser ? base->AddGivenPoint(step.Name.c_str(), was.X, was.Y)
-                                       : base->AddPoint(step.Name.c_str(), was.X, was.Y, was.Kind);
-    if (!self.Get()) return false;
-    if (put) waiting_.erase(step.Name);
-    return true;
+    if (was.Kind == pkUser) base->AddGivenPoint(step.Name.c_str(), was.X, was.Y);
+    else base->AddPoint(step.Name.c_str(), was.X, was.Y, was.Kind);
+    return self.Get() != nullptr;
   }
   // The point the step put into the base leaves it, as the base still holds
-  // it: a row elsewhere that only names it waits for it again, as it did
-  // before the step.
+  // it.
   base->DeletePoint(step.Name.c_str());
-  if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
-  else waiting_.erase(step.Name);
   return true;
 }
 
@@ -488,7 +497,6 @@ bool TCHBase::TakeUpAgain(const TPointStep& step) {
     // step made it.
     left.Forget(step.Name);
     base->AddPoint(step.Name.c_str(), step.Made.X, step.Made.Y, step.Made.Kind);
-    waiting_.erase(step.Name);
     return false;
   }
   // Still there as the others left it: it no longer waits to leave.

@@ -1,5 +1,6 @@
 #include "leftpoints.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "datatable.h"
@@ -36,7 +37,7 @@ void TLeftPoints::Forget(const std::string& name) { left_.erase(name); }
 size_t TLeftPoints::Waiting(const std::string& name) const { return left_.count(name); }
 
 void TLeftPoints::PointChanged(const std::string& name) {
-  if (undoing_ > 0) {
+  if (undoing_) {
     touched_.insert(name);
     return;
   }
@@ -45,42 +46,41 @@ void TLeftPoints::PointChanged(const std::string& name) {
   if (name.empty()) left_.clear();
   else left_.erase(name);
   // A typing's change is the contours' own; any other is a giver's.
-  if (typing_ > 0) return;
+  if (typing_) return;
   if (name.empty()) wholeGiven_ = ++now_;
   else given_[name][pasting_] = ++now_;
 }
 
-bool TLeftPoints::GivenSince(const std::string& name, unsigned long long since, const void* contour) const {
+bool TLeftPoints::GivenSince(const std::string& name, unsigned long long since, TGiver window) const {
   if (wholeGiven_ > since) return true;
   const auto at = given_.find(name);
   if (at == given_.end()) return false;
   for (const auto& [giver, when] : at->second)
-    if (when > since && (!giver || giver != contour)) return true;
+    if (when > since && (!giver || giver != window)) return true;
   return false;
 }
 
-TLeftPoints::TPasting::TPasting(TLeftPoints& owner, const void* contour)
-    : owner_(owner.self_), was_(owner.pasting_) {
-  owner.pasting_ = contour;
+TLeftPoints::TGiver TLeftPoints::NewWindow() {
+  static TGiver last = 0;
+  return ++last;
 }
 
-TLeftPoints::TPasting::~TPasting() {
-  if (const auto owner = owner_.lock()) (*owner)->pasting_ = was_;
+void TLeftPoints::Closed(TGiver window) {
+  if (!window) return;
+  for (auto& [name, givers] : given_) {
+    const auto at = givers.find(window);
+    if (at == givers.end()) continue;
+    unsigned long long& base = givers[0];
+    base = std::max(base, at->second);
+    givers.erase(at);
+  }
 }
 
-TLeftPoints::TTyping::TTyping(TLeftPoints& owner) : owner_(owner.self_) { ++owner.typing_; }
-
-TLeftPoints::TTyping::~TTyping() {
-  if (const auto owner = owner_.lock()) --(*owner)->typing_;
-}
-
-TLeftPoints::TUndoing::TUndoing(TLeftPoints& owner) : owner_(owner.self_) { ++owner.undoing_; }
-
-TLeftPoints::TUndoing::~TUndoing() {
-  const auto owner = owner_.lock();
-  if (!owner) return;
-  TLeftPoints& left = **owner;
-  if (--left.undoing_ == 0) left.touched_.clear();
+TLeftPoints::TUndoing::TUndoing(TLeftPoints& owner) : TSetting(owner, &TLeftPoints::undoing_, true) {
+  // An undo within another one goes on with its points; a new one starts
+  // with none (what an undo left unfinished, its window gone, is not this
+  // one's).
+  if (!Was()) owner.touched_.clear();
 }
 
 bool TLeftPoints::Complete(TDataTable* base, const TTargetRef& alive) {

@@ -57,6 +57,8 @@ class TContourHost {
   // What the contours' undo had to leave in the base, one for every contour
   // of the host: it follows the host's base.
   TLeftPoints& LeftPoints();
+  // A contour window went (TLeftPoints::Closed).
+  void WindowClosed(TLeftPoints::TGiver window);
 
  private:
   std::unique_ptr<TLeftPoints> leftPoints_;
@@ -223,6 +225,11 @@ class TCHBase : public TWindowsShell {
   TContourHost& Host() const;
   TDataTable* Base() const { return Host().Base(); }
 
+  // The identity of the window that shows the contour (TLeftPoints::
+  // NewWindow), 0 while none does: the giver of its pastes, whose own steps
+  // its undo goes on below.
+  TLeftPoints::TGiver WindowIdentity = 0;
+
   std::vector<std::string> Points;
   std::vector<TLinear> X;
   std::vector<TLinear> Y;
@@ -245,14 +252,12 @@ class TCHBase : public TWindowsShell {
   // number: what their cells show until the point is whole and enters the
   // base.
   std::map<std::string, std::array<std::string, 2>> waiting_;
+  // Cell (column, row) waits for its point with `text`; an empty text
+  // waits for nothing.
+  void Wait(int column, int row, const char* text);
   // Columns 4 and 5 of every row as the base holds the row's point; a row
   // whose point the base lacks shows what waits for it, or nothing.
   void ShowCoordinates();
-  // A coordinate text given back to the cell (column, row) waits there for
-  // its point: what an undo or redo gives back is what waits, though the
-  // base holds the point now (it shows again should the point leave). An
-  // empty text waits for nothing.
-  void Wait(int column, int row, const char* text);
   // Cell (column, row) shows the base's coordinate of the row's point, or
   // what waits for it, or nothing.
   void ShowCoordinate(int column, int row);

@@ -23,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 class TDataTable;
 class TTargetRef;
@@ -58,51 +59,60 @@ class TLeftPoints {
   // How many records wait for the point.
   size_t Waiting(const std::string& name) const;
 
-  // A contour's undo or redo under way: the changes of the base meanwhile
-  // are its own and keep the records.
-  class TUndoing {
+  // Who changed a point: a contour window (its identity, NewWindow), or 0
+  // for the base's own givers (its window, an import, F9, a deletion).
+  using TGiver = unsigned long long;
+  // A contour window's identity: never given twice in the program's run, so
+  // a window opened after another closed is never taken for it.
+  static TGiver NewWindow();
+  // The window went, and its undo with it: its pastes are a giver's to
+  // every window now, as the base's own are.
+  void Closed(TGiver window);
+
+  // A scope that sets a member of its follower and gives it its value back
+  // when it ends (a follower gone by then is left alone).
+  template <class T>
+  class TSetting {
    public:
-    explicit TUndoing(TLeftPoints& owner);
-    ~TUndoing();
-    TUndoing(const TUndoing&) = delete;
-    TUndoing& operator=(const TUndoing&) = delete;
+    ~TSetting() {
+      if (const auto owner = owner_.lock()) (**owner).*member_ = was_;
+    }
+    TSetting(const TSetting&) = delete;
+    TSetting& operator=(const TSetting&) = delete;
+
+   protected:
+    TSetting(TLeftPoints& owner, T TLeftPoints::*member, T value)
+        : owner_(owner.self_), member_(member), was_(std::exchange(owner.*member, value)) {}
+    // The value the member had before.
+    T Was() const { return was_; }
 
    private:
     std::weak_ptr<TLeftPoints*> owner_;
+    T TLeftPoints::*member_;
+    T was_;
+  };
+  // A contour's undo or redo under way: the changes of the base meanwhile
+  // are its own and keep the records.
+  struct TUndoing : TSetting<bool> {
+    explicit TUndoing(TLeftPoints& owner);
   };
   // A contour's own typing under way: its changes of the base forget the
   // records of the points as any other change does, but are no giver's.
-  class TTyping {
-   public:
-    explicit TTyping(TLeftPoints& owner);
-    ~TTyping();
-    TTyping(const TTyping&) = delete;
-    TTyping& operator=(const TTyping&) = delete;
-
-   private:
-    std::weak_ptr<TLeftPoints*> owner_;
+  struct TTyping : TSetting<bool> {
+    explicit TTyping(TLeftPoints& owner) : TSetting(owner, &TLeftPoints::typing_, true) {}
   };
-
-  // A paste of a contour's under way: a giver to every other contour, but
-  // the pasting contour's own steps go on below it (its undo takes the
+  // A paste of a contour window under way: a giver to every other window,
+  // but the pasting window's own steps go on below it (its undo takes the
   // paste back first).
-  class TPasting {
-   public:
-    TPasting(TLeftPoints& owner, const void* contour);
-    ~TPasting();
-    TPasting(const TPasting&) = delete;
-    TPasting& operator=(const TPasting&) = delete;
-
-   private:
-    std::weak_ptr<TLeftPoints*> owner_;
-    const void* was_;
+  struct TPasting : TSetting<TGiver> {
+    TPasting(TLeftPoints& owner, TGiver window) : TSetting(owner, &TLeftPoints::pasting_, window) {}
   };
 
   // Where the changes of the points stand.
   unsigned long long Now() const { return now_; }
-  // A giver other than `contour` (its own pastes) has changed the point (or
+  // A giver other than `window` (its own pastes) has changed the point (or
   // the whole base) after `since`.
-  bool GivenSince(const std::string& name, unsigned long long since, const void* contour) const;
+  bool GivenSince(const std::string& name, unsigned long long since, TGiver window) const;
 
   // Inside a TUndoing: the points this undo or redo changed that are now
   // where a record left them leave the base or go back (a point of the
@@ -114,14 +124,15 @@ class TLeftPoints {
   void PointChanged(const std::string& name);
 
   std::multimap<std::string, TLeft> left_;
-  int undoing_ = 0;
-  int typing_ = 0;
-  // When a giver last changed each point (by the pasting contour, or null
-  // for the base's own), and the whole base.
+  bool undoing_ = false;
+  bool typing_ = false;
+  // When a giver last changed each point (by the pasting window, or 0 for
+  // the base's own), and the whole base.
   unsigned long long now_ = 0, wholeGiven_ = 0;
-  std::map<std::string, std::map<const void*, unsigned long long>> given_;
-  const void* pasting_ = nullptr;
-  // The points changed by the undo or redo under way.
+  std::map<std::string, std::map<TGiver, unsigned long long>> given_;
+  TGiver pasting_ = 0;
+  // The points changed by the undo or redo under way (the last one's, until
+  // another begins).
   std::set<std::string> touched_;
   std::shared_ptr<TLeftPoints*> self_;
 };

@@ -724,7 +724,7 @@ TEST(LeftPoints, OnlyAGiversChangeSinceAStepCounts) {
     const unsigned long long step = left.Now();
     left.Leave("N1", TLeftPoints::TLeft{10, 20});
     c.change();
-    EXPECT_EQ(left.GivenSince("N1", step, nullptr), c.given);
+    EXPECT_EQ(left.GivenSince("N1", step, 0), c.given);
     // Any change of the point but an undo's forgets what waited for it.
     const std::string what = c.what;
     if (what != "a change of another point") {

@@ -842,6 +842,7 @@ class Sequence : public SampleKeys {
         given[name] = {b->second, -1};
       } else if (pasted) {
         given[name] = {b->second, w};
+        pastedGiver_ = true;
         // The pasted value has replaced what the window's typing of the
         // point left: what waits for it there, should it leave the base, is
         // not the model's to tell.
@@ -925,6 +926,7 @@ class Sequence : public SampleKeys {
     std::optional<std::string> typing;
     held_ = {};
     declined_ = false;
+    pastedGiver_ = false;
     asked.clear();
     const Snapshot start = Lines(Take());
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -1048,7 +1050,31 @@ class Sequence : public SampleKeys {
           from.pop_back();
         }
       }
+      // A base command takes an open edit's text first: that is the window's
+      // own typing, and a point it made whole waits for nothing more,
+      // whoever gives it afterwards.
+      const bool contour = w == model::Parcel || w == model::Building;
+      if (base && edit.changed && contour) {
+        if (taken_) SeeHeld(w, state, *taken_, true);
+        else held_[size_t(w)].known = false;
+      }
       for (int c = model::Parcel; c <= model::Building; ++c) SeeHeld(c, state, now, !base && c == w);
+      // A coordinate typed and taken for a point the base holds moves it
+      // with the other one the base holds: nothing waits for it any more.
+      const bool committed = !(Editing() && typingIn_->GetX() == edit.col && typingIn_->GetY() == edit.row);
+      if (contour && edit.changed && committed && (edit.col == 4 || edit.col == 5) &&
+          (base || s.code == kEnter || s.code == kTab || s.code == kArrow) &&
+          size_t(edit.row) < state.points[size_t(w)].size()) {
+        const std::string name = model::Plain(state.points[size_t(w)][size_t(edit.row)]);
+        const model::State* typedInto = base ? (taken_ ? &*taken_ : nullptr) : &now;
+        auto a = state.base.find(name);
+        if (typedInto && a != state.base.end()) {
+          auto b = typedInto->base.find(name);
+          if (b != typedInto->base.end() &&
+              (a->second.x != b->second.x || a->second.y != b->second.y || a->second.kind != b->second.kind))
+            held_[size_t(w)].texts.erase(name);
+        }
+      }
       // A refill that took an open edit's text made an undo step of its own.
       if (base && edit.changed && !Editing()) held_[size_t(w)].Lose();
       const bool typedBefore = edit.open && edit.changed;
@@ -1152,13 +1178,14 @@ class Sequence : public SampleKeys {
     }
     if (Editing()) Key(Qt::Key_Escape);
     // With every step of every window undone, the work is as it was, when
-    // the base's commands (no undo of a window's takes them back) and a
-    // user's no left it alone. The windows are undone in turn from the one
+    // the base's commands (no undo of a window's takes them back), a paste
+    // that moved a point (a giver to the other windows) and a user's no left
+    // it alone. The windows are undone in turn from the one
     // the first step's `c` names.
     const bool baseUsed = std::any_of(steps.begin(), steps.end(), [](const Step& s) {
       return s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy;
     });
-    if (!baseUsed && !declined_ && !steps.empty()) {
+    if (!baseUsed && !declined_ && !pastedGiver_ && !steps.empty()) {
       const int first = steps.front().c % model::kWindows;
       for (int k = 0; k < model::kWindows; ++k) {
         Focus((first + k) % model::kWindows);
@@ -1445,6 +1472,9 @@ class Sequence : public SampleKeys {
   double x_ = 0, y_ = 0;
   int answer_ = 0, mode_ = 1;
   bool declined_ = false;
+  // A paste of a carried value moved a point: a giver to the other windows,
+  // whose undos leave the point to it.
+  bool pastedGiver_ = false;
   int undoneWhole_ = 0;  // runs undone whole at their end  // a question of this run was answered no or cancel
   bool choosing_ = false;
   model::Model model_;
@@ -1616,7 +1646,9 @@ class KnownSequences : public Sequence {
 // A digit typed on a direction shown short, F2 on one, Ctrl+Q while a
 // coordinate or a measurement is typed, an undone coordinate after its
 // point left the base, a refused text open through a refill, a point deleted
-// from the base while its Y is typed, coordinates
+// from the base while its Y is typed, an X typed for a point that the
+// base's window then gave and a typed X moved (nothing waits for it when it
+// is deleted) or a typed Y left as it was (the X still waits), coordinates
 // refused or declined after the grid took them (no undo step).
 TEST_F(KnownSequences, OneWindow) {
   RunCases({
@@ -1634,6 +1666,14 @@ TEST_F(KnownSequences, OneWindow) {
        {At(kClick, C, 4, 4), At(kEnter, C), At(kType, C, 0, 0, "abc"), Base(kAddPoint, "К7-3", 6051, 2171)}},
       {"a base command while a coordinate of its point is typed", 1,
        {At(kClick, C, 2, 5), At(kRetype, C, 0, 0, "6060"), Base(kDeletePoint, "К7-3", 0, 0)}},
+      {"an X waiting for a point the base's window gave, then a typed X moves it and it is deleted", 1,
+       {At(kRetype, C, 0, 0, "N2"), At(kEnter, C), At(kClick, C, 0, 4), At(kRetype, C, 0, 0, "6070"), At(kEnter, C),
+        At(kRetype, C, 0, 0, "2170"), Answered(Base(kAddPoint, "N2", 6070, 2170), 1), At(kClick, C, 0, 4),
+        At(kRetype, C, 0, 0, "6060"), At(kEnter, C), Base(kDeletePoint, "N2", 0, 0)}},
+      {"an X waiting for a point the base's window gave, then its Y typed as the base holds it", 3,
+       {At(kClick, C, 3, 0), At(kRetype, C, 0, 0, "N2"), At(kEnter, C), At(kClick, C, 3, 4), At(kRetype, C, 0, 0, "6060"),
+        Base(kAddPoint, "N2", 6060, 2170), At(kClick, C, 3, 5), At(kRetype, C, 0, 0, "2170"), At(kEnter, C),
+        Base(kDeletePoint, "N2", 0, 0)}},
       {"an X refused in a row without a number, then undone", 4,
        {At(kClick, C, 4, 4), At(kEnter, C), At(kRetype, C, 0, 0, "6060"), At(kEnter, C), At(kUndo, C),
         At(kUndo, C)}},
@@ -1667,7 +1707,9 @@ TEST_F(KnownSequences, TwoContours) {
 // A point that the base's window or an import set after an undo in a
 // contour had to leave it, brought back where the undone typing had put it:
 // a later undo in either contour, or a row deleted elsewhere, leaves it
-// where the user put it and asks nothing of it.
+// where the user put it and asks nothing of it. An X typed for a point the
+// base lacked, undone and redone while the base's window holds the point,
+// waits in its row again as typed once the point is deleted.
 TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
   const std::vector<Step> n1 = Typed(C, 2, "N1", "6060", "2170");
   const std::vector<Step> moved = Join({Typed(C, 2, "N1", "6060", "2172"), Typed(B, 1, "N1", "", "2180")});
@@ -1684,6 +1726,10 @@ TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
       {"a row deleted in the building after the base's window gave a moved point back", 1,
        Join({Typed(C, 2, "К7-3", "6060", "2172"), Typed(B, 1, "К7-3", "", "2180"),
              {At(kUndo, C), Base(kAddPoint, "К7-3", 6060, 2172), At(kClick, B, 3, 0), At(kAltDel, B)}})},
+      {"an X typed again by redo after the base's window gave its point, then the point deleted", 2,
+       {At(kRetype, C, 0, 0, "N2"), At(kEnter, C), At(kClick, C, 0, 4), At(kRetype, C, 0, 0, "6070"), At(kEnter, C),
+        At(kRetype, C, 0, 0, "2170"), At(kEnter, C), At(kUndo, C), Base(kAddPoint, "N2", 6070, 2170), At(kUndo, C),
+        At(kRedo, C), Base(kDeletePoint, "N2", 0, 0)}},
   });
 }
 

@@ -123,6 +123,24 @@ class ContourWindows : public SampleKeys {
     user.Answer(ModalKind::MessageBox, IDYES);
     Key(Qt::Key_Return);
   }
+  // The parcel makes N1 at (6060, 2170) in a row inserted above its row 4,
+  // the building names it in a row inserted above its row 2 and moves it to
+  // Y 2180, and the parcel's undo leaves N1 there to the building.
+  void LeaveN1ToTheBuilding() {
+    TTabula& parcel = InsertN1();
+    TypeAt(parcel, 4, 4, "6060");
+    TypeAt(parcel, 5, 4, "2170");
+    TTabula& building = GridAt(Building(), 0, 2);
+    Key(Qt::Key_Insert);
+    TypeAt(building, 0, 2, "N1");
+    RetypeAsked(Building(), 5, 2, "2180");
+    ASSERT_NE(Point("N1"), nullptr);
+    ASSERT_EQ(Point("N1")->Y, 2180.0);
+    GridAt(Parcel(), 5, 4);
+    Undo();
+    ASSERT_NE(Point("N1"), nullptr);
+    ASSERT_EQ(Point("N1")->Y, 2180.0);
+  }
   void AddToTheBase(const char* name, const char* x, const char* y, int questions) {
     user.Answer(ModalKind::Dialog, [=](ModalRequest& r) {
       auto* d = static_cast<TDialog*>(r.object);
@@ -506,21 +524,8 @@ TEST_F(ContourWindows, APointTypedInTwoContoursLeavesWithAllTheirSteps) {
 // redone puts N1 back where the parcel typed it; undone again, it takes it
 // out. Redone while the building still holds it moved, it leaves N1 there.
 TEST_F(ContourWindows, RedoTakesUpAPointItsUndoLeftToAnotherContour) {
-  TTabula& parcel = InsertN1();
-  TypeAt(parcel, 4, 4, "6060");
-  TypeAt(parcel, 5, 4, "2170");
-  TTabula& building = GridAt(Building(), 0, 2);
-  Key(Qt::Key_Insert);
-  TypeAt(building, 0, 2, "N1");
-  building.SetCurPos(5, 2);
-  user.Answer(ModalKind::MessageBox, IDYES);
-  Retype("2180");
-  Key(Qt::Key_Return);
-  ASSERT_EQ(Point("N1")->Y, 2180.0);
-
-  GridAt(Parcel(), 5, 4);
-  Undo();
-  ASSERT_NE(Point("N1"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(LeaveN1ToTheBuilding());
+  TTabula& parcel = GridOf(Parcel());
   Redo();
   EXPECT_EQ(Point("N1")->Y, 2180.0);
   // No longer left: the building's steps undone give N1 back as the parcel
@@ -1446,16 +1451,7 @@ TEST_F(ContourWindows, ATypingForgetsWhatAnUndoHadToLeave) {
   for (bool retyped : {true, false}) {
     SCOPED_TRACE(retyped ? "retyped by the building" : "not retyped");
     Reopen();
-    TTabula& grid = InsertN1();
-    TypeAt(grid, 4, 4, "6060");
-    TypeAt(grid, 5, 4, "2170");
-    TTabula& building = GridAt(Building(), 0, 2);
-    Key(Qt::Key_Insert);
-    TypeAt(building, 0, 2, "N1");
-    RetypeAsked(Building(), 5, 2, "2180");
-    GridAt(Parcel(), 5, 4);
-    Undo();
-    ASSERT_EQ(Point("N1")->Y, 2180.0);
+    ASSERT_NO_FATAL_FAILURE(LeaveN1ToTheBuilding());
     if (retyped) RetypeAsked(Building(), 5, 2, "2190");
     GridAt(Building(), 5, 2);
     const int undos = retyped ? 2 : 1;
@@ -1534,16 +1530,7 @@ TEST_F(ContourWindows, AnUndoLeavesAPointGivenBackWhereItsStepLeftIt) {
 // The parcel's undo leaves N1 to the building, which moved it; the user
 // deletes N1 from the base. The parcel's redo does not bring it back.
 TEST_F(ContourWindows, ARedoLeavesAPointDeletedSinceItsUndo) {
-  TTabula& grid = InsertN1();
-  TypeAt(grid, 4, 4, "6060");
-  TypeAt(grid, 5, 4, "2170");
-  TTabula& building = GridAt(Building(), 0, 2);
-  Key(Qt::Key_Insert);
-  TypeAt(building, 0, 2, "N1");
-  RetypeAsked(Building(), 5, 2, "2180");
-  GridAt(Parcel(), 5, 4);
-  Undo();
-  ASSERT_EQ(Point("N1")->Y, 2180.0);
+  ASSERT_NO_FATAL_FAILURE(LeaveN1ToTheBuilding());
   DeleteFromTheBase("N1");
   ASSERT_EQ(Point("N1"), nullptr);
   const size_t asked = Asked();
@@ -1575,6 +1562,35 @@ TEST_F(ContourWindows, AnUndoGoesOnBelowItsOwnWindowsPaste) {
   EXPECT_EQ(Point("К7-3")->X, was.X);
   EXPECT_EQ(Point("К7-3")->Y, was.Y);
   ExpectCoordinatesOfTheBase(Parcel());
+}
+
+// A paste is its window's own only while that window is open: closed, the
+// window takes its steps with it, and the parcel's window opened in its
+// place is another one, to which the paste is a giver's as to any other.
+TEST_F(ContourWindows, AClosedWindowsPasteIsNoLongerOwnedByAny) {
+  TLeftPoints& left = Parcel().Host().LeftPoints();
+  const unsigned long long before = left.Now();
+  GridAt(Building(), 4, 3);
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  GridAt(Parcel(), 4, 2);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  ASSERT_EQ(Point("К7-3")->X, Point("Дом-4")->X);
+  auto identity = [](TWindowsShell& item) { return dynamic_cast<TCHBaseWnd&>(*item.Window).Identity; };
+  const TLeftPoints::TGiver closed = identity(Parcel());
+  EXPECT_FALSE(left.GivenSince("К7-3", before, closed));
+  EXPECT_TRUE(left.GivenSince("К7-3", before, identity(Building())));
+  Parcel().Hide();
+  Pump();
+  ASSERT_EQ(Parcel().Window, nullptr);
+  EXPECT_EQ(Parcel().WindowIdentity, 0u);
+  EXPECT_TRUE(left.GivenSince("К7-3", before, closed));
+  Parcel().Show();
+  ASSERT_NE(Parcel().Window, nullptr);
+  const TLeftPoints::TGiver opened = identity(Parcel());
+  EXPECT_NE(opened, closed);
+  EXPECT_EQ(Parcel().WindowIdentity, opened);
+  EXPECT_TRUE(left.GivenSince("К7-3", before, opened));
 }
 
 }  // namespace
