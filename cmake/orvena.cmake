@@ -40,11 +40,38 @@ function(orvena_test target)
   orvena_test_code(${target})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main orvtestsupport)
   if(ORVENA_PCH)
-    # The header precompiled for the test support; -fPIC as there, or the
-    # compiler refuses it.
+    # A header precompiled for the test support; -fPIC as there, or the
+    # compiler refuses it. Which one is known once the directory has said
+    # what the program links.
     target_compile_options(${target} PRIVATE -fPIC)
-    target_precompile_headers(${target} REUSE_FROM orvtestsupport)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL orvena_test_pch [[${target}]])")
   endif()
   add_test(NAME ${target} COMMAND ${PROJECT_SOURCE_DIR}/cmake/runcases $<TARGET_FILE:${target}>)
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# A test program that makes windows (it links orvtestui) and meets Qt's
+# headers (it drives windows with Qt's test library, or a source includes
+# them) takes the header that has Qt's widgets parsed too; any other, the
+# one of GoogleTest and the standard library alone, which is half the size
+# and so half as slow to load.
+function(orvena_test_pch target)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  set(pch orvtestsupport)
+  if(TARGET orvtestui AND orvtestui IN_LIST libs)
+    if(Qt6::Test IN_LIST libs)
+      set(pch orvtestui)
+    else()
+      get_target_property(sources ${target} SOURCES)
+      foreach(source ${sources})
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(STRINGS ${path} qt REGEX "^#include <Q" LIMIT_COUNT 1)
+        if(qt)
+          set(pch orvtestui)
+          break()
+        endif()
+      endforeach()
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
