@@ -48,6 +48,23 @@ function(orvena_test target)
   endif()
   add_test(NAME ${target} COMMAND ${PROJECT_SOURCE_DIR}/cmake/runcases $<TARGET_FILE:${target}>)
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  orvena_test_cost(${target})
+endfunction()
+
+# The seconds the longest test programs took under the sanitizers on two
+# cores. CTest starts the costliest first when it has no times of its own
+# (a fresh build folder, as on CI): started last, in the order they are
+# defined, the longest ran alone at the end while the other cores idled.
+set(orvena_test_costs
+  workkit_tests=510 sequence_tests=140 exchange_tests=75 objects_make_prints_tests=63
+  adjust_tests=34 wiring_tests=25 DrawingsKeepTheirNames=24 ui_tests=22
+  runcases_names_the_stopping_case=15 shell_tests=13)
+function(orvena_test_cost test)
+  foreach(entry ${orvena_test_costs})
+    if(entry MATCHES "^${test}=(.*)$")
+      set_tests_properties(${test} PROPERTIES COST ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
 endfunction()
 
 # A test program that makes windows (it links orvtestui) and meets Qt's
