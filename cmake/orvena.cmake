@@ -46,19 +46,42 @@ function(orvena_test target)
     target_compile_options(${target} PRIVATE -fPIC)
     cmake_language(EVAL CODE "cmake_language(DEFER CALL orvena_test_pch [[${target}]])")
   endif()
-  add_test(NAME ${target} COMMAND ${PROJECT_SOURCE_DIR}/cmake/runcases $<TARGET_FILE:${target}>)
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  orvena_test_cost(${target})
+  set(part "")
+  foreach(entry ${orvena_test_parts})
+    if(entry MATCHES "^${target}=(.*)$")
+      set(part ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(part)
+    add_test(NAME ${target} COMMAND ${PROJECT_SOURCE_DIR}/cmake/runcases $<TARGET_FILE:${target}>
+                                    --gtest_filter=-${part})
+    add_test(NAME ${target}_part COMMAND ${PROJECT_SOURCE_DIR}/cmake/runcases $<TARGET_FILE:${target}>
+                                         --gtest_filter=${part})
+    set(tests ${target} ${target}_part)
+  else()
+    add_test(NAME ${target} COMMAND ${PROJECT_SOURCE_DIR}/cmake/runcases $<TARGET_FILE:${target}>)
+    set(tests ${target})
+  endif()
+  foreach(test ${tests})
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    orvena_test_cost(${test})
+  endforeach()
 endfunction()
 
-# The seconds the longest test programs took under the sanitizers on two
+# A program with a case that takes longer than most programs runs as two
+# tests of CTest, so that two cores share it: PROGRAM_part runs the cases
+# named here, PROGRAM every other (a new one among them).
+set(orvena_test_parts
+  workkit_tests=HoldScan.F9AtEveryTurn)
+
+# The seconds the longest test programs take under the sanitizers on two
 # cores. CTest starts the costliest first when it has no times of its own
 # (a fresh build folder, as on CI): started last, in the order they are
 # defined, the longest ran alone at the end while the other cores idled.
 set(orvena_test_costs
-  workkit_tests=510 sequence_tests=140 exchange_tests=75 objects_make_prints_tests=63
-  adjust_tests=34 wiring_tests=25 DrawingsKeepTheirNames=24 ui_tests=22
-  runcases_names_the_stopping_case=15 shell_tests=13)
+  workkit_tests_part=160 workkit_tests=85 sequence_tests=53 exchange_tests=29
+  objects_make_prints_tests=19 adjust_tests=18 DrawingsKeepTheirNames=9
+  runcases_names_the_stopping_case=9 ui_tests=7 wiring_tests=7 shell_tests=5)
 function(orvena_test_cost test)
   foreach(entry ${orvena_test_costs})
     if(entry MATCHES "^${test}=(.*)$")
