@@ -40,11 +40,78 @@ function(orvena_test target)
   orvena_test_code(${target})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main orvtestsupport)
   if(ORVENA_PCH)
-    # The header precompiled for the test support; -fPIC as there, or the
-    # compiler refuses it.
+    # A header precompiled for the test support; -fPIC as there, or the
+    # compiler refuses it. Which one is known once the directory has said
+    # what the program links.
     target_compile_options(${target} PRIVATE -fPIC)
-    target_precompile_headers(${target} REUSE_FROM orvtestsupport)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL orvena_test_pch [[${target}]])")
   endif()
-  add_test(NAME ${target} COMMAND ${PROJECT_SOURCE_DIR}/cmake/runcases $<TARGET_FILE:${target}>)
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(part "")
+  foreach(entry ${orvena_test_parts})
+    if(entry MATCHES "^${target}=(.*)$")
+      set(part ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(part)
+    add_test(NAME ${target} COMMAND ${PROJECT_SOURCE_DIR}/cmake/runcases $<TARGET_FILE:${target}>
+                                    --gtest_filter=-${part})
+    add_test(NAME ${target}_part COMMAND ${PROJECT_SOURCE_DIR}/cmake/runcases $<TARGET_FILE:${target}>
+                                         --gtest_filter=${part})
+    set(tests ${target} ${target}_part)
+  else()
+    add_test(NAME ${target} COMMAND ${PROJECT_SOURCE_DIR}/cmake/runcases $<TARGET_FILE:${target}>)
+    set(tests ${target})
+  endif()
+  foreach(test ${tests})
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    orvena_test_cost(${test})
+  endforeach()
+endfunction()
+
+# A program with a case that takes longer than most programs runs as two
+# tests of CTest, so that two cores share it: PROGRAM_part runs the cases
+# named here, PROGRAM every other (a new one among them).
+set(orvena_test_parts
+  workkit_tests=HoldScan.F9AtEveryTurn)
+
+# The seconds the longest test programs take under the sanitizers on two
+# cores. CTest starts the costliest first when it has no times of its own
+# (a fresh build folder, as on CI): started last, in the order they are
+# defined, the longest ran alone at the end while the other cores idled.
+set(orvena_test_costs
+  workkit_tests_part=160 workkit_tests=85 sequence_tests=53 exchange_tests=29
+  objects_make_prints_tests=19 adjust_tests=18 DrawingsKeepTheirNames=9
+  runcases_names_the_stopping_case=9 ui_tests=7 wiring_tests=7 shell_tests=5)
+function(orvena_test_cost test)
+  foreach(entry ${orvena_test_costs})
+    if(entry MATCHES "^${test}=(.*)$")
+      set_tests_properties(${test} PROPERTIES COST ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endfunction()
+
+# A test program that makes windows (it links orvtestui) and meets Qt's
+# headers (it drives windows with Qt's test library, or a source includes
+# them) takes the header that has Qt's widgets parsed too; any other, the
+# one of GoogleTest and the standard library alone, which is half the size
+# and so half as slow to load.
+function(orvena_test_pch target)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  set(pch orvtestsupport)
+  if(TARGET orvtestui AND orvtestui IN_LIST libs)
+    if(Qt6::Test IN_LIST libs)
+      set(pch orvtestui)
+    else()
+      get_target_property(sources ${target} SOURCES)
+      foreach(source ${sources})
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(STRINGS ${path} qt REGEX "^#include <Q" LIMIT_COUNT 1)
+        if(qt)
+          set(pch orvtestui)
+          break()
+        endif()
+      endforeach()
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()

@@ -8,24 +8,26 @@
 
 #include "classificator.h"
 #include "scripted.h"
+#include "tempdir.h"
 
 namespace {
 
-// Writes `bytes` as a classifier file of the test's own and removes it after.
+// Writes `bytes` as a classifier file in a folder of the test's own, which
+// goes with the object.
 class ClassifierFile {
  public:
-  explicit ClassifierFile(const std::string& bytes) {
-    path_ = testing::TempDir() + "qlf_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name() + ".qlf";
+  explicit ClassifierFile(const std::string& bytes) : dir_("orvena-qlf") {
+    EXPECT_FALSE(dir_.Path().empty());
+    path_ = (dir_.Path() / "qlf.qlf").string();
     std::FILE* f = std::fopen(path_.c_str(), "wb");
     EXPECT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
-  ~ClassifierFile() { std::remove(path_.c_str()); }
   const char* path() const { return path_.c_str(); }
 
  private:
+  orvtest::TempDir dir_;
   std::string path_;
 };
 
@@ -177,8 +179,9 @@ TEST(Classificator, GetValueKeepsToTheBuffer) {
 TEST(Classificator, MissingFileShowsOneBoxAndStaysEmpty) {
   ScriptedAnswerer user;
   user.Answer(ModalKind::MessageBox, IDOK);
-  const std::string name = testing::TempDir() + "qlf_99.qlf";
-  std::remove(name.c_str());
+  const orvtest::TempDir dir("orvena-qlf");
+  ASSERT_FALSE(dir.Path().empty());
+  const std::string name = (dir.Path() / "qlf_99.qlf").string();
   TClassificator c(name.c_str());
   ASSERT_EQ(user.Asked().size(), 1u);
   EXPECT_EQ(user.Asked()[0].text, name + "\r\nнет такого файла или папки");
@@ -200,10 +203,11 @@ TEST(Classificator, MissingFileShowsOneBoxAndStaysEmpty) {
 TEST(Classificator, AFolderUnderTheNameIsToldWithItsReason) {
   ScriptedAnswerer user;
   user.Answer(ModalKind::MessageBox, IDOK);
-  const std::string name = testing::TempDir() + "qlf_folder.qlf";
+  const orvtest::TempDir dir("orvena-qlf");
+  ASSERT_FALSE(dir.Path().empty());
+  const std::string name = (dir.Path() / "qlf_folder.qlf").string();
   std::filesystem::create_directories(name);
   TClassificator c(name.c_str());
-  std::filesystem::remove(name);
   ASSERT_EQ(user.Asked().size(), 1u);
   EXPECT_EQ(user.Asked()[0].text, name + "\r\nэто папка, а не файл");
   EXPECT_EQ(user.Asked()[0].caption, "Не могу открыть файл классификатора");

@@ -31,7 +31,7 @@ TEST(Stops, KeepsBusy) {
   if (!seconds) return;
   const std::clock_t start = std::clock(), until = start + static_cast<std::clock_t>(std::atof(seconds) * CLOCKS_PER_SEC);
   volatile unsigned long turns = 0;
-  while (std::clock() < until) ++turns;
+  while (std::clock() < until) turns = turns + 1;
 }
 
 }  // namespace
