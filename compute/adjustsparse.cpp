@@ -5,6 +5,7 @@
 #include <Eigen/SparseCore>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -86,8 +87,9 @@ struct TRow {
 
 // The thread of the library's work, as the run that may leave it sees it.
 // Once left, the work yields most of the processor to the program: its
-// thread goes to nice 10, so that on a core it shares the run it was left
-// by takes some nine tenths of it and returns at once. It stays within the
+// thread goes ten steps of nice below the program's own (to 19 at most), so
+// that on a core it shares the run it was left by takes some nine tenths of
+// it and returns at once. It stays within the
 // normal class: the next F9 and the program's end wait for it, and at the
 // idle class, or at the lowest priority, it would all but stop on a
 // processor another program keeps busy, and they with it (a priority once
@@ -114,7 +116,9 @@ class TWorkThread {
 #if defined(__linux__)
     const pid_t thread = thread_.load();
     if (!thread || lowered_.exchange(true)) return;
-    setpriority(PRIO_PROCESS, id_t(thread), 10);
+    errno = 0;
+    const int own = getpriority(PRIO_PROCESS, id_t(thread));
+    if (errno == 0) setpriority(PRIO_PROCESS, id_t(thread), std::min(19, own + 10));
 #endif
   }
   std::atomic<bool> left_{false};

@@ -2,6 +2,7 @@
 // from the station pages, the adjustment and its checks, the ways out of a run.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -335,8 +336,9 @@ TEST(AdjustNetwork, AFreshWorkStoppedOrFailingInThePreliminaryStageKeepsItsSourc
 
 // The threads of this process as their stat lines give them: the processor
 // time each has taken (clock ticks), and whether it yields most of a shared
-// processor while staying in the normal class (nice 10): at the idle class
-// or the lowest priority a busy processor would all but stop it.
+// processor while staying in the normal class (ten steps of nice below the
+// program's own): at the idle class or the lowest priority a busy processor
+// would all but stop it.
 struct Task {
   std::string id;
   long ticks = 0;
@@ -344,6 +346,7 @@ struct Task {
 };
 std::vector<Task> Tasks() {
   std::vector<Task> tasks;
+  const int left = std::min(19, getpriority(PRIO_PROCESS, 0) + 10);
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
     std::ifstream in(entry.path() / "stat");
     std::string line;
@@ -356,7 +359,7 @@ std::vector<Task> Tasks() {
     // are the 14th and 15th, the nice value the 19th, the policy the 41st.
     if (f.size() < 39) continue;
     tasks.push_back({entry.path().filename().string(), std::stol(f[11]) + std::stol(f[12]),
-                     f[38] == "0" /* SCHED_OTHER */ && f[16] == "10"});
+                     f[38] == "0" /* SCHED_OTHER */ && f[16] == std::to_string(left)});
   }
   return tasks;
 }
@@ -429,7 +432,7 @@ TEST(AdjustNetwork, StopDuringTheFactorisationLeavesItsWorkBehind) {
   const TNetworkOutcome outcome = AdjustNetwork(net.book, run);
   const bool left = SparseWorkLeft();
   // The work left yields to the program: its thread, there while the work
-  // runs, is at nice 10 of the normal class.
+  // runs, is ten steps of nice below the program's own, in the normal class.
   bool yielding = false;
   for (const Task& t : Tasks()) yielding = yielding || (t.yielding && !run.known.count(t.id));
   if (SparseWorkLeft()) {
