@@ -220,11 +220,27 @@ class TBookSource : public TAdjustSource {
   int lookedUp_ = -1;  // the number of points of the base then
 };
 
-// The progress of the adjustment proper, its stop heard as AdjustNetwork
-// says: at every test until the points are adjusted; after, only where
-// nothing is left of it but the checks that report, that is once the
-// chi-square test has found distortions (or could not be made) and once the
-// residual control has run.
+// The stop rule of the adjustment proper, as AdjustNetwork says: a stop is
+// acted on until the points are adjusted, and after that only where nothing
+// is left of the run but the checks that report: once the chi-square test
+// has found distortions (or could not be made) and once the residual control
+// has run. While the residuals and the test decide what the base becomes,
+// and once the blunder search has run, it waits and is not acted on.
+bool StopActedOn(TAdjustPhase phase) {
+  switch (phase) {
+    case TAdjustPhase::Solving:
+    case TAdjustPhase::ResidualControl:
+    case TAdjustPhase::BlunderSearch:
+      return true;
+    case TAdjustPhase::Adjusted:
+    case TAdjustPhase::Checked:
+      break;
+  }
+  return false;
+}
+
+// The progress of the adjustment proper, its stop heard by the rule above in
+// the phase the run has reached.
 class TAdjustmentProgress : public TAdjustProgress {
  public:
   TAdjustmentProgress(TAdjustRun& run, const TAdjustStats& stats) : run_(run), stats_(stats) {}
@@ -232,11 +248,7 @@ class TAdjustmentProgress : public TAdjustProgress {
   void ResetRect() override { run_.ResetRect(); }
   void SetRect(uint64_t done, uint64_t total) override { run_.SetRect(done, total); }
   void Pump() override { run_.Pump(); }
-  bool Stopped() override {
-    if (!run_.Stopped()) return false;
-    if (!stats_.Adjusted) return true;
-    return stats_.ChiSquare != 1 && (stats_.ChecksRun == 1 || stats_.ChecksRun == 2);
-  }
+  bool Stopped() override { return run_.Stopped() && StopActedOn(stats_.Phase); }
 
  private:
   TAdjustRun& run_;
@@ -283,10 +295,10 @@ std::string EndingLine(TNetworkOutcome outcome, const std::string& reason) {
 }
 
 // A run stopped in the checks that only report: the line names those not
-// made (1 the chi-square test has run, 2 also the residual control).
+// made, by the phase the stop ended.
 std::string StoppedAdjustedLine(const TAdjustStats& stats) {
   std::string line = std::string("Сеть уравнена, но не прошла контроль искажений. ") + kMsgStopped;
-  if (stats.ChecksRun <= 1)
+  if (stats.Phase == TAdjustPhase::ResidualControl)
     return line + " Не выполнены поиск измерений с недопустимыми поправками и поиск наиболее вероятных ошибок в "
                   "измерениях.";
   return line + " Не выполнен поиск наиболее вероятных ошибок в измерениях.";
@@ -381,7 +393,7 @@ TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stat
         reason = messages.LastError;
         return TNetworkOutcome::Failed;
       case TAdjustOutcome::Stopped:
-        if (!stats.Adjusted) return TNetworkOutcome::Stopped;
+        if (stats.Phase == TAdjustPhase::Solving) return TNetworkOutcome::Stopped;
         // Stopped in the checks after distortions were found: the base
         // becomes the finished run's all the same.
         break;
@@ -410,8 +422,7 @@ TNetworkOutcome RunNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats& stat
 TNetworkOutcome AdjustNetwork(TFieldBook& book, TAdjustRun& run, TAdjustStats* stats) {
   TAdjustStats own;
   TAdjustStats& kept = stats ? *stats : own;
-  kept.Adjusted = false;
-  kept.ChecksRun = 0;
+  kept.Phase = TAdjustPhase::Solving;
   // The base's window and the work's other windows follow the run once, at
   // its end, whatever it changed.
   std::optional<TDataTable::TChanges> changes;

@@ -207,10 +207,7 @@ int TransformEquations(unsigned m, unsigned u, unsigned k, double* design, doubl
       rows += blocks[K];
       Packed(packed, K, K) = 1.0 / std::sqrt(double(blocks[K]));
       progress.SetRect(uint64_t(K + 1) * (K + 1), total);
-      if (progress.StopTest()) {
-        messages.AddMessage(kMsgStopped);
-        return 0;
-      }
+      if (progress.StopTest()) return 0;
     }
     if (rows > m) throw 0;
     if (k > 0) {
@@ -299,10 +296,7 @@ int TransformEquations(unsigned m, unsigned u, unsigned k, double* design, doubl
         for (unsigned e = k; e <= c; ++e) Check(Packed(packed, c, e));
 
         progress.SetRect(uint64_t(c + 1) * (c + 1), total);
-        if (progress.StopTest()) {
-          messages.AddMessage(kMsgStopped);
-          return 0;
-        }
+        if (progress.StopTest()) return 0;
       }
     }
     return 1;
@@ -665,7 +659,8 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   // Until the corrections of the last solution are all in place, the points
   // hold only a step on the way: a run that ends there puts them back. A
   // failure says so; a stop does not, for the run that was stopped keeps
-  // nothing of itself and its caller puts back the whole work.
+  // nothing of itself and its caller puts back the whole work. Nor does a
+  // stop write a line: the caller's closing line is the one that says so.
   std::function<void(bool)> putBack = [](bool) {};
   auto fail = [&](const char* text) {
     if (text) messages.AddMessage(text);
@@ -673,9 +668,11 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
     return TAdjustOutcome::Failed;
   };
   auto stopped = [&] {
-    messages.AddMessage(kMsgStopped);
     putBack(false);
     return TAdjustOutcome::Stopped;
+  };
+  auto enter = [&](TAdjustPhase phase) {
+    if (stats) stats->Phase = phase;
   };
 
   const uint64_t m64 = uint64_t(D) + S;
@@ -880,7 +877,7 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   // The points stand where the adjustment puts them: from here on they stay,
   // whatever becomes of the checks.
   putBack = [](bool) {};
-  if (stats) stats->Adjusted = true;
+  enter(TAdjustPhase::Adjusted);
   if (progress.Stopped()) return stopped();
 
   if (!useSparse) {
@@ -916,22 +913,20 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
   messages.AddMessage("Общий контроль искажений сети...");
   const int chi = ChiSquareTest(m, u, rootWeights.As<double>(), residualVector.As<double>(),
                                 progress, messages);
-  if (stats) {
-    stats->ChiSquare = chi;
-    stats->ChecksRun = 1;
-  }
+  if (stats) stats->ChiSquare = chi;
   if (chi == 1) {
     messages.AddMessage(kMsgDone);
     return TAdjustOutcome::NoDistortions;
   }
+  enter(TAdjustPhase::ResidualControl);
   if (progress.StopTest()) return stopped();
 
   messages.AddMessage(kMsgDone);
   messages.AddMessage("Поиск измерений с недопустимыми поправками...");
   CheckResiduals(m, u, redundancy.As<double>(), residualVector.As<double>(),
                  rootWeights.As<double>(), *rows, progress, messages);
-  if (stats) stats->ChecksRun = 2;
   messages.AddMessage(kMsgDone);
+  enter(TAdjustPhase::BlunderSearch);
   if (progress.StopTest()) return stopped();
 
   messages.AddMessage("Поиск наиболее вероятных ошибок в измерениях...");
@@ -959,8 +954,8 @@ TAdjustOutcome RunAdjustment(unsigned D, unsigned S, unsigned k, unsigned n,
     progress.SetText("Поиск измерений");
     messages.AddMessage("Невозможно осуществить поиск измерений.");
   }
-  if (stats) stats->ChecksRun = 3;
   messages.AddMessage(kMsgDone);
+  enter(TAdjustPhase::Checked);
   if (progress.StopTest()) return stopped();
   return TAdjustOutcome::Distortions;
 }

@@ -148,8 +148,9 @@ double SetDirectionRow(const TEquationSystem& s, unsigned row, const TEquationEn
 
 // ---- Solution --------------------------------------------------------------
 
-// Orientation elimination and Gram-Schmidt in place. 1 when done; 0 after
-// kMsgStopped (stop) or kMsgDistorted (a dependent column, a fault).
+// Orientation elimination and Gram-Schmidt in place. 1 when done; 0 when
+// stopped (no message: the caller reports the stop), or after kMsgDistorted
+// (a dependent column, a fault).
 int TransformEquations(unsigned m, unsigned u, unsigned k, double* design, double* packed,
                        unsigned* blocks, TAdjustProgress& progress, TAdjustMessages& messages);
 
@@ -244,11 +245,25 @@ class TAdjustSource {
 
 enum class TAdjustOutcome {
   Failed,         // a failure was reported; nothing more runs
-  Stopped,        // the user stopped the run; reported
+  Stopped,        // the user stopped the run; no line of its own: the
+                  // caller's closing line says so
   NoDistortions,  // the chi-square test passed
   Distortions,    // the test found distortions or could not be made; the
                   // checks have run and the points outside the adjustment are
                   // to be recomputed
+};
+
+// The phases of RunAdjustment, each set where it begins. The driver hears a
+// stop only in some of them (see AdjustNetwork).
+enum class TAdjustPhase {
+  Solving,          // until the corrections of the last solution are all in
+                    // place: a run that ends here puts its points back
+  Adjusted,         // the points stay adjusted; the residuals and the
+                    // chi-square test
+  ResidualControl,  // the test found distortions or could not be made: the
+                    // residual control and the blunder search are to come
+  BlunderSearch,    // the residual control has run
+  Checked,          // the blunder search has run: no check is left
 };
 
 struct TAdjustStats {
@@ -260,13 +275,8 @@ struct TAdjustStats {
                               // up to rounding
   bool Sparse = false;        // the way the equations were solved
   int Solutions = 0;          // how many times they were solved
-  double LastCorrection = 0;  // the largest coordinate correction of the last
-  // The corrections of the last solution are all in place (the points stay
-  // adjusted whatever follows), and how many of the checks have run since:
-  // 1 the chi-square test, 2 also the residual control, 3 also the blunder
-  // search.
-  bool Adjusted = false;
-  int ChecksRun = 0;
+  double LastCorrection = 0;  // the largest coordinate correction of the last solution
+  TAdjustPhase Phase = TAdjustPhase::Solving;  // where the run is, or ended
   // With KeepOutputs the outputs of the last solution are kept here: the
   // corrections applied over all solutions (2n), and per equation the
   // redundancy number, the residual and the blunder search's correlation

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <utility>
 
 #include "codepage.h"
 #include "hod.h"
@@ -220,21 +221,45 @@ TEST(AdjustNetwork, PointsLeftOutAreRecomputed) {
   EXPECT_NEAR(net.base.Points[i].Y, hy, 0.01);
 }
 
-// "Стоп" during the transformation: its one message, and the base as it was.
+// "Стоп" during the transformation of the first solution's equations, and
+// of a later one's, after the first has moved the points: the base as it was,
+// put back without a line of its own, and the run's one closing line.
 TEST(AdjustNetwork, StopDuringTheTransformation) {
-  NetworkShape shape;
-  shape.points = 30;
-  Network net(shape);
-  const std::vector<TDataPoint> before = Snapshot(net.base);
-  TestRun run(net.book);
-  run.stopIn = "Преобразование системы уравнений";
-  run.stopAfter = 3;
-  EXPECT_EQ(AdjustNetwork(net.book, run), TNetworkOutcome::Stopped);
-  EXPECT_EQ(net.CountLines("Операция прервана пользователем."), 1);
-  EXPECT_EQ(net.Messages().back(), "Сеть не уравнена. Операция прервана пользователем.");
-  EXPECT_TRUE(SameBase(before, net.base));
-  EXPECT_EQ(net.host.objects, 0);
-  EXPECT_EQ(run.unknown, 0);
+  // Stops in the `solution`-th transformation: at its third turn of the pump
+  // (among the orientations), or at its last (the last column).
+  struct TransformStop : TestRun {
+    using TestRun::TestRun;
+    void SetText(const char* text) override {
+      TestRun::SetText(text);
+      if (std::string(text) == "Преобразование системы уравнений") ++shown, turns = 0, whole = false;
+    }
+    void SetRect(uint64_t done, uint64_t total) override { whole = done == total; }
+    void Pump() override {
+      if (shown == solution && texts.back() == "Преобразование системы уравнений" && (last ? whole : ++turns == 3))
+        book.Stop = 1;
+    }
+    int solution = 1, shown = 0, turns = 0;
+    bool last = false, whole = false;
+  };
+  for (auto [solution, last] : {std::pair{1, false}, std::pair{2, false}, std::pair{2, true}}) {
+    SCOPED_TRACE(std::to_string(solution) + (last ? ", last column" : ""));
+    NetworkShape shape;
+    shape.points = 30;
+    Network net(shape);
+    const std::vector<TDataPoint> before = Snapshot(net.base);
+    TransformStop run(net.book);
+    run.Method = TAdjustMethod::Dense;
+    run.solution = solution;
+    run.last = last;
+    EXPECT_EQ(AdjustNetwork(net.book, run), TNetworkOutcome::Stopped);
+    EXPECT_EQ(run.shown, solution);
+    EXPECT_EQ(net.CountLinesWith("Операция прервана пользователем."), 1);
+    EXPECT_EQ(net.Messages().back(), "Сеть не уравнена. Операция прервана пользователем.");
+    EXPECT_EQ(net.CountLines("Координаты точек возвращены к предварительным."), 0);
+    EXPECT_TRUE(SameBase(before, net.base));
+    EXPECT_EQ(net.host.objects, 0);
+    EXPECT_EQ(run.unknown, 0);
+  }
 }
 
 // "Стоп" in the middle of the preliminary stage ends the stage there: the
@@ -266,7 +291,7 @@ TEST(AdjustNetwork, StopInsideThePreliminaryStage) {
   EXPECT_EQ(run.stagePumps, 5);
   EXPECT_EQ(run.afterStop, 0);
   EXPECT_TRUE(SameBase(before, net.base));
-  EXPECT_EQ(net.CountLines("Операция прервана пользователем."), 0);
+  EXPECT_EQ(net.CountLinesWith("Операция прервана пользователем."), 1);
   EXPECT_EQ(net.Messages().back(), "Сеть не уравнена. Операция прервана пользователем.");
   EXPECT_EQ(net.CountLines("Поиск точек, подлежащих уравниванию..."), 0);
   EXPECT_EQ(net.host.objects, 0);
@@ -444,7 +469,7 @@ TEST(AdjustNetwork, StopDuringTheFactorisationLeavesItsWorkBehind) {
   EXPECT_TRUE(left);
   EXPECT_TRUE(SameBase(before, net.base));
   EXPECT_EQ(TMemBlock::TotalReserved(), held);
-  EXPECT_EQ(net.CountLines("Операция прервана пользователем."), 1);
+  EXPECT_EQ(net.CountLinesWith("Операция прервана пользователем."), 1);
 
   // The next run waits for the work left before its own begins: while that
   // work runs, no other thread is at the library's work beside it.
@@ -547,7 +572,7 @@ TEST(AdjustNetwork, WaysOut) {
       EXPECT_EQ(net.CountLines("Сеть не нуждается в уравнивании."), 1);
     }
     if (c.outcome == TNetworkOutcome::Stopped) {
-      EXPECT_LE(net.CountLines("Операция прервана пользователем."), 1);
+      EXPECT_EQ(net.CountLinesWith("Операция прервана пользователем."), 1);
     }
     EXPECT_EQ(SameBase(before, net.base), c.baseKept);
     EXPECT_EQ(net.host.objects, c.objects);
@@ -620,7 +645,7 @@ TEST(AdjustNetwork, AStopOnceAdjustedEndsOnlyTheChecksThatReport) {
       EXPECT_NE(net.book.Stop, 0) << "the stop came";
       EXPECT_TRUE(SameBase(Snapshot(undisturbed.base), net.base));
       EXPECT_EQ(Utf8(net.Messages().back()), Utf8(c.lastLine));
-      EXPECT_EQ(net.CountLines("Операция прервана пользователем."),
+      EXPECT_EQ(net.CountLinesWith("Операция прервана пользователем."),
                 c.outcome == TNetworkOutcome::StoppedAdjusted ? 1 : 0);
       EXPECT_EQ(net.CountLines("Координаты точек возвращены к предварительным."), 0);
       EXPECT_EQ(net.CountLines("Перевычисление координат точек..."), c.blunder ? 1 : 0);

@@ -93,6 +93,12 @@ int Network::CountLines(const std::string& text) const {
   return n;
 }
 
+int Network::CountLinesWith(const std::string& text) const {
+  int n = 0;
+  for (int i = 0; i < log.Count(); ++i) n += log.Text(i).find(text) != std::string::npos;
+  return n;
+}
+
 double Network::WorstError() const {
   double worst = 0;
   for (const TruePoint& t : truth) {

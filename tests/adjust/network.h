@@ -54,6 +54,8 @@ struct Network {
   const TruePoint& True(const std::string& name) const;
   std::vector<std::string> Messages() const;
   int CountLines(const std::string& text) const;
+  // Lines that hold `text` anywhere.
+  int CountLinesWith(const std::string& text) const;
   // The largest distance of a new point from its true place.
   double WorstError() const;
 };

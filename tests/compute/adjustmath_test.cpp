@@ -680,7 +680,7 @@ TEST(AdjustRun, DistortionsRunTheChecks) {
   EXPECT_FALSE(log.Listed.empty());
 }
 
-TEST(AdjustRun, StopIsReportedOnce) {
+TEST(AdjustRun, AStopLeavesTheLineToItsCaller) {
   // The first solution moves the points before the second is built: a stop
   // before the last solution's corrections are all in place puts them back.
   // Only the corrections of the last solution stay.
@@ -716,9 +716,10 @@ TEST(AdjustRun, StopIsReportedOnce) {
       StopIn progress(c.step, c.nth);
       EXPECT_EQ(RunAdjustment(net.D, net.S, net.k, net.n, net, progress, log, nullptr, method),
                 TAdjustOutcome::Stopped);
-      EXPECT_EQ(log.Count(kMsgStopped), 1);
-      // Put back without a line of its own: the caller puts back the work.
-      EXPECT_EQ(log.Lines.back(), kMsgStopped);
+      // No line of its own, nor of the points put back: the caller says
+      // how the run ended, and puts back the work.
+      EXPECT_EQ(log.Count(kMsgStopped), 0);
+      EXPECT_EQ(log.Count(kMsgPutBack), 0);
       EXPECT_EQ(net.corrections > 0, c.moved);
       if (c.stays) {
         EXPECT_LT(net.WorstError(), 1e-6);

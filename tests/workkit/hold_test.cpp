@@ -401,6 +401,18 @@ class HoldScan : public ShellTest {
         const bool asBefore = SameBase(after, before);
         EXPECT_TRUE(asBefore || SameBase(after, done));
         const std::string last = LastLine();
+        // The run ends as undisturbed or with the one line that says it was
+        // stopped, and no line before it says so too or tells of points
+        // put back.
+        const bool saysStopped = last.find("Операция прервана пользователем.") != std::string::npos;
+        EXPECT_TRUE(saysStopped || last == doneLine) << Cp1251ToUtf8(last);
+        int stopLines = 0, putBack = 0;
+        for (int i = 0; i < Work().Log.Count(); ++i) {
+          stopLines += Work().Log.Text(i).find("Операция прервана пользователем.") != std::string::npos;
+          putBack += Work().Log.Text(i) == "Координаты точек возвращены к предварительным.";
+        }
+        EXPECT_EQ(stopLines, saysStopped ? 1 : 0);
+        EXPECT_EQ(putBack, 0);
         if (asBefore && !SameBase(before, done)) {
           ++counts.kept;
           EXPECT_EQ(last, "Сеть не уравнена. Операция прервана пользователем.");
