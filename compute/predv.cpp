@@ -412,6 +412,12 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table, TAdjustProgress* pr
     int level = 0;
     bool deferred = false;
     std::vector<int> solvedAt;
+    // Whether the base can keep one more new point, those this pass has
+    // solved and keeps aside counted in. A point the base lacks is tried
+    // only then: one it has no room to keep is not computed, and no choice
+    // between two solutions is asked for it. The base takes no point out
+    // while the stage runs, so such a point stays without room to the end.
+    auto room = [&] { return book.Base->Count + int(solved.size()) < book.Base->Capacity; };
     while (again) {
       again = 0;
       deferred = false;
@@ -420,6 +426,7 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table, TAdjustProgress* pr
       for (int i = 0; i < n; ++i) {
         if (progress && progress->StopTest()) return 0;
         if (done[size_t(i)]) continue;  // solved in this run
+        if (!room() && book.Base->FindPoint(table[i]->Name.c_str()) < 0) continue;
         if (!fresh[size_t(i)] && !allowAmbiguous) {
           if (placed[size_t(i)] > level) {
             deferred = true;
@@ -475,12 +482,16 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table, TAdjustProgress* pr
 }
 
 unsigned ReportUnsolved(TFieldBook& book, TPointsTable& table, int report) {
+  // The passes end with one that tries every point still missing, and none
+  // is tried while the base has no room for it: in a full base that is why
+  // each of them is missing.
+  const std::string why = book.Base && book.Base->Full() ? ": " + book.Base->NoRoomText() : std::string();
   unsigned count = 0;
   for (int i = 0; i < table.Count(); ++i) {
     const char* name = table[i]->Name.c_str();
     if (KindOf(book, name) >= 0) continue;
     ++count;
-    if (report) book.Message(Format("Ошибка : Невозможно определить координаты точки %s", name));
+    if (report) book.Message(Format("Ошибка : Невозможно определить координаты точки %s", name) + why);
   }
   if (count && report) book.Message(ErrorCountText(static_cast<int>(count)));
   return count;

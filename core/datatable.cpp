@@ -217,6 +217,10 @@ int TDataTable::Put(const char* name, double X, double Y, int kind) {
   return 1;
 }
 
+std::string TDataTable::NoRoomText() const {
+  return "в базе точек нет места (" + std::to_string(Capacity) + " точек)";
+}
+
 int TDataTable::AddGivenPoint(const char* name, double X, double Y) {
   const int i = name ? FindPoint(name) : -1;
   if (i >= 0 && (Points[i].Kind == pkControl || Points[i].Kind == pkCoordinated) && CoordinateFits(X) &&

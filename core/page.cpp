@@ -321,8 +321,7 @@ int TPage::ComputePickets(std::string* saying) {
     ++refused;
     // A picket the base refused is named, as a station without coordinates is.
     std::string why = CoordinatesProblem(p.Name, x, y);
-    if (why.empty() && base->FindPoint(p.Name) < 0 && base->Count >= base->Capacity)
-      why = "в базе точек нет места (" + std::to_string(base->Capacity) + " точек)";
+    if (why.empty() && base->FindPoint(p.Name) < 0 && base->Full()) why = base->NoRoomText();
     Jurnal->Message("Пикет " + std::string(p.Name) + " точки стояния " + StationName + " не записан в базу" +
                         (why.empty() ? std::string(".") : ": " + why),
                     new TPageMessageResponse(this, static_cast<int>(i), 0));

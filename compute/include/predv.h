@@ -62,14 +62,16 @@ int CalcPredvXY(TFieldBook& book, TAdjustProgress* progress = nullptr);
 
 // Builds the table and solves its points; passes repeat while one solves a
 // point, and a pass that solves nothing is followed by one pass that may ask
-// the user to choose between two solutions. 1 when every point of the table
+// the user to choose between two solutions. A point the base has no room to
+// keep is not tried (and nothing is asked for it). 1 when every point of the table
 // is in the base at the end (an empty table included); 0 also when stopped
 // (`progress`'s stop flag, looked at as its pump turns).
 int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table, TAdjustProgress* progress = nullptr);
 
 // The points of the table missing from the base; with `report` each gets
 // "Ошибка : Невозможно определить координаты точки %s", then the
-// error-count line.
+// error-count line. When the base is full, each line names that as the
+// reason (TDataTable::NoRoomText).
 unsigned ReportUnsolved(TFieldBook& book, TPointsTable& table, int report);
 
 // The control points that take part in the adjustment: those linked by

@@ -105,6 +105,11 @@ class TDataTable {
   int DeletePoint(const char* name);
   // Removes every point of kind pkControl or pkCoordinated; returns 1.
   int DeleteCalculated();
+  // The table holds as many points as it can: a point of a number it lacks
+  // is refused. NoRoomText says so as every message that names a refused
+  // point does: "в базе точек нет места (10000 точек)".
+  bool Full() const { return Count >= Capacity; }
+  std::string NoRoomText() const;
   // The bounding box from all records but those that are not Drawable; a
   // table without another gives 0, 0, 0, 0.
   void RecalcBounds();

@@ -3,6 +3,7 @@
 // adjust.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -270,6 +271,68 @@ TEST(Network, UnsolvedPointsAreReportedAndCounted) {
             (std::vector<std::string>{"Ошибка : Невозможно определить координаты точки P", "Обнаружена 1 ошибка"}));
   EXPECT_EQ(n.Kind("Q"), pkUser);
   EXPECT_DOUBLE_EQ(n.X("Q"), 5);
+}
+
+// A base filled with the user's points to within `room` of its 10,000:
+// the stage computes only the points it has room to keep, asks no choice for
+// one it has not, and names the full base as the reason for every point it
+// could not store. The base is then put back as it was.
+TEST(Network, AFullBaseIsNamedForThePointsItCannotKeepAndNothingIsAskedForThem) {
+  const Truth truth = Ground();
+  const std::vector<StationShots> forward = {{"A", {{"B", R}, {"P1", R}, {"P4", R}}},
+                                             {"B", {{"C", R}, {"P1", R}, {"P2", R}}},
+                                             {"C", {{"A", R}, {"P4", R}}},
+                                             {"P4", {{"P2", R}, {"A", R}}}};
+  // P1 has two distances only (a choice of two solutions); P2 hangs on P1.
+  const std::vector<StationShots> choice = {{"P1", {{"A", DR}, {"B", D}, {"P2", DR}}}, {"P2", {{"P1", D}}}};
+  struct Case {
+    const char* what;
+    std::vector<std::string> sources;
+    const std::vector<StationShots>& stations;
+    int room;
+    size_t questions;
+    int missing;  // points left without coordinates
+  } cases[] = {
+      // P1 and P4 come in the first pass, P2 from P4 after it.
+      {"no room", {"A", "B", "C"}, forward, 0, 0, 3},
+      {"room for one of the first pass", {"A", "B", "C"}, forward, 1, 0, 2},
+      {"room for all but the last", {"A", "B", "C"}, forward, 2, 0, 1},
+      {"no room for the point that needs a choice", {"A", "B"}, choice, 0, 0, 2},
+      {"room for the chosen point only", {"A", "B"}, choice, 1, 1, 1},
+      {"the last place taken", {"A", "B"}, choice, 2, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Net n;
+    BuildNetwork(n, truth, c.sources, c.stations);
+    char name[21];
+    for (int i = 0; n.base.Count < n.base.Capacity - c.room; ++i) {
+      std::snprintf(name, sizeof name, "Z%05d", i);
+      n.Point(name, 1000 + i, 2000, pkUser);
+    }
+    ScriptedAnswerer user;
+    if (c.questions)
+      user.Answer(ModalKind::Dialog, [&](ModalRequest& r) {
+        static_cast<TCoordSelectDialog*>(r.object)->VariantList->SetSelIndex(0);
+        return IDOK;
+      });
+    EXPECT_EQ(CalcPredvXY(n.book), c.missing == 0 ? 1 : 0);
+    EXPECT_EQ(user.Asked().size(), c.questions);
+    const std::string why = ": в базе точек нет места (10000 точек)";
+    int named = 0;
+    for (const std::string& line : n.Messages()) {
+      if (line.rfind("Ошибка : Невозможно определить координаты точки ", 0) != 0) continue;
+      ++named;
+      EXPECT_TRUE(line.size() > why.size() && line.compare(line.size() - why.size(), why.size(), why) == 0) << line;
+    }
+    EXPECT_EQ(named, c.missing);
+    if (c.missing) {
+      EXPECT_EQ(n.Messages().back(), ErrorCountText(c.missing));
+    } else {
+      EXPECT_EQ(n.base.Count, n.base.Capacity);
+      EXPECT_EQ(n.Kind("P2"), pkControl);
+    }
+  }
 }
 
 TEST(Network, RunningTwiceGivesTheSameBase) {
