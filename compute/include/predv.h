@@ -63,9 +63,9 @@ int CalcPredvXY(TFieldBook& book, TAdjustProgress* progress = nullptr);
 // Builds the table and solves its points; passes repeat while one solves a
 // point, and a pass that solves nothing is followed by one pass that may ask
 // the user to choose between two solutions. A point the base has no room to
-// keep is not tried (and nothing is asked for it). 1 when every point of the table
-// is in the base at the end (an empty table included); 0 also when stopped
-// (`progress`'s stop flag, looked at as its pump turns).
+// keep is not tried (and nothing is asked for it). 1 when every point of the
+// table is in the base at the end (an empty table included); 0 also when
+// stopped (`progress`'s stop flag, looked at as its pump turns).
 int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table, TAdjustProgress* progress = nullptr);
 
 // The points of the table missing from the base; with `report` each gets
