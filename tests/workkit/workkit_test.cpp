@@ -350,7 +350,7 @@ TEST_F(Work, LandObjectsAreSavedAndOpenedAgain) {
   ASSERT_EQ(b->CatalogCount, 1);
   EXPECT_EQ(b->Catalogs[0]->Points, (std::vector<std::string>{"1", "2", "@3"}));
   EXPECT_EQ(b->Catalogs[0]->Regime, 1002);
-  EXPECT_EQ(b->DocumentList->RowCount(), 1) << "a new object's documents hold one empty row";
+  EXPECT_EQ(b->DocumentList->RowCount(), 0) << "a new object's documents hold no rows";
   CloseWithout();
 }
 
