@@ -746,7 +746,7 @@ TEST_F(WorkFile, AFileAnotherProcessWritesUnderOurMarkIsNeverTaken) {
     ::close(go[1]);
     EXPECT_EQ(std::filesystem::exists(theirs), c.stays);
     if (c.stays) {
-      EXPECT_EQ(ReadAll(theirs), half + half);
+      EXPECT_TRUE(ReadAll(theirs) == half + half);
     }
     std::filesystem::remove(theirs);
   }
