@@ -272,8 +272,8 @@ TEST_F(Session, WhatAKilledSaveLeftIsNamedBeforeASaveRemovesIt) {
   EXPECT_EQ(naming(0, named),
             std::vector<std::string>{"Внимание! Рядом с файлом работы " + path + " остался файл " + named +
                                      " (5 байт, изменён " + written.Date().AsString() + " в " + written.AsString() +
-                                     "): сохранение работы было прервано, и в нём может быть работа новее этой. "
-                                     "Чтобы взять её, закройте работу без сохранения и дайте этому файлу имя " +
+                                     "): похоже, сохранение работы было прервано, и в нём может быть работа новее "
+                                     "этой. Чтобы взять её, закройте работу без сохранения и дайте этому файлу имя " +
                                      path + "; иначе его удалит сохранение работы."});
   EXPECT_EQ(naming(0, writtenOn).size(), 1u);
   ASSERT_EQ(naming(0, Path("L.jrn.tmp.123456")).size(), 1u);
