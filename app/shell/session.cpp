@@ -114,7 +114,15 @@ std::string SizeAndTime(off_t size, time_t written) {
 void TWorkSession::TellLeftFiles() {
   const std::string target = LinkedFile(fileName_), work = Utf8ToCp1251(target);
   for (const TLeftFile& file : LeftFilesOf(target)) {
-    if (std::any_of(told_.begin(), told_.end(), [&file](const TLeftFile& t) { return t.SameAs(file); })) continue;
+    // A file named before is not named again; as it stands now it may go
+    // with the next save.
+    const auto named = std::find_if(told_.begin(), told_.end(), [&file](const TLeftFile& t) {
+      return t.Path == file.Path && t.Device == file.Device && t.Inode == file.Inode;
+    });
+    if (named != told_.end()) {
+      *named = file;
+      continue;
+    }
     told_.push_back(file);
     windows_.AddMessage("Внимание! Рядом с файлом работы " + work + " остался файл " + Utf8ToCp1251(file.Path) + " " +
                         SizeAndTime(file.Size, file.Written.tv_sec) +

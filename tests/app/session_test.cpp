@@ -231,9 +231,9 @@ TEST_F(Session, APathIsOpenedWholeOrRefusedWithItsReason) {
 // What a killed save left beside a work (the newest work under a name of the
 // program's own, a name an earlier version gave its new file) is named once
 // when the work opens. A save removes only what was named before it began
-// and is as it was then; what turns up later, or was written on since, is
-// named at that save and kept for a later one. An earlier version's name
-// is never removed.
+// and is as it was then; what turns up later is named at that save, and
+// kept for a later one as is what was written on since. An earlier version's
+// name is never removed.
 TEST_F(Session, WhatAKilledSaveLeftIsNamedBeforeASaveRemovesIt) {
   const std::string path = Path("L.jrn");
   ASSERT_TRUE(session_.New(path));
@@ -288,13 +288,12 @@ TEST_F(Session, WhatAKilledSaveLeftIsNamedBeforeASaveRemovesIt) {
   EXPECT_FALSE(std::filesystem::exists(named));
   EXPECT_TRUE(std::filesystem::exists(writtenOn));
   EXPECT_TRUE(std::filesystem::exists(afterOpen));
-  EXPECT_EQ(win_.Messages.size(), 5u);
-  EXPECT_EQ(naming(3, writtenOn).size(), 1u);
+  EXPECT_EQ(win_.Messages.size(), 4u);
   EXPECT_EQ(naming(3, afterOpen).size(), 1u);
 
   ASSERT_TRUE(session_.Save());
   EXPECT_TRUE(LeftNewFiles(path).empty());
-  EXPECT_EQ(win_.Messages.size(), 5u);
+  EXPECT_EQ(win_.Messages.size(), 4u);
   EXPECT_EQ(ReadAll(Path("L.jrn.tmp.123456")), "прежняя версия");
   EXPECT_TRUE(std::filesystem::exists(Path("L.jrn.tmp.654321")));
 }

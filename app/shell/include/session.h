@@ -87,11 +87,11 @@ class TWorkSession {
 
  private:
   TWorkFileHost Host();
-  // Names in the message window what killed saves left beside the work's
-  // file (new files of the program's own, and the names earlier versions
-  // gave theirs) that it has not named yet. A save removes only those it
-  // named before the save began, and only as they were then: nothing that
-  // may hold a newer work goes unsaid.
+  // Names in the message window, once each, what killed saves left beside
+  // the work's file (new files of the program's own, and the names earlier
+  // versions gave theirs). A save removes only what was named before it
+  // began and has not changed since the last look: nothing that may hold a
+  // newer work goes unsaid.
   void TellLeftFiles();
   // 0 Cancel, 1 saved or not wanted.
   int AskToSave();
