@@ -321,6 +321,9 @@ void TOvMDIClient::DestroyWork() {
   Messages = nullptr;
 }
 bool TOvMDIClient::RunTitleWizard() { return ::RunTitleWizard(this); }
+void TOvMDIClient::AddMessage(const std::string& line) {
+  if (Messages) Messages->AddMessage(line.c_str());
+}
 
 void TOvMDIClient::SetCaption(const std::string& caption) {
   if (TFrameWindow* f = GetFrame()) f->SetCaption(caption.c_str());

@@ -1,14 +1,42 @@
 // The print frame of the reports, reached through the MDI client.
 #include "ovclient.h"
 
+#include <algorithm>
+
 #include "bookprint.h"
 #include "messages.h"
+
+namespace {
+
+// Whether `w` is one of the windows inside `frame` (compared, never reached
+// through: it may have gone).
+bool Holds(const TWindow& frame, const TWindow* w) {
+  for (const TWindow* child : frame.Children())
+    if (child == w || Holds(*child, w)) return true;
+  return false;
+}
+
+}  // namespace
 
 TDC* TOvMDIClient::BeginPrint(const char* documentName) {
   if (!Printing.Status) Printing.Status = [this](const char* t) { SetStatusText(t); };
   if (!Printing.Message) Printing.Message = [this](const char* t) { MessageBox(t, "Orvena", MB_OK); };
   if (!Printing.Log) Printing.Log = [this](const char* t) {
     if (Messages) Messages->AddMessage(t);
+  };
+  // The keys go back to the work's window the print command came from, and
+  // in it to the control that had them, when they are still there; a window
+  // outside the work's (a dialog) keeps them whatever comes forward.
+  if (!Printing.HoldKeys) Printing.HoldKeys = [this]() -> std::function<void()> {
+    TMDIChild* from = GetActiveMDIChild();
+    if (!from) return nullptr;
+    TWindow* focus = TWindow::GetFocus();
+    return [this, from, focus] {
+      const std::vector<TMDIChild*> now = GetChildren();
+      if (std::find(now.begin(), now.end(), from) == now.end() || !from->IsWindow()) return;
+      from->Activate();
+      if (focus && focus != from && Holds(*from, focus) && focus->IsWindow()) focus->SetFocus();
+    };
   };
   return Printing.BeginPrint(PrintData, documentName);
 }
@@ -25,8 +53,8 @@ void InstallReportPrinting() {
   TBookPrintJob::End = [](TOvMDIClient* client, TDC& dc, const char* noPage) {
     if (client) client->EndPrint(dc, noPage);
   };
-  TBookPrintJob::Refused = [](TOvMDIClient* client, const std::string& line, bool inLog) {
-    if (client) client->Printing.PartRefused(line, inLog);
+  TBookPrintJob::Refused = [](TOvMDIClient* client, const void* part, const std::string& line, bool inLog) {
+    if (client) client->Printing.PartRefused(part, line, inLog);
   };
   InstallFieldBookPrinting();
 }

@@ -1,7 +1,6 @@
 #include "datatablewnd.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "ovdialogs.h"
 #include "resource.h"
@@ -69,17 +68,6 @@ void TDataTableWindow::SetupWindow() {
   TCWindow::SetupWindow();
   TRect r = GetClientRect();
   List->MoveWindow(-1, -1, r.Width() + 2, r.Height() + 2);
-  if (!listFont_) SetListFont(nullptr, false);
-}
-
-void TDataTableWindow::SetListFont(const LOGFONT* windowFont, bool redraw) {
-  LOGFONT lf = windowFont ? *windowFont : TFont("Courier New", -13).GetObject();
-  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Courier New");
-  lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-  lf.lfWidth = 0;
-  auto font = std::make_unique<TFont>(lf);
-  List->SendMessage(WM_SETFONT, font->GetHandle(), redraw ? 1 : 0);
-  listFont_ = std::move(font);
 }
 
 void TDataTableWindow::LineInserted(int index, const std::string& line) { List->InsertString(line.c_str(), index); }
@@ -133,8 +121,8 @@ void TDataTableWindow::EvSetFocus(HWND lostFocus) {
   List->SetFocus();
 }
 
+// The list draws in the window's font: the settings' font of the windows.
 void TDataTableWindow::EvSetFont(TParam1 font, bool redraw) {
   TCWindow::EvSetFont(font, redraw);
-  const TFont* f = TFont::FromHandle(font);
-  SetListFont(f ? &f->GetObject() : nullptr, redraw);
+  List->SendMessage(WM_SETFONT, font, redraw ? 1 : 0);
 }

@@ -73,12 +73,18 @@ void TellNothingWritten(TOvMDIClient& client, const std::string& why) {
 }
 
 // "<text> <file>: <the system's reason>" (`text` says that the file could not
-// be opened or made; one that could not be written says so) in a message box and the closing
-// line of an export that wrote nothing.
+// be opened or made; one that could not be written, or what could not be
+// replaced, says so) in a message box and the closing line of an export that
+// wrote nothing.
 void SayNotWritten(TOvMDIClient& client, const char* text, const TFilesPut& put) {
   // A file made and then not written whole is no file that failed to open.
   if (put.Opened) text = "Не могу записать файл";
-  const std::string line = std::string(text) + " " + Utf8ToCp1251(put.Failed) + ": " + SystemErrorText(put.Error);
+  std::string why = SystemErrorText(put.Error);
+  if (put.NotKept) {
+    text = "Не могу заменить файл";
+    why = "это не обычный файл, а сохранить его, чтобы вернуть при неудаче, нельзя (" + why + ")";
+  }
+  const std::string line = std::string(text) + " " + Utf8ToCp1251(put.Failed) + ": " + why;
   MessageBox(Window(client), line.c_str(), nullptr, MB_OK);
   TellNothingWritten(client, line);
 }
@@ -87,7 +93,7 @@ void SayNotWritten(TOvMDIClient& client, const char* text, const TFilesPut& put)
 
 TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files) {
   TFilesPut put;
-  auto failed = [&put](const std::string& path, int error, bool opened = true) {
+  auto failed = [&put](const std::string& path, int error, bool opened) {
     put.Failed = path;
     put.Error = error ? error : EIO;
     put.Opened = opened;
@@ -128,7 +134,10 @@ TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>
       if (n > 0 && size_t(n) < to.size()) links[i].assign(to.data(), size_t(n));
       continue;
     }
-    if (!S_ISREG(st.st_mode)) return failed(path, error);
+    if (!S_ISREG(st.st_mode)) {
+      put.NotKept = true;
+      return failed(path, error, false);
+    }
     kept[i] = std::make_unique<TNewFile>(path, path);
     if (!kept[i]->CopyFrom(path) || !kept[i]->Finish()) return failed(path, kept[i]->Error(), kept[i]->Made());
   }
@@ -144,7 +153,7 @@ TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>
         [[maybe_unused]] const int relinked = ::symlink(links[j].c_str(), path);
       }
     }
-    return failed(files[i].first, fresh[i]->Error());
+    return failed(files[i].first, fresh[i]->Error(), true);
   }
   return put;
 }

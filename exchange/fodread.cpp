@@ -2,6 +2,8 @@
 // of both file types, the journal file and the topo-register file's land
 // users and coordinates. Every failure adds its line to the message log, and
 // each construct around it adds its own, out to the line number of the file.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -983,23 +985,30 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path) {
   const int angleUnit = JurnalConfig ? JurnalConfig->AngleUnit : 0, angleMode = TAngle::Mode;
   const std::string orderCode = FieldText(WorkInfo.OrderCode);
 
+  // An export of the pair cut short leaves what it kept beside the files
+  // under the program's mark: the pair may then be of two exports. A name an
+  // earlier version gave such a file may as well be the user's own: it is
+  // named without saying what it is.
+  for (const std::string& file : {path, FodPartnerName(path)}) {
+    const std::string beside = "Внимание! Рядом с файлом " + Utf8ToCp1251(file);
+    for (const std::string& left : LeftNewFiles(file)) {
+      const std::string text = beside + " остался файл " + Utf8ToCp1251(left) +
+                               ": экспорт этой пары ФОДа был прерван, её файлы могут быть от разных экспортов.";
+      if (work.Log) work.Log->AddMessage(text.c_str());
+    }
+    for (const std::string& earlier : EarlierNewFiles(file)) {
+      struct stat st;
+      if (::lstat(earlier.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      const std::string text = beside + " лежит файл " + Utf8ToCp1251(earlier) +
+                               ": под таким именем прежние версии программы оставляли прежний файл пары при "
+                               "экспорте ФОДа; если это он, файлы этой пары могут быть от разных экспортов.";
+      if (work.Log) work.Log->AddMessage(text.c_str());
+    }
+  }
   // Reads one file; false when it was read and failed. What a file adds that
   // would keep the work from being saved (the limits of the save itself) is
   // taken back: its stations, traverses, land objects and persons. Its
   // points stay, as the base's own limit already held them.
-  // An export of the pair cut short leaves what it kept beside the files: the
-  // pair may then be of two exports.
-  for (const std::string& file : {path, FodPartnerName(path)}) {
-    std::vector<std::string> kept = LeftNewFiles(file);
-    // Earlier versions kept the old register under a name of their own.
-    for (std::string& earlier : EarlierNewFiles(file)) kept.push_back(std::move(earlier));
-    for (const std::string& left : kept) {
-      const std::string text = "Внимание! Рядом с файлом " + Utf8ToCp1251(file) + " остался файл " +
-                               Utf8ToCp1251(left) +
-                               ": экспорт этой пары ФОДа был прерван, её файлы могут быть от разных экспортов.";
-      if (work.Log) work.Log->AddMessage(text.c_str());
-    }
-  }
   std::vector<std::string> notRead;
   auto read = [&](const std::string& file, int type, const char* which) {
     const TFODStart before = StartOf(work, open);

@@ -110,12 +110,12 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
   const int scale = SheetScale(std::max(b.maxX - b.minX, b.maxY - b.minY), kind != TSheet::Abris);
   if (!scale) {
     c.ClearCoordinates();
-    return CannotPrint(caption, "участок слишком велик", frame);
+    return CannotPrint(c, caption, "участок слишком велик", frame);
   }
   const int top = kind == TSheet::Abris ? 300 : 500;
   if (!dc.Init(1600, 1600, 250, top, b.maxX, b.maxY, b.minX, b.minY, scale * 0.0001)) {
     c.ClearCoordinates();
-    return CannotPrint(caption, "контур не помещается на лист", frame);
+    return CannotPrint(c, caption, "контур не помещается на лист", frame);
   }
   dc.StartPage();
   dc.SetMapMode(MM_LOMETRIC);
@@ -222,15 +222,15 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
 
 }  // namespace
 
-std::string CannotPrint(const std::string& caption, const std::string& problem, TPrintFrame& frame) {
-  std::string line = "Не могу печатать \"" + caption + "\"";
-  line += problem.empty() ? "." : ": " + problem + ".";
-  frame.PartRefused(line);
+std::string CannotPrint(const TCHBase& contour, const std::string& caption, const std::string& problem,
+                        TPrintFrame& frame) {
+  const std::string line = TPrintFrame::RefusalLine(caption, problem);
+  frame.PartRefused(&contour, line);
   return line;
 }
 
 std::string CannotPrint(const TCHBase& contour, const std::string& caption, TPrintFrame& frame) {
-  return CannotPrint(caption, contour.ComputeProblem(), frame);
+  return CannotPrint(contour, caption, contour.ComputeProblem(), frame);
 }
 
 std::string PrintAbris(THouse& house, TPrintFrame& frame, TDC& dc, int flags) {

@@ -1,5 +1,6 @@
 #include "landobject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <type_traits>
@@ -100,12 +101,13 @@ std::string TObjectDocument::KeyText(int key) const {
 
 int TObjectDocument::RefreshWindow() {
   if (!Window) return 0;
-  // The grid keeps at least one row, and every row it shows is the
-  // document's: a fill that found nothing leaves one empty row.
-  if (RowCount() == 0) InsertRow(0);
   TWindowsShell::RefreshWindow();
   Window->DisableRepaint();
-  Window->SetRowNum(RowCount());
+  // The grid keeps at least one row: a document without rows shows one
+  // empty row that is not its own until something is put into it.
+  Window->SetRowNum(std::max(RowCount(), 1));
+  if (RowCount() == 0)
+    for (int column = 0; column < Columns(); ++column) Window->SetData(column, 0, "");
   TClassificator classifier(ClassifierPath().c_str());
   for (int row = 0; row < RowCount(); ++row) ShowRow(row, classifier);
   Window->EnableRepaint();
@@ -426,7 +428,7 @@ TObject::TObject(TOvMDIClient* client, int index, int kind, int landUserIndex, i
     : TObject(client, index, host) {
   LandUserKind = kind;
   LandUserIndex = landUserIndex;
-  MakeMissing(1);
+  MakeMissing();
   if (openWindow) Show();
 }
 
@@ -443,15 +445,13 @@ TObject::~TObject() {
   delete Address;
 }
 
-// The address and the documents that are not there yet; with `emptyRow` each
-// new document holds one empty row, as a new object's documents do.
-void TObject::MakeMissing(int emptyRow) {
+// The address and the documents that are not there yet, documents without
+// rows.
+void TObject::MakeMissing() {
   if (!Address) Address = new TAddress;
   auto make = [&](auto*& doc) {
     using Doc = std::remove_reference_t<decltype(*doc)>;
-    if (doc) return;
-    doc = new Doc(Client, this);
-    if (emptyRow) doc->InsertRow(0);
+    if (!doc) doc = new Doc(Client, this);
   };
   make(AreaDescription);
   make(DocumentList);
@@ -527,7 +527,7 @@ int TObject::ShiftDown() {
 }
 
 int TObject::Write(opstream& os) {
-  MakeMissing(0);
+  MakeMissing();
   TWindowsShell::Write(os);
   os.writeWord16(static_cast<uint16_t>(HouseCount + CatalogCount));
   for (int i = 0; i < HouseCount; ++i) Houses[static_cast<size_t>(i)]->Write(os);
@@ -578,7 +578,7 @@ int TObject::Read(ipstream& is, int version) {
   const int open = IsOpen;
   IsOpen = 0;
   if (ReadParts(is, version) < 0) return -1;
-  MakeMissing(0);
+  MakeMissing();
 
   TPhisicalRegister* natural = ObjectHost ? ObjectHost->PhisicalSubjects() : nullptr;
   TUridicalRegister* legal = ObjectHost ? ObjectHost->UridicalSubjects() : nullptr;
@@ -762,7 +762,7 @@ int TObject::CmDelete() {
 
 int TObject::CmAddress() {
   if (!Window) return IDCANCEL;
-  MakeMissing(0);
+  MakeMissing();
   const std::string dir = Host->ClassifierDir();
   TAddressDlgXfer xfer{};
   CopyField(xfer.Index, sizeof xfer.Index, FieldText(Address->Index, sizeof Address->Index));
@@ -795,7 +795,7 @@ int TObject::CmAddress() {
 }
 
 void TObject::ShowDocument(int command) {
-  MakeMissing(0);
+  MakeMissing();
   switch (command) {
     case cmBoundaryMarks: MZDescription->Show(); break;
     case cmDocuments: DocumentList->Show(); break;

@@ -83,9 +83,16 @@ std::string PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, con
   };
   if (choice.PrintTitlePage) object.PrintTitle(dc);
   if (choice.PrintCatalogs) {
+    // A parcel whose own dialog was cancelled gives no reason: the parcels
+    // were chosen, and the user cancelled.
+    bool chosen = false;
     for (int i = 0; i < object.CatalogCount; ++i)
-      if (Selected(choice.CatalogLines, i)) keep(PrintParcel(*object.Catalogs[size_t(i)], frame, dc, parcelDialog));
-    keep("Нечего печатать: не выбрано ни одного участка.");
+      if (Selected(choice.CatalogLines, i)) {
+        chosen = true;
+        keep(PrintParcel(*object.Catalogs[size_t(i)], frame, dc, parcelDialog));
+      }
+    if (object.CatalogCount == 0) keep("Нечего печатать: в объекте нет участков.");
+    else if (!chosen) keep("Нечего печатать: не выбрано ни одного участка.");
   }
   if (choice.PrintHouses) {
     if (object.HouseCount > 0) PrintObjectExplications(object, frame, dc, choice.HouseLines);
@@ -114,7 +121,10 @@ std::string PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, con
              [&](TObjectDocument&) { return object.MZDescription->PrintDescription(frame, dc); });
   if (choice.PrintLandsByKind)
     document(object.AreaByType, [&](TObjectDocument& d) { return d.Print(frame, dc); });
-  keep("Нечего печатать: не выбрано ни одного документа.");
+  const bool any = choice.PrintTitlePage || choice.PrintCatalogs || choice.PrintHouses || choice.PrintAreaStatement ||
+                   choice.PrintDocumentList || choice.PrintAcceptAkt || choice.PrintMarksAkt ||
+                   choice.PrintMarksDescription || choice.PrintLandsByKind;
+  if (!any) keep("Нечего печатать: не выбрано ни одного документа.");
   return why;
 }
 

@@ -274,7 +274,10 @@ TDocumentWnd::TDocumentWnd(TMDIClient& mdiClient, TOvMDIClient* client, const ch
     Command(170, [this] {
       if (!dynamic_cast<TMZDescription*>(Document)) return;
       AddCodeToRow([this](int row, const char* shown) {
-        if (auto* d = dynamic_cast<TMZDescription*>(Document)) d->AddCode(row, shown);
+        if (auto* d = dynamic_cast<TMZDescription*>(Document)) {
+          TakeRow(row);
+          d->AddCode(row, shown);
+        }
       });
     });
   } else if (dynamic_cast<TDocumentList*>(document)) {
@@ -301,20 +304,54 @@ void TDocumentWnd::Close() {
 
 int TDocumentWnd::ItemRows() const { return Document ? Document->RowCount() : 0; }
 
+void TDocumentWnd::SetRowNum(int rows) {
+  shownAt_ = -1;
+  TGridItemWindow::SetRowNum(rows);
+}
+
+bool TDocumentWnd::ShownOnly(int row) const { return Document && Document->RowCount() == 0 && row == 0; }
+
+void TDocumentWnd::TakeRow(int row) {
+  if (ShownOnly(row)) Document->InsertRow(0);
+  if (row == shownAt_) shownAt_ = -1;
+}
+
 bool TDocumentWnd::CellChanged(int column, int row) {
   if (!Document) return true;
   const char* t = Grid->GetData(column, row);
   std::string text = t ? t : "";
+  TakeRow(row);
   Document->CellTyped(column, row, text.c_str());
   return true;
 }
 
 bool TDocumentWnd::CellValue(int column, int row, TTabulaValue& value) {
-  return Document && Document->CellValue(column, row, value);
+  if (!Document) return false;
+  // The shown row's value is that there is no row: given back, it takes
+  // the row the change made away again.
+  if (ShownOnly(row)) {
+    value.SetText(std::string());
+    value.Step = noRow_;
+    return true;
+  }
+  return Document->CellValue(column, row, value);
+}
+
+bool TDocumentWnd::CopiedValue(int column, int row, TTabulaValue& value) {
+  return Document && !ShownOnly(row) && Document->CellValue(column, row, value);
 }
 
 bool TDocumentWnd::PutValue(int column, int row, const TTabulaValue& value) {
-  return Document && Document->PutCellValue(column, row, value);
+  if (!Document) return false;
+  if (value.Step && value.Step == noRow_) {
+    if (row == 0 && Document->RowCount() == 1 && Grid->GetLineNum() == 1) {
+      Document->DeleteRow(0);
+      for (int c = 0; c < Document->Columns(); ++c) Grid->SetData(c, 0, "");
+    }
+    return true;
+  }
+  TakeRow(row);
+  return Document->PutCellValue(column, row, value);
 }
 
 bool TDocumentWnd::TakesText(int column, int, const char* text, std::string& takes) {
@@ -322,11 +359,30 @@ bool TDocumentWnd::TakesText(int column, int, const char* text, std::string& tak
 }
 
 void TDocumentWnd::LineInserted(int row) {
-  if (Document) Document->InsertRow(row);
+  if (!Document) return;
+  if (Document->RowCount() == 0) {
+    // The grid's first row of a document without rows is only shown; a row
+    // inserted beside it makes both the document's.
+    if (Grid->GetLineNum() <= 1) return;
+    Document->InsertRow(0);
+    shownAt_ = row == 0 ? 1 : 0;
+  } else if (shownAt_ >= row) {
+    ++shownAt_;
+  }
+  Document->InsertRow(row);
 }
 
 void TDocumentWnd::LineDeleted(int row) {
-  if (Document) Document->DeleteRow(row);
+  if (!Document) return;
+  Document->DeleteRow(row);
+  if (row == shownAt_) shownAt_ = -1;
+  else if (shownAt_ > row) --shownAt_;
+  // The row left is the one that was only shown, untouched: it is shown
+  // only again.
+  if (shownAt_ == 0 && Grid->GetLineNum() == 1 && Document->RowCount() == 1) {
+    Document->DeleteRow(0);
+    shownAt_ = -1;
+  }
 }
 
 void TDocumentWnd::CmValue(unsigned typed) {
@@ -349,13 +405,15 @@ void TDocumentWnd::CmValue(unsigned typed) {
   uint32 item;
   if (!SelectedItem(xfer, item)) return;
   const int key = static_cast<int>(static_cast<int32_t>(item));
+  TakeRow(Grid->GetY());
   Document->SetKey(Grid->GetY(), key);
   if (marks) LastMarkKind = Document->KeyText(key);
 }
 
 void TDocumentWnd::CmAddRecord() {
   if (!Document) return;
-  Grid->AddLineToEnd();
+  // A document without rows takes the row its grid shows.
+  if (Document->RowCount() > 0) Grid->AddLineToEnd();
   Document->InsertRow(Document->RowCount());
   Grid->SetCurPos(0, Document->RowCount() - 1);
   CmValue();

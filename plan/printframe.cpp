@@ -78,15 +78,18 @@ TDC* TPrintFrame::BeginPrint(const TPrintData& printer, const char* documentName
   if (Status) Status("Печатаю...");
   job_.reset();
   refused_.clear();
+  keysBack_ = HoldKeys ? HoldKeys() : nullptr;
   lastJob_ = TJobEnd::Failed;
   std::unique_ptr<TDC> dc = MakePrinter ? MakePrinter(printer) : nullptr;
   if (!dc) {
+    keysBack_ = nullptr;
     if (Message) Message("Can't get DC");
     return nullptr;
   }
   job_ = std::make_unique<TJobDC>(std::move(dc));
   if (job_->StartDoc(documentName ? documentName : "", nullptr) <= 0) {
     job_.reset();
+    keysBack_ = nullptr;
     if (Message) Message(kPrintFailed);
     if (Status) Status("");
     return nullptr;
@@ -103,54 +106,67 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
   job_.reset();
   std::vector<TRefused> refused;
   refused.swap(refused_);
+  std::function<void()> keysBack;
+  keysBack.swap(keysBack_);
   lastJob_ = failed    ? TJobEnd::Failed
              : printed ? TJobEnd::Printed
              : (noPage && *noPage) || !refused.empty() ? TJobEnd::NoPage
                                                        : TJobEnd::Cancelled;
-  // The parts that could not print, each once: with no page they are the
-  // job's whole reason; beside printed pages they come before "Готов.".
+  // What the job's end says: lines of the log, the status text, boxes.
+  std::vector<std::string> log, boxes;
+  std::string status;
+  // The parts that could not print: with no page they are the job's whole
+  // reason; beside printed pages they come before "Готов.".
   std::string parts;
   for (const TRefused& part : refused) {
-    if (Log && !part.inLog) Log(part.line.c_str());
+    if (!part.inLog) log.push_back(part.line);
     parts += (parts.empty() ? "" : "\n") + part.line;
   }
-  if (!parts.empty() && Message && lastJob_ != TJobEnd::NoPage) Message(parts.c_str());
+  if (!parts.empty() && lastJob_ != TJobEnd::NoPage) boxes.push_back(parts);
   if (failed && !file.empty()) {
     // The file is not there: said with the system's reason, as a failed
     // save says it.
-    Tell("Не удалось записать отчёт в файл " + file + ": " + SystemErrorText(error ? error : EIO));
+    status = "Не удалось записать отчёт в файл " + file + ": " + SystemErrorText(error ? error : EIO);
+    log.push_back(status);
+    boxes.push_back(status);
   } else if (failed) {
-    if (Status) Status("");
-    if (Message) Message(kPrintFailed);
+    boxes.push_back(kPrintFailed);
   } else if (lastJob_ == TJobEnd::NoPage && !parts.empty()) {
-    if (Status) Status(refused.front().line.c_str());
-    if (Message) Message(parts.c_str());
+    status = refused.front().line;
+    boxes.push_back(parts);
   } else if (lastJob_ == TJobEnd::NoPage) {
-    Tell(noPage);
+    status = noPage;
+    log.push_back(status);
+    boxes.push_back(status);
   } else if (lastJob_ == TJobEnd::Cancelled) {
-    if (Status) Status("Печать отменена.");
+    status = "Печать отменена.";
   } else if (file.empty()) {
-    if (Status) Status("Готов.");
+    status = "Готов.";
   } else {
-    // The log first: it brings the messages forward, and a status text
-    // belongs to the window active when it is written.
-    const std::string line = "Отчёт записан в файл " + file;
-    if (Log) Log(line.c_str());
-    if (Status) Status(("Готов. " + line).c_str());
+    log.push_back("Отчёт записан в файл " + file);
+    status = "Готов. " + log.back();
   }
+  if (Log)
+    for (const std::string& line : log) Log(line.c_str());
+  // The log brings the messages forward: the keys go back to the window the
+  // job began in, before the status text (which belongs to the window active
+  // when it is written) and the boxes (after which the keys stay where they
+  // were before them).
+  if (keysBack) keysBack();
+  if (Status) Status(status.c_str());
+  if (Message)
+    for (const std::string& box : boxes) Message(box.c_str());
   return 1;
 }
 
-void TPrintFrame::PartRefused(const std::string& line, bool inLog) {
+void TPrintFrame::PartRefused(const void* part, const std::string& line, bool inLog) {
   for (const TRefused& said : refused_)
-    if (said.line == line) return;
-  refused_.push_back({line, inLog});
+    if (said.part == part && said.line == line) return;
+  refused_.push_back({part, line, inLog});
 }
 
-void TPrintFrame::Tell(const std::string& line) {
-  if (Log) Log(line.c_str());
-  if (Status) Status(line.c_str());
-  if (Message) Message(line.c_str());
+std::string TPrintFrame::RefusalLine(const std::string& part, const std::string& why) {
+  return "Не могу печатать \"" + part + "\"" + (why.empty() ? "." : ": " + why + ".");
 }
 
 int TPrintFrame::NewPage(TDC& dc) {

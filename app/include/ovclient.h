@@ -147,6 +147,7 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
   void PumpMessages() override;
   bool RunTitleWizard() override;
   void SetRecentEntry(int command, const std::string& text) override;
+  void AddMessage(const std::string& line) override;
 
   // TCalcHost: what the calculation dialogs of the "Считать" menu reach.
   TDataTable* CalcBase() override;

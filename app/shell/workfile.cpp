@@ -9,7 +9,6 @@
 #include "config.h"
 #include "modal.h"
 #include "savefile.h"
-#include "syserror.h"
 
 const char* OldWorkFirm = "";
 const char* OldWorkAdministrator = "";
@@ -197,12 +196,10 @@ bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHos
     return false;
   }
   // A work opened through a link is saved into the file the link leads to.
-  const TSaveResult saved = SaveFileKeepingBackup(path, os.data(), TSaveHooks{host.SaveStepDone, host.NoHardLinks, host.NoPermissions});
+  const TSaveResult saved = SaveFileKeepingBackup(
+      path, os.data(), TSaveHooks{host.SaveStepDone, host.NoHardLinks, host.NoPermissions, host.MayRemoveLeft});
   if (saved.Saved || saved.Stopped) return saved.Saved;
-  std::string why = SystemErrorText(saved.Error);
-  if (!saved.BackupFailed.empty())
-    why = "не удалось сохранить прежний файл как " + ShownName(saved.BackupFailed) + ": " + why;
-  ShowError(host, Format(MsgSaveFailed, name, why));
+  ShowError(host, Format(MsgSaveFailed, name, SaveFailureText(saved)));
   return false;
 }
 

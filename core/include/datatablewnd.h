@@ -53,8 +53,4 @@ class TDataTableWindow : public TCWindow, public TDataTableLines {
   void LinesRebuilt(const std::vector<TLineAfter>& lines) override;
   int RunDeleteInput(const void* owner, char* buffer, int size) override;
   int RunCoordinateEntry(const void* owner, TCoordinateEnterXfer& xfer) override;
-  // The list's font: the window's font made fixed-pitch, so that the padded
-  // names and the numbers stand in columns.
-  void SetListFont(const LOGFONT* windowFont, bool redraw);
-  std::unique_ptr<TFont> listFont_;
 };

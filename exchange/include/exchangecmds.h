@@ -23,6 +23,9 @@ struct TFilesPut {
   std::string Failed;
   int Error = 0;
   bool Opened = false;  // the new file was made: the failure came after
+  // What stands under the name is no regular file and could not be kept to
+  // be put back: nothing was opened, and it was left as it was.
+  bool NotKept = false;
   explicit operator bool() const { return Failed.empty(); }
 };
 // Puts `bytes` at `path` through a temporary file beside it, renamed into

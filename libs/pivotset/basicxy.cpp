@@ -18,7 +18,6 @@
 #include "profile.h"
 #include "pstream.h"
 #include "sourcepoints.h"
-#include "syserror.h"
 #include "wholefile.h"
 
 namespace {
@@ -253,11 +252,7 @@ bool TBasicXYArray::Save() {
   // moment, and a link stays a link to the store it leads to.
   const TSaveResult saved = SaveFileKeepingBackup(path, text, SaveHooks);
   if (saved.Stopped) return false;
-  if (!saved.Saved) {
-    const std::string why = SystemErrorText(saved.Error);
-    if (saved.BackupFailed.empty()) return failed(why);
-    return failed("прежний файл не удалось сохранить как " + Utf8ToCp1251(saved.BackupFailed) + ": " + why);
-  }
+  if (!saved.Saved) return failed(SaveFailureText(saved));
   Modified = 0;
   return true;
 }

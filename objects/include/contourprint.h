@@ -106,7 +106,8 @@ std::string PrintPlan(TCatalog& parcel, TPrintFrame& frame, TGoodTextDC& dc, int
 std::string PrintScheme(TCatalog& parcel, TPrintFrame& frame, TGoodTextDC& dc);
 // Why the contour of this caption cannot be printed (`problem`, or its
 // computation's), told to the frame as a part of the job that did not print.
-std::string CannotPrint(const std::string& caption, const std::string& problem, TPrintFrame& frame);
+std::string CannotPrint(const TCHBase& contour, const std::string& caption, const std::string& problem,
+                        TPrintFrame& frame);
 std::string CannotPrint(const TCHBase& contour, const std::string& caption, TPrintFrame& frame);
 
 // ---- Parcel documents ----------------------------------------------------

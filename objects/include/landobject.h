@@ -73,8 +73,9 @@ class TObjectDocument : public TWindowsShell {
   virtual const char* Caption() const = 0;
   virtual const char* ClassifierFile() const = 0;
   virtual int SinceVersion() const { return 10; }
-  // The column that shows the text of a row's key.
+  // The column that shows the text of a row's key, and the window's columns.
   virtual int KeyColumn() const { return 0; }
+  virtual int Columns() const { return 2; }
 
   // Rows as a whole.
   int RowCount() const { return static_cast<int>(Codes.size()); }
@@ -160,6 +161,7 @@ class TDocumentList : public TObjectDocument {
   int GetTypeId() override { return 15; }
   const char* Caption() const override { return "Опись документов"; }
   const char* ClassifierFile() const override { return "qlf_10.qlf"; }
+  int Columns() const override { return 1; }
   int UpdateFromWindow() override;
   // "Заполнить стандартно": the first 22 keys of the classifier.
   void FillStandard();
@@ -294,7 +296,7 @@ class TObject : public TWindowsShell, public TContourOwner {
   TAreaByType* AreaByType = nullptr;
 
  private:
-  void MakeMissing(int openDocuments);
+  void MakeMissing();
   int ReadParts(ipstream& is, int version);
   void CheckReferences();
 

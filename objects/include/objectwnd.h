@@ -8,6 +8,7 @@
 // area or the mark number that is typed.
 #pragma once
 #include <functional>
+#include <memory>
 
 #include "cwindow.h"
 #include "griditemwnd.h"
@@ -79,8 +80,25 @@ class TDocumentWnd : public TGridItemWindow {
   void LineDeleted(int row) override;
   int ItemRows() const override;
   bool CellValue(int column, int row, TTabulaValue& value) override;
+  bool CopiedValue(int column, int row, TTabulaValue& value) override;
   bool PutValue(int column, int row, const TTabulaValue& value) override;
   bool TakesText(int column, int row, const char* text, std::string& takes) override;
+
+ public:
+  void SetRowNum(int rows) override;
+
+ private:
+  // A document without rows shows one empty grid row that is not its own:
+  // whatever is put into it (typed, chosen, given back) makes it the
+  // document's first row, and an undo of that takes the row away again.
+  bool ShownOnly(int row) const;
+  // Grid row `row` is about to receive something: the document's own.
+  void TakeRow(int row);
+  // The row that was only shown until a row was inserted beside it, while
+  // nothing was put into it; -1 when there is none.
+  int shownAt_ = -1;
+  // The value that stands for "no row" in the grid's undo records.
+  std::shared_ptr<void> noRow_ = std::make_shared<int>(0);
 };
 
 // Registers the popup menus of the object window and of the documents

@@ -31,6 +31,11 @@ class TPrintFrame {
   std::function<void(const char*)> Status;
   std::function<void(const char*)> Message;  // an OK box, the program's name as caption
   std::function<void(const char*)> Log;      // a line of the work's message log
+  // Called as a job begins: what it returns gives the keys back to the
+  // window they are in then (nothing once that window has gone). The job's
+  // end calls it after its lines in the log, before its status text and
+  // boxes.
+  std::function<std::function<void()>()> HoldKeys;
   // Makes the printer context of a job; null when there is none.
   std::function<std::unique_ptr<TDC>(const TPrintData&)> MakePrinter;
 
@@ -47,13 +52,17 @@ class TPrintFrame {
   // same way; without one the user cancelled the report's dialog, and the
   // status bar says so. Returns 1.
   int EndPrint(TDC& dc, const char* noPage = nullptr);
-  // A part of the running job (a parcel, building or station) that cannot
-  // print because its computation failed. The job's end says every such
-  // part once, whatever else the job printed: a line each in the log and
-  // one box naming them all; with no page printed they are the job's reason
-  // in place of `noPage`. `inLog`: the part's computation has put its own
-  // line into the log already; the box still names it.
-  void PartRefused(const std::string& line, bool inLog = false);
+  // A part of the running job (a parcel, building, traverse or station,
+  // `part` the object itself) that cannot print because its computation
+  // failed; `line` names the part. The job's end says every such part, a
+  // line each in the log and one box naming them all, whatever else the job
+  // printed; with no page printed they are the job's reason in place of
+  // `noPage`. A line is said once for its part: two parts refused for the
+  // same reason are two lines. `inLog`: the part's computation has put its
+  // own line into the log already; the box still names it.
+  void PartRefused(const void* part, const std::string& line, bool inLog = false);
+  // The line of a part that cannot print: "Не могу печатать "<part>": <why>."
+  static std::string RefusalLine(const std::string& part, const std::string& why);
   // The page operations need no job of their own: any page will do.
   static int NewPage(TDC& dc);
   static int PrintPageHeader(TDC& dc, int officialUse);
@@ -75,11 +84,12 @@ class TPrintFrame {
   std::unique_ptr<TJobDC> job_;
   TJobEnd lastJob_ = TJobEnd::None;
   struct TRefused {
+    const void* part;
     std::string line;
     bool inLog;
   };
   std::vector<TRefused> refused_;  // PartRefused's lines of the running job
-  void Tell(const std::string& line);
+  std::function<void()> keysBack_;  // HoldKeys's answer for the running job
 };
 
 // The print fonts of the settings (a Courier of the default sizes when the

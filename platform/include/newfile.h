@@ -11,22 +11,53 @@
 // The one clean-up of such files: a writer killed before its rename leaves
 // its file under its name, and the next new file for the same target removes
 // it. Only names with the program's mark are removed, only regular files,
-// and only those no process holds (the lock is taken before the name goes,
-// and the name must still lead to the locked file); anything else beside the
-// target stays as it is, the names earlier versions gave included.
+// only those no process holds by any lock the system keeps (a whole-file
+// lock, as ours, or a record lock, as other programs take; the lock is taken
+// before the name goes, and the name must still lead to the locked file), and
+// only those that have not changed for LeftFileQuietSeconds: a writer takes
+// seconds, so one that another program writes without a lock, or a new file
+// of ours on a share whose locks stay on each computer, is never taken.
+// Anything else beside the target stays as it is, the names earlier versions
+// gave included.
 #pragma once
+#include <sys/types.h>
+
+#include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// A file under the program's mark beside its target that no process holds
+// by any lock: what a writer killed before its rename left (or one written
+// now where no lock reaches), as it stood when it was found.
+struct TLeftFile {
+  std::string Path;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Written{};  // the last change of its contents
+  timespec Changed{};  // the last change of anything of it
+  // The same file, unchanged since.
+  bool SameAs(const TLeftFile& other) const;
+};
+// Which of the left files a clean-up may take; all of them when empty.
+using TMayRemove = std::function<bool(const TLeftFile&)>;
+
+// How long a left file must have stood unchanged (by the program's clock,
+// tdate.h) before a clean-up takes it.
+constexpr time_t LeftFileQuietSeconds = 10 * 60;
+
 class TNewFile {
  public:
   // Creates the file beside `target`, first removing what earlier writers
-  // for `target` left (RemoveLeftNewFiles). It is made with the permissions
+  // for `target` left (RemoveLeftNewFiles, of those `mayRemove` allows). It
+  // is made with the permissions
   // of the file at `modeOf` where there is one (with those new files get
   // otherwise): the umask can only narrow them, so a private file is never
   // readable by others, whatever a later change of permissions answers.
-  explicit TNewFile(const std::string& target, const std::string& modeOf = std::string());
+  explicit TNewFile(const std::string& target, const std::string& modeOf = std::string(),
+                    const TMayRemove& mayRemove = TMayRemove());
   // Made with the permissions `mode`.
   TNewFile(const std::string& target, unsigned mode);
   ~TNewFile();
@@ -56,7 +87,7 @@ class TNewFile {
   const std::string& Name() const { return name_; }
 
  private:
-  void Create(const std::string& target, unsigned mode);
+  void Create(const std::string& target, unsigned mode, const TMayRemove& mayRemove = TMayRemove());
   bool Fail(int error);
   void Close();
 
@@ -120,11 +151,13 @@ std::string NameWithTail(const std::string& path, const std::string& tail, size_
 constexpr size_t NewFileTail = 11;
 
 // The files beside `target` that a TNewFile (or a TSecondName) made for it
-// and that no process holds any more: what a writer killed before its rename
-// left. Sorted by name.
+// and that no process holds by any lock: what a writer killed before its
+// rename left. Sorted by name.
+std::vector<TLeftFile> LeftFilesOf(const std::string& target);
 std::vector<std::string> LeftNewFiles(const std::string& target);
-// Removes those files; how many went.
-int RemoveLeftNewFiles(const std::string& target);
+// Removes those of them that have not changed for LeftFileQuietSeconds and
+// that `mayRemove` allows; how many went.
+int RemoveLeftNewFiles(const std::string& target, const TMayRemove& mayRemove = TMayRemove());
 // The names that earlier versions of the program gave their new files
 // beside `target` ("<target>.tmp", "<target>.tmp.NNNNNN"): only ever named
 // to the user, never removed, since a person may well have chosen them.

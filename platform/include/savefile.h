@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "newfile.h"
+
 // The steps of a save.
 enum class TSaveStep {
   Written,        // the new file is whole on the disk beside the file
@@ -31,6 +33,9 @@ struct TSaveHooks {
   bool NoHardLinks = false;
   // Changing permissions fails as on a file system that keeps none.
   bool NoPermissions = false;
+  // Which of the new files that earlier saves left beside the file (not
+  // beside the backup) this save may remove; all of them when empty.
+  TMayRemove MayRemoveLeft;
 };
 
 struct TSaveResult {
@@ -39,12 +44,19 @@ struct TSaveResult {
   int Error = 0;         // errno of the failure
   // The backup's name when keeping the backup failed; "" otherwise.
   std::string BackupFailed;
+  // The new file that was gone from beside the file when it was to take the
+  // name (another program removed it, or its folder); "" otherwise.
+  std::string Vanished;
 };
+
+// Why the save failed, in the program's words (Windows-1251): the system's
+// reason, after what could not be done where a step of its own failed.
+std::string SaveFailureText(const TSaveResult& result);
 
 // Saves `bytes` as the file `path` with its backup BackupName(...) of the
 // file the name leads to. The new file is made with the permissions of the
 // previous one. What a save killed on its way left beside the file or the
 // backup (its new file, a second name of the file, part of its copy) is
-// removed by the next save, and only that (newfile.h); two saves of one file
+// removed by a later save, and only that (newfile.h); two saves of one file
 // at once both end whole, the later one under the name.
 TSaveResult SaveFileKeepingBackup(const std::string& path, std::string_view bytes, const TSaveHooks& hooks = {});

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "tdate.h"
+
 namespace {
 
 constexpr int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
@@ -98,8 +100,43 @@ void ForEachOwnName(const std::string& target, Each each) {
   ::closedir(folder);
 }
 
+// Whether another open file description holds a record lock on any part of
+// the open file `fd` (or the system cannot tell).
+bool HeldByRecordLock(int fd) {
+  struct flock lock{};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+#ifdef F_OFD_GETLK
+  // Also the locks of this very process.
+  if (::fcntl(fd, F_OFD_GETLK, &lock) == 0) return lock.l_type != F_UNLCK;
+  lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+#endif
+  if (::fcntl(fd, F_GETLK, &lock) == 0) return lock.l_type != F_UNLCK;
+  return true;
+}
+
+TLeftFile LeftFileAt(const std::string& path, const struct stat& st) {
+  TLeftFile file;
+  file.Path = path;
+  file.Device = st.st_dev;
+  file.Inode = st.st_ino;
+  file.Size = st.st_size;
+  file.Written = st.st_mtim;
+  file.Changed = st.st_ctim;
+  return file;
+}
+
+// Whether the file has stood unchanged long enough to be no writer's any
+// more; a time ahead of the clock counts as a change now.
+bool Quiet(const TLeftFile& file) {
+  const time_t last = std::max(file.Written.tv_sec, file.Changed.tv_sec);
+  return ClockNow() - last >= LeftFileQuietSeconds;
+}
+
 // Calls `left` with each file beside `target` that a writer for it left and
-// no process holds, while this holds it itself.
+// no process holds by any lock, while this holds it itself.
 template <typename Left>
 void ForEachLeft(const std::string& target, Left left) {
   ForEachOwnName(target, [&left](const std::string& path) {
@@ -109,7 +146,8 @@ void ForEachLeft(const std::string& target, Left left) {
     if (fd < 0) return;
     // Held by a writer (or where the file system keeps no locks, never
     // known to be free): it stays.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && Leads(path, fd)) left(path);
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && Leads(path, fd) && !HeldByRecordLock(fd) && ::fstat(fd, &st) == 0)
+      left(LeftFileAt(path, st));
     ::close(fd);
   });
 }
@@ -139,13 +177,13 @@ std::string NameWithTail(const std::string& path, const std::string& tail, size_
   return path.substr(0, keep) + tail;
 }
 
-TNewFile::TNewFile(const std::string& target, const std::string& modeOf) {
+TNewFile::TNewFile(const std::string& target, const std::string& modeOf, const TMayRemove& mayRemove) {
   struct stat st;
   if (!modeOf.empty() && ::stat(modeOf.c_str(), &st) == 0) {
     exactMode_ = true;
-    Create(target, st.st_mode);
+    Create(target, st.st_mode, mayRemove);
   } else {
-    Create(target, 0666);
+    Create(target, 0666, mayRemove);
   }
 }
 
@@ -154,9 +192,9 @@ TNewFile::TNewFile(const std::string& target, unsigned mode) {
   Create(target, mode);
 }
 
-void TNewFile::Create(const std::string& target, unsigned mode) {
+void TNewFile::Create(const std::string& target, unsigned mode, const TMayRemove& mayRemove) {
   mode_ = mode & 07777;
-  RemoveLeftNewFiles(target);
+  RemoveLeftNewFiles(target, mayRemove);
   errno = 0;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string name = NameWithTail(target, OwnTail());
@@ -346,17 +384,29 @@ void TSecondName::Abandon() {
   hold_ = -1;
 }
 
-std::vector<std::string> LeftNewFiles(const std::string& target) {
-  std::vector<std::string> found;
-  ForEachLeft(target, [&found](const std::string& path) { found.push_back(path); });
-  std::sort(found.begin(), found.end());
+bool TLeftFile::SameAs(const TLeftFile& other) const {
+  return Path == other.Path && Device == other.Device && Inode == other.Inode && Size == other.Size &&
+         Written.tv_sec == other.Written.tv_sec && Written.tv_nsec == other.Written.tv_nsec &&
+         Changed.tv_sec == other.Changed.tv_sec && Changed.tv_nsec == other.Changed.tv_nsec;
+}
+
+std::vector<TLeftFile> LeftFilesOf(const std::string& target) {
+  std::vector<TLeftFile> found;
+  ForEachLeft(target, [&found](TLeftFile file) { found.push_back(std::move(file)); });
+  std::sort(found.begin(), found.end(), [](const TLeftFile& a, const TLeftFile& b) { return a.Path < b.Path; });
   return found;
 }
 
-int RemoveLeftNewFiles(const std::string& target) {
+std::vector<std::string> LeftNewFiles(const std::string& target) {
+  std::vector<std::string> found;
+  for (TLeftFile& file : LeftFilesOf(target)) found.push_back(std::move(file.Path));
+  return found;
+}
+
+int RemoveLeftNewFiles(const std::string& target, const TMayRemove& mayRemove) {
   int removed = 0;
-  ForEachLeft(target, [&removed](const std::string& path) {
-    if (::unlink(path.c_str()) == 0) ++removed;
+  ForEachLeft(target, [&removed, &mayRemove](const TLeftFile& file) {
+    if (Quiet(file) && (!mayRemove || mayRemove(file)) && ::unlink(file.Path.c_str()) == 0) ++removed;
   });
   return removed;
 }

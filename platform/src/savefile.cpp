@@ -7,7 +7,9 @@
 #include <cerrno>
 
 #include "backupname.h"
+#include "codepage.h"
 #include "newfile.h"
+#include "syserror.h"
 
 namespace {
 
@@ -60,6 +62,22 @@ int KeepBackup(const std::string& path, const std::string& backup, const TSaveHo
 
 }  // namespace
 
+std::string SaveFailureText(const TSaveResult& result) {
+  std::string why = SystemErrorText(result.Error);
+  if (!result.Vanished.empty()) {
+    const size_t slash = result.Vanished.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : result.Vanished.substr(0, slash ? slash : 1);
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return "папка " + Utf8ToCp1251(folder) + " исчезла во время сохранения (" + why + ")";
+    return "записанный новый файл " + Utf8ToCp1251(result.Vanished) +
+           " удалила другая программа, прежде чем он занял своё место (" + why + ")";
+  }
+  if (!result.BackupFailed.empty())
+    why = "не удалось сохранить прежний файл как " + Utf8ToCp1251(result.BackupFailed) + ": " + why;
+  return why;
+}
+
 TSaveResult SaveFileKeepingBackup(const std::string& path, std::string_view bytes, const TSaveHooks& hooks) {
   TSaveResult result;
   auto stopped = [&hooks, &result](TSaveStep step) {
@@ -73,7 +91,7 @@ TSaveResult SaveFileKeepingBackup(const std::string& path, std::string_view byte
     result.Error = EISDIR;
     return result;
   }
-  TNewFile fresh(target, target);
+  TNewFile fresh(target, target, hooks.MayRemoveLeft);
   if (!fresh.Write(bytes) || !fresh.Finish(hooks.NoPermissions)) {
     result.Error = fresh.Error();
     return result;
@@ -100,6 +118,7 @@ TSaveResult SaveFileKeepingBackup(const std::string& path, std::string_view byte
   }
   if (!fresh.PutInPlace(target)) {
     result.Error = fresh.Error();
+    if (result.Error == ENOENT && !Exists(fresh.Name())) result.Vanished = fresh.Name();
     return result;
   }
   result.Saved = true;

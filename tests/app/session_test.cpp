@@ -1,7 +1,14 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+
 #include "config.h"
+#include "laterclock.h"
 #include "scripted.h"
 #include "session.h"
 #include "shelltest.h"
+#include "tdate.h"
 #include "workparts.h"
 
 namespace {
@@ -11,6 +18,7 @@ struct FakeWindows : TWorkWindows {
   std::unique_ptr<TestWork> Open, Fresh;
   std::vector<std::string> Calls;
   std::vector<std::pair<int, std::string>> Menu;
+  std::vector<std::string> Messages;
   std::string Caption = "Orvena";
   bool Enabled = true, WizardOk = true, EnabledWhileReading = true;
 
@@ -46,6 +54,7 @@ struct FakeWindows : TWorkWindows {
     if (Menu.size() == 5) Menu.clear();
     Menu.emplace_back(command, text);
   }
+  void AddMessage(const std::string& line) override { Messages.push_back(line); }
 };
 
 class Session : public ShellTest {
@@ -217,6 +226,76 @@ TEST_F(Session, APathIsOpenedWholeOrRefusedWithItsReason) {
   EXPECT_EQ(user_.Asked().back().text, tooLong + "\r\nслишком длинное имя файла");
   session_.Recent().Load();
   EXPECT_EQ(session_.Recent()[0], deep);
+}
+
+// What a killed save left beside a work (the newest work under a name of the
+// program's own, a name an earlier version gave its new file) is named once
+// when the work opens. A save removes only what was named before it began
+// and is as it was then; what turns up later is named at that save, and
+// kept for a later one as is what was written on since. An earlier version's
+// name is never removed.
+TEST_F(Session, WhatAKilledSaveLeftIsNamedBeforeASaveRemovesIt) {
+  const std::string path = Path("L.jrn");
+  ASSERT_TRUE(session_.New(path));
+  ASSERT_TRUE(session_.Save());
+  // A save (of another program, that removes nothing) killed once its new
+  // file was whole; the name of what it left.
+  auto killedSave = [&path](const std::string& bytes) {
+    const std::vector<std::string> before = LeftNewFiles(path);
+    TSaveHooks hooks;
+    hooks.StepDone = [](TSaveStep step) { return step != TSaveStep::Written; };
+    hooks.MayRemoveLeft = [](const TLeftFile&) { return false; };
+    EXPECT_TRUE(SaveFileKeepingBackup(path, bytes, hooks).Stopped);
+    for (const std::string& name : LeftNewFiles(path))
+      if (std::find(before.begin(), before.end(), name) == before.end()) return name;
+    ADD_FAILURE() << "the killed save left nothing";
+    return std::string();
+  };
+  const std::string named = killedSave("новее"), writtenOn = killedSave("тоже новее");
+  WriteAll(Path("L.jrn.tmp.123456"), "прежняя версия");
+  ASSERT_EQ(::mkfifo(Path("L.jrn.tmp.654321").c_str(), 0600), 0);
+  user_.Answer(ModalKind::MessageBox, IDNO);
+  ASSERT_TRUE(session_.Close());
+
+  // The lines from `from` on that name `file`.
+  auto naming = [this](size_t from, const std::string& file) {
+    std::vector<std::string> lines;
+    for (size_t i = from; i < win_.Messages.size(); ++i)
+      if (win_.Messages[i].find(" файл " + file + " (") != std::string::npos) lines.push_back(win_.Messages[i]);
+    return lines;
+  };
+  ASSERT_TRUE(session_.Open(path));
+  ASSERT_EQ(win_.Messages.size(), 3u);
+  struct stat st;
+  ASSERT_EQ(::stat(named.c_str(), &st), 0);
+  const TTime written(st.st_mtim.tv_sec);
+  EXPECT_EQ(naming(0, named),
+            std::vector<std::string>{"Внимание! Рядом с файлом работы " + path + " остался файл " + named +
+                                     " (5 байт, изменён " + written.Date().AsString() + " в " + written.AsString() +
+                                     "): похоже, сохранение работы было прервано, и в нём может быть работа новее "
+                                     "этой. Чтобы взять её, закройте работу без сохранения и дайте этому файлу имя " +
+                                     path + "; иначе его удалит сохранение работы."});
+  EXPECT_EQ(naming(0, writtenOn).size(), 1u);
+  ASSERT_EQ(naming(0, Path("L.jrn.tmp.123456")).size(), 1u);
+  EXPECT_NE(naming(0, Path("L.jrn.tmp.123456"))[0].find("(14 байт"), std::string::npos);
+  EXPECT_NE(win_.Messages[2].find("Программа этот файл не удаляет."), std::string::npos);
+
+  // Long after: one file is written on, another save is killed now.
+  const orvtest::LaterClock later;
+  std::ofstream(writtenOn, std::ios::app) << "+";
+  const std::string afterOpen = killedSave("ещё новее");
+  ASSERT_TRUE(session_.Save());
+  EXPECT_FALSE(std::filesystem::exists(named));
+  EXPECT_TRUE(std::filesystem::exists(writtenOn));
+  EXPECT_TRUE(std::filesystem::exists(afterOpen));
+  EXPECT_EQ(win_.Messages.size(), 4u);
+  EXPECT_EQ(naming(3, afterOpen).size(), 1u);
+
+  ASSERT_TRUE(session_.Save());
+  EXPECT_TRUE(LeftNewFiles(path).empty());
+  EXPECT_EQ(win_.Messages.size(), 4u);
+  EXPECT_EQ(ReadAll(Path("L.jrn.tmp.123456")), "прежняя версия");
+  EXPECT_TRUE(std::filesystem::exists(Path("L.jrn.tmp.654321")));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "angle.h"
@@ -17,6 +19,7 @@
 #include "shelltest.h"
 #include "newfile.h"
 #include "savefile.h"
+#include "laterclock.h"
 #include "workfile.h"
 #include "workparts.h"
 
@@ -438,6 +441,28 @@ TEST_F(WorkFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
     EXPECT_FALSE(std::filesystem::exists(Path("K.old")));
     EXPECT_EQ(Temporaries(), 0);
   }
+  {  // the new file removed by another program before it took the name
+    host_.SaveStepDone = [this](TSaveStep step) {
+      if (step == TSaveStep::Written)
+        for (const auto& e : std::filesystem::directory_iterator(dir_))
+          if (e.path().filename().string().rfind("K.jrn.~orv", 0) == 0) std::filesystem::remove(e.path());
+      return true;
+    };
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    EXPECT_FALSE(Save(w, Path("K.jrn")));
+    host_.SaveStepDone = nullptr;
+    ASSERT_EQ(user.Asked().size(), 1u);
+    const std::string& text = user.Asked()[0].text;
+    const std::string head =
+        "Не удалось сохранить работу в файл " + Path("K.jrn") + ":\r\nзаписанный новый файл " + Path("K.jrn.~orv");
+    ASSERT_EQ(text.substr(0, head.size()), head) << text;
+    EXPECT_EQ(text.substr(head.size() + 6),
+              " удалила другая программа, прежде чем он занял своё место (нет такого файла или папки)\r\n"
+              "Работа осталась открытой, прежний файл не изменён.");
+    EXPECT_EQ(ReadAll(Path("K.jrn")), old);
+    std::filesystem::remove(Path("K.old"));
+  }
   {  // a folder that is not there
     ScriptedAnswerer user;
     user.Answer(ModalKind::MessageBox, IDOK);
@@ -542,12 +567,15 @@ TEST_F(WorkFile, ASaveStoppedAfterAnyStepLeavesAWholeWorkUnderItsName) {
     TestWork back;
     EXPECT_EQ(Read(back, Path("S.jrn")), TWorkReadResult::Opened);
 
-    // The next save after the stop completes and keeps what the name held;
+    // A save long after the stop completes and keeps what the name held;
     // what the stop left (the new file, a second name of the work or its
     // copy) goes.
     EXPECT_EQ(Temporaries(), c.stop == TSaveStep::Replaced ? 0 : c.stop == TSaveStep::BackupWritten ? 2 : 1);
     std::strcpy(info_.Notes, "третья");
-    ASSERT_TRUE(Save(w, Path("S.jrn")));
+    {
+      const orvtest::LaterClock later;
+      ASSERT_TRUE(Save(w, Path("S.jrn")));
+    }
     EXPECT_EQ(ReadAll(Path("S.old")), now);
     EXPECT_NE(ReadAll(Path("S.jrn")).find("третья"), std::string::npos);
     EXPECT_EQ(Temporaries(), 0);
@@ -598,7 +626,10 @@ TEST_F(WorkFile, ASaveRemovesOnlyWhatASaveOfOursLeft) {
 
     std::strcpy(info_.Notes, links ? "со ссылками" : "копиями");
     host_.NoHardLinks = !links;
-    ASSERT_TRUE(Save(w, Path("P.jrn")));
+    {
+      const orvtest::LaterClock later;
+      ASSERT_TRUE(Save(w, Path("P.jrn")));
+    }
     host_.NoHardLinks = false;
     const std::string more(100 * 1024, 'x');
     ASSERT_EQ(::write(writer, more.data(), more.size()), ssize_t(more.size()));
@@ -620,8 +651,8 @@ TEST_F(WorkFile, ASaveRemovesOnlyWhatASaveOfOursLeft) {
 }
 
 // A save killed between its new file's making and its rename leaves a whole
-// work under the name and the new file beside it; the next save removes it.
-TEST_F(WorkFile, WhatAKilledSaveLeftGoesWithTheNextSave) {
+// work under the name and the new file beside it; a save long after removes it.
+TEST_F(WorkFile, WhatAKilledSaveLeftGoesWithASaveLongAfter) {
   const std::string path = Path("K.jrn");
   ASSERT_TRUE(SaveFileKeepingBackup(path, "первая").Saved);
   for (TSaveStep step : {TSaveStep::Written, TSaveStep::BackupWritten, TSaveStep::BackupKept}) {
@@ -645,9 +676,79 @@ TEST_F(WorkFile, WhatAKilledSaveLeftGoesWithTheNextSave) {
       EXPECT_EQ(ReadAll(path), "первая");
       EXPECT_EQ(LeftNewFiles(path).size(), 1u);
       EXPECT_EQ(Temporaries(), step == TSaveStep::BackupWritten ? 2 : 1);
+      const orvtest::LaterClock later;
       ASSERT_TRUE(SaveFileKeepingBackup(path, "первая").Saved);
       EXPECT_EQ(Temporaries(), 0);
     }
+  }
+}
+
+// A file under the program's mark that another process writes is never
+// taken by a save: not while it holds the file by any lock (a whole-file
+// lock, a record lock, an open file's record lock), whatever the time, nor
+// while it has changed within minutes without a lock (a copy tool, or a save
+// of ours on a share whose locks stay on each computer). One nobody holds
+// that has stood unchanged that long goes.
+TEST_F(WorkFile, AFileAnotherProcessWritesUnderOurMarkIsNeverTaken) {
+  TestWork w;
+  info_.Reset();
+  const std::string path = Path("w.jrn"), theirs = Path("w.jrn.~orvabc123");
+  ASSERT_TRUE(Save(w, path));
+  enum Hold { NoLock, WholeFile, Record, OpenFileRecord };
+  const struct {
+    Hold hold;
+    bool minutesLater;  // the save comes long after the file's last change
+    bool stays;
+  } cases[] = {
+      {NoLock, false, true},     {WholeFile, true, true}, {Record, true, true},
+      {OpenFileRecord, true, true}, {NoLock, true, false},
+  };
+  const std::string half(100 * 1024, 'x');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.hold)) + (c.minutesLater ? " later" : " now"));
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Writes half, waits for the save, writes the other half.
+      const int fd = ::open(theirs.c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
+      struct flock lock{};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      bool held = fd >= 0;
+      if (held && c.hold == WholeFile) held = ::flock(fd, LOCK_EX) == 0;
+      if (held && c.hold == Record) held = ::fcntl(fd, F_SETLK, &lock) == 0;
+      if (held && c.hold == OpenFileRecord) held = ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+      char byte = 0;
+      if (!held || ::write(fd, half.data(), half.size()) != ssize_t(half.size()) || ::write(ready[1], "r", 1) != 1 ||
+          ::read(go[0], &byte, 1) != 1 || ::write(fd, half.data(), half.size()) != ssize_t(half.size()))
+        ::_exit(1);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    std::strcpy(info_.Notes, "сохранена рядом");
+    {
+      std::optional<orvtest::LaterClock> later;
+      if (c.minutesLater) later.emplace();
+      EXPECT_TRUE(Save(w, path));
+    }
+    EXPECT_NE(ReadAll(path).find("сохранена рядом"), std::string::npos);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(ready[0]);
+    ::close(go[1]);
+    EXPECT_EQ(std::filesystem::exists(theirs), c.stays);
+    if (c.stays) {
+      EXPECT_TRUE(ReadAll(theirs) == half + half);
+    }
+    std::filesystem::remove(theirs);
   }
 }
 
@@ -753,11 +854,14 @@ TEST_F(WorkFile, AWorkWithTheLongestNameSaves) {
     host_.SaveStepDone = nullptr;
     EXPECT_EQ(LeftNewFiles(path).size(), 1u);
     std::strcpy(info_.Notes, "третья");
-    ASSERT_TRUE(Save(w, path));
+    {
+      const orvtest::LaterClock later;
+      ASSERT_TRUE(Save(w, path));
+    }
     EXPECT_NE(ReadAll(path).find("третья"), std::string::npos);
     TestWork back;
     EXPECT_EQ(Read(back, path), TWorkReadResult::Opened);
-    EXPECT_EQ(Temporaries(), 0);  // the one left before went
+    EXPECT_EQ(Temporaries(), 0);  // the one left long before went
   }
 }
 

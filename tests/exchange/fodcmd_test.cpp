@@ -4,6 +4,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +26,7 @@
 #include "newfile.h"
 #include "landobject.h"
 #include "landobjects.h"
+#include "laterclock.h"
 #include "pstream.h"
 #include "orvresources.h"
 #include "nodescriptors.h"
@@ -1008,10 +1011,44 @@ TEST_F(ExchangeCommands, AFailedPairLeavesAFIFOAndAFolderUnderItsNames) {
   EXPECT_EQ(user.Pending(), 0u);
 }
 
+// A FIFO under a name of the pair that cannot be kept to be put back (no
+// second name may be given to another's FIFO) is not replaced, and the
+// message says so: nothing was opened or written. Run where the test may
+// act as another user.
+TEST_F(ExchangeCommands, AFIFOThatCannotBeKeptIsSaidNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to act as another user";
+  ASSERT_EQ(::mkfifo(Path("x.fo3").c_str(), 0600), 0);
+  std::filesystem::permissions(dir_, std::filesystem::perms::all);
+  CopyField(WorkInfo.Firm, "Межа");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ChooseDistrict(0);
+    user.Answer(ModalKind::MessageBox, IDOK);
+    const bool other = ::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0;
+    const bool exported = other && ExportFODTo(*client, Path("x"), 5, 9, 1997);
+    const std::string why = "Не могу заменить файл " + Path("x.fo3") +
+                            ": это не обычный файл, а сохранить его, чтобы вернуть при неудаче, нельзя (" +
+                            SystemErrorText(EPERM) + ")";
+    const bool said = !user.Asked().empty() && user.Asked().back().text == why &&
+                      kit->Work()->Log.Text(kit->Work()->Log.Count() - 1) ==
+                          "Экспорт не выполнен, файлы не записаны: " + why;
+    ::_exit(!other ? 2 : exported ? 3 : said ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(std::filesystem::symlink_status(Path("x.fo3")).type(), std::filesystem::file_type::fifo);
+  EXPECT_FALSE(std::filesystem::exists(Path("x.fo2")));
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".~orv"), std::string::npos) << e.path();
+}
+
 // A pair without its topo-register file: the journal is read, the box and
 // the log name the missing file with the system's reason, and the closing
 // line says that the register was not read. What an export cut short left
-// beside the pair is named by the import; the next export removes it, and
+// beside the pair is named by the import; an export long after removes it, and
 // nothing under a name an earlier version gave, which the import names too.
 TEST_F(ExchangeCommands, APairWithoutItsRegisterOrBesideALeftoverSaysSo) {
   TWork& w = *kit->Work();
@@ -1035,16 +1072,23 @@ TEST_F(ExchangeCommands, APairWithoutItsRegisterOrBesideALeftoverSaysSo) {
   std::vector<std::string> lines;
   for (int i = before; i < w.Log.Count(); ++i) lines.push_back(w.Log.Text(i));
   ASSERT_GE(lines.size(), 5u);
-  for (size_t i = 0; i < 2; ++i)
-    EXPECT_EQ(lines[i], "Внимание! Рядом с файлом " + Path("p.fo3") + " остался файл " +
-                            (i == 0 ? kept : Path("p.fo3.tmp.123456")) +
-                            ": экспорт этой пары ФОДа был прерван, её файлы могут быть от разных экспортов.");
+  // Only what the program's mark proves its own is said to be of an export
+  // cut short.
+  EXPECT_EQ(lines[0], "Внимание! Рядом с файлом " + Path("p.fo3") + " остался файл " + kept +
+                          ": экспорт этой пары ФОДа был прерван, её файлы могут быть от разных экспортов.");
+  EXPECT_EQ(lines[1], "Внимание! Рядом с файлом " + Path("p.fo3") + " лежит файл " + Path("p.fo3.tmp.123456") +
+                          ": под таким именем прежние версии программы оставляли прежний файл пары при экспорте "
+                          "ФОДа; если это он, файлы этой пары могут быть от разных экспортов.");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Импорт файла-журнала ФОДа прошел успешно"), lines.end());
   EXPECT_EQ(lines[lines.size() - 2], why);
   EXPECT_EQ(lines.back(), "Импорт ФОДа выполнен не полностью: файл-топорегистр " + Path("p.fo3") + " не прочитан.");
 
+  // An export long after removes what the program's own export left.
   ChooseDistrict(0);
-  ASSERT_TRUE(ExportFODTo(*client, Path("p"), 5, 9, 1997));
+  {
+    const orvtest::LaterClock later;
+    ASSERT_TRUE(ExportFODTo(*client, Path("p"), 5, 9, 1997));
+  }
   EXPECT_FALSE(std::filesystem::exists(kept));
   EXPECT_TRUE(std::filesystem::exists(Path("p.fo3.tmp.123456")));
   EXPECT_EQ(user.Pending(), 0u);
@@ -1068,8 +1112,12 @@ TEST_F(ExchangeCommands, ExportsLeaveTheUsersFilesUnderTheOldTemporaryNames) {
   const std::string workBytes = ReadAll(work);
   CopyField(WorkInfo.Firm, "Межа");
   ChooseDistrict(0);
-  ASSERT_TRUE(ExportFODTo(*client, Path("x"), 5, 9, 1997));
-  EXPECT_TRUE(WriteWholeFile(Path("q.nxy"), "1 6000.00 2000.00\n").Failed.empty());
+  // Long after the killed exports.
+  {
+    const orvtest::LaterClock later;
+    ASSERT_TRUE(ExportFODTo(*client, Path("x"), 5, 9, 1997));
+    EXPECT_TRUE(WriteWholeFile(Path("q.nxy"), "1 6000.00 2000.00\n").Failed.empty());
+  }
   EXPECT_EQ(ReadAll(Path("x.fo2.tmp")), "мои заметки");
   EXPECT_EQ(ReadAll(Path("x.fo3.tmp.123456")), workBytes);
   EXPECT_TRUE(std::filesystem::equivalent(work, Path("x.fo3.tmp.123456")));

@@ -78,6 +78,11 @@ void AddFigures(TWork& work) {
       "двенадцать, строение третье, корпус второй, литера Б.";
   std::snprintf(o->Address->House, sizeof o->Address->House, "%s", address);
   std::snprintf(o->Address->Text, sizeof o->Address->Text, "%s", address);
+  // An inventory, and a boundary mark described but not numbered yet, so
+  // that each of the object's reports names the address.
+  o->DocumentList->Codes = {1, 4};
+  o->MZDescription->Names = {""};
+  o->MZDescription->Codes = {1};
   // Lands by kind whose rows show half square metres rounded up.
   o->AreaByType->Codes = {1, 1, 1, 1, 1};
   o->AreaByType->Areas = {200.5, 100.4999999, 0.5, 1000.5, 0.4999999};

@@ -124,12 +124,12 @@ TEST(LandObjectRecord, CurrentRecordsRoundTripByteForByte) {
   EXPECT_EQ(Record(*r.objects[0]) + Record(*r.objects[1]), bytes);
   EXPECT_EQ(r.objects[0]->Catalogs[0]->Owner, r.objects[0].get());
   EXPECT_TRUE(host.messages.empty());
-  // A new object's documents hold one empty row each, also after reading.
+  // A new object's documents hold no rows, also after reading.
   TObject& nb = *r.objects[1];
-  EXPECT_EQ(nb.MZDescription->Names, std::vector<std::string>{""});
-  EXPECT_EQ(nb.AreaDescription->Areas, std::vector<double>{0.0});
-  EXPECT_EQ(nb.DocumentList->Codes, std::vector<int32_t>{-1});
-  EXPECT_EQ(nb.AreaByType->Codes, std::vector<int32_t>{-1});
+  EXPECT_EQ(nb.MZDescription->RowCount(), 0);
+  EXPECT_EQ(nb.AreaDescription->RowCount(), 0);
+  EXPECT_EQ(nb.DocumentList->RowCount(), 0);
+  EXPECT_EQ(nb.AreaByType->RowCount(), 0);
   EXPECT_EQ(nb.Caption(), "Объект 2 - З/п не определен - ");
 }
 
@@ -324,10 +324,11 @@ TEST(ObjectDocuments, FillsAndTypedCells) {
     o.AreaDescription->CellTyped(1, 1, t.typed);
     EXPECT_DOUBLE_EQ(o.AreaDescription->Areas[1], t.area) << t.typed;
   }
+  o.AreaByType->InsertRow(0);
   o.AreaByType->CellTyped(1, 0, "0,5");
   EXPECT_DOUBLE_EQ(o.AreaByType->Areas[0], 0.5);
 
-  // A fill that finds no mark leaves the one row the grid shows.
+  // A fill that finds no mark leaves no row.
   host.code = "нет";
   o.MZDescription->FillAuto();
   EXPECT_EQ(o.MZDescription->RowCount(), 0);
@@ -350,6 +351,7 @@ TEST(ObjectDocuments, RowsAreInsertedAndRemovedWhole) {
   EXPECT_EQ(s.Codes, (std::vector<int32_t>{1, 3, -1, 4}));
   EXPECT_EQ(s.Areas, (std::vector<double>{10, 30, 0, 40}));
   TMZDescription& m = *o.MZDescription;
+  m.InsertRow(0);
   m.InsertRow(0);
   EXPECT_EQ(m.Names, (std::vector<std::string>{"", ""}));
   EXPECT_EQ(m.Codes, (std::vector<int32_t>{-1, -1}));

@@ -254,8 +254,8 @@ TEST(MakePrints, FiguresAgreeOnEveryPageAndWithTheExchangeFiles) {
     }
   EXPECT_EQ(total, "1305");
   EXPECT_NE(topo.find("[ [ 1 ]  100.50 ]\r\n[ [ 1 ]  0.50 ]\r\n[ [ 1 ]  1000.50 ]"), std::string::npos);
-  // The object has no boundary marks, only the one empty row of a new
-  // object: the acceptance act counts none.
+  // The object's one boundary mark has no number yet: the acceptance act
+  // counts none.
   EXPECT_TRUE(Contains(page("acceptance-act"), "- межевые знаки 0 шт."));
   if (!getenv("KEEPPDF")) fs::remove_all(dir);
 }

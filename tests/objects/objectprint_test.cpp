@@ -383,11 +383,13 @@ TEST_F(Fixture, ExplicationsPageTotalsTheChosenBuildings) {
 
 TEST_F(Fixture, AcceptanceActCountsTheFilledMarksOnly) {
   WholeObject w(host);
-  ASSERT_EQ(w.o.MZDescription->Names, std::vector<std::string>{""});  // a new object's one empty row
+  ASSERT_TRUE(w.o.MZDescription->Names.empty());  // a new object's documents hold no rows
   const struct {
     std::vector<std::string> names;
     const char* line;
-  } cases[] = {{{""}, "         - межевые знаки 0 шт."}, {{"", "7", "", "8"}, "         - межевые знаки 2 шт."}};
+  } cases[] = {{{}, "         - межевые знаки 0 шт."},
+               {{""}, "         - межевые знаки 0 шт."},
+               {{"", "7", "", "8"}, "         - межевые знаки 2 шт."}};
   for (const auto& c : cases) {
     page.Clear();
     w.o.MZDescription->Names = c.names;

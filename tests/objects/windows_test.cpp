@@ -567,7 +567,8 @@ TEST(ObjectWindow, TypedRowsAfterAnEmptyFillAreStored) {
   ASSERT_NE(marks, nullptr);
   w.Focus(marks);
   marks->Command(204);  // the base holds no point
-  EXPECT_EQ(o.MZDescription->RowCount(), 1);
+  EXPECT_EQ(o.MZDescription->RowCount(), 0);
+  EXPECT_EQ(marks->Grid->GetLineNum(), 1);
   w.Enter(marks, 0, 0, "12");
   EXPECT_EQ(o.MZDescription->Names, (std::vector<std::string>{"12"}));
   marks->Grid->SetCurPos(0, 0);
@@ -598,6 +599,89 @@ TEST(ObjectWindow, TypedRowsAfterAnEmptyFillAreStored) {
   EXPECT_EQ(back.MZDescription->Names, (std::vector<std::string>{"11", "12"}));
   ASSERT_EQ(back.AreaByType->RowCount(), o.AreaByType->RowCount());
   EXPECT_DOUBLE_EQ(back.AreaByType->Areas[0], 12.6);
+  back.Hide();
+  o.Hide();
+  Pump();
+}
+
+// A document without rows shows one empty row that is not its own: opening
+// its window adds no row. What is put into that row (typed, chosen, a row
+// inserted beside it) makes it the document's first row, and an undo takes
+// the row away again; a cancelled choice adds none. Written and read, the
+// documents with rows come back with their bytes, the others empty.
+TEST(ObjectWindow, TheEmptyRowADocumentShowsIsNotItsOwn) {
+  TempDir dir;
+  dir.Write("qlf_10.qlf", "1#Паспорт#0\r\n2#План#0\r\n");
+  dir.Write("qlf_09.qlf", "4#Всего#0\r\n");
+  dir.Write("qlf_09_.qlf", "3#Пашня#0\r\n");
+  dir.Write("qlf_04.qlf", "1#Столб#0\r\n");
+  Work w;
+  ObjectHost host;
+  host.dir = dir.Dir();
+  ScriptedAnswerer user;
+  TObject o(nullptr, 0, 0, -1, 1, &host);
+  for (int id : {cmBoundaryMarks, cmDocuments, cmAreaStatement, cmLandsByKind}) Wnd(&o)->Command(id);
+  for (TObjectDocument* d : {static_cast<TObjectDocument*>(o.MZDescription), static_cast<TObjectDocument*>(o.DocumentList),
+                             static_cast<TObjectDocument*>(o.AreaDescription),
+                             static_cast<TObjectDocument*>(o.AreaByType)}) {
+    SCOPED_TRACE(d->Caption());
+    ASSERT_NE(Wnd(d), nullptr);
+    EXPECT_EQ(d->RowCount(), 0);
+    EXPECT_EQ(Wnd(d)->Grid->GetLineNum(), 1);
+  }
+
+  TDocumentWnd* areas = Wnd(o.AreaDescription);
+  w.Focus(areas);
+  areas->Grid->SetCurPos(1, 0);
+  w.Type("12.7");
+  areas->Grid->CommitEdit();
+  ASSERT_EQ(o.AreaDescription->RowCount(), 1);
+  EXPECT_DOUBLE_EQ(o.AreaDescription->Areas[0], 12.7);
+  w.Choose(24321);
+  EXPECT_EQ(o.AreaDescription->RowCount(), 0);
+  EXPECT_EQ(Cell(areas, 1, 0), "");
+  w.Choose(24300);
+  ASSERT_EQ(o.AreaDescription->RowCount(), 1);
+  EXPECT_DOUBLE_EQ(o.AreaDescription->Areas[0], 12.7);
+  EXPECT_EQ(Cell(areas, 1, 0), "13");
+
+  TDocumentWnd* lands = Wnd(o.AreaByType);
+  w.Focus(lands);
+  lands->Grid->SetCurPos(1, 0);
+  w.Key(Qt::Key_Insert);
+  EXPECT_EQ(o.AreaByType->RowCount(), 2);
+  EXPECT_EQ(lands->Grid->GetLineNum(), 2);
+  w.Choose(24321);
+  EXPECT_EQ(o.AreaByType->RowCount(), 0);
+  EXPECT_EQ(lands->Grid->GetLineNum(), 1);
+
+  TDocumentWnd* inventory = Wnd(o.DocumentList);
+  user.Answer(ModalKind::Dialog, IDCANCEL);
+  inventory->Command(216);
+  EXPECT_EQ(o.DocumentList->RowCount(), 0);
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    auto* list = static_cast<TDialog*>(r.object)->ControlAs<TListBox>(6501);
+    list->SetSelIndex(list->FindExactString("План"));
+    return IDOK;
+  });
+  inventory->Command(216);
+  EXPECT_EQ(o.DocumentList->Codes, std::vector<int32_t>{2});
+  EXPECT_EQ(Cell(inventory, 0, 0), "План");
+  EXPECT_EQ(user.Pending(), 0u);
+
+  opstream os;
+  o.Write(os);
+  ipstream is(os.data());
+  is.readWord16();
+  TObject back(nullptr, 0, &host);
+  ASSERT_EQ(back.Read(is, 11), 0);
+  EXPECT_EQ(back.DocumentList->Codes, std::vector<int32_t>{2});
+  EXPECT_EQ(back.AreaDescription->RowCount(), 1);
+  EXPECT_EQ(back.MZDescription->RowCount(), 0);
+  EXPECT_EQ(back.AreaByType->RowCount(), 0);
+  opstream again;
+  back.Write(again);
+  EXPECT_EQ(again.data(), os.data());
   back.Hide();
   o.Hide();
   Pump();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "basicxy.h"
+#include "laterclock.h"
 #include "newfile.h"
 #include "process.h"
 #include "pivotsettest.h"
@@ -383,6 +384,7 @@ TEST_F(Store, ASaveStoppedAfterAnyStepLeavesTheOldOrTheNewPoints) {
     EXPECT_EQ(Read(backup), c.backedUp ? "1#1.000#1.000\r\n" : "older");
     {
       ScriptedAnswerer user;  // the start after the kill says nothing
+      const orvtest::LaterClock later;  // and its save comes long after
       TBasicXYArray store(file_.c_str());
       ASSERT_EQ(store.Points.size(), c.replaced ? 2u : 1u);
       EXPECT_TRUE(store.ReadWhole());
@@ -391,7 +393,7 @@ TEST_F(Store, ASaveStoppedAfterAnyStepLeavesTheOldOrTheNewPoints) {
     const std::string before = c.replaced ? "1#1.000#1.000\r\n2#2.000#2.000\r\n" : "1#1.000#1.000\r\n";
     EXPECT_EQ(Read(file_), before + "3#3.000#3.000\r\n");
     EXPECT_EQ(Read(backup), before);
-    // What the stop left goes with the next save.
+    // What the stop left goes with a save long after.
     for (const auto& entry : std::filesystem::directory_iterator(dir_))
       EXPECT_EQ(entry.path().filename().string().find(".~orv"), std::string::npos) << entry.path();
   }

@@ -11,6 +11,7 @@
 #include "filesizelimit.h"
 #include "fixedpage.h"
 #include "goodtextdc.h"
+#include "laterclock.h"
 #include "newfile.h"
 #include "printframe.h"
 #include "qtfixture.h"
@@ -324,6 +325,8 @@ TEST(PrintFrame, OnePageToPdf) {
   CopyField(WorkInfo.Operator, "Иванов И.И.");
   CopyField(WorkInfo.Checker, "Сидоров С.С.");
 
+  // The job comes long after the killed one.
+  const orvtest::LaterClock later;
   TPrintFrame frame;
   TDC* job = frame.BeginPrint(TPrintData(), "Каталог координат");
   ASSERT_NE(job, nullptr);

@@ -92,6 +92,12 @@ class Program : public ShellTest {
     Pump();
   }
   TMDIChild* Active() { return app->Client->GetActiveMDIChild(); }
+  // The keys go to a window inside this frame.
+  static bool HasKeys(const TMDIChild* frame) {
+    for (TWindow* w = TWindow::GetFocus(); w; w = w->GetParent())
+      if (w == frame) return true;
+    return false;
+  }
   // The run asked nothing, adjusted the network and ended with the message
   // window active and the main window usable.
   void ExpectAdjustedWithMessagesInFront(size_t asked) {
@@ -639,10 +645,11 @@ TEST_F(Menus, AWindowShownFromTheViewMenuHasItsCommandsAtOnce) {
   }
 }
 
-// A print's closing line names its file in the status bar while the
-// messages it brings forward are active; a parcel's own text (its area)
-// shows only while the parcel's window is the active one, not after F9 has
-// brought the messages forward.
+// A print's closing line names its file in the status bar of the window the
+// print came from, which has the keys again after the messages came
+// forward with the line; a parcel's own text (its area) shows only while
+// the parcel's window is the active one, not after F9 has brought the
+// messages forward.
 TEST_F(Program, APrintIsNamedInTheStatusBarAndAWindowsTextOnlyWhileItIsActive) {
   SetPrintTarget(dir_.string());
   TCatalog* parcel = work->Objects.Items.at(0)->Catalogs.at(0);
@@ -653,7 +660,8 @@ TEST_F(Program, APrintIsNamedInTheStatusBarAndAWindowsTextOnlyWhileItIsActive) {
   work->PlanWindow->RouteCommand(119);
   SetPrintTarget("");
   ASSERT_EQ(user.Pending(), 0u);
-  EXPECT_EQ(Active(), work->MessageWindow->Frame());
+  EXPECT_EQ(Active(), work->PlanWindow->Frame());
+  EXPECT_NE(work->Log.Text(work->Log.Count() - 1).find("Отчёт записан в файл "), std::string::npos);
   const std::string said = app->StatusBar->GetText();
   EXPECT_EQ(said.rfind("Готов. Отчёт записан в файл " + Utf8ToCp1251(dir_.string()), 0), 0u) << Cp1251ToUtf8(said);
   EXPECT_NE(said.find(".pdf"), std::string::npos) << Cp1251ToUtf8(said);
@@ -763,6 +771,7 @@ TEST_F(Program, AReportThatPrintsNothingSaysWhy) {
     ModalAnswer dialog;           // its print dialog, when it has one
     std::string said;             // the reason, or the cancel's line
     bool told;                    // in the messages and a box as well
+    ModalAnswer second = nullptr;  // a dialog the first leads to
   };
   const Case cases[] = {
       {"a new traverse of two points of the network",
@@ -776,7 +785,7 @@ TEST_F(Program, AReportThatPrintsNothingSaysWhy) {
          Key(Qt::Key_Return);
          Key(Qt::Key_F5);
        },
-       nullptr, "Не могу печатать: Мало точек для формирования хода", true},
+       nullptr, "Не могу печатать \"Теодолитный ход - 2\": Мало точек для формирования хода.", true},
       {"a station without pickets",
        [&] {
          TPage* page = work->Book.FindPage("П2");
@@ -801,11 +810,27 @@ TEST_F(Program, AReportThatPrintsNothingSaysWhy) {
          work->PlanWindow->RouteCommand(119);
        },
        [](ModalRequest&) { return int(IDCANCEL); }, "Печать отменена.", false},
+      {"the object's parcels chosen and the parcel's dialog cancelled",
+       [&] { windowOf(object)->RouteCommand(119); },
+       clearing({3102, 3103, 3104, 3105, 1013, 3107, 3108, 1014, 3106}), "Печать отменена.", false,
+       [](ModalRequest& r) { return r.resId == 10023 ? int(IDCANCEL) : int(IDOK); }},
+      {"a new object's inventory, its window open",
+       [&] {
+         const std::string classifiers = (fs::path(ORVENA_SAMPLE).parent_path() / "classifiers/").string();
+         std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s", classifiers.c_str());
+         TObject* fresh = work->Objects.NewObject(0, -1, 1);
+         windowOf(*fresh)->RouteCommand(cmDocuments);
+         ASSERT_NE(fresh->DocumentList->Window, nullptr);
+         EXPECT_EQ(fresh->DocumentList->RowCount(), 0);
+         windowOf(*fresh->DocumentList)->RouteCommand(119);
+       },
+       nullptr, "Нечего печатать: в документе \"Опись документов\" нет строк.", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetPrintTarget(dir_.string());
     if (c.dialog) user.Answer(ModalKind::Dialog, c.dialog);
+    if (c.second) user.Answer(ModalKind::Dialog, c.second);
     if (c.told) user.Answer(ModalKind::MessageBox, IDOK);
     const size_t asked = user.Asked().size();
     const int lines = work->Log.Count();
@@ -824,7 +849,61 @@ TEST_F(Program, AReportThatPrintsNothingSaysWhy) {
     for (const auto& entry : fs::directory_iterator(dir_))
       EXPECT_NE(entry.path().extension(), ".pdf") << entry.path();
     EXPECT_FALSE(app->Client->Printing.InJob());
+    // The keys are back in the window the print came from, not in the
+    // messages the box's line brought forward.
+    EXPECT_NE(Active(), work->MessageWindow->Frame());
+    EXPECT_TRUE(HasKeys(Active()));
   }
+}
+
+// Traverses that cannot print are each named by their numbers, a line each in
+// the messages and together in the one box at the end, while the others
+// print; then the keys are back in the field book's list they were in.
+TEST_F(Program, EveryTraverseThatCannotPrintIsNamedAndTheKeysComeBack) {
+  namespace fs = std::filesystem;
+  for (const char* points : {"21", "34"}) {
+    work->JurnalWindow->Frame()->Activate();
+    FocusIn(*work->JurnalWindow->StationList);
+    Key(Qt::Key_N, Qt::ControlModifier);
+    for (int i = 0; i < 2; ++i) {
+      orvtest::Type(std::string(1, points[i]).c_str());
+      Key(Qt::Key_Return);
+    }
+  }
+  ASSERT_EQ(work->Book.Hods.size(), 3u);
+  work->JurnalWindow->Frame()->Activate();
+  FocusIn(*work->JurnalWindow->HodList);
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    auto* d = static_cast<TDialog*>(r.object);
+    for (int id : {3101, 3103, 3104, 3105}) d->ControlAs<TCheckBox>(id)->SetCheck(BF_UNCHECKED);
+    return int(IDOK);
+  });
+  user.Answer(ModalKind::MessageBox, IDOK);
+  const size_t asked = user.Asked().size();
+  const int lines = work->Log.Count();
+  SetPrintTarget(dir_.string());
+  Key(Qt::Key_F5);
+  SetPrintTarget("");
+  EXPECT_EQ(user.Pending(), 0u);
+  const std::string refused[] = {"Не могу печатать \"Теодолитный ход - 2\": Мало точек для формирования хода.",
+                                 "Не могу печатать \"Теодолитный ход - 3\": Мало точек для формирования хода."};
+  std::vector<std::string> boxes;
+  for (size_t i = asked; i < user.Asked().size(); ++i)
+    if (user.Asked()[i].kind == ModalKind::MessageBox) boxes.push_back(user.Asked()[i].text);
+  EXPECT_EQ(boxes, std::vector<std::string>{refused[0] + "\n" + refused[1]});
+  std::vector<std::string> logged;
+  for (int i = lines; i < work->Log.Count(); ++i) logged.push_back(work->Log.Text(i));
+  ASSERT_EQ(logged.size(), 3u);
+  EXPECT_EQ(logged[0], refused[0]);
+  EXPECT_EQ(logged[1], refused[1]);
+  EXPECT_EQ(logged[2].rfind("Отчёт записан в файл ", 0), 0u) << Cp1251ToUtf8(logged[2]);
+  EXPECT_EQ(std::string(app->StatusBar->GetText()).rfind("Готов. ", 0), 0u);
+  ASSERT_TRUE(fs::exists(LastPrintFile())) << LastPrintFile();
+  const std::string text = Utf8ToCp1251(orvtest::CommandOutput("pdftotext '" + LastPrintFile() + "' -"));
+  EXPECT_NE(text.find("Теодолитный ход № 1 "), std::string::npos);
+  fs::remove(LastPrintFile());
+  EXPECT_EQ(Active(), work->JurnalWindow->Frame());
+  EXPECT_EQ(TWindow::GetFocus(), work->JurnalWindow->HodList);
 }
 
 // A station of the field book whose pickets cannot be computed is said once,

@@ -2,7 +2,10 @@
 // work and its windows; the sample from the command line; what is refused.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QMdiArea>
+#include <QScrollBar>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <algorithm>
@@ -347,7 +350,7 @@ TEST_F(Work, LandObjectsAreSavedAndOpenedAgain) {
   ASSERT_EQ(b->CatalogCount, 1);
   EXPECT_EQ(b->Catalogs[0]->Points, (std::vector<std::string>{"1", "2", "@3"}));
   EXPECT_EQ(b->Catalogs[0]->Regime, 1002);
-  EXPECT_EQ(b->DocumentList->RowCount(), 1) << "a new object's documents hold one empty row";
+  EXPECT_EQ(b->DocumentList->RowCount(), 0) << "a new object's documents hold no rows";
   CloseWithout();
 }
 
@@ -436,9 +439,22 @@ TEST_F(Program, SampleOpensFromTheCommandLineWithItsThreeWindows) {
     EXPECT_EQ(w.JurnalWindow->HodList->GetCount(), 1);
     EXPECT_EQ(w.BaseWindow->List->GetCount(), w.Base.Count);
     EXPECT_GT(w.Base.Count, 0);
-    // The base's padded lines stand in columns: a fixed-pitch font.
+    // The base's list draws in the windows' font of the settings, and its
+    // lines, the kind at their ends, fit the width the work keeps for the
+    // window: the list scrolls sideways by no more than the margin it keeps
+    // right of its widest line (3 px).
     ASSERT_NE(w.BaseWindow->List->GetWindowFont(), nullptr);
-    EXPECT_EQ(w.BaseWindow->List->GetWindowFont()->GetObject().lfPitchAndFamily & 3, FIXED_PITCH);
+    ASSERT_NE(JurnalConfig->DesktopFont, nullptr);
+    EXPECT_EQ(std::string(w.BaseWindow->List->GetWindowFont()->GetObject().lfFaceName),
+              std::string(JurnalConfig->DesktopFont->GetObject().lfFaceName));
+    QAbstractScrollArea* list = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(widget); area && TWindow::FromNative(area) == w.BaseWindow->List)
+        list = area;
+    ASSERT_NE(list, nullptr);
+    orvtest::Pump();
+    EXPECT_GT(list->viewport()->width(), 0);
+    EXPECT_LE(list->horizontalScrollBar()->maximum(), 3) << "viewport " << list->viewport()->width();
     // In a main window with room for them (the test screen is smaller than
     // the one the sample was laid out on), every window of the sample is in
     // sight: none lies under another.

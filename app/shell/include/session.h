@@ -5,7 +5,9 @@
 // bytes; the recent-files list and the captions hold them in Windows-1251.
 #pragma once
 #include <string>
+#include <vector>
 
+#include "newfile.h"
 #include "recent.h"
 #include "workfile.h"
 
@@ -40,6 +42,8 @@ class TWorkWindows : public TWorkContent {
   virtual bool RunTitleWizard() = 0;
   // One entry of the recent files at the end of the File menu.
   virtual void SetRecentEntry(int command, const std::string& text) = 0;
+  // A line (Windows-1251) in the open work's message window.
+  virtual void AddMessage(const std::string& line) = 0;
 };
 
 class TWorkSession {
@@ -83,6 +87,12 @@ class TWorkSession {
 
  private:
   TWorkFileHost Host();
+  // Names in the message window, once each, what killed saves left beside
+  // the work's file (new files of the program's own, and the names earlier
+  // versions gave theirs). A save removes only what was named before it
+  // began and has not changed since the last look: nothing that may hold a
+  // newer work goes unsaid.
+  void TellLeftFiles();
   // 0 Cancel, 1 saved or not wanted.
   int AskToSave();
   void CloseWork();
@@ -94,4 +104,6 @@ class TWorkSession {
   TRecentFiles recent_;
   std::string fileName_;
   bool open_ = false;
+  std::vector<TLeftFile> told_;         // named to the user, as they were then
+  std::vector<std::string> toldEarlier_;  // names of earlier versions named
 };
