@@ -371,7 +371,7 @@ void TLineList::focusOutEvent(QFocusEvent* e) {
 
 void TLineList::Changed() {
   viewport()->update();
-  if (SelectionChanged) SelectionChanged();
+  if (SelectionChanged && !signalsBlocked()) SelectionChanged();
 }
 
 void TLineList::Choose(int row, Qt::KeyboardModifiers mods, bool toggle) {
@@ -473,7 +473,7 @@ void TLineList::mouseDoubleClickEvent(QMouseEvent* e) {
   if (row < 0) return;
   // The second press selects as the first did (a toggling list keeps its choice).
   if (mode_ == Mode::Single) Choose(row, e->modifiers(), false);
-  if (DoubleClicked) DoubleClicked();
+  if (DoubleClicked && !signalsBlocked()) DoubleClicked();
 }
 
 // The line found becomes the one chosen (the current one in a list that

@@ -38,7 +38,8 @@ class TLineList : public QAbstractScrollArea {
   explicit TLineList(QWidget* parent = nullptr);
 
   // Told of the user's changes of the selection and of a double click on a
-  // line; changes made through the functions below tell nothing.
+  // line, as signals are (a list whose signals are blocked tells nothing);
+  // changes made through the functions below tell nothing.
   std::function<void()> SelectionChanged;
   std::function<void()> DoubleClicked;
 
