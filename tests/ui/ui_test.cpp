@@ -969,8 +969,8 @@ TEST(ListBox, OneChangeThatBringsBothBarsStillReachesTheEndOfTheWidestLine) {
     for (bool pumped : {false, true}) {
       SCOPED_TRACE(pumped ? "after the loop's turn" : "at once");
       if (pumped) Pump(20);
-      ASSERT_TRUE(view->verticalScrollBar()->isVisibleTo(view));
-      ASSERT_GT(view->horizontalScrollBar()->maximum(), 0);
+      EXPECT_TRUE(view->verticalScrollBar()->isVisibleTo(view));
+      EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
       const int last = LastInkScrolledToTheEnd(view);
       const int port = view->viewport()->width();
       EXPECT_LT(last, port - 1) << "the line runs on past the list's edge";
