@@ -20,9 +20,11 @@ TDataTableWindow::TDataTableWindow(TMDIClient& mdiClient, TOvMDIClient* client, 
 }
 
 void TDataTableWindow::Init() {
+  // Its lines are wider than the window as it is first placed: it scrolls
+  // sideways to the end of the widest.
   List = new TListBox(this, 100, 0, 0, 0, 0);
-  List->Attr.Style =
-      (List->Attr.Style & ~uint32(LBS_SORT)) | LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL | LBS_NOINTEGRALHEIGHT;
+  List->Attr.Style = (List->Attr.Style & ~uint32(LBS_SORT)) | LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL |
+                     WS_HSCROLL | LBS_NOINTEGRALHEIGHT;
   Command(113, [this] {
     if (BeforeChange) BeforeChange(*this);
     Base.CmAddPoint();

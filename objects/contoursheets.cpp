@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "contourprint.h"
 #include "fixedfield.h"
@@ -127,28 +128,52 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
   DrawContour(dc, c.Points, X, Y, kind == TSheet::Abris ? 3 : 0);
   dc.RestorePen();
 
+  // The callouts' frames come before the labels, which keep clear of them;
+  // their numbers come after the corners' names and before the sides'
+  // lengths.
+  const bool callouts = kind == TSheet::Abris || (kind == TSheet::Plan && (flags & sfCallouts));
+  std::vector<THousePoint> table(callouts ? n : 0);
+  std::vector<THousePoint*> pointers(table.size());
+  for (size_t k = 0; k < table.size(); ++k) {
+    std::snprintf(table[k].Number, sizeof table[k].Number, "%s", PlainNumber(c.Points[k]).c_str());
+    table[k].X = X[k];
+    table[k].Y = Y[k];
+    pointers[k] = &table[k];
+  }
+  std::unique_ptr<TMarginalNotes> notes;
+  if (callouts) {
+    const int minimum = kind == TSheet::Abris ? 20 : MarginalNotesMinimum;
+    const int margin = kind == TSheet::Abris ? 50 : MarginalNotesMargin;
+    notes = std::make_unique<TMarginalNotes>(pointers.data(), int(n), dc.Scale, minimum, margin);
+    notes->DrawFrames(dc);
+  }
+
+  // Every corner's name, those that had to wait for a place included,
+  // before any side's length: in a row of short sides a repeated length
+  // never takes the place a corner's name needed.
   char text[256];
-  for (size_t k = 0; k < n; ++k) {
-    const size_t next = k + 1 == n ? 0 : k + 1;
+  const int which = kind == TSheet::Scheme ? sfNumbers : flags & (sfNumbers | sfAngles);
+  for (size_t k = 0; k < n && which; ++k) {
     const std::string number = PlainNumber(c.Points[k]);
-    if (kind == TSheet::Scheme) {
-      dc.TextNearPoint(X[k], Y[k], number.c_str());
-      continue;
-    }
-    const int which = flags & (sfNumbers | sfAngles);
-    const std::string angle = TAngle(TurnAngle(X, Y, k)).AsString();
+    const std::string angle = which & sfAngles ? TAngle(TurnAngle(X, Y, k)).AsString() : std::string();
     if (which == sfNumbers)
       dc.TextNearPoint(X[k], Y[k], number.c_str());
     else if (which == sfAngles)
       dc.TextNearPoint(X[k], Y[k], angle.c_str());
-    else if (which) {
+    else {
       std::snprintf(text, sizeof text, "%s     %s", number.c_str(), angle.c_str());
       dc.TextNearPoint(X[k], Y[k], text);
     }
-    if (flags & sfDistances) {
-      const std::string d = TLinear(Rasst(X[k], Y[k], X[next], Y[next])).AsString();
-      dc.TextBetweenPoint(X[k], Y[k], X[next], Y[next], d.c_str(), 0);
-    }
+  }
+  dc.PlaceWaitingLabels();
+  if (notes) {
+    notes->NumberFrames(dc);
+    dc.PlaceWaitingLabels();
+  }
+  for (size_t k = 0; k < n && kind != TSheet::Scheme && (flags & sfDistances); ++k) {
+    const size_t next = k + 1 == n ? 0 : k + 1;
+    const std::string d = TLinear(Rasst(X[k], Y[k], X[next], Y[next])).AsString();
+    dc.TextBetweenPoint(X[k], Y[k], X[next], Y[next], d.c_str(), 0);
   }
 
   frame.PrintPageHeader(dc, 0);
@@ -179,31 +204,12 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
   }
   frame.PrintSignatures(dc, y);
 
-  const bool callouts = kind == TSheet::Abris || (kind == TSheet::Plan && (flags & sfCallouts));
-  if (!callouts) {
-    dc.EndPage();
-    c.ClearCoordinates();
-    return std::string();
-  }
-  std::vector<THousePoint> table(n);
-  std::vector<THousePoint*> pointers(n);
-  for (size_t k = 0; k < n; ++k) {
-    const std::string number = PlainNumber(c.Points[k]);
-    std::snprintf(table[k].Number, sizeof table[k].Number, "%s", number.c_str());
-    table[k].X = X[k];
-    table[k].Y = Y[k];
-    pointers[k] = &table[k];
-  }
-  const int minimum = kind == TSheet::Abris ? 20 : MarginalNotesMinimum;
-  const int margin = kind == TSheet::Abris ? 50 : MarginalNotesMargin;
-  TMarginalNotes notes(pointers.data(), int(n), dc.Scale, minimum, margin);
-  notes.DrawAreas(dc);
   dc.EndPage();
-  for (int page = 1; notes.GroupCount() > 0; ++page) {
+  for (int page = 1; notes && notes->GroupCount() > 0; ++page) {
     dc.StartPage();
     dc.SetMapMode(MM_LOMETRIC);
     dc.SelectObject(SmallFont());
-    const int done = notes.Paint(dc, flags, pointers.data(), int(n));
+    const int done = notes->Paint(dc, flags, pointers.data(), int(n));
     frame.PrintPageHeader(dc, 0);
     dc.SelectObject(BoldFont());
     if (kind == TSheet::Abris) {

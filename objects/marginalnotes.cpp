@@ -177,31 +177,50 @@ double TMarginalNotes::DistantionBetween(int a, int b) const {
   return d;
 }
 
+std::vector<std::pair<double, double>> TMarginalNotes::FrameCorners(int number, double scale) {
+  double maxX = 0, minX = 0, maxY = 0, minY = 0;
+  Group(number).GetGabarites(maxX, minX, maxY, minY);
+  const double d = 10 * scale;
+  return {{maxX + d, maxY + d}, {maxX + d, minY - d}, {minX - d, minY - d}, {minX - d, maxY + d}};
+}
+
 int TMarginalNotes::DrawAreas(TGoodTextDC& dc) {
-  dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 1, PS_DOT));
-  dc.SelectObject(PrintFontOf(0));
-  const double d = 10 * dc.Scale;
-  for (int i = 1; i <= GroupCount(); ++i) {
-    double maxX = 0, minX = 0, maxY = 0, minY = 0;
-    Group(i).GetGabarites(maxX, minX, maxY, minY);
-    const double cx[4] = {maxX + d, maxX + d, minX - d, minX - d};
-    const double cy[4] = {maxY + d, minY - d, minY - d, maxY + d};
-    dc.MoveTo(cx[0], cy[0]);
-    for (int c = 1; c <= 4; ++c) dc.LineTo(cx[c % 4], cy[c % 4], 0);
-    char text[16];
-    std::snprintf(text, sizeof text, "%3u", unsigned(i));
-    dc.TextNearOneOf({{cx[0], cy[0]}, {cx[1], cy[1]}, {cx[2], cy[2]}, {cx[3], cy[3]}}, text);
-  }
-  dc.RestoreFont();
-  dc.RestorePen();
+  DrawFrames(dc);
+  NumberFrames(dc);
   return 1;
 }
 
-void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint* next) {
-  char text[128];
-  if (next && (flags & sfDistances)) {
-    dc.TextBetweenPoint(p.X, p.Y, next->X, next->Y, FixedText(p.Length, 2).c_str(), 0);
+void TMarginalNotes::DrawFrames(TGoodTextDC& dc) {
+  dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 1, PS_DOT));
+  for (int i = 1; i <= GroupCount(); ++i) {
+    const auto corners = FrameCorners(i, dc.Scale);
+    dc.MoveTo(corners[0].first, corners[0].second);
+    for (int c = 1; c <= 4; ++c) {
+      const TPoint p = dc.ToDevice(corners[c % 4].first, corners[c % 4].second);
+      dc.FrameTo(p.x, p.y);
+    }
   }
+  dc.RestorePen();
+}
+
+void TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
+  dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 1, PS_DOT));
+  dc.SelectObject(PrintFontOf(0));
+  for (int i = 1; i <= GroupCount(); ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%3u", unsigned(i));
+    dc.TextNearOneOf(FrameCorners(i, dc.Scale), text);
+  }
+  dc.RestoreFont();
+  dc.RestorePen();
+}
+
+void TMarginalNotes::Length(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint& next) {
+  if (flags & sfDistances) dc.TextBetweenPoint(p.X, p.Y, next.X, next.Y, FixedText(p.Length, 2).c_str(), 0);
+}
+
+void TMarginalNotes::Name(TGoodTextDC& dc, int flags, const THousePoint& p) {
+  char text[128];
   const int which = flags & (sfNumbers | sfAngles);
   if (!which) return;
   std::string angle = (which & sfAngles) ? TAngle(p.Angle).AsString() : "";
@@ -278,9 +297,12 @@ int TMarginalNotes::Paint(TGoodTextDC& dc, int flags, THousePoint** points, int 
       StubAt(dc, *e[E - 1], e[E - 1]->Direction);
       StubAt(dc, *e[0], e[0]->Direction + e[0]->Angle);
       dc.RestorePen();
+      // The corners' names before the sides' lengths.
+      for (const THousePoint* q : e)
+        if (q) Name(dc, flags, *q);
+      dc.PlaceWaitingLabels();
       for (size_t k = 0; k + 1 < E; ++k)
-        if (e[k]) Labels(dc, flags, *e[k], e[k + 1]);
-      Labels(dc, flags, *e[E - 1], nullptr);
+        if (e[k] && e[k + 1]) Length(dc, flags, *e[k], *e[k + 1]);
     }
     ++Current;
   }
@@ -319,5 +341,7 @@ void TMarginalNotes::WholeContour(TGoodTextDC& dc, int flags, THousePoint** p, i
     dc.LineTo(q->X, q->Y, 0);
   }
   dc.RestorePen();
-  for (int i = n - 1; i >= 0; --i) Labels(dc, flags, *p[i], p[i == n - 1 ? 0 : i + 1]);
+  for (int i = n - 1; i >= 0; --i) Name(dc, flags, *p[i]);
+  dc.PlaceWaitingLabels();
+  for (int i = n - 1; i >= 0; --i) Length(dc, flags, *p[i], *p[i == n - 1 ? 0 : i + 1]);
 }

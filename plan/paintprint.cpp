@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "datatable.h"
 #include "paintwnd.h"
 #include "printframe.h"
+#include "sheetchoice.h"
 #include "trigon.h"
 #include "workinfo.h"
 
@@ -168,6 +170,43 @@ class TLineCollector : public TDC {
   int DrawText(const char*, int, TRect&, uint) override { return 0; }
 };
 
+// The share of a line from p along d (page units) between two values of
+// one page coordinate, narrowing [t0, t1]; whether any is left.
+bool Clip(double p, double d, double lo, double hi, double& t0, double& t1) {
+  if (d == 0) return p >= lo && p <= hi;
+  double ta = (lo - p) / d, tb = (hi - p) / d;
+  if (ta > tb) std::swap(ta, tb);
+  t0 = std::max(t0, ta);
+  t1 = std::min(t1, tb);
+  return t0 <= t1;
+}
+
+// Each line's stretches over the sheets' frames, as shares of the line.
+std::vector<TPlanLine> LinePieces(const std::vector<TLineCollector::Segment>& segments, const TSheets& s) {
+  const double a = double(s.A) / s.l, b = double(s.B) / s.l;  // one column, one row on the page
+  std::vector<TPlanLine> lines;
+  for (const TLineCollector::Segment& g : segments) {
+    if (!std::isfinite(g.u1) || !std::isfinite(g.v1) || !std::isfinite(g.u2) || !std::isfinite(g.v2)) continue;
+    const double du = g.u2 - g.u1, dv = g.v2 - g.v1, length = std::hypot(du, dv);
+    if (!(length > 0)) continue;
+    TPlanLine line{{}, 0.01 / length};  // a thousandth of a millimetre
+    auto [c0, c1] = TSheets::Candidates(std::min(g.u1, g.u2) - double(s.W), std::max(g.u1, g.u2) - 100, 0, a, s.Ncol);
+    for (long long c = c0; c <= c1; ++c) {
+      double t0 = 0, t1 = 1;
+      if (!Clip(g.u1, du, 100 + double(c) * a, double(s.W) + double(c) * a, t0, t1)) continue;
+      const double va = g.v1 + t0 * dv, vb = g.v1 + t1 * dv;
+      auto [r0, r1] = TSheets::Candidates(std::min(va, vb) - double(s.H), std::max(va, vb) - 100, 0, b, s.Nrow);
+      for (long long r = r0; r <= r1; ++r) {
+        double r0t = t0, r1t = t1;
+        if (Clip(g.v1, dv, 100 + double(r) * b, double(s.H) + double(r) * b, r0t, r1t))
+          line.pieces.push_back({{c, r}, r0t, r1t});
+      }
+    }
+    if (!line.pieces.empty()) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 // Whether an axis-parallel arm from (u1, v1) to (u2, v2) crosses the box.
 bool Crosses(int u1, int v1, int u2, int v2, const TRect& box) {
   return std::max(u1, u2) >= box.left && std::min(u1, u2) <= box.right && std::max(v1, v2) >= box.top &&
@@ -287,100 +326,9 @@ void TPaintWindow::PrintPlan(TDC& dc, int scale, int xTop, int xBottom, int yRig
     TLineCollector lines;
     lines.SetMapMode(MM_LOMETRIC);
     DrawLinesOnSheet(lines, double(s.Xtop), double(s.Yleft), s.l, false);
-    const double a = double(s.A) / s.l, b = double(s.B) / s.l;  // one column, one row on the page
-    // Each line's stretches over the sheets' frames, as shares of the line.
-    struct TPiece {
-      std::pair<long long, long long> sheet;
-      double t0, t1;
-    };
-    struct TLine {
-      std::vector<TPiece> pieces;
-      double eps;  // a thousandth of a millimetre, as a share of the line
-    };
-    std::vector<TLine> stretches;
-    for (const TLineCollector::Segment& g : lines.Segments) {
-      if (!std::isfinite(g.u1) || !std::isfinite(g.v1) || !std::isfinite(g.u2) || !std::isfinite(g.v2)) continue;
-      const double du = g.u2 - g.u1, dv = g.v2 - g.v1, length = std::hypot(du, dv);
-      if (!(length > 0)) continue;
-      // The share of the line between two values of one page coordinate.
-      auto clip = [](double p, double d, double lo, double hi, double& t0, double& t1) {
-        if (d == 0) return p >= lo && p <= hi;
-        double ta = (lo - p) / d, tb = (hi - p) / d;
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        return t0 <= t1;
-      };
-      TLine line{{}, 0.01 / length};
-      auto [c0, c1] = TSheets::Candidates(std::min(g.u1, g.u2) - double(s.W), std::max(g.u1, g.u2) - 100, 0, a,
-                                          s.Ncol);
-      for (long long c = c0; c <= c1; ++c) {
-        double t0 = 0, t1 = 1;
-        if (!clip(g.u1, du, 100 + double(c) * a, double(s.W) + double(c) * a, t0, t1)) continue;
-        const double va = g.v1 + t0 * dv, vb = g.v1 + t1 * dv;
-        auto [r0, r1] = TSheets::Candidates(std::min(va, vb) - double(s.H), std::max(va, vb) - 100, 0, b, s.Nrow);
-        for (long long r = r0; r <= r1; ++r) {
-          double r0t = t0, r1t = t1;
-          if (clip(g.v1, dv, 100 + double(r) * b, double(s.H) + double(r) * b, r0t, r1t))
-            line.pieces.push_back({{c, r}, r0t, r1t});
-        }
-      }
-      if (!line.pieces.empty()) stretches.push_back(std::move(line));
-    }
-    // Walks along a line and asks for a sheet where the printed ones leave
-    // a stretch uncovered (`ask` takes the sheet and answers whether it is
-    // printed now); whether the line is covered wherever a frame reaches.
-    auto cover = [&](const TLine& line, const auto& printed, const auto& ask) {
-      double at = 0;
-      while (at < 1 - line.eps) {
-        double reach = at, best = at;
-        const TPiece* pick = nullptr;
-        bool any = false;
-        for (const TPiece& p : line.pieces) {
-          if (p.t1 <= at + line.eps) continue;
-          any = true;
-          if (p.t0 > at + line.eps) continue;
-          if (printed(p.sheet)) {
-            reach = std::max(reach, p.t1);
-          } else if (p.t1 > best) {
-            best = p.t1;
-            pick = &p;
-          }
-        }
-        if (!any) break;
-        if (reach > at + line.eps) {
-          at = reach;
-        } else if (pick && ask(pick->sheet)) {
-          at = best;
-        } else if (pick) {
-          return false;
-        } else {
-          // Off every frame here (outside the area): on to the next frame.
-          double next = 1;
-          for (const TPiece& p : line.pieces)
-            if (p.t0 > at + line.eps) next = std::min(next, p.t0);
-          at = next;
-        }
-      }
-      return true;
-    };
-    std::vector<std::pair<long long, long long>> added;
-    auto printed = [&](const std::pair<long long, long long>& k) { return sheets.count(k) > 0; };
-    for (const TLine& line : stretches)
-      cover(line, printed, [&](const std::pair<long long, long long>& k) {
-        sheets[k];
-        added.push_back(k);
-        return true;
-      });
-    // A sheet asked for by one line may have been made needless by the
-    // sheets that later lines asked for.
-    for (auto k = added.rbegin(); k != added.rend(); ++k) {
-      auto without = [&](const std::pair<long long, long long>& q) { return q != *k && sheets.count(q) > 0; };
-      const bool needless = std::all_of(stretches.begin(), stretches.end(), [&](const TLine& line) {
-        return cover(line, without, [](const std::pair<long long, long long>&) { return false; });
-      });
-      if (needless) sheets.erase(*k);
-    }
+    std::set<TSheetKey> withPoints;
+    for (const auto& sheet : sheets) withPoints.insert(sheet.first);
+    for (const TSheetKey& k : SheetsForLines(LinePieces(lines.Segments, s), withPoints)) sheets[k];
   }
 
   const int W = static_cast<int>(s.W), H = static_cast<int>(s.H);

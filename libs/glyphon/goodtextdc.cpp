@@ -129,9 +129,17 @@ void TGoodTextDC::DoubleLine(int x, int y) {
 }
 
 void TGoodTextDC::LineTo(double X, double Y, int twin) {
-  TPoint p = ToDevice(X, Y);
+  const TPoint from = GetCurrentPosition(), p = ToDevice(X, Y);
   if (twin) DoubleLine(p.x, p.y);
   else LineTo(p.x, p.y, 1);
+  marks_->Side(from.x, from.y, p.x, p.y);
+}
+
+void TGoodTextDC::FrameTo(int x, int y) {
+  const TPoint from = GetCurrentPosition();
+  TSharedDC::LineTo(x, y);
+  CursorTo(x, y);
+  marks_->Frame(from.x, from.y, x, y);
 }
 
 int TGoodTextDC::TwiceLineTo(int x, int y, int type) {

@@ -74,7 +74,9 @@ int TGoodTextDC::FootNote(int x, int y, const char* text, int angFrom, int angTo
   return Leader({TPoint(x, y)}, text, angFrom, angTo, false);
 }
 
-int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int angFrom, int angTo, bool moved) {
+int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int angFrom, int angTo, bool moved,
+                        const TOfSide* side) {
+  const TMarks::TSideOf of = side ? TMarks::TSideOf{side->x1, side->y1, side->x2, side->y2} : TMarks::TSideOf{};
   TSize e = Extent(text);
   int w = e.cx, h = e.cy;
   SelectObject(Turned(0, true));
@@ -100,7 +102,8 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
       const bool way = moved ? Free(nx, ny, x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), kLine) &&
                                    Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0)
                              : Free(nx, ny, ex, ey, 0);
-      if (way && int64_t(ey) + h < top && ey > bottom && inside && marks_->LeaderClear(x, y, ex, ey)) {
+      if (way && int64_t(ey) + h < top && ey > bottom && inside &&
+          marks_->LeaderClear(x, y, ex, ey, side ? &of : nullptr)) {
         int tx = theta <= 180 ? ex : ex - w;
         if (TextOut(tx, ey + h, text, -1)) {
           RestoreFont();
@@ -125,7 +128,8 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
     }
   }
   RestoreFont();
-  if (!moved && Grid) waiting_.push_back({at, text, angFrom, angTo, CurrentFont(), CurrentPen()});
+  if (!moved && Grid)
+    waiting_.push_back({at, text, angFrom, angTo, CurrentFont(), CurrentPen(), side != nullptr, side ? *side : TOfSide{}});
   return 0;
 }
 
@@ -136,7 +140,7 @@ int TGoodTextDC::PlaceWaitingLabels() {
   for (const TWaiting& l : waiting) {
     SelectObject(TFont(l.font));
     SelectObject(TPen(l.pen));
-    placed += Leader(l.at, l.text.c_str(), l.angFrom, l.angTo, true);
+    placed += Leader(l.at, l.text.c_str(), l.angFrom, l.angTo, true, l.ofSide ? &l.side : nullptr);
     RestorePen();
     RestoreFont();
   }
@@ -201,7 +205,10 @@ int TGoodTextDC::TextBetweenPoint(double X1, double Y1, double X2, double Y2, co
     }
   }
   RestoreFont();
-  return FootNote(fx, fy, text, 0, 360);
+  // Too long for its side, or no room beside it: on a leader from the side
+  // that reads as this side's.
+  const TOfSide side{x1, y1, x2, y2};
+  return Leader({TPoint(fx, fy)}, text, 0, 360, false, &side);
 }
 
 int TGoodTextDC::TextOutAnyWay(double X, double Y, const char* text) {

@@ -69,6 +69,7 @@ double QuadToPoint(const P* q, P p) {
 void TMarks::Clear() {
   shapes_.clear();
   buckets_.clear();
+  wide_.clear();
   seen_.clear();
   stamp_ = 0;
 }
@@ -94,6 +95,12 @@ bool TMarks::Each(const TBounds& b, Visit visit) const {
     stamp_ = 1;
   }
   seen_.resize(shapes_.size(), 0);
+  for (uint32_t i : wide_) {
+    const TBounds w = BoundsOf(shapes_[i]);
+    if (w.l > b.r || w.r < b.l || w.b > b.t || w.t < b.b) continue;
+    seen_[i] = stamp_;
+    if (!visit(shapes_[i])) return false;
+  }
   const auto bucket = [](double v) { return int64_t(std::floor(v / kBucket)); };
   for (int64_t bx = bucket(b.l); bx <= bucket(b.r); ++bx)
     for (int64_t by = bucket(b.b); by <= bucket(b.t); ++by) {
@@ -116,6 +123,13 @@ void TMarks::Add(const TShape& s) {
   const auto i = uint32_t(shapes_.size());
   shapes_.push_back(s);
   const auto bucket = [](double v) { return int64_t(std::floor(v / kBucket)); };
+  // A shape over more buckets than this (a side to a point far off the
+  // drawing) is looked at by every query instead.
+  constexpr int64_t kManyBuckets = 4096;
+  if ((bucket(b.r) - bucket(b.l) + 1) * (bucket(b.t) - bucket(b.b) + 1) > kManyBuckets) {
+    wide_.push_back(i);
+    return;
+  }
   for (int64_t bx = bucket(b.l); bx <= bucket(b.r); ++bx)
     for (int64_t by = bucket(b.b); by <= bucket(b.t); ++by) buckets_[Key(bx, by)].push_back(i);
 }
@@ -136,14 +150,22 @@ void TMarks::Word(int x, int y, int w, int h, double a) {
   Add(t);
 }
 
-void TMarks::Leader(int x1, int y1, int x2, int y2) {
-  TShape s{TShape::kLeader, {}, 0};
+void TMarks::Segment(TShape::Kind kind, int x1, int y1, int x2, int y2) {
+  TShape s{kind, {}, 0};
   s.p[0] = {double(x1), double(y1)};
   s.p[1] = {double(x2), double(y2)};
   Add(s);
 }
 
-bool TMarks::LeaderClear(int x, int y, int ex, int ey) const {
+void TMarks::Leader(int x1, int y1, int x2, int y2) { Segment(TShape::kLeader, x1, y1, x2, y2); }
+
+void TMarks::Side(int x1, int y1, int x2, int y2) {
+  if (x1 != x2 || y1 != y2) Segment(TShape::kSide, x1, y1, x2, y2);
+}
+
+void TMarks::Frame(int x1, int y1, int x2, int y2) { Segment(TShape::kFrame, x1, y1, x2, y2); }
+
+bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side) const {
   const P a{double(x), double(y)}, e{double(ex), double(ey)};
   auto same = [](P p, P q) { return std::hypot(p.x - q.x, p.y - q.y) <= kSamePlace; };
   // The point's own sign: the leader is tested against other signs from
@@ -170,10 +192,26 @@ bool TMarks::LeaderClear(int x, int y, int ex, int ey) const {
       }
       case TShape::kLeader:
         return same(s0, a) || SegmentToSegment(a, e, s0, {s.p[1].x, s.p[1].y}) >= kTouch;
+      case TShape::kSide:
+      case TShape::kFrame:
+        return true;
     }
     return true;
   });
-  if (!clear || own < 0) return clear;
+  if (!clear) return false;
+  if (side) {
+    // Its own side's ends are nearer it than any point of that side.
+    const P s1{double(side->x1), double(side->y1)}, s2{double(side->x2), double(side->y2)};
+    const double d = PointToSegment(e, s1, s2);
+    return Each({e.x - d, e.y - d, e.x + d, e.y + d}, [&](const TShape& s) {
+      const P q{s.p[0].x, s.p[0].y}, r{s.p[1].x, s.p[1].y};
+      if (s.kind == TShape::kSign) return std::hypot(e.x - q.x, e.y - q.y) >= d;
+      if (s.kind != TShape::kSide) return true;
+      const bool itself = (same(q, s1) && same(r, s2)) || (same(q, s2) && same(r, s1));
+      return itself || PointToSegment(e, q, r) >= d;
+    });
+  }
+  if (own < 0) return true;
   return Each({e.x - reach, e.y - reach, e.x + reach, e.y + reach}, [&](const TShape& s) {
     if (s.kind != TShape::kSign) return true;
     const P q{s.p[0].x, s.p[0].y};
@@ -199,8 +237,10 @@ bool TMarks::BoxClear(int x, int y, int w, int h, double a) const {
       case TShape::kSign:
         return QuadToPoint(q, {m.p[0].x, m.p[0].y}) >= m.r;
       case TShape::kLeader:
+      case TShape::kFrame:
         return !SegmentMeetsQuad({m.p[0].x, m.p[0].y}, {m.p[1].x, m.p[1].y}, q);
       case TShape::kWord:
+      case TShape::kSide:
         return true;
     }
     return true;

@@ -1,7 +1,8 @@
 // The marks of a drawing as the shapes they are: the signs of its points,
-// the boxes of its words and the leaders of its labels. The cells of the
-// grid say roughly where something stands; these say exactly whether a
-// leader or a word would meet it.
+// the boxes of its words, the leaders of its labels, the sides of its
+// contours and the frames drawn on it. The cells of the grid say roughly where something stands; these
+// say exactly whether a leader or a word would meet it, and which point or
+// side a leader's label reads as belonging to.
 #pragma once
 #include <cstdint>
 #include <unordered_map>
@@ -17,14 +18,27 @@ class TMarks {
   void Word(int x, int y, int w, int h, double a);
   // A label's leader from its point (x1, y1) to its label (x2, y2).
   void Leader(int x1, int y1, int x2, int y2);
+  // A side of a contour from (x1, y1) to (x2, y2). Only a side length's
+  // leader asks about the sides: nothing else keeps clear of them here.
+  void Side(int x1, int y1, int x2, int y2);
+  // A frame's side from (x1, y1) to (x2, y2): no word meets it.
+  void Frame(int x1, int y1, int x2, int y2);
+
+  // The side whose length a label gives, from (x1, y1) to (x2, y2).
+  struct TSideOf {
+    int x1, y1, x2, y2;
+  };
 
   // Whether a leader from the point (x, y) to (ex, ey) meets no word, no
   // sign but those at the point itself and no leader but those that leave
   // the same point; and, when a sign stands at the point, whether its end
   // lies nearer that point than any other sign, so that the label reads as
-  // this point's and no other's.
-  bool LeaderClear(int x, int y, int ex, int ey) const;
-  // Whether a text box (as for Word) meets no leader and no sign.
+  // this point's and no other's. The leader of a side's length (`side`,
+  // its point on the side) reads as that side's: its end lies no nearer
+  // any sign or any other side than that side.
+  bool LeaderClear(int x, int y, int ex, int ey, const TSideOf* side = nullptr) const;
+  // Whether a text box (as for Word) meets no leader, no sign and no
+  // frame.
   bool BoxClear(int x, int y, int w, int h, double a) const;
 
  private:
@@ -32,8 +46,8 @@ class TMarks {
     double x, y;
   };
   struct TShape {
-    enum Kind { kSign, kWord, kLeader } kind;
-    TPt p[4];  // sign: centre; word: corners; leader: start, end
+    enum Kind { kSign, kWord, kLeader, kSide, kFrame } kind;
+    TPt p[4];  // sign: centre; word: corners; leader, side, frame: start, end
     double r;  // sign: radius
   };
   struct TBounds {
@@ -42,6 +56,7 @@ class TMarks {
   static constexpr int kBucket = 64;
   static TBounds BoundsOf(const TShape& s);
   void Add(const TShape& s);
+  void Segment(TShape::Kind kind, int x1, int y1, int x2, int y2);
   // The shapes of the buckets that the bounds reach, each once.
   template <class Visit>
   bool Each(const TBounds& b, Visit visit) const;
@@ -49,6 +64,7 @@ class TMarks {
 
   std::vector<TShape> shapes_;
   std::unordered_map<int64_t, std::vector<uint32_t>> buckets_;
+  std::vector<uint32_t> wide_;
   mutable std::vector<uint32_t> seen_;
   mutable uint32_t stamp_ = 0;
 };

@@ -66,8 +66,11 @@ class TMarginalNotes {
   TMIArrayAsVectorMargNote& Group(int number) { return *Groups[size_t(number - 1)]; }
   double DistantionBetween(int a, int b) const;
 
-  // Frames and numbers the groups on the plan page; 1.
+  // Frames and numbers the groups on the plan page; 1. A plan page draws
+  // the frames before its labels and numbers them after its corners' names.
   int DrawAreas(TGoodTextDC& dc);
+  void DrawFrames(TGoodTextDC& dc);
+  void NumberFrames(TGoodTextDC& dc);
   // Draws the callouts from Current on, six to a page: 1 all drawn, 0 the
   // page is full (call again on a new page), -1 the whole contour was drawn
   // on this page instead.
@@ -80,7 +83,11 @@ class TMarginalNotes {
  private:
   void Merge(double margin);
   void WholeContour(TGoodTextDC& dc, int flags, THousePoint** points, int count);
-  void Labels(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint* next);
+  // The corners of a group's frame, 10 units out from its points.
+  std::vector<std::pair<double, double>> FrameCorners(int number, double scale);
+  // A corner's name (and angle), and the length of the side from p to next.
+  void Name(TGoodTextDC& dc, int flags, const THousePoint& p);
+  void Length(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint& next);
 };
 
 // ---- Sheets --------------------------------------------------------------

@@ -479,3 +479,63 @@ TEST(Labels, MovedLabelsReadAsTheirOwnCorners) {
     EXPECT_GE(leaders * 4, asked) << leaders << " of " << asked;
   }
 }
+
+// Rows of 30-unit sides (0.3 m at 1 : 100) with their lengths: a side
+// divided by corners and a zig-zag. Each length, too long for its side, goes
+// on a leader from the side, which ends no nearer a corner or another side
+// than its own side, so that it reads as its own side's and takes no place
+// beside a corner's sign.
+TEST(Labels, ASideLengthOnALeaderReadsAsItsOwnSides) {
+  std::vector<std::vector<Pt>> rows(2);
+  for (int k = 0; k <= 20; ++k) {
+    rows[0].push_back({600.0 + 30 * k, -1000.0});
+    rows[1].push_back({600.0 + 21 * k, -1000.0 + (k % 2 ? 21 : 0)});
+  }
+  int leaders = 0;
+  for (std::vector<Pt> corners : rows) {
+    Sheet s;
+    // The sheet's plane: 16 units a metre, (250, -700) at X 1000, Y 500.
+    auto plane = [](Pt p) { return std::pair{1000 - (-p.y - 700) * 0.0625, 500 + (p.x - 250) * 0.0625}; };
+    corners.push_back({corners.back().x, -700});
+    corners.push_back({600, -700});
+    const size_t n = corners.size();
+    const auto [X0, Y0] = plane(corners[0]);
+    s.dc.MoveTo(X0, Y0);
+    for (size_t k = 1; k <= n; ++k) {
+      const auto [X, Y] = plane(corners[k % n]);
+      s.dc.LineTo(X, Y, 0);
+    }
+    for (Pt c : corners) s.dc.PointSign(int(c.x), int(c.y), 0);
+    for (size_t k = 0; k < n; ++k) {
+      const auto [X1, Y1] = plane(corners[k]);
+      const auto [X2, Y2] = plane(corners[(k + 1) % n]);
+      s.dc.TextBetweenPoint(X1, Y1, X2, Y2, "0.17", 0);
+    }
+    s.dc.PlaceWaitingLabels();
+    // The sides as drawn: between the corners' device points.
+    std::vector<std::pair<Pt, Pt>> sides;
+    for (size_t k = 0; k < n; ++k) {
+      const TPoint a = s.dc.ToDevice(plane(corners[k]).first, plane(corners[k]).second);
+      const TPoint b = s.dc.ToDevice(plane(corners[(k + 1) % n]).first, plane(corners[(k + 1) % n]).second);
+      sides.push_back({{double(a.x), double(a.y)}, {double(b.x), double(b.y)}});
+    }
+    for (const TDrawCall& c : s.page.CallsOf("LineTo")) {
+      const Pt from{double(c.Args[2]), double(c.Args[3])}, to{double(c.Args[0]), double(c.Args[1])};
+      // A leader leaves a side between its corners.
+      auto own = std::find_if(sides.begin(), sides.end(), [&](const std::pair<Pt, Pt>& side) {
+        return ToSegment(from, side.first, side.second) < 1.5 && Dist(from, side.first) > 1.5 &&
+               Dist(from, side.second) > 1.5;
+      });
+      if (own == sides.end() || Dist(from, to) < 20) continue;
+      ++leaders;
+      const double d = ToSegment(to, own->first, own->second);
+      SCOPED_TRACE("leader from " + std::to_string(int(from.x)) + "," + std::to_string(int(from.y)));
+      for (Pt corner : corners) EXPECT_GE(Dist(corner, to), d) << "nearer the corner at " << corner.x << "," << corner.y;
+      for (auto side = sides.begin(); side != sides.end(); ++side)
+        if (side != own) {
+          EXPECT_GE(ToSegment(to, side->first, side->second), d) << "nearer another side";
+        }
+    }
+  }
+  EXPECT_GT(leaders, 3);
+}

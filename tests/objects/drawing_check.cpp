@@ -9,11 +9,15 @@
 // corners are added to it, each as a land object of its own far from the
 // rest, and their drawings read: a comb of 212 corners listed
 // counter-clockwise, a staircase of 0.4 m steps, squares with an arc bowed
-// into them, 30 buildings of many short sides and a parcel of many boundary
-// marks. One line a page: work, page kind, page, named corners, lines
-// through words, legs off the sheets ("-" but on the plan's line "legs"),
-// then the leaders that cross a word, a sign or another leader and the labels
-// whose leader ends nearer another corner than its own; the sums by work and
+// into them, 30 buildings of many short sides, a parcel of many boundary
+// marks, a building with a zig-zag of 0.17 m sides and buildings and parcels
+// with rows of square teeth of 0.2 to 1 m; and the plan at 1:500 of the
+// whole base with them. One line a page: work, page kind, page, named
+// corners, lines through words, legs off the sheets ("-" but on the plan's
+// line "legs"), then the leaders that cross a word, a sign or another leader
+// and the labels whose leader ends nearer another corner than its own (or,
+// for a side's length, nearer a corner or another side than its own side:
+// the lines from one point's sign to another's); the sums by work and
 // kind on standard error. The pages go to the program's PDF job, page,
 // margins and all, as a print does: into FOLDER with --pdf, else into a
 // temporary folder removed at the end. With --against, the lines of an
@@ -268,11 +272,26 @@ const TSign* SignAt(const TPage& page, TPt p) {
   return own;
 }
 
+// The sides of the page's contours: the lines that run from one point's
+// sign to another's.
+std::vector<TSegment> Sides(const TPage& page) {
+  std::vector<TSegment> sides;
+  auto signed_ = [&](TPt p) {
+    return std::any_of(page.signs.begin(), page.signs.end(), [&](const TSign& s) { return Distance(s.at, p) <= 1.5; });
+  };
+  for (const TSegment& l : page.lines)
+    if (Distance(l[0], l[1]) > 1.5 && signed_(l[0]) && signed_(l[1])) sides.push_back(l);
+  return sides;
+}
+
 // Leaders that cross a word other than their own label, pass through
 // another point's sign (from the edge of their own out) or cross another
-// leader; and leaders from a point's sign that end nearer another sign.
+// leader; leaders from a point's sign that end nearer another sign; and
+// leaders from a side (a side's length) that end nearer a sign or another
+// side than their own side.
 std::pair<int, int> LeaderFaults(const TPage& page) {
   int crossing = 0, nearer = 0;
+  const std::vector<TSegment> sides = Sides(page);
   for (size_t k = 0; k < page.leaders.size(); ++k) {
     const TLeader& l = page.leaders[k];
     const TPt a = l.line[0], e = l.line[1];
@@ -295,16 +314,33 @@ std::pair<int, int> LeaderFaults(const TPage& page) {
     const auto other = !own ? page.signs.end() : std::find_if(page.signs.begin(), page.signs.end(), [&](const TSign& s) {
       return Distance(s.at, a) > 1.5 && Distance(s.at, e) < length;
     });
-    const bool near = other != page.signs.end();
+    bool near = other != page.signs.end();
+    std::string nearWhat = near ? " ends nearer the corner at " + std::to_string(int(other->at.x)) + "," +
+                                      std::to_string(int(other->at.y))
+                                : "";
+    const auto side = own ? sides.end() : std::find_if(sides.begin(), sides.end(), [&](const TSegment& s) {
+      return ToSegment(a, s[0], s[1]) <= 1.5;
+    });
+    if (side != sides.end()) {
+      const double d = ToSegment(e, (*side)[0], (*side)[1]) - 1e-6;
+      for (const TSign& s : page.signs)
+        if (!near && Distance(s.at, e) < d) {
+          near = true;
+          nearWhat = " ends nearer the corner at " + std::to_string(int(s.at.x)) + "," + std::to_string(int(s.at.y)) +
+                     " than its side";
+        }
+      for (const TSegment& s : sides)
+        if (!near && &s != &*side && ToSegment(e, s[0], s[1]) < d) {
+          near = true;
+          nearWhat = " ends nearer the side from " + std::to_string(int(s[0].x)) + "," + std::to_string(int(s[0].y)) +
+                     " than its own";
+        }
+    }
     nearer += near;
     if ((crosses || near) && std::getenv("DRAWING_CHECK_DETAIL"))
       std::fprintf(stderr, "  leader of \"%s\" from %.0f,%.0f to %.0f,%.0f:%s%s%s\n",
                    Cp1251ToUtf8(page.words[l.word].text).c_str(), a.x, a.y, e.x, e.y, crosses ? " crosses " : "",
-                   what.c_str(),
-                   near ? (" ends nearer the corner at " + std::to_string(int(other->at.x)) + "," +
-                           std::to_string(int(other->at.y)))
-                              .c_str()
-                        : "");
+                   what.c_str(), nearWhat.c_str());
   }
   return {crossing, nearer};
 }
@@ -430,6 +466,11 @@ class TCheck {
       });
       for (size_t i = 0; i < pages.size(); ++i) Add(work, "network scheme", pages[i], all);
     }
+    Plan(work, all);
+  }
+
+  // The plan at 1:500 of the whole base, its sheets named by their corners.
+  void Plan(const std::string& work, const std::set<std::string>& all) {
     TPaintWindow* plan = work_.PlanWindow.get();
     if (!plan || work_.Base.Count == 0) return;
     const TDataTable& base = work_.Base;
@@ -643,6 +684,39 @@ void Marks(TCrowd& c, double X, double Y) {
   c.Parcel(ring);
 }
 
+// A building of 12 m by 8 m whose south side runs as a zig-zag of 50 sides
+// of 0.17 m (0.12 m along and 0.12 m in or out), every one the same length.
+void ZigZag(TCrowd& c, double X, double Y) {
+  std::vector<std::string> ring{c.Point(X, Y)};
+  for (int k = 1; k <= 50; ++k) ring.push_back(c.Point(X + (k % 2 ? 0.12 : 0), Y + 0.12 * k));
+  ring.push_back(c.Point(X, Y + 12));
+  ring.push_back(c.Point(X + 8, Y + 12));
+  ring.push_back(c.Point(X + 8, Y));
+  c.House(ring);
+}
+
+// Buildings and parcels of 12 m by 8 m whose south side is a row of square
+// teeth of 0.2 to 1 m: every side of the row is as long as the next.
+void Teeth(TCrowd& c, double X, double Y) {
+  double y = Y;
+  for (double t : {0.2, 0.35, 0.5, 0.75, 1.0})
+    for (bool parcel : {false, true}) {
+      std::vector<std::string> ring{c.Point(X, y)};
+      int k = 0;
+      for (double at = y + t; at < y + 12 - t / 2; at += t, ++k) {
+        const double out = k % 2 ? 0 : -t;
+        ring.push_back(c.Point(X + (k % 2 ? -t : 0), at));
+        ring.push_back(c.Point(X + out, at));
+      }
+      ring.push_back(c.Point(X + (k % 2 ? -t : 0), y + 12));
+      ring.push_back(c.Point(X + 8, y + 12));
+      ring.push_back(c.Point(X + 8, y));
+      if (parcel) c.Parcel(ring);
+      else c.House(ring);
+      y += 30;
+    }
+}
+
 std::vector<TRow> ReadRows(const std::string& file) {
   std::vector<TRow> rows;
   std::ifstream in(file);
@@ -755,7 +829,8 @@ int main(int argc, char** argv) {
       const char* prefix;
       void (*make)(TCrowd&, double, double);
     } crowds[] = {{"comb", "Г", Comb},          {"staircase", "Л", Staircase}, {"arcs", "Д", InwardArcs},
-                  {"buildings", "З", Buildings}, {"marks", "М", Marks}};
+                  {"buildings", "З", Buildings}, {"marks", "М", Marks},     {"zigzag", "Ж", ZigZag},
+                  {"teeth", "Т", Teeth}};
     double X = 20000;
     for (const auto& w : crowds) {
       TCrowd c(*work, w.prefix);
@@ -765,6 +840,10 @@ int main(int argc, char** argv) {
       check.Object(w.work, *c.object);
       works.push_back(w.work);
     }
+    // The plan of the whole base, the crowded works' contours on it.
+    std::set<std::string> all;
+    for (int i = 0; i < work->Base.Count; ++i) all.insert(work->Base.Points[i].Name);
+    check.Plan("crowds", all);
     for (const std::string& w : works) std::fprintf(stderr, "%s: corners named on no page: %d\n", w.c_str(), check.Unnamed(w));
     const int worse = Report(check.rows, against);
     return check.failed ? 1 : worse;

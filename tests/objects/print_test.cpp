@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -501,6 +502,79 @@ TEST(BoundaryPlan, EveryCornerOfAParcelWithAnInwardArcIsLabelled) {
               << label;
         }
       }
+}
+
+// A building and a parcel whose south side is a row of short sides of one
+// length: a zig-zag of 0.17 m sides (1.7 mm apart at 1 : 100) and square
+// teeth of 0.3 m (callouts for sides under 4 mm). The lengths on a page cost
+// no corner its name there, and no word stands on a callout's dotted frame.
+TEST(ContourPrint, CornerNamesBeforeSideLengthsAndClearOfTheCalloutFrames) {
+  MarginalNotesMinimum = 40;
+  MarginalNotesMargin = 50;
+  Owner owner;
+  TPrintFrame frame;
+  std::vector<std::pair<double, double>> zigzag{{0, 0}};
+  for (int k = 1; k <= 50; ++k) zigzag.push_back({k % 2 ? 0.12 : 0, 0.12 * k});
+  zigzag.insert(zigzag.end(), {{0, 12}, {8, 12}, {8, 0}});
+  std::vector<std::pair<double, double>> teeth{{0, 0}};
+  for (int k = 1; k < 40; ++k) {
+    teeth.push_back({k % 2 ? 0 : -0.3, 0.3 * k});
+    teeth.push_back({k % 2 ? -0.3 : 0, 0.3 * k});
+  }
+  teeth.insert(teeth.end(), {{-0.3, 12}, {8, 12}, {8, 0}});
+  THouse* house = owner.House(0, owner.Ring(zigzag, 1));
+  TCatalog* parcel = owner.Parcel(0, owner.Ring(teeth, 100));
+  ASSERT_TRUE(house->Compute());
+  ASSERT_TRUE(parcel->Compute());
+  struct Print {
+    const char* what;
+    std::function<void(TRecordingDC&, int)> print;
+  };
+  const Print prints[] = {
+      {"outline", [&](TRecordingDC& page, int flags) { PrintAbris(*house, frame, page, flags); }},
+      {"boundary plan", [&](TRecordingDC& page, int flags) {
+         TGoodTextDC dc(page);
+         PrintPlan(*parcel, frame, dc, flags | sfCallouts);
+       }}};
+  // The corner names of each page: the texts that are whole numbers.
+  auto names = [](const TFixedPage& page) {
+    std::vector<std::set<std::string>> pages;
+    for (const TDrawCall& c : page.Calls()) {
+      if (c.Op == "StartPage") pages.emplace_back();
+      if (c.Op == "TextOut" && !pages.empty() && !c.Text.empty() &&
+          c.Text.find_first_not_of("0123456789") == std::string::npos)
+        pages.back().insert(c.Text);
+    }
+    return pages;
+  };
+  for (const Print& p : prints) {
+    SCOPED_TRACE(p.what);
+    TFixedPage without, with;
+    p.print(without, sfNumbers | sfGrid);
+    p.print(with, sfNumbers | sfDistances | sfGrid);
+    const auto named = names(with);
+    EXPECT_EQ(named, names(without));
+    ASSERT_FALSE(named.empty());
+    EXPECT_GE(named[0].size(), 20u);
+    // The first page's frames (dotted, along the page's axes) and words
+    // (20 units a letter and 40 high).
+    std::vector<TDrawCall> frames, words;
+    int pages = 0;
+    for (const TDrawCall& c : with.Calls()) {
+      if (c.Op == "StartPage" && ++pages > 1) break;
+      if (c.Op == "LineTo" && c.Pen.lopnStyle == PS_DOT) frames.push_back(c);
+      if (c.Op == "TextOut") words.push_back(c);
+    }
+    EXPECT_FALSE(frames.empty());
+    for (const TDrawCall& line : frames) {
+      const int x1 = std::min(line.Args[0], line.Args[2]), x2 = std::max(line.Args[0], line.Args[2]);
+      const int y1 = std::min(line.Args[1], line.Args[3]), y2 = std::max(line.Args[1], line.Args[3]);
+      for (const TDrawCall& word : words) {
+        const int l = word.Args[0], t = word.Args[1], r = l + 20 * int(word.Text.size()), b = t - 40;
+        EXPECT_FALSE(x2 > l && x1 < r && y2 > b && y1 < t) << "\"" << word.Text << "\" at " << l << "," << t;
+      }
+    }
+  }
 }
 
 TEST(ParcelPrint, CatalogueRowsDocumentOrderAndRefusal) {

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -630,6 +631,59 @@ TEST(GridMouse, DragBelowTheEdgeAndTheScrollBar) {
   EXPECT_EQ(t.TopRow(), 40);
   // The rows shown are the rows painted: row 40 is at the top of the client.
   EXPECT_EQ(f.body->CellTop(0, 40), 0);
+}
+
+// No key or click reaches a grid whose window has gone: keys (a letter,
+// Return, Space, Esc, an Alt+letter) and clicks queued for each of its
+// widgets, its body, its scroll bar and the edit of the cell being typed in
+// (which holds the focus), as the host window goes; the grid then kept, or
+// deleted at once. The pump after it changes no cell, scrolls nothing and
+// tells the owner nothing.
+TEST(GridGone, TakesNoKeyOrClickOnceItsWindowHasGone) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* text;
+  } inputs[] = {{"5", Qt::Key_5, Qt::NoModifier, "5"},         {"Return", Qt::Key_Return, Qt::NoModifier, "\r"},
+                {"Space", Qt::Key_Space, Qt::NoModifier, " "},   {"Esc", Qt::Key_Escape, Qt::NoModifier, "\x1b"},
+                {"Alt+S", Qt::Key_S, Qt::AltModifier, "s"},      {"click", Qt::Key_unknown, Qt::NoModifier, ""}};
+  for (const auto& input : inputs)
+    for (bool keep : {true, false}) {
+      SCOPED_TRACE(std::string(input.name) + (keep ? ", the grid kept" : ", the grid deleted"));
+      Fixture f(Layout({8, 8}, 100));
+      f.grid->SetData(0, 0, "12");
+      f.Type("7");
+      ASSERT_TRUE(f.Editing());
+      std::vector<QPointer<QWidget>> widgets;
+      for (QWidget* w : Fixture::Native(&f.host)->findChildren<QWidget*>()) widgets.emplace_back(w);
+      for (const QPointer<QWidget>& w : widgets) {
+        const QString text = QString::fromLatin1(input.text);
+        if (input.key != Qt::Key_unknown) {
+          QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, input.key, input.mods, text));
+          QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, input.key, input.mods, text));
+          continue;
+        }
+        const QPointF at = QRectF(w->rect()).center(), global = w->mapToGlobal(at);
+        QCoreApplication::postEvent(
+            w, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            w, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+      }
+      f.host.Destroy();
+      if (!keep) delete f.grid;
+      // What the grid told its owner as it went is no input.
+      f.host.Take();
+      const std::string cell = keep ? f.Cell(0, 0) : "";
+      const int top = keep ? f.body->Table().TopRow() : 0;
+      TApplication::PumpWaitingMessages();
+      EXPECT_TRUE(f.host.Take().empty());
+      if (keep) {
+        EXPECT_EQ(f.Cell(0, 0), cell);
+        EXPECT_EQ(f.body->Table().TopRow(), top);
+      }
+      orvtest::DeleteClosedWindows();
+    }
 }
 
 // The wheel over the body: three rows a notch, parts of notches add up. The

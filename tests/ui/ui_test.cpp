@@ -717,7 +717,7 @@ TEST(ListBox, ManyLinesKeepTheLastInViewAndAnswerTheMouse) {
 // the sideways scroll range shrinks to the next widest without a line being
 // measured again.
 TEST(ListBox, EachLineIsMeasuredOnceHoweverLongTheList) {
-  ListWindow lw(300, 200);
+  ListWindow lw(300, 200, WS_HSCROLL);
   TListBox* list = lw.list;
   lw.w.Create();
   Pump(50);
@@ -764,7 +764,7 @@ TEST(ListBox, EachLineIsMeasuredOnceHoweverLongTheList) {
 // that pushed them right has gone.
 TEST(ListBox, ScrollsToTheEndOfItsWidestLine) {
   for (uint32 style : {0u, uint32(LBS_USETABSTOPS)}) {
-    ListWindow lw(120, 100, style);
+    ListWindow lw(120, 100, style | WS_HSCROLL);
     TListBox* list = lw.list;
     lw.w.Create();
     TLineList* view = lw.View();
@@ -897,6 +897,89 @@ TEST(ListBox, TabbedColumnsStandOneUnderAnother) {
   }
 }
 
+// The last line drawn in a list scrolled to the end of its widest line:
+// where its ink ends, in the band of its last line in view.
+static int LastInkScrolledToTheEnd(TLineList* view) {
+  QScrollBar* sideways = view->horizontalScrollBar();
+  sideways->setValue(sideways->maximum());
+  const QImage shot = view->viewport()->grab().toImage();
+  const int h = view->RowHeight();
+  const int rows = shot.height() / h;
+  int last = -1;
+  for (int row = 0; row < rows; ++row) last = std::max(last, Ink(shot, row, h, 0, true));
+  return last;
+}
+
+// A list without the sideways-scroll style, as the message window's, shows
+// no sideways bar and clips a line longer than it is wide: its last line,
+// however long, stays whole in view whatever the list's width, also once the
+// bars have been laid out. Each line comes as the message log adds it,
+// selected as it comes; the long closing line comes last.
+TEST(ListBox, WithoutSidewaysScrollALongLastLineIsClippedAndWholeInView) {
+  for (int width : {120, 180, 260, 333, 400}) {
+    SCOPED_TRACE(width);
+    ListWindow lw(width, 150);
+    TListBox* list = lw.list;
+    lw.w.Create();
+    Pump(20);
+    TLineList* view = lw.View();
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->ScrollsSideways());
+    for (int i = 0; i < 30; ++i) {
+      list->AddString(("Операция завершена. " + std::to_string(i)).c_str());
+      list->SetSelIndex(i);
+    }
+    list->AddString(
+        "Сеть уравнена, но не прошла контроль искажений. Операция прервана пользователем. Не выполнены: поиск "
+        "измерений с недопустимыми поправками, поиск наиболее вероятных ошибок.");
+    const int last = list->GetCount() - 1;
+    list->SetSelIndex(last);
+    for (bool pumped : {false, true}) {
+      SCOPED_TRACE(pumped ? "after the loop's turn" : "at once");
+      if (pumped) Pump(20);
+      QScrollBar* sideways = view->horizontalScrollBar();
+      EXPECT_FALSE(sideways->isVisibleTo(view));
+      EXPECT_EQ(sideways->maximum(), 0);
+      const int h = view->RowHeight();
+      const int rowInView = last - list->GetTopIndex();
+      EXPECT_GE(rowInView, 0);
+      EXPECT_LE((rowInView + 1) * h, view->viewport()->height()) << "the last line is cut at the bottom";
+      // The line runs on to the list's edge, where it is cut.
+      const QImage shot = view->viewport()->grab().toImage();
+      EXPECT_GE(Ink(shot, rowInView, h, 0, true), shot.width() - 12);
+    }
+  }
+}
+
+// The base window's case: one change brings both bars, the sideways one
+// with the vertical one. The sideways range is set from the viewport the two
+// bars leave, so that the widest line's last letter can be scrolled into
+// view at once, and after the loop's turn that shows the bars.
+TEST(ListBox, OneChangeThatBringsBothBarsStillReachesTheEndOfTheWidestLine) {
+  for (int width : {200, 260, 320}) {
+    SCOPED_TRACE(width);
+    ListWindow lw(width, 160, WS_HSCROLL | LBS_USETABSTOPS);
+    TListBox* list = lw.list;
+    lw.w.Create();
+    Pump(20);
+    TLineList* view = lw.View();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->ScrollsSideways());
+    for (int i = 0; i < 40; ++i) list->AddString(BaseLine(("Т" + std::to_string(i)).c_str(), i % 2 == 0).c_str());
+    for (bool pumped : {false, true}) {
+      SCOPED_TRACE(pumped ? "after the loop's turn" : "at once");
+      if (pumped) Pump(20);
+      EXPECT_TRUE(view->verticalScrollBar()->isVisibleTo(view));
+      EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+      const int last = LastInkScrolledToTheEnd(view);
+      const int port = view->viewport()->width();
+      EXPECT_LT(last, port - 1) << "the line runs on past the list's edge";
+      EXPECT_GE(last, port - 10) << "scrolled far past the line's end";
+      view->horizontalScrollBar()->setValue(0);
+    }
+  }
+}
+
 // A list without tab stops draws a tab as four spaces, as it always has.
 TEST(ListBox, WithoutTabStopsATabIsFourSpaces) {
   ListWindow lw(400, 100);
@@ -920,7 +1003,7 @@ TEST(ListBox, WithoutTabStopsATabIsFourSpaces) {
 TEST(ListBox, PaintedInPartsAsWhole) {
   for (uint32 style : {0u, uint32(LBS_USETABSTOPS)}) {
     SCOPED_TRACE(style);
-    ListWindow lw(330, 230, style);
+    ListWindow lw(330, 230, style | WS_HSCROLL);
     TListBox* list = lw.list;
     lw.w.Create();
     TFont font("Courier New", -13, 0, 0, 0, FW_NORMAL, FIXED_PITCH | FF_MODERN, 1);

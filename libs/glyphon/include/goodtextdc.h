@@ -9,7 +9,8 @@
 // cross) or a mark (a word, a point's sign, a label's leader). The marks are
 // kept as their exact shapes too: a leader crosses no word, no other point's
 // sign and no other leader, and ends nearer its own point's sign than any
-// other; a word meets no leader and no sign. A leader label whose leader
+// other; the leader of a side's length ends no nearer any point's sign or
+// any other side than its own side; a word meets no leader and no sign. A leader label whose leader
 // finds no free way out of its point waits; once every label of the drawing
 // has had its search, the waiting ones search again further out, where their
 // leaders may cross lines near the point but never a mark.
@@ -56,8 +57,14 @@ class TGoodTextDC : public TSharedDC {
   // Marks the cells from the grid cursor along the segment from the pen to
   // (x, y); draws it too when draw != 0 (the pen then moves there).
   int LineTo(int x, int y, int draw);
-  // A drawn, marked line to the plane point; a double line when twin != 0.
+  // A side of the drawing: a drawn, marked line to the plane point (a
+  // double line when twin != 0), kept among the marks, so that the length
+  // of another side never reads as this one's.
   void LineTo(double X, double Y, int twin);
+  // A frame's side to the device point (a callout's dotted frame): drawn,
+  // and no word is written over it, but it takes no cell, so that a leader
+  // may cross it. The pen and the grid cursor move there.
+  void FrameTo(int x, int y);
   // 1 solid double half then dashed double half, 2 double, 3 dashed double.
   int TwiceLineTo(int x, int y, int type);
   // Point signs 0..6; -1 for another kind.
@@ -115,16 +122,24 @@ class TGoodTextDC : public TSharedDC {
   int RotateText = 0;
 
  private:
+  // The side whose length a leader label gives: its leader reads as that
+  // side's.
+  struct TOfSide {
+    int x1, y1, x2, y2;
+  };
   struct TWaiting {
     std::vector<TPoint> at;
     std::string text;
     int angFrom, angTo;
     LOGFONT font;
     LOGPEN pen;
+    bool ofSide;
+    TOfSide side;
   };
   // The leader search from the points in turn; with `moved`, the second
   // search. Draws the label and its leader when found.
-  int Leader(const std::vector<TPoint>& at, const char* text, int angFrom, int angTo, bool moved);
+  int Leader(const std::vector<TPoint>& at, const char* text, int angFrom, int angTo, bool moved,
+             const TOfSide* side = nullptr);
   int Sign(int x, int y, int type);
   // Whether no cell along the segment holds more than `allowed`.
   bool Free(int x1, int y1, int x2, int y2, int32_t allowed) const;

@@ -1,6 +1,7 @@
 #include "linelist.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,6 +21,7 @@ TLineList::TLineList(QWidget* parent) : QAbstractScrollArea(parent) {
   advances_.fill(-1);
   stops_.assign(1, 0);
   setFocusPolicy(Qt::StrongFocus);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameShape(QFrame::StyledPanel);
   setBackgroundRole(QPalette::Base);
   viewport()->setBackgroundRole(QPalette::Base);
@@ -176,15 +178,39 @@ void TLineList::MeasureAll() {
   PlaceColumns();
 }
 
+void TLineList::SetSideways(bool on) {
+  if (on == sideways_) return;
+  sideways_ = on;
+  setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+// The ranges follow the viewport that the bars leave. A range that brings a
+// bar or takes it away changes the viewport (a bar shown takes its width or
+// its height), and the area would show or hide its bars only at the loop's
+// next turn: it lays them out now, and the ranges are set again from the
+// viewport as it then stands, until it stays.
 void TLineList::UpdateScrollBars() {
-  // Whole lines scroll, as in a list box: the last page ends with the last line.
-  const int page = VisibleRows();
-  QScrollBar* v = verticalScrollBar();
-  v->setPageStep(page);
-  v->setRange(0, std::max(0, Count() - page));
-  QScrollBar* h = horizontalScrollBar();
-  h->setPageStep(std::max(1, viewport()->width()));
-  h->setRange(0, std::max(0, Widest() - viewport()->width()));
+  if (updatingBars_) return;
+  updatingBars_ = true;
+  for (int pass = 0; pass < 3; ++pass) {
+    const QSize port = viewport()->size();
+    // Whole lines scroll, as in a list box: the last page ends with the last line.
+    const int page = VisibleRows();
+    QScrollBar* v = verticalScrollBar();
+    v->setPageStep(page);
+    v->setRange(0, std::max(0, Count() - page));
+    QScrollBar* h = horizontalScrollBar();
+    h->setPageStep(std::max(1, port.width()));
+    h->setRange(0, sideways_ ? std::max(0, Widest() - port.width()) : 0);
+    const auto shownRight = [this](QScrollBar* bar) { return bar->isVisibleTo(this) == (bar->maximum() > 0); };
+    if (shownRight(v) && shownRight(h)) break;
+    QEvent layout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &layout);
+    if (viewport()->size() == port) break;
+  }
+  updatingBars_ = false;
 }
 
 void TLineList::InsertLine(int row, const QString& text) {
@@ -371,7 +397,7 @@ void TLineList::focusOutEvent(QFocusEvent* e) {
 
 void TLineList::Changed() {
   viewport()->update();
-  if (SelectionChanged) SelectionChanged();
+  if (SelectionChanged && !signalsBlocked()) SelectionChanged();
 }
 
 void TLineList::Choose(int row, Qt::KeyboardModifiers mods, bool toggle) {
@@ -473,7 +499,7 @@ void TLineList::mouseDoubleClickEvent(QMouseEvent* e) {
   if (row < 0) return;
   // The second press selects as the first did (a toggling list keeps its choice).
   if (mode_ == Mode::Single) Choose(row, e->modifiers(), false);
-  if (DoubleClicked) DoubleClicked();
+  if (DoubleClicked && !signalsBlocked()) DoubleClicked();
 }
 
 // The line found becomes the one chosen (the current one in a list that

@@ -17,6 +17,10 @@
 // count, as the widest line is; a line that comes or goes moves the columns
 // of every line when it changes a reach, and the whole list is drawn again.
 // A list without tab stops draws a tab as four spaces.
+//
+// A list scrolls sideways only when it is made to (the window system's
+// sideways-scroll style): then it scrolls to the end of its widest line;
+// otherwise it clips a long line at its edge and shows no sideways bar.
 #pragma once
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -38,7 +42,8 @@ class TLineList : public QAbstractScrollArea {
   explicit TLineList(QWidget* parent = nullptr);
 
   // Told of the user's changes of the selection and of a double click on a
-  // line; changes made through the functions below tell nothing.
+  // line, as signals are (a list whose signals are blocked tells nothing);
+  // changes made through the functions below tell nothing.
   std::function<void()> SelectionChanged;
   std::function<void()> DoubleClicked;
 
@@ -46,6 +51,8 @@ class TLineList : public QAbstractScrollArea {
   Mode GetMode() const { return mode_; }
   void SetTabStops(bool on);
   bool HasTabStops() const { return tabStops_; }
+  void SetSideways(bool on);
+  bool ScrollsSideways() const { return sideways_; }
 
   int Count() const { return int(lines_.size()); }
   QString Line(int row) const { return row >= 0 && row < Count() ? lines_[row] : QString(); }
@@ -136,6 +143,8 @@ class TLineList : public QAbstractScrollArea {
   std::vector<std::map<int, int>> byColumn_;
   std::vector<int> stops_;
   bool tabStops_ = false;
+  bool sideways_ = false;
+  bool updatingBars_ = false;
   mutable int tabStep_ = 0;
   mutable long long measured_ = 0;
   // Type-ahead: the text typed so far and when its last letter came.

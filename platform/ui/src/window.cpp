@@ -508,6 +508,25 @@ void TWindow::SetupWindow() {
 
 void TWindow::CleanupWindow() {}
 
+// A window that has gone takes no input. Its widget (and those of its
+// children) stays, hidden, until the event loop deletes it, and may still
+// hold the keyboard focus or have a key or a click queued for it: from now
+// on none of its widgets tells its window anything (their signals are
+// blocked), and the application's filter drops every key and click meant
+// for one of them (Forsaken). Every way a window goes passes here, or
+// deletes its widget at once.
+static const char* const kForsaken = "orvgone";
+static void Forsake(QWidget* w) {
+  w->setProperty(kForsaken, true);
+  w->blockSignals(true);
+  for (QWidget* c : w->findChildren<QWidget*>()) c->blockSignals(true);
+}
+static bool Forsaken(const QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (w->property(kForsaken).toBool()) return true;
+  return false;
+}
+
 void TWindow::Destroy(int) {
   if (!IsWindow() || impl_->destroying) return;
   impl_->destroying = true;
@@ -529,6 +548,7 @@ void TWindow::Destroy(int) {
     }
   };
   forget(this);
+  Forsake(w);
   SendMessage(WM_DESTROY);
   w->hide();
   if (auto* own = dynamic_cast<TSurfaceWidget*>(w)) own->owner_ = nullptr;
@@ -1372,7 +1392,8 @@ class TAccelFilter : public QObject {
  public:
   explicit TAccelFilter(QObject* parent) : QObject(parent) {}
   bool eventFilter(QObject* obj, QEvent* e) override {
-    if (obj->isWidgetType() && TakesInput(e->type()) && InputBlocked(static_cast<QWidget*>(obj))) {
+    if (obj->isWidgetType() && TakesInput(e->type()) &&
+        (InputBlocked(static_cast<QWidget*>(obj)) || Forsaken(static_cast<QWidget*>(obj)))) {
       // No shortcut of the window goes off either.
       if (e->type() == QEvent::ShortcutOverride) e->accept();
       return true;

@@ -1,0 +1,352 @@
+// No key or click reaches a window that has gone. Every dialog of the
+// program, made modeless and run modal, has keys (Return, Space, Esc, an
+// Alt+letter) and clicks queued for each of its controls as it goes; the pump
+// that follows takes them. Its controls were left for the event loop to
+// delete, hidden, and one may still have held the focus: none of them tells
+// its dialog anything, whether the dialog is deleted at once (as F9's
+// progress box is, leaving its scope) or still lives, and none of their
+// widgets changes. A window with scroll bars of its own is held to the same.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "addressdlg.h"
+#include "basicdlg.h"
+#include "calcdialogs.h"
+#include "exchangecmds.h"
+#include "hoddlg.h"
+#include "infodialogs.h"
+#include "jurnalprint.h"
+#include "landusers.h"
+#include "modal.h"
+#include "netparam.h"
+#include "orvresources.h"
+#include "ovdialogs.h"
+#include "paintprint.h"
+#include "qtfixture.h"
+#include "resource.h"
+#include "selectdialog.h"
+#include "solver.h"
+#include "titlewizard.h"
+#include "viewobjects.h"
+#include "workkit.h"
+
+namespace {
+
+struct TInput {
+  const char* name;
+  Qt::Key key;  // Qt::Key_unknown: a click
+  Qt::KeyboardModifiers mods;
+  const char* text;
+};
+const TInput kInputs[] = {{"Return", Qt::Key_Return, Qt::NoModifier, "\r"},
+                          {"Space", Qt::Key_Space, Qt::NoModifier, " "},
+                          {"Esc", Qt::Key_Escape, Qt::NoModifier, "\x1b"},
+                          {"Alt+S", Qt::Key_S, Qt::AltModifier, "s"},
+                          {"click", Qt::Key_unknown, Qt::NoModifier, ""}};
+
+// The widget that shows a window (the one that names it as its window).
+QWidget* WidgetOf(const TWindow* w) {
+  for (QWidget* q : QApplication::allWidgets())
+    if (q->property("orvwin").value<void*>() == w) return q;
+  return nullptr;
+}
+
+// The widgets of a window's controls, as they were made.
+std::vector<QPointer<QWidget>> ControlWidgets(TWindow& w) {
+  std::vector<QPointer<QWidget>> r;
+  for (TWindow* c : w.Children())
+    if (QWidget* q = c->IsWindow() ? WidgetOf(c) : nullptr) r.emplace_back(q);
+  return r;
+}
+
+// Queues `input` for a control: a key for the widget that takes its keys, a
+// click at the middle of the part that takes the pointer (a list's lines).
+void Queue(QWidget* control, const TInput& input) {
+  if (input.key == Qt::Key_unknown) {
+    const QPoint middle = control->rect().center();
+    QWidget* target = control->childAt(middle);
+    if (!target) target = control;
+    const QPointF at = target->mapFrom(control, middle);
+    const QPointF global = target->mapToGlobal(at);
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+    return;
+  }
+  QWidget* target = control->focusProxy() ? control->focusProxy() : control;
+  const QString text = QString::fromLatin1(input.text);
+  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, input.key, input.mods, text));
+  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, input.key, input.mods, text));
+}
+
+// What the widgets show that a key or a click would change.
+std::string State(const std::vector<QPointer<QWidget>>& widgets) {
+  std::ostringstream s;
+  for (const QPointer<QWidget>& w : widgets) {
+    if (!w) {
+      s << "gone;";
+      continue;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w)) s << e->text().toStdString();
+    if (auto* e = qobject_cast<QPlainTextEdit*>(w)) s << e->toPlainText().toStdString();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) s << b->isChecked() << b->isDown();
+    if (auto* c = qobject_cast<QComboBox*>(w)) s << c->currentIndex() << c->view()->isVisible();
+    if (auto* bar = qobject_cast<QScrollBar*>(w)) s << bar->value();
+    for (QScrollBar* bar : w->findChildren<QScrollBar*>()) s << bar->value();
+    s << ';';
+  }
+  return s.str();
+}
+
+// A dialog of a template that counts what its controls tell it.
+class TCounting : public TDialog {
+ public:
+  TCounting(int id, int& told) : TDialog(nullptr, id), told_(told) {}
+  bool EvCommand(int id) override {
+    ++told_;
+    return TDialog::EvCommand(id);
+  }
+  void EvChildNotify(int, uint, HWND) override { ++told_; }
+
+ private:
+  int& told_;
+};
+
+// Lists and combo boxes get lines, so that a key or a click has one to choose.
+void FillLists(TWindow& w) {
+  for (TWindow* c : w.Children())
+    if (auto* list = dynamic_cast<TListBox*>(c); list && list->GetCount() == 0)
+      for (const char* line : {"Первая", "Вторая", "Третья", "Четвёртая"}) list->AddString(line);
+}
+
+using TMake = std::function<std::unique_ptr<TDialog>(int& told)>;
+
+// One dialog, one input, one way of going: the failures name them.
+void GoWithInputQueued(const std::string& name, const TMake& make, const TInput& input, bool modal, bool keep) {
+  SCOPED_TRACE(name + " x " + input.name + (modal ? ", modal" : ", modeless") +
+               (keep ? ", the dialog kept" : ", the dialog deleted"));
+  int told = 0;
+  std::unique_ptr<TDialog> dialog = make(told);
+  std::vector<QPointer<QWidget>> widgets;
+  std::string before;
+  bool queued = false;
+  const auto queue = [&] {
+    FillLists(*dialog);
+    widgets = ControlWidgets(*dialog);
+    ASSERT_FALSE(widgets.empty());
+    before = State(widgets);
+    told = 0;
+    // The focus stays on a control, as on "Стоп" as F9 ends.
+    widgets.front()->setFocus();
+    for (const QPointer<QWidget>& w : widgets) Queue(w, input);
+    queued = true;
+  };
+  if (modal) {
+    // The dialog on the screen as its run shows it; the input is queued and
+    // the run ends.
+    ModalAnswer script = SetModalScript([&](ModalRequest& r) {
+      if (r.kind != ModalKind::Dialog && r.kind != ModalKind::InputDialog) return int(IDCANCEL);
+      if (QWidget* shown = WidgetOf(dialog.get())) shown->show();
+      queue();
+      dialog->EndDialog(IDCANCEL);
+      return int(IDCANCEL);
+    });
+    dialog->Execute();
+    SetModalScript(std::move(script));
+  } else {
+    ASSERT_TRUE(dialog->Create());
+    queue();
+    dialog->Destroy();
+  }
+  ASSERT_TRUE(queued);
+  if (!keep) dialog.reset();
+  // A window that a key or a click opens is closed again, and counted.
+  int opened = 0;
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&opened] {
+    QWidget* w = QApplication::activePopupWidget();
+    if (!w) w = QApplication::activeModalWidget();
+    if (!w) return;
+    ++opened;
+    if (auto* d = qobject_cast<QDialog*>(w)) d->done(QDialog::Rejected);
+    else w->close();
+  });
+  closer.start();
+  TApplication::PumpWaitingMessages();
+  closer.stop();
+  EXPECT_EQ(opened, 0) << "a key or a click for a gone dialog opened a window";
+  EXPECT_EQ(told, 0) << "a control told its gone dialog of the input";
+  EXPECT_EQ(State(widgets), before) << "a control of a gone dialog took the input";
+  orvtest::Pump();
+}
+
+void Scan(const std::string& name, const TMake& make) {
+  for (const TInput& input : kInputs)
+    for (bool modal : {false, true})
+      for (bool keep : {true, false}) GoWithInputQueued(name, make, input, modal, keep);
+}
+
+template <class D, class... A>
+TMake Real(A&&... args) {
+  return [=](int&) -> std::unique_ptr<TDialog> { return std::make_unique<D>(nullptr, args...); };
+}
+
+class GoneDialogs : public ::testing::Test {
+ protected:
+  // No script a test before left installed: a window that a key opens is
+  // a real one (and closed again).
+  void SetUp() override {
+    app_ = std::make_unique<TApplication>("Orvena");
+    InstallWindowLayer();
+    script_ = SetModalScript(nullptr);
+    RegisterProgramResources();
+    RegisterWorkTemplates();
+  }
+  void TearDown() override {
+    orvtest::Pump();
+    SetModalScript(std::move(script_));
+  }
+  std::unique_ptr<TApplication> app_;
+  ModalAnswer script_;
+};
+
+// F9's progress box first: "Стоп" holds the focus as the run ends and its
+// box leaves its scope.
+TEST_F(GoneDialogs, TheProgressBoxTakesNothingOnceItHasGone) {
+  int stop = 0;
+  Scan("Процесс", [&stop](int&) { return std::make_unique<TCalcDialog>(nullptr, stop); });
+  EXPECT_EQ(stop, 0) << "a key queued for the gone box stopped the next run";
+}
+
+// Every dialog class of the program as the program makes it, deleted as it
+// goes; then every template the program has, kept and deleted, with each
+// control telling a dialog that counts.
+TEST_F(GoneDialogs, EveryDialogOfTheProgramTakesNothingOnceItHasGone) {
+  std::unique_ptr<TColor> gridColor;
+  int kind = 0, index = 0;
+  const std::pair<const char*, TMake> classes[] = {
+      {"TInputDialog",
+       [](int&) -> std::unique_ptr<TDialog> {
+         static char buffer[32] = "";
+         return std::make_unique<TInputDialog>(nullptr, "База", "Введите номер удаляемой точки", buffer,
+                                               int(sizeof buffer));
+       }},
+      {"OrvenaAboutDlg", Real<OrvenaAboutDlg>()},
+      {"TDopErrorsDialog", Real<TDopErrorsDialog>()},
+      {"TKTXUnitsDialog", Real<TKTXUnitsDialog>()},
+      {"TCoordinateEnterDiallog", Real<TCoordinateEnterDiallog>()},
+      {"TCatalogPrintDialog", Real<TCatalogPrintDialog>()},
+      {"THousePrintDialog", Real<THousePrintDialog>()},
+      {"TObjectPrintDialog", Real<TObjectPrintDialog>()},
+      {"TViewObjectsDialog", Real<TViewObjectsDialog>()},
+      {"TPaintPrintDialog", Real<TPaintPrintDialog>()},
+      {"TJurnalPrint", Real<TJurnalPrint>()},
+      {"TNetParamDlg",
+       [&gridColor](int&) -> std::unique_ptr<TDialog> { return std::make_unique<TNetParamDlg>(nullptr, gridColor); }},
+      {"TModifyBasicXYDialog", Real<TModifyBasicXYDialog>()},
+      {"TReversDialog", Real<TReversDialog>()},
+      {"TPolarnDillog", Real<TPolarnDillog>()},
+      {"TLineMarkDialog", Real<TLineMarkDialog>(0)},
+      {"TCrossPointDialog", Real<TCrossPointDialog>()},
+      {"TCircleArea2PR", Real<TCircleArea2PR>()},
+      {"TCircleArea3P", Real<TCircleArea3P>()},
+      {"TCoordSelectDialog", Real<TCoordSelectDialog>()},
+      {"TCatalogInfoDialog", Real<TCatalogInfoDialog>()},
+      {"THouseInfoDialog", Real<THouseInfoDialog>()},
+      {"TSelectDialog", Real<TSelectDialog>()},
+      {"TWorkRegDialog1", Real<TWorkRegDialog1>()},
+      {"TWorkRegDialog2", Real<TWorkRegDialog2>()},
+      {"TWorkRegDialog3", Real<TWorkRegDialog3>()},
+      {"TWorkRegDialog4", Real<TWorkRegDialog4>()},
+      {"TPhisucalSubjectDlg", Real<TPhisucalSubjectDlg>()},
+      {"TUridicalSubjectDlg", Real<TUridicalSubjectDlg>()},
+      {"TObjectIDDlg",
+       [&kind, &index](int&) -> std::unique_ptr<TDialog> {
+         return std::make_unique<TObjectIDDlg>(nullptr, kind, index);
+       }},
+      {"TComboboxInputExDialog", Real<TComboboxInputExDialog>()},
+      {"THodInfoDialog", Real<THodInfoDialog>()},
+  };
+  for (const auto& [name, make] : classes) Scan(name, make);
+
+  // Made once, the classes have registered their templates too.
+  int templates = 0;
+  for (int id = 1; id < 0x10000; ++id) {
+    const TDlgTemplate* t = FindDialog(id);
+    if (!t || t->Items.empty()) continue;
+    ++templates;
+    Scan(std::to_string(id) + " \"" + (t->Caption ? t->Caption : "") + "\"",
+         [id](int& told) -> std::unique_ptr<TDialog> { return std::make_unique<TCounting>(id, told); });
+  }
+  EXPECT_GE(templates, 30);
+}
+
+// A window with scroll bars of its own (the plan's, the grid's body) hears
+// nothing of its bars once it has gone.
+class TScrolled : public TWindow {
+ public:
+  TScrolled(TWindow* parent, int& told) : TWindow(parent), told_(told) {
+    Attr.Style = WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL;
+    Attr.W = 200;
+    Attr.H = 150;
+  }
+  void EvHScroll(uint, uint, HWND) override { ++told_; }
+  void EvVScroll(uint, uint, HWND) override { ++told_; }
+
+ private:
+  int& told_;
+};
+
+TEST_F(GoneDialogs, AWindowsScrollBarsTellNothingOnceItHasGone) {
+  for (const TInput& input : kInputs)
+    for (bool keep : {true, false}) {
+      SCOPED_TRACE(std::string(input.name) + (keep ? ", the window kept" : ", the window deleted"));
+      TWindow top(nullptr, "top");
+      top.Attr.Style = WS_POPUP | WS_VISIBLE;
+      top.Attr.W = 300;
+      top.Attr.H = 200;
+      int told = 0;
+      auto* w = new TScrolled(&top, told);
+      top.Create();
+      w->SetScrollRange(SB_HORZ, 0, 100);
+      w->SetScrollRange(SB_VERT, 0, 100);
+      std::vector<QPointer<QWidget>> bars;
+      QWidget* box = WidgetOf(w);
+      ASSERT_TRUE(box);
+      for (QScrollBar* bar : box->findChildren<QScrollBar*>()) bars.emplace_back(bar);
+      ASSERT_EQ(bars.size(), 2u);
+      const std::string before = State(bars);
+      for (const QPointer<QWidget>& bar : bars) {
+        bar->setFocus();
+        Queue(bar, input);
+      }
+      w->Destroy();
+      if (!keep) delete w;
+      TApplication::PumpWaitingMessages();
+      EXPECT_EQ(told, 0);
+      EXPECT_EQ(State(bars), before);
+      orvtest::Pump();
+    }
+}
+
+}  // namespace
