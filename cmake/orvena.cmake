@@ -34,8 +34,16 @@ endfunction()
 # case is run with
 #   build/bin/PROGRAM --gtest_filter=Suite.Case
 # The locale is the caller's: the suite also runs under the Russian one.
+#   orvena_test(PROGRAM [SPLIT FILTER] SOURCES...)
+# A program with a case that takes longer than most programs names it (a
+# GoogleTest filter) after SPLIT, beside its sources: it then runs as two
+# tests of CTest, so that two cores share it, PROGRAM_part with the cases
+# named and PROGRAM with every other (a new one among them). The runner
+# fails a test that runs no case, so a case renamed away from the filter
+# fails PROGRAM_part.
 function(orvena_test target)
-  add_executable(${target} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SPLIT" "")
+  add_executable(${target} ${arg_UNPARSED_ARGUMENTS})
   orvena_target(${target})
   orvena_test_code(${target})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main orvtestsupport)
@@ -46,17 +54,11 @@ function(orvena_test target)
     target_compile_options(${target} PRIVATE -fPIC)
     cmake_language(EVAL CODE "cmake_language(DEFER CALL orvena_test_pch [[${target}]])")
   endif()
-  set(part "")
-  foreach(entry ${orvena_test_parts})
-    if(entry MATCHES "^${target}=(.*)$")
-      set(part ${CMAKE_MATCH_1})
-    endif()
-  endforeach()
-  if(part)
+  if(arg_SPLIT)
     add_test(NAME ${target} COMMAND ${PROJECT_SOURCE_DIR}/cmake/runcases $<TARGET_FILE:${target}>
-                                    --gtest_filter=-${part})
+                                    --gtest_filter=-${arg_SPLIT})
     add_test(NAME ${target}_part COMMAND ${PROJECT_SOURCE_DIR}/cmake/runcases $<TARGET_FILE:${target}>
-                                         --gtest_filter=${part})
+                                         --gtest_filter=${arg_SPLIT})
     set(tests ${target} ${target}_part)
   else()
     add_test(NAME ${target} COMMAND ${PROJECT_SOURCE_DIR}/cmake/runcases $<TARGET_FILE:${target}>)
@@ -67,12 +69,6 @@ function(orvena_test target)
     orvena_test_cost(${test})
   endforeach()
 endfunction()
-
-# A program with a case that takes longer than most programs runs as two
-# tests of CTest, so that two cores share it: PROGRAM_part runs the cases
-# named here, PROGRAM every other (a new one among them).
-set(orvena_test_parts
-  workkit_tests=HoldScan.F9AtEveryTurn)
 
 # The seconds the longest test programs take under the sanitizers on two
 # cores. CTest starts the costliest first when it has no times of its own

@@ -1,16 +1,27 @@
-// A small program for the test of cmake/runcases: with ORVENA_RUNCASES_STOP
-// set, one case crashes and a later one never ends; with ORVENA_RUNCASES_BUSY
-// set to some seconds, one case keeps a processor busy for that long.
+// A small program for the test of cmake/runcases. With ORVENA_RUNCASES_STOP
+// set, one case crashes, one fails, one never ends and leaves a child that
+// sleeps on, two spin for ever (in two threads, in three processes), one
+// suite never ends its set-up and another its tear-down. With
+// ORVENA_RUNCASES_EXIT set the program never ends after its last case; with
+// ORVENA_RUNCASES_BUSY set to some seconds, one case keeps a processor busy
+// for that long.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 namespace {
 
 bool Stopping() { return std::getenv("ORVENA_RUNCASES_STOP") != nullptr; }
+
+[[noreturn]] void Spin() {
+  volatile unsigned long turns = 0;
+  for (;;) turns = turns + 1;
+}
 
 TEST(Stops, PassesBefore) { EXPECT_TRUE(true); }
 
@@ -21,7 +32,10 @@ TEST(Stops, Crashes) {
 TEST(Stops, Fails) { EXPECT_FALSE(Stopping()) << "a check that fails"; }
 
 TEST(Stops, Hangs) {
-  while (Stopping()) ::pause();
+  if (!Stopping()) return;
+  if (::fork() == 0)
+    for (;;) ::pause();
+  for (;;) ::pause();
 }
 
 TEST(Stops, RunsAfterBoth) { std::puts("ran after both"); }
@@ -33,5 +47,47 @@ TEST(Stops, KeepsBusy) {
   volatile unsigned long turns = 0;
   while (std::clock() < until) turns = turns + 1;
 }
+
+TEST(Spins, InTwoThreads) {
+  if (!Stopping()) return;
+  std::thread one(Spin), two(Spin);
+  one.join();
+  two.join();
+}
+
+TEST(Spins, InThreeProcesses) {
+  if (!Stopping()) return;
+  for (int i = 0; i < 3; ++i)
+    if (::fork() == 0) Spin();
+  while (::wait(nullptr) > 0) {
+  }
+}
+
+class HangsInSetUp : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    while (Stopping()) ::pause();
+  }
+};
+
+TEST_F(HangsInSetUp, NeverRuns) { std::puts("ran in a suite whose set-up hangs"); }
+
+class HangsInTearDown : public ::testing::Test {
+ protected:
+  static void TearDownTestSuite() {
+    while (Stopping()) ::pause();
+  }
+};
+
+TEST_F(HangsInTearDown, Runs) { std::puts("ran in a suite whose tear-down hangs"); }
+
+TEST(AfterSuites, Runs) { std::puts("ran after the suites"); }
+
+// Ends only after the program's last case, when the static objects go.
+struct HangsAtExit {
+  ~HangsAtExit() {
+    while (std::getenv("ORVENA_RUNCASES_EXIT")) ::pause();
+  }
+} hangs_at_exit;
 
 }  // namespace

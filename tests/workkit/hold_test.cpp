@@ -482,6 +482,7 @@ class HoldScan : public ShellTest {
   std::unique_ptr<TContourWindows> objectWindows;
 };
 
+// Runs as a test of its own, workkit_tests_part (CMakeLists.txt beside).
 TEST_F(HoldScan, F9AtEveryTurn) { Scan(129); }
 
 TEST_F(HoldScan, PreliminaryCoordinatesAtEveryTurn) { Scan(214); }
