@@ -441,8 +441,7 @@ TEST_F(Program, SampleOpensFromTheCommandLineWithItsThreeWindows) {
     EXPECT_GT(w.Base.Count, 0);
     // The base's list draws in the windows' font of the settings, and its
     // lines, the kind at their ends, fit the width the work keeps for the
-    // window: the list scrolls sideways by no more than the margin it keeps
-    // right of its widest line (3 px).
+    // window: the list does not scroll sideways.
     ASSERT_NE(w.BaseWindow->List->GetWindowFont(), nullptr);
     ASSERT_NE(JurnalConfig->DesktopFont, nullptr);
     EXPECT_EQ(std::string(w.BaseWindow->List->GetWindowFont()->GetObject().lfFaceName),
@@ -454,7 +453,7 @@ TEST_F(Program, SampleOpensFromTheCommandLineWithItsThreeWindows) {
     ASSERT_NE(list, nullptr);
     orvtest::Pump();
     EXPECT_GT(list->viewport()->width(), 0);
-    EXPECT_LE(list->horizontalScrollBar()->maximum(), 3) << "viewport " << list->viewport()->width();
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "viewport " << list->viewport()->width();
     // In a main window with room for them (the test screen is smaller than
     // the one the sample was laid out on), every window of the sample is in
     // sight: none lies under another.

@@ -14,7 +14,7 @@
 #include <optional>
 
 namespace {
-constexpr int kMargin = 3;  // left of the text and right of the widest line
+constexpr int kMargin = 3;  // left of the text
 }
 
 TLineList::TLineList(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -122,9 +122,11 @@ int TLineList::TabStep() const {
   return tabStep_;
 }
 
+// The text may run to the list's right edge, as a list box's extent ends
+// with its widest line: a line that fits the list asks for no sideways bar.
 int TLineList::Widest() const {
   if (byColumn_.empty()) return 0;
-  return 2 * kMargin + stops_.back() + byColumn_.back().rbegin()->first;
+  return kMargin + stops_.back() + byColumn_.back().rbegin()->first;
 }
 
 int TLineList::VisibleRows() const { return std::max(1, viewport()->height() / RowHeight()); }
