@@ -1628,20 +1628,30 @@ TEST_F(ContourWindows, ARunTakesNoUndoAwayFromThePointsItLeft) {
         RetypeAsked(Parcel(), 4, 2, "6060");
         ASSERT_EQ(Point("К7-3")->X, 6060.0);
       }
-      // A row with a number and nothing measured stops the preliminary
-      // stage.
+      // The station observes itself: the preliminary stage finds the error
+      // and puts the base back as it found it.
       TPage* station = nullptr;
       for (TPage* p : Work().Book.Pages)
         if (p->StationName == "1") station = p;
       ASSERT_NE(station, nullptr);
-      TJournalPagePoint nothing;
-      nothing.SetName("NEW");
-      if (run.fails) station->Points.push_back(nothing);
+      TJournalPagePoint itself;
+      itself.SetName("1");
+      itself.Direction = TAngle(0.5);
+      itself.Distance = TLinear(5.0);
+      if (run.fails) station->Points.push_back(itself);
       const std::vector<TDataPoint> before = Work().Base.Copy();
-      client->RouteCommand(run.command);
+      // The preliminary coordinates are the field book's command.
+      if (run.command == 214) Work().JurnalWindow->RouteCommand(run.command);
+      else client->RouteCommand(run.command);
       Pump();
-      if (run.fails) ASSERT_TRUE(SameBase(Work().Base.Copy(), before));
-      else ASSERT_EQ(Work().Log.Text(Work().Log.Count() - 1), "Сеть уравнена.");
+      ASSERT_GT(Work().Log.Count(), 0);
+      const std::string said = Work().Log.Text(Work().Log.Count() - 1);
+      if (run.fails) {
+        ASSERT_TRUE(SameBase(Work().Base.Copy(), before));
+        ASSERT_NE(said.find("Обнаружена 1 ошибка"), std::string::npos) << said;
+      } else {
+        ASSERT_EQ(said, "Сеть уравнена.");
+      }
       // The run's window took the keys from the main window: they come back.
       QWidget* top = orvtest::Native(frame);
       top->activateWindow();
@@ -1687,6 +1697,30 @@ TEST_F(ContourWindows, APasteUndoneByItsWindowHoldsItsPointNoMore) {
   EXPECT_EQ(user.Pending(), 0u);
   ExpectCoordinatesOfTheBase(Parcel());
   ExpectCoordinatesOfTheBase(Building());
+}
+
+// A paste its window has undone holds nothing even once that window closes:
+// the parcel's undo of its typing before the paste still takes it back.
+TEST_F(ContourWindows, APasteItsWindowUndidIsNoGiverOnceTheWindowCloses) {
+  const TDataPoint k73 = *Point("К7-3");
+  RetypeAsked(Parcel(), 4, 2, "6060");
+  TTabula& building = GridAt(Building(), 0, 2);
+  Key(Qt::Key_Insert);
+  TypeAt(building, 0, 2, "К7-3");
+  GridAt(Building(), 5, 4);
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  GridAt(Building(), 5, 2);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  ASSERT_EQ(Point("К7-3")->Y, Point("Дом-4")->Y);
+  UndoIn(Building(), 5, 2, 1);
+  ASSERT_EQ(Point("К7-3")->Y, k73.Y);
+  Building().Hide();
+  Pump();
+  ASSERT_EQ(Building().Window, nullptr);
+  UndoIn(Parcel(), 4, 2, 1);
+  EXPECT_EQ(Point("К7-3")->X, k73.X);
+  EXPECT_EQ(user.Pending(), 0u);
 }
 
 // The building moves К7-3, the parcel moves it again, the building's undo
