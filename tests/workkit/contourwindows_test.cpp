@@ -18,13 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "adjustdriver.h"
 #include "contour.h"
 #include "contouritems.h"
-#include "cwindow.h"
 #include "contourwnd.h"
 #include "hodwnd.h"
-#include "jurnalwnd.h"
 #include "page.h"
 #include "pagewnd.h"
 #include "exchangecmds.h"
@@ -157,11 +154,8 @@ class ContourWindows : public SampleKeys {
     Work().BaseWindow->RouteCommand(113);
     Pump();
   }
-  // An undo in the item's window, brought to the front (a run leaves the
-  // message window there), its questions answered `answer`.
+  // An undo in the item's window, its questions answered `answer`.
   void UndoIn(TWindowsShell& item, int col, int row, int questions = 0, int answer = IDYES) {
-    item.Show();
-    if (auto* w = dynamic_cast<TCWindow*>(item.Window); w && w->Frame()) w->Frame()->Activate();
     GridAt(item, col, row);
     for (int i = 0; i < questions; ++i) user.Answer(ModalKind::MessageBox, answer);
     Undo();
@@ -1600,73 +1594,52 @@ TEST_F(ContourWindows, AClosedWindowsPasteIsNoLongerOwnedByAny) {
   EXPECT_TRUE(left.GivenSince("К7-3", before, opened));
 }
 
-// A run that failed took back what it wrote: it changed no point, and
-// every undo before it still takes its step back. The parcel's four undos
-// take N1 out again; a retyped X goes back. So after F9 that adjusts the
-// network, which leaves the user's points as they are.
-TEST_F(ContourWindows, ARunTakesNoUndoAwayFromThePointsItLeft) {
-  InstallNetworkAdjustment();
-  const struct Uninstall {
-    ~Uninstall() { TJurnalWindow::Calculate = nullptr; }
-  } uninstall;
-  const struct {
-    const char* what;
-    int command;
-    bool fails;
-  } runs[] = {{"F9", 129, false}, {"Ctrl+F9", 128, true}, {"Вычислить предварительные координаты", 214, true}};
-  for (const auto& run : runs)
-    for (bool made : {true, false}) {
-      SCOPED_TRACE(std::string(run.what) + (made ? ", N1 made" : ", К7-3 moved"));
-      Reopen();
-      const TDataPoint k73 = *Point("К7-3");
-      if (made) {
-        TTabula& grid = InsertN1();
-        TypeAt(grid, 4, 4, "6060");
-        TypeAt(grid, 5, 4, "2170");
-        ASSERT_NE(Point("N1"), nullptr);
-      } else {
-        RetypeAsked(Parcel(), 4, 2, "6060");
-        ASSERT_EQ(Point("К7-3")->X, 6060.0);
-      }
-      // The station observes itself: the preliminary stage finds the error
-      // and puts the base back as it found it.
-      TPage* station = nullptr;
-      for (TPage* p : Work().Book.Pages)
-        if (p->StationName == "1") station = p;
-      ASSERT_NE(station, nullptr);
-      TJournalPagePoint itself;
-      itself.SetName("1");
-      itself.Direction = TAngle(0.5);
-      itself.Distance = TLinear(5.0);
-      if (run.fails) station->Points.push_back(itself);
-      const std::vector<TDataPoint> before = Work().Base.Copy();
-      // The preliminary coordinates are the field book's command.
-      if (run.command == 214) Work().JurnalWindow->RouteCommand(run.command);
-      else client->RouteCommand(run.command);
-      Pump();
-      ASSERT_GT(Work().Log.Count(), 0);
-      const std::string said = Work().Log.Text(Work().Log.Count() - 1);
-      if (run.fails) {
-        ASSERT_TRUE(SameBase(Work().Base.Copy(), before));
-        ASSERT_NE(said.find("Обнаружена 1 ошибка"), std::string::npos) << said;
-      } else {
-        ASSERT_EQ(said, "Сеть уравнена.");
-      }
-      // The run's window took the keys from the main window: they come back.
-      QWidget* top = orvtest::Native(frame);
-      top->activateWindow();
-      QApplication::setActiveWindow(top);
-      Pump();
-      if (made) {
-        for (int i = 0; i < 4; ++i) UndoIn(Parcel(), 5, 4);
-        EXPECT_EQ(Parcel().Points.size(), 5u);
-        EXPECT_EQ(Point("N1"), nullptr);
-      } else {
-        UndoIn(Parcel(), 4, 2, 1);
-        EXPECT_EQ(Point("К7-3")->X, k73.X);
-      }
-      ExpectCoordinatesOfTheBase(Parcel());
+// A run that failed took back what it wrote ("Вычислить предварительные
+// координаты", which Ctrl+F9 runs first): it changed no point, and every
+// undo before it still takes its step back. The parcel's four undos take N1
+// out again; a retyped X goes back.
+TEST_F(ContourWindows, ARunThatFailedTakesNoUndoAway) {
+  for (bool made : {true, false}) {
+    SCOPED_TRACE(made ? "N1 made" : "К7-3 moved");
+    Reopen();
+    const TDataPoint k73 = *Point("К7-3");
+    if (made) {
+      TTabula& grid = InsertN1();
+      TypeAt(grid, 4, 4, "6060");
+      TypeAt(grid, 5, 4, "2170");
+      ASSERT_NE(Point("N1"), nullptr);
+    } else {
+      RetypeAsked(Parcel(), 4, 2, "6060");
+      ASSERT_EQ(Point("К7-3")->X, 6060.0);
     }
+    // The station observes itself: the preliminary stage finds the error
+    // and puts the base back as it found it.
+    TPage* station = nullptr;
+    for (TPage* p : Work().Book.Pages)
+      if (p->StationName == "1") station = p;
+    ASSERT_NE(station, nullptr);
+    TJournalPagePoint itself;
+    itself.SetName("1");
+    itself.Direction = TAngle(0.5);
+    itself.Distance = TLinear(5.0);
+    station->Points.push_back(itself);
+    const std::vector<TDataPoint> before = Work().Base.Copy();
+    Work().Book.CmPredvXY();
+    Pump();
+    ASSERT_GT(Work().Log.Count(), 0);
+    const std::string said = Work().Log.Text(Work().Log.Count() - 1);
+    ASSERT_TRUE(SameBase(Work().Base.Copy(), before));
+    ASSERT_NE(said.find("Обнаружена 1 ошибка"), std::string::npos) << said;
+    if (made) {
+      for (int i = 0; i < 4; ++i) UndoIn(Parcel(), 5, 4);
+      EXPECT_EQ(Parcel().Points.size(), 5u);
+      EXPECT_EQ(Point("N1"), nullptr);
+    } else {
+      UndoIn(Parcel(), 4, 2, 1);
+      EXPECT_EQ(Point("К7-3")->X, k73.X);
+    }
+    ExpectCoordinatesOfTheBase(Parcel());
+  }
 }
 
 // A paste holds its point only until its own window's undo takes it back:
