@@ -628,17 +628,25 @@ TEST(ContourDXF, ACornerLeftOutTakesItsSidesLabelsWithIt) {
   }
 }
 
+// A base of points, its follower, and a contour that stays alive.
+struct Followed {
+  struct Alive : TMessageTarget {
+    void ShowTarget() override {}
+  } contour;
+  const TTargetRef alive{&contour};
+  TDataTable base;
+  TLeftPoints left;
+  Followed() { left.Follow(&base); }
+};
+
 // What an undo had to leave waits only while nothing but the contours' own
 // undo and redo changes the point, and only the undo or redo that brings
 // the point back where the record waits for it acts on it.
 TEST(LeftPoints, ARecordActsOnlyWithinTheUndoThatBringsItsPointBack) {
-  struct Alive : TMessageTarget {
-    void ShowTarget() override {}
-  } contour;
-  const TTargetRef alive(&contour);
-  TDataTable base;
-  TLeftPoints left;
-  left.Follow(&base);
+  Followed followed;
+  TDataTable& base = followed.base;
+  TLeftPoints& left = followed.left;
+  const TTargetRef& alive = followed.alive;
   auto undo = [&](const std::function<void()>& change) {
     TLeftPoints::TUndoing undoing(left);
     change();
@@ -771,13 +779,10 @@ TEST(LeftPoints, OnlyAGiversChangeSinceAStepCounts) {
 // An undo starts with no points of its own: what an earlier one changed and
 // never completed (its window went while the base asked) is not this one's.
 TEST(LeftPoints, AnUndoStartsWithNoTouchedPoints) {
-  struct Alive : TMessageTarget {
-    void ShowTarget() override {}
-  } contour;
-  const TTargetRef alive(&contour);
-  TDataTable base;
-  TLeftPoints left;
-  left.Follow(&base);
+  Followed followed;
+  TDataTable& base = followed.base;
+  TLeftPoints& left = followed.left;
+  const TTargetRef& alive = followed.alive;
   {
     TLeftPoints::TUndoing undoing(left);
     base.AddPoint("N1", 10, 20, pkUser);

@@ -160,6 +160,23 @@ class ContourWindows : public SampleKeys {
     for (int i = 0; i < questions; ++i) user.Answer(ModalKind::MessageBox, answer);
     Undo();
   }
+  // The parcel moves К7-3 to X 6060; the building names it in a row
+  // inserted above Дом-3 and pastes Дом-4's coordinate of column `col`
+  // (4: X, 5: Y) onto it (Да).
+  void PasteDom4OntoK73(int col) {
+    RetypeAsked(Parcel(), 4, 2, "6060");
+    TTabula& building = GridAt(Building(), 0, 2);
+    Key(Qt::Key_Insert);
+    TypeAt(building, 0, 2, "К7-3");
+    GridAt(Building(), col, 4);
+    ASSERT_EQ(Building().Points[4], "Дом-4");
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    GridAt(Building(), col, 2);
+    user.Answer(ModalKind::MessageBox, IDYES);
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    const TDataPoint& dom4 = *Point("Дом-4");
+    ASSERT_EQ(col == 4 ? Point("К7-3")->X : Point("К7-3")->Y, col == 4 ? dom4.X : dom4.Y);
+  }
   const std::string leftAlone = "Точка К7-3 оставлена как есть: она изменена после этого шага";
 };
 
@@ -1649,18 +1666,8 @@ TEST_F(ContourWindows, ARunThatFailedTakesNoUndoAway) {
 // again.
 TEST_F(ContourWindows, APasteUndoneByItsWindowHoldsItsPointNoMore) {
   const TDataPoint k73 = *Point("К7-3");
-  RetypeAsked(Parcel(), 4, 2, "6060");
-  TTabula& building = GridAt(Building(), 0, 2);
-  Key(Qt::Key_Insert);
-  TypeAt(building, 0, 2, "К7-3");
-  GridAt(Building(), 4, 4);
-  ASSERT_EQ(Building().Points[4], "Дом-4");
-  Key(Qt::Key_Insert, Qt::ControlModifier);
+  ASSERT_NO_FATAL_FAILURE(PasteDom4OntoK73(4));
   const double pasted = Point("Дом-4")->X;
-  GridAt(Building(), 4, 2);
-  user.Answer(ModalKind::MessageBox, IDYES);
-  Key(Qt::Key_Insert, Qt::ShiftModifier);
-  ASSERT_EQ(Point("К7-3")->X, pasted);
   UndoIn(Parcel(), 4, 2);
   EXPECT_EQ(Point("К7-3")->X, pasted);
   EXPECT_EQ(Status(), leftAlone);
@@ -1676,16 +1683,7 @@ TEST_F(ContourWindows, APasteUndoneByItsWindowHoldsItsPointNoMore) {
 // the parcel's undo of its typing before the paste still takes it back.
 TEST_F(ContourWindows, APasteItsWindowUndidIsNoGiverOnceTheWindowCloses) {
   const TDataPoint k73 = *Point("К7-3");
-  RetypeAsked(Parcel(), 4, 2, "6060");
-  TTabula& building = GridAt(Building(), 0, 2);
-  Key(Qt::Key_Insert);
-  TypeAt(building, 0, 2, "К7-3");
-  GridAt(Building(), 5, 4);
-  Key(Qt::Key_Insert, Qt::ControlModifier);
-  GridAt(Building(), 5, 2);
-  user.Answer(ModalKind::MessageBox, IDYES);
-  Key(Qt::Key_Insert, Qt::ShiftModifier);
-  ASSERT_EQ(Point("К7-3")->Y, Point("Дом-4")->Y);
+  ASSERT_NO_FATAL_FAILURE(PasteDom4OntoK73(5));
   UndoIn(Building(), 5, 2, 1);
   ASSERT_EQ(Point("К7-3")->Y, k73.Y);
   Building().Hide();
