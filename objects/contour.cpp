@@ -295,9 +295,11 @@ std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, con
   const TTargetRef self(this);
   const TLeftPoints::TTyping typing(Host().LeftPoints());
   std::string said = PutCoordinates(column, row, xText, yText);
+  // The contour may have gone with a box the typing raised.
+  if (!self.Get()) return said;
   // What waited for the point the typing moved waits again once it is
   // undone.
-  if (const auto at = steps_.find({column, row}); self.Get() && at != steps_.end())
+  if (const auto at = steps_.find({column, row}); at != steps_.end())
     at->second->Forgot = Host().LeftPoints().TakeForgotten();
   return said;
 }
