@@ -146,7 +146,6 @@ void TDataTable::SetRecord(int i, const char* name, double x, double y, int kind
   p.X = x;
   p.Y = y;
   p.Kind = kind;
-  TellPoint(p.Name);
   TellChanged();
 }
 
@@ -191,6 +190,7 @@ int TDataTable::Put(const char* name, double X, double Y, int kind) {
       Grow(X, Y);
     }
     ++Count;
+    TellPoint(name);
     TellInserted(pos);
     return 1;
   }
@@ -209,6 +209,7 @@ int TDataTable::Put(const char* name, double X, double Y, int kind) {
   }
   bool edge = OnEdge(Points[i]);
   SetRecord(i, name, X, Y, kind);
+  TellPoint(name);
   TellReplaced(i);
   if (edge)
     RecalcBounds();
@@ -225,6 +226,7 @@ int TDataTable::AddGivenPoint(const char* name, double X, double Y) {
     // next computation keeps it.
     const TDataPoint p = Points[i];
     SetRecord(i, p.Name, p.X, p.Y, pkUser);
+    TellPoint(p.Name);
     TellReplaced(i);
     return 1;
   }
@@ -232,11 +234,12 @@ int TDataTable::AddGivenPoint(const char* name, double X, double Y) {
 }
 
 void TDataTable::RemoveAt(int i) {
-  TellPoint(Points[i].Name);
+  const std::string name = Points[i].Name;
   TellDeleted(i);
   bool edge = OnEdge(Points[i]);
   std::memmove(Points + i, Points + i + 1, sizeof(TDataPoint) * (Count - i - 1));
   --Count;
+  TellPoint(name.c_str());
   if (edge) RecalcBounds();
   TellChanged();
 }
@@ -253,11 +256,12 @@ int TDataTable::DeleteCalculated() {
   TChanges changes(*this);
   bool edge = false;
   int kept = 0;
+  std::vector<std::string> gone;
   for (int i = 0; i < Count; ++i) {
     const int k = Points[i].Kind;
     if (k == pkControl || k == pkCoordinated) {
       edge = edge || OnEdge(Points[i]);
-      TellPoint(Points[i].Name);
+      gone.emplace_back(Points[i].Name);
       continue;
     }
     if (kept != i) Points[kept] = Points[i];
@@ -265,6 +269,7 @@ int TDataTable::DeleteCalculated() {
   }
   if (kept == Count) return 1;
   Count = kept;
+  for (const std::string& name : gone) TellPoint(name.c_str());
   if (lines_) linesMoved_ = true;
   if (edge) RecalcBounds();
   TellChanged();
@@ -295,10 +300,10 @@ std::vector<TDataPoint> TDataTable::Copy() const {
 void TDataTable::PutBack(const std::vector<TDataPoint>& points) {
   const int n = std::min(static_cast<int>(points.size()), Capacity);
   Count = 0;
-  TellPoint("");
   TellCleared();
   if (n > 0) std::memcpy(Points, points.data(), sizeof(TDataPoint) * size_t(n));
   Count = n;
+  TellPoint("");
   if (lines_ && !changes_)
     for (int i = 0; i < Count; ++i) lines_->LineInserted(i, LineText(i));
   RecalcBounds();
@@ -410,11 +415,11 @@ void TDataTable::PutBack(const TState& state) {
                                  return Compare(a.Name, b.Name) == 0 && a.X == b.X && a.Y == b.Y && a.Kind == b.Kind;
                                });
   if (same) return;
-  TellPoint("");
   TellCleared();
   std::copy(state.Points.begin(), state.Points.end(), Points);
   Count = int(state.Points.size());
   MaxX = state.MaxX, MaxY = state.MaxY, MinX = state.MinX, MinY = state.MinY;
+  TellPoint("");
   if (lines_ && !changes_)
     for (int i = 0; i < Count; ++i) lines_->LineInserted(i, LineText(i));
   TellChanged();
@@ -563,6 +568,7 @@ int TDataTable::ReadPoints(ipstream& is, int version) {
       SetRecord(Count++, name, x, y, kind);
     }
   }
+  if (n > 0) TellPoint("");
   if (version >= 9) {
     Repair9();
     if (lines_ && !changes_)

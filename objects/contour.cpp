@@ -96,6 +96,19 @@ struct TCHBase::TPointStep {
   // windows that changed it since: the redo takes the point up again.
   bool Left = false;
   TPointState Made, Was;
+  // A paste of this window that holds its point (TLeftPoints::PasteOf); its
+  // undo gives the hold back to what held it before (HeldBefore).
+  bool Pasted = false;
+  unsigned long long HeldBefore = 0;
+  // The undo of such a paste: its redo holds the point again.
+  bool PasteUndone = false;
+  // An undo the user declined (the base's question answered Нет): the step
+  // it would have taken back, which the redo's record becomes again.
+  std::shared_ptr<const TPointStep> Kept;
+  // The records of the points waiting for the contours' undo that this
+  // typing forgot (its undo leaves them again), or that this undo left
+  // again (its redo forgets them again).
+  TLeftPoints::TRecords Forgot, Restored;
 };
 
 void FormatFixed2(char* field, size_t size, double value) {
@@ -279,8 +292,14 @@ void TCHBase::PointTyped(int row, const char* text, bool arcRule) {
 std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, const char* yText) {
   // What the user types here is the contours' own, as their undo and redo
   // are: no giver of the point.
+  const TTargetRef self(this);
   const TLeftPoints::TTyping typing(Host().LeftPoints());
-  return PutCoordinates(column, row, xText, yText);
+  std::string said = PutCoordinates(column, row, xText, yText);
+  // What waited for the point the typing moved waits again once it is
+  // undone.
+  if (const auto at = steps_.find({column, row}); self.Get() && at != steps_.end())
+    at->second->Forgot = Host().LeftPoints().TakeForgotten();
+  return said;
 }
 
 std::string TCHBase::PutCoordinates(int column, int row, const char* xText, const char* yText) {
@@ -390,88 +409,148 @@ bool TCHBase::StepDone(int column, int row) {
 }
 
 TCHBase::TPutResult TCHBase::PutCellValue(int column, int row, const TTabulaValue& value, bool givenBack) {
-  TPutResult put;
-  if (row < 0 || static_cast<size_t>(row) >= Points.size()) return put;
+  if (row < 0 || static_cast<size_t>(row) >= Points.size()) return {};
   if (column == 0) {
-    if (value.Kind != TTabulaValue::TextKept) return put;
+    if (value.Kind != TTabulaValue::TextKept) return {};
     PointTyped(row, value.Text.c_str(), !givenBack);
-    put.Own = put.Took = true;
-    return put;
+    return {true, true, {}};
   }
-  if (column != 4 && column != 5) return put;
-  if (value.Kind != TTabulaValue::TextKept && value.Kind != TTabulaValue::NumberKept) return put;
-  put.Own = put.Took = true;
-  const auto* step = static_cast<const TPointStep*>(value.Step.get());
+  if (column != 4 && column != 5) return {};
+  if (value.Kind != TTabulaValue::TextKept && value.Kind != TTabulaValue::NumberKept) return {};
+  const auto step = std::static_pointer_cast<const TPointStep>(value.Step);
+  // A value of no step of this contour (pasted) goes in as a typed one;
+  // what an undo or redo gives back takes back exactly its step.
+  if (!step || !step->Done) return PutPastedValue(column, row, value, givenBack);
+  return PutGivenBack(column, row, *step);
+}
+
+TCHBase::TPutResult TCHBase::PutPastedValue(int column, int row, const TTabulaValue& value, bool givenBack) {
+  TPutResult put{true, true, {}};
   // The base may ask, or refuse aloud: a box after which this contour may be
   // gone.
   const TTargetRef self(this);
-  // What an undo or redo does to the base is the contours' own: the records
-  // of the points it had to leave hold meanwhile.
   std::optional<TLeftPoints::TUndoing> undoing;
   if (givenBack) undoing.emplace(Host().LeftPoints());
-  // The record of this change, which its own undo or redo runs.
-  const auto at = steps_.find({column, row});
-  const std::shared_ptr<TPointStep> next = at != steps_.end() ? at->second : nullptr;
-  bool madeAgain = false;
-  if (!step || !step->Done) {
+  const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
+  const unsigned long long held = Host().LeftPoints().PasteOf(name, WindowIdentity);
+  {
+    // A giver to every other window; this one's own steps go on below it.
     const TLeftPoints::TPasting pasting(Host().LeftPoints(), WindowIdentity);
     put.Refusal = PutPasted(column, row, value);
-  } else {
-    // The record says what its step did: a row's deletion and a change that
-    // left the base alone have nothing of the base to take back.
-    if (!step->RowWent && step->Before != step->After && !TakeBack(*step, next.get())) return put;
-    if (step->Left && !Host().LeftPoints().GivenSince(step->Name, step->Given, WindowIdentity))
-      madeAgain = TakeUpAgain(*step);
-    // The texts typed for the point wait again as the step found them,
-    // whatever the base holds now: they show should the point leave it. The
-    // value given back is the base's coordinate whenever the base held the
-    // point, and says nothing of them.
-    if (step->Waited) waiting_[step->Name] = step->WaitingBefore;
-    else waiting_.erase(step->Name);
-    ShowCoordinate(column, row);
   }
   if (!self.Get()) return put;
-  // A point left to the others that this gave back as its typing put it
-  // leaves before the record of this change learns what it did.
   if (givenBack && !Host().LeftPoints().Complete(Base(), self)) return put;
+  const auto at = steps_.find({column, row});
+  const std::shared_ptr<TPointStep> record = at != steps_.end() ? at->second : nullptr;
   // A paste that changed nothing of the point or of what waits for it (a
-  // value refused, or the one the point holds) is no step; what an undo or
-  // redo gives back always is.
+  // value refused, or the one the point holds) is no step.
   const bool changed = StepDone(column, row);
   if (!givenBack) put.Took = changed;
-  // The point stays where the others put it, and is the one this change
-  // made: its undo leaves it to them again.
-  if (madeAgain && next) {
-    next->Before = step->Was;
-    next->After = step->Made;
+  // The paste holds the point while this window's undo can take it back.
+  if (record && Host().LeftPoints().PasteOf(name, WindowIdentity) != held) {
+    record->Pasted = true;
+    record->HeldBefore = held;
   }
   return put;
 }
 
-bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
+TCHBase::TPutResult TCHBase::PutGivenBack(int column, int row, const TPointStep& step) {
+  TPutResult put{true, true, {}};
+  const TTargetRef self(this);
+  // What an undo or redo does to the base is the contours' own: the records
+  // of the points it had to leave hold meanwhile.
+  const TLeftPoints::TUndoing undoing(Host().LeftPoints());
+  // The record of this undo or redo, which the next one runs.
+  const auto at = steps_.find({column, row});
+  const std::shared_ptr<TPointStep> next = at != steps_.end() ? at->second : nullptr;
+  const TPointState found = StateOf(Base(), step.Name);
+  const TBack back = TakeBack(step, next.get());
+  if (back == TBack::Gone) return put;
+  bool madeAgain = false;
+  if (step.Left && !Host().LeftPoints().GivenSince(step.Name, step.Given, WindowIdentity))
+    madeAgain = TakeUpAgain(step);
+  // The texts typed for the point wait again as the step found them,
+  // whatever the base holds now: they show should the point leave it. The
+  // value given back is the base's coordinate whenever the base held the
+  // point, and says nothing of them. An undo the user declined leaves them.
+  if (back != TBack::Declined) {
+    if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
+    else waiting_.erase(step.Name);
+  }
+  ShowCoordinate(column, row);
+  if (!self.Get()) return put;
+  // What the typing forgot waits again once it is undone, and is forgotten
+  // again by its redo.
+  TLeftPoints::TRecords restored, forgot;
+  if (back != TBack::Declined) {
+    for (const auto& [name, left] : step.Forgot) Host().LeftPoints().Leave(name, left);
+    restored = step.Forgot;
+    for (const auto& record : step.Restored)
+      if (Host().LeftPoints().Forget(record.first, record.second)) forgot.push_back(record);
+  }
+  // A point left to the others that this gave back as its typing put it
+  // leaves before the record of this change learns what it did.
+  if (!Host().LeftPoints().Complete(Base(), self)) return put;
+  const bool moved = StateOf(Base(), step.Name) != found;
+  StepDone(column, row);
+  if (back == TBack::LeftAlone)
+    put.Refusal = "Точка " + step.Name + " оставлена как есть: она изменена после этого шага";
+  if (!next) return put;
+  next->Forgot = std::move(forgot);
+  next->Restored = std::move(restored);
+  if (back == TBack::Declined) {
+    // The user kept the point: the step stands, and the redo's record is
+    // the step again, for a later undo to take back.
+    next->Kept = std::make_shared<TPointStep>(step);
+  } else if (step.Kept) {
+    *next = *step.Kept;
+  } else if (madeAgain) {
+    // The point stays where the others put it, and is the one this change
+    // made: its undo leaves it to them again.
+    next->Before = step.Was;
+    next->After = step.Made;
+  }
+  // A paste holds its point until its own window's undo takes it back; the
+  // redo that puts it back again holds it again.
+  TLeftPoints& left = Host().LeftPoints();
+  if (step.Pasted) {
+    left.SetPaste(step.Name, WindowIdentity, step.HeldBefore);
+    next->PasteUndone = true;
+  } else if (step.PasteUndone && moved) {
+    next->Pasted = true;
+    next->HeldBefore = left.PasteOf(step.Name, WindowIdentity);
+    left.Repasted(step.Name, WindowIdentity);
+  }
+  return put;
+}
+
+TCHBase::TBack TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
+  // A row's deletion and a change that left the base alone have nothing of
+  // the base to take back.
   TDataTable* base = Base();
-  if (!base || step.Name.empty()) return true;
-  // What a giver (the base's window, an import, a paste, F9, a deletion) has
-  // set since stays as the user put it, even where the step left it: this
-  // undo or redo leaves it alone, and nothing waits to take it out later.
-  if (Host().LeftPoints().GivenSince(step.Name, step.Given, WindowIdentity)) return true;
+  if (step.RowWent || step.Before == step.After || !base || step.Name.empty()) return TBack::Done;
+  // What a giver (the base's window, an import, F9, a deletion, a paste no
+  // window can undo any more) has set since stays as the user put it, even
+  // where the step left it: this undo or redo leaves it alone, and nothing
+  // waits to take it out later.
+  TLeftPoints& left = Host().LeftPoints();
+  if (left.ChangedSince(step.Name, step.Given, WindowIdentity) == TLeftPoints::TSince::Given) return TBack::LeftAlone;
   if (StateOf(base, step.Name) != step.After) {
-    // The point has changed since (an import, the base's own window, another
-    // contour): that work is not undone from here. A point the step made
-    // leaves later, once the steps of the others that keep it are undone;
-    // the step redone takes it up again. A point the step moved goes back
-    // where the step found it on the same terms.
+    // The point has changed since (another contour's typing or a paste its
+    // window can still undo): that work is not undone from here. A point the
+    // step made leaves later, once the steps of the others that keep it are
+    // undone; the step redone takes it up again. A point the step moved goes
+    // back where the step found it on the same terms.
     if (step.After.Held) {
       const TPointState& was = step.Before;
-      Host().LeftPoints().Leave(step.Name, TLeftPoints::TLeft{step.After.X, step.After.Y, was.Held, was.X, was.Y,
-                                                              was.Kind});
+      left.Leave(step.Name, TLeftPoints::TLeft{step.After.X, step.After.Y, was.Held, was.X, was.Y, was.Kind});
       if (inverse) {
         inverse->Left = true;
         inverse->Made = step.After;
         inverse->Was = step.Before;
       }
     }
-    return true;
+    return TBack::LeftAlone;
   }
   const TPointState& was = step.Before;
   if (was.Held) {
@@ -480,12 +559,13 @@ bool TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
     const TTargetRef self(this);
     if (was.Kind == pkUser) base->AddGivenPoint(step.Name.c_str(), was.X, was.Y);
     else base->AddPoint(step.Name.c_str(), was.X, was.Y, was.Kind);
-    return self.Get() != nullptr;
+    if (!self.Get()) return TBack::Gone;
+    return StateOf(Base(), step.Name) == step.After ? TBack::Declined : TBack::Done;
   }
   // The point the step put into the base leaves it, as the base still holds
   // it.
   base->DeletePoint(step.Name.c_str());
-  return true;
+  return TBack::Done;
 }
 
 bool TCHBase::TakeUpAgain(const TPointStep& step) {

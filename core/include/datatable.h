@@ -175,10 +175,13 @@ class TDataTable {
   // through them.
   std::function<void()> Changed;
   std::function<void(const std::string&)> UserDeleted;
-  // Told at once of every point the base changes (added, moved, given
+  // Told of every point the base may have changed (added, moved, given
   // another kind, removed), by its number, inside a change of many too; ""
-  // when the whole table was cleared, read or put back. A follower only
-  // takes note: it changes nothing of the base from here.
+  // when the whole table was cleared, read or put back. Told once the change
+  // is over: the base holds the point as the change left it. The point may
+  // be as it was (the same coordinates written again, a put-back of what was
+  // there): a follower that cares compares. It only takes note: it changes
+  // nothing of the base from here.
   std::function<void(const std::string& name)> PointChanged;
 
   double MaxX = NoValue, MaxY = NoValue;

@@ -200,7 +200,7 @@ class TCHBase : public TWindowsShell {
   struct TPutResult {
     bool Own = false;      // the cell is one of the contour's; else nothing was done
     bool Took = false;     // an undo or redo gave it back, or a paste changed the row's point or what waits for it
-    std::string Refusal;   // a paste refused aloud: the window says it after the table
+    std::string Refusal;   // a paste refused aloud, or a point an undo or redo left: the window says it after the table
     explicit operator bool() const { return Own; }
   };
   TPutResult PutCellValue(int column, int row, const TTabulaValue& value, bool givenBack = false);
@@ -271,8 +271,15 @@ class TCHBase : public TWindowsShell {
   // The base put back as it was before `step`, when it still holds what the
   // step left there. A point the step made or moved that the others changed
   // since stays for them (LeftPoints), and `inverse`, the record of the
-  // undo, learns it. False when the contour went while the base asked.
-  bool TakeBack(const TPointStep& step, TPointStep* inverse);
+  // undo, learns it.
+  // Gone when the contour went while the base asked; Declined when the user
+  // kept the point; LeftAlone when the point changed since and stays.
+  enum class TBack { Done, Declined, LeftAlone, Gone };
+  TBack TakeBack(const TPointStep& step, TPointStep* inverse);
+  // PutCellValue's two paths: a value of no step (pasted, or given back
+  // with none), and what an undo or redo gives back with its step.
+  TPutResult PutPastedValue(int column, int row, const TTabulaValue& value, bool givenBack);
+  TPutResult PutGivenBack(int column, int row, const TPointStep& step);
   // The redo of a change whose undo left the point the step made to the
   // others: a point gone since comes back as the step made it; one still
   // waiting to leave stays where it is, no longer waiting (true then).

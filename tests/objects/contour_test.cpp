@@ -688,50 +688,108 @@ TEST(LeftPoints, ARecordActsOnlyWithinTheUndoThatBringsItsPointBack) {
   EXPECT_EQ(at("N1"), "10.00 20.00");
 }
 
-// A step takes Now() when it is done; a change of its point since is a
-// giver's unless a contour's own typing, undo or redo made it. A typing
-// still forgets what waited for the point.
+// A step takes Now() when it is done; a change that left its point
+// different since is a giver's unless a contour's own typing, undo or redo
+// made it. A typing forgets what waited for the point, for its step.
 TEST(LeftPoints, OnlyAGiversChangeSinceAStepCounts) {
   TDataTable base;
   TLeftPoints left;
   left.Follow(&base);
   base.AddPoint("M", 1, 1, pkUser);
+  using S = TLeftPoints::TSince;
+  const TLeftPoints::TGiver mine = 1, other = 2;
   const struct {
     const char* what;
     std::function<void()> change;
-    bool given;
+    S since;         // for a step of `mine`
+    size_t waiting;  // of a record an undo left
   } cases[] = {
-      {"the base's own change of the point", [&] { base.AddPoint("N1", 12, 20, pkUser); }, true},
-      {"a deletion of the point", [&] { base.DeletePoint("N1"); }, true},
-      {"the whole base put back", [&] { base.PutBack(std::vector<TDataPoint>()); }, true},
-      {"a change of another point", [&] { base.AddPoint("M", 2, 2, pkUser); }, false},
-      {"a typing of the point",
+      {"the base's own change of the point", [&] { base.AddPoint("N1", 12, 20, pkUser); }, S::Given, 0},
+      {"a deletion of the point", [&] { base.DeletePoint("N1"); }, S::Given, 0},
+      {"the whole base put back without it", [&] { base.PutBack(std::vector<TDataPoint>()); }, S::Given, 0},
+      {"the whole base put back as it was", [&] { base.PutBack(base.Copy()); }, S::Nobody, 1},
+      {"the same coordinates written again", [&] { base.AddPoint("N1", 10, 20, pkUser); }, S::Nobody, 1},
+      {"a change of another point", [&] { base.AddPoint("M", 2, 2, pkUser); }, S::Nobody, 1},
+      {"a typing of the point: its step keeps what it forgot",
        [&] {
-         TLeftPoints::TTyping typing(left);
-         base.AddPoint("N1", 13, 20, pkUser);
+         {
+           TLeftPoints::TTyping typing(left);
+           base.AddPoint("N1", 13, 20, pkUser);
+         }
+         const TLeftPoints::TRecords forgot = left.TakeForgotten();
+         ASSERT_EQ(forgot.size(), 1u);
+         EXPECT_EQ(forgot[0].first, "N1");
+         EXPECT_TRUE(left.TakeForgotten().empty());
        },
-       false},
+       S::Nobody, 0},
       {"an undo of the point",
        [&] {
          TLeftPoints::TUndoing undoing(left);
          base.AddPoint("N1", 14, 20, pkUser);
        },
-       false},
+       S::Nobody, 1},
+      {"a paste of another window", [&] {
+         TLeftPoints::TPasting pasting(left, other);
+         base.AddPoint("N1", 15, 20, pkUser);
+       },
+       S::Pasted, 0},
+      {"a paste of the step's own window", [&] {
+         TLeftPoints::TPasting pasting(left, mine);
+         base.AddPoint("N1", 15, 20, pkUser);
+       },
+       S::Nobody, 0},
+      {"a paste its window's undo took back", [&] {
+         const unsigned long long was = left.PasteOf("N1", other);
+         {
+           TLeftPoints::TPasting pasting(left, other);
+           base.AddPoint("N1", 15, 20, pkUser);
+         }
+         left.SetPaste("N1", other, was);
+       },
+       S::Nobody, 0},
+      {"a paste of a window closed since", [&] {
+         {
+           TLeftPoints::TPasting pasting(left, other + 1);
+           base.AddPoint("N1", 15, 20, pkUser);
+         }
+         left.Closed(other + 1);
+       },
+       S::Given, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     base.AddPoint("N1", 10, 20, pkUser);
     const unsigned long long step = left.Now();
+    left.Forget("N1");
     left.Leave("N1", TLeftPoints::TLeft{10, 20});
     c.change();
-    EXPECT_EQ(left.GivenSince("N1", step, 0), c.given);
-    // Any change of the point but an undo's forgets what waited for it.
-    const std::string what = c.what;
-    if (what != "a change of another point") {
-      EXPECT_EQ(left.Waiting("N1"), what == "an undo of the point" ? 1u : 0u);
-    }
-    left.Forget("N1");
+    EXPECT_EQ(int(left.ChangedSince("N1", step, mine)), int(c.since));
+    EXPECT_EQ(left.Waiting("N1"), c.waiting);
   }
+}
+
+// An undo starts with no points of its own: what an earlier one changed and
+// never completed (its window went while the base asked) is not this one's.
+TEST(LeftPoints, AnUndoStartsWithNoTouchedPoints) {
+  struct Alive : TMessageTarget {
+    void ShowTarget() override {}
+  } contour;
+  const TTargetRef alive(&contour);
+  TDataTable base;
+  TLeftPoints left;
+  left.Follow(&base);
+  {
+    TLeftPoints::TUndoing undoing(left);
+    base.AddPoint("N1", 10, 20, pkUser);
+  }
+  left.Leave("N1", TLeftPoints::TLeft{10, 20});
+  {
+    TLeftPoints::TUndoing undoing(left);
+    base.AddPoint("M", 1, 1, pkUser);
+    EXPECT_TRUE(left.Complete(&base, alive));
+  }
+  EXPECT_GE(base.FindPoint("N1"), 0);
+  EXPECT_EQ(left.Waiting("N1"), 1u);
 }
 
 }  // namespace

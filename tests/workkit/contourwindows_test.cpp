@@ -18,10 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "adjustdriver.h"
 #include "contour.h"
 #include "contouritems.h"
+#include "cwindow.h"
 #include "contourwnd.h"
 #include "hodwnd.h"
+#include "jurnalwnd.h"
+#include "page.h"
 #include "pagewnd.h"
 #include "exchangecmds.h"
 #include "frame.h"
@@ -153,7 +157,16 @@ class ContourWindows : public SampleKeys {
     Work().BaseWindow->RouteCommand(113);
     Pump();
   }
-
+  // An undo in the item's window, brought to the front (a run leaves the
+  // message window there), its questions answered `answer`.
+  void UndoIn(TWindowsShell& item, int col, int row, int questions = 0, int answer = IDYES) {
+    item.Show();
+    if (auto* w = dynamic_cast<TCWindow*>(item.Window); w && w->Frame()) w->Frame()->Activate();
+    GridAt(item, col, row);
+    for (int i = 0; i < questions; ++i) user.Answer(ModalKind::MessageBox, answer);
+    Undo();
+  }
+  const std::string leftAlone = "Точка К7-3 оставлена как есть: она изменена после этого шага";
 };
 
 // Corners typed each with Enter: the empty row Enter leaves below the last
@@ -1443,11 +1456,11 @@ TEST_F(ContourWindows, ARefusalIsSaidAgainOnlyByTheCommandThatTookTheText) {
 }
 
 // The parcel makes N1 and the building moves it, so the parcel's undo
-// leaves N1 to the building. A typing of N1 since is the user's: the
-// building's undos that bring N1 back where the parcel had typed it leave
-// it there. The same steps without that typing take it out, and a redo of
-// the parcel's step brings it back.
-TEST_F(ContourWindows, ATypingForgetsWhatAnUndoHadToLeave) {
+// leaves N1 to the building. A typing of N1 in the building since forgets
+// what waited only until it is undone: the building's undos that bring N1
+// back where the parcel had typed it take it out, with or without that
+// typing, and a redo of the parcel's step brings it back.
+TEST_F(ContourWindows, ATypingForgetsWhatAnUndoHadToLeaveUntilItIsUndone) {
   for (bool retyped : {true, false}) {
     SCOPED_TRACE(retyped ? "retyped by the building" : "not retyped");
     Reopen();
@@ -1459,17 +1472,11 @@ TEST_F(ContourWindows, ATypingForgetsWhatAnUndoHadToLeave) {
       user.Answer(ModalKind::MessageBox, IDYES);
       Undo();
     }
-    if (retyped) {
-      EXPECT_NE(Point("N1"), nullptr);
-      if (!Point("N1")) continue;
-      EXPECT_EQ(Point("N1")->Y, 2170.0);
-    } else {
-      EXPECT_EQ(Point("N1"), nullptr);
-      GridAt(Parcel(), 5, 4);
-      Redo();
-      ASSERT_NE(Point("N1"), nullptr);
-      EXPECT_EQ(Point("N1")->Y, 2170.0);
-    }
+    EXPECT_EQ(Point("N1"), nullptr);
+    GridAt(Parcel(), 5, 4);
+    Redo();
+    ASSERT_NE(Point("N1"), nullptr);
+    EXPECT_EQ(Point("N1")->Y, 2170.0);
     ExpectCoordinatesOfTheBase(Parcel());
     ExpectCoordinatesOfTheBase(Building());
   }
@@ -1591,6 +1598,171 @@ TEST_F(ContourWindows, AClosedWindowsPasteIsNoLongerOwnedByAny) {
   EXPECT_NE(opened, closed);
   EXPECT_EQ(Parcel().WindowIdentity, opened);
   EXPECT_TRUE(left.GivenSince("К7-3", before, opened));
+}
+
+// A run that failed took back what it wrote: it changed no point, and
+// every undo before it still takes its step back. The parcel's four undos
+// take N1 out again; a retyped X goes back. So after F9 that adjusts the
+// network, which leaves the user's points as they are.
+TEST_F(ContourWindows, ARunTakesNoUndoAwayFromThePointsItLeft) {
+  InstallNetworkAdjustment();
+  const struct Uninstall {
+    ~Uninstall() { TJurnalWindow::Calculate = nullptr; }
+  } uninstall;
+  const struct {
+    const char* what;
+    int command;
+    bool fails;
+  } runs[] = {{"F9", 129, false}, {"Ctrl+F9", 128, true}, {"Вычислить предварительные координаты", 214, true}};
+  for (const auto& run : runs)
+    for (bool made : {true, false}) {
+      SCOPED_TRACE(std::string(run.what) + (made ? ", N1 made" : ", К7-3 moved"));
+      Reopen();
+      const TDataPoint k73 = *Point("К7-3");
+      if (made) {
+        TTabula& grid = InsertN1();
+        TypeAt(grid, 4, 4, "6060");
+        TypeAt(grid, 5, 4, "2170");
+        ASSERT_NE(Point("N1"), nullptr);
+      } else {
+        RetypeAsked(Parcel(), 4, 2, "6060");
+        ASSERT_EQ(Point("К7-3")->X, 6060.0);
+      }
+      // The station observes itself: the preliminary stage finds the error
+      // and puts the base back as it found it.
+      TPage* station = nullptr;
+      for (TPage* p : Work().Book.Pages)
+        if (p->StationName == "1") station = p;
+      ASSERT_NE(station, nullptr);
+      TJournalPagePoint itself;
+      itself.SetName("1");
+      itself.Direction = TAngle(0.5);
+      itself.Distance = TLinear(5.0);
+      if (run.fails) station->Points.push_back(itself);
+      const std::vector<TDataPoint> before = Work().Base.Copy();
+      // The preliminary coordinates are the field book's command.
+      if (run.command == 214) Work().JurnalWindow->RouteCommand(run.command);
+      else client->RouteCommand(run.command);
+      Pump();
+      ASSERT_GT(Work().Log.Count(), 0);
+      const std::string said = Work().Log.Text(Work().Log.Count() - 1);
+      if (run.fails) {
+        ASSERT_TRUE(SameBase(Work().Base.Copy(), before));
+        ASSERT_NE(said.find("Обнаружена 1 ошибка"), std::string::npos) << said;
+      } else {
+        ASSERT_EQ(said, "Сеть уравнена.");
+      }
+      // The run's window took the keys from the main window: they come back.
+      QWidget* top = orvtest::Native(frame);
+      top->activateWindow();
+      QApplication::setActiveWindow(top);
+      Pump();
+      if (made) {
+        for (int i = 0; i < 4; ++i) UndoIn(Parcel(), 5, 4);
+        EXPECT_EQ(Parcel().Points.size(), 5u);
+        EXPECT_EQ(Point("N1"), nullptr);
+      } else {
+        UndoIn(Parcel(), 4, 2, 1);
+        EXPECT_EQ(Point("К7-3")->X, k73.X);
+      }
+      ExpectCoordinatesOfTheBase(Parcel());
+    }
+}
+
+// A paste holds its point only until its own window's undo takes it back:
+// the parcel's undo leaves К7-3 to the building's paste, and says so; the
+// building's undo of the paste then brings it back where the parcel had
+// typed it, and the parcel's undone typing follows: К7-3 is the sample's
+// again.
+TEST_F(ContourWindows, APasteUndoneByItsWindowHoldsItsPointNoMore) {
+  const TDataPoint k73 = *Point("К7-3");
+  RetypeAsked(Parcel(), 4, 2, "6060");
+  TTabula& building = GridAt(Building(), 0, 2);
+  Key(Qt::Key_Insert);
+  TypeAt(building, 0, 2, "К7-3");
+  GridAt(Building(), 4, 4);
+  ASSERT_EQ(Building().Points[4], "Дом-4");
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  const double pasted = Point("Дом-4")->X;
+  GridAt(Building(), 4, 2);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  ASSERT_EQ(Point("К7-3")->X, pasted);
+  UndoIn(Parcel(), 4, 2);
+  EXPECT_EQ(Point("К7-3")->X, pasted);
+  EXPECT_EQ(Status(), leftAlone);
+  UndoIn(Building(), 4, 2, 2);
+  EXPECT_EQ(Point("К7-3")->X, k73.X);
+  EXPECT_EQ(Point("К7-3")->Y, k73.Y);
+  EXPECT_EQ(user.Pending(), 0u);
+  ExpectCoordinatesOfTheBase(Parcel());
+  ExpectCoordinatesOfTheBase(Building());
+}
+
+// A paste its window has undone holds nothing even once that window closes:
+// the parcel's undo of its typing before the paste still takes it back.
+TEST_F(ContourWindows, APasteItsWindowUndidIsNoGiverOnceTheWindowCloses) {
+  const TDataPoint k73 = *Point("К7-3");
+  RetypeAsked(Parcel(), 4, 2, "6060");
+  TTabula& building = GridAt(Building(), 0, 2);
+  Key(Qt::Key_Insert);
+  TypeAt(building, 0, 2, "К7-3");
+  GridAt(Building(), 5, 4);
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  GridAt(Building(), 5, 2);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  ASSERT_EQ(Point("К7-3")->Y, Point("Дом-4")->Y);
+  UndoIn(Building(), 5, 2, 1);
+  ASSERT_EQ(Point("К7-3")->Y, k73.Y);
+  Building().Hide();
+  Pump();
+  ASSERT_EQ(Building().Window, nullptr);
+  UndoIn(Parcel(), 4, 2, 1);
+  EXPECT_EQ(Point("К7-3")->X, k73.X);
+  EXPECT_EQ(user.Pending(), 0u);
+}
+
+// The building moves К7-3, the parcel moves it again, the building's undo
+// has to leave it; the parcel's typing of its Y since is undone first:
+// every step of both windows undone gives the sample's К7-3 back.
+TEST_F(ContourWindows, EveryStepOfTwoWindowsUndoneGivesTheStartBack) {
+  const TDataPoint k73 = *Point("К7-3");
+  GridAt(Building(), 0, 0);
+  Retype("К7-3");
+  Key(Qt::Key_Return);
+  RetypeAsked(Building(), 4, 0, "6060");
+  RetypeAsked(Parcel(), 4, 2, "6070");
+  UndoIn(Building(), 4, 0);
+  EXPECT_EQ(Point("К7-3")->X, 6070.0);
+  EXPECT_EQ(Status(), leftAlone);
+  RetypeAsked(Parcel(), 5, 2, "2180");
+  UndoIn(Parcel(), 5, 2, 1);
+  UndoIn(Parcel(), 4, 2, 2);
+  UndoIn(Building(), 0, 0);
+  EXPECT_EQ(Building().Points[0], "Угол1");
+  EXPECT_EQ(Point("К7-3")->X, k73.X);
+  EXPECT_EQ(Point("К7-3")->Y, k73.Y);
+  EXPECT_EQ(user.Pending(), 0u);
+  ExpectCoordinatesOfTheBase(Parcel());
+  ExpectCoordinatesOfTheBase(Building());
+}
+
+// The base's question inside an undo answered Нет keeps the point, and the
+// typing stays to be undone: the redo that follows changes nothing and asks
+// nothing, and the next undo asks again.
+TEST_F(ContourWindows, AnUndoTheUserDeclinedCanBeDoneLater) {
+  const TDataPoint k73 = *Point("К7-3");
+  RetypeAsked(Parcel(), 4, 2, "6060");
+  UndoIn(Parcel(), 4, 2, 1, IDNO);
+  EXPECT_EQ(Point("К7-3")->X, 6060.0);
+  const size_t asked = Asked();
+  Redo();
+  EXPECT_EQ(Asked(), asked);
+  EXPECT_EQ(Point("К7-3")->X, 6060.0);
+  UndoIn(Parcel(), 4, 2, 1);
+  EXPECT_EQ(Point("К7-3")->X, k73.X);
+  ExpectCoordinatesOfTheBase(Parcel());
 }
 
 }  // namespace
