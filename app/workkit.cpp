@@ -143,8 +143,8 @@ TWork::~TWork() {
   MessageWindow.reset();
   JurnalWindow.reset();
   BaseWindow.reset();
-  // What a cut or copy carried of this work's values goes with it.
-  TTabula::ForgetCarriedValues();
+  // The last cut or copy of this work's cells goes with it.
+  TTabula::ForgetLastCopy();
 }
 
 void TWork::MakeWindows() {

@@ -2,27 +2,37 @@
 // station page, the parcel, the building and the traverse open together
 // (points shared between them), driven through the real windows, in each
 // of the five angle formats; the user answers the questions yes, no or
-// cancel. After every step:
+// cancel. Among the keys: the base's commands, imports (a ФОД pair that
+// fails among them), F9 that adjusts and F9, Ctrl+F9 and "Вычислить
+// предварительные координаты" that stop in the preliminary stage (a station
+// page's row naming the station itself), and a window closed and opened
+// again. After every step:
 // - the work holds what the step must do to it, told by a model of its own
 //   from the work before the step (model.h): a typed text read in its
-//   column's format, each pasted cell its carried value or its line's text,
-//   Ctrl+Q's number with the typed text kept, the base's commands in the
-//   base and in every window that shows the point;
+//   column's format, each pasted cell its carried value (the program's own
+//   copy) or its line's text (another program's), Ctrl+Q's number with the
+//   typed text kept, the base's commands in the base and in every window
+//   that shows the point, a failed ФОД pair nothing;
 // - an edit shows what was typed, after the text the cell showed, and F2
 //   opens a value whole;
 // - the windows show what their items and the base hold;
 // - one undo gives the item and the base back exactly as they were before
-//   the step, one redo as they were after it.
-// - no undo or redo of a window, and no row deletion, takes out, moves or
-//   asks to move a point that the base's window, an import or a paste in
-//   another window has set since.
+//   the step, one redo as they were after it; a later undo or redo of the
+//   user's, whatever the base's commands, runs and imports did meanwhile,
+//   gives back the window's rows and the step's points (but those a giver
+//   set since), and moves no other point;
+// - no undo or redo of a window, and no row deletion, takes out, moves,
+//   puts back or asks to move a point that the base's window, an import, a
+//   run or a paste in another window has set since.
 // Now and then the steps tell a point's story in the parcel and the
 // building: typed in one, moved in the other or by the base's window, the
-// base's commands, imports and pastes between undos, redos and row
+// base's commands, imports, runs and pastes between undos, redos and row
 // deletions in either.
-// Each sequence ends with the work saved and opened again, which must give
-// the same work. A failing seed is replayed with steps dropped while it
-// still fails, and its shortest sequence is printed.
+// Each sequence ends with every step of every window undone, which must
+// give the start back, but the points a giver changed (they stay as the
+// last giver left them); then with the work saved and opened again, which
+// must give the same work. A failing seed is replayed with steps dropped
+// while it still fails, and its shortest sequence is printed.
 //
 // ORVENA_SEQUENCE_STEPS sets the steps per angle format (a longer run);
 // ORVENA_SEQUENCE_SEED runs that one seed alone; ORVENA_SEQUENCE_TRACE
@@ -30,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -40,6 +51,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -48,6 +61,7 @@
 #include <string>
 #include <vector>
 
+#include "adjustdriver.h"
 #include "angle.h"
 #include "codepage.h"
 #include "contour.h"
@@ -57,6 +71,7 @@
 #include "fixedfield.h"
 #include "griditemwnd.h"
 #include "hod.h"
+#include "jurnalwnd.h"
 #include "landobject.h"
 #include "modal.h"
 #include "model.h"
@@ -97,7 +112,10 @@ enum Code {
   kDeletePoint,   // "Удалить точку..." of the base window
   kAddPoint,      // "Добавить точку" of the base window
   kImportNxy,     // one point of an NXY list
-  kPasteText,     // lines of cells put on the clipboard, Shift+Ins at cell (b, a)
+  kPasteText,     // lines of cells another program put on the clipboard, Shift+Ins at cell (b, a)
+  kRun,           // b % 3: Ctrl+F9, F9 where no window computes of its own, "Вычислить предварительные координаты"
+  kFodPair,       // the import of a ФОД pair whose second file is spoilt: it fails and takes back what it read
+  kReopen,        // the window closed and opened again
   kCodeCount
 };
 
@@ -168,6 +186,13 @@ std::string Describe(const Step& s) {
       std::snprintf(buf, sizeof buf, " %s X=%.2f Y=%.2f", t.c_str(), s.x, s.y);
       out = std::string(s.code == kAddPoint ? "Добавить точку" : "NXY import") + buf;
       break;
+    case kRun: {
+      static const char* const runs[] = {"Ctrl+F9", "F9 in the message window", "Вычислить предварительные координаты"};
+      out = runs[s.b % 3];
+      break;
+    }
+    case kFodPair: out = "import of a ФОД pair that fails"; break;
+    case kReopen: out = "the window closed and opened again"; break;
     default: out = "?";
   }
   if (out.empty()) out = buf;
@@ -264,7 +289,19 @@ std::string Disagreement(const model::Expectation& e, model::State got) {
 
 class Sequence : public SampleKeys {
  protected:
-  void Prepare() override { PrepareMainWindow(); }
+  // The program's keys and F9 as the program has them, with the
+  // tolerances of the sample's network.
+  void Prepare() override {
+    PrepareMainWindow();
+    InstallNetworkAdjustment();
+    CopyField(JurnalConfig->Tolerances->TeodolitError, "0.00003427632667");
+    CopyField(JurnalConfig->Tolerances->DalnomerErrorA, "0.01");
+    CopyField(JurnalConfig->Tolerances->DalnomerErrorB, "0.000005");
+  }
+  void TearDown() override {
+    TJurnalWindow::Calculate = nullptr;
+    SampleKeys::TearDown();
+  }
 
   // ---------------------------------------------------------------- the user
 
@@ -280,7 +317,6 @@ class Sequence : public SampleKeys {
         const unsigned buttons = r.flags & 0xF;
         if (buttons != MB_YESNO && buttons != MB_YESNOCANCEL) return IDOK;
         if (answer_ == 0) return IDYES;
-        declined_ = true;
         return answer_ == 2 && buttons == MB_YESNOCANCEL ? IDCANCEL : IDNO;
       }
       case ModalKind::FileOpen:
@@ -346,6 +382,14 @@ class Sequence : public SampleKeys {
     TTabula* grid = GridOf(w);
     grid->SetFocus();
     Pump();
+    // The user's click brings the main window forward again, should a run's
+    // ending have left none active.
+    QWidget* native = orvtest::Native(grid);
+    if (QApplication::focusWidget() != native && !native->isAncestorOf(QApplication::focusWidget())) {
+      Reactivate();
+      grid->SetFocus();
+      Pump();
+    }
     typingIn_ = grid;
     window_ = w;
   }
@@ -620,8 +664,14 @@ class Sequence : public SampleKeys {
           }
         return e;
       }
+      case kFodPair:
+        return e;  // taken back whole
+      case kReopen:
+        // What waits in a contour's rows is the window's.
+        if (w == model::Parcel || w == model::Building) return std::nullopt;
+        return e;
       default:
-        return std::nullopt;
+        return std::nullopt;  // a run
     }
   }
 
@@ -696,6 +746,19 @@ class Sequence : public SampleKeys {
     Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
   }
 
+  // The run's progress box has gone: the window manager gives the main
+  // window back its activation, which the offscreen platform leaves to us.
+  void Reactivate() {
+    // The run's end: its box gone and the main window taking input again.
+    TTabula* grid = GridOf(window_);
+    QWidget* top = (grid ? orvtest::Native(grid) : orvtest::Native(frame))->window();
+    for (int waited = 0; waited < 5000 && (!top->isEnabled() || QApplication::activeModalWidget()); waited += 10)
+      QTest::qWait(10);
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    Pump();
+  }
+
   // Does the step; a fault the step itself shows goes to `fault`.
   void Do(const Step& s, const model::State& before, std::string& fault) {
     TTabula& grid = *GridOf(window_);
@@ -742,7 +805,8 @@ class Sequence : public SampleKeys {
       case kPaste:
       case kPasteText:
         if (Editing()) break;
-        if (s.code == kPasteText) ClipboardSetText(s.text.c_str());
+        // Another program's text: the program does not own the clipboard.
+        if (s.code == kPasteText) QGuiApplication::clipboard()->setText(QString::fromStdString(Utf8(s.text)));
         grid.SetCurPos(s.b % 6, s.a % rows);
         Key(Qt::Key_Insert, Qt::ShiftModifier);
         break;
@@ -771,19 +835,87 @@ class Sequence : public SampleKeys {
         Pump();
         break;
       }
+      case kRun:
+        if (s.b % 3 == 0) Key(Qt::Key_F9, Qt::ControlModifier);
+        else if (s.b % 3 == 1) client->RouteCommand(129);
+        else Work().JurnalWindow->RouteCommand(214);
+        Pump();
+        Reactivate();
+        break;
+      case kFodPair: {
+        // The sample's pair, its register cut off halfway: the journal is
+        // read, then taken back.
+        file_ = Path("pair.fo2");
+        std::filesystem::copy_file(std::filesystem::path(ORVENA_SAMPLE).replace_extension(".fo2"), file_,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::ifstream in(std::filesystem::path(ORVENA_SAMPLE).replace_extension(".fo3"), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        text.resize(text.size() / 2);
+        std::ofstream(Path("pair.fo3"), std::ios::binary) << text;
+        client->RouteCommand(194);
+        Pump();
+        const int lines = Work().Log.Count();
+        if (answer_ != 2 && (lines == 0 || Work().Log.Text(lines - 1) != std::string("Импорт ФОДа не выполнен: в работу ничего не добавлено.")))
+          fault = "the spoilt pair did not fail: \"" + Utf8(lines ? Work().Log.Text(lines - 1) : "") + "\"";
+        Reactivate();
+        break;
+      }
+      case kReopen:
+        Item(window_).Hide();
+        Pump();
+        if (GridOf(window_)) fault = "the window did not close";
+        Reactivate();
+        Focus(window_);
+        break;
       default: break;
     }
-    (void)fault;
   }
 
   // ---------------------------------------------------------------- a run
 
-  // A point as a giver left it: the base's commands or an import (`by`
-  // -1), or a paste of a carried value in window `by`.
+  // A point as a giver left it (in the base or out of it): the base's
+  // commands, an import or a run (`by` -1), or a paste of a carried value in
+  // window `by`; `at`, the step.
   struct Given {
     model::Point p;
     int by = -1;
+    bool present = true;
+    size_t at = 0;
   };
+
+  // A point of the base, or none.
+  using InBase = std::optional<model::Point>;
+  static InBase PointOf(const model::State& s, const std::string& name) {
+    auto at = s.base.find(name);
+    return at == s.base.end() ? InBase() : InBase(at->second);
+  }
+  static bool SameAt(const InBase& a, const InBase& b) {
+    if (!a || !b) return !a && !b;
+    return a->x == b->x && a->y == b->y && a->kind == b->kind;
+  }
+  static std::string Told(const InBase& p) {
+    return p ? Exact(p->x) + " " + Exact(p->y) + " kind " + std::to_string(p->kind) : std::string("(not in the base)");
+  }
+  // The points that differ from `a` to `b`, as they were and became.
+  using Moves = std::map<std::string, std::pair<InBase, InBase>>;
+  static Moves Moved(const model::State& a, const model::State& b) {
+    Moves out;
+    for (const model::State* st : {&a, &b})
+      for (const auto& [name, p] : st->base)
+        if (!SameAt(PointOf(a, name), PointOf(b, name))) out[name] = {PointOf(a, name), PointOf(b, name)};
+    return out;
+  }
+  // A window's own part of the work: its rows (a page's observations), and
+  // what waits in them but in rows naming a point of `untold`.
+  static Snapshot Part(const model::State& s, int w, const std::set<std::string>& untold = {}) {
+    model::State only;
+    if (w == model::Page) only.pages = s.pages;
+    only.points[size_t(w)] = s.points[size_t(w)];
+    for (const auto& [row, texts] : s.waiting[size_t(w)])
+      if (size_t(row) >= s.points[size_t(w)].size() || !untold.count(model::Plain(s.points[size_t(w)][size_t(row)])))
+        only.waiting[size_t(w)][row] = texts;
+    return Lines(only);
+  }
 
   // Whether state `s` holds point `name` as `p`.
   static bool SamePoint(const model::State& s, const std::string& name, const model::Point& p) {
@@ -825,24 +957,35 @@ class Sequence : public SampleKeys {
     for (const auto* st : {&was, &now})
       for (const auto& [name, p] : st->base) names.insert(name);
     const bool pasted = s.code == kPaste && clip_.known && !clip_.fromText;
+    const bool run = s.code == kRun || s.code == kFodPair;
     for (const std::string& name : names) {
       auto a = was.base.find(name), b = now.base.find(name);
       const bool in = a != was.base.end(), out = b != now.base.end();
       if (in && out && a->second.x == b->second.x && a->second.y == b->second.y && a->second.kind == b->second.kind)
         continue;
       auto at = given.find(name);
+      // A paste undone by its own window is no giver any more.
+      if (undoing && at != given.end() && at->second.by == w) {
+        auto& history = gifts_[name];
+        for (auto g = history.rbegin(); g != history.rend(); ++g)
+          if (g->by == w) {
+            history.erase(std::next(g).base());
+            break;
+          }
+      }
       if (undoing && at != given.end() && at->second.by != w)
-        return "the " + std::string(s.code == kUndo ? "undo" : "redo") + (out ? " moved" : " took out") +
-               " the point " + Utf8(name) + " that " + giver(at->second.by) + " set";
-      if (!out) {
-        given.erase(name);
-      } else if ((s.code == kAddPoint || s.code == kImportNxy) && name == s.text && taken_ &&
-                 !SamePoint(*taken_, name, b->second)) {
+        return "the " + std::string(s.code == kUndo ? "undo" : "redo") + (!out ? " took out" : in ? " moved" : " put back") +
+               " the point " + Utf8(name) + " that " + giver(at->second.by) + (in ? " set" : " deleted");
+      const bool commanded = name == s.text && taken_ && (s.code == kDeletePoint ? !out && taken_->base.count(name)
+                                                          : (s.code == kAddPoint || s.code == kImportNxy) && out &&
+                                                                !SamePoint(*taken_, name, b->second));
+      if (run || commanded) {
         // Set by the command, not by the typing it took first.
-        given[name] = {b->second, -1};
-      } else if (pasted) {
-        given[name] = {b->second, w};
-        pastedGiver_ = true;
+        given[name] = {out ? b->second : model::Point{}, -1, out, step_};
+        gifts_[name].push_back(given[name]);
+      } else if (pasted && out) {
+        given[name] = {b->second, w, true, step_};
+        gifts_[name].push_back(given[name]);
         // The pasted value has replaced what the window's typing of the
         // point left: what waits for it there, should it leave the base, is
         // not the model's to tell.
@@ -853,6 +996,10 @@ class Sequence : public SampleKeys {
     }
     return "";
   }
+  size_t step_ = 0;  // the step of the run under way
+  // Every giver's setting of each point in turn, but pastes their own
+  // windows undid: the last is where every undo leaves the point.
+  std::map<std::string, std::vector<Given>> gifts_;
 
   void Reset() {
     closing = true;
@@ -860,7 +1007,9 @@ class Sequence : public SampleKeys {
     closing = false;
     std::filesystem::copy_file(ORVENA_SAMPLE, Path("sample.jrn"), std::filesystem::copy_options::overwrite_existing);
     TAngle::Mode = 1;
-    ClipboardSetText("");
+    // Another program's empty clipboard; the program's last copy went with
+    // the work it came from.
+    QGuiApplication::clipboard()->clear();
     clip_ = {};
     file_ = Path("sample.jrn");
     client->RouteCommand(24332);
@@ -903,19 +1052,19 @@ class Sequence : public SampleKeys {
     auto failed = [&](size_t i, const std::string& what) {
       return std::optional<Failure>(Failure{i, what + (unexpected.empty() ? "" : " (" + unexpected + ")")});
     };
-    // The changes each window's undo and redo stacks hold, as far as they
-    // are known: each gives back `prev` from `next` on undo, and `next` on
-    // redo. A step whose records cannot be told (the base's commands, a
-    // commit that changed no value) forgets them.
+    // The steps each window's undo and redo stacks hold, as far as they
+    // are known: the window's own part before and after, and the points the
+    // step changed in the base. A step whose records cannot be told (a
+    // commit that changed no value, a refill's) forgets its window's.
     struct Change {
-      Snapshot prev, next;
+      model::State prev, next;
+      Moves points;
+      size_t at = 0;
     };
     std::vector<Change> undoable[model::kWindows], redoable[model::kWindows];
-    auto forget = [&] {
-      for (int w = 0; w < model::kWindows; ++w) {
-        undoable[w].clear();
-        redoable[w].clear();
-      }
+    auto forget = [&](int w) {
+      undoable[w].clear();
+      redoable[w].clear();
     };
     // The points that the base's commands, an import or a paste of a
     // carried value set last, as they left them, with the window of the
@@ -925,12 +1074,51 @@ class Sequence : public SampleKeys {
     // The text the open edit must show, where the model knows it.
     std::optional<std::string> typing;
     held_ = {};
-    declined_ = false;
-    pastedGiver_ = false;
+    gifts_.clear();
     asked.clear();
-    const Snapshot start = Lines(Take());
+    const model::State first = Take();
+    // What every undo of every window gives back: the start, a window's own
+    // part as it was when the window last lost its steps.
+    model::State baseline = first;
+    // The points each window's steps changed since it last lost them, and
+    // ever; points an undo may have left for another window's undo to
+    // complete; points whose end is not the model's to tell.
+    std::array<std::set<std::string>, model::kWindows> touched, everTouched;
+    std::set<std::string> leftMaybe, loose;
+    // The window lost its steps: what they did stays.
+    auto lost = [&](int w, const model::State& now) {
+      forget(w);
+      held_[size_t(w)].known = false;
+      held_[size_t(w)].Lose();
+      if (w == model::Page) baseline.pages = now.pages;
+      baseline.points[size_t(w)] = now.points[size_t(w)];
+      baseline.waiting[size_t(w)] = now.waiting[size_t(w)];
+      loose.insert(touched[size_t(w)].begin(), touched[size_t(w)].end());
+      touched[size_t(w)].clear();
+      // Its pastes are a giver's to every window.
+      for (auto& [name, g] : given)
+        if (g.by == w) g.by = -1;
+      for (auto& [name, history] : gifts_)
+        for (Given& g : history)
+          if (g.by == w) g.by = -1;
+    };
+    // The points a step of window `w` changed.
+    auto changedBy = [&](int w, const Moves& moves) {
+      for (const auto& [name, move] : moves) {
+        touched[size_t(w)].insert(name);
+        for (int other = model::Parcel; other <= model::Building; ++other)
+          if (other != w && everTouched[size_t(other)].count(name)) leftMaybe.insert(name);
+        everTouched[size_t(w)].insert(name);
+      }
+    };
     for (size_t i = 0; i < steps.size(); ++i) {
       const Step& s = steps[i];
+      step_ = i;
+      // A run, an import or a window's closing comes with no cell open.
+      if ((s.code == kRun || s.code == kFodPair || s.code == kReopen) && Editing()) {
+        Key(Qt::Key_Escape);
+        typing.reset();
+      }
       // The user comes back to the window after the base's commands, as
       // to any other.
       if (!Editing()) {
@@ -1019,6 +1207,7 @@ class Sequence : public SampleKeys {
       if (std::getenv("ORVENA_SEQUENCE_TRACE")) {
         std::printf("%zu. %s%s\n   status \"%s\"\n", i + 1, Utf8(Describe(s)).c_str(),
                     after == before ? "" : Difference(before, after).c_str(), Utf8(statusBar->GetText()).c_str());
+        for (size_t q = questions; q < asked.size(); ++q) std::printf("   asked \"%s\"\n", Utf8(asked[q]).c_str());
         TTabula& g = *GridOf(window_);
         for (int r = 0; r < g.GetLineNum(); ++r) {
           std::printf("   ");
@@ -1076,44 +1265,84 @@ class Sequence : public SampleKeys {
         }
       }
       // A refill that took an open edit's text made an undo step of its own.
-      if (base && edit.changed && !Editing()) held_[size_t(w)].Lose();
+      if (base && edit.changed && !Editing()) {
+        held_[size_t(w)].Lose();
+        forget(w);
+      }
       const bool typedBefore = edit.open && edit.changed;
       if (std::string gone = Keep(given, s, w, state, now, typedBefore, questions); !gone.empty())
         return failed(i, gone);
-      if (base) {
-        forget();
+      const bool run = s.code == kRun || s.code == kFodPair;
+      if (base || run) {
+        if (base && taken_) changedBy(w, Moved(state, *taken_));
+        continue;
+      }
+      changedBy(w, Moved(state, now));
+      if (s.code == kReopen) {
+        lost(w, now);
         continue;
       }
       if (s.code == kUndo || s.code == kRedo) {
-        // The user who says no to putting a point back keeps it where it is.
+        // The user who says no to putting a point back keeps it where it is;
+        // where the step's undo would have put it is not told.
         if (s.answer != 0 && asked.size() > questions) {
-          forget();
+          for (size_t q = questions; q < asked.size(); ++q)
+            if (std::string name = Questioned(asked[q]); !name.empty()) loose.insert(name);
+          forget(w);
           continue;
         }
         if (typedBefore) {
           // Undo takes back the typing alone; redo commits it first.
           if (s.code == kUndo && after != before)
             return failed(i, "undo during an edit changed the work:" + Difference(before, after));
-          forget();
+          forget(w);
           continue;
         }
-        std::vector<Change>& from = s.code == kUndo ? undoable[w] : redoable[w];
-        std::vector<Change>& to = s.code == kUndo ? redoable[w] : undoable[w];
+        const bool undo = s.code == kUndo;
+        std::vector<Change>& from = undo ? undoable[w] : redoable[w];
+        std::vector<Change>& to = undo ? redoable[w] : undoable[w];
         // A record not known here went over to the other stack.
         if (from.empty()) {
-          forget();
+          forget(w);
           continue;
         }
         const Change c = from.back();
-        const Snapshot& was = s.code == kUndo ? c.next : c.prev;
-        const Snapshot& want = s.code == kUndo ? c.prev : c.next;
-        if (before != was) {
-          forget();
+        // A point a giver set since the step is the giver's (Keep holds it);
+        // the record is told where the window's part and the step's other
+        // points are as the step left them.
+        auto givenSince = [&](const std::string& name) {
+          auto at = given.find(name);
+          return at != given.end() && at->second.at > c.at;
+        };
+        // What waits for a point a giver set since, or that an undo may
+        // have left for another window's, is not told.
+        std::set<std::string> untold = leftMaybe;
+        for (const auto& [name, g] : given)
+          if (g.at > c.at) untold.insert(name);
+        bool told = Part(state, w, untold) == Part(undo ? c.next : c.prev, w, untold);
+        for (const auto& [name, move] : c.points)
+          if (!givenSince(name) && !SameAt(PointOf(state, name), undo ? move.second : move.first)) told = false;
+        if (!told) {
+          forget(w);
           continue;
         }
-        if (after != want)
-          return failed(i, std::string(s.code == kUndo ? "undo" : "redo") + " did not give back the work of its step:" +
-                               Difference(want, after));
+        const Snapshot want = Part(undo ? c.prev : c.next, w, untold);
+        std::string differs;
+        if (Part(now, w, untold) != want) differs = Difference(want, Part(now, w, untold));
+        // The step's points go back (or forth); no other point moves.
+        std::set<std::string> names;
+        for (const model::State* st : {&state, &now})
+          for (const auto& [name, p] : st->base) names.insert(name);
+        for (const auto& [name, move] : c.points) names.insert(name);
+        for (const std::string& name : names) {
+          auto move = c.points.find(name);
+          if (move != c.points.end() && (givenSince(name) || leftMaybe.count(name))) continue;
+          const auto wanted = move == c.points.end() ? PointOf(state, name) : undo ? move->second.first : move->second.second;
+          if (!SameAt(PointOf(now, name), wanted))
+            differs += "\n    point " + Utf8(name) + ": want " + Told(wanted) + ", got " + Told(PointOf(now, name));
+        }
+        if (!differs.empty())
+          return failed(i, std::string(undo ? "undo" : "redo") + " did not give back the work of its step:" + differs);
         from.pop_back();
         to.push_back(c);
         continue;
@@ -1125,38 +1354,32 @@ class Sequence : public SampleKeys {
                            s.code == kRetype ||
                            (!edit.open && (s.code == kClick || s.code == kArrow || s.code == kTab || s.code == kEnter));
         if (!quiet) {
-          forget();
+          forget(w);
           held_[size_t(w)].Lose();
         }
         continue;
       }
       if (Editing()) {
-        forget();
+        forget(w);
         held_[size_t(w)].Lose();
         continue;
       }
-      // Any other window's records may name the points this step moved.
-      for (int other = 0; other < model::kWindows; ++other)
-        if (other != w) {
-          undoable[other].clear();
-          redoable[other].clear();
-        }
       // One undo gives back the work before the step (a key that also
       // appended a row made two steps of the grid's), redo the work after it.
       TTabula& g = *GridOf(w);
       const int c0 = g.GetX(), r0 = g.GetY();
-      std::vector<Snapshot> chain = {after};
-      while (chain.size() < 3 && chain.back() != before) {
+      std::vector<model::State> chain = {now};
+      while (chain.size() < 3 && Lines(chain.back()) != before) {
         UndoKey();
-        chain.push_back(Lines(Take()));
+        chain.push_back(Take());
         if (!GridOf(w)) return failed(i, "the window closed on undo");
         const std::string shownNow = ShownEverywhere(false);
         if (!shownNow.empty()) return failed(i, "after undo " + shownNow);
       }
-      if (chain.back() != before) {
+      if (Lines(chain.back()) != before) {
         std::string what = "undo did not give back the work before the step:";
         for (size_t k = 1; k < chain.size(); ++k)
-          what += FormatText("\n  undo %d:", int(k)) + Difference(before, chain[k]);
+          what += FormatText("\n  undo %d:", int(k)) + Difference(before, Lines(chain[k]));
         return failed(i, what);
       }
       for (size_t k = 1; k < chain.size(); ++k) RedoKey();
@@ -1167,7 +1390,8 @@ class Sequence : public SampleKeys {
         return failed(i, "redo did not give back the work after the step:" + Difference(after, redone));
       if (!unexpected.empty()) return failed(i, "");
       redoable[w].clear();
-      for (size_t k = chain.size() - 1; k > 0; --k) undoable[w].push_back({chain[k], chain[k - 1]});
+      for (size_t k = chain.size() - 1; k > 0; --k)
+        undoable[w].push_back({chain[k], chain[k - 1], Moved(chain[k], chain[k - 1]), i});
       // A step the grid made two of (a row appended) is not told apart.
       Held& h = held_[size_t(w)];
       h.redo.clear();
@@ -1177,25 +1401,45 @@ class Sequence : public SampleKeys {
       Pump();
     }
     if (Editing()) Key(Qt::Key_Escape);
-    // With every step of every window undone, the work is as it was, when
-    // the base's commands (no undo of a window's takes them back), a paste
-    // that moved a point (a giver to the other windows) and a user's no left
-    // it alone. The windows are undone in turn from the one
-    // the first step's `c` names.
-    const bool baseUsed = std::any_of(steps.begin(), steps.end(), [](const Step& s) {
-      return s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy;
-    });
-    if (!baseUsed && !declined_ && !pastedGiver_ && !steps.empty()) {
-      const int first = steps.front().c % model::kWindows;
+    // With every step of every window undone (yes to every question), the
+    // work is as it was: every window's part as it was at the start or when
+    // the window last lost its steps, and every point as at the start,
+    // unless a giver set it since (it stays as the giver left it), the user
+    // said no to putting it back, a window that changed it lost its steps,
+    // or a paste of a window still open holds it (its end then hangs on
+    // which window's undos come first). The windows are undone in turn from
+    // the one the first step's `c` names.
+    if (!steps.empty()) {
+      answer_ = 0;
+      const int firstWindow = steps.front().c % model::kWindows;
       for (int k = 0; k < model::kWindows; ++k) {
-        Focus((first + k) % model::kWindows);
+        Focus((firstWindow + k) % model::kWindows);
         for (size_t n = 0; n < 2 * steps.size() + 2; ++n) UndoKey();
       }
       const std::string shownNow = ShownEverywhere(true);
       if (!shownNow.empty()) return failed(steps.size(), "after every undo " + shownNow);
-      const Snapshot undone = Lines(Take());
-      if (undone != start)
-        return failed(steps.size(), "with every step undone the work differs:" + Difference(start, undone));
+      model::State want = baseline, got = Take();
+      for (const auto& [name, history] : gifts_) {
+        if (history.empty()) continue;
+        const Given& g = history.back();
+        if (g.by >= 0) loose.insert(name);
+        else if (g.present) want.base[name] = g.p;
+        else want.base.erase(name);
+      }
+      for (model::State* st : {&want, &got}) {
+        for (const std::string& name : loose) st->base.erase(name);
+        // What waits in a row for a point the base lacks at the end is the
+        // window's history: told where the point's end is.
+        for (int w = model::Parcel; w <= model::Building; ++w)
+          for (auto it = st->waiting[size_t(w)].begin(); it != st->waiting[size_t(w)].end();) {
+            const auto& points = st->points[size_t(w)];
+            const std::string name =
+                size_t(it->first) < points.size() ? model::Plain(points[size_t(it->first)]) : std::string();
+            it = loose.count(name) || gifts_.count(name) ? st->waiting[size_t(w)].erase(it) : std::next(it);
+          }
+      }
+      const Snapshot a = Lines(want), b = Lines(got);
+      if (a != b) return failed(steps.size(), "with every step of every window undone the work differs:" + Difference(a, b));
       ++undoneWhole_;
     }
     // Saved and opened again, the work is the same.
@@ -1219,7 +1463,7 @@ class Sequence : public SampleKeys {
     std::mt19937 rng(seed);
     auto pick = [&rng](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
     // How often each step comes, out of the sum.
-    const int weights[kCodeCount] = {10, 12, 8, 3, 3, 7, 4, 5, 3, 3, 4, 3, 3, 3, 6, 4, 1, 1, 1, 3};
+    const int weights[kCodeCount] = {10, 12, 8, 3, 3, 7, 4, 5, 3, 3, 4, 3, 3, 3, 6, 4, 1, 1, 1, 3, 1, 1, 1};
     int sum = 0;
     for (int weight : weights) sum += weight;
     // The keys mostly stay in one window a while.
@@ -1248,6 +1492,19 @@ class Sequence : public SampleKeys {
       }
       if (rng() % 24 == 0) {
         for (int n = 2 + int(rng() % 4); n > 0; --n) add(kUndo, 0, 0, "");
+        continue;
+      }
+      // Now and then a run after a station page's row took a number: the
+      // station itself, which stops the preliminary stage, or a new point
+      // the run computes where the row measures it.
+      if (rng() % 20 == 0) {
+        const int was = window;
+        window = model::Page;
+        add(kClick, int(rng() % 1000), 0, "");
+        add(kRetype, 0, 0, pick({"1", "1", "N9"}));
+        add(kEnter, 0, 0, "");
+        add(kRun, 0, int(rng() % 3), "");
+        window = was;
         continue;
       }
       Step s;
@@ -1352,7 +1609,7 @@ class Sequence : public SampleKeys {
     }
     for (int n = 3 + int(rng() % 6); n > 0; --n) {
       const int w = rng() % 2 ? one : other;
-      switch (rng() % 12) {
+      switch (rng() % 13) {
         case 0:
         case 1:
         case 10: {
@@ -1386,6 +1643,15 @@ class Sequence : public SampleKeys {
         case 9:
           if (rng() % 2) add(kDeletePoint, w, 0, 0, name);
           else add(kUndo, w);
+          break;
+        case 11:
+          // A run or an import that leaves the point as it was, or a
+          // window closed and opened again.
+          switch (rng() % 3) {
+            case 0: add(kRun, w, 0, int(rng() % 3)); break;
+            case 1: add(kFodPair, w); break;
+            default: add(kReopen, w); break;
+          }
           break;
         default:
           if (rng() % 2) coordinate(w, 4 + int(rng() % 2));
@@ -1448,6 +1714,7 @@ class Sequence : public SampleKeys {
       auto failure = Run(mode, steps);
       ran += int(steps.size());
       if (!failure) continue;
+      std::printf("after step %zu: %s\n", failure->step + 1, failure->what.c_str());
       const std::vector<Step> shortest = Shrink(mode, steps, *failure);
       std::ostringstream out;
       out << Utf8(kFormats[mode - 1]) << ", seed " << seed << ": " << failure->what << "\n  shortest sequence ("
@@ -1471,11 +1738,7 @@ class Sequence : public SampleKeys {
   std::string file_, point_;
   double x_ = 0, y_ = 0;
   int answer_ = 0, mode_ = 1;
-  bool declined_ = false;
-  // A paste of a carried value moved a point: a giver to the other windows,
-  // whose undos leave the point to it.
-  bool pastedGiver_ = false;
-  int undoneWhole_ = 0;  // runs undone whole at their end  // a question of this run was answered no or cancel
+  int undoneWhole_ = 0;  // runs undone whole at their end
   bool choosing_ = false;
   model::Model model_;
   model::Clip clip_;
@@ -1730,6 +1993,36 @@ TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
        {At(kRetype, C, 0, 0, "N2"), At(kEnter, C), At(kClick, C, 0, 4), At(kRetype, C, 0, 0, "6070"), At(kEnter, C),
         At(kRetype, C, 0, 0, "2170"), At(kEnter, C), At(kUndo, C), Base(kAddPoint, "N2", 6070, 2170), At(kUndo, C),
         At(kRedo, C), Base(kDeletePoint, "N2", 0, 0)}},
+  });
+}
+
+// What leaves a point as it was gives nothing, and a paste undone by its
+// own window gives nothing any more: with every step undone the work is as
+// it was. A point typed whole in the parcel, then Ctrl+F9 stopped in the
+// preliminary stage by the station observing itself, then the parcel's
+// undos: the point leaves the base. A point moved in the parcel, a
+// coordinate of another pasted onto it in the building, both undone, the
+// parcel's first. A point moved in the building, moved again in the parcel,
+// the building's undo, then another typing in the parcel: the building's
+// record waits through it.
+TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
+  Step run = At(kRun, P);
+  Step copy = At(kCopy, B, 3);
+  copy.c = 4;
+  RunCases({
+      {"a failed Ctrl+F9 between a typing and its undos", 1,
+       Join({Typed(C, 2, "N1", "6060", "2170"),
+             {At(kClick, P, 0, 0), At(kRetype, P, 0, 0, "1"), At(kEnter, P), run, At(kUndo, C), At(kUndo, C),
+              At(kUndo, C)}}),
+       true},
+      {"a paste undone by its own window", 1,
+       Join({Typed(C, 2, "К7-3", "6060", ""), Typed(B, 0, "К7-3", "", ""),
+             {copy, At(kPaste, B, 0, 4), At(kUndo, C), At(kUndo, B)}}),
+       true},
+      {"a typing in the parcel after the building's undo left a point", 1,
+       Join({Typed(B, 0, "К7-3", "6060", ""), Typed(C, 2, "К7-3", "6070", ""), {At(kUndo, B)},
+             Typed(C, 2, "К7-3", "", "2180")}),
+       true},
   });
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -451,7 +452,7 @@ TEST_F(GridUndo, RowsCutOrCopiedAndPastedKeepTheValuesHeld) {
   Key(Qt::Key_Insert, Qt::ShiftModifier);
   exact(other.Points[0]);
   // Text from elsewhere: read as typed.
-  ClipboardSetText("Z9\t0.5\t12.345\r\n");
+  QApplication::clipboard()->setText("Z9\t0.5\t12.345\r\n");
   there.SetCurPos(0, 0);
   Key(Qt::Key_Insert);
   Key(Qt::Key_Insert, Qt::ShiftModifier);
@@ -655,7 +656,8 @@ TEST_F(GridUndo, F9EndsTheEditWhenThePageCannotCompute) {
 // The distance column cut and pasted back, with a row that has no distance:
 // every row gets its own distance back, the empty one stays empty. A copy of
 // three rows pasted one row lower puts each where the copy had it. Once the
-// work has closed, the text pastes as typed.
+// work has closed, the copy is forgotten: its text, still on the clipboard,
+// pastes as text from elsewhere, its empty line counting for nothing.
 TEST_F(GridUndo, ADistanceColumnCutAndPastedBackComesBackWhole) {
   const std::vector<double> held = {10.111, NoValue, 30.333, 40.444};
   ASSERT_EQ(Page().Points.size(), held.size());
@@ -685,7 +687,52 @@ TEST_F(GridUndo, ADistanceColumnCutAndPastedBackComesBackWhole) {
   EXPECT_EQ(distances(), held);
   GridAt(Page(), 2, 1);
   Key(Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(distances(), (std::vector<double>{10.111, 10.11, NoValue, 30.33}));
+  EXPECT_EQ(distances(), (std::vector<double>{10.111, 10.11, 30.33, 40.444}));
+}
+
+// The program's own copy is known by its still owning the clipboard, not by
+// the text: the same text put there by another program, or a copy of an
+// edit's characters made after it, is text from elsewhere. An empty line
+// then counts for nothing, and a number is read as it shows.
+TEST_F(GridUndo, OnlyTheProgramsOwnCopyCarriesEmptyCellsAndValues) {
+  const int row = Row("Угол2");
+  struct Case {
+    const char* what;
+    int copied;             // the row whose distance is copied
+    const char* elsewhere;  // what another program then puts on the clipboard, or null
+    bool editCopy;          // then the characters of an edit copied
+    double want;            // row's distance after the paste
+  } cases[] = {
+      {"the program's copy of an empty cell", 0, nullptr, false, NoValue},
+      {"the same empty line from elsewhere", 0, "\r\n", false, 45.149},
+      {"the program's copy of a longer distance", 1, nullptr, false, 10.111},
+      {"the same text from elsewhere", 1, "10.11\r\n", false, 10.11},
+      {"an edit's characters copied after it", 1, nullptr, true, 10.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Page().Points[0].Distance = NoValue;
+    Page().Points[1].Distance = 10.111;
+    Page().Points[size_t(row)].Distance = 45.149;
+    Page().RefreshWindow();
+    TTabula& grid = GridAt(Page(), 2, c.copied);
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    if (c.elsewhere) QApplication::clipboard()->setText(c.elsewhere);
+    if (c.editCopy) {
+      Key(Qt::Key_F2);
+      Key(Qt::Key_Home);
+      Key(Qt::Key_End, Qt::ShiftModifier);
+      Type("10.1");
+      Key(Qt::Key_Home, Qt::ShiftModifier);
+      Key(Qt::Key_Insert, Qt::ControlModifier);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(ClipboardGetText(), "10.1");
+    }
+    grid.SetCurPos(2, row);
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(double(Page().Points[size_t(row)].Distance), c.want);
+    ExpectPageShown(grid);
+  }
 }
 
 // A character typed on a computed column is not lost without a word: the

@@ -118,10 +118,10 @@ class TTabula : public TWindow {
   void SetValues(TTabulaValues* values) { Values = values; }
   TTabulaValues* GetValues() const { return Values; }
   // A cut or copy carries the values behind its cells with the clipboard's
-  // text; they belong to the work they came from. When it closes they are
-  // forgotten: the cells then take the text as typed (a row the copy left
-  // empty still stays empty, as with the text of another table).
-  static void ForgetCarriedValues();
+  // text; they belong to the work they came from. When it closes the copy is
+  // forgotten: its text, still on the clipboard, is then text as typed, as
+  // another program's is (its empty lines count for nothing).
+  static void ForgetLastCopy();
   // The grid does not own the font: the host keeps it alive.
   void SetFont(const TFont& font);
   int IsGridModified() const;

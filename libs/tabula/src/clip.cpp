@@ -64,10 +64,11 @@ bool TVellTable::CmCut(std::string& clipText, TVellClip* clip) {
 }
 
 // The lines of a clipboard text, each with the row of the copy it holds.
-// A text this program copied is its rows, each ended by CR LF: a row whose
-// one cell was empty is an empty line, and it pastes as that empty cell, so
-// that a block cut and pasted back is the block again. In a text from
-// elsewhere lines break at CR and at LF, and empty lines count for nothing.
+// A text this program copied, the clipboard still its own, is its rows, each
+// ended by CR LF: a row whose one cell was empty is an empty line, and it
+// pastes as that empty cell, so that a block cut and pasted back is the
+// block again. In a text from elsewhere (equal or not to the program's last
+// copy) lines break at CR and at LF, and empty lines count for nothing.
 namespace {
 struct TClipLine {
   std::string_view Text;
@@ -98,7 +99,7 @@ void TVellTable::CmPaste(std::string_view clipText, const TVellClip* carried) {
   ClearSelection();
   int saved = RepaintOn;
   RepaintOn = 0;
-  const bool copied = carried && carried->Text == clipText;
+  const bool copied = carried != nullptr;
   const std::vector<TClipLine> lines = ClipLines(clipText, copied);
   // The values go back into the columns they came from, in a table of the
   // same columns; each field takes the value of its own cell of the copy.

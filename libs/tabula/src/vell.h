@@ -40,8 +40,8 @@ class TVellListener {
 };
 
 // What a cut or copy put on the clipboard beside its text: the values behind
-// the cells, so that a paste of that same text into a table of the same
-// columns gives them back. Text from elsewhere is read as typed.
+// the cells, so that a paste while the clipboard still holds it, into a table
+// of the same columns, gives them back. Text from elsewhere is read as typed.
 struct TVellClip {
   std::string Text;                             // the clipboard text as written
   std::vector<std::string> Titles;              // the columns of the table copied
@@ -192,8 +192,9 @@ class TVellTable {
   // shown; false when only the cursor cell was emptied and the clipboard
   // stays as it is.
   bool CmCut(std::string& clipText, TVellClip* clip = nullptr);
-  // `carried`: what this program put on the clipboard with that text, whose
-  // values a field pasted into the column it came from takes.
+  // `carried`: this program's own cut or copy, whose text the clipboard
+  // still holds (null for text from elsewhere); a field pasted into the
+  // column it came from takes its value.
   void CmPaste(std::string_view clipText, const TVellClip* carried = nullptr);
   void CmClear();
 

@@ -789,17 +789,15 @@ bool TVellWindow::EditClipboard(int command) {
 }
 
 // What the program's last cut or copy of cells put on the clipboard, with
-// the values behind them; any grid's paste of that same text takes them.
+// the values behind them; any grid's paste takes them while the program
+// still owns the clipboard and it holds that copy. Another program's text,
+// equal or not, is text as typed.
 static TVellClip& LastClip() {
   static TVellClip clip;
   return clip;
 }
 
-void TTabula::ForgetCarriedValues() {
-  TVellClip& clip = LastClip();
-  clip.Titles.clear();
-  clip.Rows.clear();
-}
+void TTabula::ForgetLastCopy() { LastClip() = TVellClip(); }
 
 void TVellWindow::CmCopy() {
   if (EditClipboard(CM_EDITCOPY)) return;
@@ -823,7 +821,10 @@ void TVellWindow::CmPaste() {
     MessageBox("Clipboard emty", "CMPaste", MB_OK);
     return;
   }
-  Model->CmPaste(text, &LastClip());
+  // The program's own copy: it still owns the clipboard, which holds what
+  // its last cut or copy of cells wrote.
+  const bool own = ClipboardOwned() && !LastClip().Text.empty() && LastClip().Text == text;
+  Model->CmPaste(text, own ? &LastClip() : nullptr);
 }
 
 // ---------------------------------------------------------------- find and replace

@@ -415,3 +415,7 @@ bool ClipboardSetText(const char* text);
 bool ClipboardHasText();
 std::string ClipboardGetText();
 void SetPrivateClipboard(bool priv);
+// Whether the clipboard still holds the text this program put there last:
+// no other program (nor anything beside this program's own writes) has
+// changed it since.
+bool ClipboardOwned();

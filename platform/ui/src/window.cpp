@@ -1324,10 +1324,40 @@ bool RunHelpViewer(ModalRequest& r) {
 static bool g_private = false;
 static std::string& PrivateClip() { static std::string s; return s; }
 static bool& PrivateHas() { static bool b = false; return b; }
-void SetPrivateClipboard(bool priv) { g_private = priv; PrivateClip().clear(); PrivateHas() = false; }
+// The clipboard's last change was this program's own write. A window system
+// that tells who owns the clipboard says so after that write (`g_tellsOwner`)
+// and is asked; one that cannot tell (the offscreen platform) has every
+// change of the clipboard heard, and one the program did not make takes the
+// text from it.
+static bool g_ours = false, g_writing = false, g_tellsOwner = false;
+static void HearChanges(QClipboard* clipboard) {
+  static QPointer<QClipboard> heard;
+  if (heard == clipboard) return;
+  heard = clipboard;
+  QObject::connect(clipboard, &QClipboard::changed, clipboard, [](QClipboard::Mode mode) {
+    if (mode == QClipboard::Clipboard && !g_writing) g_ours = false;
+  });
+}
+void SetPrivateClipboard(bool priv) {
+  g_private = priv;
+  PrivateClip().clear();
+  PrivateHas() = false;
+  g_ours = false;
+}
 bool ClipboardSetText(const char* text) {
-  if (g_private || !QGuiApplication::clipboard()) { PrivateClip() = text ? text : ""; PrivateHas() = true; return true; }
-  QGuiApplication::clipboard()->setText(Q(text ? text : ""));
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (g_private || !clipboard) {
+    PrivateClip() = text ? text : "";
+    PrivateHas() = true;
+    g_ours = true;
+    return true;
+  }
+  HearChanges(clipboard);
+  g_writing = true;
+  clipboard->setText(Q(text ? text : ""));
+  g_writing = false;
+  g_ours = true;
+  g_tellsOwner = clipboard->ownsClipboard();
   return true;
 }
 bool ClipboardHasText() {
@@ -1338,6 +1368,11 @@ bool ClipboardHasText() {
 std::string ClipboardGetText() {
   if (g_private || !QGuiApplication::clipboard()) return PrivateClip();
   return A(QGuiApplication::clipboard()->text());
+}
+bool ClipboardOwned() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (g_private || !clipboard) return g_ours;
+  return g_ours && (!g_tellsOwner || clipboard->ownsClipboard());
 }
 
 // ------------------------------------------------------------ presses on controls
