@@ -351,7 +351,12 @@ void TDataTable::TellCleared() {
 }
 
 void TDataTable::TellPoint(const char* name) {
-  if (PointChanged) PointChanged(name);
+  if (!changes_) {
+    if (PointChanged) PointChanged(name);
+  } else if (!pointsToTell_.count("")) {
+    if (!*name) pointsToTell_.clear();
+    pointsToTell_.insert(name);
+  }
 }
 
 void TDataTable::TellChanged() {
@@ -362,6 +367,7 @@ void TDataTable::TellChanged() {
 void TDataTable::BeginChanges() {
   if (changes_++ > 0) return;
   changed_ = linesMoved_ = allNew_ = false;
+  pointsToTell_.clear();
   replaced_.clear();
   put_.clear();
   if (lines_) shown_ = Copy();
@@ -372,6 +378,8 @@ void TDataTable::EndChanges() {
   FlushChanges();
   std::vector<TDataPoint>().swap(shown_);
   std::vector<std::string>().swap(put_);
+  for (const std::string& name : std::exchange(pointsToTell_, {}))
+    if (PointChanged) PointChanged(name);
   if (std::exchange(changed_, false) && Changed) Changed();
 }
 

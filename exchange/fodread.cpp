@@ -984,6 +984,10 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path) {
   const TDataTable::TState points = work.Base ? work.Base->State() : TDataTable::TState{};
   const int angleUnit = JurnalConfig ? JurnalConfig->AngleUnit : 0, angleMode = TAngle::Mode;
   const std::string orderCode = FieldText(WorkInfo.OrderCode);
+  // The pair is one change of the base: what it moved and a failure put
+  // back is no change of a point to those that follow the base.
+  std::optional<TDataTable::TChanges> pair;
+  if (work.Base) pair.emplace(*work.Base);
 
   // An export of the pair cut short leaves what it kept beside the files
   // under the program's mark: the pair may then be of two exports. A name an

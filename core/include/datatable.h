@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,9 +182,12 @@ class TDataTable {
   std::function<void()> Changed;
   std::function<void(const std::string&)> UserDeleted;
   // Told of every point the base may have changed (added, moved, given
-  // another kind, removed), by its number, inside a change of many too; ""
-  // when the whole table was cleared, read or put back. Told once the change
-  // is over: the base holds the point as the change left it. The point may
+  // another kind, removed), by its number; "" when the whole table was
+  // cleared, read or put back. Told once the change is over: the base holds
+  // the point as the change left it. Inside a change of many (TChanges)
+  // each point is told once, when the last one closes, so that a follower
+  // sees the many as one change, from where they began to where they ended
+  // (a failed import that moved a point and put it back). The point may
   // be as it was (the same coordinates written again, a put-back of what was
   // there): a follower that cares compares. It only takes note: it changes
   // nothing of the base from here.
@@ -247,6 +251,9 @@ class TDataTable {
   std::vector<TDataPoint> shown_;
   std::vector<int> replaced_;
   std::vector<std::string> put_;
+  // The points to tell the followers of when the changes under way end ("":
+  // the whole table).
+  std::set<std::string> pointsToTell_;
   std::vector<TDataPoint> deferred_;
 };
 

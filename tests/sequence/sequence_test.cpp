@@ -1689,7 +1689,7 @@ class Sequence : public SampleKeys {
 #if defined(__SANITIZE_ADDRESS__)
     constexpr int kSteps = 200;  // the sanitizer build runs several times slower
 #else
-    constexpr int kSteps = 400;
+    constexpr int kSteps = 500;
 #endif
     return env && std::atoi(env) > 0 ? std::atoi(env) : kSteps;
   }
@@ -1697,7 +1697,7 @@ class Sequence : public SampleKeys {
   // The seeds of angle format `mode` run in turn; a seed of the environment
   // runs alone, in the format its number gives.
   void RunSeeds(int mode) {
-    constexpr int kLength = 40;
+    constexpr int kLength = 100;
     const int total = StepsPerFormat();
     std::vector<uint32_t> seeds;
     if (const char* one = std::getenv("ORVENA_SEQUENCE_SEED")) {
