@@ -36,8 +36,8 @@ struct TLeftFile {
   dev_t Device = 0;
   ino_t Inode = 0;
   off_t Size = 0;
-  timespec Written{};  // the last change of its contents
-  timespec Changed{};  // the last change of anything of it
+  timespec Written{};  // st_mtim: when its bytes were last written
+  timespec Changed{};  // st_ctim: when its bytes, links, owner or mode last moved
   // The same file, unchanged since.
   bool SameAs(const TLeftFile& other) const;
 };
