@@ -1750,3 +1750,29 @@ TEST(EnableWindow, ADisabledTopWindowTakesNoInputAndKeepsItsLook) {
   top->Destroy();
   box->Destroy();
 }
+
+// A group box is a frame drawn round its controls, never in their way: a
+// click on a box the template names before its group lands on the box.
+TEST(DialogLook, AGroupBoxTakesNoClickOfTheControlsInIt) {
+  InstallWindowLayer();
+  RegisterDialog({9005, "Что печатать", 0, 0, 160, 80, {
+      {TCtlKind::CheckBox, 3101, "Каталог", 16, 18, 76, 12, WS_TABSTOP},
+      {TCtlKind::GroupBox, 3105, "Что печатать", 10, 5, 112, 40},
+      {TCtlKind::CheckBox, 3108, "Схема", 16, 60, 76, 12, WS_TABSTOP},
+      {TCtlKind::DefButton, IDOK, "OK", 130, 5, 25, 14}}});
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    auto* d = static_cast<TDialog*>(r.object);
+    for (int id : {3101, 3108}) {
+      QWidget* box = NativeOf(d->ControlAs<TCheckBox>(id), true);
+      QWidget* top = box->window();
+      QWidget* hit = top->childAt(box->mapTo(top, box->rect().center()));
+      EXPECT_TRUE(hit == box || box->isAncestorOf(hit)) << id << " is covered by " << (hit ? hit->metaObject()->className() : "nothing");
+    }
+    return int(IDOK);
+  });
+  TDialog dlg(nullptr, 9005);
+  new TCheckBox(&dlg, 3101, nullptr);
+  new TCheckBox(&dlg, 3108, nullptr);
+  EXPECT_EQ(dlg.Execute(), IDOK);
+}

@@ -561,7 +561,10 @@ static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
       q = lb;
     }
   } else if (auto* g = dynamic_cast<TGroupBox*>(w)) {
+    // A group box only frames its controls: a click goes through it to the
+    // control beneath, whichever of them the template names first.
     q = new QGroupBox(NoAmp(g->GetCaption()), parent);
+    q->setAttribute(Qt::WA_TransparentForMouseEvents);
   } else if (auto* b = dynamic_cast<TButton*>(w)) {
     auto* pb = new QPushButton(Q(b->GetCaption()), parent);
     pb->setAutoDefault(false);
