@@ -381,6 +381,7 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table, TAdjustProgress* pr
   if (n == 0) return 1;
   book.Message("Операция завершена.");
   book.Message("Вычисление предварительных координат ходовых точек...");
+  std::vector<char> lackedRoom(size_t(n), 0);
   try {
     TKnownRelations relations;
     TPStringArray warned;
@@ -404,6 +405,9 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table, TAdjustProgress* pr
     // solved (TNeighbourhood): a point left for later, or tried in vain, is
     // not looked at again before then, except in a pass that may ask.
     std::vector<char> done(size_t(n), 0), fresh(size_t(n), 1), failed(size_t(n), 0);
+    // Tried in vain since its relations last changed: what it lacks is
+    // measurements, not room in the base.
+    std::vector<char> vain(size_t(n), 0);
     std::vector<int> placed(size_t(n), 0);
     for (int i = 0; i < n; ++i) {
       const int kind = KindOf(book, table[i]->Name.c_str());
@@ -454,6 +458,7 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table, TAdjustProgress* pr
         relations.Flush();
         if (!result) {
           if (!asked) failed[size_t(i)] = 1;
+          vain[size_t(i)] = 1;
           continue;
         }
         again = 1;
@@ -466,6 +471,8 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table, TAdjustProgress* pr
       }
       for (const TDataPoint& p : solved) book.Base->AddPoint(p.Name, p.X, p.Y, pkControl);
       for (int i : solvedAt) near.Touch(i, fresh);
+      for (int i = 0; i < n; ++i)
+        if (fresh[size_t(i)]) vain[size_t(i)] = 0;
       if (!again && deferred) {
         again = 1;
         ++level;
@@ -474,24 +481,27 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table, TAdjustProgress* pr
       level = 0;
       if (!again && !allowAmbiguous) again = allowAmbiguous = 1;
     }
+    // In a full base a point left without coordinates lacked room unless it
+    // was tried in vain with all that is known of it now.
+    if (book.Base->Full())
+      for (int i = 0; i < n; ++i) lackedRoom[size_t(i)] = !vain[size_t(i)];
   } catch (const std::bad_alloc&) {
     book.Message(NoMemory);
     return 0;
   }
-  return ReportUnsolved(book, table, 1) == 0;
+  return ReportUnsolved(book, table, 1, &lackedRoom) == 0;
 }
 
-unsigned ReportUnsolved(TFieldBook& book, TPointsTable& table, int report) {
-  // The passes end with one that tries every point still missing, and none
-  // is tried while the base has no room for it: in a full base that is why
-  // each of them is missing.
-  const std::string why = book.Base && book.Base->Full() ? ": " + book.Base->NoRoomText() : std::string();
+unsigned ReportUnsolved(TFieldBook& book, TPointsTable& table, int report, const std::vector<char>* lackedRoom) {
+  const std::string noRoom = book.Base ? ": " + book.Base->NoRoomText() : std::string();
   unsigned count = 0;
   for (int i = 0; i < table.Count(); ++i) {
     const char* name = table[i]->Name.c_str();
     if (KindOf(book, name) >= 0) continue;
     ++count;
-    if (report) book.Message(Format("Ошибка : Невозможно определить координаты точки %s", name) + why);
+    const bool room = lackedRoom && size_t(i) < lackedRoom->size() && (*lackedRoom)[size_t(i)];
+    if (report)
+      book.Message(Format("Ошибка : Невозможно определить координаты точки %s", name) + (room ? noRoom : ""));
   }
   if (count && report) book.Message(ErrorCountText(static_cast<int>(count)));
   return count;

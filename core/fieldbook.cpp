@@ -190,7 +190,10 @@ THod* TFieldBook::CmNewHod() {
 void TFieldBook::CmPredvXY() {
   if (Messages) Messages->ClearList();
   for (TPage* page : Pages) page->UpdateFromWindow();
-  Host->CalcPredvXY(*this);
+  // A stage that failed has put the base back as it found it: pickets
+  // computed now would be computed from none of its points, and their lines
+  // would bury the stage's errors, which stay the last lines of the log.
+  if (!Host->CalcPredvXY(*this)) return;
   for (TPage* page : Pages) page->ComputePickets();
 }
 

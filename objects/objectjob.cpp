@@ -73,35 +73,44 @@ std::string NothingInDocument(const TObjectDocument& document) {
 
 std::string PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, const TObjectPrintDialogXfer& choice,
                                const TRunPrintDialog& parcelDialog, int fillAkt) {
+  // Every chosen part that prints nothing is named at the job's end with its
+  // reason, beside whatever else printed (TPrintFrame::PartRefused): the
+  // parcels and the acceptance act of an object without parcels are one
+  // such line. What is returned is said only when no page printed and no
+  // part was named: no report was chosen, or a parcel's own choice was empty.
   std::string why;
   auto keep = [&why](const std::string& reason) {
     if (why.empty()) why = reason;
   };
-  auto document = [&](TObjectDocument* d, const std::function<int(TObjectDocument&)>& print) {
-    if (!d) keep("Нечего печатать: в объекте нет этого документа.");
-    else if (!print(*d)) keep(NothingInDocument(*d));
+  auto leftOut = [&frame](const void* part, const std::string& line) { frame.PartRefused(part, line); };
+  auto missing = [&](const char* caption) {
+    leftOut(&object, std::string("Нечего печатать: в объекте нет документа \"") + caption + "\".");
+  };
+  auto document = [&](TObjectDocument* d, const char* caption, const std::function<int(TObjectDocument&)>& print) {
+    if (!d) missing(caption);
+    else if (!print(*d)) leftOut(d, NothingInDocument(*d));
   };
   if (choice.PrintTitlePage) object.PrintTitle(dc);
   if (choice.PrintCatalogs) {
-    // A parcel whose own dialog was cancelled gives no reason: the parcels
-    // were chosen, and the user cancelled.
+    // A parcel that cannot print names itself; one whose own dialog was
+    // cancelled gives no reason: it was chosen, and the user cancelled.
     bool chosen = false;
     for (int i = 0; i < object.CatalogCount; ++i)
       if (Selected(choice.CatalogLines, i)) {
         chosen = true;
         keep(PrintParcel(*object.Catalogs[size_t(i)], frame, dc, parcelDialog));
       }
-    if (object.CatalogCount == 0) keep("Нечего печатать: в объекте нет участков.");
-    else if (!chosen) keep("Нечего печатать: не выбрано ни одного участка.");
+    if (object.CatalogCount == 0) leftOut(&object.Catalogs, "Нечего печатать: в объекте нет участков.");
+    else if (!chosen) leftOut(&object.Catalogs, "Нечего печатать: не выбрано ни одного участка.");
   }
   if (choice.PrintHouses) {
     if (object.HouseCount > 0) PrintObjectExplications(object, frame, dc, choice.HouseLines);
-    else keep("Нечего печатать: в объекте нет экспликаций.");
+    else leftOut(&object.Houses, "Нечего печатать: в объекте нет экспликаций.");
   }
   if (choice.PrintAreaStatement)
-    document(object.AreaDescription, [&](TObjectDocument& d) { return d.Print(frame, dc); });
+    document(object.AreaDescription, "Ведомость площадей", [&](TObjectDocument& d) { return d.Print(frame, dc); });
   if (choice.PrintDocumentList)
-    document(object.DocumentList, [&](TObjectDocument& d) { return d.Print(frame, dc); });
+    document(object.DocumentList, "Опись документов", [&](TObjectDocument& d) { return d.Print(frame, dc); });
   if (choice.PrintAcceptAkt) {
     if (object.CatalogCount > 0) {
       const int marks = object.MZDescription ? int(object.MZDescription->Marks().size()) : 0;
@@ -109,18 +118,19 @@ std::string PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, con
       keep(PrintAcceptAkt(*object.Catalogs[0], frame, dc, fillAkt,
                           [host] { return host ? host->TraverseLength() : 0.0; }, marks));
     } else {
-      keep("Нечего печатать: в объекте нет участков.");
+      leftOut(&object.Catalogs, "Нечего печатать: в объекте нет участков.");
     }
   }
   if (choice.PrintMarksAkt) {
-    // An act that cannot be made tells the frame itself.
-    document(object.MZDescription, [&](TObjectDocument&) { return object.MZDescription->PrintAkt(dc, &frame); });
+    // An act that cannot be made names itself with its own reason.
+    if (!object.MZDescription) missing("Межевые знаки");
+    else object.MZDescription->PrintAkt(dc, &frame);
   }
   if (choice.PrintMarksDescription)
-    document(object.MZDescription,
+    document(object.MZDescription, "Межевые знаки",
              [&](TObjectDocument&) { return object.MZDescription->PrintDescription(frame, dc); });
   if (choice.PrintLandsByKind)
-    document(object.AreaByType, [&](TObjectDocument& d) { return d.Print(frame, dc); });
+    document(object.AreaByType, "Экспликация земель", [&](TObjectDocument& d) { return d.Print(frame, dc); });
   const bool any = choice.PrintTitlePage || choice.PrintCatalogs || choice.PrintHouses || choice.PrintAreaStatement ||
                    choice.PrintDocumentList || choice.PrintAcceptAkt || choice.PrintMarksAkt ||
                    choice.PrintMarksDescription || choice.PrintLandsByKind;

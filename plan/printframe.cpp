@@ -159,10 +159,12 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
   return 1;
 }
 
-void TPrintFrame::PartRefused(const void* part, const std::string& line, bool inLog) {
+void TPrintFrame::PartRefused(const void*, const std::string& line, bool inLog) {
+  // The same line twice would tell the user nothing more: two parts of one
+  // name and reason are one line.
   for (const TRefused& said : refused_)
-    if (said.part == part && said.line == line) return;
-  refused_.push_back({part, line, inLog});
+    if (said.line == line) return;
+  refused_.push_back({line, inLog});
 }
 
 std::string TPrintFrame::RefusalLine(const std::string& part, const std::string& why) {

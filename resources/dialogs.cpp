@@ -14,7 +14,7 @@ void RegisterProgramDialogs() {
 
   RegisterDialog({IDD_ABOUT, "О программе", 0, 0, 220, 112,
                   {{TCtlKind::Icon, -1, "12001", 10, 10, 20, 20, SS_ICON},
-                   {TCtlKind::Static, -1, "Orvena 2.11 for Windows 95", 40, 10, 172, 10},
+                   {TCtlKind::Static, 22004, "Orvena 2.11", 40, 10, 172, 10},
                    {TCtlKind::Static, 22001, "", 40, 24, 172, 10},
                    {TCtlKind::Static, 22002, "", 40, 36, 172, 10},
                    {TCtlKind::Static, 22003, "", 40, 48, 172, 10},

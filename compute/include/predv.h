@@ -10,6 +10,7 @@
 #pragma once
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "fieldbook.h"
 #include "relations.h"
@@ -70,9 +71,11 @@ int CalcPointsPredvXY(TFieldBook& book, TPointsTable& table, TAdjustProgress* pr
 
 // The points of the table missing from the base; with `report` each gets
 // "Ошибка : Невозможно определить координаты точки %s", then the
-// error-count line. When the base is full, each line names that as the
-// reason (TDataTable::NoRoomText).
-unsigned ReportUnsolved(TFieldBook& book, TPointsTable& table, int report);
+// error-count line. A point marked in `lackedRoom` (by its place in the
+// table) was left for want of room in the base, and its line says so
+// (TDataTable::NoRoomText); any other lacks what would fix it.
+unsigned ReportUnsolved(TFieldBook& book, TPointsTable& table, int report,
+                        const std::vector<char>* lackedRoom = nullptr);
 
 // The control points that take part in the adjustment: those linked by
 // measurements to two distinct points of the network, after the points tied

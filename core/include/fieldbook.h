@@ -42,8 +42,10 @@ class TFieldBookHost {
   // Closes the windows of all traverses (the client's command 160); the
   // default hides them one by one.
   virtual void HideHods(TFieldBook& book);
-  // The preliminary coordinates of the network; the result is not used.
-  virtual int CalcPredvXY(TFieldBook& book) { return 0; }
+  // The preliminary coordinates of the network: 1 when every point of the
+  // network has them (the default computes none and has nothing to fail),
+  // 0 when the stage failed.
+  virtual int CalcPredvXY(TFieldBook& book) { return 1; }
   // Recomputes every land object of the work.
   virtual void ComputeObjects() {}
   // Fits the rectangle (largest X, largest Y, smallest X, smallest Y) into
@@ -107,6 +109,7 @@ class TFieldBook : public TJournalItems {
   // "Такая точка уже существует" when a page bears the name.
   TPage* NewStation(const char* name);
   // "Вычислить предварительные координаты" and "Пересчитать координирование".
+  // The first computes the pickets only after a stage that did not fail.
   void CmPredvXY();
   void CmRecompute();
   // "Разбить на ходы".

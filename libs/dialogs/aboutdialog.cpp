@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sysname.h"
+
 namespace {
 // The build date in our own order, "15.12.2026", from the compiler's
 // "Dec 15 2026".
@@ -24,5 +26,12 @@ void OrvenaAboutDlg::SetupWindow() {
   TDialog::SetupWindow();
   if (auto* s = ControlAs<TStatic>(22001)) s->SetText("Версия 2.11");
   if (auto* s = ControlAs<TStatic>(22002)) s->SetText(("Сборка от " + BuildDate()).c_str());
-  if (auto* s = ControlAs<TStatic>(22003)) s->SetText("Тексты в кодировке Windows-1251");
+  // The system the program runs on now, not the one it was first made for.
+  const TSystemName system = RunningSystem();
+  if (auto* s = ControlAs<TStatic>(22004); s && !system.Name.empty())
+    s->SetText(("Orvena 2.11 for " + system.Name).c_str());
+  std::string line = "Система: " + (system.Name.empty() ? std::string("неизвестна") : system.Name);
+  if (!system.Release.empty()) line += " " + system.Release;
+  if (!system.Machine.empty()) line += ", " + system.Machine;
+  if (auto* s = ControlAs<TStatic>(22003)) s->SetText(line.c_str());
 }

@@ -19,8 +19,10 @@ struct TObjectPrintDialogXfer {
 
 // The chosen reports of the object into a job begun on `frame`: title page,
 // parcels, explications, statement, inventory, acceptance act, mark act,
-// mark description, lands by kind.
-// "" when a page was printed, else why none was (contourprint.h).
+// mark description, lands by kind. Each chosen part that prints nothing is
+// told to the frame as left out, with its reason (TPrintFrame::PartRefused),
+// whatever else printed; the result is the job's reason when no page printed
+// and no part was left out (contourprint.h).
 std::string PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, const TObjectPrintDialogXfer& choice,
                                const TRunPrintDialog& parcelDialog, int fillAkt);
 // The explications page of the chosen explications.

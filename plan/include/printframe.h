@@ -52,14 +52,16 @@ class TPrintFrame {
   // same way; without one the user cancelled the report's dialog, and the
   // status bar says so. Returns 1.
   int EndPrint(TDC& dc, const char* noPage = nullptr);
-  // A part of the running job (a parcel, building, traverse or station,
-  // `part` the object itself) that cannot print because its computation
-  // failed; `line` names the part. The job's end says every such part, a
-  // line each in the log and one box naming them all, whatever else the job
-  // printed; with no page printed they are the job's reason in place of
-  // `noPage`. A line is said once for its part: two parts refused for the
-  // same reason are two lines. `inLog`: the part's computation has put its
-  // own line into the log already; the box still names it.
+  // A part of the running job (a parcel, building, traverse, station or
+  // document, `part` the object itself) that is left out: its computation
+  // failed, or it has nothing to print; `line` names the part and why. The
+  // job's end says every such part, a line each in the log and one box
+  // naming them all, whatever else the job printed; with no page printed
+  // they are the job's reason in place of `noPage`. A line is said once:
+  // two parts refused for the same reason are two lines (their names
+  // differ), two parts of one name and reason one. `inLog`: the part's
+  // computation has put its own line into the log already; the box still
+  // names it.
   void PartRefused(const void* part, const std::string& line, bool inLog = false);
   // The line of a part that cannot print: "Не могу печатать "<part>": <why>."
   static std::string RefusalLine(const std::string& part, const std::string& why);
@@ -84,7 +86,6 @@ class TPrintFrame {
   std::unique_ptr<TJobDC> job_;
   TJobEnd lastJob_ = TJobEnd::None;
   struct TRefused {
-    const void* part;
     std::string line;
     bool inLog;
   };

@@ -525,6 +525,65 @@ TEST_F(Fixture, APartThatCannotPrintIsSaidBesideThePagesThatPrinted) {
   }
 }
 
+// Every chosen part that prints nothing is named at the job's end with its
+// reason, once, whether or not the rest printed: a new object (no parcels,
+// no explications, documents without rows) printed with everything ticked
+// prints its title page and names the rest; its parcels and its acceptance
+// act, left out for one reason, are one line.
+TEST_F(Fixture, EveryPartLeftOutIsNamedOnceWithItsReason) {
+  const std::string noParcels = "Нечего печатать: в объекте нет участков.";
+  const std::string act =
+      "Акт сдачи межевых знаков печататься не будет, не определены землепользователи, или нет межевых знаков!";
+  struct Case {
+    const char* name;
+    bool everything;  // else only the parcels and the acceptance act
+    bool printed;
+    std::vector<std::string> said;  // the log's lines and the one box, in order
+  };
+  const Case cases[] = {
+      {"everything ticked", true, true,
+       {noParcels, "Нечего печатать: в объекте нет экспликаций.",
+        "Нечего печатать: в документе \"Ведомость площадей\" нет строк.",
+        "Нечего печатать: в документе \"Опись документов\" нет строк.", act,
+        "Нечего печатать: в документе \"Межевые знаки\" нет строк.",
+        "Нечего печатать: в документе \"Экспликация земель\" нет строк."}},
+      {"the parcels and the acceptance act", false, false, {noParcels}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TObject fresh(nullptr, 0, lkNone, -1, 0, &host);
+    ScriptedAnswerer user;
+    std::vector<std::string> boxes, logged, status;
+    frame.Message = [&](const char* t) { boxes.push_back(t); };
+    frame.Log = [&](const char* t) { logged.push_back(t); };
+    frame.Status = [&](const char* t) { status.push_back(t); };
+    TFixedPage* printer = nullptr;
+    frame.MakePrinter = [&](const TPrintData&) -> std::unique_ptr<TDC> {
+      auto p = std::make_unique<TFixedPage>();
+      printer = p.get();
+      return p;
+    };
+    TDC* job = frame.BeginPrint(TPrintData(), "Объект");
+    ASSERT_NE(job, nullptr);
+    TObjectPrintDialogXfer choice(fresh);
+    if (!c.everything) {
+      choice.PrintHouses = choice.PrintTitlePage = choice.PrintAreaStatement = choice.PrintDocumentList = 0;
+      choice.PrintMarksAkt = choice.PrintMarksDescription = choice.PrintLandsByKind = 0;
+    }
+    const std::string why = PrintObjectReports(fresh, frame, *job, choice, [](void*) { return IDOK; }, 0);
+    const int pages = printer->Count("StartPage");
+    frame.EndPrint(*job, why.c_str());
+    EXPECT_TRUE(user.Asked().empty());
+    EXPECT_EQ(pages, c.printed ? 1 : 0);
+    EXPECT_EQ(frame.LastJob(), c.printed ? TPrintFrame::TJobEnd::Printed : TPrintFrame::TJobEnd::NoPage);
+    EXPECT_EQ(logged, c.said);
+    std::string box;
+    for (const std::string& line : c.said) box += (box.empty() ? "" : "\n") + line;
+    EXPECT_EQ(boxes, std::vector<std::string>{box});
+    EXPECT_EQ(status.back(), c.printed ? std::string("Готов.") : c.said.front());
+  }
+}
+
 TEST_F(Fixture, WholeObjectToPdf) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("orvena-object-" + std::to_string(::getpid()));

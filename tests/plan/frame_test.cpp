@@ -195,6 +195,40 @@ TEST(PrintFrame, JobStatesAndRefusals) {
   }
 }
 
+// The parts a job left out: each line once, whoever says it, in the order
+// said; a line the part's computation logged itself is not logged again but
+// is in the box. With a page they come before "Готов.", without one the
+// first is the status text.
+TEST(PrintFrame, EveryLineOfTheLeftOutPartsOnce) {
+  const int a = 0, b = 0;
+  const std::string one = "Не могу печатать \"Участок - 1\": нет координат точки 9.";
+  const std::string two = "Нечего печатать: в объекте нет участков.";
+  const std::string logged = "Не могу печатать: Подсчет пикетов на точке стояния 5 невозможен";
+  for (bool page : {true, false}) {
+    SCOPED_TRACE(page ? "a page printed" : "no page");
+    Frame f;
+    std::vector<std::string> log;
+    f.frame.Log = [&log](const char* t) { log.push_back(t); };
+    TDC* dc = f.frame.BeginPrint(TPrintData(), "Отчёт");
+    ASSERT_NE(dc, nullptr);
+    f.frame.PartRefused(&a, one);
+    f.frame.PartRefused(&a, two);
+    f.frame.PartRefused(&b, two);  // another part of the same name and reason
+    f.frame.PartRefused(&a, one);  // the same part again
+    f.frame.PartRefused(&b, logged, true);
+    f.frame.PartRefused(&a, logged, true);
+    if (page) {
+      dc->StartPage();
+      dc->EndPage();
+    }
+    f.frame.EndPrint(*dc, "Нечего печатать.");
+    EXPECT_EQ(log, (std::vector<std::string>{one, two}));
+    EXPECT_EQ(f.messages, std::vector<std::string>{one + "\n" + two + "\n" + logged});
+    EXPECT_EQ(f.status.back(), page ? "Готов." : one);
+    EXPECT_EQ(f.frame.LastJob(), page ? TPrintFrame::TJobEnd::Printed : TPrintFrame::TJobEnd::NoPage);
+  }
+}
+
 // Jobs into a directory: each takes a free name, the status bar and the log
 // name it, and the page starts at the corner of the printable area, 5 mm in
 // from the paper's edges.

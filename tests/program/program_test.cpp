@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QScreen>
 
+#include <sys/utsname.h>
+
 #include <cstdio>
 
 #include <filesystem>
@@ -419,6 +421,15 @@ TEST(About, TheBoxFillsItsThreeLines) {
     int day = 0, month = 0, year = 0;
     EXPECT_EQ(std::sscanf(date.c_str(), "Сборка от %2d.%2d.%4d", &day, &month, &year), 3) << date;
     EXPECT_TRUE(day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 2000) << date;
+    // The system it runs on, as uname names it (this program runs on no
+    // Windows), and no other.
+    utsname u{};
+    EXPECT_EQ(uname(&u), 0);
+    EXPECT_EQ(dlg->ControlAs<TStatic>(22004)->GetCaption(), std::string("Orvena 2.11 for ") + u.sysname);
+    EXPECT_EQ(dlg->ControlAs<TStatic>(22003)->GetCaption(),
+              std::string("Система: ") + u.sysname + " " + u.release + ", " + u.machine);
+    for (int id : {22001, 22002, 22003, 22004})
+      EXPECT_EQ(dlg->ControlAs<TStatic>(id)->GetCaption().find("Windows"), std::string::npos) << id;
     return int(IDOK);
   });
   OrvenaAboutDlg dlg(nullptr);

@@ -23,10 +23,16 @@ struct Obs {
   double distance = NoValue;
 };
 
+// The program's preliminary stage behind the field book's commands.
+struct StageHost : TFieldBookHost {
+  int CalcPredvXY(TFieldBook& book) override { return ::CalcPredvXY(book); }
+};
+
 struct Net {
   TDataTable base;
   TMessageLog log;
-  TFieldBook book{nullptr, &base, &log};
+  StageHost host;
+  TFieldBook book{nullptr, &base, &log, &host};
   TPStringArray warned;
 
   void Point(const char* name, double x, double y, int kind = pkSource) { base.AddPoint(name, x, y, kind); }

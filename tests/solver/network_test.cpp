@@ -335,6 +335,87 @@ TEST(Network, AFullBaseIsNamedForThePointsItCannotKeepAndNothingIsAskedForThem) 
   }
 }
 
+// Each point left without coordinates says its own reason: the full base
+// only for a point that was not tried with all that is known of it before
+// the base filled. G, seen from two source stations far from the network
+// along parallel rays, fails for its measurements in the first pass; when
+// the base has room for P1 and P4 only, it fills in that pass and P2, which
+// hangs on P4, lacks room.
+TEST(Network, EachPointLeftOutSaysItsOwnReason) {
+  const Truth truth = Ground();
+  const std::vector<StationShots> forward = {{"A", {{"B", R}, {"P1", R}, {"P4", R}}},
+                                             {"B", {{"C", R}, {"P1", R}, {"P2", R}}},
+                                             {"C", {{"A", R}, {"P4", R}}},
+                                             {"P4", {{"P2", R}, {"A", R}}}};
+  const std::string noRoom = ": в базе точек нет места (10000 точек)";
+  struct Case {
+    const char* what;
+    int room;  // -1: the base is far from full
+    std::vector<std::string> unsolved;  // the lines of the points left out, in the table's order
+  } cases[] = {
+      {"the base full from the start", 0, {"G" + noRoom, "P2" + noRoom, "P4" + noRoom, "P1" + noRoom}},
+      {"the base fills in the first pass", 2, {"G", "P2" + noRoom}},
+      {"room to spare", -1, {"G"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Net n;
+    BuildNetwork(n, truth, {"A", "B", "C"}, forward);
+    // D to E points east: from each, G is read due north.
+    n.Point("D", 9000, 9000);
+    n.Point("E", 9000, 9100);
+    n.Page("D", {{"E", 0}, {"G", 1.5 * M_PI}});
+    n.Page("E", {{"D", 0}, {"G", 0.5 * M_PI}});
+    char name[21];
+    for (int i = 0; c.room >= 0 && n.base.Count < n.base.Capacity - c.room; ++i) {
+      std::snprintf(name, sizeof name, "Z%05d", i);
+      n.Point(name, 1000 + i, 2000, pkUser);
+    }
+    ScriptedAnswerer user;
+    EXPECT_EQ(CalcPredvXY(n.book), 0);
+    std::vector<std::string> unsolved;
+    const std::string head = "Ошибка : Невозможно определить координаты точки ";
+    for (const std::string& line : n.Messages())
+      if (line.rfind(head, 0) == 0) unsolved.push_back(line.substr(head.size()));
+    EXPECT_EQ(unsolved, c.unsolved);
+    EXPECT_EQ(n.Messages().back(), ErrorCountText(int(c.unsolved.size())));
+  }
+}
+
+// "Вычислить предварительные координаты" on a network larger than the
+// base's room: the failed stage puts the base back and no page computes its
+// pickets from it, so no network point becomes a picket and the stage's
+// errors are the last lines of the log. With room, the same network's
+// pickets are computed after it.
+TEST(Network, TheCommandComputesNoPicketsAfterAFailedStage) {
+  const Truth truth = Ground();
+  const std::vector<StationShots> forward = {{"A", {{"B", R}, {"P1", DR}, {"P4", DR}}},
+                                             {"B", {{"C", R}, {"P1", R}, {"P2", DR}}},
+                                             {"C", {{"A", R}, {"P4", R}}},
+                                             {"P4", {{"P2", R}, {"A", R}}}};
+  for (bool room : {false, true}) {
+    SCOPED_TRACE(room ? "room for the network" : "room for two points");
+    Net n;
+    BuildNetwork(n, truth, {"A", "B", "C"}, forward);
+    n.Point("F", 5000, 3000);
+    n.Page("F", {{"A", 0.1}, {"K", 0.2, 25.0}});  // a picket
+    char name[21];
+    for (int i = 0; n.base.Count < n.base.Capacity - (room ? 10 : 2); ++i) {
+      std::snprintf(name, sizeof name, "Z%05d", i);
+      n.Point(name, 1000 + i, 2000, pkUser);
+    }
+    const std::vector<TDataPoint> before = n.base.Copy();
+    n.log.AddMessage("old");
+    n.book.CmPredvXY();
+    for (const char* p : {"P1", "P2", "P4"}) EXPECT_EQ(n.Kind(p), room ? pkControl : -1) << p;
+    EXPECT_EQ(n.Kind("K"), room ? pkCoordinated : -1);
+    if (!room) {
+      EXPECT_EQ(n.base.Count, int(before.size()));
+      EXPECT_EQ(n.Messages().back(), ErrorCountText(1));
+    }
+  }
+}
+
 TEST(Network, RunningTwiceGivesTheSameBase) {
   const Truth truth = Ground();
   Net n;

@@ -32,6 +32,9 @@ class TCalcDialog : public TDialog {
 };
 
 // The about box (template 22000); no transfer buffer, the result is ignored.
+// It fills the product line with the system the program runs on (22004),
+// the version (22001), the build date (22002) and the system's name,
+// release and machine (22003).
 class OrvenaAboutDlg : public TDialog {
  public:
   OrvenaAboutDlg(TWindow* parent, TResId resId = 22000, TModule* module = nullptr);
