@@ -76,9 +76,7 @@ void TellBeside(TOvMDIClient& client, const std::vector<std::string>& paths) {
   for (const std::string& path : paths)
     for (const TLeftFile& file : LeftFilesNotNamed(LinkedFile(path))) {
       const std::string line = "Внимание! Рядом с файлом " + Utf8ToCp1251(path) + " лежит файл " +
-                               Utf8ToCp1251(file.Path) + " " + SizeAndTimeText(file) +
-                               " под именем, какое программа даёт новому файлу при экспорте. Программа этот файл не "
-                               "удаляет; если он не нужен, удалите его сами.";
+                               SizeAndTimeText(file) + ": экспорт его не удаляет; если он не нужен, удалите его сами.";
       w->Log.AddMessage(line.c_str());
     }
 }

@@ -995,7 +995,7 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path) {
   for (const std::string& file : {path, FodPartnerName(path)}) {
     const std::string beside = "Внимание! Рядом с файлом " + Utf8ToCp1251(file);
     for (const TLeftFile& left : LeftFilesOf(file)) {
-      const std::string text = beside + " лежит файл " + Utf8ToCp1251(left.Path) + " " + SizeAndTimeText(left) +
+      const std::string text = beside + " лежит файл " + SizeAndTimeText(left) +
                                " под именем, какое программа даёт файлам при экспорте пары ФОДа: если его оставил "
                                "прерванный экспорт, файлы этой пары могут быть от разных экспортов. Программа этот "
                                "файл не удаляет.";

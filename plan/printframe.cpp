@@ -151,10 +151,8 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
   // run; no job removes it.
   if (!path.empty())
     for (const TLeftFile& left : LeftFilesNotNamed(path))
-      log.push_back("Внимание! Рядом с файлом " + file + " лежит файл " + Utf8ToCp1251(left.Path) + " " +
-                    SizeAndTimeText(left) +
-                    " под именем, какое программа даёт новому файлу при печати в файл. Программа этот файл не "
-                    "удаляет; если он не нужен, удалите его сами.");
+      log.push_back("Внимание! Рядом с файлом " + file + " лежит файл " + SizeAndTimeText(left) +
+                    ": печать его не удаляет; если он не нужен, удалите его сами.");
   if (Log)
     for (const std::string& line : log) Log(line.c_str());
   // The log brings the messages forward: the keys go back to the window the

@@ -323,7 +323,7 @@ bool SaveSettingsAsDefault(const void* owner, const TJurnalConfiguration& cfg) {
   const std::string settings = LinkedFile(ProfilePath(IniFileName));
   std::string beside;
   for (const TLeftFile& file : LeftFilesNotNamed(settings))
-    beside += "\r\n" + Utf8ToCp1251(file.Path) + " " + SizeAndTimeText(file);
+    beside += "\r\n" + SizeAndTimeText(file);
   if (!beside.empty()) {
     const std::string text = "Рядом с файлом настроек " + Utf8ToCp1251(settings) +
                              " лежат файлы под именами, какие программа даёт новому файлу настроек при записи:" +

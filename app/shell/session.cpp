@@ -103,31 +103,31 @@ bool TWorkSession::Open(const std::string& given, TOpenedFrom from) {
 
 void TWorkSession::TellLeftFiles() {
   const std::string target = LinkedFile(fileName_), work = Utf8ToCp1251(target);
-  for (const TLeftFile& file : LeftFilesOf(target))
-    windows_.AddMessage("Внимание! Рядом с файлом работы " + work + " лежит файл " + Utf8ToCp1251(file.Path) + " " +
-                        SizeAndTimeText(file) +
-                        " под именем, какое программа даёт новому файлу работы при сохранении. Программа этот файл "
-                        "не удаляет. Если его оставило прерванное сохранение, в нём может быть работа новее этой: "
-                        "чтобы взять её, закройте работу без сохранения и дайте этому файлу имя " + work +
-                        ". Если он не нужен, удалите его сами.");
-  const std::string backup = BackupName(target), kept = Utf8ToCp1251(backup);
-  for (const TLeftFile& file : LeftFilesOf(backup))
-    windows_.AddMessage("Внимание! Рядом с резервной копией " + kept + " работы " + work + " лежит файл " +
-                        Utf8ToCp1251(file.Path) + " " + SizeAndTimeText(file) +
-                        " под именем, какое программа даёт новой резервной копии при сохранении. Программа этот "
-                        "файл не удаляет. Если его оставило прерванное сохранение, в нём прежняя работа или её "
-                        "часть. Если он не нужен, удалите его сами.");
-  for (const std::string& name : EarlierNewFiles(target)) {
+  const std::string name = work.substr(work.rfind('/') + 1);
+  for (const TLeftFile& file : LeftFilesOf(target)) {
+    windows_.AddMessage("Внимание! Рядом с файлом работы " + work + " лежит файл " + SizeAndTimeText(file) +
+                        ": программа его не удаляет.");
+    windows_.AddMessage("Если его оставило прерванное сохранение, в нём может быть работа новее этой: закройте "
+                        "работу без сохранения и дайте ему имя " + name + ". Если он не нужен, удалите его сами.");
+  }
+  const std::string backup = Utf8ToCp1251(BackupName(target));
+  for (const TLeftFile& file : LeftFilesOf(BackupName(target))) {
+    windows_.AddMessage("Внимание! Рядом с резервной копией " + backup + " лежит файл " + SizeAndTimeText(file) +
+                        ": программа его не удаляет.");
+    windows_.AddMessage("Если его оставило прерванное сохранение, в нём прежняя работа или её часть. Если он не "
+                        "нужен, удалите его сами.");
+  }
+  for (const std::string& earlier : EarlierNewFiles(target)) {
     struct stat st;
-    if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::lstat(earlier.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     TLeftFile file;
+    file.Path = earlier;
     file.Size = st.st_size;
     file.Written = st.st_mtim;
-    windows_.AddMessage("Внимание! Рядом с файлом работы " + work + " лежит файл " + Utf8ToCp1251(name) + " " +
-                        SizeAndTimeText(file) +
-                        ": под таким именем прежние версии программы записывали работу при сохранении; если его "
-                        "оставило прерванное сохранение, в нём может быть работа новее этой. Программа этот файл "
-                        "не удаляет.");
+    windows_.AddMessage("Внимание! Рядом с файлом работы " + work + " лежит файл " + SizeAndTimeText(file) +
+                        ": программа его не удаляет.");
+    windows_.AddMessage("Под таким именем прежние версии программы записывали работу при сохранении; если его "
+                        "оставило прерванное сохранение, в нём может быть работа новее этой.");
   }
 }
 
@@ -135,9 +135,7 @@ void TWorkSession::TellSettingsFiles() {
   const std::string settings = LinkedFile(ProfilePath(IniFileName));
   for (const TLeftFile& file : LeftFilesNotNamed(settings))
     windows_.AddMessage("Внимание! Рядом с файлом настроек " + Utf8ToCp1251(settings) + " лежит файл " +
-                        Utf8ToCp1251(file.Path) + " " + SizeAndTimeText(file) +
-                        " под именем, какое программа даёт новому файлу настроек при записи. Программа этот файл "
-                        "не удаляет; если он не нужен, удалите его сами.");
+                        SizeAndTimeText(file) + ": программа его не удаляет; если он не нужен, удалите его сами.");
 }
 
 bool TWorkSession::Save() {

@@ -41,7 +41,7 @@ void TellBeside(const std::string& path) {
   std::string lines;
   for (const std::string& beside : {linked, BackupName(linked)})
     for (const TLeftFile& file : LeftFilesNotNamed(beside))
-      lines += "\r\n" + Utf8ToCp1251(file.Path) + " " + SizeAndTimeText(file);
+      lines += "\r\n" + SizeAndTimeText(file);
   if (!lines.empty())
     Tell("Рядом с файлом базы исходных пунктов " + Utf8ToCp1251(path) +
          " или его резервной копией лежат файлы под именами, какие программа даёт новым файлам при записи базы:" +

@@ -47,7 +47,7 @@ class TNewFile {
   // Appends the whole regular file at `path` (a FIFO or a device is refused
   // without waiting on it).
   bool CopyFrom(const std::string& path);
-  // Flushes the contents to the device and closes the file (it stays held
+  // Flushes the contents to the device and closes the file (this knows it
   // until it is put in place or removed). Where the file was made with given
   // permissions it then takes them exactly, as far as its file system keeps
   // permissions (TakePermissions); `keepsNone` acts as a file system that
@@ -136,7 +136,9 @@ std::vector<std::string> LeftNewFiles(const std::string& target);
 // Those of them this process has not yet asked for here; they count as
 // asked for from now on (so that an owner names each once a run).
 std::vector<TLeftFile> LeftFilesNotNamed(const std::string& target);
-// "(N байт, изменён DD.MM.YYYY в HH:MM:SS)" of the entry (Windows-1251).
+// "NAME (N байт, изменён DD.MM.YYYY в HH:MM:SS)" of the entry, its name
+// without the folder (it lies beside the file it is named with), in
+// Windows-1251.
 std::string SizeAndTimeText(const TLeftFile& file);
 // The names that earlier versions of the program gave their new files
 // beside `target` ("<target>.tmp", "<target>.tmp.NNNNNN"): only ever named

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "codepage.h"
 #include "tdate.h"
 
 namespace {
@@ -335,7 +336,7 @@ std::vector<TLeftFile> LeftFilesNotNamed(const std::string& target) {
 
 std::string SizeAndTimeText(const TLeftFile& file) {
   const TTime when(file.Written.tv_sec);
-  return "(" + std::to_string(file.Size) + " байт, изменён " + when.Date().AsString() + " в " + when.AsString() + ")";
+  return Utf8ToCp1251(file.Path.substr(NameStart(file.Path))) + " (" + std::to_string(file.Size) + " байт, изменён " + when.Date().AsString() + " в " + when.AsString() + ")";
 }
 
 std::vector<std::string> EarlierNewFiles(const std::string& target) {

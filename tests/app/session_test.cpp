@@ -261,32 +261,35 @@ TEST_F(Session, WhatAKilledSaveLeftIsNamedAndKept) {
   user_.Answer(ModalKind::MessageBox, IDNO);
   ASSERT_TRUE(session_.Close());
 
-  // The lines from `from` on that name `file`.
+  // The lines from `from` on that name `file` (by its name: it lies beside
+  // the file named first), each with the line after it.
   auto naming = [this](size_t from, const std::string& file) {
+    const std::string name = " файл " + std::filesystem::path(file).filename().string() + " (";
     std::vector<std::string> lines;
     for (size_t i = from; i < win_.Messages.size(); ++i)
-      if (win_.Messages[i].find(" файл " + file + " (") != std::string::npos) lines.push_back(win_.Messages[i]);
+      if (win_.Messages[i].find(name) != std::string::npos)
+        lines.push_back(win_.Messages[i] + "|" + (i + 1 < win_.Messages.size() ? win_.Messages[i + 1] : ""));
     return lines;
   };
   ASSERT_TRUE(session_.Open(path));
-  // Two new files of the work, the backup's second name, the earlier name.
-  ASSERT_EQ(win_.Messages.size(), 4u);
+  // Two new files of the work, the backup's second name, the earlier name,
+  // each in two lines.
+  ASSERT_EQ(win_.Messages.size(), 8u);
   struct stat st;
   ASSERT_EQ(::stat(named.c_str(), &st), 0);
   const TTime written(st.st_mtim.tv_sec);
   EXPECT_EQ(naming(0, named),
-            std::vector<std::string>{"Внимание! Рядом с файлом работы " + path + " лежит файл " + named +
-                                     " (5 байт, изменён " + written.Date().AsString() + " в " + written.AsString() +
-                                     ") под именем, какое программа даёт новому файлу работы при сохранении. "
-                                     "Программа этот файл не удаляет. Если его оставило прерванное сохранение, в нём "
-                                     "может быть работа новее этой: чтобы взять её, закройте работу без сохранения и "
-                                     "дайте этому файлу имя " + path + ". Если он не нужен, удалите его сами."});
+            std::vector<std::string>{"Внимание! Рядом с файлом работы " + path + " лежит файл " +
+                                     std::filesystem::path(named).filename().string() + " (5 байт, изменён " +
+                                     written.Date().AsString() + " в " + written.AsString() +
+                                     "): программа его не удаляет.|Если его оставило прерванное сохранение, в нём "
+                                     "может быть работа новее этой: закройте работу без сохранения и дайте ему имя "
+                                     "L.jrn. Если он не нужен, удалите его сами."});
   ASSERT_EQ(naming(0, second).size(), 1u);
-  EXPECT_EQ(naming(0, second)[0].rfind("Внимание! Рядом с резервной копией " + Path("L.old") + " работы " + path, 0),
-            0u);
+  EXPECT_EQ(naming(0, second)[0].rfind("Внимание! Рядом с резервной копией " + Path("L.old") + " лежит файл ", 0), 0u);
   ASSERT_EQ(naming(0, Path("L.jrn.tmp.123456")).size(), 1u);
   EXPECT_NE(naming(0, Path("L.jrn.tmp.123456"))[0].find("(14 байт"), std::string::npos);
-  EXPECT_NE(win_.Messages[3].find("Программа этот файл не удаляет."), std::string::npos);
+  EXPECT_NE(naming(0, Path("L.jrn.tmp.123456"))[0].find("прежние версии программы"), std::string::npos);
 
   // An hour on: one file is written on, another save is killed now; two
   // saves keep all and name nothing.
@@ -298,7 +301,7 @@ TEST_F(Session, WhatAKilledSaveLeftIsNamedAndKept) {
   EXPECT_EQ(ReadAll(named), "новее");
   EXPECT_EQ(ReadAll(afterOpen), "ещё новее");
   EXPECT_TRUE(std::filesystem::exists(second));
-  EXPECT_EQ(win_.Messages.size(), 4u);
+  EXPECT_EQ(win_.Messages.size(), 8u);
   EXPECT_EQ(ReadAll(Path("L.jrn.tmp.123456")), "прежняя версия");
   EXPECT_TRUE(std::filesystem::exists(Path("L.jrn.tmp.654321")));
 }

@@ -1081,7 +1081,8 @@ TEST_F(ExchangeCommands, APairWithoutItsRegisterOrBesideALeftoverSaysSo) {
   struct stat st;
   ASSERT_EQ(::lstat(kept.c_str(), &st), 0);
   const TTime written(st.st_mtim.tv_sec);
-  EXPECT_EQ(lines[0], "Внимание! Рядом с файлом " + Path("p.fo3") + " лежит файл " + kept + " (" +
+  EXPECT_EQ(lines[0], "Внимание! Рядом с файлом " + Path("p.fo3") + " лежит файл " +
+                          std::filesystem::path(kept).filename().string() + " (" +
                           std::to_string(st.st_size) + " байт, изменён " + written.Date().AsString() + " в " +
                           written.AsString() +
                           ") под именем, какое программа даёт файлам при экспорте пары ФОДа: если его оставил "
@@ -1306,7 +1307,9 @@ TEST_F(ExchangeCommands, NothingUnderTheMarkThatThisRunDidNotMakeIsRemoved) {
       case Kind::Folder: EXPECT_EQ(ReadAll(p.path + "/внутри"), "внутри"); break;
       case Kind::SecondName: EXPECT_TRUE(fs::equivalent(p.path, victim)); break;
     }
-    const std::string named = " файл " + Utf8ToCp1251(p.path) + " (", listed = "\r\n" + Utf8ToCp1251(p.path) + " (";
+    // By its name: it lies beside the file it is named with.
+    const std::string name = Utf8ToCp1251(fs::path(p.path).filename().string());
+    const std::string named = " файл " + name + " (", listed = "\r\n" + name + " (";
     EXPECT_EQ(std::count_if(said.begin(), said.end(),
                             [&](const std::string& line) {
                               return line.find(named) != std::string::npos || line.find(listed) != std::string::npos;

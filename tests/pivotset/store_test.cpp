@@ -398,7 +398,10 @@ TEST_F(Store, ASaveStoppedAfterAnyStepLeavesTheOldOrTheNewPoints) {
       EXPECT_TRUE(store.ReadWhole());
       store.Add("3", 3, 3);
       EXPECT_EQ(user.Asked().size(), left.empty() ? 0u : 1u);
-      for (const std::string& name : left) EXPECT_NE(user.Asked()[0].text.find(name + " ("), std::string::npos) << name;
+      for (const std::string& name : left)
+        EXPECT_NE(user.Asked()[0].text.find("\r\n" + std::filesystem::path(name).filename().string() + " ("),
+                  std::string::npos)
+            << name;
     }
     const std::string before = c.replaced ? "1#1.000#1.000\r\n2#2.000#2.000\r\n" : "1#1.000#1.000\r\n";
     EXPECT_EQ(Read(file_), before + "3#3.000#3.000\r\n");

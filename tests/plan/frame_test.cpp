@@ -364,7 +364,7 @@ TEST(PrintFrame, OnePageToPdf) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(killedFile), {}), "%PDF-1.4");
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[1].rfind("Внимание! Рядом с файлом " + Utf8ToCp1251((dir / "report.pdf").string()) + " лежит файл " +
-                             Utf8ToCp1251(killedName) + " (8 байт, изменён ",
+                             Utf8ToCp1251(fs::path(killedName).filename().string()) + " (8 байт, изменён ",
                          0),
             0u)
       << log[1];
