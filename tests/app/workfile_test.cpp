@@ -767,7 +767,8 @@ TEST_F(WorkFile, AFileAnotherProcessWritesUnderOurMarkIsNeverTaken) {
 }
 
 // Two programs saving one work at once, and a third saving a work whose name
-// is the first one's backup, all save every time, with hard links or copies.
+// is the first one's backup, all save every time, with hard links or copies,
+// also with the second one's clock an hour ahead (as on another computer).
 TEST_F(WorkFile, SavesOfOneWorkAtOnceAllGoThrough) {
   const std::string path = Path("w.jrn"), other = Path("w.old");
   constexpr int Saves = 100;
@@ -779,6 +780,7 @@ TEST_F(WorkFile, SavesOfOneWorkAtOnceAllGoThrough) {
       const pid_t child = ::fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
+        if (mark == 'B') SetClockForTests([] { return std::time(nullptr) + 60 * 60; });
         TSaveHooks hooks;
         hooks.NoHardLinks = !links;
         int refused = 0;
