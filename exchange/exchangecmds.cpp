@@ -74,7 +74,7 @@ void TellBeside(TOvMDIClient& client, const std::vector<std::string>& paths) {
   TWork* w = WorkOf(client);
   if (!w) return;
   for (const std::string& path : paths)
-    for (const TLeftFile& file : LeftFilesNotNamed(LinkedFile(path))) {
+    for (const TLeftFile& file : LeftFilesNotNamed(path)) {
       const std::string line = "Внимание! Рядом с файлом " + Utf8ToCp1251(path) + " лежит файл " +
                                SizeAndTimeText(file) + ": экспорт его не удаляет; если он не нужен, удалите его сами.";
       w->Log.AddMessage(line.c_str());
