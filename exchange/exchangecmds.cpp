@@ -68,6 +68,19 @@ void TellWritten(TOvMDIClient& client, const std::vector<std::string>& paths, co
   TellExchange(client, line);
 }
 
+// Names in the messages, once a run, what lies under the program's mark
+// beside the files an export is about to write: the export removes none of it.
+void TellBeside(TOvMDIClient& client, const std::vector<std::string>& paths) {
+  TWork* w = WorkOf(client);
+  if (!w) return;
+  for (const std::string& path : paths)
+    for (const TLeftFile& file : LeftFilesNotNamed(path)) {
+      const std::string line = "Внимание! Рядом с файлом " + Utf8ToCp1251(path) + " лежит файл " +
+                               SizeAndTimeText(file) + ": экспорт его не удаляет; если он не нужен, удалите его сами.";
+      w->Log.AddMessage(line.c_str());
+    }
+}
+
 void TellNothingWritten(TOvMDIClient& client, const std::string& why) {
   TellExchange(client, "Экспорт не выполнен, файлы не записаны: " + why);
 }
@@ -104,8 +117,7 @@ TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>
     struct stat st;
     if (::lstat(file.first.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return failed(file.first, EISDIR, false);
   }
-  // Each is whole on the disk beside its target before any takes its place
-  // (a new file first removes what an export cut short left for its name).
+  // Each is whole on the disk beside its target before any takes its place.
   std::vector<std::unique_ptr<TNewFile>> fresh;
   for (const auto& [path, bytes] : files) {
     fresh.push_back(std::make_unique<TNewFile>(path, path));
@@ -238,6 +250,7 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
     return false;
   }
   std::string topo = base + ".fo3", jurnal = base + ".fo2";
+  TellBeside(client, {topo, jurnal});
   const TFilesPut put = WriteWholeFiles({{topo, files.Topo}, {jurnal, files.Jurnal}});
   if (!put) {
     SayNotWritten(client, "Не могу открыть файл", put);
@@ -277,6 +290,7 @@ bool ChooseOpenFile(TOvMDIClient& client, TOpenSaveData& data, const char* filte
 // reason after it); the closing line names the points of `base` left out.
 bool PutFile(TOvMDIClient& client, const std::string& path, const std::string& bytes, const TDataTable* base,
              const TExportObjects* marksOf = nullptr, const char* failure = "Не могу открыть файл") {
+  TellBeside(client, {path});
   const TFilesPut put = WriteWholeFile(path, bytes);
   if (put) {
     TellWritten(client, {path}, base, marksOf);

@@ -990,14 +990,15 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path) {
   if (work.Base) pair.emplace(*work.Base);
 
   // An export of the pair cut short leaves what it kept beside the files
-  // under the program's mark: the pair may then be of two exports. A name an
-  // earlier version gave such a file may as well be the user's own: it is
-  // named without saying what it is.
+  // under the program's mark: the pair may then be of two exports. What lies
+  // there may as well be anyone's: it is named with what it may be.
   for (const std::string& file : {path, FodPartnerName(path)}) {
     const std::string beside = "Внимание! Рядом с файлом " + Utf8ToCp1251(file);
-    for (const std::string& left : LeftNewFiles(file)) {
-      const std::string text = beside + " остался файл " + Utf8ToCp1251(left) +
-                               ": экспорт этой пары ФОДа был прерван, её файлы могут быть от разных экспортов.";
+    for (const TLeftFile& left : LeftFilesOf(file)) {
+      const std::string text = beside + " лежит файл " + SizeAndTimeText(left) +
+                               " под именем, какое программа даёт файлам при экспорте пары ФОДа: если его оставил "
+                               "прерванный экспорт, файлы этой пары могут быть от разных экспортов. Программа этот "
+                               "файл не удаляет.";
       if (work.Log) work.Log->AddMessage(text.c_str());
     }
     for (const std::string& earlier : EarlierNewFiles(file)) {

@@ -6,6 +6,7 @@
 
 #include "codepage.h"
 #include "config.h"
+#include "newfile.h"
 #include "shareddc.h"
 #include "syserror.h"
 #include "tdate.h"
@@ -101,7 +102,7 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
   if (!job_) return 1;
   job_->EndDoc();
   const bool failed = job_->Failed(), printed = job_->Pages() > 0;
-  const std::string file = Utf8ToCp1251(job_->File());
+  const std::string path = job_->File(), file = Utf8ToCp1251(path);
   const int error = job_->FileError();
   job_.reset();
   std::vector<TRefused> refused;
@@ -146,6 +147,12 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
     log.push_back("Отчёт записан в файл " + file);
     status = "Готов. " + log.back();
   }
+  // What lies under the program's mark beside the job's file is named once a
+  // run; no job removes it.
+  if (!path.empty())
+    for (const TLeftFile& left : LeftFilesNotNamed(path))
+      log.push_back("Внимание! Рядом с файлом " + file + " лежит файл " + SizeAndTimeText(left) +
+                    ": печать его не удаляет; если он не нужен, удалите его сами.");
   if (Log)
     for (const std::string& line : log) Log(line.c_str());
   // The log brings the messages forward: the keys go back to the window the

@@ -7,6 +7,7 @@
 #include "codepage.h"
 #include "fixedfield.h"
 #include "modal.h"
+#include "newfile.h"
 #include "profile.h"
 
 TJurnalConfiguration* JurnalConfig = nullptr;
@@ -316,7 +317,20 @@ bool SaveSettingsAsDefault(const void* owner, const TJurnalConfiguration& cfg) {
   if (MessageBox(owner, "Вы хотите сохранить конфирурацию системы, как конфигурацию по умолчанию ?", "orvena",
                  MB_YESNO | MB_ICONQUESTION) != IDYES)
     return false;
-  if (cfg.SaveToIni()) return true;
+  const bool saved = cfg.SaveToIni();
+  // What lies under the program's mark beside the file is named once a run;
+  // no write of the settings removes it.
+  const std::string settings = LinkedFile(ProfilePath(IniFileName));
+  std::string beside;
+  for (const TLeftFile& file : LeftFilesNotNamed(settings))
+    beside += "\r\n" + SizeAndTimeText(file);
+  if (!beside.empty()) {
+    const std::string text = "Рядом с файлом настроек " + Utf8ToCp1251(settings) +
+                             " лежат файлы под именами, какие программа даёт новому файлу настроек при записи:" +
+                             beside + "\r\nПрограмма эти файлы не удаляет; если они не нужны, удалите их сами.";
+    MessageBox(owner, text.c_str(), "orvena", MB_OK | MB_ICONINFORMATION);
+  }
+  if (saved) return true;
   std::string text = "Не удалось записать настройки в файл " + Utf8ToCp1251(ProfilePath(IniFileName)) + ".";
   MessageBox(owner, text.c_str(), nullptr, MB_OK | MB_ICONSTOP);
   return false;

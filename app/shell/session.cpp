@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "backupname.h"
 #include "codepage.h"
+#include "config.h"
 #include "modal.h"
-#include "tdate.h"
+#include "profile.h"
 
 TWorkContent::~TWorkContent() = default;
 
@@ -58,8 +60,7 @@ bool TWorkSession::New(const std::string& given) {
   fileName_ = path;
   windows_.CreateWork();
   open_ = true;
-  told_.clear();
-  toldEarlier_.clear();
+  TellSettingsFiles();
   windows_.SetCaption("Orvena - " + Utf8ToCp1251(path));
   recent_.Add(Utf8ToCp1251(path).c_str());
   return true;
@@ -92,69 +93,55 @@ bool TWorkSession::Open(const std::string& given, TOpenedFrom from) {
   fileName_ = path;
   windows_.AdoptParts();
   open_ = true;
-  told_.clear();
-  toldEarlier_.clear();
   TellLeftFiles();
+  TellSettingsFiles();
   // An old work's title data are checked at once.
   if (read.OldTitle) windows_.RunTitleWizard();
   windows_.SetCaption(WorkCaption(info_));
   return true;
 }
 
-namespace {
-
-// "(N байт, изменён DD.MM.YYYY в HH:MM:SS)".
-std::string SizeAndTime(off_t size, time_t written) {
-  const TTime when(written);
-  return "(" + std::to_string(size) + " байт, изменён " + when.Date().AsString() + " в " + when.AsString() + ")";
-}
-
-}  // namespace
-
 void TWorkSession::TellLeftFiles() {
   const std::string target = LinkedFile(fileName_), work = Utf8ToCp1251(target);
+  const std::string name = work.substr(work.rfind('/') + 1);
   for (const TLeftFile& file : LeftFilesOf(target)) {
-    // A file named before is not named again; as it stands now it may go
-    // with the next save.
-    const auto named = std::find_if(told_.begin(), told_.end(), [&file](const TLeftFile& t) {
-      return t.Path == file.Path && t.Device == file.Device && t.Inode == file.Inode;
-    });
-    if (named != told_.end()) {
-      *named = file;
-      continue;
-    }
-    told_.push_back(file);
-    windows_.AddMessage("Внимание! Рядом с файлом работы " + work + " остался файл " + Utf8ToCp1251(file.Path) + " " +
-                        SizeAndTime(file.Size, file.Written.tv_sec) +
-                        ": похоже, сохранение работы было прервано, и в нём может быть работа новее этой. "
-                        "Чтобы взять её, закройте работу без сохранения и дайте этому файлу имя " + work +
-                        "; иначе его удалит сохранение работы.");
+    windows_.AddMessage("Внимание! Рядом с файлом работы " + work + " лежит файл " + SizeAndTimeText(file) +
+                        ": программа его не удаляет.");
+    windows_.AddMessage("Если его оставило прерванное сохранение, в нём может быть работа новее этой: закройте "
+                        "работу без сохранения и дайте ему имя " + name + ". Если он не нужен, удалите его сами.");
   }
-  for (const std::string& name : EarlierNewFiles(target)) {
+  const std::string backup = Utf8ToCp1251(BackupName(target));
+  for (const TLeftFile& file : LeftFilesOf(BackupName(target))) {
+    windows_.AddMessage("Внимание! Рядом с резервной копией " + backup + " лежит файл " + SizeAndTimeText(file) +
+                        ": программа его не удаляет.");
+    windows_.AddMessage("Если его оставило прерванное сохранение, в нём прежняя работа или её часть. Если он не "
+                        "нужен, удалите его сами.");
+  }
+  for (const std::string& earlier : EarlierNewFiles(target)) {
     struct stat st;
-    if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (std::find(toldEarlier_.begin(), toldEarlier_.end(), name) != toldEarlier_.end()) continue;
-    toldEarlier_.push_back(name);
-    windows_.AddMessage("Внимание! Рядом с файлом работы " + work + " лежит файл " + Utf8ToCp1251(name) + " " +
-                        SizeAndTime(st.st_size, st.st_mtim.tv_sec) +
-                        ": под таким именем прежние версии программы записывали работу при сохранении; если его "
-                        "оставило прерванное сохранение, в нём может быть работа новее этой. Программа этот файл "
-                        "не удаляет.");
+    if (::lstat(earlier.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    TLeftFile file;
+    file.Path = earlier;
+    file.Size = st.st_size;
+    file.Written = st.st_mtim;
+    windows_.AddMessage("Внимание! Рядом с файлом работы " + work + " лежит файл " + SizeAndTimeText(file) +
+                        ": программа его не удаляет.");
+    windows_.AddMessage("Под таким именем прежние версии программы записывали работу при сохранении; если его "
+                        "оставило прерванное сохранение, в нём может быть работа новее этой.");
   }
+}
+
+void TWorkSession::TellSettingsFiles() {
+  const std::string settings = LinkedFile(ProfilePath(IniFileName));
+  for (const TLeftFile& file : LeftFilesNotNamed(settings))
+    windows_.AddMessage("Внимание! Рядом с файлом настроек " + Utf8ToCp1251(settings) + " лежит файл " +
+                        SizeAndTimeText(file) + ": программа его не удаляет; если он не нужен, удалите его сами.");
 }
 
 bool TWorkSession::Save() {
   if (!open_) return false;
-  // What is named now stays until a later save: the user has had no time
-  // to look at it.
-  const std::vector<TLeftFile> told = told_;
-  TellLeftFiles();
   TWorkParts parts = windows_.OpenParts();
-  TWorkFileHost host = Host();
-  host.MayRemoveLeft = [told](const TLeftFile& file) {
-    return std::any_of(told.begin(), told.end(), [&file](const TLeftFile& t) { return t.SameAs(file); });
-  };
-  return SaveWorkFile(fileName_, parts, host);
+  return SaveWorkFile(fileName_, parts, Host());
 }
 
 size_t TWorkSession::FileBytes() {
@@ -202,8 +189,6 @@ bool TWorkSession::CanClose() {
 void TWorkSession::CloseWork() {
   windows_.DestroyWork();
   open_ = false;
-  told_.clear();
-  toldEarlier_.clear();
 }
 
 void TWorkSession::RefreshRecentMenu() {

@@ -197,7 +197,7 @@ bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHos
   }
   // A work opened through a link is saved into the file the link leads to.
   const TSaveResult saved = SaveFileKeepingBackup(
-      path, os.data(), TSaveHooks{host.SaveStepDone, host.NoHardLinks, host.NoPermissions, host.MayRemoveLeft});
+      path, os.data(), TSaveHooks{host.SaveStepDone, host.NoHardLinks, host.NoPermissions});
   if (saved.Saved || saved.Stopped) return saved.Saved;
   ShowError(host, Format(MsgSaveFailed, name, SaveFailureText(saved)));
   return false;

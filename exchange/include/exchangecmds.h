@@ -34,8 +34,8 @@ TFilesPut WriteWholeFile(const std::string& path, const std::string& bytes);
 // Several files put in place together or not at all: all are written to
 // temporary files first, and when one cannot take its place those put in
 // place before it are put back as they were (a folder under any of the names
-// refuses them all first). What such an export cut short left beside the
-// names, under the program's own names only, is removed first (newfile.h).
+// refuses them all first). Nothing but the files made here is ever removed:
+// what an export cut short left beside the names stays (newfile.h).
 TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files);
 
 // The land objects of the open work as the exports see them.

@@ -34,6 +34,21 @@ bool ReadCoordinate(const std::string& text, double& v) { return ReadDecimalNumb
 
 void Tell(const std::string& text) { MessageBox(nullptr, text.c_str(), Caption, MB_OK | MB_ICONEXCLAMATION); }
 
+// Names in one box, once a run, what lies under the program's mark beside the
+// store's file and its backup: no save of the store removes any of it.
+void TellBeside(const std::string& path) {
+  const std::string linked = LinkedFile(path);
+  std::string lines;
+  for (const std::string& beside : {linked, BackupName(linked)})
+    for (const TLeftFile& file : LeftFilesNotNamed(beside))
+      lines += "\r\n" + SizeAndTimeText(file);
+  if (!lines.empty())
+    Tell("Рядом с файлом базы исходных пунктов " + Utf8ToCp1251(path) +
+         " или его резервной копией лежат файлы под именами, какие программа даёт новым файлам при записи базы:" +
+         lines + "\r\nПрограмма эти файлы не удаляет. Если базу записывали и запись прервалась, в них может быть "
+         "база новее или прежняя; если они не нужны, удалите их сами.");
+}
+
 // A store of a million points takes about 50 MB as text.
 constexpr size_t FileMaxBytes = size_t(64) << 20;
 
@@ -119,6 +134,7 @@ void TBasicXYArray::Open() {
       return;
     }
   }
+  TellBeside(path);
   if (file.outcome != TWholeFile::Read) {
     // A missing file is made by the first save.
     if (file.outcome == TWholeFile::NotOpened && file.error == ENOENT) {

@@ -1,63 +1,42 @@
 // A file written whole before it takes the place of another.
 //
 // It is made new in the folder of the file it will replace, under a name of
-// the program's own ("<target>.~orv" and six letters or digits: nothing a
-// person names a file), created exclusively (never through a link, never a
-// FIFO or a device), held with a lock on the file while it is written,
-// flushed to the device and only then renamed onto its place. Until then the
-// file it replaces is as it was; a new file that is not put in place is
-// removed again.
+// the program's own ("<target>.~orv" and six letters or digits, drawn anew
+// for every file), created exclusively (never through a link, never a FIFO or
+// a device), flushed to the device and only then renamed onto its place.
+// Until then the file it replaces is as it was.
 //
-// The one clean-up of such files: a writer killed before its rename leaves
-// its file under its name, and the next new file for the same target removes
-// it. Only names with the program's mark are removed, only regular files,
-// only those no process holds by any lock the system keeps (a whole-file
-// lock, as ours, or a record lock, as other programs take; the lock is taken
-// before the name goes, and the name must still lead to the locked file), and
-// only those that have not changed for LeftFileQuietSeconds: a writer takes
-// seconds, so one that another program writes without a lock, or a new file
-// of ours on a share whose locks stay on each computer, is never taken.
-// Anything else beside the target stays as it is, the names earlier versions
-// gave included.
+// The program removes only what this run of it made: a new file that is not
+// put in place is removed by the object that made it, and only while its name
+// still leads to the file it made. Nothing else is ever removed, whatever its
+// name, age, lock or kind: a file under the program's mark that this run did
+// not make (what a killed writer left, a file another program writes, a
+// person's note) is only found (LeftFilesOf) for the writers' owners to name.
 #pragma once
 #include <sys/types.h>
 
 #include <ctime>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// A file under the program's mark beside its target that no process holds
-// by any lock: what a writer killed before its rename left (or one written
-// now where no lock reaches), as it stood when it was found.
+// An entry under the program's mark beside a target, of any kind, as it
+// stood when it was found.
 struct TLeftFile {
   std::string Path;
   dev_t Device = 0;
   ino_t Inode = 0;
   off_t Size = 0;
   timespec Written{};  // st_mtim: when its bytes were last written
-  timespec Changed{};  // st_ctim: when its bytes, links, owner or mode last moved
-  // The same file, unchanged since.
-  bool SameAs(const TLeftFile& other) const;
 };
-// Which of the left files a clean-up may take; all of them when empty.
-using TMayRemove = std::function<bool(const TLeftFile&)>;
-
-// How long a left file must have stood unchanged (by the program's clock,
-// tdate.h) before a clean-up takes it.
-constexpr time_t LeftFileQuietSeconds = 10 * 60;
 
 class TNewFile {
  public:
-  // Creates the file beside `target`, first removing what earlier writers
-  // for `target` left (RemoveLeftNewFiles, of those `mayRemove` allows). It
-  // is made with the permissions
-  // of the file at `modeOf` where there is one (with those new files get
-  // otherwise): the umask can only narrow them, so a private file is never
-  // readable by others, whatever a later change of permissions answers.
-  explicit TNewFile(const std::string& target, const std::string& modeOf = std::string(),
-                    const TMayRemove& mayRemove = TMayRemove());
+  // Creates the file beside `target`, with the permissions of the file at
+  // `modeOf` where there is one (with those new files get otherwise): the
+  // umask can only narrow them, so a private file is never readable by
+  // others, whatever a later change of permissions answers.
+  explicit TNewFile(const std::string& target, const std::string& modeOf = std::string());
   // Made with the permissions `mode`.
   TNewFile(const std::string& target, unsigned mode);
   ~TNewFile();
@@ -68,7 +47,7 @@ class TNewFile {
   // Appends the whole regular file at `path` (a FIFO or a device is refused
   // without waiting on it).
   bool CopyFrom(const std::string& path);
-  // Flushes the contents to the device and closes the file (it stays held
+  // Flushes the contents to the device and closes the file (this knows it
   // until it is put in place or removed). Where the file was made with given
   // permissions it then takes them exactly, as far as its file system keeps
   // permissions (TakePermissions); `keepsNone` acts as a file system that
@@ -87,13 +66,13 @@ class TNewFile {
   const std::string& Name() const { return name_; }
 
  private:
-  void Create(const std::string& target, unsigned mode, const TMayRemove& mayRemove = TMayRemove());
+  void Create(const std::string& target, unsigned mode);
   bool Fail(int error);
   void Close();
 
   std::string name_;
   int fd_ = -1;
-  int hold_ = -1;  // the held lock, until the file is in place or gone
+  int hold_ = -1;  // the file made, open until it is in place or gone
   int error_ = 0;
   unsigned mode_ = 0;
   bool exactMode_ = false;
@@ -101,11 +80,9 @@ class TNewFile {
 };
 
 // A second name (a hard link) of the entry at `path` under a name a TNewFile
-// for `target` would take, held while this lives (a regular file with the
-// lock a new file has, so that no clean-up takes it) and removed with this
-// unless it is put in place. Not Good() when the file system gives no second
-// name, or a regular file cannot be held (another process holds it to
-// itself): a copy then serves.
+// for `target` would take, removed with this unless it is put in place (and
+// only while it still leads to that entry). Not Good() when the file system
+// gives no second name: a copy then serves.
 class TSecondName {
  public:
   TSecondName(const std::string& path, const std::string& target);
@@ -125,7 +102,8 @@ class TSecondName {
 
  private:
   std::string name_;
-  int hold_ = -1;
+  dev_t device_ = 0;  // the entry the second name was made for
+  ino_t inode_ = 0;
   int error_ = 0;
   bool gone_ = false;
 };
@@ -150,14 +128,18 @@ std::string NameWithTail(const std::string& path, const std::string& tail, size_
 // backups leave room for them).
 constexpr size_t NewFileTail = 11;
 
-// The files beside `target` that a TNewFile (or a TSecondName) made for it
-// and that no process holds by any lock: what a writer killed before its
-// rename left. Sorted by name.
+// Every entry beside `target` under a name a TNewFile (or a TSecondName) for
+// it takes, whoever made it and whatever it is. Sorted by name. Looked for
+// where no writer of this process is at work on `target`.
 std::vector<TLeftFile> LeftFilesOf(const std::string& target);
 std::vector<std::string> LeftNewFiles(const std::string& target);
-// Removes those of them that have not changed for LeftFileQuietSeconds and
-// that `mayRemove` allows; how many went.
-int RemoveLeftNewFiles(const std::string& target, const TMayRemove& mayRemove = TMayRemove());
+// Those of them this process has not yet asked for here; they count as
+// asked for from now on (so that an owner names each once a run).
+std::vector<TLeftFile> LeftFilesNotNamed(const std::string& target);
+// "NAME (N байт, изменён DD.MM.YYYY в HH:MM:SS)" of the entry, its name
+// without the folder (it lies beside the file it is named with), in
+// Windows-1251.
+std::string SizeAndTimeText(const TLeftFile& file);
 // The names that earlier versions of the program gave their new files
 // beside `target` ("<target>.tmp", "<target>.tmp.NNNNNN"): only ever named
 // to the user, never removed, since a person may well have chosen them.

@@ -33,9 +33,6 @@ struct TSaveHooks {
   bool NoHardLinks = false;
   // Changing permissions fails as on a file system that keeps none.
   bool NoPermissions = false;
-  // Which of the new files that earlier saves left beside the file (not
-  // beside the backup) this save may remove; all of them when empty.
-  TMayRemove MayRemoveLeft;
 };
 
 struct TSaveResult {
@@ -55,8 +52,8 @@ std::string SaveFailureText(const TSaveResult& result);
 
 // Saves `bytes` as the file `path` with its backup BackupName(...) of the
 // file the name leads to. The new file is made with the permissions of the
-// previous one. What a save killed on its way left beside the file or the
-// backup (its new file, a second name of the file, part of its copy) is
-// removed by a later save, and only that (newfile.h); two saves of one file
-// at once both end whole, the later one under the name.
+// previous one. The save removes nothing but the files it made itself and did
+// not put in place: what a save killed on its way left beside the file or the
+// backup stays for the user (newfile.h). Two saves of one file at once both
+// end whole, the later one under the name.
 TSaveResult SaveFileKeepingBackup(const std::string& path, std::string_view bytes, const TSaveHooks& hooks = {});

@@ -7,6 +7,7 @@
 // program's own Russian words for what a user meets (no room on the disk, a
 // read-only file system, no permission, no such file or folder, a name too
 // long, a folder where a file is wanted, a part of the path that is no
-// folder, a loop of links, an invalid name, too many open files, a file too
+// folder, a loop of links, an invalid name, too many open files, a file
+// beyond the limit of the process's file size, or without such a limit too
 // large for the disk), the system's own text for any other.
 std::string SystemErrorText(int error);

@@ -2,23 +2,24 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 
+#include "codepage.h"
 #include "tdate.h"
 
 namespace {
 
 constexpr int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
-constexpr int LookFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
 
 // The program's mark: a new file's name is its target's, then the mark and
 // six letters or digits, drawn anew for every file.
@@ -62,22 +63,16 @@ size_t NameStart(const std::string& path) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
-// Whether the name `path` leads to the open file `fd` itself.
-bool Leads(const std::string& path, int fd) {
-  struct stat a, b;
-  return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// Whether the name `path` leads to the entry `device`, `inode`.
+bool Leads(const std::string& path, dev_t device, ino_t inode) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
 }
 
-// Takes the lock `how` on the open file `fd`, waiting out a clean-up that
-// holds the file for a moment. False with errno EWOULDBLOCK when another
-// holds it; with another errno when the file system keeps no locks.
-bool Hold(int fd, int how) {
-  for (int tries = 0;; ++tries) {
-    if (::flock(fd, how | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK || tries >= 50) return false;
-    ::usleep(2000);
-  }
+// Removes `path` while it leads to the entry `device`, `inode`: what this
+// process made and nothing that has taken its name since.
+void RemoveOwn(const std::string& path, dev_t device, ino_t inode) {
+  if (Leads(path, device, inode)) ::unlink(path.c_str());
 }
 
 // Each name beside `target` that a new file for it takes, whatever lies there.
@@ -100,23 +95,6 @@ void ForEachOwnName(const std::string& target, Each each) {
   ::closedir(folder);
 }
 
-// Whether another open file description holds a record lock on any part of
-// the open file `fd` (or the system cannot tell).
-bool HeldByRecordLock(int fd) {
-  struct flock lock{};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-#ifdef F_OFD_GETLK
-  // Also the locks of this very process.
-  if (::fcntl(fd, F_OFD_GETLK, &lock) == 0) return lock.l_type != F_UNLCK;
-  lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-#endif
-  if (::fcntl(fd, F_GETLK, &lock) == 0) return lock.l_type != F_UNLCK;
-  return true;
-}
-
 TLeftFile LeftFileAt(const std::string& path, const struct stat& st) {
   TLeftFile file;
   file.Path = path;
@@ -124,32 +102,7 @@ TLeftFile LeftFileAt(const std::string& path, const struct stat& st) {
   file.Inode = st.st_ino;
   file.Size = st.st_size;
   file.Written = st.st_mtim;
-  file.Changed = st.st_ctim;
   return file;
-}
-
-// Whether the file has stood unchanged long enough to be no writer's any
-// more; a time ahead of the clock counts as a change now.
-bool Quiet(const TLeftFile& file) {
-  const time_t last = std::max(file.Written.tv_sec, file.Changed.tv_sec);
-  return ClockNow() - last >= LeftFileQuietSeconds;
-}
-
-// Calls `left` with each file beside `target` that a writer for it left and
-// no process holds by any lock, while this holds it itself.
-template <typename Left>
-void ForEachLeft(const std::string& target, Left left) {
-  ForEachOwnName(target, [&left](const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    const int fd = ::open(path.c_str(), LookFlags);
-    if (fd < 0) return;
-    // Held by a writer (or where the file system keeps no locks, never
-    // known to be free): it stays.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && Leads(path, fd) && !HeldByRecordLock(fd) && ::fstat(fd, &st) == 0)
-      left(LeftFileAt(path, st));
-    ::close(fd);
-  });
 }
 
 bool IsSuffix(const std::string& text) {
@@ -177,13 +130,13 @@ std::string NameWithTail(const std::string& path, const std::string& tail, size_
   return path.substr(0, keep) + tail;
 }
 
-TNewFile::TNewFile(const std::string& target, const std::string& modeOf, const TMayRemove& mayRemove) {
+TNewFile::TNewFile(const std::string& target, const std::string& modeOf) {
   struct stat st;
   if (!modeOf.empty() && ::stat(modeOf.c_str(), &st) == 0) {
     exactMode_ = true;
-    Create(target, st.st_mode, mayRemove);
+    Create(target, st.st_mode);
   } else {
-    Create(target, 0666, mayRemove);
+    Create(target, 0666);
   }
 }
 
@@ -192,9 +145,8 @@ TNewFile::TNewFile(const std::string& target, unsigned mode) {
   Create(target, mode);
 }
 
-void TNewFile::Create(const std::string& target, unsigned mode, const TMayRemove& mayRemove) {
+void TNewFile::Create(const std::string& target, unsigned mode) {
   mode_ = mode & 07777;
-  RemoveLeftNewFiles(target, mayRemove);
   errno = 0;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string name = NameWithTail(target, OwnTail());
@@ -203,17 +155,8 @@ void TNewFile::Create(const std::string& target, unsigned mode, const TMayRemove
       if (errno == EEXIST) continue;
       break;
     }
-    // Held before anything is written. A clean-up that took the name in the
-    // moment before leaves it to its own end: another name is drawn.
-    if (!Hold(fd, LOCK_EX) && errno == EWOULDBLOCK) {
-      ::close(fd);
-      continue;
-    }
-    if (!Leads(name, fd)) {
-      ::close(fd);
-      continue;
-    }
-    // The lock stays with the file while it is closed after its writing.
+    // The file stays open while it is closed after its writing, so that
+    // only the file made is ever removed under its name.
     hold_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (hold_ < 0) {
       const int error = errno;
@@ -232,7 +175,8 @@ void TNewFile::Create(const std::string& target, unsigned mode, const TMayRemove
 
 TNewFile::~TNewFile() {
   Close();
-  if (!gone_ && !name_.empty()) ::unlink(name_.c_str());
+  struct stat st;
+  if (!gone_ && !name_.empty() && hold_ >= 0 && ::fstat(hold_, &st) == 0) RemoveOwn(name_, st.st_dev, st.st_ino);
   if (hold_ >= 0) ::close(hold_);
 }
 
@@ -317,29 +261,13 @@ void TNewFile::Abandon() {
 }
 
 TSecondName::TSecondName(const std::string& path, const std::string& target) {
-  RemoveLeftNewFiles(target);
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) {
     error_ = errno;
     return;
   }
-  // A regular file is held through the name it has now, and the second name
-  // must lead to that very file: it may be replaced in the meantime.
-  if (S_ISREG(st.st_mode)) {
-    hold_ = ::open(path.c_str(), LookFlags);
-    if (hold_ < 0) {
-      error_ = errno ? errno : EIO;
-      return;
-    }
-    if (!Hold(hold_, LOCK_SH)) {
-      if (errno == EWOULDBLOCK) {
-        error_ = EWOULDBLOCK;
-        return;
-      }
-      // No locks on this file system: none are checked by the clean-up
-      // either.
-    }
-  }
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
   errno = 0;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string name = NameWithTail(target, OwnTail());
@@ -347,8 +275,11 @@ TSecondName::TSecondName(const std::string& path, const std::string& target) {
       if (errno == EEXIST) continue;
       break;
     }
-    if (hold_ >= 0 && !Leads(name, hold_)) {
-      ::unlink(name.c_str());
+    // The second name must lead to the entry looked at: `path` may have been
+    // replaced in the meantime.
+    if (!Leads(name, device_, inode_)) {
+      struct stat other;
+      if (::lstat(name.c_str(), &other) == 0) RemoveOwn(name, other.st_dev, other.st_ino);
       error_ = EAGAIN;
       return;
     }
@@ -359,8 +290,7 @@ TSecondName::TSecondName(const std::string& path, const std::string& target) {
 }
 
 TSecondName::~TSecondName() {
-  if (!gone_ && !name_.empty()) ::unlink(name_.c_str());
-  if (hold_ >= 0) ::close(hold_);
+  if (!gone_ && !name_.empty()) RemoveOwn(name_, device_, inode_);
 }
 
 bool TSecondName::PutInPlace(const std::string& name) {
@@ -373,26 +303,19 @@ bool TSecondName::PutInPlace(const std::string& name) {
     return false;
   }
   // A name that already was this file leaves both names to the rename.
-  ::unlink(name_.c_str());
+  RemoveOwn(name_, device_, inode_);
   gone_ = true;
   return true;
 }
 
-void TSecondName::Abandon() {
-  gone_ = true;
-  if (hold_ >= 0) ::close(hold_);
-  hold_ = -1;
-}
-
-bool TLeftFile::SameAs(const TLeftFile& other) const {
-  return Path == other.Path && Device == other.Device && Inode == other.Inode && Size == other.Size &&
-         Written.tv_sec == other.Written.tv_sec && Written.tv_nsec == other.Written.tv_nsec &&
-         Changed.tv_sec == other.Changed.tv_sec && Changed.tv_nsec == other.Changed.tv_nsec;
-}
+void TSecondName::Abandon() { gone_ = true; }
 
 std::vector<TLeftFile> LeftFilesOf(const std::string& target) {
   std::vector<TLeftFile> found;
-  ForEachLeft(target, [&found](TLeftFile file) { found.push_back(std::move(file)); });
+  ForEachOwnName(target, [&found](const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) found.push_back(LeftFileAt(path, st));
+  });
   std::sort(found.begin(), found.end(), [](const TLeftFile& a, const TLeftFile& b) { return a.Path < b.Path; });
   return found;
 }
@@ -403,12 +326,17 @@ std::vector<std::string> LeftNewFiles(const std::string& target) {
   return found;
 }
 
-int RemoveLeftNewFiles(const std::string& target, const TMayRemove& mayRemove) {
-  int removed = 0;
-  ForEachLeft(target, [&removed, &mayRemove](const TLeftFile& file) {
-    if (Quiet(file) && (!mayRemove || mayRemove(file)) && ::unlink(file.Path.c_str()) == 0) ++removed;
-  });
-  return removed;
+std::vector<TLeftFile> LeftFilesNotNamed(const std::string& target) {
+  static std::set<std::tuple<std::string, dev_t, ino_t>> named;
+  std::vector<TLeftFile> found;
+  for (TLeftFile& file : LeftFilesOf(target))
+    if (named.emplace(file.Path, file.Device, file.Inode).second) found.push_back(std::move(file));
+  return found;
+}
+
+std::string SizeAndTimeText(const TLeftFile& file) {
+  const TTime when(file.Written.tv_sec);
+  return Utf8ToCp1251(file.Path.substr(NameStart(file.Path))) + " (" + std::to_string(file.Size) + " байт, изменён " + when.Date().AsString() + " в " + when.AsString() + ")";
 }
 
 std::vector<std::string> EarlierNewFiles(const std::string& target) {

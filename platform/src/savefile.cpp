@@ -91,7 +91,7 @@ TSaveResult SaveFileKeepingBackup(const std::string& path, std::string_view byte
     result.Error = EISDIR;
     return result;
   }
-  TNewFile fresh(target, target, hooks.MayRemoveLeft);
+  TNewFile fresh(target, target);
   if (!fresh.Write(bytes) || !fresh.Finish(hooks.NoPermissions)) {
     result.Error = fresh.Error();
     return result;

@@ -1,9 +1,21 @@
 #include "syserror.h"
 
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <cstring>
 
 #include "codepage.h"
+
+namespace {
+
+// "N байт" or "N байта" as the number asks.
+std::string BytesText(unsigned long long n) {
+  const bool few = n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14);
+  return std::to_string(n) + (few ? " байта" : " байт");
+}
+
+}  // namespace
 
 std::string SystemErrorText(int error) {
   switch (error) {
@@ -30,8 +42,15 @@ std::string SystemErrorText(int error) {
     case EMFILE:
     case ENFILE:
       return "открыто слишком много файлов";
-    case EFBIG:
+    case EFBIG: {
+      // The size a process may give a file is limited for the process
+      // itself (ulimit -f); only without such a limit is it the disk's.
+      struct rlimit limit;
+      if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return "превышен предел размера файла, заданный для процесса программы (" +
+               BytesText(static_cast<unsigned long long>(limit.rlim_cur)) + ")";
       return "файл слишком велик для этого диска";
+    }
     default:
       // The system's text is in the locale's encoding, UTF-8 here.
       return Utf8ToCp1251(std::strerror(error));

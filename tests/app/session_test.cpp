@@ -228,72 +228,80 @@ TEST_F(Session, APathIsOpenedWholeOrRefusedWithItsReason) {
   EXPECT_EQ(session_.Recent()[0], deep);
 }
 
-// What a killed save left beside a work (the newest work under a name of the
-// program's own, a name an earlier version gave its new file) is named once
-// when the work opens. A save removes only what was named before it began
-// and is as it was then; what turns up later is named at that save, and
-// kept for a later one as is what was written on since. An earlier version's
-// name is never removed.
-TEST_F(Session, WhatAKilledSaveLeftIsNamedBeforeASaveRemovesIt) {
+// What a killed save left beside a work and its backup (the newest work
+// under a name of the program's own, a second name of the work, a name an
+// earlier version gave its new file) is named once when the work opens, with
+// its size and time and what the user may do with it. No save removes any of
+// it, an hour on or not, and what turns up later stays unnamed until the work
+// opens again.
+TEST_F(Session, WhatAKilledSaveLeftIsNamedAndKept) {
   const std::string path = Path("L.jrn");
   ASSERT_TRUE(session_.New(path));
   ASSERT_TRUE(session_.Save());
-  // A save (of another program, that removes nothing) killed once its new
-  // file was whole; the name of what it left.
-  auto killedSave = [&path](const std::string& bytes) {
-    const std::vector<std::string> before = LeftNewFiles(path);
+  ASSERT_TRUE(session_.Save());
+  // A save (of another run) killed once its new file, or its backup's second
+  // name, was whole; the names of what it left.
+  auto killedSave = [this, &path](const std::string& bytes, TSaveStep at) {
+    std::vector<std::string> before = LeftNewFiles(path), beforeOld = LeftNewFiles(Path("L.old"));
+    before.insert(before.end(), beforeOld.begin(), beforeOld.end());
     TSaveHooks hooks;
-    hooks.StepDone = [](TSaveStep step) { return step != TSaveStep::Written; };
-    hooks.MayRemoveLeft = [](const TLeftFile&) { return false; };
+    hooks.StepDone = [at](TSaveStep step) { return step != at; };
     EXPECT_TRUE(SaveFileKeepingBackup(path, bytes, hooks).Stopped);
-    for (const std::string& name : LeftNewFiles(path))
-      if (std::find(before.begin(), before.end(), name) == before.end()) return name;
+    // Beside the backup first: a save stopped there left its new file too.
+    for (const char* target : {"L.old", "L.jrn"})
+      for (const std::string& name : LeftNewFiles(Path(target)))
+        if (std::find(before.begin(), before.end(), name) == before.end()) return name;
     ADD_FAILURE() << "the killed save left nothing";
     return std::string();
   };
-  const std::string named = killedSave("новее"), writtenOn = killedSave("тоже новее");
+  const std::string named = killedSave("новее", TSaveStep::Written),
+                    second = killedSave("тоже новее", TSaveStep::BackupWritten);
   WriteAll(Path("L.jrn.tmp.123456"), "прежняя версия");
   ASSERT_EQ(::mkfifo(Path("L.jrn.tmp.654321").c_str(), 0600), 0);
   user_.Answer(ModalKind::MessageBox, IDNO);
   ASSERT_TRUE(session_.Close());
 
-  // The lines from `from` on that name `file`.
+  // The lines from `from` on that name `file` (by its name: it lies beside
+  // the file named first), each with the line after it.
   auto naming = [this](size_t from, const std::string& file) {
+    const std::string name = " файл " + std::filesystem::path(file).filename().string() + " (";
     std::vector<std::string> lines;
     for (size_t i = from; i < win_.Messages.size(); ++i)
-      if (win_.Messages[i].find(" файл " + file + " (") != std::string::npos) lines.push_back(win_.Messages[i]);
+      if (win_.Messages[i].find(name) != std::string::npos)
+        lines.push_back(win_.Messages[i] + "|" + (i + 1 < win_.Messages.size() ? win_.Messages[i + 1] : ""));
     return lines;
   };
   ASSERT_TRUE(session_.Open(path));
-  ASSERT_EQ(win_.Messages.size(), 3u);
+  // Two new files of the work, the backup's second name, the earlier name,
+  // each in two lines.
+  ASSERT_EQ(win_.Messages.size(), 8u);
   struct stat st;
   ASSERT_EQ(::stat(named.c_str(), &st), 0);
   const TTime written(st.st_mtim.tv_sec);
   EXPECT_EQ(naming(0, named),
-            std::vector<std::string>{"Внимание! Рядом с файлом работы " + path + " остался файл " + named +
-                                     " (5 байт, изменён " + written.Date().AsString() + " в " + written.AsString() +
-                                     "): похоже, сохранение работы было прервано, и в нём может быть работа новее "
-                                     "этой. Чтобы взять её, закройте работу без сохранения и дайте этому файлу имя " +
-                                     path + "; иначе его удалит сохранение работы."});
-  EXPECT_EQ(naming(0, writtenOn).size(), 1u);
+            std::vector<std::string>{"Внимание! Рядом с файлом работы " + path + " лежит файл " +
+                                     std::filesystem::path(named).filename().string() + " (5 байт, изменён " +
+                                     written.Date().AsString() + " в " + written.AsString() +
+                                     "): программа его не удаляет.|Если его оставило прерванное сохранение, в нём "
+                                     "может быть работа новее этой: закройте работу без сохранения и дайте ему имя "
+                                     "L.jrn. Если он не нужен, удалите его сами."});
+  ASSERT_EQ(naming(0, second).size(), 1u);
+  EXPECT_EQ(naming(0, second)[0].rfind("Внимание! Рядом с резервной копией " + Path("L.old") + " лежит файл ", 0), 0u);
   ASSERT_EQ(naming(0, Path("L.jrn.tmp.123456")).size(), 1u);
   EXPECT_NE(naming(0, Path("L.jrn.tmp.123456"))[0].find("(14 байт"), std::string::npos);
-  EXPECT_NE(win_.Messages[2].find("Программа этот файл не удаляет."), std::string::npos);
+  EXPECT_NE(naming(0, Path("L.jrn.tmp.123456"))[0].find("прежние версии программы"), std::string::npos);
 
-  // Long after: one file is written on, another save is killed now.
+  // An hour on: one file is written on, another save is killed now; two
+  // saves keep all and name nothing.
   const orvtest::LaterClock later;
-  std::ofstream(writtenOn, std::ios::app) << "+";
-  const std::string afterOpen = killedSave("ещё новее");
+  std::ofstream(second, std::ios::app) << "+";
+  const std::string afterOpen = killedSave("ещё новее", TSaveStep::Written);
   ASSERT_TRUE(session_.Save());
-  EXPECT_FALSE(std::filesystem::exists(named));
-  EXPECT_TRUE(std::filesystem::exists(writtenOn));
-  EXPECT_TRUE(std::filesystem::exists(afterOpen));
-  EXPECT_EQ(win_.Messages.size(), 4u);
-  EXPECT_EQ(naming(3, afterOpen).size(), 1u);
-
   ASSERT_TRUE(session_.Save());
-  EXPECT_TRUE(LeftNewFiles(path).empty());
-  EXPECT_EQ(win_.Messages.size(), 4u);
+  EXPECT_EQ(ReadAll(named), "новее");
+  EXPECT_EQ(ReadAll(afterOpen), "ещё новее");
+  EXPECT_TRUE(std::filesystem::exists(second));
+  EXPECT_EQ(win_.Messages.size(), 8u);
   EXPECT_EQ(ReadAll(Path("L.jrn.tmp.123456")), "прежняя версия");
   EXPECT_TRUE(std::filesystem::exists(Path("L.jrn.tmp.654321")));
 }

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -569,8 +570,12 @@ TEST_F(WorkFile, ASaveStoppedAfterAnyStepLeavesAWholeWorkUnderItsName) {
 
     // A save long after the stop completes and keeps what the name held;
     // what the stop left (the new file, a second name of the work or its
-    // copy) goes.
-    EXPECT_EQ(Temporaries(), c.stop == TSaveStep::Replaced ? 0 : c.stop == TSaveStep::BackupWritten ? 2 : 1);
+    // copy) is no longer this run's to know, and stays as it is.
+    const int left = c.stop == TSaveStep::Replaced ? 0 : c.stop == TSaveStep::BackupWritten ? 2 : 1;
+    EXPECT_EQ(Temporaries(), left);
+    std::map<std::string, std::string> before;
+    for (const char* target : {"S.jrn", "S.old"})
+      for (const std::string& name : LeftNewFiles(Path(target))) before[name] = ReadAll(name);
     std::strcpy(info_.Notes, "третья");
     {
       const orvtest::LaterClock later;
@@ -578,17 +583,21 @@ TEST_F(WorkFile, ASaveStoppedAfterAnyStepLeavesAWholeWorkUnderItsName) {
     }
     EXPECT_EQ(ReadAll(Path("S.old")), now);
     EXPECT_NE(ReadAll(Path("S.jrn")).find("третья"), std::string::npos);
-    EXPECT_EQ(Temporaries(), 0);
+    EXPECT_EQ(Temporaries(), left);
+    for (const auto& [name, bytes] : before) {
+      EXPECT_EQ(ReadAll(name), bytes) << name;
+      std::filesystem::remove(name);
+    }
   }
 }
 
-// Beside the work and its backup a save removes only what a save of ours left
-// under a name of the program's own that no process holds. Whatever lies
-// under any other name stays whole, the names earlier versions gave
-// included: a part or a copy of the work, a second name the user gave it, a
-// FIFO, a file another program is still writing; and so does a new file of
+// Beside the work and its backup a save removes nothing it did not make:
+// whatever lies under any other name stays whole, the names earlier versions
+// gave included (a part or a copy of the work, a second name the user gave
+// it, a FIFO, a file another program is still writing), and so does what
+// saves of other runs left under the program's own names, and a new file of
 // ours that another save is writing now.
-TEST_F(WorkFile, ASaveRemovesOnlyWhatASaveOfOursLeft) {
+TEST_F(WorkFile, ASaveRemovesNothingItDidNotMake) {
   TestWork w;
   info_.Reset();
   std::strcpy(info_.Notes, "прежняя");
@@ -621,8 +630,9 @@ TEST_F(WorkFile, ASaveRemovesOnlyWhatASaveOfOursLeft) {
       ASSERT_TRUE(left.Write("обрывок"));
       left.Abandon();
     }
-    EXPECT_EQ(LeftNewFiles(Path("P.jrn")).size(), 1u);
-    EXPECT_EQ(LeftNewFiles(Path("P.old")).size(), 1u);  // the busy one is held
+    const std::vector<std::string> leftJrn = LeftNewFiles(Path("P.jrn")), leftOld = LeftNewFiles(Path("P.old"));
+    EXPECT_EQ(leftJrn.size(), 1u);
+    EXPECT_EQ(leftOld.size(), 2u);  // and the busy one
 
     std::strcpy(info_.Notes, links ? "со ссылками" : "копиями");
     host_.NoHardLinks = !links;
@@ -641,9 +651,13 @@ TEST_F(WorkFile, ASaveRemovesOnlyWhatASaveOfOursLeft) {
     EXPECT_EQ(std::filesystem::symlink_status(Path("P.old.tmp.000003")).type(), std::filesystem::file_type::fifo);
     EXPECT_EQ(ReadAll(Path("P.old.tmp.000004")), previous + more);
     EXPECT_TRUE(std::filesystem::exists(busy.Name()));
-    EXPECT_EQ(Temporaries(), 3);  // the busy one, and the two that only look like ours
-    EXPECT_TRUE(LeftNewFiles(Path("P.jrn")).empty());
-    EXPECT_TRUE(LeftNewFiles(Path("P.old")).empty());
+    EXPECT_EQ(Temporaries(), 5);  // the busy one, the two killed saves left, and the two that only look like ours
+    EXPECT_EQ(LeftNewFiles(Path("P.jrn")), leftJrn);
+    EXPECT_EQ(LeftNewFiles(Path("P.old")), leftOld);
+    for (const std::string& name : leftJrn) EXPECT_EQ(ReadAll(name), "обрывок");
+    for (const std::string& name : leftJrn) std::filesystem::remove(name);
+    for (const std::string& name : leftOld)
+      if (name != busy.Name()) std::filesystem::remove(name);
     for (const auto& [name, bytes] : others) std::filesystem::remove(Path(name));
     for (const char* name : {"P.old.tmp.000002", "P.old.tmp.000003", "P.old.tmp.000004"})
       std::filesystem::remove(Path(name));
@@ -651,8 +665,9 @@ TEST_F(WorkFile, ASaveRemovesOnlyWhatASaveOfOursLeft) {
 }
 
 // A save killed between its new file's making and its rename leaves a whole
-// work under the name and the new file beside it; a save long after removes it.
-TEST_F(WorkFile, WhatAKilledSaveLeftGoesWithASaveLongAfter) {
+// work under the name and the new file beside it; a save long after, of
+// another run, leaves it as it is.
+TEST_F(WorkFile, WhatAKilledSaveLeftStaysThroughASaveLongAfter) {
   const std::string path = Path("K.jrn");
   ASSERT_TRUE(SaveFileKeepingBackup(path, "первая").Saved);
   for (TSaveStep step : {TSaveStep::Written, TSaveStep::BackupWritten, TSaveStep::BackupKept}) {
@@ -674,21 +689,25 @@ TEST_F(WorkFile, WhatAKilledSaveLeftGoesWithASaveLongAfter) {
       ASSERT_EQ(::waitpid(child, &status, 0), child);
       ASSERT_TRUE(WIFSIGNALED(status));
       EXPECT_EQ(ReadAll(path), "первая");
-      EXPECT_EQ(LeftNewFiles(path).size(), 1u);
-      EXPECT_EQ(Temporaries(), step == TSaveStep::BackupWritten ? 2 : 1);
+      const std::vector<std::string> left = LeftNewFiles(path);
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_EQ(ReadAll(left[0]), "убитая");
+      const int temporaries = Temporaries();
+      EXPECT_EQ(temporaries, step == TSaveStep::BackupWritten ? 2 : 1);
       const orvtest::LaterClock later;
       ASSERT_TRUE(SaveFileKeepingBackup(path, "первая").Saved);
-      EXPECT_EQ(Temporaries(), 0);
+      EXPECT_EQ(Temporaries(), temporaries);
+      EXPECT_EQ(ReadAll(left[0]), "убитая");
+      for (const char* target : {"K.jrn", "K.old"})
+        for (const std::string& name : LeftNewFiles(Path(target))) std::filesystem::remove(name);
     }
   }
 }
 
 // A file under the program's mark that another process writes is never
-// taken by a save: not while it holds the file by any lock (a whole-file
-// lock, a record lock, an open file's record lock), whatever the time, nor
-// while it has changed within minutes without a lock (a copy tool, or a save
-// of ours on a share whose locks stay on each computer). One nobody holds
-// that has stood unchanged that long goes.
+// taken by a save, however it holds it (a whole-file lock, a record lock, an
+// open file's record lock, or none) and however long ago it wrote last: its
+// next burst goes on into the file under its name.
 TEST_F(WorkFile, AFileAnotherProcessWritesUnderOurMarkIsNeverTaken) {
   TestWork w;
   info_.Reset();
@@ -697,11 +716,9 @@ TEST_F(WorkFile, AFileAnotherProcessWritesUnderOurMarkIsNeverTaken) {
   enum Hold { NoLock, WholeFile, Record, OpenFileRecord };
   const struct {
     Hold hold;
-    bool minutesLater;  // the save comes long after the file's last change
-    bool stays;
+    bool minutesLater;  // the save comes an hour after the file's last change
   } cases[] = {
-      {NoLock, false, true},     {WholeFile, true, true}, {Record, true, true},
-      {OpenFileRecord, true, true}, {NoLock, true, false},
+      {NoLock, false}, {WholeFile, true}, {Record, true}, {OpenFileRecord, true}, {NoLock, true},
   };
   const std::string half(100 * 1024, 'x');
   for (const auto& c : cases) {
@@ -744,16 +761,14 @@ TEST_F(WorkFile, AFileAnotherProcessWritesUnderOurMarkIsNeverTaken) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ::close(ready[0]);
     ::close(go[1]);
-    EXPECT_EQ(std::filesystem::exists(theirs), c.stays);
-    if (c.stays) {
-      EXPECT_TRUE(ReadAll(theirs) == half + half);
-    }
+    EXPECT_TRUE(ReadAll(theirs) == half + half);
     std::filesystem::remove(theirs);
   }
 }
 
 // Two programs saving one work at once, and a third saving a work whose name
-// is the first one's backup, all save every time, with hard links or copies.
+// is the first one's backup, all save every time, with hard links or copies,
+// also with the second one's clock an hour ahead (as on another computer).
 TEST_F(WorkFile, SavesOfOneWorkAtOnceAllGoThrough) {
   const std::string path = Path("w.jrn"), other = Path("w.old");
   constexpr int Saves = 100;
@@ -765,6 +780,7 @@ TEST_F(WorkFile, SavesOfOneWorkAtOnceAllGoThrough) {
       const pid_t child = ::fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
+        if (mark == 'B') SetClockForTests([] { return std::time(nullptr) + 60 * 60; });
         TSaveHooks hooks;
         hooks.NoHardLinks = !links;
         int refused = 0;
@@ -852,7 +868,8 @@ TEST_F(WorkFile, AWorkWithTheLongestNameSaves) {
     host_.SaveStepDone = [](TSaveStep step) { return step != TSaveStep::Written; };
     EXPECT_FALSE(Save(w, path));
     host_.SaveStepDone = nullptr;
-    EXPECT_EQ(LeftNewFiles(path).size(), 1u);
+    const std::vector<std::string> left = LeftNewFiles(path);
+    EXPECT_EQ(left.size(), 1u);
     std::strcpy(info_.Notes, "третья");
     {
       const orvtest::LaterClock later;
@@ -861,7 +878,10 @@ TEST_F(WorkFile, AWorkWithTheLongestNameSaves) {
     EXPECT_NE(ReadAll(path).find("третья"), std::string::npos);
     TestWork back;
     EXPECT_EQ(Read(back, path), TWorkReadResult::Opened);
-    EXPECT_EQ(Temporaries(), 0);  // the one left long before went
+    // The one the stopped save left is found as the work's own, and stays.
+    EXPECT_EQ(LeftNewFiles(path), left);
+    EXPECT_EQ(Temporaries(), 1);
+    for (const std::string& leftName : left) std::filesystem::remove(leftName);
   }
 }
 

@@ -2,6 +2,8 @@
 // dialogs, questions and what reaches the disk.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,12 +19,14 @@
 #include <sstream>
 
 #include "angle.h"
+#include "basicxy.h"
 #include "codepage.h"
 #include "config.h"
 #include "contouritems.h"
 #include "exchangecmds.h"
 #include "exports.h"
 #include "fod.h"
+#include "gdi.h"
 #include "newfile.h"
 #include "landobject.h"
 #include "landobjects.h"
@@ -1048,8 +1052,9 @@ TEST_F(ExchangeCommands, AFIFOThatCannotBeKeptIsSaidNotReplaced) {
 // A pair without its topo-register file: the journal is read, the box and
 // the log name the missing file with the system's reason, and the closing
 // line says that the register was not read. What an export cut short left
-// beside the pair is named by the import; an export long after removes it, and
-// nothing under a name an earlier version gave, which the import names too.
+// beside the pair is named by the import, with what it may be; an export an
+// hour after names it once more and removes it no more than anything under a
+// name an earlier version gave, which the import names too.
 TEST_F(ExchangeCommands, APairWithoutItsRegisterOrBesideALeftoverSaysSo) {
   TWork& w = *kit->Work();
   CopyField(WorkInfo.Firm, "Межа");
@@ -1072,10 +1077,17 @@ TEST_F(ExchangeCommands, APairWithoutItsRegisterOrBesideALeftoverSaysSo) {
   std::vector<std::string> lines;
   for (int i = before; i < w.Log.Count(); ++i) lines.push_back(w.Log.Text(i));
   ASSERT_GE(lines.size(), 5u);
-  // Only what the program's mark proves its own is said to be of an export
-  // cut short.
-  EXPECT_EQ(lines[0], "Внимание! Рядом с файлом " + Path("p.fo3") + " остался файл " + kept +
-                          ": экспорт этой пары ФОДа был прерван, её файлы могут быть от разных экспортов.");
+  // What lies under the program's mark may be of an export cut short.
+  struct stat st;
+  ASSERT_EQ(::lstat(kept.c_str(), &st), 0);
+  const TTime written(st.st_mtim.tv_sec);
+  EXPECT_EQ(lines[0], "Внимание! Рядом с файлом " + Path("p.fo3") + " лежит файл " +
+                          std::filesystem::path(kept).filename().string() + " (" +
+                          std::to_string(st.st_size) + " байт, изменён " + written.Date().AsString() + " в " +
+                          written.AsString() +
+                          ") под именем, какое программа даёт файлам при экспорте пары ФОДа: если его оставил "
+                          "прерванный экспорт, файлы этой пары могут быть от разных экспортов. Программа этот файл "
+                          "не удаляет.");
   EXPECT_EQ(lines[1], "Внимание! Рядом с файлом " + Path("p.fo3") + " лежит файл " + Path("p.fo3.tmp.123456") +
                           ": под таким именем прежние версии программы оставляли прежний файл пары при экспорте "
                           "ФОДа; если это он, файлы этой пары могут быть от разных экспортов.");
@@ -1083,31 +1095,34 @@ TEST_F(ExchangeCommands, APairWithoutItsRegisterOrBesideALeftoverSaysSo) {
   EXPECT_EQ(lines[lines.size() - 2], why);
   EXPECT_EQ(lines.back(), "Импорт ФОДа выполнен не полностью: файл-топорегистр " + Path("p.fo3") + " не прочитан.");
 
-  // An export long after removes what the program's own export left.
+  // An export an hour after keeps what the program's own export left.
+  const std::string keptBytes = ReadAll(kept);
   ChooseDistrict(0);
   {
     const orvtest::LaterClock later;
     ASSERT_TRUE(ExportFODTo(*client, Path("p"), 5, 9, 1997));
   }
-  EXPECT_FALSE(std::filesystem::exists(kept));
+  EXPECT_EQ(ReadAll(kept), keptBytes);
   EXPECT_TRUE(std::filesystem::exists(Path("p.fo3.tmp.123456")));
   EXPECT_EQ(user.Pending(), 0u);
 }
 
 // Files of the user's under the names the exports' new files had before (a
 // note, a copy of the work under a second name, a FIFO) stay as they are
-// through every export; what a killed export left under a name of the
-// program's own goes.
+// through every export, and so does what a killed export left under a name of
+// the program's own.
 TEST_F(ExchangeCommands, ExportsLeaveTheUsersFilesUnderTheOldTemporaryNames) {
   const std::string work = Path("site.jrn");
   WriteAll(Path("x.fo2.tmp"), "мои заметки");
   std::filesystem::create_hard_link(work, Path("x.fo3.tmp.123456"));
   ASSERT_EQ(::mkfifo(Path("x.fo3.tmp").c_str(), 0600), 0);
   WriteAll(Path("q.nxy.tmp"), "mine");
+  std::vector<std::string> killed;
   for (const char* target : {"x.fo3", "x.fo2", "q.nxy"}) {
     TNewFile left(Path(target));
     ASSERT_TRUE(left.Write("обрывок"));
     left.Abandon();
+    killed.push_back(left.Name());
   }
   const std::string workBytes = ReadAll(work);
   CopyField(WorkInfo.Firm, "Межа");
@@ -1123,8 +1138,13 @@ TEST_F(ExchangeCommands, ExportsLeaveTheUsersFilesUnderTheOldTemporaryNames) {
   EXPECT_TRUE(std::filesystem::equivalent(work, Path("x.fo3.tmp.123456")));
   EXPECT_EQ(std::filesystem::symlink_status(Path("x.fo3.tmp")).type(), std::filesystem::file_type::fifo);
   EXPECT_EQ(ReadAll(Path("q.nxy.tmp")), "mine");
+  std::vector<std::string> marked;
   for (const auto& e : std::filesystem::directory_iterator(dir_))
-    EXPECT_EQ(e.path().filename().string().find(".~orv"), std::string::npos) << e.path();
+    if (e.path().filename().string().find(".~orv") != std::string::npos) marked.push_back(e.path().string());
+  std::sort(marked.begin(), marked.end());
+  std::sort(killed.begin(), killed.end());
+  EXPECT_EQ(marked, killed);
+  for (const std::string& name : killed) EXPECT_EQ(ReadAll(name), "обрывок");
   EXPECT_EQ(user.Pending(), 0u);
 }
 
@@ -1146,10 +1166,155 @@ TEST_F(ExchangeCommands, AnExportThatCannotBeWrittenSaysSo) {
   ::setrlimit(RLIMIT_FSIZE, &limit);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(written);
-  const std::string why = "Не могу записать файл " + Path("big.fo3") + ": файл слишком велик для этого диска";
+  const std::string why = "Не могу записать файл " + Path("big.fo3") + ": превышен предел размера файла, заданный для процесса программы (64 байта)";
   EXPECT_EQ(user.Asked().back().text, why);
   EXPECT_EQ(kit->Work()->Log.Text(kit->Work()->Log.Count() - 1), "Экспорт не выполнен, файлы не записаны: " + why);
   EXPECT_EQ(ReadAll(Path("big.fo3")), "old3");
   EXPECT_EQ(ReadAll(Path("big.fo2")), "old2");
   EXPECT_EQ(user.Pending(), 0u);
+}
+
+// The program removes only what this run of it made. Under each mark that a
+// writer of the program takes (the work's and its backup's, the settings',
+// an export's, the ФОД pair's, the store's and its backup's, a print's), every
+// kind of thing a person or another program may keep there stays as it was
+// through saves, exports, a store's save and a print, all an hour after it
+// was last written: a note, an empty file, a file another program writes in
+// bursts without a lock, one it holds locked, a FIFO, a link, a folder and a
+// second name of another file. Each is named once where it is met: the
+// work's, its backup's and the settings' when the work opens, an export's
+// and a print's when they run, the store's when it opens.
+TEST_F(ExchangeCommands, NothingUnderTheMarkThatThisRunDidNotMakeIsRemoved) {
+  namespace fs = std::filesystem;
+  enum class Kind { Note, Empty, Burst, Locked, Fifo, Link, Folder, SecondName };
+  const struct {
+    Kind kind;
+    const char* tail;
+  } kinds[] = {{Kind::Note, "abc123"},   {Kind::Empty, "zz9999"}, {Kind::Burst, "qq0000"},
+               {Kind::Locked, "lk0001"}, {Kind::Fifo, "ff0002"},  {Kind::Link, "sl0003"},
+               {Kind::Folder, "dd0004"}, {Kind::SecondName, "hl0005"}};
+  const std::string victim = Path("victim.txt");
+  WriteAll(victim, "не трогать");
+  const std::string first = "первая", second = "вторая";
+  WriteAll(Path("points.txt"), "1#1.000#1.000\r\n");
+  const std::vector<std::string> targets = {Path("site.jrn"), Path("site.old"), IniPath(),     Path("site.fo3"),
+                                            Path("site.fo2"), Path("q.nxy"),    Path("points.txt"),
+                                            Path("points.old"), Path("report.pdf")};
+  struct Planted {
+    std::string path;
+    Kind kind;
+    int fd = -1;
+  };
+  std::vector<Planted> planted;
+  for (const std::string& target : targets)
+    for (const auto& k : kinds) {
+      Planted p{target + ".~orv" + k.tail, k.kind};
+      switch (k.kind) {
+        case Kind::Note: WriteAll(p.path, "заметка пользователя"); break;
+        case Kind::Empty: WriteAll(p.path, ""); break;
+        case Kind::Burst:
+        case Kind::Locked:
+          p.fd = ::open(p.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+          ASSERT_GE(p.fd, 0) << p.path;
+          if (k.kind == Kind::Locked) {
+            ASSERT_EQ(::flock(p.fd, LOCK_EX), 0);
+          }
+          ASSERT_EQ(::write(p.fd, first.data(), first.size()), ssize_t(first.size()));
+          break;
+        case Kind::Fifo: ASSERT_EQ(::mkfifo(p.path.c_str(), 0600), 0); break;
+        case Kind::Link: fs::create_symlink(victim, p.path); break;
+        case Kind::Folder:
+          fs::create_directory(p.path);
+          WriteAll(p.path + "/внутри", "внутри");
+          break;
+        case Kind::SecondName: fs::create_hard_link(victim, p.path); break;
+      }
+      planted.push_back(p);
+    }
+
+  // What was said, in the messages and the boxes.
+  std::vector<std::string> said;
+  auto hear = [this, &said](int from) {
+    auto& log = kit->Work()->Log;
+    for (int i = from; i < log.Count(); ++i) said.push_back(log.Text(i));
+    return log.Count();
+  };
+  int heard = kit->Work()->Log.Count();
+  const orvtest::LaterClock later;
+  ASSERT_TRUE(client->Session().Save());
+  heard = hear(heard);
+  user.Answer(ModalKind::MessageBox, IDNO);
+  client->RouteCommand(24339);
+  ASSERT_FALSE(client->IsWorkOpen());
+  OpenFile("site.jrn");
+  client->RouteCommand(24332);
+  ASSERT_TRUE(client->IsWorkOpen());
+  heard = hear(0);
+  ASSERT_TRUE(client->Session().Save());
+  ASSERT_TRUE(client->Session().Save());
+  CopyField(WorkInfo.Firm, "Межа");
+  for (int run = 0; run < 2; ++run) {
+    ChooseDistrict(0);
+    ASSERT_TRUE(ExportFODTo(*client, Path("site"), 5, 9, 1997));
+    user.Answer(ModalKind::FileSave, [this](ModalRequest& r) {
+      static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(Path("q.nxy"));
+      return int(IDOK);
+    });
+    client->RouteCommand(219);
+    ASSERT_TRUE(fs::exists(Path("q.nxy")));
+    if (run == 0) user.Answer(ModalKind::MessageBox, IDOK);
+    {
+      TBasicXYArray store(Path("points.txt").c_str());
+      store.Add(("7" + std::to_string(run)).c_str(), 7, 7);
+    }
+    SetPrintTarget(dir_.string(), Path("report.pdf"));
+    TDC* job = client->BeginPrint("Отчёт");
+    ASSERT_NE(job, nullptr);
+    job->StartPage();
+    job->TextOut(100, -100, "Отчёт");
+    job->EndPage();
+    client->EndPrint(*job);
+    SetPrintTarget("");
+    ASSERT_TRUE(fs::exists(Path("report.pdf")));
+    fs::remove(Path("report.pdf"));
+    heard = hear(heard);
+  }
+  EXPECT_EQ(user.Pending(), 0u);
+  for (const ModalRequest& r : user.Asked()) said.push_back(r.text);
+
+  // Another program's next burst goes on into the file under its name.
+  for (Planted& p : planted)
+    if (p.fd >= 0) {
+      EXPECT_EQ(::write(p.fd, second.data(), second.size()), ssize_t(second.size()));
+      ::close(p.fd);
+    }
+  for (const Planted& p : planted) {
+    SCOPED_TRACE(p.path);
+    const fs::file_type type = fs::symlink_status(p.path).type();
+    switch (p.kind) {
+      case Kind::Note: EXPECT_EQ(ReadAll(p.path), "заметка пользователя"); break;
+      case Kind::Empty:
+        EXPECT_EQ(type, fs::file_type::regular);
+        EXPECT_EQ(ReadAll(p.path), "");
+        break;
+      case Kind::Burst:
+      case Kind::Locked: EXPECT_EQ(ReadAll(p.path), first + second); break;
+      case Kind::Fifo: EXPECT_EQ(type, fs::file_type::fifo); break;
+      case Kind::Link:
+        EXPECT_EQ(type, fs::file_type::symlink);
+        EXPECT_EQ(ReadAll(p.path), "не трогать");
+        break;
+      case Kind::Folder: EXPECT_EQ(ReadAll(p.path + "/внутри"), "внутри"); break;
+      case Kind::SecondName: EXPECT_TRUE(fs::equivalent(p.path, victim)); break;
+    }
+    // By its name: it lies beside the file it is named with.
+    const std::string name = Utf8ToCp1251(fs::path(p.path).filename().string());
+    const std::string named = " файл " + name + " (", listed = "\r\n" + name + " (";
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [&](const std::string& line) {
+                              return line.find(named) != std::string::npos || line.find(listed) != std::string::npos;
+                            }),
+              1);
+  }
+  EXPECT_EQ(ReadAll(victim), "не трогать");
 }

@@ -382,20 +382,37 @@ TEST_F(Store, ASaveStoppedAfterAnyStepLeavesTheOldOrTheNewPoints) {
       store.Modified = 0;  // killed: nothing more is written
     }
     EXPECT_EQ(Read(backup), c.backedUp ? "1#1.000#1.000\r\n" : "older");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      if (entry.path().filename().string().find(".~orv") != std::string::npos) left.push_back(entry.path().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left.size(), c.stop == TSaveStep::Replaced ? 0u : c.stop == TSaveStep::BackupWritten ? 2u : 1u);
     {
-      ScriptedAnswerer user;  // the start after the kill says nothing
-      const orvtest::LaterClock later;  // and its save comes long after
+      // The start after the kill names what it left, once, in one box; its
+      // save comes an hour after.
+      ScriptedAnswerer user;
+      if (!left.empty()) user.Answer(ModalKind::MessageBox, IDOK);
+      const orvtest::LaterClock later;
       TBasicXYArray store(file_.c_str());
       ASSERT_EQ(store.Points.size(), c.replaced ? 2u : 1u);
       EXPECT_TRUE(store.ReadWhole());
       store.Add("3", 3, 3);
+      EXPECT_EQ(user.Asked().size(), left.empty() ? 0u : 1u);
+      for (const std::string& name : left)
+        EXPECT_NE(user.Asked()[0].text.find("\r\n" + std::filesystem::path(name).filename().string() + " ("),
+                  std::string::npos)
+            << name;
     }
     const std::string before = c.replaced ? "1#1.000#1.000\r\n2#2.000#2.000\r\n" : "1#1.000#1.000\r\n";
     EXPECT_EQ(Read(file_), before + "3#3.000#3.000\r\n");
     EXPECT_EQ(Read(backup), before);
-    // What the stop left goes with a save long after.
+    // What the stop left stays through the save an hour after.
+    std::vector<std::string> after;
     for (const auto& entry : std::filesystem::directory_iterator(dir_))
-      EXPECT_EQ(entry.path().filename().string().find(".~orv"), std::string::npos) << entry.path();
+      if (entry.path().filename().string().find(".~orv") != std::string::npos) after.push_back(entry.path().string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, left);
+    for (const std::string& name : left) std::filesystem::remove(name);
   }
 }
 
@@ -421,7 +438,7 @@ TEST_F(Store, ASaveBeyondTheFileSizeLimitIsRefusedWithItsReason) {
       store.Modified = 0;
     }
     int failed = saved;
-    const std::string why = "файл слишком велик для этого диска\r\nПрежний файл не изменён.";
+    const std::string why = "превышен предел размера файла, заданный для процесса программы (64 байта)\r\nПрежний файл не изменён.";
     if (user.Asked().size() != 1 || user.Asked()[0].text.find(why) == std::string::npos) failed |= 2;
     if (Read(file_) != "1#1.000#1.000\r\n") failed |= 4;
     for (const auto& entry : std::filesystem::directory_iterator(dir_))

@@ -302,7 +302,7 @@ TEST(PrintFrame, AFileThatCannotBeWrittenIsSaidAndLeftNoPart) {
     const char* reason;
   };
   for (const Case& c : {Case{dir / "file" / "report.pdf", RLIM_INFINITY, "часть пути не является папкой"},
-                        Case{dir / "report.pdf", 8192, "файл слишком велик для этого диска"}}) {
+                        Case{dir / "report.pdf", 8192, "превышен предел размера файла, заданный для процесса программы (8192 байта)"}}) {
     SCOPED_TRACE(c.reason);
     TPrintFrame frame;
     std::vector<std::string> status, messages, log;
@@ -346,22 +346,27 @@ TEST(PrintFrame, OnePageToPdf) {
   fs::path dir = fs::temp_directory_path() / ("orvena-frame-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   SetPrintTarget(dir.string(), (dir / "report.pdf").string());
-  // A job killed before its file took its name left it beside; a file of the
-  // user's under the name earlier versions gave stays.
+  // A job killed before its file took its name left it beside; it stays,
+  // and is named once; a file of the user's under the name earlier versions
+  // gave stays.
   std::ofstream(dir / "report.pdf.tmp") << "mine";
+  std::string killedName;
   {
     TNewFile killed((dir / "report.pdf").string());
     ASSERT_TRUE(killed.Write("%PDF-1.4"));
     killed.Abandon();
+    killedName = killed.Name();
   }
   ASSERT_EQ(LeftNewFiles((dir / "report.pdf").string()).size(), 1u);
   CopyField(WorkInfo.OrderCode, "Заказ 77");
   CopyField(WorkInfo.Operator, "Иванов И.И.");
   CopyField(WorkInfo.Checker, "Сидоров С.С.");
 
-  // The job comes long after the killed one.
+  // The job comes an hour after the killed one.
   const orvtest::LaterClock later;
   TPrintFrame frame;
+  std::vector<std::string> log;
+  frame.Log = [&log](const char* line) { log.push_back(line); };
   TDC* job = frame.BeginPrint(TPrintData(), "Каталог координат");
   ASSERT_NE(job, nullptr);
   {
@@ -388,7 +393,15 @@ TEST(PrintFrame, OnePageToPdf) {
   }
   SetPrintTarget("");
   ASSERT_TRUE(fs::exists(dir / "report.pdf"));
-  EXPECT_TRUE(LeftNewFiles((dir / "report.pdf").string()).empty());
+  EXPECT_EQ(LeftNewFiles((dir / "report.pdf").string()), std::vector<std::string>{killedName});
+  std::ifstream killedFile(killedName);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(killedFile), {}), "%PDF-1.4");
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1].rfind("Внимание! Рядом с файлом " + Utf8ToCp1251((dir / "report.pdf").string()) + " лежит файл " +
+                             Utf8ToCp1251(fs::path(killedName).filename().string()) + " (8 байт, изменён ",
+                         0),
+            0u)
+      << log[1];
   EXPECT_TRUE(fs::exists(dir / "report.pdf.tmp"));
   std::string text = orvtest::CommandOutput("pdftotext -layout '" + (dir / "report.pdf").string() + "' -");
   for (const char* want : {"Заказ 77", "Для служебного пользования", "Каталог координат пунктов", "Номер",

@@ -199,7 +199,7 @@ class Limits : public Guard {
 // its start): the save is refused with the reason, the work stays open and
 // no temporary file stays.
 TEST_F(Limits, ASaveBeyondTheFileSizeLimitIsRefusedWithTheWorkOpen) {
-  SaveUnder(TLimit::FileSize, "файл слишком велик для этого диска");
+  SaveUnder(TLimit::FileSize, "превышен предел размера файла, заданный для процесса программы (4096 байт)");
 }
 
 // With no descriptor left the save fails, and the box that says so still has

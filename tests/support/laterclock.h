@@ -1,10 +1,9 @@
-// The program's clock read, for the life of the object, as long after every
-// file of now was last changed as a clean-up waits before it takes what a
-// writer left (newfile.h): what killed writers left is then theirs no more.
+// The program's clock read, for the life of the object, an hour after every
+// file of now was last changed: nothing a writer finds beside its file may
+// then go for its age.
 #pragma once
 #include <ctime>
 
-#include "newfile.h"
 #include "tdate.h"
 
 namespace orvtest {
@@ -12,7 +11,7 @@ namespace orvtest {
 class LaterClock {
  public:
   LaterClock() {
-    SetClockForTests([] { return std::time(nullptr) + LeftFileQuietSeconds + 5; });
+    SetClockForTests([] { return std::time(nullptr) + 60 * 60; });
   }
   ~LaterClock() { SetClockForTests(nullptr); }
   LaterClock(const LaterClock&) = delete;

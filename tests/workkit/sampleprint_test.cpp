@@ -215,7 +215,7 @@ TEST_F(SamplePrint, AReportThatCannotBeWrittenSaysSoAndLeavesNoFile) {
     SetPrintTarget("");
     EXPECT_EQ(user.Pending(), 0u);
     const std::string line =
-        "Не удалось записать отчёт в файл " + Utf8ToCp1251(pdf) + ": файл слишком велик для этого диска";
+        "Не удалось записать отчёт в файл " + Utf8ToCp1251(pdf) + ": превышен предел размера файла, заданный для процесса программы (4096 байт)";
     ASSERT_FALSE(user.Asked().empty());
     EXPECT_EQ(user.Asked().back().text, line);
     EXPECT_EQ(status, line);

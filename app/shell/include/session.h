@@ -87,12 +87,15 @@ class TWorkSession {
 
  private:
   TWorkFileHost Host();
-  // Names in the message window, once each, what killed saves left beside
-  // the work's file (new files of the program's own, and the names earlier
-  // versions gave theirs). A save removes only what was named before it
-  // began and has not changed since the last look: nothing that may hold a
-  // newer work goes unsaid.
+  // Names in the message window, as the work opens, every file under the
+  // program's mark beside the work's file and beside its backup, and the
+  // files under the names earlier versions gave their new files: each with
+  // its size and time and what the user may do with it. No save removes any
+  // of them.
   void TellLeftFiles();
+  // Names there, once a run, what lies under the mark beside the settings
+  // file (which opening and making a work write).
+  void TellSettingsFiles();
   // 0 Cancel, 1 saved or not wanted.
   int AskToSave();
   void CloseWork();
@@ -104,6 +107,4 @@ class TWorkSession {
   TRecentFiles recent_;
   std::string fileName_;
   bool open_ = false;
-  std::vector<TLeftFile> told_;         // named to the user, as they were then
-  std::vector<std::string> toldEarlier_;  // names of earlier versions named
 };

@@ -77,9 +77,6 @@ struct TWorkFileHost {
   bool NoHardLinks = false;
   // Changing permissions fails as on a file system that keeps none.
   bool NoPermissions = false;
-  // Which of the new files that killed saves left beside the work's file a
-  // save may remove; all of them when empty.
-  TMayRemove MayRemoveLeft;
 };
 
 // The order code of a work: its file's base name without the extension.

@@ -16,7 +16,9 @@
 // the settings' field) never writes over that file and says so. A missing
 // file is told and is created by the first save; but a missing file whose
 // backup or a new file of a save cut short lies beside it is told with those
-// files' names, and the store then neither reads nor writes anything.
+// files' names, and the store then neither reads nor writes anything. What
+// lies under the program's mark beside the store and its backup is named once
+// a run, in one box, when the store opens; no save removes it.
 //
 // File names are Windows-1251 texts, as the settings hold them.
 #pragma once
