@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -429,39 +430,50 @@ TEST_F(GoneDialogs, ABoxRaisedAsAWindowGoesTakesItsKeys) {
     QPointer<QWidget> box;
     QWidget* boxOwner = nullptr;
     bool boxCame = false, timedOut = false;
-    // The input comes as the user's would, through the loop, once the box is up.
+    // The input comes as the user's would, through the loop, once the box is shown.
+    const auto input = [click](QWidget* modal) {
+      if (click) {
+        for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
+          const QPointF at = b->rect().center();
+          QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonPress, at, b->mapToGlobal(at),
+                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+          QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonRelease, at, b->mapToGlobal(at),
+                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        }
+        return;
+      }
+      QWidget* keys = modal->focusWidget() ? modal->focusWidget() : modal;
+      QCoreApplication::postEvent(keys, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
+      QCoreApplication::postEvent(keys, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r"));
+    };
+    struct TShown : QObject {
+      std::function<void(QWidget*)> shown;
+      bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && qobject_cast<QMessageBox*>(o)) shown(static_cast<QWidget*>(o));
+        return false;
+      }
+    } watch;
+    watch.shown = [&](QWidget* modal) {
+      if (boxCame) return;
+      boxCame = true;
+      box = modal;
+      boxOwner = modal->parentWidget();
+      input(modal);
+    };
+    qApp->installEventFilter(&watch);
+    // A second without an answer: the box took nothing; it is closed so that the test goes on.
     QTimer user;
     user.setInterval(20);
     int ticks = 0;
     QObject::connect(&user, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal) return;
-      if (!boxCame) {
-        boxCame = true;
-        box = modal;
-        boxOwner = modal->parentWidget();
-        if (click) {
-          for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
-            const QPointF at = b->rect().center();
-            QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonPress, at, b->mapToGlobal(at),
-                                                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-            QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonRelease, at, b->mapToGlobal(at),
-                                                           Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-          }
-        } else {
-          QWidget* keys = modal->focusWidget() ? modal->focusWidget() : modal;
-          QCoreApplication::postEvent(keys, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
-          QCoreApplication::postEvent(keys, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r"));
-        }
-      } else if (++ticks > 50) {
-        // A second without an answer: the box took nothing; it is closed so that the test goes on.
-        timedOut = true;
-        if (auto* d = qobject_cast<QDialog*>(modal)) d->done(QDialog::Accepted);
-      }
+      if (!box || !box->isVisible() || ++ticks <= 50) return;
+      timedOut = true;
+      if (auto* d = qobject_cast<QDialog*>(box.data())) d->done(QDialog::Accepted);
     });
     user.start();
     window.Destroy();
     user.stop();
+    qApp->removeEventFilter(&watch);
     ASSERT_TRUE(boxCame) << "no box came up";
     EXPECT_EQ(boxOwner, shown) << "the box belongs to the window going";
     EXPECT_FALSE(timedOut) << "the box raised as its window went took no " << (click ? "click" : "key");
