@@ -18,6 +18,18 @@ bool Holds(const TWindow& frame, const TWindow* w) {
 
 }  // namespace
 
+std::function<void()> TOvMDIClient::HoldKeys() {
+  TMDIChild* from = GetActiveMDIChild();
+  if (!from) return nullptr;
+  TWindow* focus = TWindow::GetFocus();
+  return [this, from, focus] {
+    const std::vector<TMDIChild*> now = GetChildren();
+    if (std::find(now.begin(), now.end(), from) == now.end() || !from->IsWindow()) return;
+    from->Activate();
+    if (focus && focus != from && Holds(*from, focus) && focus->IsWindow()) focus->SetFocus();
+  };
+}
+
 TDC* TOvMDIClient::BeginPrint(const char* documentName) {
   if (!Printing.Status) Printing.Status = [this](const char* t) { SetStatusText(t); };
   if (!Printing.Message) Printing.Message = [this](const char* t) { MessageBox(t, "Orvena", MB_OK); };
@@ -27,17 +39,7 @@ TDC* TOvMDIClient::BeginPrint(const char* documentName) {
   // The keys go back to the work's window the print command came from, and
   // in it to the control that had them, when they are still there; a window
   // outside the work's (a dialog) keeps them whatever comes forward.
-  if (!Printing.HoldKeys) Printing.HoldKeys = [this]() -> std::function<void()> {
-    TMDIChild* from = GetActiveMDIChild();
-    if (!from) return nullptr;
-    TWindow* focus = TWindow::GetFocus();
-    return [this, from, focus] {
-      const std::vector<TMDIChild*> now = GetChildren();
-      if (std::find(now.begin(), now.end(), from) == now.end() || !from->IsWindow()) return;
-      from->Activate();
-      if (focus && focus != from && Holds(*from, focus) && focus->IsWindow()) focus->SetFocus();
-    };
-  };
+  if (!Printing.HoldKeys) Printing.HoldKeys = [this] { return HoldKeys(); };
   return Printing.BeginPrint(PrintData, documentName);
 }
 int TOvMDIClient::EndPrint(TDC& dc, const char* noPage) { return Printing.EndPrint(dc, noPage); }

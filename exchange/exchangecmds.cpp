@@ -323,20 +323,24 @@ std::string OwnFile(const char* name) {
 
 // Around an import: what is being typed in the open item windows is taken
 // first, in the angle format it was typed in, and afterwards the windows show
-// what the work holds, in the angle format then in force.
+// what the work holds, in the angle format then in force. Its lines bring
+// the message window forward; at its end the keys, and the window on top,
+// are where the import was asked from again, as after a print.
 class TImportWindows {
  public:
-  explicit TImportWindows(TOvMDIClient& client) : kit_(client.Kit()) {
+  explicit TImportWindows(TOvMDIClient& client) : kit_(client.Kit()), keysBack_(client.HoldKeys()) {
     if (kit_) kit_->CommitItemWindows();
   }
   ~TImportWindows() {
     if (kit_) kit_->RefillItemWindows();
+    if (keysBack_) keysBack_();
   }
   TImportWindows(const TImportWindows&) = delete;
   TImportWindows& operator=(const TImportWindows&) = delete;
 
  private:
   TWorkKit* kit_;
+  std::function<void()> keysBack_;
 };
 
 // An import file read whole within its limit; false after the message when

@@ -114,6 +114,12 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
   // open or the copy failed.
   std::string WriteRecoveryCopy();
 
+  // Where the keys are now: the work's active window and in it the control
+  // that has them. The answer puts them back there, the window active and on
+  // top, when both are still there; a command whose messages bring the
+  // message window forward (a print, an import) calls it as it ends.
+  std::function<void()> HoldKeys();
+
   // The print frame of the reports, on the printer of PrintData (see
   // TPrintFrame::EndPrint for `noPage`).
   TDC* BeginPrint(const char* documentName);

@@ -15,10 +15,13 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -347,6 +350,136 @@ TEST_F(GoneDialogs, AWindowsScrollBarsTellNothingOnceItHasGone) {
       EXPECT_EQ(State(bars), before);
       orvtest::Pump();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The loop turns for `ms` milliseconds, timers included.
+void TurnFor(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+}
+
+// A control sends some signals of its own accord, with no key or click
+// meant for it at that moment: a button pressed by its mnemonic (Alt and its
+// letter) is drawn down and sends its click a tenth of a second later, from
+// a timer. A dialog that goes in that tenth (F9's box as the run ends) hears
+// nothing of it, kept or deleted; every button, check box and radio button of
+// every template, and "Стоп", is pressed so just before its dialog goes.
+TEST_F(GoneDialogs, AClickThatAMnemonicSetOffReachesNoDialogThatHasGone) {
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "the dialogs kept" : "the dialogs deleted");
+    int told = 0, stop = 0, pressed = 0;
+    std::vector<std::unique_ptr<TDialog>> dialogs;
+    dialogs.push_back(std::make_unique<TCalcDialog>(nullptr, stop));
+    for (int id = 1; id < 0x10000; ++id)
+      if (const TDlgTemplate* t = FindDialog(id); t && !t->Items.empty()) dialogs.push_back(std::make_unique<TCounting>(id, told));
+    ASSERT_GE(dialogs.size(), 20u);
+    for (std::unique_ptr<TDialog>& d : dialogs) {
+      ASSERT_TRUE(d->Create());
+      for (const QPointer<QWidget>& w : ControlWidgets(*d))
+        if (auto* button = qobject_cast<QAbstractButton*>(w.data()); button && button->isEnabled()) {
+          button->animateClick();
+          ++pressed;
+        }
+    }
+    ASSERT_GT(pressed, 100);
+    for (std::unique_ptr<TDialog>& d : dialogs) d->Destroy();
+    if (!keep) dialogs.clear();
+    TurnFor(300);
+    EXPECT_EQ(told, 0) << "a button's own click reached its gone dialog";
+    EXPECT_EQ(stop, 0) << "the gone box's \"Стоп\" stopped the next run";
+    orvtest::Pump();
+  }
+}
+
+// A window that raises a box as it goes (from its WM_DESTROY): the box, a
+// window of its own that the window going owns, takes its keys and clicks;
+// its "OK" is pressed by Return, or clicked.
+class TSaysGoodbye : public TDialog {
+ public:
+  TSaysGoodbye(int& answer) : TDialog(nullptr, 10029), answer_(answer) {}
+  void EvDestroy() override {
+    answer_ = MessageBox("Окно закрывается", "Orvena", MB_OK);
+    TDialog::EvDestroy();
+  }
+
+ private:
+  int& answer_;
+};
+
+TEST_F(GoneDialogs, ABoxRaisedAsAWindowGoesTakesItsKeys) {
+  for (bool click : {false, true}) {
+    SCOPED_TRACE(click ? "its OK clicked" : "Return pressed");
+    int answer = 0;
+    TSaysGoodbye window(answer);
+    ASSERT_TRUE(window.Create());
+    // The window going is the active one: the box it raises belongs to it.
+    QWidget* shown = WidgetOf(&window);
+    ASSERT_TRUE(shown);
+    shown->show();
+    shown->activateWindow();
+    QApplication::setActiveWindow(shown);
+    ASSERT_EQ(QApplication::activeWindow(), shown);
+    QPointer<QWidget> box;
+    QWidget* boxOwner = nullptr;
+    bool boxCame = false, timedOut = false;
+    // The input comes as the user's would, through the loop, once the box is shown.
+    const auto input = [click](QWidget* modal) {
+      if (click) {
+        for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
+          const QPointF at = b->rect().center();
+          QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonPress, at, b->mapToGlobal(at),
+                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+          QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonRelease, at, b->mapToGlobal(at),
+                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        }
+        return;
+      }
+      QWidget* keys = modal->focusWidget() ? modal->focusWidget() : modal;
+      QCoreApplication::postEvent(keys, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
+      QCoreApplication::postEvent(keys, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r"));
+    };
+    struct TShown : QObject {
+      std::function<void(QWidget*)> shown;
+      bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && qobject_cast<QMessageBox*>(o)) shown(static_cast<QWidget*>(o));
+        return false;
+      }
+    } watch;
+    watch.shown = [&](QWidget* modal) {
+      if (boxCame) return;
+      boxCame = true;
+      box = modal;
+      boxOwner = modal->parentWidget();
+      input(modal);
+    };
+    qApp->installEventFilter(&watch);
+    // A second without an answer: the box took nothing; it is closed so that the test goes on.
+    QTimer user;
+    user.setInterval(20);
+    int ticks = 0;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (!box || !box->isVisible() || ++ticks <= 50) return;
+      timedOut = true;
+      if (auto* d = qobject_cast<QDialog*>(box.data())) d->done(QDialog::Accepted);
+    });
+    user.start();
+    window.Destroy();
+    user.stop();
+    qApp->removeEventFilter(&watch);
+    ASSERT_TRUE(boxCame) << "no box came up";
+    EXPECT_EQ(boxOwner, shown) << "the box belongs to the window going";
+    EXPECT_FALSE(timedOut) << "the box raised as its window went took no " << (click ? "click" : "key");
+    EXPECT_EQ(answer, IDOK);
+    orvtest::Pump();
+  }
 }
 
 }  // namespace

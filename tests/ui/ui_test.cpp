@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 #include "codepage.h"
@@ -910,12 +911,13 @@ static int LastInkScrolledToTheEnd(TLineList* view) {
   return last;
 }
 
-// A list without the sideways-scroll style, as the message window's, shows
-// no sideways bar and clips a line longer than it is wide: its last line,
-// however long, stays whole in view whatever the list's width, also once the
-// bars have been laid out. Each line comes as the message log adds it,
-// selected as it comes; the long closing line comes last.
-TEST(ListBox, WithoutSidewaysScrollALongLastLineIsClippedAndWholeInView) {
+// A list, the message window's among them, shows each line whole: a line
+// longer than the list is wide brings the sideways bar, whatever the list's
+// styles, and its last line, however long, stays whole in view above that
+// bar whatever the list's width, at once and after the loop's turn; scrolled
+// to its end, the long line's last letter shows. Each line comes as the
+// message log adds it, selected as it comes; the long closing line comes last.
+TEST(ListBox, ALongLastLineBringsTheSidewaysBarAndStaysWholeInView) {
   for (int width : {120, 180, 260, 333, 400}) {
     SCOPED_TRACE(width);
     ListWindow lw(width, 150);
@@ -924,7 +926,6 @@ TEST(ListBox, WithoutSidewaysScrollALongLastLineIsClippedAndWholeInView) {
     Pump(20);
     TLineList* view = lw.View();
     ASSERT_TRUE(view);
-    EXPECT_FALSE(view->ScrollsSideways());
     for (int i = 0; i < 30; ++i) {
       list->AddString(("Операция завершена. " + std::to_string(i)).c_str());
       list->SetSelIndex(i);
@@ -938,16 +939,81 @@ TEST(ListBox, WithoutSidewaysScrollALongLastLineIsClippedAndWholeInView) {
       SCOPED_TRACE(pumped ? "after the loop's turn" : "at once");
       if (pumped) Pump(20);
       QScrollBar* sideways = view->horizontalScrollBar();
-      EXPECT_FALSE(sideways->isVisibleTo(view));
-      EXPECT_EQ(sideways->maximum(), 0);
+      EXPECT_TRUE(sideways->isVisibleTo(view));
+      EXPECT_GT(sideways->maximum(), 0);
       const int h = view->RowHeight();
       const int rowInView = last - list->GetTopIndex();
       EXPECT_GE(rowInView, 0);
       EXPECT_LE((rowInView + 1) * h, view->viewport()->height()) << "the last line is cut at the bottom";
-      // The line runs on to the list's edge, where it is cut.
-      const QImage shot = view->viewport()->grab().toImage();
-      EXPECT_GE(Ink(shot, rowInView, h, 0, true), shot.width() - 12);
+      const int end = LastInkScrolledToTheEnd(view);
+      EXPECT_LT(end, view->viewport()->width() - 1) << "the line runs on past the list's edge";
+      EXPECT_GE(end, view->viewport()->width() - 10) << "scrolled far past the line's end";
+      sideways->setValue(0);
     }
+  }
+}
+
+// The rule of the ranges, checked after every change without a turn of the
+// loop: each bar is shown exactly when its range is not empty, the vertical
+// range ends with the last line on the last whole row of the viewport the
+// bars leave, and the sideways range with the widest line's end at that
+// viewport's edge. Lines come, grow, shrink and go so that the bars come and
+// go in every order: a bar that comes takes room from the other's range.
+TEST(ListBox, TheRangesFollowTheViewportTheBarsLeaveAtEveryStep) {
+  for (uint32 style : {0u, uint32(LBS_USETABSTOPS)}) {
+    SCOPED_TRACE(style);
+    ListWindow lw(220, 160, style);
+    TListBox* list = lw.list;
+    lw.w.Create();
+    Pump(20);
+    TLineList* view = lw.View();
+    ASSERT_TRUE(view);
+    const int h = view->RowHeight();
+    // Where the lines end, drawn all at once in a list large enough for them.
+    ListWindow all(1200, 2400, style);
+    all.w.Create();
+    TLineList* whole = all.View();
+    ASSERT_TRUE(whole);
+    whole->setFont(view->font());
+    const auto widest = [&] {
+      all.list->ClearList();
+      for (int i = 0; i < list->GetCount(); ++i) all.list->AddString(list->GetString(i).c_str());
+      const QImage shot = whole->viewport()->grab(QRect(0, 0, 1200, list->GetCount() * h)).toImage();
+      int end = 0;
+      for (int row = 0; row < list->GetCount(); ++row) end = std::max(end, Ink(shot, row, h, 0, true) + 1);
+      return end;
+    };
+    // Nine whole rows and two pixels: a sideways bar that comes takes a row.
+    list->MoveWindow(0, 0, 220, 9 * h + 4);
+    Pump(20);
+    ASSERT_EQ(view->viewport()->height(), 9 * h + 2);
+    std::mt19937 random(89);
+    int steps = 0;
+    for (int step = 0; step < 300; ++step) {
+      const int count = list->GetCount();
+      const int what = int(random() % 8);
+      const std::string text = std::string(1 + random() % 3, 'N') + std::to_string(step) + "\t" +
+                               std::string(random() % 4 == 0 ? 20 + random() % 30 : random() % 6, 'W') + "\tконец";
+      // Around the nine rows the list shows: lines come more often than they go.
+      if (what <= 2 || count < 3) list->AddString(text.c_str());
+      else if (what <= 4) list->DeleteString(int(random() % unsigned(count)));
+      else if (what == 5) list->ReplaceString(int(random() % unsigned(count)), text.c_str());
+      else if (what == 6) list->ReplaceString(int(random() % unsigned(count)), "ii");
+      else if (count > 12) while (list->GetCount() > 6) list->DeleteString(list->GetCount() - 1);
+      SCOPED_TRACE("step " + std::to_string(step) + ", " + std::to_string(list->GetCount()) + " lines");
+      QScrollBar* down = view->verticalScrollBar();
+      QScrollBar* sideways = view->horizontalScrollBar();
+      const QSize port = view->viewport()->size();
+      EXPECT_EQ(down->isVisibleTo(view), down->maximum() > 0);
+      EXPECT_EQ(sideways->isVisibleTo(view), sideways->maximum() > 0);
+      EXPECT_EQ(down->maximum(), std::max(0, list->GetCount() - std::max(1, port.height() / h)));
+      // The last letter's ink may end a pixel or two before its advance.
+      const int end = widest();
+      EXPECT_NEAR(sideways->maximum(), std::max(0, end - port.width()), 2) << "the lines end at " << end;
+      if (::testing::Test::HasFailure()) break;
+      ++steps;
+    }
+    EXPECT_EQ(steps, 300);
   }
 }
 
@@ -964,7 +1030,6 @@ TEST(ListBox, OneChangeThatBringsBothBarsStillReachesTheEndOfTheWidestLine) {
     Pump(20);
     TLineList* view = lw.View();
     ASSERT_TRUE(view);
-    ASSERT_TRUE(view->ScrollsSideways());
     for (int i = 0; i < 40; ++i) list->AddString(BaseLine(("Т" + std::to_string(i)).c_str(), i % 2 == 0).c_str());
     for (bool pumped : {false, true}) {
       SCOPED_TRACE(pumped ? "after the loop's turn" : "at once");

@@ -10,7 +10,10 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -942,4 +945,80 @@ TEST_F(Program, AStationThatCannotPrintIsSaidBesideTheOthers) {
   EXPECT_EQ(std::string(app->StatusBar->GetText()).rfind("Готов. ", 0), 0u);
   EXPECT_TRUE(fs::exists(LastPrintFile())) << LastPrintFile();
   fs::remove(LastPrintFile());
+}
+
+namespace {
+
+// The frame widget of a child frame of the work.
+QMdiSubWindow* SubOf(TMDIChild* frame) {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && TWindow::FromNative(sub) == frame) return sub;
+  return nullptr;
+}
+
+// A click on the middle of a frame's title bar, as the window system brings it.
+void ClickTitle(QMdiSubWindow* sub) {
+  QStyleOptionTitleBar bar;
+  bar.initFrom(sub);
+  const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub);
+  QTest::mouseClick(sub, Qt::LeftButton, {}, QPoint(sub->width() / 2, height / 2));
+  orvtest::Pump();
+}
+
+}  // namespace
+
+// A window activated in any way, by a click on its title bar, from the
+// window menu or by the keys that go to the next window, has the keys at
+// once, at the control that last had them: the grid of a station page takes
+// Alt+Backspace, which undoes the distance typed there, with no click on a
+// cell first; the field book's list that had them has them again.
+TEST_F(Program, AWindowActivatedAnyWayHasItsKeysAtOnceWhereTheyWere) {
+  TJurnalWindow& jurnal = *work->JurnalWindow;
+  jurnal.Frame()->Activate();
+  jurnal.StationList->SetSelIndex(0);
+  jurnal.EvChildNotify(300, LBN_DBLCLK, jurnal.StationList);
+  auto* page = dynamic_cast<TPageWnd*>(work->Book.Pages[0]->Window);
+  ASSERT_NE(page, nullptr);
+  TMDIChild* pageFrame = page->Frame();
+  // The grid's body, inside the grid, takes the keys.
+  page->Grid->SetFocus();
+  Pump();
+  TWindow* body = TWindow::GetFocus();
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->GetParent(), page->Grid);
+  // A distance typed into the first row's empty cell.
+  page->Grid->SetCurPos(2, 0);
+  orvtest::Type("55");
+  Key(Qt::Key_Return);
+  ASSERT_STREQ(page->Grid->GetData(2, 0), "55.00");
+
+  QMdiSubWindow* jurnalSub = SubOf(jurnal.Frame());
+  QMdiSubWindow* pageSub = SubOf(pageFrame);
+  ASSERT_TRUE(jurnalSub && pageSub);
+  struct Way {
+    const char* name;
+    std::function<void(TMDIChild*)> activate;
+  };
+  const Way ways[] = {
+      {"title bar", [](TMDIChild* f) { ClickTitle(SubOf(f)); }},
+      {"window menu", [this](TMDIChild* f) {
+         app->Client->ActivateListed(f);
+         Pump();
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    FocusIn(*jurnal.StationList);
+    way.activate(jurnal.Frame());
+    EXPECT_EQ(Active(), jurnal.Frame());
+    EXPECT_EQ(TWindow::GetFocus(), jurnal.StationList);
+    way.activate(pageFrame);
+    EXPECT_EQ(Active(), pageFrame);
+    EXPECT_EQ(TWindow::GetFocus(), body) << "the grid that had the keys";
+    way.activate(jurnal.Frame());
+    EXPECT_EQ(TWindow::GetFocus(), jurnal.StationList);
+    way.activate(pageFrame);
+  }
+  Key(Qt::Key_Backspace, Qt::AltModifier);
+  EXPECT_STREQ(page->Grid->GetData(2, 0), "") << "Alt+Backspace undid the distance";
 }

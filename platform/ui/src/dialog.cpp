@@ -363,7 +363,7 @@ int TListBox::SetTopIndex(int index) {
 void TListBox::SetTabStops(const std::vector<int>& t) { tabStops_ = t; }
 void TListBox::SetHorizontalExtent(int px) {
   horizontalExtent_ = px;
-  if (auto* l = LW(this); l && l->ScrollsSideways())
+  if (auto* l = LW(this))
     l->setHorizontalScrollBarPolicy(px > l->width() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
 }
 uint TListBox::Transfer(void* buffer, TTransferDirection dir) {
@@ -500,7 +500,6 @@ static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
     if (l->Attr.Style & LBS_EXTENDEDSEL) lw->SetMode(TLineList::Mode::Extended);
     else if (l->Attr.Style & LBS_MULTIPLESEL) lw->SetMode(TLineList::Mode::Multiple);
     lw->SetTabStops(l->Attr.Style & LBS_USETABSTOPS);
-    lw->SetSideways(l->Attr.Style & WS_HSCROLL);
     for (int i = 0; i < l->GetCount(); ++i) lw->InsertLine(i, Q(l->GetString(i)));
     lw->SelectionChanged = [l] { NotifyParent(l, LBN_SELCHANGE); };
     lw->DoubleClicked = [l] { NotifyParent(l, LBN_DBLCLK); };

@@ -21,7 +21,6 @@ TLineList::TLineList(QWidget* parent) : QAbstractScrollArea(parent) {
   advances_.fill(-1);
   stops_.assign(1, 0);
   setFocusPolicy(Qt::StrongFocus);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameShape(QFrame::StyledPanel);
   setBackgroundRole(QPalette::Base);
   viewport()->setBackgroundRole(QPalette::Base);
@@ -180,14 +179,6 @@ void TLineList::MeasureAll() {
   PlaceColumns();
 }
 
-void TLineList::SetSideways(bool on) {
-  if (on == sideways_) return;
-  sideways_ = on;
-  setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  UpdateScrollBars();
-  viewport()->update();
-}
-
 // The ranges follow the viewport that the bars leave. A range that brings a
 // bar or takes it away changes the viewport (a bar shown takes its width or
 // its height), and the area would show or hide its bars only at the loop's
@@ -205,7 +196,7 @@ void TLineList::UpdateScrollBars() {
     v->setRange(0, std::max(0, Count() - page));
     QScrollBar* h = horizontalScrollBar();
     h->setPageStep(std::max(1, port.width()));
-    h->setRange(0, sideways_ ? std::max(0, Widest() - port.width()) : 0);
+    h->setRange(0, std::max(0, Widest() - port.width()));
     const auto shownRight = [this](QScrollBar* bar) { return bar->isVisibleTo(this) == (bar->maximum() > 0); };
     if (shownRight(v) && shownRight(h)) break;
     QEvent layout(QEvent::LayoutRequest);

@@ -18,9 +18,13 @@
 // of every line when it changes a reach, and the whole list is drawn again.
 // A list without tab stops draws a tab as four spaces.
 //
-// A list scrolls sideways only when it is made to (the window system's
-// sideways-scroll style): then it scrolls to the end of its widest line;
-// otherwise it clips a long line at its edge and shows no sideways bar.
+// Every list shows each line whole: a line wider than the list brings the
+// sideways bar, which scrolls to the end of the widest line, whatever the
+// window system's styles say (a list box of its own would clip the line at
+// its edge without its sideways-scroll style, and a column of a list with
+// tab stops that one long line pushes right would then be cut on every
+// line). The ranges are set from the viewport the bars leave, so the last
+// line stays whole in view above a sideways bar that comes with it.
 #pragma once
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -51,8 +55,6 @@ class TLineList : public QAbstractScrollArea {
   Mode GetMode() const { return mode_; }
   void SetTabStops(bool on);
   bool HasTabStops() const { return tabStops_; }
-  void SetSideways(bool on);
-  bool ScrollsSideways() const { return sideways_; }
 
   int Count() const { return int(lines_.size()); }
   QString Line(int row) const { return row >= 0 && row < Count() ? lines_[row] : QString(); }
@@ -143,7 +145,6 @@ class TLineList : public QAbstractScrollArea {
   std::vector<std::map<int, int>> byColumn_;
   std::vector<int> stops_;
   bool tabStops_ = false;
-  bool sideways_ = false;
   bool updatingBars_ = false;
   mutable int tabStep_ = 0;
   mutable long long measured_ = 0;

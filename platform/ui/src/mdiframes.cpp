@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
@@ -18,23 +19,14 @@
 #include "frame.h"
 #include "uiprivate.h"
 
-// A child frame does not keep the focus: it passes it to the widget inside
-// it that had it last, else to its client window, as the frames of the
-// program's windows do.
-static void PassFocusIn(QMdiSubWindow* sub) {
-  if (!sub->isVisible() || sub->isMinimized() || !sub->isEnabled()) return;
-  QWidget* last = sub->focusWidget();
-  if (last && last != sub && sub->isAncestorOf(last) && last->isVisible() && last->isEnabled() &&
-      last->focusPolicy() != Qt::NoFocus) {
-    last->setFocus(Qt::OtherFocusReason);
-    return;
-  }
-  auto* child = dynamic_cast<TMDIChild*>(TWindow::FromNative(sub));
-  if (TWindow* client = child ? child->GetClientWindow() : nullptr) client->SetFocus();
-}
+static void PassFocusIn(QMdiSubWindow* sub);
 
 class TSubWindow : public QMdiSubWindow {
  public:
+  // The widget inside the frame that had the keys last. The frame takes the
+  // focus itself for a moment when it is activated by its title bar (and Qt
+  // then forgets which widget inside it had it): this one keeps it.
+  QPointer<QWidget> lastKeys;
   explicit TSubWindow(TWindow* owner) : owner_(owner) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The keys written in the system menu (Ctrl+F4 and the like) do nothing
@@ -102,6 +94,34 @@ class TSubWindow : public QMdiSubWindow {
     owner_->Attr.X = g.x(); owner_->Attr.Y = g.y(); owner_->Attr.W = g.width(); owner_->Attr.H = g.height();
   }
 };
+
+// A child frame does not keep the focus: it passes it to the widget inside
+// it that had it last, else to its client window, as the frames of the
+// program's windows do.
+static void PassFocusIn(QMdiSubWindow* sub) {
+  if (!sub->isVisible() || sub->isMinimized() || !sub->isEnabled()) return;
+  const auto takes = [sub](QWidget* w) {
+    return w && w != sub && sub->isAncestorOf(w) && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
+  };
+  auto* own = dynamic_cast<TSubWindow*>(sub);
+  for (QWidget* last : {own ? own->lastKeys.data() : nullptr, sub->focusWidget()})
+    if (takes(last)) {
+      last->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  auto* child = dynamic_cast<TMDIChild*>(TWindow::FromNative(sub));
+  if (TWindow* client = child ? child->GetClientWindow() : nullptr) client->SetFocus();
+}
+
+// Each frame keeps the widget inside it that takes the keys, whichever way
+// they came there.
+static void KeepLastKeys(QWidget* now) {
+  for (QWidget* w = now; w; w = w->parentWidget())
+    if (auto* sub = dynamic_cast<TSubWindow*>(w)) {
+      if (sub != now) sub->lastKeys = now;
+      return;
+    }
+}
 
 // The client area of the MDI client in the coordinates of its frames; before
 // the client is laid out on the screen, the screen itself.
@@ -424,6 +444,7 @@ QWidget* MakeMDIClientNative(TMDIClient* c, QWidget* parent) {
       if (c->GetActiveMDIChild() != ch) ch->Activate();
     }
   });
+  QObject::connect(qApp, &QApplication::focusChanged, area, [](QWidget*, QWidget* now) { KeepLastKeys(now); });
   if (auto* mw = qobject_cast<QMainWindow*>(parent)) mw->setCentralWidget(area);
   return area;
 }

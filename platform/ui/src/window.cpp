@@ -512,18 +512,28 @@ void TWindow::CleanupWindow() {}
 // children) stays, hidden, until the event loop deletes it, and may still
 // hold the keyboard focus or have a key or a click queued for it: from now
 // on none of its widgets tells its window anything (their signals are
-// blocked), and the application's filter drops every key and click meant
-// for one of them (Forsaken). Every way a window goes passes here, or
-// deletes its widget at once.
+// blocked, also those a widget sends of its own accord, as a button's click
+// that a mnemonic set off comes a moment after its key), and the
+// application's filter drops every key and click meant for one of them
+// (Forsaken). The mark lies on the window's widget and on every window
+// (a dialog, a list's popup) inside it at that moment; a box raised later,
+// while the window goes (from its WM_DESTROY), is a window of its own and
+// takes its keys. Every way a window goes passes here, or deletes its
+// widget at once.
 static const char* const kForsaken = "orvgone";
 static void Forsake(QWidget* w) {
   w->setProperty(kForsaken, true);
   w->blockSignals(true);
-  for (QWidget* c : w->findChildren<QWidget*>()) c->blockSignals(true);
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    c->blockSignals(true);
+    if (c->isWindow()) c->setProperty(kForsaken, true);
+  }
 }
 static bool Forsaken(const QWidget* w) {
-  for (; w; w = w->parentWidget())
+  for (; w; w = w->parentWidget()) {
     if (w->property(kForsaken).toBool()) return true;
+    if (w->isWindow()) return false;
+  }
   return false;
 }
 
