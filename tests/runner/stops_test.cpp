@@ -2,16 +2,21 @@
 // set, one case crashes, one fails, one never ends and leaves a child that
 // sleeps on, two spin for ever (in two threads, in three processes), one
 // suite never ends its set-up and another its tear-down. With
-// ORVENA_RUNCASES_EXIT set the program never ends after its last case; with
-// ORVENA_RUNCASES_BUSY set to some seconds, one case keeps a processor busy
-// for that long.
+// ORVENA_RUNCASES_EXIT set the program never ends after its last case (set
+// to "crash", it aborts there); with ORVENA_RUNCASES_BUSY set to some
+// seconds, one case keeps a processor busy for that long; with
+// ORVENA_RUNCASES_LEAVE set, the cases of Leaves start processes that sleep
+// on outside the program's process group and session, and pass. With
+// ORVENA_RUNCASES_MARK naming a file, the case that hangs makes it first.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -33,6 +38,9 @@ TEST(Stops, Fails) { EXPECT_FALSE(Stopping()) << "a check that fails"; }
 
 TEST(Stops, Hangs) {
   if (!Stopping()) return;
+  // Where asked, it says that it runs by making a file.
+  if (const char* mark = std::getenv("ORVENA_RUNCASES_MARK"))
+    if (std::FILE* f = std::fopen(mark, "w")) std::fclose(f);
   if (::fork() == 0)
     for (;;) ::pause();
   for (;;) ::pause();
@@ -63,6 +71,38 @@ TEST(Spins, InThreeProcesses) {
   }
 }
 
+bool Leaving() { return std::getenv("ORVENA_RUNCASES_LEAVE") != nullptr; }
+
+// A child in a session of its own whose own child, in a group of its own,
+// sleeps on after it has ended: nothing of the case's is left for the
+// case's group or tree to hold.
+TEST(Leaves, ThroughANewSessionAndGroup) {
+  if (!Leaving()) return;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    if (::fork() == 0) {
+      ::setpgid(0, 0);
+      for (;;) ::pause();
+    }
+    ::_exit(0);
+  }
+  ::waitpid(child, nullptr, 0);
+}
+
+// A child that moves to a group of its own and ignores the signals that end
+// a process politely.
+TEST(Leaves, ThroughAGroupIgnoringSignals) {
+  if (!Leaving()) return;
+  if (::fork() == 0) {
+    ::setpgid(0, 0);
+    ::signal(SIGTERM, SIG_IGN);
+    ::signal(SIGHUP, SIG_IGN);
+    ::signal(SIGINT, SIG_IGN);
+    for (;;) ::pause();
+  }
+}
+
 class HangsInSetUp : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -86,7 +126,9 @@ TEST(AfterSuites, Runs) { std::puts("ran after the suites"); }
 // Ends only after the program's last case, when the static objects go.
 struct HangsAtExit {
   ~HangsAtExit() {
-    while (std::getenv("ORVENA_RUNCASES_EXIT")) ::pause();
+    const char* how = std::getenv("ORVENA_RUNCASES_EXIT");
+    if (how && std::string_view(how) == "crash") std::abort();
+    while (how) ::pause();
   }
 } hangs_at_exit;
 
