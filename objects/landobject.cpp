@@ -103,11 +103,9 @@ int TObjectDocument::RefreshWindow() {
   if (!Window) return 0;
   TWindowsShell::RefreshWindow();
   Window->DisableRepaint();
-  // The grid keeps at least one row: a document without rows shows one
-  // empty row that is not its own until something is put into it.
-  Window->SetRowNum(std::max(RowCount(), 1));
-  if (RowCount() == 0)
-    for (int column = 0; column < Columns(); ++column) Window->SetData(column, 0, "");
+  // A document without rows: its window shows an empty row that is not its
+  // own until something is put into it.
+  Window->SetRowNum(RowCount());
   TClassificator classifier(ClassifierPath().c_str());
   for (int row = 0; row < RowCount(); ++row) ShowRow(row, classifier);
   Window->EnableRepaint();
@@ -141,6 +139,14 @@ bool TObjectDocument::PutCellValue(int column, int row, const TTabulaValue& valu
   return true;
 }
 
+bool TObjectDocument::RowEmpty(int row) const {
+  return row >= 0 && row < RowCount() && Codes[static_cast<size_t>(row)] == -1;
+}
+
+void TObjectDocument::ClearCell(int column, int row) {
+  if (column == KeyColumn()) SetKey(row, -1);
+}
+
 void TObjectDocument::InsertRow(int row) {
   if (row < 0) row = 0;
   if (row > RowCount()) row = RowCount();
@@ -166,6 +172,9 @@ int TObjectDocument::Read(ipstream& is, int version) {
     is.setFail();
     return -1;
   }
+  // Works of earlier versions hold one empty row in each document of a new
+  // object: it is no row.
+  if (RowCount() == 1 && RowEmpty(0)) ClearRows();
   if (IsOpen) Show();
   return 0;
 }
@@ -188,6 +197,17 @@ void TAreaDescription::DeleteRow(int row) {
 void TAreaDescription::ClearRows() {
   TObjectDocument::ClearRows();
   Areas.clear();
+}
+
+bool TAreaDescription::RowEmpty(int row) const {
+  return TObjectDocument::RowEmpty(row) && Areas[static_cast<size_t>(row)] == 0.0;
+}
+
+void TAreaDescription::ClearCell(int column, int row) {
+  if (column != 1) return TObjectDocument::ClearCell(column, row);
+  if (row < 0 || row >= RowCount()) return;
+  Areas[static_cast<size_t>(row)] = 0.0;
+  if (Window) Window->SetData(1, row, "");
 }
 
 void TAreaDescription::ShowRow(int row, TClassificator& classifier) {
@@ -327,6 +347,17 @@ void TMZDescription::DeleteRow(int row) {
 void TMZDescription::ClearRows() {
   TObjectDocument::ClearRows();
   Names.clear();
+}
+
+bool TMZDescription::RowEmpty(int row) const {
+  return TObjectDocument::RowEmpty(row) && Names[static_cast<size_t>(row)].empty();
+}
+
+void TMZDescription::ClearCell(int column, int row) {
+  if (column != 0) return TObjectDocument::ClearCell(column, row);
+  if (row < 0 || row >= RowCount()) return;
+  Names[static_cast<size_t>(row)].clear();
+  if (Window) Window->SetData(0, row, "");
 }
 
 void TMZDescription::ShowRow(int row, TClassificator& classifier) {

@@ -237,6 +237,8 @@ int HelpOf(const TObjectDocument& d) {
 
 TDocumentWnd::TDocumentWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TObjectDocument* document)
     : TGridItemWindow(mdiClient, client, title, document, DocumentLayout(*document)), Document(document) {
+  // The grid's one row, until the document's rows are put on it.
+  shown_ = document->RowCount() > 0 ? -1 : 0;
   RegisterObjectMenus();
   const int help = HelpOf(*document);
   Command(125, [this] {
@@ -274,10 +276,7 @@ TDocumentWnd::TDocumentWnd(TMDIClient& mdiClient, TOvMDIClient* client, const ch
     Command(170, [this] {
       if (!dynamic_cast<TMZDescription*>(Document)) return;
       AddCodeToRow([this](int row, const char* shown) {
-        if (auto* d = dynamic_cast<TMZDescription*>(Document)) {
-          TakeRow(row);
-          d->AddCode(row, shown);
-        }
+        if (auto* d = dynamic_cast<TMZDescription*>(Document)) d->AddCode(TakeRow(row), shown);
       });
     });
   } else if (dynamic_cast<TDocumentList*>(document)) {
@@ -302,56 +301,90 @@ void TDocumentWnd::Close() {
   TGridItemWindow::Close();
 }
 
-int TDocumentWnd::ItemRows() const { return Document ? Document->RowCount() : 0; }
+int TDocumentWnd::ItemRows() const { return Document ? Document->RowCount() + (shown_ >= 0 ? 1 : 0) : 0; }
 
-void TDocumentWnd::SetRowNum(int rows) {
-  shownAt_ = -1;
-  TGridItemWindow::SetRowNum(rows);
+int TDocumentWnd::DocRow(int row) const {
+  if (row == shown_) return -1;
+  return shown_ >= 0 && row > shown_ ? row - 1 : row;
 }
 
-bool TDocumentWnd::ShownOnly(int row) const { return Document && Document->RowCount() == 0 && row == 0; }
+int TDocumentWnd::GridRow(int row) const { return shown_ >= 0 && row >= shown_ ? row + 1 : row; }
 
-void TDocumentWnd::TakeRow(int row) {
-  if (ShownOnly(row)) Document->InsertRow(0);
-  if (row == shownAt_) shownAt_ = -1;
+void TDocumentWnd::SetRowNum(int rows) {
+  // The grid keeps at least one row: a document without rows shows one.
+  shown_ = rows > 0 ? -1 : 0;
+  TGridItemWindow::SetRowNum(rows > 0 ? rows : 1);
+  if (shown_ >= 0)
+    for (int c = 0; c < Grid->GetColNum(); ++c) Grid->SetData(c, shown_, "");
+}
+
+void TDocumentWnd::SetData(int column, int row, const char* text) { Grid->SetData(column, GridRow(row), text); }
+
+void TDocumentWnd::SetCurPos(int column, int row) { Grid->SetCurPos(column, GridRow(row)); }
+
+int TDocumentWnd::CurrentRow() const {
+  const int row = DocRow(Grid->GetY());
+  return row >= 0 ? row : 0;
+}
+
+int TDocumentWnd::TakeRow(int row) {
+  if (!Document || row != shown_) return DocRow(row);
+  // The rows above the shown one are the document's first rows.
+  Document->InsertRow(row);
+  shown_ = -1;
+  return row;
+}
+
+bool TDocumentWnd::GiveBackNoRow(int column, int row) {
+  if (row == shown_) return true;
+  const int d = DocRow(row);
+  if (d < 0 || d >= Document->RowCount()) return false;
+  Document->ClearCell(column, d);
+  // A row that holds something put into it since stays the document's.
+  if (shown_ < 0 && Document->RowEmpty(d)) {
+    Document->DeleteRow(d);
+    shown_ = row;
+    for (int c = 0; c < Grid->GetColNum(); ++c) Grid->SetData(c, row, "");
+  }
+  return true;
 }
 
 bool TDocumentWnd::CellChanged(int column, int row) {
   if (!Document) return true;
   const char* t = Grid->GetData(column, row);
   std::string text = t ? t : "";
-  TakeRow(row);
-  Document->CellTyped(column, row, text.c_str());
+  Document->CellTyped(column, TakeRow(row), text.c_str());
   return true;
 }
 
 bool TDocumentWnd::CellValue(int column, int row, TTabulaValue& value) {
   if (!Document) return false;
-  // The shown row's value is that there is no row: given back, it takes
-  // the row the change made away again.
-  if (ShownOnly(row)) {
+  // The shown row's value is that there is no row: given back, it shows
+  // the row again.
+  if (row == shown_) {
     value.SetText(std::string());
     value.Step = noRow_;
     return true;
   }
-  return Document->CellValue(column, row, value);
+  return Document->CellValue(column, DocRow(row), value);
 }
 
 bool TDocumentWnd::CopiedValue(int column, int row, TTabulaValue& value) {
-  return Document && !ShownOnly(row) && Document->CellValue(column, row, value);
+  return Document && row != shown_ && Document->CellValue(column, DocRow(row), value);
 }
 
 bool TDocumentWnd::PutValue(int column, int row, const TTabulaValue& value) {
   if (!Document) return false;
-  if (value.Step && value.Step == noRow_) {
-    if (row == 0 && Document->RowCount() == 1 && Grid->GetLineNum() == 1) {
-      Document->DeleteRow(0);
-      for (int c = 0; c < Document->Columns(); ++c) Grid->SetData(c, 0, "");
-    }
-    return true;
+  if (value.Step && value.Step == noRow_) return GiveBackNoRow(column, row);
+  const bool shown = row == shown_;
+  const int d = TakeRow(row);
+  if (Document->PutCellValue(column, d, value)) return true;
+  // Nothing was put: the row is only shown, as it was.
+  if (shown && Document) {
+    Document->DeleteRow(d);
+    shown_ = row;
   }
-  TakeRow(row);
-  return Document->PutCellValue(column, row, value);
+  return false;
 }
 
 bool TDocumentWnd::TakesText(int column, int, const char* text, std::string& takes) {
@@ -360,29 +393,24 @@ bool TDocumentWnd::TakesText(int column, int, const char* text, std::string& tak
 
 void TDocumentWnd::LineInserted(int row) {
   if (!Document) return;
-  if (Document->RowCount() == 0) {
-    // The grid's first row of a document without rows is only shown; a row
-    // inserted beside it makes both the document's.
-    if (Grid->GetLineNum() <= 1) return;
-    Document->InsertRow(0);
-    shownAt_ = row == 0 ? 1 : 0;
-  } else if (shownAt_ >= row) {
-    ++shownAt_;
+  // The grid's first row, announced when the window opens, is the shown one.
+  if (Grid->GetLineNum() <= ItemRows()) return;
+  if (shown_ >= row) {
+    Document->InsertRow(row);
+    ++shown_;
+  } else {
+    Document->InsertRow(DocRow(row));
   }
-  Document->InsertRow(row);
 }
 
 void TDocumentWnd::LineDeleted(int row) {
   if (!Document) return;
-  Document->DeleteRow(row);
-  if (row == shownAt_) shownAt_ = -1;
-  else if (shownAt_ > row) --shownAt_;
-  // The row left is the one that was only shown, untouched: it is shown
-  // only again.
-  if (shownAt_ == 0 && Grid->GetLineNum() == 1 && Document->RowCount() == 1) {
-    Document->DeleteRow(0);
-    shownAt_ = -1;
+  if (row == shown_) {
+    shown_ = -1;
+    return;
   }
+  Document->DeleteRow(DocRow(row));
+  if (shown_ > row) --shown_;
 }
 
 void TDocumentWnd::CmValue(unsigned typed) {
@@ -405,16 +433,20 @@ void TDocumentWnd::CmValue(unsigned typed) {
   uint32 item;
   if (!SelectedItem(xfer, item)) return;
   const int key = static_cast<int>(static_cast<int32_t>(item));
-  TakeRow(Grid->GetY());
-  Document->SetKey(Grid->GetY(), key);
+  Document->SetKey(TakeRow(Grid->GetY()), key);
   if (marks) LastMarkKind = Document->KeyText(key);
 }
 
 void TDocumentWnd::CmAddRecord() {
   if (!Document) return;
-  // A document without rows takes the row its grid shows.
-  if (Document->RowCount() > 0) Grid->AddLineToEnd();
-  Document->InsertRow(Document->RowCount());
-  Grid->SetCurPos(0, Document->RowCount() - 1);
+  // The shown row, when it is the last, is the one added.
+  const int last = Grid->GetLineNum() - 1;
+  if (shown_ == last) {
+    TakeRow(last);
+  } else {
+    Grid->AddLineToEnd();
+    Document->InsertRow(Document->RowCount());
+  }
+  Grid->SetCurPos(0, Grid->GetLineNum() - 1);
   CmValue();
 }

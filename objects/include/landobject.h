@@ -84,6 +84,11 @@ class TObjectDocument : public TWindowsShell {
   virtual void ClearRows();
   // The cells of one row.
   virtual void ShowRow(int row, class TClassificator& classifier);
+  // Whether row `row` holds nothing: no key, no area, no mark's number.
+  virtual bool RowEmpty(int row) const;
+  // Cell (column, row) as a new row has it (no key, no area, no number),
+  // shown empty.
+  virtual void ClearCell(int column, int row);
   // A cell typed in the window (its text as typed).
   virtual void CellTyped(int column, int row, const char* text) {}
   // What the document holds behind cell (column, row), exactly, for the
@@ -126,6 +131,8 @@ class TAreaDescription : public TObjectDocument {
   void InsertRow(int row) override;
   void DeleteRow(int row) override;
   void ClearRows() override;
+  bool RowEmpty(int row) const override;
+  void ClearCell(int column, int row) override;
   void ShowRow(int row, TClassificator& classifier) override;
   void CellTyped(int column, int row, const char* text) override;
   bool CellValue(int column, int row, TTabulaValue& value) const override;
@@ -183,6 +190,8 @@ class TMZDescription : public TObjectDocument {
   void InsertRow(int row) override;
   void DeleteRow(int row) override;
   void ClearRows() override;
+  bool RowEmpty(int row) const override;
+  void ClearCell(int column, int row) override;
   void ShowRow(int row, TClassificator& classifier) override;
   void CellTyped(int column, int row, const char* text) override;
   bool CellValue(int column, int row, TTabulaValue& value) const override;

@@ -85,18 +85,31 @@ class TDocumentWnd : public TGridItemWindow {
   bool TakesText(int column, int row, const char* text, std::string& takes) override;
 
  public:
+  // The document's rows as the document names them; the window puts them
+  // on its grid's rows.
   void SetRowNum(int rows) override;
+  void SetData(int column, int row, const char* text) override;
+  void SetCurPos(int column, int row) override;
+  int CurrentRow() const override;
 
  private:
-  // A document without rows shows one empty grid row that is not its own:
-  // whatever is put into it (typed, chosen, given back) makes it the
-  // document's first row, and an undo of that takes the row away again.
-  bool ShownOnly(int row) const;
-  // Grid row `row` is about to receive something: the document's own.
-  void TakeRow(int row);
-  // The row that was only shown until a row was inserted beside it, while
-  // nothing was put into it; -1 when there is none.
-  int shownAt_ = -1;
+  // The grid's rows are the document's rows in their order, and at most one
+  // row more: the empty row the window shows that is not the document's
+  // (`shown_`, -1 for none). A document without rows shows one. Whatever is
+  // put into it (typed, chosen, pasted, given back) makes it the document's
+  // row there; an undo that takes back what made it so shows it again. A
+  // row inserted beside it is the document's.
+  int shown_ = -1;
+  // The document's row behind grid row `row`; -1 for the shown row.
+  int DocRow(int row) const;
+  // The grid row of the document's row `row`.
+  int GridRow(int row) const;
+  // Grid row `row` is about to receive something: the document's row there,
+  // the shown row becoming it.
+  int TakeRow(int row);
+  // An undo gives back what the shown row held, no row: the cell is emptied
+  // and a row that holds nothing else is the shown row again.
+  bool GiveBackNoRow(int column, int row);
   // The value that stands for "no row" in the grid's undo records.
   std::shared_ptr<void> noRow_ = std::make_shared<int>(0);
 };

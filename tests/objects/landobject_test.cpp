@@ -133,6 +133,44 @@ TEST(LandObjectRecord, CurrentRecordsRoundTripByteForByte) {
   EXPECT_EQ(nb.Caption(), "Объект 2 - З/п не определен - ");
 }
 
+// Works of earlier versions hold one empty row in each document of a new
+// object: read, a document's only row that holds nothing is no row, so no
+// report prints it. A row that holds anything stays, and so do empty rows
+// beside others.
+TEST(LandObjectRecord, AnOnlyEmptyRowOfAnEarlierVersionIsNoRow) {
+  Host host;
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+    std::vector<int32_t> marks, codes;
+    std::vector<double> areas;
+    int rows;  // of each document after reading
+  } cases[] = {
+      {"one empty row each", {""}, {-1}, {-1}, {0.0}, 0},
+      {"a key", {""}, {3}, {3}, {0.0}, 1},
+      {"an area or a number", {"7"}, {-1}, {-1}, {12.5}, 1},
+      {"two empty rows", {"", ""}, {-1, -1}, {-1, -1}, {0.0, 0.0}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TObject o(nullptr, 0, 0, -1, 0, &host);
+    o.MZDescription->Names = c.names;
+    o.MZDescription->Codes = c.marks;
+    for (TAreaDescription* d : {o.AreaDescription, static_cast<TAreaDescription*>(o.AreaByType)}) {
+      d->Codes = c.codes;
+      d->Areas = c.areas;
+    }
+    o.DocumentList->Codes = c.codes;
+    Reading r(Record(o), host, 11);
+    ASSERT_TRUE(r.is.good());
+    TObject& back = *r.objects[0];
+    EXPECT_EQ(back.MZDescription->RowCount(), c.rows);
+    EXPECT_EQ(back.AreaDescription->RowCount(), c.rows);
+    EXPECT_EQ(back.AreaByType->RowCount(), c.rows);
+    EXPECT_EQ(back.DocumentList->RowCount(), c.codes[0] == -1 && c.codes.size() == 1 ? 0 : int(c.codes.size()));
+  }
+}
+
 TEST(LandObjectRecord, DamagedPartsAndReferences) {
   Host host;
   for (int i = 0; i < 2; ++i) host.legal.Add(new TUridicalSubject);

@@ -605,9 +605,10 @@ TEST(ObjectWindow, TypedRowsAfterAnEmptyFillAreStored) {
 }
 
 // A document without rows shows one empty row that is not its own: opening
-// its window adds no row. What is put into that row (typed, chosen, a row
-// inserted beside it) makes it the document's first row, and an undo takes
-// the row away again; a cancelled choice adds none. Written and read, the
+// its window adds no row. What is put into that row (typed, chosen) makes it
+// the document's first row, and an undo takes the row away again; a row
+// inserted beside it is the document's and leaves it shown; a cancelled
+// choice adds none. Written and read, the
 // documents with rows come back with their bytes, the others empty.
 TEST(ObjectWindow, TheEmptyRowADocumentShowsIsNotItsOwn) {
   TempDir dir;
@@ -649,7 +650,7 @@ TEST(ObjectWindow, TheEmptyRowADocumentShowsIsNotItsOwn) {
   w.Focus(lands);
   lands->Grid->SetCurPos(1, 0);
   w.Key(Qt::Key_Insert);
-  EXPECT_EQ(o.AreaByType->RowCount(), 2);
+  EXPECT_EQ(o.AreaByType->RowCount(), 1);
   EXPECT_EQ(lands->Grid->GetLineNum(), 2);
   w.Choose(24321);
   EXPECT_EQ(o.AreaByType->RowCount(), 0);
@@ -683,6 +684,66 @@ TEST(ObjectWindow, TheEmptyRowADocumentShowsIsNotItsOwn) {
   back.Write(again);
   EXPECT_EQ(again.data(), os.data());
   back.Hide();
+  o.Hide();
+  Pump();
+}
+
+// The row a document without rows shows, typed into and then undone after
+// rows were added beside it: every undo that counts as done has done what
+// it shows, in both area documents and in the marks. The typing's undo
+// empties its cell and the row is only shown again; the row "Добавить"
+// made stays the document's; the last undo finds nothing and says so.
+// Redone, the rows come back as they were made.
+TEST(ObjectWindow, AnUndoOfTheShownRowsTypingTakesItBack) {
+  TempDir dir;
+  dir.Write("qlf_09.qlf", "4#Всего#0\r\n");
+  dir.Write("qlf_09_.qlf", "3#Пашня#0\r\n");
+  dir.Write("qlf_04.qlf", "1#Столб#0\r\n");
+  Work w;
+  ObjectHost host;
+  host.dir = dir.Dir();
+  ScriptedAnswerer user;
+  TObject o(nullptr, 0, 0, -1, 1, &host);
+  for (int id : {cmAreaStatement, cmLandsByKind, cmBoundaryMarks}) {
+    SCOPED_TRACE(id);
+    Wnd(&o)->Command(id);
+    TAreaDescription* areas = id == cmAreaStatement ? o.AreaDescription : id == cmLandsByKind ? o.AreaByType : nullptr;
+    TObjectDocument* d = areas ? static_cast<TObjectDocument*>(areas) : o.MZDescription;
+    TDocumentWnd* wnd = Wnd(d);
+    ASSERT_NE(wnd, nullptr);
+    const int col = areas ? 1 : 0;
+    w.Focus(wnd);
+    wnd->Grid->SetCurPos(col, 0);
+    w.Type("12");
+    w.Key(Qt::Key_Return);  // on the last row: a row is added
+    ASSERT_EQ(wnd->Grid->GetLineNum(), 2);
+    if (areas) {
+      user.Answer(ModalKind::Dialog, IDCANCEL);
+      wnd->Command(209);  // "Добавить запись", the choice cancelled
+      ASSERT_EQ(wnd->Grid->GetLineNum(), 3);
+      EXPECT_EQ(areas->Areas, (std::vector<double>{12, 0, 0}));
+    }
+    const size_t asked = user.Asked().size();
+    user.Answer(ModalKind::MessageBox, IDOK);
+    for (int i = 0; i < 4 && user.Asked().size() == asked; ++i) w.Key(Qt::Key_Backspace, Qt::AltModifier);
+    ASSERT_EQ(user.Asked().size(), asked + 1);
+    EXPECT_EQ(user.Asked().back().text, "Вы не можете оменить действие");
+    EXPECT_EQ(Cell(wnd, col, 0), "");
+    if (areas) {
+      EXPECT_EQ(areas->Areas, std::vector<double>{0});
+      EXPECT_EQ(areas->Codes, std::vector<int32_t>{-1});
+      EXPECT_EQ(wnd->Grid->GetLineNum(), 2);
+    } else {
+      EXPECT_EQ(d->RowCount(), 0);
+      EXPECT_EQ(wnd->Grid->GetLineNum(), 1);
+    }
+    w.Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
+    w.Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Cell(wnd, col, 0), "12");
+    if (areas) EXPECT_EQ(areas->Areas, (std::vector<double>{12, 0, 0}));
+    else EXPECT_EQ(o.MZDescription->Names, (std::vector<std::string>{"12", ""}));
+    EXPECT_EQ(wnd->Grid->GetLineNum(), d->RowCount());
+  }
   o.Hide();
   Pump();
 }

@@ -25,19 +25,68 @@ TEST(Clipboard, CopyGivesTabsAndLineEnds) {
   EXPECT_EQ(big.t.CmCopy().size(), 400u * (254 * 2 + 3));
 }
 
+// An empty line is a row of its own: past the last row it is appended
+// empty, and the next line goes below it.
 TEST(Clipboard, PastePastTheLastRowAppendsAndOneUndoRevertsIt) {
   Grid g(Describe({4, 4, 4}, 6));
   g.t.SetCurPos(1, 5);
   g.t.CmPaste("x\ty\r\n\r\nz");
   EXPECT_EQ(g.Row(5), "|x|y");
-  EXPECT_EQ(g.Row(6), "|z|");
-  EXPECT_EQ(g.Take(), (Events{"cell 1,5", "cell 2,5", "ins 6", "cell 1,6"}));
+  EXPECT_EQ(g.Row(6), "||");
+  EXPECT_EQ(g.Row(7), "|z|");
+  EXPECT_EQ(g.Take(), (Events{"cell 1,5", "cell 2,5", "ins 6", "ins 7", "cell 1,7"}));
   EXPECT_EQ(g.t.HPos, 1);
-  EXPECT_EQ(g.t.VPos, 6);
+  EXPECT_EQ(g.t.VPos, 7);
   g.t.CmUndo();
   EXPECT_EQ(g.t.GetLineNum(), 6);
   EXPECT_EQ(g.Row(5), "||");
-  EXPECT_EQ(g.Take(), (Events{"cell 1,6", "del 6", "cell 2,5", "cell 1,5"}));
+  EXPECT_EQ(g.Take(), (Events{"cell 1,7", "del 7", "del 6", "cell 2,5", "cell 1,5"}));
+}
+
+// Every line break, CR LF or CR or LF alone, ends one row, so that each
+// value goes to the row it was copied for. An empty line from elsewhere
+// leaves its row as it is; only the breaks that end the text give no row.
+// The program's own copy ends each of its rows with CR LF, and its empty
+// line empties its cell.
+TEST(Clipboard, EachLineBreakEndsOneRow) {
+  const struct {
+    const char* name;
+    const char* text;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"CR LF", "a\r\nb\r\nc", {"a", "b", "c", "7"}},
+      {"LF alone", "a\nb\nc\n", {"a", "b", "c", "7"}},
+      {"CR alone", "a\rb\rc\r", {"a", "b", "c", "7"}},
+      {"mixed", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+      {"an empty line between CR LF", "a\r\n\r\nc\r\n", {"a", "4", "c", "7"}},
+      {"an empty line between LF", "a\n\nc", {"a", "4", "c", "7"}},
+      {"an empty line between CR", "a\r\rc", {"a", "4", "c", "7"}},
+      {"LF then CR is two breaks", "a\n\rc", {"a", "4", "c", "7"}},
+      {"two empty lines", "a\r\n\r\n\r\nd", {"a", "4", "5", "d"}},
+      {"an empty first line", "\r\nb", {"1", "b", "5", "7"}},
+      {"breaks that end the text", "a\r\n\r\n\n\r", {"a", "4", "5", "7"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid g({4}, {"1", "4", "5", "7"});
+    g.t.CmPaste(c.text);
+    EXPECT_EQ(g.Column(0), c.rows);
+    EXPECT_EQ(g.t.GetLineNum(), 4);
+    g.t.CmUndo();
+    EXPECT_EQ(g.Column(0), (std::vector<std::string>{"1", "4", "5", "7"}));
+  }
+  // The program's own copy of a row with an empty cell empties it.
+  Grid g({4}, {"a", "", "c", "7"});
+  g.t.SelectSomeCell(0, 0, 0, 2);
+  TVellClip clip;
+  ASSERT_EQ(g.t.CmCopy(&clip), "a\r\n\r\nc\r\n");
+  Grid h({4}, {"1", "4", "5", "7"});
+  h.t.CmPaste(clip.Text, &clip);
+  EXPECT_EQ(h.Column(0), (std::vector<std::string>{"a", "", "c", "7"}));
+  // The same text from elsewhere leaves row 1 as it is.
+  Grid k({4}, {"1", "4", "5", "7"});
+  k.t.CmPaste(clip.Text);
+  EXPECT_EQ(k.Column(0), (std::vector<std::string>{"a", "4", "c", "7"}));
 }
 
 TEST(Clipboard, PasteFields) {

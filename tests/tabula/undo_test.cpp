@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "grid_fixture.h"
+#include "scripted.h"
 
 namespace {
 
@@ -121,9 +122,12 @@ TEST(UndoValues, ShiftingAColumnMovesTheHostsValues) {
 }
 
 // A record whose value the host cannot take back changes nothing and is
-// dropped; the group it was in takes back the rest, and the group's redo
-// replays only what was undone, leaving the step below it on the stack.
+// dropped, and the undo says so; the group it was in takes back the rest,
+// and the group's redo replays only what was undone, leaving the step below
+// it on the stack.
 TEST(UndoValues, ARecordTheHostCannotTakeBackIsDropped) {
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK);
   ValueGrid g({"!", "b", "c"});
   g.t.SelectSomeCell(0, 0, 0, 1);
   std::string clip;
@@ -134,7 +138,10 @@ TEST(UndoValues, ARecordTheHostCannotTakeBackIsDropped) {
   g.t.EditChanged("z");
   g.t.EndEdit();
   g.t.CmUndo();  // the z
+  ASSERT_TRUE(user.Asked().empty());
   g.t.CmUndo();  // the cut: row 0 cannot come back
+  ASSERT_EQ(user.Asked().size(), 1u);
+  EXPECT_EQ(user.Asked()[0].text, "Вы не можете оменить действие");
   EXPECT_EQ(g.host.values, (std::vector<std::string>{"", "b", "c"}));
   EXPECT_EQ(g.t.Cell(0, 0), std::string(""));
   g.t.CmRedo();  // the cut of row 1 alone
@@ -143,6 +150,7 @@ TEST(UndoValues, ARecordTheHostCannotTakeBackIsDropped) {
   g.t.CmRedo();  // the z
   EXPECT_EQ(g.host.values, (std::vector<std::string>{"", "", "z"}));
   EXPECT_EQ(g.t.RedoCount(), 0u);
+  EXPECT_EQ(user.Asked().size(), 1u);
 }
 
 // The host's answer to a change is the whole handshake. A change it refuses,

@@ -657,7 +657,9 @@ TEST_F(GridUndo, F9EndsTheEditWhenThePageCannotCompute) {
 // every row gets its own distance back, the empty one stays empty. A copy of
 // three rows pasted one row lower puts each where the copy had it. Once the
 // work has closed, the copy is forgotten: its text, still on the clipboard,
-// pastes as text from elsewhere, its empty line counting for nothing.
+// pastes as text from elsewhere, its empty line leaving its row as it is and
+// each value going to the row it was copied for; so does another program's
+// text with an empty line between its values.
 TEST_F(GridUndo, ADistanceColumnCutAndPastedBackComesBackWhole) {
   const std::vector<double> held = {10.111, NoValue, 30.333, 40.444};
   ASSERT_EQ(Page().Points.size(), held.size());
@@ -687,13 +689,17 @@ TEST_F(GridUndo, ADistanceColumnCutAndPastedBackComesBackWhole) {
   EXPECT_EQ(distances(), held);
   GridAt(Page(), 2, 1);
   Key(Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(distances(), (std::vector<double>{10.111, 10.11, 30.33, 40.444}));
+  EXPECT_EQ(distances(), (std::vector<double>{10.111, 10.11, 30.333, 30.33}));
+  QApplication::clipboard()->setText("1.5\n\n2.5\n");
+  GridAt(Page(), 2, 0);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(distances(), (std::vector<double>{1.5, 10.11, 2.5, 30.33}));
 }
 
 // The program's own copy is known by its still owning the clipboard, not by
 // the text: the same text put there by another program, or a copy of an
 // edit's characters made after it, is text from elsewhere. An empty line
-// then counts for nothing, and a number is read as it shows.
+// then leaves its row as it is, and a number is read as it shows.
 TEST_F(GridUndo, OnlyTheProgramsOwnCopyCarriesEmptyCellsAndValues) {
   const int row = Row("Угол2");
   struct Case {

@@ -120,7 +120,7 @@ class TTabula : public TWindow {
   // A cut or copy carries the values behind its cells with the clipboard's
   // text; they belong to the work they came from. When it closes the copy is
   // forgotten: its text, still on the clipboard, is then text as typed, as
-  // another program's is (its empty lines count for nothing).
+  // another program's is (its empty lines leave their rows as they are).
   static void ForgetLastCopy();
   // The grid does not own the font: the host keeps it alive.
   void SetFont(const TFont& font);

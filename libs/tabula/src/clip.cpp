@@ -64,11 +64,14 @@ bool TVellTable::CmCut(std::string& clipText, TVellClip* clip) {
 }
 
 // The lines of a clipboard text, each with the row of the copy it holds.
-// A text this program copied, the clipboard still its own, is its rows, each
-// ended by CR LF: a row whose one cell was empty is an empty line, and it
-// pastes as that empty cell, so that a block cut and pasted back is the
-// block again. In a text from elsewhere (equal or not to the program's last
-// copy) lines break at CR and at LF, and empty lines count for nothing.
+// Every line break (CR LF, or CR or LF alone) ends one row, so that each
+// line goes to the row it was copied for, an empty line too: in a text this
+// program copied, the clipboard still its own, an empty line is a row whose
+// one cell was empty, and it empties that cell, so that a block cut and
+// pasted back is the block again; in a text from elsewhere (equal or not to
+// the program's last copy) it leaves its row as it is. The breaks that end
+// a text from elsewhere give no rows; the program's own text ends each of
+// its rows with one.
 namespace {
 struct TClipLine {
   std::string_view Text;
@@ -80,18 +83,14 @@ static std::vector<TClipLine> ClipLines(std::string_view text, bool copied) {
   std::vector<TClipLine> lines;
   size_t i = 0;
   while (i < text.size()) {
-    if (copied) {
-      size_t end = text.find("\r\n", i);
-      if (end == std::string_view::npos) end = text.size();
-      lines.push_back({text.substr(i, end - i), lines.size()});
-      i = end + 2;
-    } else {
-      size_t end = text.find_first_of("\r\n", i);
-      if (end == std::string_view::npos) end = text.size();
-      if (end > i) lines.push_back({text.substr(i, end - i), lines.size()});
-      i = end + 1;
-    }
+    size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back({text.substr(i, end - i), lines.size()});
+    i = end;
+    if (i < text.size()) i += text.substr(i, 2) == "\r\n" ? 2 : 1;
   }
+  if (!copied)
+    while (!lines.empty() && lines.back().Text.empty()) lines.pop_back();
   return lines;
 }
 
@@ -117,6 +116,7 @@ void TVellTable::CmPaste(std::string_view clipText, const TVellClip* carried) {
         Modified = 1;
       }
       std::string_view line = lines[l].Text;
+      if (line.empty() && !copied) continue;
       const std::vector<TTabulaValue>* held =
           values && lines[l].Row < carried->Rows.size() ? &carried->Rows[lines[l].Row] : nullptr;
       int col = startCol;

@@ -121,6 +121,7 @@ class TVellUndoCount : public TVellUndoObject {
       const int result = record->Execute(undo);
       if (result < 0) MessageBox(t.Owner, "Error in VellUndoCount::Execute", "", MB_OK);
       if (result != 0) ++made;
+      else ++t.NotDone;
     }
     t.RepaintOn = saved;
     if (undo)
@@ -245,10 +246,15 @@ static void RunStack(TVellTable& t, int undo) {
   std::unique_ptr<TVellUndoObject> record = std::move(stack.front());
   stack.pop_front();
   t.GivingBack = true;
-  record->Execute(undo);
+  t.NotDone = 0;
+  if (record->Execute(undo) == 0) ++t.NotDone;
   t.GivingBack = false;
   t.BringCursorIntoView();
   t.RepaintAllIfOn();
+  // What could not be given back is not counted as done, and the user is
+  // told: the cells show what they showed.
+  if (t.NotDone > 0)
+    MessageBox(t.Owner, undo ? "Вы не можете оменить действие" : "Вы не можете повторить действие", nullptr, MB_OK);
 }
 
 void TVellTable::CmUndo() { RunStack(*this, 1); }

@@ -275,6 +275,9 @@ class TVellTable {
   // While an undo or redo record runs: what it puts into the cells is what
   // they held, not the user's new input.
   bool GivingBack = false;
+  // The records of the running undo or redo that could do nothing: the
+  // step says so when it ends.
+  int NotDone = 0;
   int RepaintOn = 1;
   const void* Owner = nullptr;  // the window that message boxes belong to
 
