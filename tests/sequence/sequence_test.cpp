@@ -37,7 +37,8 @@
 // seed is replayed with steps dropped while it still fails, and its
 // shortest sequence is printed.
 //
-// ORVENA_SEQUENCE_STEPS sets the steps per angle format (a longer run);
+// ORVENA_SEQUENCE_STEPS sets the steps per angle format (a longer run),
+// ORVENA_SEQUENCE_LENGTH the steps of one sequence (100);
 // ORVENA_SEQUENCE_SEED runs that one seed alone; ORVENA_SEQUENCE_TRACE
 // prints every step with what it changed and the table after it.
 #include <gtest/gtest.h>
@@ -1726,7 +1727,8 @@ class Sequence : public SampleKeys {
   // The seeds of angle format `mode` run in turn; a seed of the environment
   // runs alone, in the format its number gives.
   void RunSeeds(int mode) {
-    constexpr int kLength = 100;
+    const char* length = std::getenv("ORVENA_SEQUENCE_LENGTH");
+    const int kLength = length && std::atoi(length) > 0 ? std::atoi(length) : 100;
     const int total = StepsPerFormat();
     std::vector<uint32_t> seeds;
     if (const char* one = std::getenv("ORVENA_SEQUENCE_SEED")) {

@@ -1554,7 +1554,9 @@ TEST_F(ContourWindows, AnUndoDecidesFromThePointAloneNotFromWhoSetIt) {
     EXPECT_EQ(Point(name), nullptr);
     EXPECT_EQ(Status(), std::string("Точка ") + name + " оставлена как есть: она изменена после этого шага");
     ExpectCoordinatesOfTheBase(Parcel());
-    ExpectCoordinatesOfTheBase(Building());
+    // The building's X waits in its row again, as its Y's step found it.
+    EXPECT_STREQ(GridOf(Building()).GetData(4, 2), "6070");
+    EXPECT_STREQ(GridOf(Building()).GetData(5, 2), "");
     SaveAndReopen();
     EXPECT_EQ(Point(name), nullptr);
   }
@@ -1780,9 +1782,9 @@ TEST_F(ContourWindows, AnUndoNeverMovesAPointTheUserSetAfterAskingNothing) {
     EXPECT_EQ(Point("К7-3")->X, 6060.0);
     EXPECT_EQ(user.Pending(), 0u);
     ExpectCoordinatesOfTheBase(Building());
-    SaveAndReopen();
-    EXPECT_EQ(Point("К7-3")->X, 6060.0);
   }
+  SaveAndReopen();
+  EXPECT_EQ(Point("К7-3")->X, 6060.0);
 }
 
 // A redo that leaves a point as it is says so in the status bar, as an undo
