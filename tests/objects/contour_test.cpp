@@ -193,7 +193,9 @@ TEST(ContourUndo, EachUndoAndRedoDecidesFromThePointAsItIsNow) {
     const bool questioned =
         !undoAsked.empty() && undoAsked.front().compare(0, changed.size(), changed) == 0;
     EXPECT_EQ(questioned, !c.question.empty());
-    if (questioned) EXPECT_EQ(undoAsked.front().substr(changed.size()), c.question);
+    if (questioned) {
+      EXPECT_EQ(undoAsked.front().substr(changed.size()), c.question);
+    }
     EXPECT_LE(undoAsked.size(), 1u);
     const auto [redoSaid, redoAsked] = run(redo, c.redoAnswers, again);
     EXPECT_EQ(state(), c.redone);

@@ -38,7 +38,8 @@
 // shortest sequence is printed.
 //
 // ORVENA_SEQUENCE_STEPS sets the steps per angle format (a longer run),
-// ORVENA_SEQUENCE_LENGTH the steps of one sequence (100);
+// ORVENA_SEQUENCE_LENGTH the steps of one sequence (100),
+// ORVENA_SEQUENCE_FIRST the place of the first seed in the row of seeds (0);
 // ORVENA_SEQUENCE_SEED runs that one seed alone; ORVENA_SEQUENCE_TRACE
 // prints every step with what it changed and the table after it.
 #include <gtest/gtest.h>
@@ -693,9 +694,11 @@ class Sequence : public SampleKeys {
       const model::Observation& o = (*const_cast<model::State&>(s).Station("1"))[size_t(row)];
       held = col == 1 ? o.direction : o.distance;
     } else if ((w == model::Parcel || w == model::Building) && (col == 4 || col == 5)) {
-      auto at = s.base.find(model::Plain(s.points[size_t(w)][size_t(row)]));
-      if (at == s.base.end()) return text == typingIn_->EditStartText() ? "" : "F2 opened \"" + Utf8(text) + "\"";
-      held = col == 4 ? at->second.x : at->second.y;
+      // A contour's coordinate opens as its cell shows it: the base's
+      // coordinate to the centimetre (an adjusted one holds more digits).
+      return text == typingIn_->EditStartText() && text == shown
+                 ? ""
+                 : "F2 opened \"" + Utf8(text) + "\" where the cell showed \"" + Utf8(shown) + "\"";
     } else {
       return "";
     }
@@ -1736,7 +1739,10 @@ class Sequence : public SampleKeys {
       if (int(seed % 5) + 1 != mode) GTEST_SKIP() << "seed " << seed << " runs in format " << seed % 5 + 1;
       seeds.push_back(seed);
     } else {
-      for (int i = 0; i < (total + kLength - 1) / kLength; ++i) seeds.push_back(uint32_t(5 * (i + 1) + mode - 1));
+      const char* first = std::getenv("ORVENA_SEQUENCE_FIRST");
+      const int from = first ? std::max(0, std::atoi(first)) : 0;
+      for (int i = from; i < from + (total + kLength - 1) / kLength; ++i)
+        seeds.push_back(uint32_t(5 * (i + 1) + mode - 1));
     }
     int ran = 0;
     undoneWhole_ = 0;
