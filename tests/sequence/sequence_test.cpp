@@ -1184,10 +1184,13 @@ class Sequence : public SampleKeys {
         else to.push_back({state, state, {}, c.at, std::make_shared<const Change>(c)});
       } else {
         // The record of this undo (redo): what it did to the step's points.
+        // A point it left as it found it is no change of that record's.
         Change back = c;
-        for (auto& [name, move] : back.points)
-          move = undo ? std::pair{PointOf(now, name), PointOf(state, name)}
-                      : std::pair{PointOf(state, name), PointOf(now, name)};
+        back.points.clear();
+        for (const auto& [name, move] : c.points)
+          if (!SameAt(PointOf(state, name), PointOf(now, name)))
+            back.points[name] = undo ? std::pair{PointOf(now, name), PointOf(state, name)}
+                                     : std::pair{PointOf(state, name), PointOf(now, name)};
         to.push_back(back);
       }
       return "";
