@@ -1128,10 +1128,13 @@ class Sequence : public SampleKeys {
         return "";
       }
       const Change c = from.back();
-      // What waits for a point a giver set since is not told.
+      // What waits for a point a giver set since is not told, nor what
+      // waits for one the base holds (its rows show the base's coordinates).
       std::set<std::string> untold;
       for (const auto& [name, g] : given)
         if (g.at > c.at) untold.insert(name);
+      for (const model::State* st : {&state, &now})
+        for (const auto& [name, p] : st->base) untold.insert(name);
       if (Part(state, w, untold) != Part(undo ? c.next : c.prev, w, untold)) {
         forget(w);
         return "";
