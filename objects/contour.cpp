@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 #include "datatable.h"
 #include "modal.h"
@@ -79,7 +78,8 @@ TPointState StateOf(const TDataTable* base, const std::string& name) {
 }  // namespace
 
 // What one change of a coordinate cell did to the row's point: the point as
-// the change found it and as it left it. Its undo takes back exactly that.
+// the change found it and as it left it. Its undo takes back exactly that,
+// from the point as it is then.
 struct TCHBase::TPointStep {
   std::string Name;
   TPointState Before, After;
@@ -87,28 +87,10 @@ struct TCHBase::TPointStep {
   bool Waited = false;
   std::array<std::string, 2> WaitingBefore;
   bool Done = false;     // the change is over and this says what it did
-  // Where the changes of the points stood when it was done: a point a giver
-  // has set since is not this step's to take back (TLeftPoints::GivenSince).
-  unsigned long long Given = 0;
   bool RowWent = false;  // taken with its row's deletion, which left the base alone
-  // The undo that this change redoes left the point its step had made or
-  // moved (Made, as that step left it; Was, as the step found it) to the
-  // windows that changed it since: the redo takes the point up again.
-  bool Left = false;
-  TPointState Made, Was;
-  // A paste of this window that holds its point (TLeftPoints::PasteOf); its
-  // undo gives the hold back to what held it before (HeldBefore).
-  bool Pasted = false;
-  unsigned long long HeldBefore = 0;
-  // The undo of such a paste: its redo holds the point again.
-  bool PasteUndone = false;
-  // An undo the user declined (the base's question answered Нет): the step
-  // it would have taken back, which the redo's record becomes again.
-  std::shared_ptr<const TPointStep> Kept;
-  // The records of the points waiting for the contours' undo that this
-  // typing forgot (its undo leaves them again), or that this undo left
-  // again (its redo forgets them again).
-  TLeftPoints::TRecords Forgot, Restored;
+  // An undo or redo the user declined: the step it would have taken back.
+  // Run in its turn, this changes nothing and is that step again.
+  std::shared_ptr<const TPointStep> Declined;
 };
 
 void FormatFixed2(char* field, size_t size, double value) {
@@ -148,19 +130,6 @@ TCHBase::~TCHBase() {
     Window = nullptr;
     w->Close();
   }
-}
-
-void TContourHost::WindowClosed(TLeftPoints::TGiver window) {
-  if (leftPoints_) leftPoints_->Closed(window);
-}
-
-TLeftPoints& TContourHost::LeftPoints() {
-  if (!leftPoints_) leftPoints_ = std::make_unique<TLeftPoints>();
-  if (TDataTable* base = Base(); base && base != followed_) {
-    leftPoints_->Follow(base);
-    followed_ = base;
-  }
-  return *leftPoints_;
 }
 
 TContourHost& TCHBase::Host() const {
@@ -290,18 +259,7 @@ void TCHBase::PointTyped(int row, const char* text, bool arcRule) {
 }
 
 std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, const char* yText) {
-  // What the user types here is the contours' own, as their undo and redo
-  // are: no giver of the point.
-  const TTargetRef self(this);
-  const TLeftPoints::TTyping typing(Host().LeftPoints());
-  std::string said = PutCoordinates(column, row, xText, yText);
-  // The contour may have gone with a box the typing raised.
-  if (!self.Get()) return said;
-  // What waited for the point the typing moved waits again once it is
-  // undone.
-  if (const auto at = steps_.find({column, row}); at != steps_.end())
-    at->second->Forgot = Host().LeftPoints().TakeForgotten();
-  return said;
+  return PutCoordinates(column, row, xText, yText);
 }
 
 std::string TCHBase::PutCoordinates(int column, int row, const char* xText, const char* yText) {
@@ -403,7 +361,6 @@ bool TCHBase::StepDone(int column, int row) {
   TPointStep& step = *at->second;
   step.After = StateOf(Base(), step.Name);
   step.Done = true;
-  step.Given = Host().LeftPoints().Now();
   steps_.erase(at);
   const auto w = waiting_.find(step.Name);
   const bool waits = w != waiting_.end();
@@ -431,134 +388,93 @@ TCHBase::TPutResult TCHBase::PutPastedValue(int column, int row, const TTabulaVa
   // The base may ask, or refuse aloud: a box after which this contour may be
   // gone.
   const TTargetRef self(this);
-  std::optional<TLeftPoints::TUndoing> undoing;
-  if (givenBack) undoing.emplace(Host().LeftPoints());
-  const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
-  const unsigned long long held = Host().LeftPoints().PasteOf(name, WindowIdentity);
-  {
-    // A giver to every other window; this one's own steps go on below it.
-    const TLeftPoints::TPasting pasting(Host().LeftPoints(), WindowIdentity);
-    put.Refusal = PutPasted(column, row, value);
-  }
+  put.Refusal = PutPasted(column, row, value);
   if (!self.Get()) return put;
-  if (givenBack && !Host().LeftPoints().Complete(Base(), self)) return put;
-  const auto at = steps_.find({column, row});
-  const std::shared_ptr<TPointStep> record = at != steps_.end() ? at->second : nullptr;
   // A paste that changed nothing of the point or of what waits for it (a
   // value refused, or the one the point holds) is no step.
   const bool changed = StepDone(column, row);
   if (!givenBack) put.Took = changed;
-  // The paste holds the point while this window's undo can take it back.
-  if (record && Host().LeftPoints().PasteOf(name, WindowIdentity) != held) {
-    record->Pasted = true;
-    record->HeldBefore = held;
-  }
   return put;
 }
 
 TCHBase::TPutResult TCHBase::PutGivenBack(int column, int row, const TPointStep& step) {
   TPutResult put{true, true, {}};
   const TTargetRef self(this);
-  // What an undo or redo does to the base is the contours' own: the records
-  // of the points it had to leave hold meanwhile.
-  const TLeftPoints::TUndoing undoing(Host().LeftPoints());
   // The record of this undo or redo, which the next one runs.
   const auto at = steps_.find({column, row});
   const std::shared_ptr<TPointStep> next = at != steps_.end() ? at->second : nullptr;
-  const TPointState found = StateOf(Base(), step.Name);
-  const TBack back = TakeBack(step, next.get());
-  if (back == TBack::Gone) return put;
-  bool madeAgain = false;
-  if (step.Left && !Host().LeftPoints().GivenSince(step.Name, step.Given, WindowIdentity))
-    madeAgain = TakeUpAgain(step);
+  const TBack back = TakeBack(step);
+  if (back == TBack::Gone || !self.Get()) return put;
+  const bool kept = back == TBack::Declined || back == TBack::Left;
   // The texts typed for the point wait again as the step found them,
   // whatever the base holds now: they show should the point leave it. The
   // value given back is the base's coordinate whenever the base held the
   // point, and says nothing of them. An undo the user declined leaves them.
-  if (back != TBack::Declined) {
+  if (!kept) {
     if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
     else waiting_.erase(step.Name);
   }
   ShowCoordinate(column, row);
-  if (!self.Get()) return put;
-  // What the typing forgot waits again once it is undone, and is forgotten
-  // again by its redo.
-  TLeftPoints::TRecords restored, forgot;
-  if (back != TBack::Declined) {
-    for (const auto& [name, left] : step.Forgot) Host().LeftPoints().Leave(name, left);
-    restored = step.Forgot;
-    for (const auto& record : step.Restored)
-      if (Host().LeftPoints().Forget(record.first, record.second)) forgot.push_back(record);
-  }
-  // A point left to the others that this gave back as its typing put it
-  // leaves before the record of this change learns what it did.
-  if (!Host().LeftPoints().Complete(Base(), self)) return put;
-  const bool moved = StateOf(Base(), step.Name) != found;
   StepDone(column, row);
-  if (back == TBack::LeftAlone)
+  // A point this leaves as it is, though it is not where the step it
+  // stands for would have it, is said.
+  const TPointStep* const stands = step.Declined ? step.Declined.get() : nullptr;
+  if (back == TBack::Left || (stands && !stands->RowWent && StateOf(Base(), stands->Name) != stands->After))
     put.Refusal = "Точка " + step.Name + " оставлена как есть: она изменена после этого шага";
   if (!next) return put;
-  next->Forgot = std::move(forgot);
-  next->Restored = std::move(restored);
-  if (back == TBack::Declined) {
-    // The user kept the point: the step stands, and the redo's record is
-    // the step again, for a later undo to take back.
-    next->Kept = std::make_shared<TPointStep>(step);
-  } else if (step.Kept) {
-    *next = *step.Kept;
-  } else if (madeAgain) {
-    // The point stays where the others put it, and is the one this change
-    // made: its undo leaves it to them again.
-    next->Before = step.Was;
-    next->After = step.Made;
-  }
-  // A paste holds its point until its own window's undo takes it back; the
-  // redo that puts it back again holds it again.
-  TLeftPoints& left = Host().LeftPoints();
-  if (step.Pasted) {
-    left.SetPaste(step.Name, WindowIdentity, step.HeldBefore);
-    next->PasteUndone = true;
-  } else if (step.PasteUndone && moved) {
-    next->Pasted = true;
-    next->HeldBefore = left.PasteOf(step.Name, WindowIdentity);
-    left.Repasted(step.Name, WindowIdentity);
-  }
+  // The user kept the point: the step stands, and the record of this undo
+  // or redo is the step again once it runs.
+  if (kept) next->Declined = std::make_shared<TPointStep>(step);
+  else if (stands) *next = *stands;
   return put;
 }
 
-TCHBase::TBack TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
+namespace {
+
+// A point's state as the questions name it.
+std::string StateText(const TPointState& s) {
+  if (!s.Held) return "точки нет в базе";
+  std::string text = "X " + Fixed2(s.X) + ", Y " + Fixed2(s.Y);
+  if (s.Kind != pkUser) text += s.Kind == pkSource ? " (исходная)" : " (вычисленная)";
+  return text;
+}
+
+}  // namespace
+
+TCHBase::TBack TCHBase::TakeBack(const TPointStep& step) {
   // A row's deletion and a change that left the base alone have nothing of
   // the base to take back.
   TDataTable* base = Base();
   if (step.RowWent || step.Before == step.After || !base || step.Name.empty()) return TBack::Done;
-  // What a giver (the base's window, an import, F9, a deletion, a paste no
-  // window can undo any more) has set since stays as the user put it, even
-  // where the step left it: this undo or redo leaves it alone, and nothing
-  // waits to take it out later.
-  TLeftPoints& left = Host().LeftPoints();
-  if (left.ChangedSince(step.Name, step.Given, WindowIdentity) == TLeftPoints::TSince::Given) return TBack::LeftAlone;
-  if (StateOf(base, step.Name) != step.After) {
-    // The point has changed since (another contour's typing or a paste its
-    // window can still undo): that work is not undone from here. A point the
-    // step made leaves later, once the steps of the others that keep it are
-    // undone; the step redone takes it up again. A point the step moved goes
-    // back where the step found it on the same terms.
-    if (step.After.Held) {
-      const TPointState& was = step.Before;
-      left.Leave(step.Name, TLeftPoints::TLeft{step.After.X, step.After.Y, was.Held, was.X, was.Y, was.Kind});
-      if (inverse) {
-        inverse->Left = true;
-        inverse->Made = step.After;
-        inverse->Was = step.Before;
-      }
-    }
-    return TBack::LeftAlone;
-  }
+  const TPointState now = StateOf(base, step.Name);
+  // Already as the step found it: nothing to move.
+  if (now == step.Before) return TBack::Done;
+  const TTargetRef self(this);
   const TPointState& was = step.Before;
+  if (now != step.After) {
+    // Changed since the step: the user decides, once, seeing both states.
+    const std::string text = "Точка " + step.Name + " изменена после этого шага: сейчас " + StateText(now) +
+                             ".\r\nВернуть " + (was.Held ? StateText(was) : "как было: точки нет в базе") + "?";
+    const int answer =
+        MessageBox(MessageOwner(Owner ? Owner->OwnerWindow() : nullptr), text.c_str(), "Orvena", MB_YESNO);
+    if (!self.Get()) return TBack::Gone;
+    if (answer != IDYES) return TBack::Left;
+    base = Base();
+    if (!base) return TBack::Gone;
+    {
+      // The user has answered: the point goes back whole, with its kind,
+      // and the base asks nothing more.
+      const TDataTable::TChanges changes(*base);
+      base->DeletePoint(step.Name.c_str());
+      if (was.Held) base->AddPoint(step.Name.c_str(), was.X, was.Y, was.Kind);
+    }
+    if (!self.Get()) return TBack::Gone;
+    // What the base could not take back stays, and is said.
+    return StateOf(Base(), step.Name) == was ? TBack::Done : TBack::Left;
+  }
   if (was.Held) {
     // A user point's coordinates put back ask the base's confirmation; a
     // computed point gets its kind back with its coordinates.
-    const TTargetRef self(this);
     if (was.Kind == pkUser) base->AddGivenPoint(step.Name.c_str(), was.X, was.Y);
     else base->AddPoint(step.Name.c_str(), was.X, was.Y, was.Kind);
     if (!self.Get()) return TBack::Gone;
@@ -568,21 +484,6 @@ TCHBase::TBack TCHBase::TakeBack(const TPointStep& step, TPointStep* inverse) {
   // it.
   base->DeletePoint(step.Name.c_str());
   return TBack::Done;
-}
-
-bool TCHBase::TakeUpAgain(const TPointStep& step) {
-  TDataTable* base = Base();
-  if (!base || step.Name.empty()) return false;
-  TLeftPoints& left = Host().LeftPoints();
-  if (!StateOf(base, step.Name).Held) {
-    // It has left since, with the steps of the others: it comes back as the
-    // step made it.
-    left.Forget(step.Name);
-    base->AddPoint(step.Name.c_str(), step.Made.X, step.Made.Y, step.Made.Kind);
-    return false;
-  }
-  // Still there as the others left it: it no longer waits to leave.
-  return left.TakeUp(step.Name, step.Made.X, step.Made.Y);
 }
 
 std::string TCHBase::PutPasted(int column, int row, const TTabulaValue& value) {

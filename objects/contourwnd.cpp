@@ -39,20 +39,13 @@ void RegisterContourMenus() {
 
 TCHBaseWnd::TCHBaseWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* title, TCHBase* contour)
     : TGridItemWindow(mdiClient, client, title, contour, ContourGridLayout()),
-      Contour(contour),
-      Identity(TLeftPoints::NewWindow()) {
-  if (Contour) Contour->WindowIdentity = Identity;
+      Contour(contour) {
   Command(129, [this] { CmCalculate(); });
   Command(170, [this] { CmAddCode(); });
   Command(122, [this] { CmShowOnPlan(); });
 }
 
 void TCHBaseWnd::Close() {
-  if (Contour) {
-    // The steps of this window go with it: its pastes are no longer its own.
-    Contour->WindowIdentity = 0;
-    Contour->Host().WindowClosed(Identity);
-  }
   Contour = nullptr;
   TGridItemWindow::Close();
 }

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "angle.h"
-#include "leftpoints.h"
 #include "tabinfo.h"
 #include "windowsshell.h"
 
@@ -53,16 +52,6 @@ class TContourHost {
   virtual void ZoomPlan(double x1, double y1, double x2, double y2) {}
   // The plan repaints everything (a contour changed).
   virtual void RepaintPlan() {}
-
-  // What the contours' undo had to leave in the base, one for every contour
-  // of the host: it follows the host's base.
-  TLeftPoints& LeftPoints();
-  // A contour window went (TLeftPoints::Closed).
-  void WindowClosed(TLeftPoints::TGiver window);
-
- private:
-  std::unique_ptr<TLeftPoints> leftPoints_;
-  TDataTable* followed_ = nullptr;
 };
 
 // The land object that owns buildings and parcels: their two lists in index
@@ -191,16 +180,22 @@ class TCHBase : public TWindowsShell {
   bool StepDone(int column, int row);
   // Gives such a value back and shows it. The number as typed. A coordinate
   // whose step changed the base's point (made it, moved it, made a computed
-  // point the user's) puts the point back as it was before that step, if
-  // the base still holds what the step left; a coordinate taken with its
-  // row's deletion is only shown; a step that left the base alone leaves it
-  // alone again. A value of no step (pasted) goes into the base as a typed
-  // one does. A number given back by undo or redo (`givenBack`) is what the
-  // row held: the arc rule, which judges what is typed or pasted, passes it.
+  // point the user's) takes that change back, decided from the point as it
+  // is now: a point as the step left it goes back as the step found it (a
+  // user's point after the base's own question); a point changed since
+  // (by another window, the base's window, an import, a run, a paste) is
+  // never moved silently: one question names it with both states, Да puts
+  // it back, Нет leaves it and declines the undo or redo, which its own
+  // redo or undo then brings back to be done later. A coordinate taken with
+  // its row's deletion is only shown; a step that left the base alone
+  // leaves it alone again. A value of no step (pasted) goes into the base
+  // as a typed one does. A number given back by undo or redo (`givenBack`)
+  // is what the row held: the arc rule, which judges what is typed or
+  // pasted, passes it.
   struct TPutResult {
     bool Own = false;      // the cell is one of the contour's; else nothing was done
     bool Took = false;     // an undo or redo gave it back, or a paste changed the row's point or what waits for it
-    std::string Refusal;   // a paste refused aloud, or a point an undo or redo left: the window says it after the table
+    std::string Refusal;   // a paste refused aloud, or a point an undo or redo left as it is: the window says it after the table
     explicit operator bool() const { return Own; }
   };
   TPutResult PutCellValue(int column, int row, const TTabulaValue& value, bool givenBack = false);
@@ -224,11 +219,6 @@ class TCHBase : public TWindowsShell {
   // The host of the owner (a plain one without an owner).
   TContourHost& Host() const;
   TDataTable* Base() const { return Host().Base(); }
-
-  // The identity of the window that shows the contour (TLeftPoints::
-  // NewWindow), 0 while none does: the giver of its pastes, whose own steps
-  // its undo goes on below.
-  TLeftPoints::TGiver WindowIdentity = 0;
 
   std::vector<std::string> Points;
   std::vector<TLinear> X;
@@ -268,22 +258,16 @@ class TCHBase : public TWindowsShell {
   // cell carries it until the change that follows is over.
   struct TPointStep;
   std::map<std::pair<int, int>, std::shared_ptr<TPointStep>> steps_;
-  // The base put back as it was before `step`, when it still holds what the
-  // step left there. A point the step made or moved that the others changed
-  // since stays for them (LeftPoints), and `inverse`, the record of the
-  // undo, learns it.
-  // Gone when the contour went while the base asked; Declined when the user
-  // kept the point; LeftAlone when the point changed since and stays.
-  enum class TBack { Done, Declined, LeftAlone, Gone };
-  TBack TakeBack(const TPointStep& step, TPointStep* inverse);
+  // The base put back as it was before `step`, by the rule of
+  // PutCellValue. Gone when the contour went while the base asked;
+  // Declined when the user kept the point at the base's question; Left
+  // when the user kept a point changed since.
+  enum class TBack { Done, Declined, Left, Gone };
+  TBack TakeBack(const TPointStep& step);
   // PutCellValue's two paths: a value of no step (pasted, or given back
   // with none), and what an undo or redo gives back with its step.
   TPutResult PutPastedValue(int column, int row, const TTabulaValue& value, bool givenBack);
   TPutResult PutGivenBack(int column, int row, const TPointStep& step);
-  // The redo of a change whose undo left the point the step made to the
-  // others: a point gone since comes back as the step made it; one still
-  // waiting to leave stays where it is, no longer waiting (true then).
-  bool TakeUpAgain(const TPointStep& step);
   // CoordinateTyped's work, for a typing or a paste.
   std::string PutCoordinates(int column, int row, const char* xText, const char* yText);
 };

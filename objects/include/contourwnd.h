@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "griditemwnd.h"
-#include "leftpoints.h"
 
 class TCHBase;
 class THouse;
@@ -29,8 +28,6 @@ class TCHBaseWnd : public TGridItemWindow {
 
   // The item shown; null once it has closed the window.
   TCHBase* Contour;
-  // This window among every contour window of the program's run.
-  const TLeftPoints::TGiver Identity;
 
  protected:
   bool CellChanged(int column, int row) override;

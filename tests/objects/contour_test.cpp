@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,7 +19,6 @@
 #include "contouritems.h"
 #include "datatable.h"
 #include "gdi.h"
-#include "leftpoints.h"
 #include "messages.h"
 #include "pstream.h"
 #include "qtfixture.h"
@@ -96,6 +96,118 @@ TEST(ContourCells, CoordinatesCopiedFromARowDeletedSincePasteIntoTheBase) {
   EXPECT_EQ(o.host.base.Points[n].X, 100.0);
   EXPECT_EQ(o.host.base.Points[n].Y, 200.0);
   EXPECT_EQ(o.host.base.Points[n].Kind, pkUser);
+}
+
+// A coordinate typed for K (made, or moved from 10 to 11), then the point
+// changed meanwhile or not, then the undo and the redo of that typing, as
+// the grid runs them: each decides from the point as it is then. A point as
+// the step left it goes back (a user's point after the base's question); a
+// point changed since is moved only after one question that names it with
+// both states, and Нет leaves it, says so and declines: the redo then
+// changes nothing and the undo after it asks again.
+TEST(ContourUndo, EachUndoAndRedoDecidesFromThePointAsItIsNow) {
+  using TState = std::string;  // "x y kind", or "none"
+  const std::string changed = "Точка K изменена после этого шага: сейчас ";
+  const std::string left = "Точка K оставлена как есть: она изменена после этого шага";
+  const struct {
+    const char* what;
+    bool made;                          // K made by the typing, else moved from (10, 20)
+    // Its question answered Да.
+    std::function<void(TDataTable&, ScriptedAnswerer&)> meanwhile;
+    std::vector<int> undoAnswers;       // every question of the undo, answered in turn
+    std::string question;               // the undo's question of a point changed, "" for none
+    TState undone;                      // K after the undo
+    bool said;                          // the undo said it left K
+    std::vector<int> redoAnswers;
+    TState redone;                      // K after the redo
+  } cases[] = {
+      {"as the step left it: back, after the base's question", false, nullptr, {IDYES}, "", "10.00 20.00 3", false,
+       {IDYES}, "11.00 20.00 3"},
+      {"as the step left it, the base's question answered Нет", false, nullptr, {IDNO}, "", "11.00 20.00 3", false,
+       {}, "11.00 20.00 3"},
+      {"moved since, Да: back, and the redo gives back what the undo found", false,
+       [](TDataTable& b, ScriptedAnswerer& u) {
+         u.Answer(ModalKind::MessageBox, IDYES);
+         b.AddPoint("K", 12, 20, pkUser);
+       }, {IDYES},
+       "X 12.00, Y 20.00.\r\nВернуть X 10.00, Y 20.00?", "10.00 20.00 3", false, {IDYES}, "12.00 20.00 3"},
+      {"moved since, Нет: left and said, the redo changes nothing", false,
+       [](TDataTable& b, ScriptedAnswerer& u) {
+         u.Answer(ModalKind::MessageBox, IDYES);
+         b.AddPoint("K", 12, 20, pkUser);
+       }, {IDNO},
+       "X 12.00, Y 20.00.\r\nВернуть X 10.00, Y 20.00?", "12.00 20.00 3", true, {}, "12.00 20.00 3"},
+      {"deleted since, Да: back with its kind", false, [](TDataTable& b, ScriptedAnswerer&) { b.DeletePoint("K"); }, {IDYES},
+       "точки нет в базе.\r\nВернуть X 10.00, Y 20.00?", "10.00 20.00 3", false, {}, "none"},
+      {"made computed since, Да", false, [](TDataTable& b, ScriptedAnswerer&) { b.AddPoint("K", 11, 20, pkControl); }, {IDYES},
+       "X 11.00, Y 20.00 (вычисленная).\r\nВернуть X 10.00, Y 20.00?", "10.00 20.00 3", false, {},
+       "11.00 20.00 1"},
+      {"already as the step found it: nothing asked", false, [](TDataTable& b, ScriptedAnswerer& u) {
+         u.Answer(ModalKind::MessageBox, IDYES);
+         b.AddPoint("K", 10, 20, pkUser);
+       },
+       {}, "", "10.00 20.00 3", false, {}, "10.00 20.00 3"},
+      {"made, as the step left it: it leaves", true, nullptr, {}, "", "none", false, {}, "11.00 20.00 3"},
+      {"made, moved since, Да: it leaves", true, [](TDataTable& b, ScriptedAnswerer&) { b.AddPoint("K", 12, 20, pkSource); }, {IDYES},
+       "X 12.00, Y 20.00 (исходная).\r\nВернуть как было: точки нет в базе?", "none", false, {}, "12.00 20.00 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Owner o;
+    TDataTable& base = o.host.base;
+    if (!c.made) o.Add("K", 10, 20, pkUser);
+    TCatalog parcel(nullptr, 0, &o, 0);
+    parcel.Points = {"K"};
+    auto state = [&]() -> TState {
+      const int at = base.FindPoint("K");
+      if (at < 0) return "none";
+      const TDataPoint& p = base.Points[at];
+      return FormatText("%.2f %.2f %d", p.X, p.Y, int(p.Kind));
+    };
+    ScriptedAnswerer user;
+    // The typing.
+    TTabulaValue typed;
+    ASSERT_TRUE(parcel.CellValue(4, 0, "", typed));
+    if (!c.made) user.Answer(ModalKind::MessageBox, IDYES);
+    parcel.CoordinateTyped(4, 0, "11", "20");
+    ASSERT_TRUE(parcel.StepDone(4, 0));
+    ASSERT_EQ(state(), "11.00 20.00 3");
+    if (c.meanwhile) c.meanwhile(base, user);
+    ASSERT_EQ(user.Pending(), 0u);
+    // The undo, and the redo of what it did, as the grid runs them: the
+    // cell's value taken first, then the record's put back.
+    auto run = [&](const TTabulaValue& record, const std::vector<int>& answers, TTabulaValue& inverse) {
+      for (int a : answers) user.Answer(ModalKind::MessageBox, a);
+      const size_t before = user.Asked().size();
+      EXPECT_TRUE(parcel.CellValue(4, 0, "", inverse));
+      const TCHBase::TPutResult put = parcel.PutCellValue(4, 0, record, true);
+      EXPECT_EQ(user.Pending(), 0u);
+      std::vector<std::string> asked;
+      for (size_t q = before; q < user.Asked().size(); ++q) asked.push_back(user.Asked()[q].text);
+      return std::make_pair(put.Refusal, asked);
+    };
+    TTabulaValue redo, again;
+    const auto [undoSaid, undoAsked] = run(typed, c.undoAnswers, redo);
+    EXPECT_EQ(state(), c.undone);
+    EXPECT_EQ(undoSaid, c.said ? left : "");
+    const bool questioned =
+        !undoAsked.empty() && undoAsked.front().compare(0, changed.size(), changed) == 0;
+    EXPECT_EQ(questioned, !c.question.empty());
+    if (questioned) {
+      EXPECT_EQ(undoAsked.front().substr(changed.size()), c.question);
+    }
+    EXPECT_LE(undoAsked.size(), 1u);
+    const auto [redoSaid, redoAsked] = run(redo, c.redoAnswers, again);
+    EXPECT_EQ(state(), c.redone);
+    EXPECT_EQ(redoSaid, c.said ? left : "");
+    if (c.said) {
+      // Declined: the step stands, and its undo asks again.
+      TTabulaValue last;
+      const auto [lastSaid, lastAsked] = run(again, {IDYES}, last);
+      EXPECT_EQ(lastAsked.size(), 1u);
+      EXPECT_EQ(state(), c.made ? "none" : "10.00 20.00 3");
+    }
+  }
 }
 
 // ------------------------------------------------------------ the table
@@ -626,175 +738,6 @@ TEST(ContourDXF, ACornerLeftOutTakesItsSidesLabelsWithIt) {
           << far;
     }
   }
-}
-
-// A base of points, its follower, and a contour that stays alive.
-struct Followed {
-  struct Alive : TMessageTarget {
-    void ShowTarget() override {}
-  } contour;
-  const TTargetRef alive{&contour};
-  TDataTable base;
-  TLeftPoints left;
-  Followed() { left.Follow(&base); }
-};
-
-// What an undo had to leave waits only while nothing but the contours' own
-// undo and redo changes the point, and only the undo or redo that brings
-// the point back where the record waits for it acts on it.
-TEST(LeftPoints, ARecordActsOnlyWithinTheUndoThatBringsItsPointBack) {
-  Followed followed;
-  TDataTable& base = followed.base;
-  TLeftPoints& left = followed.left;
-  const TTargetRef& alive = followed.alive;
-  auto undo = [&](const std::function<void()>& change) {
-    TLeftPoints::TUndoing undoing(left);
-    change();
-    EXPECT_TRUE(left.Complete(&base, alive));
-  };
-  auto at = [&](const char* name) {
-    const int i = base.FindPoint(name);
-    return i < 0 ? std::string("none") : FormatText("%.2f %.2f", base.Points[i].X, base.Points[i].Y);
-  };
-  const TLeftPoints::TLeft leave{10, 20}, goBack{10, 20, true, 5, 5, pkCoordinated};
-  const struct {
-    const char* what;
-    TLeftPoints::TLeft record;
-    std::function<void()> meanwhile;  // outside any undo
-    std::function<void()> change;     // the undo's
-    const char* n1;                   // where N1 ends
-    size_t waiting;
-    double startX = 11;  // N1 at (startX, 20) when the record is made
-  } cases[] = {
-      {"an undo brings it back: it leaves", leave, nullptr, [&] { base.AddPoint("N1", 10, 20, pkCoordinated); },
-       "none", 0},
-      {"an undo brings it back: it goes back", goBack, nullptr,
-       [&] { base.AddPoint("N1", 10, 20, pkCoordinated); }, "5.00 5.00", 0},
-      {"set there by another, an undo of another point", leave, [&] { base.AddPoint("N1", 10, 20, pkCoordinated); },
-       [&] { base.AddPoint("M", 1, 1, pkCoordinated); }, "10.00 20.00", 0},
-      {"set elsewhere by another, an undo brings it back", leave,
-       [&] { base.AddPoint("N1", 12, 20, pkCoordinated); }, [&] { base.AddPoint("N1", 10, 20, pkCoordinated); },
-       "10.00 20.00", 0},
-      {"there already, an undo of another point", leave, nullptr, [&] { base.AddPoint("M", 2, 2, pkCoordinated); },
-       "10.00 20.00", 1, 10},
-      {"gone with the undo: the record goes too", leave, nullptr, [&] { base.DeletePoint("N1"); }, "none", 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    base.PutBack(std::vector<TDataPoint>());
-    base.AddPoint("N1", c.startX, 20, pkCoordinated);
-    left.Forget("N1");
-    left.Leave("N1", c.record);
-    if (c.meanwhile) c.meanwhile();
-    undo(c.change);
-    EXPECT_EQ(at("N1"), c.n1);
-    EXPECT_EQ(left.Waiting("N1"), c.waiting);
-  }
-  // A record dropped with its point stays dropped: an undo that puts the
-  // point there later keeps it.
-  undo([&] { base.AddPoint("N1", 10, 20, pkCoordinated); });
-  EXPECT_EQ(at("N1"), "10.00 20.00");
-}
-
-// A step takes Now() when it is done; a change that left its point
-// different since is a giver's unless a contour's own typing, undo or redo
-// made it. A typing forgets what waited for the point, for its step.
-TEST(LeftPoints, OnlyAGiversChangeSinceAStepCounts) {
-  TDataTable base;
-  TLeftPoints left;
-  left.Follow(&base);
-  base.AddPoint("M", 1, 1, pkUser);
-  using S = TLeftPoints::TSince;
-  const TLeftPoints::TGiver mine = 1, other = 2;
-  const struct {
-    const char* what;
-    std::function<void()> change;
-    S since;         // for a step of `mine`
-    size_t waiting;  // of a record an undo left
-  } cases[] = {
-      {"the base's own change of the point", [&] { base.AddPoint("N1", 12, 20, pkUser); }, S::Given, 0},
-      {"a deletion of the point", [&] { base.DeletePoint("N1"); }, S::Given, 0},
-      {"the whole base put back without it", [&] { base.PutBack(std::vector<TDataPoint>()); }, S::Given, 0},
-      {"the whole base put back as it was", [&] { base.PutBack(base.Copy()); }, S::Nobody, 1},
-      {"the same coordinates written again", [&] { base.AddPoint("N1", 10, 20, pkUser); }, S::Nobody, 1},
-      {"a change of another point", [&] { base.AddPoint("M", 2, 2, pkUser); }, S::Nobody, 1},
-      {"a typing of the point: its step keeps what it forgot",
-       [&] {
-         {
-           TLeftPoints::TTyping typing(left);
-           base.AddPoint("N1", 13, 20, pkUser);
-         }
-         const TLeftPoints::TRecords forgot = left.TakeForgotten();
-         ASSERT_EQ(forgot.size(), 1u);
-         EXPECT_EQ(forgot[0].first, "N1");
-         EXPECT_TRUE(left.TakeForgotten().empty());
-       },
-       S::Nobody, 0},
-      {"an undo of the point",
-       [&] {
-         TLeftPoints::TUndoing undoing(left);
-         base.AddPoint("N1", 14, 20, pkUser);
-       },
-       S::Nobody, 1},
-      {"a paste of another window", [&] {
-         TLeftPoints::TPasting pasting(left, other);
-         base.AddPoint("N1", 15, 20, pkUser);
-       },
-       S::Pasted, 0},
-      {"a paste of the step's own window", [&] {
-         TLeftPoints::TPasting pasting(left, mine);
-         base.AddPoint("N1", 15, 20, pkUser);
-       },
-       S::Nobody, 0},
-      {"a paste its window's undo took back", [&] {
-         const unsigned long long was = left.PasteOf("N1", other);
-         {
-           TLeftPoints::TPasting pasting(left, other);
-           base.AddPoint("N1", 15, 20, pkUser);
-         }
-         left.SetPaste("N1", other, was);
-       },
-       S::Nobody, 0},
-      {"a paste of a window closed since", [&] {
-         {
-           TLeftPoints::TPasting pasting(left, other + 1);
-           base.AddPoint("N1", 15, 20, pkUser);
-         }
-         left.Closed(other + 1);
-       },
-       S::Given, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    base.AddPoint("N1", 10, 20, pkUser);
-    const unsigned long long step = left.Now();
-    left.Forget("N1");
-    left.Leave("N1", TLeftPoints::TLeft{10, 20});
-    c.change();
-    EXPECT_EQ(int(left.ChangedSince("N1", step, mine)), int(c.since));
-    EXPECT_EQ(left.Waiting("N1"), c.waiting);
-  }
-}
-
-// An undo starts with no points of its own: what an earlier one changed and
-// never completed (its window went while the base asked) is not this one's.
-TEST(LeftPoints, AnUndoStartsWithNoTouchedPoints) {
-  Followed followed;
-  TDataTable& base = followed.base;
-  TLeftPoints& left = followed.left;
-  const TTargetRef& alive = followed.alive;
-  {
-    TLeftPoints::TUndoing undoing(left);
-    base.AddPoint("N1", 10, 20, pkUser);
-  }
-  left.Leave("N1", TLeftPoints::TLeft{10, 20});
-  {
-    TLeftPoints::TUndoing undoing(left);
-    base.AddPoint("M", 1, 1, pkUser);
-    EXPECT_TRUE(left.Complete(&base, alive));
-  }
-  EXPECT_GE(base.FindPoint("N1"), 0);
-  EXPECT_EQ(left.Waiting("N1"), 1u);
 }
 
 }  // namespace

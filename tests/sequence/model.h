@@ -360,8 +360,13 @@ class Model {
         Point& p = at->second;
         // A computed or given point is not the user's to move: refused
         // aloud; the user's asks before it changes.
-        if (p.kind != kUser || (c == 4 ? p.x : p.y) == v.value || answer != 0) continue;
-        (c == 4 ? p.x : p.y) = v.value;
+        double& held = c == 4 ? p.x : p.y;
+        if (p.kind != kUser || held == v.value) continue;
+        // The base holds a user's point to the centimetre: a value it
+        // already holds so, written alike, asks nothing and changes nothing.
+        const double rounded = Centimetres(v.value);
+        if (Written(held) == Written(rounded) || answer != 0) continue;
+        held = rounded;
       }
     return true;
   }

@@ -17,24 +17,29 @@
 //   opens a value whole;
 // - the windows show what their items and the base hold;
 // - one undo gives the item and the base back exactly as they were before
-//   the step, one redo as they were after it; a later undo or redo of the
-//   user's, whatever the base's commands, runs and imports did meanwhile,
-//   gives back the window's rows and the step's points (but those a giver
-//   set since), and moves no other point;
-// - no undo or redo of a window, and no row deletion, takes out, moves,
-//   puts back or asks to move a point that the base's window, an import, a
-//   run or a paste in another window has set since.
+//   the step, one redo as they were after it;
+// - every later undo and redo keeps to one rule, decided from the point as
+//   it is then: the step's point as the step found it stays, one as the step
+//   left it goes back, one changed since (by the other window, the base's
+//   commands, an import, a run, a paste) is asked about and goes back on yes
+//   and stays on no (the user answers either, and the model knows which);
+//   every other point stays, the points both contours typed included, and
+//   the window's rows are given back;
+// - no row deletion asks to move a point.
 // Now and then the steps tell a point's story in the parcel and the
 // building: typed in one, moved in the other or by the base's window, the
 // base's commands, imports, runs and pastes between undos, redos and row
 // deletions in either.
-// Each sequence ends with every step of every window undone, which must
-// give the start back, but the points a giver changed (they stay as the
-// last giver left them); then with the work saved and opened again, which
-// must give the same work. A failing seed is replayed with steps dropped
-// while it still fails, and its shortest sequence is printed.
+// Each sequence ends with every step of every window undone, yes to every
+// question, each undo held to the rule, which must give every window's
+// rows back and leave every point no window's step changed; then with the
+// work saved and opened again, which must give the same work. A failing
+// seed is replayed with steps dropped while it still fails, and its
+// shortest sequence is printed.
 //
-// ORVENA_SEQUENCE_STEPS sets the steps per angle format (a longer run);
+// ORVENA_SEQUENCE_STEPS sets the steps per angle format (a longer run),
+// ORVENA_SEQUENCE_LENGTH the steps of one sequence (100),
+// ORVENA_SEQUENCE_FIRST the place of the first seed in the row of seeds (0);
 // ORVENA_SEQUENCE_SEED runs that one seed alone; ORVENA_SEQUENCE_TRACE
 // prints every step with what it changed and the table after it.
 #include <gtest/gtest.h>
@@ -689,9 +694,11 @@ class Sequence : public SampleKeys {
       const model::Observation& o = (*const_cast<model::State&>(s).Station("1"))[size_t(row)];
       held = col == 1 ? o.direction : o.distance;
     } else if ((w == model::Parcel || w == model::Building) && (col == 4 || col == 5)) {
-      auto at = s.base.find(model::Plain(s.points[size_t(w)][size_t(row)]));
-      if (at == s.base.end()) return text == typingIn_->EditStartText() ? "" : "F2 opened \"" + Utf8(text) + "\"";
-      held = col == 4 ? at->second.x : at->second.y;
+      // A contour's coordinate opens as its cell shows it: the base's
+      // coordinate to the centimetre (an adjusted one holds more digits).
+      return text == typingIn_->EditStartText() && text == shown
+                 ? ""
+                 : "F2 opened \"" + Utf8(text) + "\" where the cell showed \"" + Utf8(shown) + "\"";
     } else {
       return "";
     }
@@ -933,26 +940,27 @@ class Sequence : public SampleKeys {
     return text.substr(from, text.find(',', from) - from);
   }
 
+  // The point a question of an undo or redo asks to put back, changed since
+  // its step, or "".
+  static std::string AskedChanged(const std::string& text) {
+    static const std::string ask = "Точка ", changed = " изменена после этого шага: ";
+    const size_t at = text.find(changed);
+    if (text.compare(0, ask.size(), ask) != 0 || at == std::string::npos) return "";
+    return text.substr(ask.size(), at - ask.size());
+  }
+
   // The givers' points through step `s` in window `w`, which took the work
-  // from `was` to `now`: an undo or redo of another window, or a row
-  // deletion, that changed one or asked to is a fault; the step that moved
-  // one otherwise is its giver now, or leaves it untold. The fault, or "".
+  // from `was` to `now`: the step that set one (the base's commands, an
+  // import, a run, a paste of a carried value) is its giver now, whose
+  // waiting texts are not the model's to tell; a row deletion that asked to
+  // move a point is a fault. The fault, or "".
   std::string Keep(std::map<std::string, Given>& given, const Step& s, int w, const model::State& was,
                    const model::State& now, bool typedBefore, size_t questions) {
-    auto giver = [](int by) {
-      return by < 0 ? std::string("a command of the base or an import") : "a paste in " + std::string(WindowName(by));
-    };
     // An undo or redo that first takes an open edit's text is the typing's.
     const bool undoing = (s.code == kUndo || s.code == kRedo) && !typedBefore;
-    for (size_t q = questions; q < asked.size(); ++q) {
-      const std::string name = Questioned(asked[q]);
-      if (name.empty()) continue;
-      if (s.code == kAltDel && !typedBefore) return "a row deletion asked \"" + Utf8(asked[q]) + "\"";
-      auto at = given.find(name);
-      if (undoing && at != given.end() && at->second.by != w)
-        return "the " + std::string(s.code == kUndo ? "undo" : "redo") + " asked \"" + Utf8(asked[q]) +
-               "\" of the point " + Utf8(name) + " that " + giver(at->second.by) + " set";
-    }
+    for (size_t q = questions; q < asked.size(); ++q)
+      if (s.code == kAltDel && !typedBefore && (!Questioned(asked[q]).empty() || !AskedChanged(asked[q]).empty()))
+        return "a row deletion asked \"" + Utf8(asked[q]) + "\"";
     std::set<std::string> names;
     for (const auto* st : {&was, &now})
       for (const auto& [name, p] : st->base) names.insert(name);
@@ -963,29 +971,16 @@ class Sequence : public SampleKeys {
       const bool in = a != was.base.end(), out = b != now.base.end();
       if (in && out && a->second.x == b->second.x && a->second.y == b->second.y && a->second.kind == b->second.kind)
         continue;
-      auto at = given.find(name);
-      // A paste undone by its own window is no giver any more.
-      if (undoing && at != given.end() && at->second.by == w) {
-        auto& history = gifts_[name];
-        for (auto g = history.rbegin(); g != history.rend(); ++g)
-          if (g->by == w) {
-            history.erase(std::next(g).base());
-            break;
-          }
-      }
-      if (undoing && at != given.end() && at->second.by != w)
-        return "the " + std::string(s.code == kUndo ? "undo" : "redo") + (!out ? " took out" : in ? " moved" : " put back") +
-               " the point " + Utf8(name) + " that " + giver(at->second.by) + (in ? " set" : " deleted");
+      // An undo or redo is held to the rule where it runs (Ruled).
+      if (undoing) continue;
       const bool commanded = name == s.text && taken_ && (s.code == kDeletePoint ? !out && taken_->base.count(name)
                                                           : (s.code == kAddPoint || s.code == kImportNxy) && out &&
                                                                 !SamePoint(*taken_, name, b->second));
       if (run || commanded) {
         // Set by the command, not by the typing it took first.
         given[name] = {out ? b->second : model::Point{}, -1, out, step_};
-        gifts_[name].push_back(given[name]);
       } else if (pasted && out) {
         given[name] = {b->second, w, true, step_};
-        gifts_[name].push_back(given[name]);
         // The pasted value has replaced what the window's typing of the
         // point left: what waits for it there, should it leave the base, is
         // not the model's to tell.
@@ -997,9 +992,6 @@ class Sequence : public SampleKeys {
     return "";
   }
   size_t step_ = 0;  // the step of the run under way
-  // Every giver's setting of each point in turn, but pastes their own
-  // windows undid: the last is where every undo leaves the point.
-  std::map<std::string, std::vector<Given>> gifts_;
 
   void Reset() {
     closing = true;
@@ -1060,6 +1052,9 @@ class Sequence : public SampleKeys {
       model::State prev, next;
       Moves points;
       size_t at = 0;
+      // The record of an undo or redo the user declined: it changes
+      // nothing, and is this step again once it runs.
+      std::shared_ptr<const Change> declined;
     };
     std::vector<Change> undoable[model::kWindows], redoable[model::kWindows];
     auto forget = [&](int w) {
@@ -1074,17 +1069,15 @@ class Sequence : public SampleKeys {
     // The text the open edit must show, where the model knows it.
     std::optional<std::string> typing;
     held_ = {};
-    gifts_.clear();
     asked.clear();
     const model::State first = Take();
     // What every undo of every window gives back: the start, a window's own
     // part as it was when the window last lost its steps.
     model::State baseline = first;
     // The points each window's steps changed since it last lost them, and
-    // ever; points an undo may have left for another window's undo to
-    // complete; points whose end is not the model's to tell.
+    // ever; points whose waiting texts are not the model's to tell.
     std::array<std::set<std::string>, model::kWindows> touched, everTouched;
-    std::set<std::string> leftMaybe, loose;
+    std::set<std::string> loose;
     // The window lost its steps: what they did stays.
     auto lost = [&](int w, const model::State& now) {
       forget(w);
@@ -1098,18 +1091,112 @@ class Sequence : public SampleKeys {
       // Its pastes are a giver's to every window.
       for (auto& [name, g] : given)
         if (g.by == w) g.by = -1;
-      for (auto& [name, history] : gifts_)
-        for (Given& g : history)
-          if (g.by == w) g.by = -1;
     };
     // The points a step of window `w` changed.
     auto changedBy = [&](int w, const Moves& moves) {
       for (const auto& [name, move] : moves) {
         touched[size_t(w)].insert(name);
-        for (int other = model::Parcel; other <= model::Building; ++other)
-          if (other != w && everTouched[size_t(other)].count(name)) leftMaybe.insert(name);
         everTouched[size_t(w)].insert(name);
       }
+    };
+    // An undo (or redo) of window `w` that took the work from `state` to
+    // `now`, asking the questions from `questions` on, answered `answer`,
+    // held to the rule: the step's point that is as the step found it stays;
+    // one as the step left it goes back as the step found it (a question of
+    // the base's answered no keeps it); one changed since is asked about,
+    // once or more, and goes back on yes, stays on no; every other point
+    // stays, and the window's rows are as before the step (after it). A
+    // record not known here loses the window's steps. The fault, or "".
+    auto ruled = [&](int w, bool undo, const model::State& state, const model::State& now, size_t questions,
+                     int answer) -> std::string {
+      std::map<std::string, int> askedChanged;
+      std::set<std::string> askedByBase;
+      for (size_t q = questions; q < asked.size(); ++q) {
+        if (std::string name = AskedChanged(asked[q]); !name.empty()) ++askedChanged[name];
+        if (std::string name = Questioned(asked[q]); !name.empty()) askedByBase.insert(name);
+      }
+      // A point the user kept where it is: where it waits is not told.
+      if (answer != 0) {
+        for (const auto& [name, n] : askedChanged) loose.insert(name);
+        for (const std::string& name : askedByBase) loose.insert(name);
+      }
+      std::vector<Change>& from = undo ? undoable[w] : redoable[w];
+      std::vector<Change>& to = undo ? redoable[w] : undoable[w];
+      // A record not known here went over to the other stack.
+      if (from.empty()) {
+        forget(w);
+        return "";
+      }
+      const Change c = from.back();
+      // What waits for a point a giver set since is not told, nor what
+      // waits for one the base holds (its rows show the base's coordinates).
+      std::set<std::string> untold;
+      for (const auto& [name, g] : given)
+        if (g.at > c.at) untold.insert(name);
+      for (const model::State* st : {&state, &now})
+        for (const auto& [name, p] : st->base) untold.insert(name);
+      if (Part(state, w, untold) != Part(undo ? c.next : c.prev, w, untold)) {
+        forget(w);
+        return "";
+      }
+      const char* what = undo ? "undo" : "redo";
+      std::string differs;
+      bool declined = false;
+      std::set<std::string> names;
+      for (const model::State* st : {&state, &now})
+        for (const auto& [name, p] : st->base) names.insert(name);
+      for (const auto& [name, move] : c.points) names.insert(name);
+      for (const std::string& name : names) {
+        const InBase was = PointOf(state, name), got = PointOf(now, name);
+        const auto move = c.declined ? c.points.end() : c.points.find(name);
+        const bool askedOf = askedChanged.count(name) > 0;
+        InBase want = was;
+        if (move == c.points.end()) {
+          if (askedOf) differs += "\n    asked of point " + Utf8(name) + ", not its step's";
+        } else {
+          const InBase& left = undo ? move->second.second : move->second.first;
+          const InBase& found = undo ? move->second.first : move->second.second;
+          if (SameAt(was, found)) {
+            if (askedOf) differs += "\n    asked of point " + Utf8(name) + ", already as its step found it";
+          } else if (SameAt(was, left)) {
+            if (askedOf) differs += "\n    asked of point " + Utf8(name) + ", as its step left it";
+            if (answer != 0 && askedByBase.count(name)) declined = true;
+            else want = found;
+          } else if (!askedOf) {
+            differs += "\n    point " + Utf8(name) + " changed since its step: nothing asked";
+          } else if (answer != 0) {
+            declined = true;
+          } else {
+            want = found;
+          }
+        }
+        if (!SameAt(got, want))
+          differs += "\n    point " + Utf8(name) + ": want " + Told(want) + ", got " + Told(got);
+      }
+      // The window's rows: as the record gives them back, or as they were
+      // where the user kept the point.
+      const Snapshot rows = Part(declined || c.declined ? state : undo ? c.prev : c.next, w, untold);
+      if (Part(now, w, untold) != rows) differs += Difference(rows, Part(now, w, untold));
+      if (!differs.empty()) return std::string(what) + " did not keep to the rule:" + differs;
+      from.pop_back();
+      if (c.declined) {
+        to.push_back(*c.declined);
+      } else if (declined) {
+        // A group of several points kept in part is not told.
+        if (c.points.size() > 1) forget(w);
+        else to.push_back({state, state, {}, c.at, std::make_shared<const Change>(c)});
+      } else {
+        // The record of this undo (redo): what it did to the step's points.
+        // A point it left as it found it is no change of that record's.
+        Change back = c;
+        back.points.clear();
+        for (const auto& [name, move] : c.points)
+          if (!SameAt(PointOf(state, name), PointOf(now, name)))
+            back.points[name] = undo ? std::pair{PointOf(now, name), PointOf(state, name)}
+                                     : std::pair{PointOf(state, name), PointOf(now, name)};
+        to.push_back(back);
+      }
+      return "";
     };
     for (size_t i = 0; i < steps.size(); ++i) {
       const Step& s = steps[i];
@@ -1283,14 +1370,6 @@ class Sequence : public SampleKeys {
         continue;
       }
       if (s.code == kUndo || s.code == kRedo) {
-        // The user who says no to putting a point back keeps it where it is;
-        // where the step's undo would have put it is not told.
-        if (s.answer != 0 && asked.size() > questions) {
-          for (size_t q = questions; q < asked.size(); ++q)
-            if (std::string name = Questioned(asked[q]); !name.empty()) loose.insert(name);
-          forget(w);
-          continue;
-        }
         if (typedBefore) {
           // Undo takes back the typing alone; redo commits it first.
           if (s.code == kUndo && after != before)
@@ -1298,53 +1377,8 @@ class Sequence : public SampleKeys {
           forget(w);
           continue;
         }
-        const bool undo = s.code == kUndo;
-        std::vector<Change>& from = undo ? undoable[w] : redoable[w];
-        std::vector<Change>& to = undo ? redoable[w] : undoable[w];
-        // A record not known here went over to the other stack.
-        if (from.empty()) {
-          forget(w);
-          continue;
-        }
-        const Change c = from.back();
-        // A point a giver set since the step is the giver's (Keep holds it);
-        // the record is told where the window's part and the step's other
-        // points are as the step left them.
-        auto givenSince = [&](const std::string& name) {
-          auto at = given.find(name);
-          return at != given.end() && at->second.at > c.at;
-        };
-        // What waits for a point a giver set since, or that an undo may
-        // have left for another window's, is not told.
-        std::set<std::string> untold = leftMaybe;
-        for (const auto& [name, g] : given)
-          if (g.at > c.at) untold.insert(name);
-        bool told = Part(state, w, untold) == Part(undo ? c.next : c.prev, w, untold);
-        for (const auto& [name, move] : c.points)
-          if (!givenSince(name) && !SameAt(PointOf(state, name), undo ? move.second : move.first)) told = false;
-        if (!told) {
-          forget(w);
-          continue;
-        }
-        const Snapshot want = Part(undo ? c.prev : c.next, w, untold);
-        std::string differs;
-        if (Part(now, w, untold) != want) differs = Difference(want, Part(now, w, untold));
-        // The step's points go back (or forth); no other point moves.
-        std::set<std::string> names;
-        for (const model::State* st : {&state, &now})
-          for (const auto& [name, p] : st->base) names.insert(name);
-        for (const auto& [name, move] : c.points) names.insert(name);
-        for (const std::string& name : names) {
-          auto move = c.points.find(name);
-          if (move != c.points.end() && (givenSince(name) || leftMaybe.count(name))) continue;
-          const auto wanted = move == c.points.end() ? PointOf(state, name) : undo ? move->second.first : move->second.second;
-          if (!SameAt(PointOf(now, name), wanted))
-            differs += "\n    point " + Utf8(name) + ": want " + Told(wanted) + ", got " + Told(PointOf(now, name));
-        }
-        if (!differs.empty())
-          return failed(i, std::string(undo ? "undo" : "redo") + " did not give back the work of its step:" + differs);
-        from.pop_back();
-        to.push_back(c);
+        if (std::string broken = ruled(w, s.code == kUndo, state, now, questions, s.answer); !broken.empty())
+          return failed(i, broken);
         continue;
       }
       if (after == before) {
@@ -1391,7 +1425,7 @@ class Sequence : public SampleKeys {
       if (!unexpected.empty()) return failed(i, "");
       redoable[w].clear();
       for (size_t k = chain.size() - 1; k > 0; --k)
-        undoable[w].push_back({chain[k], chain[k - 1], Moved(chain[k], chain[k - 1]), i});
+        undoable[w].push_back({chain[k], chain[k - 1], Moved(chain[k], chain[k - 1]), i, nullptr});
       // A step the grid made two of (a row appended) is not told apart.
       Held& h = held_[size_t(w)];
       h.redo.clear();
@@ -1401,33 +1435,38 @@ class Sequence : public SampleKeys {
       Pump();
     }
     if (Editing()) Key(Qt::Key_Escape);
-    // With every step of every window undone (yes to every question), the
-    // work is as it was: every window's part as it was at the start or when
-    // the window last lost its steps, and every point as at the start,
-    // unless a giver set it since (it stays as the giver left it), the user
-    // said no to putting it back, a window that changed it lost its steps,
-    // or a paste of a window still open holds it (its end then hangs on
-    // which window's undos come first). The windows are undone in turn from
-    // the one the first step's `c` names.
+    // Every step of every window undone, yes to every question, each undo
+    // held to the rule where its record is known: every window's rows are
+    // as at the start or when the window last lost its steps, and every
+    // point no window's step changed is as it was. The windows are undone
+    // in turn from the one the first step's `c` names.
     if (!steps.empty()) {
       answer_ = 0;
+      const model::State end = Take();
       const int firstWindow = steps.front().c % model::kWindows;
       for (int k = 0; k < model::kWindows; ++k) {
-        Focus((firstWindow + k) % model::kWindows);
-        for (size_t n = 0; n < 2 * steps.size() + 2; ++n) UndoKey();
+        const int w = (firstWindow + k) % model::kWindows;
+        Focus(w);
+        for (size_t n = 0; n < 2 * steps.size() + 2; ++n) {
+          const model::State state = Take();
+          const size_t questions = asked.size();
+          UndoKey();
+          const model::State now = Take();
+          if (std::string fault = ruled(w, true, state, now, questions, 0); !fault.empty())
+            return failed(steps.size(), "every window undone: " + fault);
+          if (!unexpected.empty()) return failed(steps.size(), "");
+        }
       }
       const std::string shownNow = ShownEverywhere(true);
       if (!shownNow.empty()) return failed(steps.size(), "after every undo " + shownNow);
       model::State want = baseline, got = Take();
-      for (const auto& [name, history] : gifts_) {
-        if (history.empty()) continue;
-        const Given& g = history.back();
-        if (g.by >= 0) loose.insert(name);
-        else if (g.present) want.base[name] = g.p;
-        else want.base.erase(name);
-      }
+      want.base = end.base;
+      for (int w = 0; w < model::kWindows; ++w)
+        for (const std::string& name : everTouched[size_t(w)]) {
+          want.base.erase(name);
+          got.base.erase(name);
+        }
       for (model::State* st : {&want, &got}) {
-        for (const std::string& name : loose) st->base.erase(name);
         // What waits in a row for a point the base lacks at the end is the
         // window's history: told where the point's end is.
         for (int w = model::Parcel; w <= model::Building; ++w)
@@ -1435,7 +1474,7 @@ class Sequence : public SampleKeys {
             const auto& points = st->points[size_t(w)];
             const std::string name =
                 size_t(it->first) < points.size() ? model::Plain(points[size_t(it->first)]) : std::string();
-            it = loose.count(name) || gifts_.count(name) ? st->waiting[size_t(w)].erase(it) : std::next(it);
+            it = loose.count(name) || given.count(name) ? st->waiting[size_t(w)].erase(it) : std::next(it);
           }
       }
       const Snapshot a = Lines(want), b = Lines(got);
@@ -1697,7 +1736,8 @@ class Sequence : public SampleKeys {
   // The seeds of angle format `mode` run in turn; a seed of the environment
   // runs alone, in the format its number gives.
   void RunSeeds(int mode) {
-    constexpr int kLength = 100;
+    const char* length = std::getenv("ORVENA_SEQUENCE_LENGTH");
+    const int kLength = length && std::atoi(length) > 0 ? std::atoi(length) : 100;
     const int total = StepsPerFormat();
     std::vector<uint32_t> seeds;
     if (const char* one = std::getenv("ORVENA_SEQUENCE_SEED")) {
@@ -1705,7 +1745,10 @@ class Sequence : public SampleKeys {
       if (int(seed % 5) + 1 != mode) GTEST_SKIP() << "seed " << seed << " runs in format " << seed % 5 + 1;
       seeds.push_back(seed);
     } else {
-      for (int i = 0; i < (total + kLength - 1) / kLength; ++i) seeds.push_back(uint32_t(5 * (i + 1) + mode - 1));
+      const char* first = std::getenv("ORVENA_SEQUENCE_FIRST");
+      const int from = first ? std::max(0, std::atoi(first)) : 0;
+      for (int i = from; i < from + (total + kLength - 1) / kLength; ++i)
+        seeds.push_back(uint32_t(5 * (i + 1) + mode - 1));
     }
     int ran = 0;
     undoneWhole_ = 0;
@@ -1967,12 +2010,12 @@ TEST_F(KnownSequences, TwoContours) {
   RunCases(cases);
 }
 
-// A point that the base's window or an import set after an undo in a
-// contour had to leave it, brought back where the undone typing had put it:
-// a later undo in either contour, or a row deleted elsewhere, leaves it
-// where the user put it and asks nothing of it. An X typed for a point the
-// base lacked, undone and redone while the base's window holds the point,
-// waits in its row again as typed once the point is deleted.
+// A point that the base's window or an import set after a contour typed
+// it, then undos in either contour (each asks before it moves the point,
+// and only of its own step's), or a row deleted elsewhere (which asks
+// nothing). An X typed for a point the base lacked, undone and redone while
+// the base's window holds the point, waits in its row again as typed once
+// the point is deleted.
 TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
   const std::vector<Step> n1 = Typed(C, 2, "N1", "6060", "2170");
   const std::vector<Step> moved = Join({Typed(C, 2, "N1", "6060", "2172"), Typed(B, 1, "N1", "", "2180")});
@@ -1996,15 +2039,13 @@ TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
   });
 }
 
-// What leaves a point as it was gives nothing, and a paste undone by its
-// own window gives nothing any more: with every step undone the work is as
-// it was. A point typed whole in the parcel, then Ctrl+F9 stopped in the
-// preliminary stage by the station observing itself, then the parcel's
-// undos: the point leaves the base. A point moved in the parcel, a
-// coordinate of another pasted onto it in the building, both undone, the
-// parcel's first. A point moved in the building, moved again in the parcel,
-// the building's undo, then another typing in the parcel: the building's
-// record waits through it.
+// What leaves a point as it was changes nothing of the undos after it. A
+// point typed whole in the parcel, then Ctrl+F9 stopped in the preliminary
+// stage by the station observing itself, then the parcel's undos: the
+// point leaves the base. A point moved in the parcel, a coordinate of
+// another pasted onto it in the building, both undone, the parcel's first
+// (it asks). A point moved in the building, moved again in the parcel, the
+// building's undo (it asks), then another typing in the parcel.
 TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
   Step run = At(kRun, P);
   Step copy = At(kCopy, B, 3);

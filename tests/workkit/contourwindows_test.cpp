@@ -126,7 +126,8 @@ class ContourWindows : public SampleKeys {
   }
   // The parcel makes N1 at (6060, 2170) in a row inserted above its row 4,
   // the building names it in a row inserted above its row 2 and moves it to
-  // Y 2180, and the parcel's undo leaves N1 there to the building.
+  // Y 2180; the parcel's undo finds N1 changed, and the user keeps it there
+  // (Нет).
   void LeaveN1ToTheBuilding() {
     TTabula& parcel = InsertN1();
     TypeAt(parcel, 4, 4, "6060");
@@ -137,8 +138,7 @@ class ContourWindows : public SampleKeys {
     RetypeAsked(Building(), 5, 2, "2180");
     ASSERT_NE(Point("N1"), nullptr);
     ASSERT_EQ(Point("N1")->Y, 2180.0);
-    GridAt(Parcel(), 5, 4);
-    Undo();
+    UndoIn(Parcel(), 5, 4, 1, IDNO);
     ASSERT_NE(Point("N1"), nullptr);
     ASSERT_EQ(Point("N1")->Y, 2180.0);
   }
@@ -178,6 +178,36 @@ class ContourWindows : public SampleKeys {
     ASSERT_EQ(col == 4 ? Point("К7-3")->X : Point("К7-3")->Y, col == 4 ? dom4.X : dom4.Y);
   }
   const std::string leftAlone = "Точка К7-3 оставлена как есть: она изменена после этого шага";
+  // The questions asked since `since` that name К7-3 changed after a step.
+  size_t AskedChanged(size_t since) {
+    static const std::string changed = "Точка К7-3 изменена после этого шага: ";
+    size_t n = 0;
+    for (size_t q = since; q < user.Asked().size(); ++q)
+      if (user.Asked()[q].text.compare(0, changed.size(), changed) == 0) ++n;
+    return n;
+  }
+  // The parcel moves К7-3 to X 6060, the building names it in a row
+  // inserted above Дом-3 and moves it to 6070; the parcel's undo finds it
+  // changed and the user keeps it (Нет); the building moves it to 6080; the
+  // parcel's redo brings its step back, leaving К7-3 where it is.
+  void TypeK73InTurns() {
+    RetypeAsked(Parcel(), 4, 2, "6060");
+    TTabula& building = GridAt(Building(), 0, 2);
+    Key(Qt::Key_Insert);
+    TypeAt(building, 0, 2, "К7-3");
+    RetypeAsked(Building(), 4, 2, "6070");
+    const size_t asked = Asked();
+    UndoIn(Parcel(), 4, 2, 1, IDNO);
+    EXPECT_EQ(AskedChanged(asked), 1u);
+    EXPECT_EQ(Asked(), asked + 1);
+    EXPECT_EQ(Point("К7-3")->X, 6070.0);
+    EXPECT_EQ(Status(), leftAlone);
+    RetypeAsked(Building(), 4, 2, "6080");
+    GridAt(Parcel(), 4, 2);
+    Redo();
+    EXPECT_EQ(Asked(), asked + 2);
+    EXPECT_EQ(Point("К7-3")->X, 6080.0);
+  }
 };
 
 // Corners typed each with Enter: the empty row Enter leaves below the last
@@ -500,8 +530,11 @@ TEST_F(ContourWindows, AnUndoneCoordinateDoesNotWaitForItsPoint) {
 }
 
 // One new point typed in two contours: the parcel makes N1, the building
-// retypes its Y. With every step of both windows undone, in either order,
-// the base is as it was.
+// retypes its Y. Every step of both windows undone, the building's first
+// (the order they were done in, reversed): asked only the base's question,
+// N1 leaves. The parcel's first: its undo finds N1 changed and asks (Да
+// takes it out), the building's then finds it gone and asks (Нет keeps it
+// out).
 TEST_F(ContourWindows, APointTypedInTwoContoursLeavesWithAllTheirSteps) {
   const int before = Work().Base.Count;
   for (bool parcelFirst : {false, true}) {
@@ -523,7 +556,8 @@ TEST_F(ContourWindows, APointTypedInTwoContoursLeavesWithAllTheirSteps) {
     // The building's Y given back replaces a point of the user's: asked.
     auto undoAll = [&](TCHBase& item, int steps) {
       GridAt(item, 0, 0);
-      if (&item == &Building()) user.Answer(ModalKind::MessageBox, IDYES);
+      if (&item == &Building()) user.Answer(ModalKind::MessageBox, parcelFirst ? IDNO : IDYES);
+      else if (parcelFirst) user.Answer(ModalKind::MessageBox, IDYES);
       for (int i = 0; i < steps; ++i) Undo();
     };
     if (parcelFirst) {
@@ -533,7 +567,8 @@ TEST_F(ContourWindows, APointTypedInTwoContoursLeavesWithAllTheirSteps) {
       undoAll(Building(), 3);
       undoAll(Parcel(), 4);
     }
-    EXPECT_EQ(Asked(), asked + 1);
+    EXPECT_EQ(Asked(), asked + (parcelFirst ? 2 : 1));
+    EXPECT_EQ(user.Pending(), 0u);
     EXPECT_EQ(Point("N1"), nullptr);
     EXPECT_EQ(Work().Base.Count, before);
     EXPECT_EQ(Building().Points, (std::vector<std::string>{"Угол1", "Угол2", "Дом-3", "Дом-4"}));
@@ -543,42 +578,32 @@ TEST_F(ContourWindows, APointTypedInTwoContoursLeavesWithAllTheirSteps) {
   EXPECT_EQ(Point("N1"), nullptr);
 }
 
-// The parcel's typing made N1 and the building moved it, so the parcel's
-// undo left N1 to the building, whose undo took it out. The parcel's step
-// redone puts N1 back where the parcel typed it; undone again, it takes it
-// out. Redone while the building still holds it moved, it leaves N1 there.
-TEST_F(ContourWindows, RedoTakesUpAPointItsUndoLeftToAnotherContour) {
+// The parcel's typing made N1 and the building moved it; the parcel's undo
+// was declined. The building's undos take back its own steps alone, leaving
+// N1 where the parcel made it: the parcel's redone step stands (its redo
+// changes nothing and says nothing), and its undo takes N1 out without a
+// question; redone, N1 comes back.
+TEST_F(ContourWindows, ADeclinedUndoStandsThroughTheOtherWindowsUndos) {
   ASSERT_NO_FATAL_FAILURE(LeaveN1ToTheBuilding());
   TTabula& parcel = GridOf(Parcel());
-  Redo();
-  EXPECT_EQ(Point("N1")->Y, 2180.0);
-  // No longer left: the building's steps undone give N1 back as the parcel
-  // made it.
+  const size_t asked = Asked();
   GridAt(Building(), 0, 0);
   user.Answer(ModalKind::MessageBox, IDYES);
   for (int i = 0; i < 3; ++i) Undo();
+  EXPECT_EQ(Asked(), asked + 1);
   ASSERT_NE(Point("N1"), nullptr);
   EXPECT_EQ(Point("N1")->Y, 2170.0);
-  user.Answer(ModalKind::MessageBox, IDYES);
-  for (int i = 0; i < 3; ++i) Redo();
-  ASSERT_EQ(Point("N1")->Y, 2180.0);
-
-  GridAt(Parcel(), 5, 4);
-  Undo();
-  GridAt(Building(), 0, 0);
-  user.Answer(ModalKind::MessageBox, IDYES);
-  for (int i = 0; i < 3; ++i) Undo();
-  ASSERT_EQ(Point("N1"), nullptr);
   GridAt(Parcel(), 5, 4);
   Redo();
+  EXPECT_EQ(Status(), AreaText(Parcel().Area));
+  Undo();
+  EXPECT_EQ(Asked(), asked + 1);
+  EXPECT_EQ(Point("N1"), nullptr);
+  EXPECT_STREQ(parcel.GetData(5, 4), "");
+  Redo();
   ASSERT_NE(Point("N1"), nullptr);
-  EXPECT_EQ(Point("N1")->X, 6060.0);
   EXPECT_EQ(Point("N1")->Y, 2170.0);
   ExpectCoordinatesOfTheBase(Parcel());
-  Undo();
-  EXPECT_EQ(Point("N1"), nullptr);
-  EXPECT_STREQ(parcel.GetData(4, 4), "6060");
-  Redo();
   SaveAndReopen();
   ASSERT_NE(Point("N1"), nullptr);
   EXPECT_EQ(Point("N1")->Y, 2170.0);
@@ -788,9 +813,9 @@ TEST_F(ContourWindows, ARefillRefusesAnUnreadableTextAloud) {
 }
 
 // A point of the user's moved twice by the parcel, then by the building;
-// the parcel's undo comes first, when the point has changed since: each of
-// its steps takes the point back once the building's undo brings it where
-// that step left it, so that with every step undone the base is as it was.
+// the parcel's undos come first, out of order: the first that finds the
+// point changed asks, and Да there and Нет at the building's give the
+// sample's point back.
 TEST_F(ContourWindows, APointMovedInTwoContoursGoesBackWithAllTheirSteps) {
   const TDataPoint was = *Point("К7-3");
   TTabula& parcel = GridAt(Parcel(), 4, 2);
@@ -810,22 +835,24 @@ TEST_F(ContourWindows, APointMovedInTwoContoursGoesBackWithAllTheirSteps) {
   ASSERT_EQ(Point("К7-3")->X, 6052.5);
   ASSERT_EQ(Point("К7-3")->Y, 6060.0);
 
-  GridAt(Parcel(), 0, 0);
-  Undo();
-  Undo();
-  EXPECT_EQ(Point("К7-3")->X, 6052.5);  // the building's X stays its own
-  // The building's X given back, then each of the parcel's two steps,
-  // replace a point of the user's: each asks.
-  GridAt(Building(), 0, 0);
+  // The parcel's Y undone finds the building's X since: asked, Да puts
+  // back what the Y's step found; the parcel's X then goes back after the
+  // base's question; the building's undo finds К7-3 changed since its step:
+  // asked, Нет keeps it.
   const size_t asked = Asked();
-  for (int i = 0; i < 3; ++i) user.Answer(ModalKind::MessageBox, IDYES);
-  for (int i = 0; i < 3; ++i) Undo();
+  UndoIn(Parcel(), 0, 0, 2);
+  Undo();
+  EXPECT_EQ(AskedChanged(asked), 1u);
+  UndoIn(Building(), 0, 0, 1, IDNO);
   EXPECT_EQ(Asked(), asked + 3);
+  EXPECT_EQ(AskedChanged(asked), 2u);
+  EXPECT_EQ(user.Pending(), 0u);
   ASSERT_NE(Point("К7-3"), nullptr);
   EXPECT_EQ(Point("К7-3")->X, was.X);
   EXPECT_EQ(Point("К7-3")->Y, was.Y);
   EXPECT_EQ(Point("К7-3")->Kind, was.Kind);
   ExpectCoordinatesOfTheBase(Parcel());
+  ExpectCoordinatesOfTheBase(Building());
 }
 
 // A coordinate of a point being typed when the base's command comes is
@@ -1356,8 +1383,7 @@ TEST_F(ContourWindows, AnUndoLeavesAPointTheUserSetAgainSince) {
     TypeAt(grid, 5, 4, "2170");
     ASSERT_NE(Point("N1"), nullptr);
     AddToTheBase("N1", "6070", "2170", 1);
-    GridAt(Parcel(), 5, 4);
-    Undo();
+    UndoIn(Parcel(), 5, 4, 1, IDNO);
     ASSERT_NE(Point("N1"), nullptr);
     ASSERT_EQ(Point("N1")->X, 6070.0);
     c.setAgain();
@@ -1402,8 +1428,7 @@ TEST_F(ContourWindows, ARowDeletionLeavesThePointTheUserGave) {
     TypeAt(building, 0, 2, name);
     RetypeAsked(Building(), 5, 2, "2180");
     ASSERT_EQ(Point(name)->Y, 2180.0);
-    GridAt(Parcel(), 5, row);
-    Undo();
+    UndoIn(Parcel(), 5, row, 1, IDNO);
     ASSERT_EQ(Point(name)->Y, 2180.0);
     AddToTheBase(name, "6060", "2172", 1);
     ASSERT_EQ(Point(name)->Y, 2172.0);
@@ -1466,39 +1491,36 @@ TEST_F(ContourWindows, ARefusalIsSaidAgainOnlyByTheCommandThatTookTheText) {
   EXPECT_NE(Status(), refusal);
 }
 
-// The parcel makes N1 and the building moves it, so the parcel's undo
-// leaves N1 to the building. A typing of N1 in the building since forgets
-// what waited only until it is undone: the building's undos that bring N1
-// back where the parcel had typed it take it out, with or without that
-// typing, and a redo of the parcel's step brings it back.
-TEST_F(ContourWindows, ATypingForgetsWhatAnUndoHadToLeaveUntilItIsUndone) {
+// The parcel makes N1 and the building moves it; the parcel's undo is
+// declined. Nothing waits: the building's undos, with or without a typing
+// of N1 since, each take back their own step alone and leave N1 where the
+// parcel made it, asking only the base's questions.
+TEST_F(ContourWindows, NothingWaitsForAnotherWindowsUndo) {
   for (bool retyped : {true, false}) {
     SCOPED_TRACE(retyped ? "retyped by the building" : "not retyped");
     Reopen();
     ASSERT_NO_FATAL_FAILURE(LeaveN1ToTheBuilding());
     if (retyped) RetypeAsked(Building(), 5, 2, "2190");
-    GridAt(Building(), 5, 2);
+    const size_t asked = Asked();
     const int undos = retyped ? 2 : 1;
-    for (int i = 0; i < undos; ++i) {
-      user.Answer(ModalKind::MessageBox, IDYES);
-      Undo();
-    }
-    EXPECT_EQ(Point("N1"), nullptr);
-    GridAt(Parcel(), 5, 4);
-    Redo();
+    for (int i = 0; i < undos; ++i) UndoIn(Building(), 5, 2, 1);
+    EXPECT_EQ(Asked(), asked + size_t(undos));
+    EXPECT_EQ(AskedChanged(asked), 0u);
     ASSERT_NE(Point("N1"), nullptr);
     EXPECT_EQ(Point("N1")->Y, 2170.0);
+    EXPECT_EQ(user.Pending(), 0u);
     ExpectCoordinatesOfTheBase(Parcel());
     ExpectCoordinatesOfTheBase(Building());
   }
 }
 
-// The building makes a point, the parcel moves it; then the base's window gives
-// it back exactly where the building's typing had left it (after a
-// "Удалить точку..." too, when nothing is asked). Though the point is where
-// the building's step left it, the user set it since: the building's undo
-// leaves it, asks nothing, and nothing waits to take it out later.
-TEST_F(ContourWindows, AnUndoLeavesAPointGivenBackWhereItsStepLeftIt) {
+// The building makes a point, the parcel moves it; then the base's window
+// gives it back exactly where the building's typing had left it (after a
+// "Удалить точку..." too). The undo decides from the point alone, not from
+// who set it: the building's undo, finding the point as its step left it,
+// takes it out without a question; the parcel's then finds it gone and
+// asks, and Нет keeps it out.
+TEST_F(ContourWindows, AnUndoDecidesFromThePointAloneNotFromWhoSetIt) {
   for (bool deleted : {false, true}) {
     SCOPED_TRACE(deleted ? "deleted, then added" : "added over the parcel's");
     Reopen();
@@ -1526,27 +1548,23 @@ TEST_F(ContourWindows, AnUndoLeavesAPointGivenBackWhereItsStepLeftIt) {
     GridAt(Building(), 5, 2);
     Undo();
     EXPECT_EQ(Asked(), asked);
-    EXPECT_NE(Point(name), nullptr);
-    if (!Point(name)) continue;
-    EXPECT_EQ(Point(name)->X, 6070.0);
-    EXPECT_EQ(Point(name)->Y, 2180.0);
-    // The parcel's undo, back to where the building's typing had left it,
-    // leaves it to the user too.
-    GridAt(Parcel(), 5, 4);
-    Undo();
-    EXPECT_EQ(Asked(), asked);
-    ASSERT_NE(Point(name), nullptr);
-    EXPECT_EQ(Point(name)->Y, 2180.0);
+    EXPECT_EQ(Point(name), nullptr);
+    UndoIn(Parcel(), 5, 4, 1, IDNO);
+    EXPECT_EQ(Asked(), asked + 1);
+    EXPECT_EQ(Point(name), nullptr);
+    EXPECT_EQ(Status(), std::string("Точка ") + name + " оставлена как есть: она изменена после этого шага");
     ExpectCoordinatesOfTheBase(Parcel());
-    ExpectCoordinatesOfTheBase(Building());
+    // The building's X waits in its row again, as its Y's step found it.
+    EXPECT_STREQ(GridOf(Building()).GetData(4, 2), "6070");
+    EXPECT_STREQ(GridOf(Building()).GetData(5, 2), "");
     SaveAndReopen();
-    ASSERT_NE(Point(name), nullptr);
-    EXPECT_EQ(Point(name)->Y, 2180.0);
+    EXPECT_EQ(Point(name), nullptr);
   }
 }
 
-// The parcel's undo leaves N1 to the building, which moved it; the user
-// deletes N1 from the base. The parcel's redo does not bring it back.
+// The parcel's undo, declined, leaves N1 to the building, which moved it;
+// the user deletes N1 from the base. The parcel's redo does not bring it
+// back, and says so.
 TEST_F(ContourWindows, ARedoLeavesAPointDeletedSinceItsUndo) {
   ASSERT_NO_FATAL_FAILURE(LeaveN1ToTheBuilding());
   DeleteFromTheBase("N1");
@@ -1556,6 +1574,7 @@ TEST_F(ContourWindows, ARedoLeavesAPointDeletedSinceItsUndo) {
   Redo();
   EXPECT_EQ(Asked(), asked);
   EXPECT_EQ(Point("N1"), nullptr);
+  EXPECT_EQ(Status(), "Точка N1 оставлена как есть: она изменена после этого шага");
   SaveAndReopen();
   EXPECT_EQ(Point("N1"), nullptr);
 }
@@ -1580,35 +1599,6 @@ TEST_F(ContourWindows, AnUndoGoesOnBelowItsOwnWindowsPaste) {
   EXPECT_EQ(Point("К7-3")->X, was.X);
   EXPECT_EQ(Point("К7-3")->Y, was.Y);
   ExpectCoordinatesOfTheBase(Parcel());
-}
-
-// A paste is its window's own only while that window is open: closed, the
-// window takes its steps with it, and the parcel's window opened in its
-// place is another one, to which the paste is a giver's as to any other.
-TEST_F(ContourWindows, AClosedWindowsPasteIsNoLongerOwnedByAny) {
-  TLeftPoints& left = Parcel().Host().LeftPoints();
-  const unsigned long long before = left.Now();
-  GridAt(Building(), 4, 3);
-  Key(Qt::Key_Insert, Qt::ControlModifier);
-  GridAt(Parcel(), 4, 2);
-  user.Answer(ModalKind::MessageBox, IDYES);
-  Key(Qt::Key_Insert, Qt::ShiftModifier);
-  ASSERT_EQ(Point("К7-3")->X, Point("Дом-4")->X);
-  auto identity = [](TWindowsShell& item) { return dynamic_cast<TCHBaseWnd&>(*item.Window).Identity; };
-  const TLeftPoints::TGiver closed = identity(Parcel());
-  EXPECT_FALSE(left.GivenSince("К7-3", before, closed));
-  EXPECT_TRUE(left.GivenSince("К7-3", before, identity(Building())));
-  Parcel().Hide();
-  Pump();
-  ASSERT_EQ(Parcel().Window, nullptr);
-  EXPECT_EQ(Parcel().WindowIdentity, 0u);
-  EXPECT_TRUE(left.GivenSince("К7-3", before, closed));
-  Parcel().Show();
-  ASSERT_NE(Parcel().Window, nullptr);
-  const TLeftPoints::TGiver opened = identity(Parcel());
-  EXPECT_NE(opened, closed);
-  EXPECT_EQ(Parcel().WindowIdentity, opened);
-  EXPECT_TRUE(left.GivenSince("К7-3", before, opened));
 }
 
 // A run that failed took back what it wrote ("Вычислить предварительные
@@ -1659,19 +1649,23 @@ TEST_F(ContourWindows, ARunThatFailedTakesNoUndoAway) {
   }
 }
 
-// A paste holds its point only until its own window's undo takes it back:
-// the parcel's undo leaves К7-3 to the building's paste, and says so; the
-// building's undo of the paste then brings it back where the parcel had
-// typed it, and the parcel's undone typing follows: К7-3 is the sample's
-// again.
-TEST_F(ContourWindows, APasteUndoneByItsWindowHoldsItsPointNoMore) {
+// The parcel's undo finds К7-3 changed by the building's paste and the
+// user keeps it (Нет): said. The building's undo of its paste gives back
+// where the parcel's step left it; the parcel's step, brought back by its
+// redo, then goes back by its undo: К7-3 is the sample's again.
+TEST_F(ContourWindows, APasteIsUndoneByTheRuleAsATypingIs) {
   const TDataPoint k73 = *Point("К7-3");
   ASSERT_NO_FATAL_FAILURE(PasteDom4OntoK73(4));
   const double pasted = Point("Дом-4")->X;
-  UndoIn(Parcel(), 4, 2);
+  UndoIn(Parcel(), 4, 2, 1, IDNO);
   EXPECT_EQ(Point("К7-3")->X, pasted);
   EXPECT_EQ(Status(), leftAlone);
-  UndoIn(Building(), 4, 2, 2);
+  UndoIn(Building(), 4, 2, 1);
+  EXPECT_EQ(Point("К7-3")->X, 6060.0);
+  GridAt(Parcel(), 4, 2);
+  Redo();
+  EXPECT_EQ(Point("К7-3")->X, 6060.0);
+  UndoIn(Parcel(), 4, 2, 1);
   EXPECT_EQ(Point("К7-3")->X, k73.X);
   EXPECT_EQ(Point("К7-3")->Y, k73.Y);
   EXPECT_EQ(user.Pending(), 0u);
@@ -1679,8 +1673,9 @@ TEST_F(ContourWindows, APasteUndoneByItsWindowHoldsItsPointNoMore) {
   ExpectCoordinatesOfTheBase(Building());
 }
 
-// A paste its window has undone holds nothing even once that window closes:
-// the parcel's undo of its typing before the paste still takes it back.
+// A paste its window has undone, the window closed since: the parcel's undo
+// of its typing before the paste finds К7-3 as it left it and takes it
+// back.
 TEST_F(ContourWindows, APasteItsWindowUndidIsNoGiverOnceTheWindowCloses) {
   const TDataPoint k73 = *Point("К7-3");
   ASSERT_NO_FATAL_FAILURE(PasteDom4OntoK73(5));
@@ -1694,23 +1689,24 @@ TEST_F(ContourWindows, APasteItsWindowUndidIsNoGiverOnceTheWindowCloses) {
   EXPECT_EQ(user.Pending(), 0u);
 }
 
-// The building moves К7-3, the parcel moves it again, the building's undo
-// has to leave it; the parcel's typing of its Y since is undone first:
-// every step of both windows undone gives the sample's К7-3 back.
-TEST_F(ContourWindows, EveryStepOfTwoWindowsUndoneGivesTheStartBack) {
+// The building moves К7-3, the parcel moves it again and then its Y: every
+// step of both windows undone in the reverse order they were done gives the
+// sample's К7-3 back, asking only the base's questions.
+TEST_F(ContourWindows, StepsUndoneInReverseOrderAcrossWindowsGiveTheStartBack) {
   const TDataPoint k73 = *Point("К7-3");
   GridAt(Building(), 0, 0);
   Retype("К7-3");
   Key(Qt::Key_Return);
   RetypeAsked(Building(), 4, 0, "6060");
   RetypeAsked(Parcel(), 4, 2, "6070");
-  UndoIn(Building(), 4, 0);
-  EXPECT_EQ(Point("К7-3")->X, 6070.0);
-  EXPECT_EQ(Status(), leftAlone);
   RetypeAsked(Parcel(), 5, 2, "2180");
+  const size_t asked = Asked();
   UndoIn(Parcel(), 5, 2, 1);
-  UndoIn(Parcel(), 4, 2, 2);
+  UndoIn(Parcel(), 4, 2, 1);
+  UndoIn(Building(), 4, 0, 1);
   UndoIn(Building(), 0, 0);
+  EXPECT_EQ(Asked(), asked + 3);
+  EXPECT_EQ(AskedChanged(asked), 0u);
   EXPECT_EQ(Building().Points[0], "Угол1");
   EXPECT_EQ(Point("К7-3")->X, k73.X);
   EXPECT_EQ(Point("К7-3")->Y, k73.Y);
@@ -1734,6 +1730,87 @@ TEST_F(ContourWindows, AnUndoTheUserDeclinedCanBeDoneLater) {
   UndoIn(Parcel(), 4, 2, 1);
   EXPECT_EQ(Point("К7-3")->X, k73.X);
   ExpectCoordinatesOfTheBase(Parcel());
+}
+
+// Two windows typing К7-3 in turns, the parcel's undo declined between
+// them: each window's undo takes back its own step alone. The building's two
+// undos give К7-3 back where the parcel's step left it (6060), the parcel's
+// redone step stands, and its undo then gives the sample's 6050 back.
+TEST_F(ContourWindows, EachWindowsUndoTakesBackItsOwnStepAlone) {
+  const TDataPoint k73 = *Point("К7-3");
+  ASSERT_NO_FATAL_FAILURE(TypeK73InTurns());
+  const size_t asked = Asked();
+  UndoIn(Building(), 4, 2, 1);
+  EXPECT_EQ(Point("К7-3")->X, 6070.0);
+  UndoIn(Building(), 4, 2, 1);
+  EXPECT_EQ(Point("К7-3")->X, 6060.0);
+  EXPECT_EQ(Asked(), asked + 2);
+  EXPECT_EQ(AskedChanged(asked), 0u);
+  UndoIn(Parcel(), 4, 2, 1);
+  EXPECT_EQ(Point("К7-3")->X, k73.X);
+  EXPECT_EQ(Asked(), asked + 3);
+  EXPECT_EQ(user.Pending(), 0u);
+  ExpectCoordinatesOfTheBase(Parcel());
+  ExpectCoordinatesOfTheBase(Building());
+  SaveAndReopen();
+  EXPECT_EQ(Point("К7-3")->X, k73.X);
+}
+
+// A point the user sets by hand (the base's window, an import) after two
+// windows typed it in turns: the building's undo finds it changed and asks;
+// kept (Нет), it stays, said; the building's next typing undone gives back
+// the point the user set, and nothing after moves it.
+TEST_F(ContourWindows, AnUndoNeverMovesAPointTheUserSetAfterAskingNothing) {
+  for (bool imported : {false, true}) {
+    SCOPED_TRACE(imported ? "imported" : "added");
+    Reopen();
+    const std::string y = FixedText(Point("К7-3")->Y, 2);
+    ASSERT_NO_FATAL_FAILURE(TypeK73InTurns());
+    if (imported) ImportNxy(("К7-3 6060.00 " + y + "\r\n").c_str(), 1);
+    else AddToTheBase("К7-3", "6060", y.c_str(), 1);
+    ASSERT_EQ(Point("К7-3")->X, 6060.0);
+    size_t asked = Asked();
+    UndoIn(Building(), 4, 2, 1, IDNO);
+    EXPECT_EQ(AskedChanged(asked), 1u);
+    EXPECT_EQ(Point("К7-3")->X, 6060.0);
+    EXPECT_EQ(Status(), leftAlone);
+    RetypeAsked(Building(), 4, 2, "6090");
+    asked = Asked();
+    UndoIn(Building(), 4, 2, 1);
+    EXPECT_EQ(Asked(), asked + 1);
+    EXPECT_EQ(AskedChanged(asked), 0u);
+    EXPECT_EQ(Point("К7-3")->X, 6060.0);
+    EXPECT_EQ(user.Pending(), 0u);
+    ExpectCoordinatesOfTheBase(Building());
+  }
+  SaveAndReopen();
+  EXPECT_EQ(Point("К7-3")->X, 6060.0);
+}
+
+// A redo that leaves a point as it is says so in the status bar, as an undo
+// does: the redo of an undo the user declined, and a redo the user declines
+// at the question of a point changed since its undo.
+TEST_F(ContourWindows, ARedoThatLeavesAPointSaysSo) {
+  for (bool undoDeclined : {true, false}) {
+    SCOPED_TRACE(undoDeclined ? "the undo declined" : "the redo declined");
+    Reopen();
+    RetypeAsked(Parcel(), 4, 2, "6060");
+    if (!undoDeclined) UndoIn(Parcel(), 4, 2, 1);
+    TTabula& building = GridAt(Building(), 0, 2);
+    Key(Qt::Key_Insert);
+    TypeAt(building, 0, 2, "К7-3");
+    RetypeAsked(Building(), 4, 2, "6070");
+    const size_t asked = Asked();
+    if (undoDeclined) UndoIn(Parcel(), 4, 2, 1, IDNO);
+    GridAt(Parcel(), 4, 2);
+    if (!undoDeclined) user.Answer(ModalKind::MessageBox, IDNO);
+    Redo();
+    EXPECT_EQ(AskedChanged(asked), 1u);
+    EXPECT_EQ(user.Pending(), 0u);
+    EXPECT_EQ(Point("К7-3")->X, 6070.0);
+    EXPECT_EQ(Status(), leftAlone);
+    ExpectCoordinatesOfTheBase(Parcel());
+  }
 }
 
 }  // namespace
