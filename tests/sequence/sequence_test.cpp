@@ -562,13 +562,19 @@ class Sequence : public SampleKeys {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty()) continue;  // a run of line breaks is one
       std::vector<model::Carried> cells;
+      // An empty line is a row whose cells stay as they are.
+      if (line.empty()) {
+        clip.cells.push_back(cells);
+        continue;
+      }
       std::istringstream fields(line);
       for (std::string field; std::getline(fields, field, '\t');) cells.push_back({false, NoValue, field});
       if (line.back() == '\t') cells.push_back({});
       clip.cells.push_back(cells);
     }
+    // Only the breaks that end the text are dropped.
+    while (!clip.cells.empty() && clip.cells.back().empty()) clip.cells.pop_back();
     return clip;
   }
 
