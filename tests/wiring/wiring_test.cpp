@@ -1005,6 +1005,12 @@ TEST_F(Program, AWindowActivatedAnyWayHasItsKeysAtOnceWhereTheyWere) {
          app->Client->ActivateListed(f);
          Pump();
        }},
+      {"Ctrl+F6", [this](TMDIChild* f) {
+         for (int i = 0; i < 20 && Active() != f; ++i) Key(Qt::Key_F6, Qt::ControlModifier);
+       }},
+      {"Ctrl+Shift+F6", [this](TMDIChild* f) {
+         for (int i = 0; i < 20 && Active() != f; ++i) Key(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+       }},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);

@@ -130,6 +130,9 @@ class TMDIClient : public TWindow {
   std::vector<TMDIChild*> ListedChildren() const;
   static std::string ListedText(int index, const std::string& title);
   void ActivateListed(TMDIChild* child);
+  // Ctrl+F6 and Ctrl+Shift+F6: the next or the previous of the listed
+  // children becomes the active one, an icon staying an icon.
+  void ActivateNext(bool forward = true);
   // Arrangement commands.
   void CascadeChildren();
   void TileChildren(bool horizontal = false);

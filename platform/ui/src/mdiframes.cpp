@@ -293,6 +293,16 @@ void TMDIClient::ActivateListed(TMDIChild* child) {
   child->Activate();
   child->BringWindowToTop();
 }
+void TMDIClient::ActivateNext(bool forward) {
+  const std::vector<TMDIChild*> listed = ListedChildren();
+  if (listed.empty()) return;
+  const auto at = std::find(listed.begin(), listed.end(), GetActiveMDIChild());
+  const size_t n = listed.size();
+  size_t next = 0;
+  if (at != listed.end()) next = (size_t(at - listed.begin()) + (forward ? 1 : n - 1)) % n;
+  listed[next]->Activate();
+  listed[next]->BringWindowToTop();
+}
 QMdiArea* AreaOf(const TMDIClient* c) { return c->GetImpl() ? qobject_cast<QMdiArea*>(c->GetImpl()->widget.data()) : nullptr; }
 // Cascade: every frame shown and not an icon gets one size, each one a
 // title bar lower and further right than the frame under it, the one used

@@ -71,6 +71,12 @@ void RouteMainCommand(int id) {
 }
 
 bool TDecoratedMDIFrame::TranslateAccelerator(uint vk, uint mods) {
+  // The window system's own keys of the work's windows come before the
+  // program's table.
+  if (vk == VK_F6 && (mods & (FCONTROL | FALT)) == FCONTROL && GetMDIClient()) {
+    GetMDIClient()->ActivateNext(!(mods & FSHIFT));
+    return true;
+  }
   const TAccelTable* t = FindAccelerators(Attr.AccelTable);
   if (!t) return false;
   for (const auto& e : t->Entries) {
