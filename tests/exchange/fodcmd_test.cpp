@@ -27,6 +27,7 @@
 #include "exports.h"
 #include "fod.h"
 #include "gdi.h"
+#include "messages.h"
 #include "newfile.h"
 #include "landobject.h"
 #include "landobjects.h"
@@ -1317,4 +1318,36 @@ TEST_F(ExchangeCommands, NothingUnderTheMarkThatThisRunDidNotMakeIsRemoved) {
               1);
   }
   EXPECT_EQ(ReadAll(victim), "не трогать");
+}
+
+// An import's lines bring the message window forward; at its end the window
+// the import was asked from is on top again, with the keys at the control
+// inside it that had them, as after a print.
+TEST_F(ExchangeCommands, AnImportGivesTheKeysBackWhereItWasAskedFrom) {
+  TWindow* base = kit->WorkWindow(TWorkWindowKind::Base);
+  TWindow* messages = kit->WorkWindow(TWorkWindowKind::Messages);
+  ASSERT_TRUE(base && messages);
+  auto frameOf = [](TWindow* w) {
+    while (w && !dynamic_cast<TMDIChild*>(w)) w = w->GetParent();
+    return static_cast<TMDIChild*>(w);
+  };
+  TMDIChild* from = frameOf(base);
+  ASSERT_TRUE(from && from != frameOf(messages));
+  from->Activate();
+  base->SetFocus();
+  orvtest::Pump();
+  TWindow* focus = TWindow::GetFocus();
+  ASSERT_TRUE(focus);
+  WriteAll(Path("keys.nxy"), "N71 1 2\r\nN72 3 4\r\n");
+  user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
+    static_cast<TOpenSaveData*>(r.object)->FileName = Path("keys.nxy");
+    return int(IDOK);
+  });
+  const int lines = client->Messages->Count();
+  client->RouteCommand(218);
+  EXPECT_GT(client->Messages->Count(), lines) << "the import said nothing in the message window";
+  orvtest::Pump();
+  ASSERT_NE(kit->Work()->Base.FindPoint("N72"), -1);
+  EXPECT_EQ(client->GetActiveMDIChild(), from);
+  EXPECT_EQ(TWindow::GetFocus(), focus);
 }
