@@ -61,6 +61,34 @@ struct Fixture : ::testing::Test {
   Host host;
   TPrintFrame frame;
   TFixedPage page;
+  // What a job said and printed.
+  struct Recorded {
+    std::vector<std::string> boxes, logged, status;
+    TFixedPage* printer = nullptr;
+  };
+  TDC* BeginRecorded(Recorded& r) {
+    frame.Message = [&r](const char* t) { r.boxes.push_back(t); };
+    frame.Log = [&r](const char* t) { r.logged.push_back(t); };
+    frame.Status = [&r](const char* t) { r.status.push_back(t); };
+    frame.MakePrinter = [&r](const TPrintData&) -> std::unique_ptr<TDC> {
+      auto p = std::make_unique<TFixedPage>();
+      r.printer = p.get();
+      return p;
+    };
+    return frame.BeginPrint(TPrintData(), "Объект");
+  }
+  // The job ends having said `said`, each line in the log and all of them in
+  // one box, and "Готов." where it printed.
+  void EndSaying(Recorded& r, TDC& job, const std::string& why, bool printed, const std::vector<std::string>& said) {
+    frame.EndPrint(job, why.c_str());
+    EXPECT_EQ(frame.LastJob(), printed ? TPrintFrame::TJobEnd::Printed : TPrintFrame::TJobEnd::NoPage);
+    EXPECT_EQ(r.logged, said);
+    std::string box;
+    for (const std::string& line : said) box += (box.empty() ? "" : "\n") + line;
+    EXPECT_EQ(r.boxes, std::vector<std::string>{box});
+    ASSERT_FALSE(r.status.empty());
+    EXPECT_EQ(r.status.back(), printed ? std::string("Готов.") : said.front());
+  }
   void SetUp() override {
     PrintToday = [] { return TDate(14, 12, 2024); };
     CopyField(WorkInfo.Firm, "Геоплан");
@@ -485,17 +513,8 @@ TEST_F(Fixture, APartThatCannotPrintIsSaidBesideThePagesThatPrinted) {
     if (!c.goodParcel) w.o.Catalogs[0]->Points = {"1", "2", "missing"};
     w.o.Catalogs[1]->Points = {"5", "6", "missing"};
     ScriptedAnswerer user;
-    std::vector<std::string> boxes, logged, status;
-    frame.Message = [&](const char* t) { boxes.push_back(t); };
-    frame.Log = [&](const char* t) { logged.push_back(t); };
-    frame.Status = [&](const char* t) { status.push_back(t); };
-    TFixedPage* printer = nullptr;
-    frame.MakePrinter = [&](const TPrintData&) -> std::unique_ptr<TDC> {
-      auto p = std::make_unique<TFixedPage>();
-      printer = p.get();
-      return p;
-    };
-    TDC* job = frame.BeginPrint(TPrintData(), "Объект");
+    Recorded r;
+    TDC* job = BeginRecorded(r);
     ASSERT_NE(job, nullptr);
     TObjectPrintDialogXfer choice(w.o);
     choice = TObjectPrintDialogXfer(w.o);
@@ -512,16 +531,10 @@ TEST_F(Fixture, APartThatCannotPrintIsSaidBesideThePagesThatPrinted) {
           return IDOK;
         },
         0);
-    const int pages = printer->Count("StartPage");
-    frame.EndPrint(*job, why.c_str());
+    const int pages = r.printer->Count("StartPage");
+    EndSaying(r, *job, why, c.printed, c.said);
     EXPECT_TRUE(user.Asked().empty());
     EXPECT_EQ(pages > 0, c.printed);
-    EXPECT_EQ(frame.LastJob(), c.printed ? TPrintFrame::TJobEnd::Printed : TPrintFrame::TJobEnd::NoPage);
-    EXPECT_EQ(logged, c.said);
-    std::string box;
-    for (const std::string& line : c.said) box += (box.empty() ? "" : "\n") + line;
-    EXPECT_EQ(boxes, std::vector<std::string>{box});
-    EXPECT_EQ(status.back(), c.printed ? std::string("Готов.") : c.said.front());
   }
 }
 
@@ -553,17 +566,8 @@ TEST_F(Fixture, EveryPartLeftOutIsNamedOnceWithItsReason) {
     SCOPED_TRACE(c.name);
     TObject fresh(nullptr, 0, lkNone, -1, 0, &host);
     ScriptedAnswerer user;
-    std::vector<std::string> boxes, logged, status;
-    frame.Message = [&](const char* t) { boxes.push_back(t); };
-    frame.Log = [&](const char* t) { logged.push_back(t); };
-    frame.Status = [&](const char* t) { status.push_back(t); };
-    TFixedPage* printer = nullptr;
-    frame.MakePrinter = [&](const TPrintData&) -> std::unique_ptr<TDC> {
-      auto p = std::make_unique<TFixedPage>();
-      printer = p.get();
-      return p;
-    };
-    TDC* job = frame.BeginPrint(TPrintData(), "Объект");
+    Recorded r;
+    TDC* job = BeginRecorded(r);
     ASSERT_NE(job, nullptr);
     TObjectPrintDialogXfer choice(fresh);
     if (!c.everything) {
@@ -571,16 +575,10 @@ TEST_F(Fixture, EveryPartLeftOutIsNamedOnceWithItsReason) {
       choice.PrintMarksAkt = choice.PrintMarksDescription = choice.PrintLandsByKind = 0;
     }
     const std::string why = PrintObjectReports(fresh, frame, *job, choice, [](void*) { return IDOK; }, 0);
-    const int pages = printer->Count("StartPage");
-    frame.EndPrint(*job, why.c_str());
+    const int pages = r.printer->Count("StartPage");
+    EndSaying(r, *job, why, c.printed, c.said);
     EXPECT_TRUE(user.Asked().empty());
     EXPECT_EQ(pages, c.printed ? 1 : 0);
-    EXPECT_EQ(frame.LastJob(), c.printed ? TPrintFrame::TJobEnd::Printed : TPrintFrame::TJobEnd::NoPage);
-    EXPECT_EQ(logged, c.said);
-    std::string box;
-    for (const std::string& line : c.said) box += (box.empty() ? "" : "\n") + line;
-    EXPECT_EQ(boxes, std::vector<std::string>{box});
-    EXPECT_EQ(status.back(), c.printed ? std::string("Готов.") : c.said.front());
   }
 }
 
