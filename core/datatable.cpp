@@ -190,7 +190,6 @@ int TDataTable::Put(const char* name, double X, double Y, int kind) {
       Grow(X, Y);
     }
     ++Count;
-    TellPoint(name);
     TellInserted(pos);
     return 1;
   }
@@ -209,7 +208,6 @@ int TDataTable::Put(const char* name, double X, double Y, int kind) {
   }
   bool edge = OnEdge(Points[i]);
   SetRecord(i, name, X, Y, kind);
-  TellPoint(name);
   TellReplaced(i);
   if (edge)
     RecalcBounds();
@@ -230,7 +228,6 @@ int TDataTable::AddGivenPoint(const char* name, double X, double Y) {
     // next computation keeps it.
     const TDataPoint p = Points[i];
     SetRecord(i, p.Name, p.X, p.Y, pkUser);
-    TellPoint(p.Name);
     TellReplaced(i);
     return 1;
   }
@@ -243,7 +240,6 @@ void TDataTable::RemoveAt(int i) {
   bool edge = OnEdge(Points[i]);
   std::memmove(Points + i, Points + i + 1, sizeof(TDataPoint) * (Count - i - 1));
   --Count;
-  TellPoint(name.c_str());
   if (edge) RecalcBounds();
   TellChanged();
 }
@@ -260,12 +256,10 @@ int TDataTable::DeleteCalculated() {
   TChanges changes(*this);
   bool edge = false;
   int kept = 0;
-  std::vector<std::string> gone;
   for (int i = 0; i < Count; ++i) {
     const int k = Points[i].Kind;
     if (k == pkControl || k == pkCoordinated) {
       edge = edge || OnEdge(Points[i]);
-      gone.emplace_back(Points[i].Name);
       continue;
     }
     if (kept != i) Points[kept] = Points[i];
@@ -273,7 +267,6 @@ int TDataTable::DeleteCalculated() {
   }
   if (kept == Count) return 1;
   Count = kept;
-  for (const std::string& name : gone) TellPoint(name.c_str());
   if (lines_) linesMoved_ = true;
   if (edge) RecalcBounds();
   TellChanged();
@@ -307,7 +300,6 @@ void TDataTable::PutBack(const std::vector<TDataPoint>& points) {
   TellCleared();
   if (n > 0) std::memcpy(Points, points.data(), sizeof(TDataPoint) * size_t(n));
   Count = n;
-  TellPoint("");
   if (lines_ && !changes_)
     for (int i = 0; i < Count; ++i) lines_->LineInserted(i, LineText(i));
   RecalcBounds();
@@ -317,7 +309,6 @@ void TDataTable::PutBack(const std::vector<TDataPoint>& points) {
 void TDataTable::CoordinatesMoved(const std::vector<int>& indices) {
   for (int i : indices)
     if (i >= 0 && i < Count) {
-      TellPoint(Points[i].Name);
       TellReplaced(i);
     }
   RecalcBounds();
@@ -350,15 +341,6 @@ void TDataTable::TellCleared() {
   linesMoved_ = allNew_ = true;
 }
 
-void TDataTable::TellPoint(const char* name) {
-  if (!changes_) {
-    if (PointChanged) PointChanged(name);
-  } else if (!pointsToTell_.count("")) {
-    if (!*name) pointsToTell_.clear();
-    pointsToTell_.insert(name);
-  }
-}
-
 void TDataTable::TellChanged() {
   if (changes_) changed_ = true;
   else if (Changed) Changed();
@@ -367,7 +349,6 @@ void TDataTable::TellChanged() {
 void TDataTable::BeginChanges() {
   if (changes_++ > 0) return;
   changed_ = linesMoved_ = allNew_ = false;
-  pointsToTell_.clear();
   replaced_.clear();
   put_.clear();
   if (lines_) shown_ = Copy();
@@ -378,8 +359,6 @@ void TDataTable::EndChanges() {
   FlushChanges();
   std::vector<TDataPoint>().swap(shown_);
   std::vector<std::string>().swap(put_);
-  for (const std::string& name : std::exchange(pointsToTell_, {}))
-    if (PointChanged) PointChanged(name);
   if (std::exchange(changed_, false) && Changed) Changed();
 }
 
@@ -431,7 +410,6 @@ void TDataTable::PutBack(const TState& state) {
   std::copy(state.Points.begin(), state.Points.end(), Points);
   Count = int(state.Points.size());
   MaxX = state.MaxX, MaxY = state.MaxY, MinX = state.MinX, MinY = state.MinY;
-  TellPoint("");
   if (lines_ && !changes_)
     for (int i = 0; i < Count; ++i) lines_->LineInserted(i, LineText(i));
   TellChanged();
@@ -538,7 +516,6 @@ int TDataTable::WritePoints(opstream& os) {
 
 void TDataTable::Clear() {
   Count = 0;
-  TellPoint("");
   TellCleared();
   TellChanged();
 }
@@ -580,7 +557,6 @@ int TDataTable::ReadPoints(ipstream& is, int version) {
       SetRecord(Count++, name, x, y, kind);
     }
   }
-  if (n > 0) TellPoint("");
   if (version >= 9) {
     Repair9();
     if (lines_ && !changes_)

@@ -8,7 +8,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -181,17 +180,6 @@ class TDataTable {
   // through them.
   std::function<void()> Changed;
   std::function<void(const std::string&)> UserDeleted;
-  // Told of every point the base may have changed (added, moved, given
-  // another kind, removed), by its number; "" when the whole table was
-  // cleared, read or put back. Told once the change is over: the base holds
-  // the point as the change left it. Inside a change of many (TChanges)
-  // each point is told once, when the last one closes, so that a follower
-  // sees the many as one change, from where they began to where they ended
-  // (a failed import that moved a point and put it back). The point may
-  // be as it was (the same coordinates written again, a put-back of what was
-  // there): a follower that cares compares. It only takes note: it changes
-  // nothing of the base from here.
-  std::function<void(const std::string& name)> PointChanged;
 
   double MaxX = NoValue, MaxY = NoValue;
   double MinX = HugeValue, MinY = HugeValue;
@@ -237,7 +225,6 @@ class TDataTable {
   void TellDeleted(int i);
   void TellCleared();
   void TellChanged();
-  void TellPoint(const char* name);
   // The window brought up to date with the changes so far.
   void FlushChanges();
 
@@ -251,9 +238,6 @@ class TDataTable {
   std::vector<TDataPoint> shown_;
   std::vector<int> replaced_;
   std::vector<std::string> put_;
-  // The points to tell the followers of when the changes under way end ("":
-  // the whole table).
-  std::set<std::string> pointsToTell_;
   std::vector<TDataPoint> deferred_;
 };
 
