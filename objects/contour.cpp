@@ -93,6 +93,19 @@ struct TCHBase::TPointStep {
   std::shared_ptr<const TPointStep> Declined;
 };
 
+// A point within one step of the grid.
+struct TCHBase::TStepPoint {
+  TPointState Before;
+  bool Waited = false;
+  std::array<std::string, 2> WaitingBefore;
+  // The records made for the point in this step: they leave it as the step
+  // leaves it.
+  std::vector<std::shared_ptr<TPointStep>> Made;
+  // The first record given back in this step decided for the point.
+  bool Given = false;
+  TBack Back = TBack::Done;
+};
+
 void FormatFixed2(char* field, size_t size, double value) {
   if (!field || size == 0) return;
   std::string text = Fixed2(value);
@@ -345,14 +358,55 @@ bool TCHBase::Value(int column, int row, const char* cellText, TTabulaValue& val
   if (!stepFollows) return true;
   auto step = std::make_shared<TPointStep>();
   step->Name = PlainNumber(entry);
-  step->Before = StateOf(Base(), step->Name);
-  if (auto w = waiting_.find(step->Name); w != waiting_.end()) {
-    step->Waited = true;
-    step->WaitingBefore = w->second;
+  if (inStep_) {
+    // A record of a point the step wrote already: the point as the step
+    // found it.
+    TStepPoint& point = StepPoint(step->Name);
+    step->Before = point.Before;
+    step->Waited = point.Waited;
+    step->WaitingBefore = point.WaitingBefore;
+    point.Made.push_back(step);
+  } else {
+    step->Before = StateOf(Base(), step->Name);
+    if (auto w = waiting_.find(step->Name); w != waiting_.end()) {
+      step->Waited = true;
+      step->WaitingBefore = w->second;
+    }
   }
   steps_[{column, row}] = step;
   value.Step = step;
   return true;
+}
+
+TCHBase::TStepPoint& TCHBase::StepPoint(const std::string& name) {
+  std::shared_ptr<TStepPoint>& point = stepPoints_[name];
+  if (!point) {
+    point = std::make_shared<TStepPoint>();
+    point->Before = StateOf(Base(), name);
+    if (auto w = waiting_.find(name); w != waiting_.end()) {
+      point->Waited = true;
+      point->WaitingBefore = w->second;
+    }
+  }
+  return *point;
+}
+
+void TCHBase::StepBegins() {
+  inStep_ = true;
+  stepPoints_.clear();
+}
+
+void TCHBase::StepEnds() {
+  if (!inStep_) return;
+  inStep_ = false;
+  // Every record of a point made in the step leaves it as the whole step
+  // left it; a row's deletion left the base alone.
+  for (const auto& [name, point] : stepPoints_) {
+    const TPointState after = StateOf(Base(), name);
+    for (const std::shared_ptr<TPointStep>& step : point->Made)
+      if (step->Done && !step->RowWent) step->After = after;
+  }
+  stepPoints_.clear();
 }
 
 bool TCHBase::StepDone(int column, int row) {
@@ -403,8 +457,22 @@ TCHBase::TPutResult TCHBase::PutGivenBack(int column, int row, const TPointStep&
   // The record of this undo or redo, which the next one runs.
   const auto at = steps_.find({column, row});
   const std::shared_ptr<TPointStep> next = at != steps_.end() ? at->second : nullptr;
-  const TBack back = TakeBack(step);
-  if (back == TBack::Gone || !self.Get()) return put;
+  // Within a step of the grid the point's first record decides, and its
+  // other records do as it did. A record taken with its row's deletion
+  // decides nothing.
+  const bool decides = !inStep_ || step.RowWent || step.Name.empty() || !StepPoint(step.Name).Given;
+  TBack back = TBack::Done;
+  if (decides) {
+    back = TakeBack(step);
+    if (back == TBack::Gone || !self.Get()) return put;
+    if (inStep_ && !step.RowWent && !step.Name.empty()) {
+      TStepPoint& point = StepPoint(step.Name);
+      point.Given = true;
+      point.Back = back;
+    }
+  } else {
+    back = StepPoint(step.Name).Back;
+  }
   const bool kept = back == TBack::Declined || back == TBack::Left;
   // The texts typed for the point wait again as the step found them,
   // whatever the base holds now: they show should the point leave it. The
@@ -419,13 +487,19 @@ TCHBase::TPutResult TCHBase::PutGivenBack(int column, int row, const TPointStep&
   // A point this leaves as it is, though it is not where the step it
   // stands for would have it, is said.
   const TPointStep* const stands = step.Declined ? step.Declined.get() : nullptr;
-  if (back == TBack::Left || (stands && !stands->RowWent && StateOf(Base(), stands->Name) != stands->After))
+  if (decides &&
+      (back == TBack::Left || (stands && !stands->RowWent && StateOf(Base(), stands->Name) != stands->After)))
     put.Refusal = "Точка " + step.Name + " оставлена как есть: она изменена после этого шага";
   if (!next) return put;
   // The user kept the point: the step stands, and the record of this undo
   // or redo is the step again once it runs.
-  if (kept) next->Declined = std::make_shared<TPointStep>(step);
-  else if (stands) *next = *stands;
+  if (kept) {
+    next->Declined = std::make_shared<TPointStep>(step);
+  } else if (stands) {
+    *next = *stands;
+    // It is that step's record, not one this step makes.
+    if (inStep_ && !next->Name.empty()) std::erase(StepPoint(next->Name).Made, next);
+  }
   return put;
 }
 

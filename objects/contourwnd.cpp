@@ -46,6 +46,8 @@ TCHBaseWnd::TCHBaseWnd(TMDIClient& mdiClient, TOvMDIClient* client, const char* 
 }
 
 void TCHBaseWnd::Close() {
+  // A step of the grid under way ends with the window.
+  if (Contour) Contour->StepEnds();
   Contour = nullptr;
   TGridItemWindow::Close();
 }
@@ -108,6 +110,14 @@ bool TCHBaseWnd::PutValue(int column, int row, const TTabulaValue& value) {
   // A refused coordinate is what the user must read, not the table's state.
   if (Contour && !put.Refusal.empty()) Contour->Host().SetWindowStatusText(OwnerWindow(), put.Refusal.c_str());
   return put.Took;
+}
+
+void TCHBaseWnd::StepBegins() {
+  if (Contour) Contour->StepBegins();
+}
+
+void TCHBaseWnd::StepEnds() {
+  if (Contour) Contour->StepEnds();
 }
 
 // A coordinate the cell cannot read is refused aloud; the value stays.

@@ -199,6 +199,14 @@ class TCHBase : public TWindowsShell {
     explicit operator bool() const { return Own; }
   };
   TPutResult PutCellValue(int column, int row, const TTabulaValue& value, bool givenBack = false);
+  // The grid makes or gives back the records of one step (a paste, a cut,
+  // a replace, an undo or redo) between these two calls: the step of a
+  // point is the whole of it, whatever the number of the point's cells it
+  // wrote. The point's records share the point as the step found it and
+  // as it left it, and the first of them given back decides for them all:
+  // one question, one answer.
+  void StepBegins();
+  void StepEnds();
   // Whether a coordinate cell (column 4 or 5) can read `text`: a number of
   // metres, or nothing; when not, `takes` says what the cell takes.
   static bool TakesText(int column, const char* text, std::string& takes);
@@ -258,6 +266,12 @@ class TCHBase : public TWindowsShell {
   // cell carries it until the change that follows is over.
   struct TPointStep;
   std::map<std::pair<int, int>, std::shared_ptr<TPointStep>> steps_;
+  // Within a step of the grid, by point: the point as the step found it,
+  // the records made for it, and what the first record given back did.
+  struct TStepPoint;
+  bool inStep_ = false;
+  std::map<std::string, std::shared_ptr<TStepPoint>> stepPoints_;
+  TStepPoint& StepPoint(const std::string& name);
   // The base put back as it was before `step`, by the rule of
   // PutCellValue. Gone when the contour went while the base asked;
   // Declined when the user kept the point at the base's question; Left

@@ -38,6 +38,8 @@ class TCHBaseWnd : public TGridItemWindow {
   bool CopiedValue(int column, int row, TTabulaValue& value) override;
   bool PutValue(int column, int row, const TTabulaValue& value) override;
   bool TakesText(int column, int row, const char* text, std::string& takes) override;
+  void StepBegins() override;
+  void StepEnds() override;
 };
 
 // What the windows of parcels and buildings share: the item's commands and

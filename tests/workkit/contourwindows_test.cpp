@@ -1813,4 +1813,72 @@ TEST_F(ContourWindows, ARedoThatLeavesAPointSaysSo) {
   }
 }
 
+// A paste that writes X and Y of one point is one step of that point: its
+// undo asks the base's one question for the point and does what the answer
+// says to both coordinates, asking nothing of a point "changed since" that
+// only this paste changed; its redo alike. The same paste undone after the
+// building moved the point: one question names it changed since the step.
+TEST_F(ContourWindows, APasteOfBothCoordinatesIsOneStepOfItsPoint) {
+  const struct {
+    const char* name;
+    int answer;        // to the undo's one question
+    bool movedSince;   // the building moved the point after the paste
+  } cases[] = {
+      {"yes", IDYES, false}, {"no", IDNO, false}, {"cancel", IDCANCEL, false},
+      {"moved since, yes", IDYES, true}, {"moved since, no", IDNO, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reopen();
+    const auto at = std::find(Parcel().Points.begin(), Parcel().Points.end(), "К7-1");
+    ASSERT_NE(at, Parcel().Points.end());
+    const int row = int(at - Parcel().Points.begin());
+    const TDataPoint k71 = *Point("К7-1");
+    ASSERT_EQ(k71.Kind, pkUser);
+    ClipboardSetText("6055.5\t6055.5");
+    GridAt(Parcel(), 4, row);
+    user.Answer(ModalKind::MessageBox, IDYES);
+    user.Answer(ModalKind::MessageBox, IDYES);
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    ASSERT_EQ(user.Pending(), 0u);
+    ASSERT_EQ(Point("К7-1")->X, 6055.5);
+    ASSERT_EQ(Point("К7-1")->Y, 6055.5);
+    double x = 6055.5;
+    if (c.movedSince) {
+      TTabula& building = GridAt(Building(), 0, 2);
+      Key(Qt::Key_Insert);
+      TypeAt(building, 0, 2, "К7-1");
+      RetypeAsked(Building(), 4, 2, "6066");
+      x = 6066;
+      ASSERT_EQ(Point("К7-1")->X, x);
+    }
+    size_t asked = Asked();
+    UndoIn(Parcel(), 4, row, 1, c.answer);
+    EXPECT_EQ(Asked(), asked + 1);
+    EXPECT_EQ(user.Pending(), 0u);
+    const bool changedAsked = user.Asked().back().text.find("изменена после этого шага") != std::string::npos;
+    EXPECT_EQ(changedAsked, c.movedSince) << user.Asked().back().text;
+    const bool back = c.answer == IDYES;
+    EXPECT_EQ(Point("К7-1")->X, back ? k71.X : x);
+    EXPECT_EQ(Point("К7-1")->Y, back ? k71.Y : 6055.5);
+    ExpectCoordinatesOfTheBase(Parcel());
+    // The redo: of the undo done, one question and the paste again; of the
+    // undo declined, nothing, and the next undo asks again, once.
+    asked = Asked();
+    if (back) user.Answer(ModalKind::MessageBox, IDYES);
+    Redo();
+    EXPECT_EQ(Asked(), asked + (back ? 1 : 0));
+    EXPECT_EQ(user.Pending(), 0u);
+    EXPECT_EQ(Point("К7-1")->X, x);
+    EXPECT_EQ(Point("К7-1")->Y, 6055.5);
+    asked = Asked();
+    UndoIn(Parcel(), 4, row, 1, IDYES);
+    EXPECT_EQ(Asked(), asked + 1);
+    EXPECT_EQ(user.Pending(), 0u);
+    EXPECT_EQ(Point("К7-1")->X, k71.X);
+    EXPECT_EQ(Point("К7-1")->Y, k71.Y);
+    ExpectCoordinatesOfTheBase(Parcel());
+  }
+}
+
 }  // namespace

@@ -49,6 +49,12 @@ class TTabulaValues {
   // Whether the cell can read a text typed or pasted into it; when not,
   // `takes` says what the cell takes, and the text is refused aloud.
   virtual bool TakesText(int col, int row, const char* text, std::string& takes) { return true; }
+  // The values of one step's records (a paste, a cut, a replace, the undo
+  // or redo of one of them) are taken and given back between these two
+  // calls: a host that records what a step did to its own data beyond the
+  // cells (TTabulaValue::Step) records it once for the whole step.
+  virtual void StepBegins() {}
+  virtual void StepEnds() {}
 };
 
 class TTabula : public TWindow {

@@ -43,6 +43,7 @@ bool TVellTable::CmCut(std::string& clipText, TVellClip* clip) {
   clipText = CmCopy(clip);
   int c1, r1, c2, r2;
   SelRect(c1, r1, c2, r2);
+  const TStep step(*this);
   int n = 0;
   for (int r = r1; r <= r2; ++r)
     for (int c = c1; c <= c2; ++c) {
@@ -104,6 +105,7 @@ void TVellTable::CmPaste(std::string_view clipText, const TVellClip* carried) {
   // same columns; each field takes the value of its own cell of the copy.
   const bool values = copied && carried->Titles == Info.ColTitle && carried->FirstCol == HPos;
   if (!lines.empty()) {
+    const TStep step(*this);
     int count = 0;
     int startCol = HPos, startRow = VPos;
     for (size_t l = 0; l < lines.size(); ++l) {
@@ -182,6 +184,7 @@ void TVellTable::CmClear() {
   if (refused) return;
   int saved = RepaintOn;
   RepaintOn = 0;
+  const TStep step(*this);
   int n = 0;
   for (int r = r1; r <= r2; ++r) {
     std::vector<TTabulaValue> back = RowBack(r1, RowTexts(r1));

@@ -191,6 +191,7 @@ void TVellTable::CmReplace(const TVellReplaceDialogXfer& settings) {
   const char* caption = (inSel && all && down) ? "orvena" : nullptr;
   int counter = 0;
   bool matched = false;
+  const TStep step(*this);
   for (auto [col, row] : order) {
     if (!Matches(col, row, find, whole)) continue;
     matched = true;

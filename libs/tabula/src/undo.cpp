@@ -137,6 +137,14 @@ class TVellUndoCount : public TVellUndoObject {
 
 }  // namespace
 
+TVellTable::TStep::TStep(TVellTable& t) : Table(t) {
+  if (Table.StepDepth++ == 0 && Table.Listener) Table.Listener->StepBegins();
+}
+
+TVellTable::TStep::~TStep() {
+  if (--Table.StepDepth == 0 && Table.Listener) Table.Listener->StepEnds();
+}
+
 void TVellTable::ClearUndo() {
   UndoStack.clear();
   RedoStack.clear();
@@ -247,7 +255,10 @@ static void RunStack(TVellTable& t, int undo) {
   stack.pop_front();
   t.GivingBack = true;
   t.NotDone = 0;
-  if (record->Execute(undo) == 0) ++t.NotDone;
+  {
+    const TVellTable::TStep step(t);
+    if (record->Execute(undo) == 0) ++t.NotDone;
+  }
   t.GivingBack = false;
   t.BringCursorIntoView();
   t.RepaintAllIfOn();

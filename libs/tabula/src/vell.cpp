@@ -345,6 +345,7 @@ static void ShiftColumn(TVellTable& t, bool insert) {
   if (t.IsReadOnly(t.HPos)) return;
   t.ClearSelection();
   const int col = t.HPos, first = t.VPos;
+  const TVellTable::TStep step(t);
   // What the host holds behind each cell moves with the cell, not a reading
   // of its shown text.
   std::vector<TTabulaValue> held;
@@ -406,6 +407,7 @@ void TVellTable::CmEditAutoNumbers() {
   for (int i = 0; i < k; ++i)
     for (int c = 0; c < ColNum; ++c) SetCell(c, VPos + i, "");
   long step = start <= end ? 1 : -1;
+  const TStep records(*this);
   for (int i = 0; i < k; ++i) {
     int row = VPos + i;
     SaveInsertLine(1, row);

@@ -37,6 +37,10 @@ class TVellListener {
   // The host's value whole, for F2 or a double click to begin an edit of
   // the cell with; false: the cell's text.
   virtual bool EditText(int col, int row, std::string& text) { return false; }
+  // The records of one step (a paste, a cut, a replace, the undo or redo of
+  // a group) are made or run between these two calls.
+  virtual void StepBegins() {}
+  virtual void StepEnds() {}
 };
 
 // What a cut or copy put on the clipboard beside its text: the values behind
@@ -279,6 +283,18 @@ class TVellTable {
   // step says so when it ends.
   int NotDone = 0;
   int RepaintOn = 1;
+  // The records of one step are made or run while one of these lives: the
+  // host hears where the outermost begins and ends.
+  class TStep {
+   public:
+    explicit TStep(TVellTable& t);
+    ~TStep();
+    TStep(const TStep&) = delete;
+    TStep& operator=(const TStep&) = delete;
+
+   private:
+    TVellTable& Table;
+  };
   const void* Owner = nullptr;  // the window that message boxes belong to
 
   void ClearSelection();
@@ -366,6 +382,7 @@ class TVellTable {
 
   TVellListener* Listener;
   TVellView* View;
+  int StepDepth = 0;
   TTBTableInfo Info;
   int ColNum = 0;
   int RowNum = 0;

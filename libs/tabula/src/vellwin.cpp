@@ -550,6 +550,14 @@ bool TVellWindow::EditText(int col, int row, std::string& text) {
   return values && values->EditText(col, row, text);
 }
 
+void TVellWindow::StepBegins() {
+  if (TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr) values->StepBegins();
+}
+
+void TVellWindow::StepEnds() {
+  if (TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr) values->StepEnds();
+}
+
 bool TVellWindow::PutValue(int col, int row, const TTabulaValue& value) {
   TCommandHold hold;  // as a typed change
   TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr;

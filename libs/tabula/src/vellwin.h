@@ -116,6 +116,8 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   bool PutValue(int col, int row, const TTabulaValue& value) override;
   bool TakesText(int col, int row, const char* text, std::string& takes) override;
   bool EditText(int col, int row, std::string& text) override;
+  void StepBegins() override;
+  void StepEnds() override;
 
   // ---- the table's drawing hooks
   void RepaintFrom(int row) override;
