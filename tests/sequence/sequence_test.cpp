@@ -2051,7 +2051,9 @@ TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
 // point leaves the base. A point moved in the parcel, a coordinate of
 // another pasted onto it in the building, both undone, the parcel's first
 // (it asks). A point moved in the building, moved again in the parcel, the
-// building's undo (it asks), then another typing in the parcel.
+// building's undo (it asks), then another typing in the parcel. A paste of
+// both coordinates of a point undone, its one question cancelled, redone
+// and undone again.
 TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
   Step run = At(kRun, P);
   Step copy = At(kCopy, B, 3);
@@ -2069,6 +2071,9 @@ TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
       {"a typing in the parcel after the building's undo left a point", 1,
        Join({Typed(B, 0, "К7-3", "6060", ""), Typed(C, 2, "К7-3", "6070", ""), {At(kUndo, B)},
              Typed(C, 2, "К7-3", "", "2180")}),
+       true},
+      {"a paste of both coordinates of a point, its undo's question cancelled", 2,
+       {At(kPasteText, C, 0, 4, "6055.5\t6055.5"), Answered(At(kUndo, C), 2), At(kRedo, C), At(kUndo, C)},
        true},
   });
 }
