@@ -88,9 +88,6 @@ struct TCHBase::TPointStep {
   std::array<std::string, 2> WaitingBefore;
   bool Done = false;     // the change is over and this says what it did
   bool RowWent = false;  // taken with its row's deletion, which left the base alone
-  // An undo or redo the user declined: the step it would have taken back.
-  // Run in its turn, this changes nothing and is that step again.
-  std::shared_ptr<const TPointStep> Declined;
 };
 
 // A point within one step of the grid.
@@ -409,6 +406,35 @@ void TCHBase::StepEnds() {
   stepPoints_.clear();
 }
 
+bool TCHBase::KeepsStep(int column, int, const TTabulaValue& value) {
+  if (column != 4 && column != 5) return false;
+  const auto step = std::static_pointer_cast<const TPointStep>(value.Step);
+  if (!inStep_ || !step || !step->Done || step->RowWent || step->Name.empty()) return false;
+  if (!StepPoint(step->Name).Given) {
+    const TTargetRef self(this);
+    const TBack back = TakeBack(*step);
+    if (back == TBack::Gone || !self.Get()) return false;
+    TStepPoint& point = StepPoint(step->Name);
+    point.Given = true;
+    point.Back = back;
+    if (back == TBack::Left) {
+      const std::string said = "Точка " + step->Name + " оставлена как есть: она изменена после этого шага";
+      Host().SetWindowStatusText(Window ? Window->OwnerWindow() : nullptr, said.c_str());
+    }
+  }
+  const TBack back = StepPoint(step->Name).Back;
+  return back == TBack::Declined || back == TBack::Left;
+}
+
+void TCHBase::StepStands(int column, int, const TTabulaValue& value) {
+  if (column != 4 && column != 5) return;
+  const auto step = std::static_pointer_cast<const TPointStep>(value.Step);
+  if (!step || !step->Done || step->RowWent || step->Name.empty()) return;
+  if (StateOf(Base(), step->Name) == step->After) return;
+  const std::string said = "Точка " + step->Name + " оставлена как есть: она изменена после этого шага";
+  Host().SetWindowStatusText(Window ? Window->OwnerWindow() : nullptr, said.c_str());
+}
+
 bool TCHBase::StepDone(int column, int row) {
   auto at = steps_.find({column, row});
   if (at == steps_.end()) return true;
@@ -454,52 +480,27 @@ TCHBase::TPutResult TCHBase::PutPastedValue(int column, int row, const TTabulaVa
 TCHBase::TPutResult TCHBase::PutGivenBack(int column, int row, const TPointStep& step) {
   TPutResult put{true, true, {}};
   const TTargetRef self(this);
-  // The record of this undo or redo, which the next one runs.
-  const auto at = steps_.find({column, row});
-  const std::shared_ptr<TPointStep> next = at != steps_.end() ? at->second : nullptr;
-  // Within a step of the grid the point's first record decides, and its
-  // other records do as it did. A record taken with its row's deletion
-  // decides nothing.
-  const bool decides = !inStep_ || step.RowWent || step.Name.empty() || !StepPoint(step.Name).Given;
+  // The points of the step were decided before any of its records ran
+  // (KeepsStep), and its records do as that decided; a record taken with
+  // its row's deletion decides nothing.
   TBack back = TBack::Done;
-  if (decides) {
+  if (!inStep_ || step.RowWent || step.Name.empty() || !StepPoint(step.Name).Given) {
     back = TakeBack(step);
     if (back == TBack::Gone || !self.Get()) return put;
-    if (inStep_ && !step.RowWent && !step.Name.empty()) {
-      TStepPoint& point = StepPoint(step.Name);
-      point.Given = true;
-      point.Back = back;
-    }
   } else {
     back = StepPoint(step.Name).Back;
   }
-  const bool kept = back == TBack::Declined || back == TBack::Left;
   // The texts typed for the point wait again as the step found them,
   // whatever the base holds now: they show should the point leave it. The
   // value given back is the base's coordinate whenever the base held the
-  // point, and says nothing of them. An undo the user declined leaves them.
-  if (!kept) {
+  // point, and says nothing of them.
+  if (back != TBack::Declined && back != TBack::Left) {
     if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
     else waiting_.erase(step.Name);
   }
   ShowCoordinate(column, row);
   StepDone(column, row);
-  // A point this leaves as it is, though it is not where the step it
-  // stands for would have it, is said.
-  const TPointStep* const stands = step.Declined ? step.Declined.get() : nullptr;
-  if (decides &&
-      (back == TBack::Left || (stands && !stands->RowWent && StateOf(Base(), stands->Name) != stands->After)))
-    put.Refusal = "Точка " + step.Name + " оставлена как есть: она изменена после этого шага";
-  if (!next) return put;
-  // The user kept the point: the step stands, and the record of this undo
-  // or redo is the step again once it runs.
-  if (kept) {
-    next->Declined = std::make_shared<TPointStep>(step);
-  } else if (stands) {
-    *next = *stands;
-    // It is that step's record, not one this step makes.
-    if (inStep_ && !next->Name.empty()) std::erase(StepPoint(next->Name).Made, next);
-  }
+  if (back == TBack::Left) put.Refusal = "Точка " + step.Name + " оставлена как есть: она изменена после этого шага";
   return put;
 }
 

@@ -185,8 +185,8 @@ class TCHBase : public TWindowsShell {
   // user's point after the base's own question); a point changed since
   // (by another window, the base's window, an import, a run, a paste) is
   // never moved silently: one question names it with both states, Да puts
-  // it back, Нет leaves it and declines the undo or redo, which its own
-  // redo or undo then brings back to be done later. A coordinate taken with
+  // it back, Нет leaves it and declines the undo or redo whole (KeepsStep),
+  // which its own redo or undo then brings back to be done later. A coordinate taken with
   // its row's deletion is only shown; a step that left the base alone
   // leaves it alone again. A value of no step (pasted) goes into the base
   // as a typed one does. A number given back by undo or redo (`givenBack`)
@@ -207,6 +207,14 @@ class TCHBase : public TWindowsShell {
   // one question, one answer.
   void StepBegins();
   void StepEnds();
+  // Before an undo or redo of a step gives anything back: each point of the
+  // step goes back by the rule of PutCellValue, asked once; true when the
+  // user keeps the point of this value's record, and with it the whole
+  // step.
+  bool KeepsStep(int column, int row, const TTabulaValue& value);
+  // A step so declined is back as it was: a point not where it left it is
+  // said.
+  void StepStands(int column, int row, const TTabulaValue& value);
   // Whether a coordinate cell (column 4 or 5) can read `text`: a number of
   // metres, or nothing; when not, `takes` says what the cell takes.
   static bool TakesText(int column, const char* text, std::string& takes);

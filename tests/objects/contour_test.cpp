@@ -103,8 +103,8 @@ TEST(ContourCells, CoordinatesCopiedFromARowDeletedSincePasteIntoTheBase) {
 // the grid runs them: each decides from the point as it is then. A point as
 // the step left it goes back (a user's point after the base's question); a
 // point changed since is moved only after one question that names it with
-// both states, and Нет leaves it, says so and declines: the redo then
-// changes nothing and the undo after it asks again.
+// both states, and Нет leaves it, says so and declines the step whole: its
+// redo then changes nothing and says so, and the undo after it asks again.
 TEST(ContourUndo, EachUndoAndRedoDecidesFromThePointAsItIsNow) {
   using TState = std::string;  // "x y kind", or "none"
   const std::string changed = "Точка K изменена после этого шага: сейчас ";
@@ -175,38 +175,58 @@ TEST(ContourUndo, EachUndoAndRedoDecidesFromThePointAsItIsNow) {
     if (c.meanwhile) c.meanwhile(base, user);
     ASSERT_EQ(user.Pending(), 0u);
     // The undo, and the redo of what it did, as the grid runs them: the
-    // cell's value taken first, then the record's put back.
+    // step's points decided first, and unless the user kept them, the
+    // cell's value taken, then the record's put back.
+    struct TRun {
+      std::string said;
+      std::vector<std::string> asked;
+      bool kept = false;
+    };
     auto run = [&](const TTabulaValue& record, const std::vector<int>& answers, TTabulaValue& inverse) {
       for (int a : answers) user.Answer(ModalKind::MessageBox, a);
-      const size_t before = user.Asked().size();
-      EXPECT_TRUE(parcel.CellValue(4, 0, "", inverse));
-      const TCHBase::TPutResult put = parcel.PutCellValue(4, 0, record, true);
+      const size_t before = user.Asked().size(), told = o.host.status.size();
+      TRun r;
+      parcel.StepBegins();
+      r.kept = parcel.KeepsStep(4, 0, record);
+      if (!r.kept) {
+        EXPECT_TRUE(parcel.CellValue(4, 0, "", inverse));
+        r.said = parcel.PutCellValue(4, 0, record, true).Refusal;
+      }
+      parcel.StepEnds();
+      if (o.host.status.size() > told) r.said = o.host.status.back();
       EXPECT_EQ(user.Pending(), 0u);
-      std::vector<std::string> asked;
-      for (size_t q = before; q < user.Asked().size(); ++q) asked.push_back(user.Asked()[q].text);
-      return std::make_pair(put.Refusal, asked);
+      for (size_t q = before; q < user.Asked().size(); ++q) r.asked.push_back(user.Asked()[q].text);
+      return r;
     };
     TTabulaValue redo, again;
-    const auto [undoSaid, undoAsked] = run(typed, c.undoAnswers, redo);
+    const TRun undone = run(typed, c.undoAnswers, redo);
     EXPECT_EQ(state(), c.undone);
-    EXPECT_EQ(undoSaid, c.said ? left : "");
-    const bool questioned =
-        !undoAsked.empty() && undoAsked.front().compare(0, changed.size(), changed) == 0;
+    EXPECT_EQ(undone.said, c.said ? left : "");
+    const bool questioned = !undone.asked.empty() && undone.asked.front().compare(0, changed.size(), changed) == 0;
     EXPECT_EQ(questioned, !c.question.empty());
     if (questioned) {
-      EXPECT_EQ(undoAsked.front().substr(changed.size()), c.question);
+      EXPECT_EQ(undone.asked.front().substr(changed.size()), c.question);
     }
-    EXPECT_LE(undoAsked.size(), 1u);
-    const auto [redoSaid, redoAsked] = run(redo, c.redoAnswers, again);
+    EXPECT_LE(undone.asked.size(), 1u);
+    if (!undone.kept) {
+      const TRun redone = run(redo, c.redoAnswers, again);
+      EXPECT_EQ(state(), c.redone);
+      EXPECT_EQ(redone.said, "");
+      continue;
+    }
+    // Declined: the step stands whole. Its redo brings it back as it was,
+    // asking nothing and saying where it left the point; its undo then asks
+    // again.
+    EXPECT_TRUE(c.redoAnswers.empty());
+    const size_t told = o.host.status.size();
+    parcel.StepStands(4, 0, typed);
     EXPECT_EQ(state(), c.redone);
-    EXPECT_EQ(redoSaid, c.said ? left : "");
-    if (c.said) {
-      // Declined: the step stands, and its undo asks again.
-      TTabulaValue last;
-      const auto [lastSaid, lastAsked] = run(again, {IDYES}, last);
-      EXPECT_EQ(lastAsked.size(), 1u);
-      EXPECT_EQ(state(), c.made ? "none" : "10.00 20.00 3");
-    }
+    EXPECT_EQ(o.host.status.size() > told ? o.host.status.back() : "", c.said ? left : "");
+    TTabulaValue last;
+    const TRun later = run(typed, {IDYES}, last);
+    EXPECT_EQ(later.asked.size(), 1u);
+    EXPECT_FALSE(later.kept);
+    EXPECT_EQ(state(), c.made ? "none" : "10.00 20.00 3");
   }
 }
 

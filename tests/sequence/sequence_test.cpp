@@ -2053,11 +2053,15 @@ TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
 // (it asks). A point moved in the building, moved again in the parcel, the
 // building's undo (it asks), then another typing in the parcel. A paste of
 // both coordinates of a point undone, its one question cancelled, redone
-// and undone again.
+// and undone again. A paste that moved a point and added a row below it,
+// its undo declined at the point's question: the row stays too.
 TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
   Step run = At(kRun, P);
   Step copy = At(kCopy, B, 3);
   copy.c = 4;
+  Step copy2 = At(kCopy, B, 1, 1);
+  copy2.c = 4;
+  copy2.d = 1;
   RunCases({
       {"a failed Ctrl+F9 between a typing and its undos", 1,
        Join({Typed(C, 2, "N1", "6060", "2170"),
@@ -2074,6 +2078,9 @@ TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
        true},
       {"a paste of both coordinates of a point, its undo's question cancelled", 2,
        {At(kPasteText, C, 0, 4, "6055.5\t6055.5"), Answered(At(kUndo, C), 2), At(kRedo, C), At(kUndo, C)},
+       true},
+      {"a paste that added a row and moved a point, its undo declined", 4,
+       {copy2, At(kPaste, C, 4, 4), Answered(At(kUndo, C), 1), At(kRedo, C), At(kUndo, C)},
        true},
   });
 }

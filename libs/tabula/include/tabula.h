@@ -55,6 +55,16 @@ class TTabulaValues {
   // cells (TTabulaValue::Step) records it once for the whole step.
   virtual void StepBegins() {}
   virtual void StepEnds() {}
+  // An undo or redo is about to give back `value` (a step's record), before
+  // any record of the step runs: the host asks the user what it must of
+  // its own data, and true when the user keeps what the step did. The step
+  // is then declined whole: nothing of it is given back, and it waits on
+  // the other stack, whose next run gives it back to this one as it was.
+  virtual bool KeepsStep(int col, int row, const TTabulaValue& value) { return false; }
+  // A step declined so comes back as it was, on the stack it left: its
+  // records' values, that the host may say where its data is not as the
+  // step left it.
+  virtual void StepStands(int col, int row, const TTabulaValue& value) {}
 };
 
 class TTabula : public TWindow {
