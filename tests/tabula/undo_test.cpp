@@ -41,6 +41,17 @@ struct ValueHost : GridLog {
     value.SetText(values[size_t(row)]);
     return true;
   }
+  // A value whose step the host keeps when an undo or redo would give it
+  // back; with `bounds` the steps' bounds are logged.
+  std::string keeps = "\x01";
+  bool bounds = false;
+  bool KeepsStep(int, int, const TTabulaValue& value) override { return value.Text == keeps; }
+  void StepBegins() override {
+    if (bounds) events.push_back("step");
+  }
+  void StepEnds() override {
+    if (bounds) events.push_back("end");
+  }
   bool PutValue(int col, int row, const TTabulaValue& value) override {
     if (value.Text == "!") return false;
     events.push_back("put " + std::to_string(col) + "," + std::to_string(row));
@@ -151,6 +162,41 @@ TEST(UndoValues, ARecordTheHostCannotTakeBackIsDropped) {
   EXPECT_EQ(g.host.values, (std::vector<std::string>{"", "", "z"}));
   EXPECT_EQ(g.t.RedoCount(), 0u);
   EXPECT_EQ(user.Asked().size(), 1u);
+}
+
+// A paste is one step between the host's bounds, its undo and redo too. An
+// undo whose step the host keeps (the user declined it) changes nothing,
+// not even the row the paste added, and passes to redo whole; its redo
+// brings it back untouched, and the next undo takes it back.
+TEST(UndoValues, AStepTheHostKeepsIsDeclinedWhole) {
+  ValueGrid g({"a", "b"});
+  g.host.bounds = true;
+  g.t.SetCurPos(0, 1);
+  g.t.CmPaste("x\r\ny", nullptr);
+  ASSERT_EQ(g.host.values, (std::vector<std::string>{"a", "x", "y"}));
+  Events events = g.Take();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "step");
+  EXPECT_EQ(events.back(), "end");
+  g.host.keeps = "b";
+  g.t.CmUndo();
+  EXPECT_EQ(g.host.values, (std::vector<std::string>{"a", "x", "y"}));
+  EXPECT_EQ(g.t.GetLineNum(), 3);
+  EXPECT_EQ(g.Take(), (Events{"step", "end"}));
+  EXPECT_EQ(g.t.UndoCount(), 0u);
+  EXPECT_EQ(g.t.RedoCount(), 1u);
+  g.t.CmRedo();
+  EXPECT_EQ(g.host.values, (std::vector<std::string>{"a", "x", "y"}));
+  EXPECT_EQ(g.Take(), (Events{"step", "end"}));
+  EXPECT_EQ(g.t.RedoCount(), 0u);
+  g.host.keeps = "\x01";
+  g.t.CmUndo();
+  EXPECT_EQ(g.host.values, (std::vector<std::string>{"a", "b"}));
+  events = g.Take();
+  EXPECT_EQ(events.front(), "step");
+  EXPECT_EQ(events.back(), "end");
+  g.t.CmRedo();
+  EXPECT_EQ(g.host.values, (std::vector<std::string>{"a", "x", "y"}));
 }
 
 // The host's answer to a change is the whole handshake. A change it refuses,
