@@ -1063,6 +1063,9 @@ class Sequence : public SampleKeys {
       std::shared_ptr<const Change> declined;
     };
     std::vector<Change> undoable[model::kWindows], redoable[model::kWindows];
+    // The windows where the user declined an undo or redo: the step stands
+    // on the other stack, out of the reach of the undos that end the run.
+    std::array<bool, model::kWindows> standing{};
     auto forget = [&](int w) {
       undoable[w].clear();
       redoable[w].clear();
@@ -1185,6 +1188,7 @@ class Sequence : public SampleKeys {
       if (Part(now, w, untold) != rows) differs += Difference(rows, Part(now, w, untold));
       if (!differs.empty()) return std::string(what) + " did not keep to the rule:" + differs;
       from.pop_back();
+      if (declined) standing[size_t(w)] = true;
       if (c.declined) {
         to.push_back(*c.declined);
       } else if (declined) {
@@ -1443,7 +1447,8 @@ class Sequence : public SampleKeys {
     if (Editing()) Key(Qt::Key_Escape);
     // Every step of every window undone, yes to every question, each undo
     // held to the rule where its record is known: every window's rows are
-    // as at the start or when the window last lost its steps, and every
+    // as at the start or when the window last lost its steps (unless a step
+    // the user declined stands on its redo stack), and every
     // point no window's step changed is as it was. The windows are undone
     // in turn from the one the first step's `c` names.
     if (!steps.empty()) {
@@ -1467,6 +1472,11 @@ class Sequence : public SampleKeys {
       if (!shownNow.empty()) return failed(steps.size(), "after every undo " + shownNow);
       model::State want = baseline, got = Take();
       want.base = end.base;
+      for (int w = model::Parcel; w <= model::Building; ++w)
+        if (standing[size_t(w)]) {
+          want.points[size_t(w)] = got.points[size_t(w)];
+          want.waiting[size_t(w)] = got.waiting[size_t(w)];
+        }
       for (int w = 0; w < model::kWindows; ++w)
         for (const std::string& name : everTouched[size_t(w)]) {
           want.base.erase(name);
