@@ -371,8 +371,8 @@ void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THouse
     }
     dc.PlaceWaitingLabels();
   };
-  lengths(false, false);
   names(false);
+  lengths(false, false);
   lengths(true, false);
   lengths(false, true);
   lengths(true, true);

@@ -233,10 +233,11 @@ int TGoodTextDC::TextAlongSide(double X1, double Y1, double X2, double Y2, const
   const int mx = int((int64_t(x1) + x2) / 2), my = int((int64_t(y1) + y2) / 2);
   // Along the side: centred on its middle first, then further along either
   // way in steps of 20 units while the text stays 15 units clear of the
-  // corners; below the line, then above it.
+  // corners; below the line, then above it. A text as long as its side
+  // has the middle alone.
   constexpr int kStep = 20, kCorner = 15;
   const double room = length / 2 - w / 2.0 - kCorner;
-  for (int k = 0; w < length && k * kStep <= room; ++k)
+  for (int k = 0; w < length && (k == 0 || k * kStep <= room); ++k)
     for (int way : {1, -1}) {
       if (k == 0 && way < 0) continue;
       const int along = way * k * kStep;
