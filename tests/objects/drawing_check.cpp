@@ -1,7 +1,9 @@
 // Reads the drawings of a work as they are printed and counts, page by page:
-// the corner names on the page, the words that a line runs through, and (on
-// the plan's sheets) the traverse legs with a point other than a source point
-// that lie partly on no printed sheet.
+// the corner names on the page, the words that a line runs through, (on the
+// plan's sheets) the traverse legs with a point other than a source point
+// that lie partly on no printed sheet, the sides whose length the page gives
+// so that it reads as theirs, and (on a plan or outline sheet) the callouts'
+// frames without their number.
 //   [DRAWING_CHECK_ONLY=WORK,...] drawing_check <sample.jrn> [--pdf FOLDER] [--against TABLE]
 // The sample's drawings are read first: the field book's network scheme,
 // each parcel's boundary plan with its callouts and its scheme, each
@@ -10,21 +12,29 @@
 // rest, and their drawings read: a comb of 212 corners listed
 // counter-clockwise, a staircase of 0.4 m steps, squares with an arc bowed
 // into them, 30 buildings of many short sides, a parcel of many boundary
-// marks, a building with a zig-zag of 0.17 m sides and buildings and parcels
-// with rows of square teeth of 0.2 to 1 m; and the plan at 1:500 of the
-// whole base with them. One line a page: work, page kind, page, named
-// corners, lines through words, legs off the sheets ("-" but on the plan's
-// line "legs"), then the leaders that cross a word, a sign or another leader
-// and the labels whose leader ends nearer another corner than its own (or,
-// for a side's length, nearer a corner or another side than its own side:
-// the lines from one point's sign to another's); the sums by work and
-// kind on standard error. The pages go to the program's PDF job, page,
+// marks, a building with a zig-zag of 0.17 m sides, buildings and parcels
+// with rows of square teeth of 0.2 to 1 m, long sides beside rows of teeth
+// (at 1 : 2000 and at 1 : 500), an 8 m side beside a saw, a callout of eight
+// small teeth, a parcel of 13 callouts, a building of 1 : 200 whose row of
+// teeth is one callout and a circle of 300 marks; and the plan at 1:500 of
+// the whole base with them (not when DRAWING_CHECK_ONLY names some of the
+// crowded works). One line a page: work, page kind, page, named corners,
+// lines through words, legs off the sheets ("-" but on the plan's line
+// "legs"), the leaders that cross a word, a sign or another leader, the
+// labels whose leader ends nearer another corner than its own (or, for a
+// side's length, nearer a corner or another side than its own side: the
+// lines from one point's sign to another's), the sides given their length
+// ("-" on a page of no contour) and the frames without their number; and two
+// lines a work ("on no page"): its corners named on no page and its sides
+// whose length no page gives. The sums by work and kind, and the five counts
+// by work, on standard error. The pages go to the program's PDF job, page,
 // margins and all, as a print does: into FOLDER with --pdf, else into a
 // temporary folder removed at the end. With --against, the lines of an
-// earlier run: the run fails when a page names fewer corners or has more
-// lines through words than that run's page, or the plan leaves more legs
-// off its sheets; and whenever a leader crosses anything or ends nearer
-// another corner.
+// earlier run: the run fails when a page has more lines through words than
+// that run's page or the plan leaves more legs off its sheets; when a work
+// prints fewer names or lengths, or leaves more corners or sides on no page,
+// or more frames without their number; and whenever a leader crosses
+// anything or ends nearer another corner.
 #include <algorithm>
 #include <array>
 #include <cmath>
