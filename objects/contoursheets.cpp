@@ -128,9 +128,9 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
   DrawContour(dc, c.Points, X, Y, kind == TSheet::Abris ? 3 : 0);
   dc.RestorePen();
 
-  // The callouts' frames come before the labels, which keep clear of them;
-  // their numbers come after the corners' names and before the sides'
-  // lengths.
+  // The callouts' frames come before the labels, which keep clear of them,
+  // and their numbers before any label: a frame without its number matches
+  // no callout.
   const bool callouts = kind == TSheet::Abris || (kind == TSheet::Plan && (flags & sfCallouts));
   std::vector<THousePoint> table(callouts ? n : 0);
   std::vector<THousePoint*> pointers(table.size());
@@ -146,34 +146,72 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     const int margin = kind == TSheet::Abris ? 50 : MarginalNotesMargin;
     notes = std::make_unique<TMarginalNotes>(pointers.data(), int(n), dc.Scale, minimum, margin);
     notes->DrawFrames(dc);
-  }
-
-  // Every corner's name, those that had to wait for a place included,
-  // before any side's length: in a row of short sides a repeated length
-  // never takes the place a corner's name needed.
-  char text[256];
-  const int which = kind == TSheet::Scheme ? sfNumbers : flags & (sfNumbers | sfAngles);
-  for (size_t k = 0; k < n && which; ++k) {
-    const std::string number = PlainNumber(c.Points[k]);
-    const std::string angle = which & sfAngles ? TAngle(TurnAngle(X, Y, k)).AsString() : std::string();
-    if (which == sfNumbers)
-      dc.TextNearPoint(X[k], Y[k], number.c_str());
-    else if (which == sfAngles)
-      dc.TextNearPoint(X[k], Y[k], angle.c_str());
-    else {
-      std::snprintf(text, sizeof text, "%s     %s", number.c_str(), angle.c_str());
-      dc.TextNearPoint(X[k], Y[k], text);
-    }
-  }
-  dc.PlaceWaitingLabels();
-  if (notes) {
     notes->NumberFrames(dc);
     dc.PlaceWaitingLabels();
   }
-  for (size_t k = 0; k < n && kind != TSheet::Scheme && (flags & sfDistances); ++k) {
-    const size_t next = k + 1 == n ? 0 : k + 1;
-    const std::string d = TLinear(Rasst(X[k], Y[k], X[next], Y[next])).AsString();
-    dc.TextBetweenPoint(X[k], Y[k], X[next], Y[next], d.c_str(), 0);
+
+  // The corners and sides that a callout shows again.
+  std::vector<bool> cornerInCallout(n, false), sideInCallout(n, false);
+  for (int g = 1; notes && g <= notes->GroupCount(); ++g) {
+    const std::vector<THousePoint*>& e = notes->Group(g).Items;
+    for (size_t i = 0; i < e.size(); ++i) {
+      if (!e[i]) continue;
+      const size_t k = size_t(e[i] - table.data());
+      cornerInCallout[k] = true;
+      if (i + 1 < e.size() && e[i + 1] && size_t(e[i + 1] - table.data()) == (k + 1) % n) sideInCallout[k] = true;
+    }
+  }
+
+  // What the page needs most first: the names of the corners and the
+  // lengths of the sides that no callout shows, then those a callout shows
+  // again. Each kind's labels that had to wait find their places before
+  // the next kind's.
+  char text[256];
+  const int which = kind == TSheet::Scheme ? sfNumbers : flags & (sfNumbers | sfAngles);
+  const bool lengths = kind != TSheet::Scheme && (flags & sfDistances);
+  std::vector<bool> named(n, false), given(n, false);
+  auto names = [&](bool again) {
+    for (size_t k = 0; k < n && which; ++k) {
+      if (cornerInCallout[k] != again) continue;
+      const std::string number = PlainNumber(c.Points[k]);
+      const std::string angle = which & sfAngles ? TAngle(TurnAngle(X, Y, k)).AsString() : std::string();
+      if (which == sfNumbers)
+        std::snprintf(text, sizeof text, "%s", number.c_str());
+      else if (which == sfAngles)
+        std::snprintf(text, sizeof text, "%s", angle.c_str());
+      else
+        std::snprintf(text, sizeof text, "%s     %s", number.c_str(), angle.c_str());
+      dc.LabelTag = int(k) + 1;
+      named[k] = dc.TextNearPoint(X[k], Y[k], text) != 0;
+    }
+    std::vector<int> placed;
+    dc.PlaceWaitingLabels(&placed);
+    for (int t : placed) named[size_t(t - 1)] = true;
+  };
+  // A length along its side costs the page little; on a leader it costs
+  // as much as a name.
+  auto sideLengths = [&](bool again, bool leader) {
+    for (size_t k = 0; k < n && lengths; ++k) {
+      if (sideInCallout[k] != again || given[k]) continue;
+      const size_t next = k + 1 == n ? 0 : k + 1;
+      const std::string d = TLinear(Rasst(X[k], Y[k], X[next], Y[next])).AsString();
+      dc.LabelTag = int(k) + 1;
+      given[k] = dc.TextAlongSide(X[k], Y[k], X[next], Y[next], d.c_str(), leader) != 0;
+    }
+    std::vector<int> placed;
+    dc.PlaceWaitingLabels(&placed);
+    for (int t : placed) given[size_t(t - 1)] = true;
+  };
+  names(false);
+  sideLengths(false, false);
+  names(true);
+  sideLengths(true, false);
+  sideLengths(false, true);
+  sideLengths(true, true);
+  dc.LabelTag = 0;
+  for (size_t k = 0; k < table.size(); ++k) {
+    table[k].NameOnPlan = named[k];
+    table[k].LengthOnPlan = given[k];
   }
 
   frame.PrintPageHeader(dc, 0);

@@ -215,8 +215,8 @@ void TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
   dc.RestorePen();
 }
 
-void TMarginalNotes::Length(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint& next) {
-  if (flags & sfDistances) dc.TextBetweenPoint(p.X, p.Y, next.X, next.Y, FixedText(p.Length, 2).c_str(), 0);
+bool TMarginalNotes::Length(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint& next, bool leader) {
+  return (flags & sfDistances) && dc.TextAlongSide(p.X, p.Y, next.X, next.Y, FixedText(p.Length, 2).c_str(), leader);
 }
 
 void TMarginalNotes::Name(TGoodTextDC& dc, int flags, const THousePoint& p) {
@@ -297,12 +297,7 @@ int TMarginalNotes::Paint(TGoodTextDC& dc, int flags, THousePoint** points, int 
       StubAt(dc, *e[E - 1], e[E - 1]->Direction);
       StubAt(dc, *e[0], e[0]->Direction + e[0]->Angle);
       dc.RestorePen();
-      // The corners' names before the sides' lengths.
-      for (const THousePoint* q : e)
-        if (q) Name(dc, flags, *q);
-      dc.PlaceWaitingLabels();
-      for (size_t k = 0; k + 1 < E; ++k)
-        if (e[k] && e[k + 1]) Length(dc, flags, *e[k], *e[k + 1]);
+      Labels(dc, flags, e, false);
     }
     ++Current;
   }
@@ -341,7 +336,45 @@ void TMarginalNotes::WholeContour(TGoodTextDC& dc, int flags, THousePoint** p, i
     dc.LineTo(q->X, q->Y, 0);
   }
   dc.RestorePen();
-  for (int i = n - 1; i >= 0; --i) Name(dc, flags, *p[i]);
-  dc.PlaceWaitingLabels();
-  for (int i = n - 1; i >= 0; --i) Length(dc, flags, *p[i], *p[i == n - 1 ? 0 : i + 1]);
+  // Each side from a corner to the next, the last corner's first.
+  std::vector<THousePoint*> ring(p, p + n);
+  ring.push_back(p[0]);
+  Labels(dc, flags, ring, true);
+}
+
+// A callout's labels, what only it gives first: the names of the corners
+// that the plan did not name, the lengths of its sides that the plan did not
+// give, then the sides' lengths and corners' names that the plan gave too.
+// Each kind's labels that had to wait find their places before the next
+// kind's.
+void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THousePoint*>& e, bool backwards) {
+  const size_t E = e.size();
+  auto names = [&](bool again) {
+    std::vector<const THousePoint*> done;
+    for (size_t i = 0; i < E; ++i) {
+      const THousePoint* q = e[backwards ? E - 1 - i : i];
+      if (q && q->NameOnPlan == again && std::find(done.begin(), done.end(), q) == done.end()) {
+        done.push_back(q);
+        Name(dc, flags, *q);
+      }
+    }
+    dc.PlaceWaitingLabels();
+  };
+  // A length along its side costs the cell little; on a leader it costs
+  // as much as a name.
+  std::vector<bool> given(E, false);
+  auto lengths = [&](bool again, bool leader) {
+    for (size_t i = 0; i + 1 < E; ++i) {
+      const size_t k = backwards ? E - 2 - i : i;
+      if (e[k] && e[k + 1] && e[k]->LengthOnPlan == again && !given[k])
+        given[k] = Length(dc, flags, *e[k], *e[k + 1], leader);
+    }
+    dc.PlaceWaitingLabels();
+  };
+  names(false);
+  lengths(false, false);
+  lengths(true, false);
+  lengths(false, true);
+  lengths(true, true);
+  names(true);
 }

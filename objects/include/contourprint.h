@@ -87,7 +87,13 @@ class TMarginalNotes {
   std::vector<std::pair<double, double>> FrameCorners(int number, double scale);
   // A corner's name (and angle), and the length of the side from p to next.
   void Name(TGoodTextDC& dc, int flags, const THousePoint& p);
-  void Length(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint& next);
+  // Whether the length was placed at once (a leader label may find its
+  // place later, when the waiting ones are placed).
+  bool Length(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint& next, bool leader);
+  // The names and lengths of a callout's entries (a side between each two
+  // neighbouring points), what the plan did not give first; `backwards`
+  // from the last entry.
+  void Labels(TGoodTextDC& dc, int flags, const std::vector<THousePoint*>& entries, bool backwards);
 };
 
 // ---- Sheets --------------------------------------------------------------

@@ -506,8 +506,9 @@ TEST(BoundaryPlan, EveryCornerOfAParcelWithAnInwardArcIsLabelled) {
 
 // A building and a parcel whose south side is a row of short sides of one
 // length: a zig-zag of 0.17 m sides (1.7 mm apart at 1 : 100) and square
-// teeth of 0.3 m (callouts for sides under 4 mm). The lengths on a page cost
-// no corner its name there, and no word stands on a callout's dotted frame.
+// teeth of 0.3 m (callouts for sides under 4 mm). The lengths cost the plan
+// no corner's name, nor a callout the name of a corner that the plan did not
+// name; no word stands on a callout's dotted frame.
 TEST(ContourPrint, CornerNamesBeforeSideLengthsAndClearOfTheCalloutFrames) {
   MarginalNotesMinimum = 40;
   MarginalNotesMargin = 50;
@@ -552,10 +553,18 @@ TEST(ContourPrint, CornerNamesBeforeSideLengthsAndClearOfTheCalloutFrames) {
     TFixedPage without, with;
     p.print(without, sfNumbers | sfGrid);
     p.print(with, sfNumbers | sfDistances | sfGrid);
-    const auto named = names(with);
-    EXPECT_EQ(named, names(without));
+    const auto named = names(with), unlengthed = names(without);
+    ASSERT_EQ(named.size(), unlengthed.size());
     ASSERT_FALSE(named.empty());
+    EXPECT_EQ(named[0], unlengthed[0]);
     EXPECT_GE(named[0].size(), 20u);
+    auto notOnThePlan = [&](const std::set<std::string>& page) {
+      std::set<std::string> r;
+      for (const std::string& n : page)
+        if (!named[0].count(n)) r.insert(n);
+      return r;
+    };
+    for (size_t k = 1; k < named.size(); ++k) EXPECT_EQ(notOnThePlan(named[k]), notOnThePlan(unlengthed[k])) << k;
     // The first page's frames (dotted, along the page's axes) and words
     // (20 units a letter and 40 high).
     std::vector<TDrawCall> frames, words;
@@ -573,6 +582,107 @@ TEST(ContourPrint, CornerNamesBeforeSideLengthsAndClearOfTheCalloutFrames) {
         const int l = word.Args[0], t = word.Args[1], r = l + 20 * int(word.Text.size()), b = t - 40;
         EXPECT_FALSE(x2 > l && x1 < r && y2 > b && y1 < t) << "\"" << word.Text << "\" at " << l << "," << t;
       }
+    }
+  }
+}
+
+// The texts of each page of a recording.
+std::vector<std::vector<std::string>> PageTexts(const TRecordingDC& dc) {
+  std::vector<std::vector<std::string>> pages;
+  for (const TDrawCall& c : dc.Calls()) {
+    if (c.Op == "StartPage") pages.emplace_back();
+    if (c.Op == "TextOut" && !pages.empty()) pages.back().push_back(c.Text);
+  }
+  return pages;
+}
+
+// A row of `count` teeth eastward along a north side from (X, y), the ring's
+// last point: each `depth` north and `width` east, `width` apart. Returns
+// the y of the row's last point.
+double TeethRow(std::vector<std::pair<double, double>>& ring, double X, double y, int count, double width,
+                double depth) {
+  for (int k = 0; k < count; ++k) {
+    ring.push_back({X + depth, y});
+    ring.push_back({X + depth, y + width});
+    ring.push_back({X, y + width});
+    y += 2 * width;
+    if (k + 1 < count) ring.push_back({X, y});
+  }
+  return y - width;
+}
+
+// A north side of long sides with rows of teeth between them, too short to
+// label at the plan's scale: the plan gives every long side its length
+// (the rows' corners, each with its angle, took the places at the sides'
+// middles), and the sides that only a callout shows keep theirs there.
+TEST(BoundaryPlan, LongSidesBesideRowsOfTeethKeepTheirLengths) {
+  MarginalNotesMinimum = 20;
+  MarginalNotesMargin = 50;
+  struct Case {
+    const char* what;
+    double height;
+    std::vector<std::pair<double, double>> sides;  // a long side, then a row of teeth of this size
+    std::vector<std::string> lengths;
+  };
+  const Case cases[] = {
+      {"50, 78.2 and 68.2 m at 1 : 2000", 120, {{50, 0.34}, {78.2, 0.34}, {68.2, 0}}, {"50.00", "78.20", "68.20"}},
+      {"6, 12 and 16 m beside teeth of 0.6 to 1 m", 40, {{6, 0.6}, {12, 0.8}, {16, 1.0}}, {"6.00", "12.00", "16.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Owner owner;
+    TPrintFrame frame;
+    std::vector<std::pair<double, double>> ring{{0, 0}, {c.height, 0}};
+    double y = 0;
+    for (auto [side, tooth] : c.sides) {
+      y += side;
+      ring.push_back({c.height, y});
+      if (tooth > 0) y = TeethRow(ring, c.height, y, tooth < 0.5 ? 12 : 8, tooth, tooth);
+    }
+    ring.push_back({0, y});
+    TCatalog* parcel = owner.Parcel(0, owner.Ring(ring));
+    ASSERT_TRUE(parcel->Compute());
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    PrintPlan(*parcel, frame, dc, sfNumbers | sfAngles | sfDistances | sfGrid | sfCallouts);
+    const auto pages = PageTexts(page);
+    ASSERT_GE(pages.size(), 2u);
+    for (const std::string& length : c.lengths) EXPECT_TRUE(Has(pages[0], length)) << length;
+  }
+}
+
+// A parcel with 13 callouts: the plan numbers every frame, which the
+// corners' names no longer take the places of.
+TEST(BoundaryPlan, EveryCalloutFrameHasItsNumber) {
+  MarginalNotesMinimum = 20;
+  MarginalNotesMargin = 50;
+  {
+    Owner owner;
+    TPrintFrame frame;
+    // 150 m by 100 m (1 : 1000), 13 notches of 0.5 m along its sides.
+    std::vector<std::pair<double, double>> ring{{0, 0}};
+    auto notch = [&](double X, double Y, double alongX, double alongY, double inX, double inY) {
+      ring.insert(ring.end(), {{X, Y}, {X + inX / 2, Y + inY / 2}, {X + (inX + alongX) / 2, Y + (inY + alongY) / 2},
+                               {X + alongX / 2, Y + alongY / 2}});
+    };
+    for (double t : {35.0, 70.0}) notch(t, 0, 1, 0, 0, 1);
+    ring.push_back({100, 0});
+    for (double t : {20.0, 50.0, 80.0, 110.0}) notch(100, t, 0, 1, -1, 0);
+    ring.push_back({100, 150});
+    for (double t : {25.0, 50.0, 75.0}) notch(100 - t, 150, -1, 0, 0, -1);
+    ring.push_back({0, 150});
+    for (double t : {20.0, 55.0, 90.0, 125.0}) notch(0, 150 - t, 0, -1, 1, 0);
+    TCatalog* parcel = owner.Parcel(0, owner.Ring(ring));
+    ASSERT_TRUE(parcel->Compute());
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    PrintPlan(*parcel, frame, dc, sfNumbers | sfAngles | sfDistances | sfGrid | sfCallouts);
+    const auto pages = PageTexts(page);
+    ASSERT_FALSE(pages.empty());
+    for (int k = 1; k <= 13; ++k) {
+      char number[8];
+      std::snprintf(number, sizeof number, "%3d", k);
+      EXPECT_TRUE(Has(pages[0], number)) << k;
     }
   }
 }
