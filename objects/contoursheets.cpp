@@ -162,52 +162,122 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     }
   }
 
-  // What the page needs most first: the names of the corners and the
-  // lengths of the sides that no callout shows, then those a callout shows
-  // again. Each kind's labels that had to wait find their places before
-  // the next kind's.
+  // The labels go by the best of several ways: the names of all corners
+  // before any side's length; each corner's name and then its side's
+  // length; either of them with the lengths that found no place at their
+  // side's middle searched along the whole side; or what only this page
+  // gives first. Names carry the tag k + 1, lengths -(k + 1).
   char text[256];
   const int which = kind == TSheet::Scheme ? sfNumbers : flags & (sfNumbers | sfAngles);
   const bool lengths = kind != TSheet::Scheme && (flags & sfDistances);
   std::vector<bool> named(n, false), given(n, false);
+  auto name = [&](size_t k) {
+    if (!which || named[k]) return;
+    const std::string number = PlainNumber(c.Points[k]);
+    const std::string angle = which & sfAngles ? TAngle(TurnAngle(X, Y, k)).AsString() : std::string();
+    if (which == sfNumbers)
+      std::snprintf(text, sizeof text, "%s", number.c_str());
+    else if (which == sfAngles)
+      std::snprintf(text, sizeof text, "%s", angle.c_str());
+    else
+      std::snprintf(text, sizeof text, "%s     %s", number.c_str(), angle.c_str());
+    dc.LabelTag = int(k) + 1;
+    named[k] = dc.TextNearPoint(X[k], Y[k], text) != 0;
+  };
+  // At the side's middle (on a leader from there when it has no room), or
+  // along the whole side, with a leader only when `leader`.
+  enum TAlong { kMiddle, kSide, kSideLeader };
+  auto length = [&](size_t k, TAlong along) {
+    if (!lengths || given[k]) return;
+    const size_t next = k + 1 == n ? 0 : k + 1;
+    const std::string d = TLinear(Rasst(X[k], Y[k], X[next], Y[next])).AsString();
+    dc.LabelTag = -int(k) - 1;
+    given[k] = (along == kMiddle ? dc.TextBetweenPoint(X[k], Y[k], X[next], Y[next], d.c_str(), 0)
+                                 : dc.TextAlongSide(X[k], Y[k], X[next], Y[next], d.c_str(), along == kSideLeader)) != 0;
+  };
+  auto waiting = [&] {
+    std::vector<int> placed;
+    dc.PlaceWaitingLabels(&placed);
+    for (int t : placed) (t > 0 ? named[size_t(t - 1)] : given[size_t(-t - 1)]) = true;
+  };
   auto names = [&](bool again) {
-    for (size_t k = 0; k < n && which; ++k) {
-      if (cornerInCallout[k] != again) continue;
-      const std::string number = PlainNumber(c.Points[k]);
-      const std::string angle = which & sfAngles ? TAngle(TurnAngle(X, Y, k)).AsString() : std::string();
-      if (which == sfNumbers)
-        std::snprintf(text, sizeof text, "%s", number.c_str());
-      else if (which == sfAngles)
-        std::snprintf(text, sizeof text, "%s", angle.c_str());
-      else
-        std::snprintf(text, sizeof text, "%s     %s", number.c_str(), angle.c_str());
-      dc.LabelTag = int(k) + 1;
-      named[k] = dc.TextNearPoint(X[k], Y[k], text) != 0;
-    }
-    std::vector<int> placed;
-    dc.PlaceWaitingLabels(&placed);
-    for (int t : placed) named[size_t(t - 1)] = true;
+    for (size_t k = 0; k < n; ++k)
+      if (cornerInCallout[k] == again) name(k);
+    waiting();
   };
-  // A length along its side costs the page little; on a leader it costs
-  // as much as a name.
-  auto sideLengths = [&](bool again, bool leader) {
-    for (size_t k = 0; k < n && lengths; ++k) {
-      if (sideInCallout[k] != again || given[k]) continue;
-      const size_t next = k + 1 == n ? 0 : k + 1;
-      const std::string d = TLinear(Rasst(X[k], Y[k], X[next], Y[next])).AsString();
-      dc.LabelTag = int(k) + 1;
-      given[k] = dc.TextAlongSide(X[k], Y[k], X[next], Y[next], d.c_str(), leader) != 0;
-    }
-    std::vector<int> placed;
-    dc.PlaceWaitingLabels(&placed);
-    for (int t : placed) given[size_t(t - 1)] = true;
+  auto sideLengths = [&](bool again, TAlong along) {
+    for (size_t k = 0; k < n; ++k)
+      if (sideInCallout[k] == again) length(k, along);
+    waiting();
   };
-  names(false);
-  sideLengths(false, false);
-  names(true);
-  sideLengths(true, false);
-  sideLengths(false, true);
-  sideLengths(true, true);
+  auto allLengths = [&](TAlong along) {
+    for (size_t k = 0; k < n; ++k) length(k, along);
+    waiting();
+  };
+  PlaceTheBestWay(dc, 8, [&](int way, const std::vector<int>& first) {
+    named.assign(n, false);
+    given.assign(n, false);
+    for (int t : first) {
+      if (t > 0) name(size_t(t - 1));
+      else length(size_t(-t - 1), kSide);
+    }
+    switch (way) {
+      case 0:  // names first, lengths at their middles
+      case 2:
+        for (size_t k = 0; k < n; ++k) name(k);
+        waiting();
+        allLengths(kMiddle);
+        break;
+      case 1:  // a name, then its side's length
+      case 3:
+        for (size_t k = 0; k < n; ++k) {
+          name(k);
+          length(k, kMiddle);
+        }
+        waiting();
+        break;
+      case 4:  // a length along its side, then the next corner's name
+        for (size_t k = 0; k < n; ++k) {
+          length(k, kSide);
+          name(k + 1 == n ? 0 : k + 1);
+        }
+        waiting();
+        break;
+      case 5:  // what only this page gives first
+        names(false);
+        sideLengths(false, kSide);
+        names(true);
+        sideLengths(true, kSide);
+        break;
+      case 6:  // a name, then its side's length along the side
+        for (size_t k = 0; k < n; ++k) {
+          name(k);
+          length(k, kSide);
+        }
+        waiting();
+        break;
+      default:  // the names that find a place near their corners, then the
+                // lengths along their sides, then the names that had to wait
+        for (size_t k = 0; k < n; ++k) name(k);
+        for (size_t k = 0; k < n; ++k) length(k, kSide);
+        waiting();
+        break;
+    }
+    if (way >= 2) {
+      allLengths(kSide);
+      allLengths(kSideLeader);
+    }
+    TLabelCount count;
+    for (size_t k = 0; k < n; ++k) {
+      count.names += named[k];
+      count.lengths += given[k];
+      count.ownNames += named[k] && !cornerInCallout[k];
+      count.ownLengths += given[k] && !sideInCallout[k];
+      if (named[k]) count.placed.push_back(int(k) + 1);
+      if (given[k]) count.placed.push_back(-int(k) - 1);
+    }
+    return count;
+  });
   dc.LabelTag = 0;
   for (size_t k = 0; k < table.size(); ++k) {
     table[k].NameOnPlan = named[k];

@@ -1,6 +1,9 @@
 #include "sheetkit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "config.h"
 #include "goodtextdc.h"
@@ -84,3 +87,91 @@ std::string PlainNumber(const std::string& entry) {
 }
 
 }  // namespace sheet
+
+void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
+                            const std::function<TLabelCount(int way, const std::vector<int>& first)>& place) {
+  auto trial = [&](int way, const std::vector<int>& first) {
+    dc.BeginTrial();
+    TLabelCount c = place(way, first);
+    dc.EndTrial();
+    return c;
+  };
+  std::vector<TLabelCount> tried;
+  for (int i = 0; i < ways; ++i) tried.push_back(trial(i, {}));
+  TLabelCount mark;
+  for (int i = 0; i < std::min(ways, 2); ++i) {
+    mark.names = std::max(mark.names, tried[size_t(i)].names);
+    mark.lengths = std::max(mark.lengths, tried[size_t(i)].lengths);
+    mark.ownNames = std::max(mark.ownNames, tried[size_t(i)].ownNames);
+    mark.ownLengths = std::max(mark.ownLengths, tried[size_t(i)].ownLengths);
+  }
+  // Names first: the names a way falls short of the mark by, then the
+  // lengths, then the most labels.
+  auto worse = [&](const TLabelCount& c, const TLabelCount& b) {
+    const int cn = std::max(0, mark.names - c.names) + std::max(0, mark.ownNames - c.ownNames);
+    const int bn = std::max(0, mark.names - b.names) + std::max(0, mark.ownNames - b.ownNames);
+    if (cn != bn) return cn > bn;
+    const int cl = std::max(0, mark.lengths - c.lengths) + std::max(0, mark.ownLengths - c.ownLengths);
+    const int bl = std::max(0, mark.lengths - b.lengths) + std::max(0, mark.ownLengths - b.ownLengths);
+    if (cl != bl) return cl > bl;
+    return c.names + c.lengths < b.names + b.lengths;
+  };
+  int best = 0;
+  for (int i = 1; i < ways; ++i)
+    if (worse(tried[size_t(best)], tried[size_t(i)])) best = i;
+  // From the best way and from the first: the labels another way placed
+  // and this one did not, each tried first; kept when no count falls and
+  // the labels grow.
+  auto improve = [&](int way, std::vector<int>& first) {
+    TLabelCount now = tried[size_t(way)];
+    std::vector<int> others;
+    for (const TLabelCount& c : tried)
+      for (int t : c.placed)
+        if (std::find(now.placed.begin(), now.placed.end(), t) == now.placed.end() &&
+            std::find(others.begin(), others.end(), t) == others.end())
+          others.push_back(t);
+    // Round after round while one gains, within a number of tries.
+    int tries = 60;
+    for (bool gained = true; gained && tries > 0;) {
+      gained = false;
+      for (size_t i = 0; i < others.size() && tries > 0; ++i) {
+        if (std::find(first.begin(), first.end(), others[i]) != first.end() ||
+            std::find(now.placed.begin(), now.placed.end(), others[i]) != now.placed.end())
+          continue;
+        --tries;
+        std::vector<int> more = first;
+        more.push_back(others[i]);
+        TLabelCount c = trial(way, more);
+        if (std::getenv("ORVENA_TRIALS"))
+          std::fprintf(stderr, "  try %d: %d %d %d %d\n", others[i], c.names, c.lengths, c.ownNames, c.ownLengths);
+        if (worse(now, c)) {
+          first = std::move(more);
+          now = std::move(c);
+          gained = true;
+        }
+      }
+    }
+    return now;
+  };
+  std::vector<int> first, fromFirst;
+  TLabelCount now = improve(best, first);
+  if (best != 0) {
+    TLabelCount c = improve(0, fromFirst);
+    if (std::getenv("ORVENA_WAYS"))
+      std::fprintf(stderr, "from way 0, %zu first: %d %d %d %d\n", fromFirst.size(), c.names, c.lengths, c.ownNames,
+                   c.ownLengths);
+    if (worse(now, c)) {
+      best = 0;
+      first = std::move(fromFirst);
+      now = std::move(c);
+    }
+  }
+  if (std::getenv("ORVENA_WAYS")) {
+    for (int i = 0; i < ways; ++i)
+      std::fprintf(stderr, "way %d: %d %d %d %d%s\n", i, tried[size_t(i)].names, tried[size_t(i)].lengths,
+                   tried[size_t(i)].ownNames, tried[size_t(i)].ownLengths, i == best ? " *" : "");
+    std::fprintf(stderr, "way %d, %zu first: %d %d %d %d\n--\n", best, first.size(), now.names, now.lengths,
+                 now.ownNames, now.ownLengths);
+  }
+  place(best, first);
+}

@@ -62,7 +62,7 @@ bool TGoodTextDC::TextOut(int x, int y, const char* text, int count) {
   double a = CurrentFont().lfEscapement * kTenthDegree;
   TSize e = Extent(text);
   if (!CheckRectangle(x, y, e.cx, e.cy, a) || !marks_->BoxClear(x, y, e.cx, e.cy, a)) return false;
-  TSharedDC::TextOut(x, y, text, count);
+  if (!trial_) TSharedDC::TextOut(x, y, text, count);
   TPoint pen = GetCurrentPosition();
   PaintRectangle(x, y, e.cx + 10, e.cy + 10, a);
   marks_->Word(x, y, e.cx, e.cy, a);

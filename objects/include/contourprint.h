@@ -85,14 +85,16 @@ class TMarginalNotes {
   void WholeContour(TGoodTextDC& dc, int flags, THousePoint** points, int count);
   // The corners of a group's frame, 10 units out from its points.
   std::vector<std::pair<double, double>> FrameCorners(int number, double scale);
-  // A corner's name (and angle), and the length of the side from p to next.
-  void Name(TGoodTextDC& dc, int flags, const THousePoint& p);
-  // Whether the length was placed at once (a leader label may find its
-  // place later, when the waiting ones are placed).
-  bool Length(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint& next, bool leader);
+  // A corner's name (and angle), and the length of the side from p to next:
+  // at the side's middle (`along` 0), along the whole side (1), or along it
+  // and then on a leader (2). Whether the label was placed at once (a
+  // leader label may find its place later, when the waiting ones are
+  // placed).
+  bool Name(TGoodTextDC& dc, int flags, const THousePoint& p);
+  bool Length(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint& next, int along);
   // The names and lengths of a callout's entries (a side between each two
-  // neighbouring points), what the plan did not give first; `backwards`
-  // from the last entry.
+  // neighbouring points), by the best of several ways, what the plan did
+  // not give among them; `backwards` from the last entry.
   void Labels(TGoodTextDC& dc, int flags, const std::vector<THousePoint*>& entries, bool backwards);
 };
 

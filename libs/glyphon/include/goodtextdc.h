@@ -104,6 +104,13 @@ class TGoodTextDC : public TSharedDC {
   // back from PlaceWaitingLabels when they had to wait.
   int LabelTag = 0;
   int EndPage() override;
+  // A trial: from BeginTrial to EndTrial nothing reaches the page, and
+  // EndTrial gives back the cells, the marks, the waiting labels and the
+  // pen as BeginTrial found them; a caller weighs ways of placing its
+  // labels this way before it places them. Trials do not nest.
+  void BeginTrial();
+  void EndTrial();
+  bool InTrial() const { return trial_ != nullptr; }
   int TextBetweenPoint(double X1, double Y1, double X2, double Y2, const char* text, int type);
   // A side's length: along the side from its middle towards its corners,
   // below the line and above it; then, with `leader`, on a leader from a
@@ -178,4 +185,6 @@ class TGoodTextDC : public TSharedDC {
   int32_t marking_ = kLine;
   std::unordered_map<std::string, TSize> extents_;
   std::unique_ptr<TMarks> marks_;
+  struct TTrial;
+  std::unique_ptr<TTrial> trial_;
 };
