@@ -146,8 +146,6 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     const int margin = kind == TSheet::Abris ? 50 : MarginalNotesMargin;
     notes = std::make_unique<TMarginalNotes>(pointers.data(), int(n), dc.Scale, minimum, margin);
     notes->DrawFrames(dc);
-    notes->NumberFrames(dc);
-    dc.PlaceWaitingLabels();
   }
 
   // The corners and sides that a callout shows again.
@@ -195,10 +193,21 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     given[k] = (along == kMiddle ? dc.TextBetweenPoint(X[k], Y[k], X[next], Y[next], d.c_str(), 0)
                                  : dc.TextAlongSide(X[k], Y[k], X[next], Y[next], d.c_str(), along == kSideLeader)) != 0;
   };
+  // A frame's number carries the tag kNumber + its number.
+  constexpr int kNumber = 1 << 24;
+  int numbered = 0;
   auto waiting = [&] {
     std::vector<int> placed;
     dc.PlaceWaitingLabels(&placed);
-    for (int t : placed) (t > 0 ? named[size_t(t - 1)] : given[size_t(-t - 1)]) = true;
+    for (int t : placed) {
+      if (t > kNumber) ++numbered;
+      else (t > 0 ? named[size_t(t - 1)] : given[size_t(-t - 1)]) = true;
+    }
+  };
+  auto numbers = [&] {
+    if (!notes) return;
+    numbered += notes->NumberFrames(dc, kNumber);
+    waiting();
   };
   auto names = [&](bool again) {
     for (size_t k = 0; k < n; ++k)
@@ -214,9 +223,13 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     for (size_t k = 0; k < n; ++k) length(k, along);
     waiting();
   };
-  PlaceTheBestWay(dc, 8, [&](int way, const std::vector<int>& first) {
+  PlaceTheBestWay(dc, 9, [&](int way, const std::vector<int>& first) {
     named.assign(n, false);
     given.assign(n, false);
+    numbered = 0;
+    // The frames' numbers come first, as a frame without its number matches
+    // no callout; but for the first way after the names.
+    if (way != 0) numbers();
     for (int t : first) {
       if (t > 0) name(size_t(t - 1));
       else length(size_t(-t - 1), kSide);
@@ -224,8 +237,10 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     switch (way) {
       case 0:  // names first, lengths at their middles
       case 2:
+      case 8:
         for (size_t k = 0; k < n; ++k) name(k);
         waiting();
+        if (way == 0) numbers();
         allLengths(kMiddle);
         break;
       case 1:  // a name, then its side's length
@@ -256,18 +271,21 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
         }
         waiting();
         break;
-      default:  // the names that find a place near their corners, then the
-                // lengths along their sides, then the names that had to wait
+      case 7:  // the names that find a place near their corners, then the
+               // lengths along their sides, then the names that had to wait
         for (size_t k = 0; k < n; ++k) name(k);
         for (size_t k = 0; k < n; ++k) length(k, kSide);
         waiting();
         break;
+      default:
+        break;
     }
-    if (way >= 2) {
+    if (way >= 2 && way != 8) {
       allLengths(kSide);
       allLengths(kSideLeader);
     }
     TLabelCount count;
+    count.numbers = numbered;
     for (size_t k = 0; k < n; ++k) {
       count.names += named[k];
       count.lengths += given[k];

@@ -204,16 +204,20 @@ void TMarginalNotes::DrawFrames(TGoodTextDC& dc) {
   dc.RestorePen();
 }
 
-void TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
+int TMarginalNotes::NumberFrames(TGoodTextDC& dc, int tag) {
   dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 1, PS_DOT));
   dc.SelectObject(PrintFontOf(0));
+  int placed = 0;
   for (int i = 1; i <= GroupCount(); ++i) {
     char text[16];
     std::snprintf(text, sizeof text, "%3u", unsigned(i));
-    dc.TextNearOneOf(FrameCorners(i, dc.Scale), text);
+    dc.LabelTag = tag + i;
+    placed += dc.TextNearOneOf(FrameCorners(i, dc.Scale), text);
   }
+  dc.LabelTag = 0;
   dc.RestoreFont();
   dc.RestorePen();
+  return placed;
 }
 
 bool TMarginalNotes::Length(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint& next, int along) {

@@ -105,15 +105,16 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
     mark.ownNames = std::max(mark.ownNames, tried[size_t(i)].ownNames);
     mark.ownLengths = std::max(mark.ownLengths, tried[size_t(i)].ownLengths);
   }
-  // Names first: the names a way falls short of the mark by, then the
-  // lengths, then the most labels.
+  // The fewest labels short of the mark, then the most labels.
   auto worse = [&](const TLabelCount& c, const TLabelCount& b) {
-    const int cn = std::max(0, mark.names - c.names) + std::max(0, mark.ownNames - c.ownNames);
-    const int bn = std::max(0, mark.names - b.names) + std::max(0, mark.ownNames - b.ownNames);
-    if (cn != bn) return cn > bn;
-    const int cl = std::max(0, mark.lengths - c.lengths) + std::max(0, mark.ownLengths - c.ownLengths);
-    const int bl = std::max(0, mark.lengths - b.lengths) + std::max(0, mark.ownLengths - b.ownLengths);
-    if (cl != bl) return cl > bl;
+    static const int nw = std::getenv("ORVENA_NW") ? std::atoi(std::getenv("ORVENA_NW")) : 2;
+    static const int ow = std::getenv("ORVENA_OW") ? std::atoi(std::getenv("ORVENA_OW")) : 1;
+    auto shortBy = [&](const TLabelCount& x) {
+      return nw * (std::max(0, mark.names - x.names) + ow * std::max(0, mark.ownNames - x.ownNames)) +
+             std::max(0, mark.lengths - x.lengths) + ow * std::max(0, mark.ownLengths - x.ownLengths);
+    };
+    if (c.numbers != b.numbers) return c.numbers < b.numbers;
+    if (shortBy(c) != shortBy(b)) return shortBy(c) > shortBy(b);
     return c.names + c.lengths < b.names + b.lengths;
   };
   int best = 0;

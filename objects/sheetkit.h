@@ -40,18 +40,20 @@ void DrawContour(TGoodTextDC& dc, const std::vector<std::string>& points, const 
 void Coordinates(const TCHBase& c, std::vector<double>& X, std::vector<double>& Y);
 std::string PlainNumber(const std::string& entry);
 
-// What one way of placing a drawing's labels gave: corners named and sides
+// What one way of placing a drawing's labels gave: callout frames numbered,
+// corners named and sides
 // given a length, of those the ones that no other page shows, and the tags
 // of the labels placed.
 struct TLabelCount {
-  int names = 0, lengths = 0, ownNames = 0, ownLengths = 0;
+  int numbers = 0, names = 0, lengths = 0, ownNames = 0, ownLengths = 0;
   std::vector<int> placed;
 };
 
 // Places a drawing's labels by the best of `ways` ways: place(i, first)
 // places by way i, the labels tagged in `first` before all others, and says
 // what it gave. Each way is tried first on the device without reaching the
-// page. The two first ways set the mark: the best way falls short of the
+// page. A way that numbers fewer frames is worse. The two first ways set
+// the mark: the best way falls short of the
 // better of them in the fewest counts, then gives the most labels; between
 // equals the earlier way. Then a label that another way placed and the best
 // did not is put first when that costs no count and gains one.

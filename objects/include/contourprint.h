@@ -70,7 +70,9 @@ class TMarginalNotes {
   // the frames before its labels and numbers them after its corners' names.
   int DrawAreas(TGoodTextDC& dc);
   void DrawFrames(TGoodTextDC& dc);
-  void NumberFrames(TGoodTextDC& dc);
+  // The frames' numbers, each tagged `tag` + its number for the labels that
+  // wait; how many were placed at once.
+  int NumberFrames(TGoodTextDC& dc, int tag = 0);
   // Draws the callouts from Current on, six to a page: 1 all drawn, 0 the
   // page is full (call again on a new page), -1 the whole contour was drawn
   // on this page instead.
