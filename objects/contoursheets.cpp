@@ -128,9 +128,8 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
   DrawContour(dc, c.Points, X, Y, kind == TSheet::Abris ? 3 : 0);
   dc.RestorePen();
 
-  // The callouts' frames come before the labels, which keep clear of them,
-  // and their numbers before any label: a frame without its number matches
-  // no callout.
+  // The callouts' frames come before the labels, which keep clear of them;
+  // their numbers come with the labels.
   const bool callouts = kind == TSheet::Abris || (kind == TSheet::Plan && (flags & sfCallouts));
   std::vector<THousePoint> table(callouts ? n : 0);
   std::vector<THousePoint*> pointers(table.size());
@@ -160,11 +159,9 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     }
   }
 
-  // The labels go by the best of several ways: the names of all corners
-  // before any side's length; each corner's name and then its side's
-  // length; either of them with the lengths that found no place at their
-  // side's middle searched along the whole side; or what only this page
-  // gives first. Names carry the tag k + 1, lengths -(k + 1).
+  // The labels and the frames' numbers go by the best of several ways (see
+  // the cases below), each tried on the device first. Names carry the tag
+  // k + 1, lengths -(k + 1).
   char text[256];
   const int which = kind == TSheet::Scheme ? sfNumbers : flags & (sfNumbers | sfAngles);
   const bool lengths = kind != TSheet::Scheme && (flags & sfDistances);
@@ -235,9 +232,9 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
       else length(size_t(-t - 1), kSide);
     }
     switch (way) {
-      case 0:  // names first, lengths at their middles
-      case 2:
-      case 8:
+      case 0:  // names first, lengths at their middles; the other ways
+      case 2:  // number the frames before any label, and from way 2 on (but
+      case 8:  // way 8) search the lengths left along their whole sides after
         for (size_t k = 0; k < n; ++k) name(k);
         waiting();
         if (way == 0) numbers();

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "config.h"
 #include "goodtextdc.h"
@@ -105,13 +103,12 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
     mark.ownNames = std::max(mark.ownNames, tried[size_t(i)].ownNames);
     mark.ownLengths = std::max(mark.ownLengths, tried[size_t(i)].ownLengths);
   }
-  // The fewest labels short of the mark, then the most labels.
+  // Fewer frames numbered is worse; then the labels short of the mark, a
+  // name counting twice a length; then the fewer labels.
   auto worse = [&](const TLabelCount& c, const TLabelCount& b) {
-    static const int nw = std::getenv("ORVENA_NW") ? std::atoi(std::getenv("ORVENA_NW")) : 2;
-    static const int ow = std::getenv("ORVENA_OW") ? std::atoi(std::getenv("ORVENA_OW")) : 1;
     auto shortBy = [&](const TLabelCount& x) {
-      return nw * (std::max(0, mark.names - x.names) + ow * std::max(0, mark.ownNames - x.ownNames)) +
-             std::max(0, mark.lengths - x.lengths) + ow * std::max(0, mark.ownLengths - x.ownLengths);
+      return 2 * (std::max(0, mark.names - x.names) + std::max(0, mark.ownNames - x.ownNames)) +
+             std::max(0, mark.lengths - x.lengths) + std::max(0, mark.ownLengths - x.ownLengths);
     };
     if (c.numbers != b.numbers) return c.numbers < b.numbers;
     if (shortBy(c) != shortBy(b)) return shortBy(c) > shortBy(b);
@@ -120,9 +117,9 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
   int best = 0;
   for (int i = 1; i < ways; ++i)
     if (worse(tried[size_t(best)], tried[size_t(i)])) best = i;
-  // From the best way and from the first: the labels another way placed
-  // and this one did not, each tried first; kept when no count falls and
-  // the labels grow.
+  // From a way: the labels another way placed and this one did not, each
+  // tried first, round after round while one betters the result, within a
+  // number of tries; what it gives and the labels to place first.
   auto improve = [&](int way, std::vector<int>& first) {
     TLabelCount now = tried[size_t(way)];
     std::vector<int> others;
@@ -131,7 +128,6 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
         if (std::find(now.placed.begin(), now.placed.end(), t) == now.placed.end() &&
             std::find(others.begin(), others.end(), t) == others.end())
           others.push_back(t);
-    // Round after round while one gains, within a number of tries.
     int tries = 60;
     for (bool gained = true; gained && tries > 0;) {
       gained = false;
@@ -143,8 +139,6 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
         std::vector<int> more = first;
         more.push_back(others[i]);
         TLabelCount c = trial(way, more);
-        if (std::getenv("ORVENA_TRIALS"))
-          std::fprintf(stderr, "  try %d: %d %d %d %d\n", others[i], c.names, c.lengths, c.ownNames, c.ownLengths);
         if (worse(now, c)) {
           first = std::move(more);
           now = std::move(c);
@@ -154,25 +148,16 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
     }
     return now;
   };
-  std::vector<int> first, fromFirst;
+  // From the best way, and from the first when that is another.
+  std::vector<int> first;
   TLabelCount now = improve(best, first);
   if (best != 0) {
-    TLabelCount c = improve(0, fromFirst);
-    if (std::getenv("ORVENA_WAYS"))
-      std::fprintf(stderr, "from way 0, %zu first: %d %d %d %d\n", fromFirst.size(), c.names, c.lengths, c.ownNames,
-                   c.ownLengths);
+    std::vector<int> from;
+    TLabelCount c = improve(0, from);
     if (worse(now, c)) {
       best = 0;
-      first = std::move(fromFirst);
-      now = std::move(c);
+      first = std::move(from);
     }
-  }
-  if (std::getenv("ORVENA_WAYS")) {
-    for (int i = 0; i < ways; ++i)
-      std::fprintf(stderr, "way %d: %d %d %d %d%s\n", i, tried[size_t(i)].names, tried[size_t(i)].lengths,
-                   tried[size_t(i)].ownNames, tried[size_t(i)].ownLengths, i == best ? " *" : "");
-    std::fprintf(stderr, "way %d, %zu first: %d %d %d %d\n--\n", best, first.size(), now.names, now.lengths,
-                 now.ownNames, now.ownLengths);
   }
   place(best, first);
 }

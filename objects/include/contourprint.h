@@ -67,7 +67,7 @@ class TMarginalNotes {
   double DistantionBetween(int a, int b) const;
 
   // Frames and numbers the groups on the plan page; 1. A plan page draws
-  // the frames before its labels and numbers them after its corners' names.
+  // the frames before its labels and numbers them with its labels.
   int DrawAreas(TGoodTextDC& dc);
   void DrawFrames(TGoodTextDC& dc);
   // The frames' numbers, each tagged `tag` + its number for the labels that
