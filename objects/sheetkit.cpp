@@ -103,6 +103,15 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
     mark.ownNames = std::max(mark.ownNames, tried[size_t(i)].ownNames);
     mark.ownLengths = std::max(mark.ownLengths, tried[size_t(i)].ownLengths);
   }
+  // The names the first way places that another does not.
+  std::vector<int> firstNames;
+  for (int t : tried[0].placed)
+    if (t > 0) firstNames.push_back(t);
+  auto lost = [&](const TLabelCount& c) {
+    int n = 0;
+    for (int t : firstNames) n += std::find(c.placed.begin(), c.placed.end(), t) == c.placed.end();
+    return n;
+  };
   // Fewer frames numbered is worse; then the labels short of the mark, a
   // name counting twice a length; then the fewer labels.
   auto worse = [&](const TLabelCount& c, const TLabelCount& b) {
@@ -111,6 +120,7 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
              std::max(0, mark.lengths - x.lengths) + std::max(0, mark.ownLengths - x.ownLengths);
     };
     if (c.numbers != b.numbers) return c.numbers < b.numbers;
+    if (lost(c) != lost(b)) return lost(c) > lost(b);
     if (shortBy(c) != shortBy(b)) return shortBy(c) > shortBy(b);
     return c.names + c.lengths < b.names + b.lengths;
   };

@@ -575,3 +575,37 @@ TEST(Labels, ASideLengthSearchesItsWholeSide) {
     EXPECT_LE(std::abs(y + 1000), 40) << y;
   }
 }
+
+// A trial places as the page would and leaves nothing behind: no call on
+// the page, the same cells, no waiting label, the pen where it stood; what
+// was placed before it stays.
+TEST(Labels, ATrialLeavesThePageAndTheGridAsTheyWere) {
+  Sheet s;
+  ASSERT_EQ(s.dc.TextNearPoint(800, -1000, "17"), 1);
+  s.dc.MoveTo(900, -900);
+  const size_t calls = s.page.Calls().size();
+  const std::vector<int32_t> cells = s.Cells();
+  s.dc.BeginTrial();
+  EXPECT_TRUE(s.dc.InTrial());
+  // Placed in the trial as outside it: the first label's place is taken.
+  ASSERT_EQ(s.dc.TextNearPoint(800, -1000, "17"), 1);
+  EXPECT_FALSE(s.dc.TextOut(800, -930, "17"));
+  EXPECT_TRUE(s.dc.TextOut(1200, -1200, "word"));
+  EXPECT_NE(s.Cells(), cells);
+  // A label with no way out of its point waits, within the trial only.
+  s.FillAll();
+  EXPECT_EQ(s.dc.TextNearPoint(1000, -1100, "18"), 0);
+  s.dc.EndTrial();
+  EXPECT_FALSE(s.dc.InTrial());
+  EXPECT_EQ(s.Cells(), cells);
+  EXPECT_EQ(s.dc.GetCurrentPosition().x, 900);
+  EXPECT_EQ(s.dc.GetCurrentPosition().y, -900);
+  EXPECT_EQ(s.dc.PlaceWaitingLabels(), 0);
+  const auto& after = s.page.Calls();
+  for (size_t i = calls; i < after.size(); ++i)
+    EXPECT_TRUE(after[i].Op != "TextOut" && after[i].Op != "LineTo") << after[i].Op;
+  // The word the trial wrote has its place free again; the first label's
+  // is still taken.
+  EXPECT_TRUE(s.dc.TextOut(1200, -1200, "word"));
+  EXPECT_FALSE(s.dc.TextOut(800, -930, "17"));
+}

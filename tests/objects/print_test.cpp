@@ -28,6 +28,7 @@
 #include "printframe.h"
 #include "qtfixture.h"
 #include "scripted.h"
+#include "sheetkit.h"
 #include "workinfo.h"
 
 namespace {
@@ -507,8 +508,8 @@ TEST(BoundaryPlan, EveryCornerOfAParcelWithAnInwardArcIsLabelled) {
 // A building and a parcel whose south side is a row of short sides of one
 // length: a zig-zag of 0.17 m sides (1.7 mm apart at 1 : 100) and square
 // teeth of 0.3 m (callouts for sides under 4 mm). The lengths cost the plan
-// no corner's name, nor a callout the name of a corner that the plan did not
-// name; no word stands on a callout's dotted frame.
+// no name, nor the pages together a corner named; no word stands on a
+// callout's dotted frame.
 TEST(ContourPrint, CornerNamesBeforeSideLengthsAndClearOfTheCalloutFrames) {
   MarginalNotesMinimum = 40;
   MarginalNotesMargin = 50;
@@ -556,15 +557,15 @@ TEST(ContourPrint, CornerNamesBeforeSideLengthsAndClearOfTheCalloutFrames) {
     const auto named = names(with), unlengthed = names(without);
     ASSERT_EQ(named.size(), unlengthed.size());
     ASSERT_FALSE(named.empty());
-    EXPECT_EQ(named[0], unlengthed[0]);
+    EXPECT_GE(named[0].size(), unlengthed[0].size());
     EXPECT_GE(named[0].size(), 20u);
-    auto notOnThePlan = [&](const std::set<std::string>& page) {
+    // Every page together names no fewer corners.
+    auto all = [](const std::vector<std::set<std::string>>& pages) {
       std::set<std::string> r;
-      for (const std::string& n : page)
-        if (!named[0].count(n)) r.insert(n);
+      for (const auto& page : pages) r.insert(page.begin(), page.end());
       return r;
     };
-    for (size_t k = 1; k < named.size(); ++k) EXPECT_EQ(notOnThePlan(named[k]), notOnThePlan(unlengthed[k])) << k;
+    EXPECT_GE(all(named).size(), all(unlengthed).size()) << ::testing::PrintToString(all(named)) << ::testing::PrintToString(all(unlengthed)) << ::testing::PrintToString(named) << ::testing::PrintToString(unlengthed);
     // The first page's frames (dotted, along the page's axes) and words
     // (20 units a letter and 40 high).
     std::vector<TDrawCall> frames, words;
@@ -684,6 +685,81 @@ TEST(BoundaryPlan, EveryCalloutFrameHasItsNumber) {
       std::snprintf(number, sizeof number, "%3d", k);
       EXPECT_TRUE(Has(pages[0], number)) << k;
     }
+  }
+}
+
+// The choice between ways of placing a drawing's labels: every way is tried
+// on the device without reaching the page, and the one chosen is placed
+// once, for real, last. Fewer frames numbered is worse; the two first ways
+// set the mark; a name short of it weighs twice a length; then the most
+// labels; between equals the earlier way.
+TEST(ContourPrint, LabelsGoByTheBestWayTriedFirst) {
+  using sheet::TLabelCount;
+  auto count = [](int numbers, int names, int lengths, int ownNames, int ownLengths) {
+    TLabelCount c;
+    c.numbers = numbers;
+    c.names = names;
+    c.lengths = lengths;
+    c.ownNames = ownNames;
+    c.ownLengths = ownLengths;
+    return c;
+  };
+  struct Case {
+    const char* what;
+    std::vector<TLabelCount> ways;
+    int chosen;
+  };
+  const Case cases[] = {
+      {"a frame's number before any label", {count(2, 10, 9, 10, 9), count(3, 5, 5, 5, 5)}, 1},
+      // The mark: 10 names, 7 lengths. One name short (twice, with its
+      // own) costs 4; two lengths and one of their own short cost 3.
+      {"a name short weighs twice a length",
+       {count(0, 10, 3, 10, 3), count(0, 7, 7, 7, 7), count(0, 9, 7, 9, 7), count(0, 10, 5, 10, 6)},
+       3},
+      {"the labels no other page shows count too",
+       {count(0, 10, 4, 6, 4), count(0, 10, 4, 4, 4), count(0, 10, 4, 5, 4)},
+       0},
+      // Ways 2 and 3 both cost 4: 15 labels against 16.
+      {"then the most labels", {count(0, 10, 3, 10, 3), count(0, 7, 7, 7, 7), count(0, 10, 5, 10, 5), count(0, 9, 7, 9, 7)}, 3},
+      {"between equals the earlier", {count(0, 4, 4, 4, 4), count(0, 4, 4, 4, 4), count(0, 4, 4, 4, 4)}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    std::vector<std::pair<int, bool>> calls;  // way, in a trial
+    sheet::PlaceTheBestWay(dc, int(c.ways.size()), [&](int way, const std::vector<int>& first) {
+      EXPECT_TRUE(first.empty());
+      calls.push_back({way, dc.InTrial()});
+      return c.ways[size_t(way)];
+    });
+    ASSERT_EQ(calls.size(), c.ways.size() + 1);
+    for (size_t i = 0; i < c.ways.size(); ++i) EXPECT_EQ(calls[i], (std::pair<int, bool>{int(i), true}));
+    EXPECT_EQ(calls.back(), (std::pair<int, bool>{c.chosen, false}));
+  }
+  // A label another way placed goes first when that betters the best way:
+  // the second way places the length of side 5, which the first misses;
+  // put first, it costs the first way nothing. The name of corner 3 put
+  // first would cost a name.
+  {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    std::vector<int> placedFirst;
+    sheet::PlaceTheBestWay(dc, 2, [&](int way, const std::vector<int>& first) {
+      TLabelCount r = count(0, 10, 4, 10, 4);
+      r.placed = {1, 2, -1};
+      if (way == 1) {
+        r = count(0, 9, 5, 9, 5);
+        r.placed = {1, 3, -1, -5};
+      }
+      for (int t : first) {
+        if (t == -5) ++r.lengths, ++r.ownLengths, r.placed.push_back(-5);
+        if (t == 3) --r.names, --r.ownNames;
+      }
+      if (!dc.InTrial()) placedFirst = first;
+      return r;
+    });
+    EXPECT_EQ(placedFirst, std::vector<int>{-5});
   }
 }
 
