@@ -354,8 +354,9 @@ void TMarginalNotes::WholeContour(TGoodTextDC& dc, int flags, THousePoint** p, i
 // lengths at their sides' middles; each side's length and then its first
 // corner's name; either of them with the lengths that found no place at
 // their middles searched along their whole sides; or what only the callout
-// gives first. Names carry the tag of their first entry i + 1, lengths of
-// the side from entry k -(k + 1).
+// gives first. A cell need not keep the names-first way's names: it counts
+// the names that the plan did not give by themselves. Names carry the tag of
+// their first entry i + 1, lengths of the side from entry k -(k + 1).
 void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THousePoint*>& e, bool backwards) {
   const size_t E = e.size();
   // The first entry of each point: a point a callout shows twice is named
@@ -445,6 +446,6 @@ void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THouse
       if (given[i]) count.placed.push_back(-int(i) - 1);
     }
     return count;
-  });
+  }, false);
   dc.LabelTag = 0;
 }

@@ -52,12 +52,15 @@ struct TLabelCount {
 // Places a drawing's labels by the best of `ways` ways: place(i, first)
 // places by way i, the labels tagged in `first` before all others, and says
 // what it gave. Each way is tried first on the device without reaching the
-// page. A way that numbers fewer frames is worse; the two first ways set
-// the mark for the rest: the best falls short of the better of them by the
-// fewest labels (a name counting twice a length), then gives the most. From
-// the best way, and from the first, a label that another way placed and
-// this one did not is put first when that betters the result.
+// page. A way that numbers fewer frames is worse; with `keepNames`, then a
+// way that leaves out more of the names the first way places (the corners a
+// callout then need not name). The two first ways set the mark for the
+// rest: the best falls short of the better of them by the fewest labels (a
+// name counting twice a length), then gives the most. From the best way,
+// and from the first, a label that another way placed and this one did not
+// is put first when that betters the result.
 void PlaceTheBestWay(TGoodTextDC& dc, int ways,
-                     const std::function<TLabelCount(int way, const std::vector<int>& first)>& place);
+                     const std::function<TLabelCount(int way, const std::vector<int>& first)>& place,
+                     bool keepNames = true);
 
 }  // namespace sheet

@@ -565,7 +565,7 @@ TEST(ContourPrint, CornerNamesBeforeSideLengthsAndClearOfTheCalloutFrames) {
       for (const auto& page : pages) r.insert(page.begin(), page.end());
       return r;
     };
-    EXPECT_GE(all(named).size(), all(unlengthed).size()) << ::testing::PrintToString(all(named)) << ::testing::PrintToString(all(unlengthed)) << ::testing::PrintToString(named) << ::testing::PrintToString(unlengthed);
+    EXPECT_GE(all(named).size(), all(unlengthed).size());
     // The first page's frames (dotted, along the page's axes) and words
     // (20 units a letter and 40 high).
     std::vector<TDrawCall> frames, words;
@@ -736,6 +736,24 @@ TEST(ContourPrint, LabelsGoByTheBestWayTriedFirst) {
     ASSERT_EQ(calls.size(), c.ways.size() + 1);
     for (size_t i = 0; i < c.ways.size(); ++i) EXPECT_EQ(calls[i], (std::pair<int, bool>{int(i), true}));
     EXPECT_EQ(calls.back(), (std::pair<int, bool>{c.chosen, false}));
+  }
+  // Keeping the names: a way that gives two lengths more but names corner
+  // 3 in place of corner 2, which the first way names, loses, unless the
+  // caller keeps no way's names.
+  for (bool keep : {true, false}) {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    int chosen = -1;
+    sheet::PlaceTheBestWay(
+        dc, 2,
+        [&](int way, const std::vector<int>&) {
+          TLabelCount r = way == 0 ? count(0, 2, 0, 2, 0) : count(0, 2, 2, 2, 2);
+          r.placed = way == 0 ? std::vector<int>{1, 2} : std::vector<int>{1, 3, -1, -2};
+          if (!dc.InTrial()) chosen = way;
+          return r;
+        },
+        keep);
+    EXPECT_EQ(chosen, keep ? 0 : 1) << keep;
   }
   // A label another way placed goes first when that betters the best way:
   // the second way places the length of side 5, which the first misses;
