@@ -129,8 +129,7 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
   dc.RestorePen();
 
   // The callouts' frames come before the labels, which keep clear of them;
-  // their numbers come after the corners' names and before the sides'
-  // lengths.
+  // their numbers come with the labels.
   const bool callouts = kind == TSheet::Abris || (kind == TSheet::Plan && (flags & sfCallouts));
   std::vector<THousePoint> table(callouts ? n : 0);
   std::vector<THousePoint*> pointers(table.size());
@@ -148,32 +147,156 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     notes->DrawFrames(dc);
   }
 
-  // Every corner's name, those that had to wait for a place included,
-  // before any side's length: in a row of short sides a repeated length
-  // never takes the place a corner's name needed.
+  // The corners and sides that a callout shows again.
+  std::vector<bool> cornerInCallout(n, false), sideInCallout(n, false);
+  for (int g = 1; notes && g <= notes->GroupCount(); ++g) {
+    const std::vector<THousePoint*>& e = notes->Group(g).Items;
+    for (size_t i = 0; i < e.size(); ++i) {
+      if (!e[i]) continue;
+      const size_t k = size_t(e[i] - table.data());
+      cornerInCallout[k] = true;
+      if (i + 1 < e.size() && e[i + 1] && size_t(e[i + 1] - table.data()) == (k + 1) % n) sideInCallout[k] = true;
+    }
+  }
+
+  // The labels and the frames' numbers go by the best of several ways (see
+  // the cases below), each tried on the device first. Names carry the tag
+  // k + 1, lengths -(k + 1).
   char text[256];
   const int which = kind == TSheet::Scheme ? sfNumbers : flags & (sfNumbers | sfAngles);
-  for (size_t k = 0; k < n && which; ++k) {
+  const bool lengths = kind != TSheet::Scheme && (flags & sfDistances);
+  std::vector<bool> named(n, false), given(n, false);
+  auto name = [&](size_t k) {
+    if (!which || named[k]) return;
     const std::string number = PlainNumber(c.Points[k]);
     const std::string angle = which & sfAngles ? TAngle(TurnAngle(X, Y, k)).AsString() : std::string();
     if (which == sfNumbers)
-      dc.TextNearPoint(X[k], Y[k], number.c_str());
+      std::snprintf(text, sizeof text, "%s", number.c_str());
     else if (which == sfAngles)
-      dc.TextNearPoint(X[k], Y[k], angle.c_str());
-    else {
+      std::snprintf(text, sizeof text, "%s", angle.c_str());
+    else
       std::snprintf(text, sizeof text, "%s     %s", number.c_str(), angle.c_str());
-      dc.TextNearPoint(X[k], Y[k], text);
-    }
-  }
-  dc.PlaceWaitingLabels();
-  if (notes) {
-    notes->NumberFrames(dc);
-    dc.PlaceWaitingLabels();
-  }
-  for (size_t k = 0; k < n && kind != TSheet::Scheme && (flags & sfDistances); ++k) {
+    dc.LabelTag = int(k) + 1;
+    named[k] = dc.TextNearPoint(X[k], Y[k], text) != 0;
+  };
+  // At the side's middle (on a leader from there when it has no room), or
+  // along the whole side, with a leader only when `leader`.
+  enum TAlong { kMiddle, kSide, kSideLeader };
+  auto length = [&](size_t k, TAlong along) {
+    if (!lengths || given[k]) return;
     const size_t next = k + 1 == n ? 0 : k + 1;
     const std::string d = TLinear(Rasst(X[k], Y[k], X[next], Y[next])).AsString();
-    dc.TextBetweenPoint(X[k], Y[k], X[next], Y[next], d.c_str(), 0);
+    dc.LabelTag = -int(k) - 1;
+    given[k] = (along == kMiddle ? dc.TextBetweenPoint(X[k], Y[k], X[next], Y[next], d.c_str(), 0)
+                                 : dc.TextAlongSide(X[k], Y[k], X[next], Y[next], d.c_str(), along == kSideLeader)) != 0;
+  };
+  // A frame's number carries the tag kNumber + its number.
+  constexpr int kNumber = 1 << 24;
+  int numbered = 0;
+  auto waiting = [&] {
+    std::vector<int> placed;
+    dc.PlaceWaitingLabels(&placed);
+    for (int t : placed) {
+      if (t > kNumber) ++numbered;
+      else (t > 0 ? named[size_t(t - 1)] : given[size_t(-t - 1)]) = true;
+    }
+  };
+  auto numbers = [&] {
+    if (!notes) return;
+    numbered += notes->NumberFrames(dc, kNumber);
+    waiting();
+  };
+  auto names = [&](bool again) {
+    for (size_t k = 0; k < n; ++k)
+      if (cornerInCallout[k] == again) name(k);
+    waiting();
+  };
+  auto sideLengths = [&](bool again, TAlong along) {
+    for (size_t k = 0; k < n; ++k)
+      if (sideInCallout[k] == again) length(k, along);
+    waiting();
+  };
+  auto allLengths = [&](TAlong along) {
+    for (size_t k = 0; k < n; ++k) length(k, along);
+    waiting();
+  };
+  PlaceTheBestWay(dc, 9, [&](int way, const std::vector<int>& first) {
+    named.assign(n, false);
+    given.assign(n, false);
+    numbered = 0;
+    // The frames' numbers come first, as a frame without its number matches
+    // no callout; but for the first way after the names.
+    if (way != 0) numbers();
+    for (int t : first) {
+      if (t > 0) name(size_t(t - 1));
+      else length(size_t(-t - 1), kSide);
+    }
+    switch (way) {
+      case 0:  // names first, lengths at their middles; the other ways
+      case 2:  // number the frames before any label, and from way 2 on (but
+      case 8:  // way 8) search the lengths left along their whole sides after
+        for (size_t k = 0; k < n; ++k) name(k);
+        waiting();
+        if (way == 0) numbers();
+        allLengths(kMiddle);
+        break;
+      case 1:  // a name, then its side's length
+      case 3:
+        for (size_t k = 0; k < n; ++k) {
+          name(k);
+          length(k, kMiddle);
+        }
+        waiting();
+        break;
+      case 4:  // a length along its side, then the next corner's name
+        for (size_t k = 0; k < n; ++k) {
+          length(k, kSide);
+          name(k + 1 == n ? 0 : k + 1);
+        }
+        waiting();
+        break;
+      case 5:  // what only this page gives first
+        names(false);
+        sideLengths(false, kSide);
+        names(true);
+        sideLengths(true, kSide);
+        break;
+      case 6:  // a name, then its side's length along the side
+        for (size_t k = 0; k < n; ++k) {
+          name(k);
+          length(k, kSide);
+        }
+        waiting();
+        break;
+      case 7:  // the names that find a place near their corners, then the
+               // lengths along their sides, then the names that had to wait
+        for (size_t k = 0; k < n; ++k) name(k);
+        for (size_t k = 0; k < n; ++k) length(k, kSide);
+        waiting();
+        break;
+      default:
+        break;
+    }
+    if (way >= 2 && way != 8) {
+      allLengths(kSide);
+      allLengths(kSideLeader);
+    }
+    TLabelCount count;
+    count.numbers = numbered;
+    for (size_t k = 0; k < n; ++k) {
+      count.names += named[k];
+      count.lengths += given[k];
+      count.ownNames += named[k] && !cornerInCallout[k];
+      count.ownLengths += given[k] && !sideInCallout[k];
+      if (named[k]) count.placed.push_back(int(k) + 1);
+      if (given[k]) count.placed.push_back(-int(k) - 1);
+    }
+    return count;
+  });
+  dc.LabelTag = 0;
+  for (size_t k = 0; k < table.size(); ++k) {
+    table[k].NameOnPlan = named[k];
+    table[k].LengthOnPlan = given[k];
   }
 
   frame.PrintPageHeader(dc, 0);

@@ -10,6 +10,7 @@
 #include "contourprint.h"
 #include "goodtextdc.h"
 #include "printframe.h"
+#include "sheetkit.h"
 #include "trigon.h"
 
 
@@ -203,32 +204,39 @@ void TMarginalNotes::DrawFrames(TGoodTextDC& dc) {
   dc.RestorePen();
 }
 
-void TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
+int TMarginalNotes::NumberFrames(TGoodTextDC& dc, int tag) {
   dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 1, PS_DOT));
   dc.SelectObject(PrintFontOf(0));
+  int placed = 0;
   for (int i = 1; i <= GroupCount(); ++i) {
     char text[16];
     std::snprintf(text, sizeof text, "%3u", unsigned(i));
-    dc.TextNearOneOf(FrameCorners(i, dc.Scale), text);
+    dc.LabelTag = tag + i;
+    placed += dc.TextNearOneOf(FrameCorners(i, dc.Scale), text);
   }
+  dc.LabelTag = 0;
   dc.RestoreFont();
   dc.RestorePen();
+  return placed;
 }
 
-void TMarginalNotes::Length(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint& next) {
-  if (flags & sfDistances) dc.TextBetweenPoint(p.X, p.Y, next.X, next.Y, FixedText(p.Length, 2).c_str(), 0);
+bool TMarginalNotes::Length(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint& next, int along) {
+  if (!(flags & sfDistances)) return false;
+  const std::string text = FixedText(p.Length, 2);
+  return (along == 0 ? dc.TextBetweenPoint(p.X, p.Y, next.X, next.Y, text.c_str(), 0)
+                     : dc.TextAlongSide(p.X, p.Y, next.X, next.Y, text.c_str(), along == 2)) != 0;
 }
 
-void TMarginalNotes::Name(TGoodTextDC& dc, int flags, const THousePoint& p) {
+bool TMarginalNotes::Name(TGoodTextDC& dc, int flags, const THousePoint& p) {
   char text[128];
   const int which = flags & (sfNumbers | sfAngles);
-  if (!which) return;
+  if (!which) return false;
   std::string angle = (which & sfAngles) ? TAngle(p.Angle).AsString() : "";
   if (which == (sfNumbers | sfAngles))
     std::snprintf(text, sizeof text, "%s     %s", p.Number, angle.c_str());
   else
     std::snprintf(text, sizeof text, "%s", which == sfNumbers ? p.Number : angle.c_str());
-  dc.TextNearPoint(p.X, p.Y, text);
+  return dc.TextNearPoint(p.X, p.Y, text) != 0;
 }
 
 namespace {
@@ -297,12 +305,7 @@ int TMarginalNotes::Paint(TGoodTextDC& dc, int flags, THousePoint** points, int 
       StubAt(dc, *e[E - 1], e[E - 1]->Direction);
       StubAt(dc, *e[0], e[0]->Direction + e[0]->Angle);
       dc.RestorePen();
-      // The corners' names before the sides' lengths.
-      for (const THousePoint* q : e)
-        if (q) Name(dc, flags, *q);
-      dc.PlaceWaitingLabels();
-      for (size_t k = 0; k + 1 < E; ++k)
-        if (e[k] && e[k + 1]) Length(dc, flags, *e[k], *e[k + 1]);
+      Labels(dc, flags, e, false);
     }
     ++Current;
   }
@@ -341,7 +344,108 @@ void TMarginalNotes::WholeContour(TGoodTextDC& dc, int flags, THousePoint** p, i
     dc.LineTo(q->X, q->Y, 0);
   }
   dc.RestorePen();
-  for (int i = n - 1; i >= 0; --i) Name(dc, flags, *p[i]);
-  dc.PlaceWaitingLabels();
-  for (int i = n - 1; i >= 0; --i) Length(dc, flags, *p[i], *p[i == n - 1 ? 0 : i + 1]);
+  // Each side from a corner to the next, the last corner's first.
+  std::vector<THousePoint*> ring(p, p + n);
+  ring.push_back(p[0]);
+  Labels(dc, flags, ring, true);
+}
+
+// A callout's labels by the best of several ways: the names before the
+// lengths at their sides' middles; each side's length and then its first
+// corner's name; either of them with the lengths that found no place at
+// their middles searched along their whole sides; or what only the callout
+// gives first. A cell need not keep the names-first way's names: it counts
+// the names that the plan did not give by themselves. Names carry the tag of
+// their first entry i + 1, lengths of the side from entry k -(k + 1).
+void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THousePoint*>& e, bool backwards) {
+  const size_t E = e.size();
+  // The first entry of each point: a point a callout shows twice is named
+  // once.
+  std::vector<bool> first(E, false);
+  for (size_t i = 0; i < E; ++i)
+    first[i] = e[i] && std::find(e.begin(), e.begin() + std::ptrdiff_t(i), e[i]) == e.begin() + std::ptrdiff_t(i);
+  std::vector<bool> named(E, false), given(E, false);
+  auto at = [&](size_t i) { return backwards ? E - 1 - i : i; };
+  auto name = [&](size_t i) {
+    if (!first[i] || named[i]) return;
+    dc.LabelTag = int(i) + 1;
+    named[i] = Name(dc, flags, *e[i]);
+  };
+  auto length = [&](size_t k, int along) {
+    if (k + 1 >= E || !e[k] || !e[k + 1] || given[k]) return;
+    dc.LabelTag = -int(k) - 1;
+    given[k] = Length(dc, flags, *e[k], *e[k + 1], along);
+  };
+  auto waiting = [&] {
+    std::vector<int> placed;
+    dc.PlaceWaitingLabels(&placed);
+    for (int t : placed) (t > 0 ? named[size_t(t - 1)] : given[size_t(-t - 1)]) = true;
+  };
+  auto names = [&](int again) {
+    for (size_t i = 0; i < E; ++i)
+      if (again < 0 || (first[at(i)] && e[at(i)]->NameOnPlan == bool(again))) name(at(i));
+    waiting();
+  };
+  auto lengths = [&](int again, int along) {
+    for (size_t i = 0; i + 1 < E; ++i) {
+      const size_t k = backwards ? E - 2 - i : i;
+      if (again < 0 || (e[k] && e[k]->LengthOnPlan == bool(again))) length(k, along);
+    }
+    waiting();
+  };
+  sheet::PlaceTheBestWay(dc, 6, [&](int way, const std::vector<int>& firstOnes) {
+    named.assign(E, false);
+    given.assign(E, false);
+    for (int t : firstOnes) {
+      if (t > 0) name(size_t(t - 1));
+      else length(size_t(-t - 1), 1);
+    }
+    switch (way) {
+      case 0:
+      case 2:
+        names(-1);
+        lengths(-1, 0);
+        break;
+      case 1:
+      case 3:
+        for (size_t i = 0; i < E; ++i) {
+          const size_t k = at(i);
+          if (!backwards) length(k, 0);
+          else if (k > 0) length(k - 1, 0);
+          name(k);
+        }
+        waiting();
+        break;
+      case 4:
+        for (size_t i = 0; i < E; ++i) {
+          const size_t k = at(i);
+          if (!backwards) length(k, 1);
+          else if (k > 0) length(k - 1, 1);
+          name(k);
+        }
+        waiting();
+        break;
+      default:
+        names(0);
+        lengths(0, 1);
+        lengths(1, 1);
+        break;
+    }
+    if (way >= 2) {
+      lengths(-1, 1);
+      lengths(-1, 2);
+    }
+    if (way == 5) names(1);
+    sheet::TLabelCount count;
+    for (size_t i = 0; i < E; ++i) {
+      count.names += named[i];
+      count.lengths += given[i];
+      count.ownNames += named[i] && !e[i]->NameOnPlan;
+      count.ownLengths += given[i] && !e[i]->LengthOnPlan;
+      if (named[i]) count.placed.push_back(int(i) + 1);
+      if (given[i]) count.placed.push_back(-int(i) - 1);
+    }
+    return count;
+  }, false);
+  dc.LabelTag = 0;
 }

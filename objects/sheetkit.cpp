@@ -1,5 +1,6 @@
 #include "sheetkit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "config.h"
@@ -84,3 +85,91 @@ std::string PlainNumber(const std::string& entry) {
 }
 
 }  // namespace sheet
+
+void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
+                            const std::function<TLabelCount(int way, const std::vector<int>& first)>& place,
+                            bool keepNames) {
+  auto trial = [&](int way, const std::vector<int>& first) {
+    dc.BeginTrial();
+    TLabelCount c = place(way, first);
+    dc.EndTrial();
+    return c;
+  };
+  std::vector<TLabelCount> tried;
+  for (int i = 0; i < ways; ++i) tried.push_back(trial(i, {}));
+  TLabelCount mark;
+  for (int i = 0; i < std::min(ways, 2); ++i) {
+    mark.names = std::max(mark.names, tried[size_t(i)].names);
+    mark.lengths = std::max(mark.lengths, tried[size_t(i)].lengths);
+    mark.ownNames = std::max(mark.ownNames, tried[size_t(i)].ownNames);
+    mark.ownLengths = std::max(mark.ownLengths, tried[size_t(i)].ownLengths);
+  }
+  // The names the first way places that another does not.
+  std::vector<int> firstNames;
+  for (int t : tried[0].placed)
+    if (t > 0) firstNames.push_back(t);
+  auto lost = [&](const TLabelCount& c) {
+    int n = 0;
+    for (int t : firstNames) n += std::find(c.placed.begin(), c.placed.end(), t) == c.placed.end();
+    return n;
+  };
+  // Fewer frames numbered is worse; with `keepNames`, then more of the
+  // first way's names left out; then the labels short of the mark, a name
+  // counting twice a length; then the fewer labels.
+  auto worse = [&](const TLabelCount& c, const TLabelCount& b) {
+    auto shortBy = [&](const TLabelCount& x) {
+      return 2 * (std::max(0, mark.names - x.names) + std::max(0, mark.ownNames - x.ownNames)) +
+             std::max(0, mark.lengths - x.lengths) + std::max(0, mark.ownLengths - x.ownLengths);
+    };
+    if (c.numbers != b.numbers) return c.numbers < b.numbers;
+    if (keepNames && lost(c) != lost(b)) return lost(c) > lost(b);
+    if (shortBy(c) != shortBy(b)) return shortBy(c) > shortBy(b);
+    return c.names + c.lengths < b.names + b.lengths;
+  };
+  int best = 0;
+  for (int i = 1; i < ways; ++i)
+    if (worse(tried[size_t(best)], tried[size_t(i)])) best = i;
+  // From a way: the labels another way placed and this one did not, each
+  // tried first, round after round while one betters the result, within a
+  // number of tries; what it gives and the labels to place first.
+  auto improve = [&](int way, std::vector<int>& first) {
+    TLabelCount now = tried[size_t(way)];
+    std::vector<int> others;
+    for (const TLabelCount& c : tried)
+      for (int t : c.placed)
+        if (std::find(now.placed.begin(), now.placed.end(), t) == now.placed.end() &&
+            std::find(others.begin(), others.end(), t) == others.end())
+          others.push_back(t);
+    int tries = 60;
+    for (bool gained = true; gained && tries > 0;) {
+      gained = false;
+      for (size_t i = 0; i < others.size() && tries > 0; ++i) {
+        if (std::find(first.begin(), first.end(), others[i]) != first.end() ||
+            std::find(now.placed.begin(), now.placed.end(), others[i]) != now.placed.end())
+          continue;
+        --tries;
+        std::vector<int> more = first;
+        more.push_back(others[i]);
+        TLabelCount c = trial(way, more);
+        if (worse(now, c)) {
+          first = std::move(more);
+          now = std::move(c);
+          gained = true;
+        }
+      }
+    }
+    return now;
+  };
+  // From the best way, and from the first when that is another.
+  std::vector<int> first;
+  TLabelCount now = improve(best, first);
+  if (best != 0) {
+    std::vector<int> from;
+    TLabelCount c = improve(0, from);
+    if (worse(now, c)) {
+      best = 0;
+      first = std::move(from);
+    }
+  }
+  place(best, first);
+}

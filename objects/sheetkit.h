@@ -1,6 +1,7 @@
 // What the contour documents share: the print fonts and line step of the
 // settings, word-wrapped blocks, the sheet's contour drawing.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,28 @@ void DrawContour(TGoodTextDC& dc, const std::vector<std::string>& points, const 
 // The contour's coordinates as plain numbers (after LoadCoordinates).
 void Coordinates(const TCHBase& c, std::vector<double>& X, std::vector<double>& Y);
 std::string PlainNumber(const std::string& entry);
+
+// What one way of placing a drawing's labels gave: callout frames numbered,
+// corners named and sides
+// given a length, of those the ones that no other page shows, and the tags
+// of the labels placed.
+struct TLabelCount {
+  int numbers = 0, names = 0, lengths = 0, ownNames = 0, ownLengths = 0;
+  std::vector<int> placed;
+};
+
+// Places a drawing's labels by the best of `ways` ways: place(i, first)
+// places by way i, the labels tagged in `first` before all others, and says
+// what it gave. Each way is tried first on the device without reaching the
+// page. A way that numbers fewer frames is worse; with `keepNames`, then a
+// way that leaves out more of the names the first way places (the corners a
+// callout then need not name). The two first ways set the mark for the
+// rest: the best falls short of the better of them by the fewest labels (a
+// name counting twice a length), then gives the most. From the best way,
+// and from the first, a label that another way placed and this one did not
+// is put first when that betters the result.
+void PlaceTheBestWay(TGoodTextDC& dc, int ways,
+                     const std::function<TLabelCount(int way, const std::vector<int>& first)>& place,
+                     bool keepNames = true);
 
 }  // namespace sheet

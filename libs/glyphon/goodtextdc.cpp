@@ -24,7 +24,35 @@ TGoodTextDC::TGoodTextDC(TDC& dc) : TSharedDC(dc), marks_(std::make_unique<TMark
   TSharedDC::Target().SelectObject(Turned(CurrentFont().lfEscapement, CurrentFont().lfUnderline != 0));
 }
 
-TGoodTextDC::~TGoodTextDC() { PlaceWaitingLabels(); }
+struct TGoodTextDC::TTrial {
+  std::vector<int32_t> cells;
+  TMarks marks;
+  std::vector<TWaiting> waiting;
+  int col, row;
+  TPoint pen;
+};
+
+TGoodTextDC::~TGoodTextDC() {
+  if (trial_) EndTrial();
+  PlaceWaitingLabels();
+}
+
+void TGoodTextDC::BeginTrial() {
+  if (trial_) return;
+  trial_ = std::make_unique<TTrial>(TTrial{cells_, *marks_, waiting_, GridCol, GridRow, GetCurrentPosition()});
+}
+
+void TGoodTextDC::EndTrial() {
+  if (!trial_) return;
+  std::unique_ptr<TTrial> t = std::move(trial_);
+  cells_ = std::move(t->cells);
+  Grid = cells_.empty() ? nullptr : cells_.data();
+  *marks_ = std::move(t->marks);
+  waiting_ = std::move(t->waiting);
+  TSharedDC::MoveTo(t->pen.x, t->pen.y);
+  GridCol = t->col;
+  GridRow = t->row;
+}
 
 int TGoodTextDC::EndPage() {
   PlaceWaitingLabels();
@@ -113,7 +141,8 @@ int TGoodTextDC::LineTo(int x, int y, int draw) {
   });
   GridCol = int(col);
   GridRow = int(row);
-  if (draw) TSharedDC::LineTo(x, y);
+  if (draw && trial_) TSharedDC::MoveTo(x, y);
+  else if (draw) TSharedDC::LineTo(x, y);
   return 1;
 }
 

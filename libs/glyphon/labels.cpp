@@ -62,7 +62,7 @@ bool TGoodTextDC::TextOut(int x, int y, const char* text, int count) {
   double a = CurrentFont().lfEscapement * kTenthDegree;
   TSize e = Extent(text);
   if (!CheckRectangle(x, y, e.cx, e.cy, a) || !marks_->BoxClear(x, y, e.cx, e.cy, a)) return false;
-  TSharedDC::TextOut(x, y, text, count);
+  if (!trial_) TSharedDC::TextOut(x, y, text, count);
   TPoint pen = GetCurrentPosition();
   PaintRectangle(x, y, e.cx + 10, e.cy + 10, a);
   marks_->Word(x, y, e.cx, e.cy, a);
@@ -75,7 +75,7 @@ int TGoodTextDC::FootNote(int x, int y, const char* text, int angFrom, int angTo
 }
 
 int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int angFrom, int angTo, bool moved,
-                        const TOfSide* side) {
+                        const TOfSide* side, bool shortestFirst) {
   const TMarks::TSideOf of = side ? TMarks::TSideOf{side->x1, side->y1, side->x2, side->y2} : TMarks::TSideOf{};
   TSize e = Extent(text);
   int w = e.cx, h = e.cy;
@@ -89,58 +89,68 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   // everything past the point's sign and a grid cross's arm; the text stays
   // on the drawing by the side it stands on.
   constexpr int kNear = 21, kPastSign = 60;
-  for (const TPoint& p : at) {
+  const auto placed = [&](const TPoint& p, int theta, int L) {
     const int x = p.x, y = p.y;
-    int theta = angFrom, L = moved ? kPastSign + 10 : 30;
-    for (;;) {
-      double phi = theta * M_PI / 180, s = std::sin(phi), c = std::cos(phi);
-      int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
-      const bool inside = !moved      ? int64_t(ex) + w < right && int64_t(ex) - w > left
-                          : theta <= 180 ? int64_t(ex) + w < right && ex > left
-                                         : int64_t(ex) - w > left && ex < right;
-      const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
-      const bool way = moved ? Free(nx, ny, x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), kLine) &&
-                                   Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0)
-                             : Free(nx, ny, ex, ey, 0);
-      if (way && int64_t(ey) + h < top && ey > bottom && inside &&
-          marks_->LeaderClear(x, y, ex, ey, side ? &of : nullptr)) {
-        int tx = theta <= 180 ? ex : ex - w;
-        if (TextOut(tx, ey + h, text, -1)) {
-          RestoreFont();
-          TPoint pen = GetCurrentPosition();
-          {
-            TMarking leader(*this);
-            MoveTo(x, y);
-            LineTo(ex, ey, 1);
-          }
-          marks_->Leader(x, y, ex, ey);
-          MoveTo(pen.x, pen.y);
-          return 1;
-        }
-      }
-      if (theta < angTo) {
-        theta += 7;
-      } else {
-        theta = angFrom;
-        L += 10;
-      }
-      if (L > 700) break;
+    double phi = theta * M_PI / 180, s = std::sin(phi), c = std::cos(phi);
+    int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
+    const bool inside = !moved      ? int64_t(ex) + w < right && int64_t(ex) - w > left
+                        : theta <= 180 ? int64_t(ex) + w < right && ex > left
+                                       : int64_t(ex) - w > left && ex < right;
+    const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
+    const bool way = moved ? Free(nx, ny, x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), kLine) &&
+                                 Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0)
+                           : Free(nx, ny, ex, ey, 0);
+    if (!(way && int64_t(ey) + h < top && ey > bottom && inside &&
+          marks_->LeaderClear(x, y, ex, ey, side ? &of : nullptr)))
+      return false;
+    int tx = theta <= 180 ? ex : ex - w;
+    if (!TextOut(tx, ey + h, text, -1)) return false;
+    RestoreFont();
+    TPoint pen = GetCurrentPosition();
+    {
+      TMarking leader(*this);
+      MoveTo(x, y);
+      LineTo(ex, ey, 1);
     }
+    marks_->Leader(x, y, ex, ey);
+    MoveTo(pen.x, pen.y);
+    return true;
+  };
+  const int first = moved ? kPastSign + 10 : 30;
+  if (shortestFirst) {
+    // The shortest leader from any of the points first.
+    for (int L = first; L <= 700; L += 10)
+      for (const TPoint& p : at)
+        for (int theta = angFrom;; theta += 7) {
+          if (placed(p, theta, L)) return 1;
+          if (theta >= angTo) break;
+        }
+  } else {
+    for (const TPoint& p : at)
+      for (int L = first; L <= 700; L += 10)
+        for (int theta = angFrom;; theta += 7) {
+          if (placed(p, theta, L)) return 1;
+          if (theta >= angTo) break;
+        }
   }
   RestoreFont();
   if (!moved && Grid)
-    waiting_.push_back({at, text, angFrom, angTo, CurrentFont(), CurrentPen(), side != nullptr, side ? *side : TOfSide{}});
+    waiting_.push_back({at, text, angFrom, angTo, CurrentFont(), CurrentPen(), side != nullptr, side ? *side : TOfSide{},
+                        shortestFirst, LabelTag});
   return 0;
 }
 
-int TGoodTextDC::PlaceWaitingLabels() {
+int TGoodTextDC::PlaceWaitingLabels(std::vector<int>* placedTags) {
   int placed = 0;
   std::vector<TWaiting> waiting;
   waiting.swap(waiting_);
   for (const TWaiting& l : waiting) {
     SelectObject(TFont(l.font));
     SelectObject(TPen(l.pen));
-    placed += Leader(l.at, l.text.c_str(), l.angFrom, l.angTo, true, l.ofSide ? &l.side : nullptr);
+    const int done = Leader(l.at, l.text.c_str(), l.angFrom, l.angTo, true, l.ofSide ? &l.side : nullptr,
+                            l.shortestFirst);
+    placed += done;
+    if (done && placedTags) placedTags->push_back(l.tag);
     RestorePen();
     RestoreFont();
   }
@@ -209,6 +219,49 @@ int TGoodTextDC::TextBetweenPoint(double X1, double Y1, double X2, double Y2, co
   // that reads as this side's.
   const TOfSide side{x1, y1, x2, y2};
   return Leader({TPoint(fx, fy)}, text, 0, 360, false, &side);
+}
+
+int TGoodTextDC::TextAlongSide(double X1, double Y1, double X2, double Y2, const char* text, bool leader) {
+  TPoint p1 = ToDevice(X1, Y1), p2 = ToDevice(X2, Y2);
+  const int x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y;
+  double r = x1 == x2 ? -M_PI / 2 : -std::atan(double(y1 - y2) / double(x1 - x2));
+  int esc = Trunc(r * 1800 / M_PI);
+  SelectObject(Turned(RotateText ? -esc : esc, false));
+  const int w = Extent(text).cx;
+  const double c = std::cos(r), s = std::sin(r);
+  const double length = std::hypot(double(x1) - x2, double(y1) - y2);
+  const int mx = int((int64_t(x1) + x2) / 2), my = int((int64_t(y1) + y2) / 2);
+  // Along the side: centred on its middle first, then further along either
+  // way in steps of 20 units while the text stays 15 units clear of the
+  // corners; below the line, then above it. A text as long as its side
+  // has the middle alone.
+  constexpr int kStep = 20, kCorner = 15;
+  const double room = length / 2 - w / 2.0 - kCorner;
+  for (int k = 0; w < length && (k == 0 || k * kStep <= room); ++k)
+    for (int way : {1, -1}) {
+      if (k == 0 && way < 0) continue;
+      const int along = way * k * kStep;
+      const int tx = mx + Trunc(c * along) - Trunc(c * w * 0.5), ty = my - Trunc(s * along) + Trunc(s * w * 0.5);
+      if (TextOut(tx - Trunc(20 * s), ty - Trunc(20 * c), text, -1) ||
+          TextOut(tx + Trunc(30 * s), ty + Trunc(30 * c), text, -1)) {
+        RestoreFont();
+        return 1;
+      }
+    }
+  RestoreFont();
+  if (!leader) return 0;
+  // On a leader from a point of the side, the middle and then further out
+  // towards the corners, that reads as this side's: the shortest leader
+  // from any of them first.
+  std::vector<TPoint> from{TPoint(mx, my)};
+  const int points = std::min(8, int(length / 30));
+  for (int k = 1; k <= points / 2; ++k)
+    for (int way : {1, -1}) {
+      const double t = 0.5 + way * k / double(points + 1);
+      from.push_back(TPoint(x1 + Trunc((x2 - x1) * t), y1 + Trunc((y2 - y1) * t)));
+    }
+  const TOfSide side{x1, y1, x2, y2};
+  return Leader(from, text, 0, 360, false, &side, true);
 }
 
 int TGoodTextDC::TextOutAnyWay(double X, double Y, const char* text) {

@@ -9,6 +9,8 @@ namespace {
 constexpr double kSamePlace = 1.5;
 // Leaders closer than this touch.
 constexpr double kTouch = 1;
+// No point's sign reaches further than this from its point.
+constexpr double kSignReach = 40;
 
 struct P {
   double x, y;
@@ -200,6 +202,12 @@ bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side) cons
   });
   if (!clear) return false;
   if (side) {
+    // It leaves its side clear of every corner's sign, or it would read as
+    // that corner's.
+    const bool inSign = !Each({a.x - kSignReach, a.y - kSignReach, a.x + kSignReach, a.y + kSignReach}, [&](const TShape& s) {
+      return s.kind != TShape::kSign || std::hypot(a.x - s.p[0].x, a.y - s.p[0].y) >= s.r;
+    });
+    if (inSign) return false;
     // Its own side's ends are nearer it than any point of that side.
     const P s1{double(side->x1), double(side->y1)}, s2{double(side->x2), double(side->y2)};
     const double d = PointToSegment(e, s1, s2);

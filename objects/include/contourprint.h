@@ -67,10 +67,12 @@ class TMarginalNotes {
   double DistantionBetween(int a, int b) const;
 
   // Frames and numbers the groups on the plan page; 1. A plan page draws
-  // the frames before its labels and numbers them after its corners' names.
+  // the frames before its labels and numbers them with its labels.
   int DrawAreas(TGoodTextDC& dc);
   void DrawFrames(TGoodTextDC& dc);
-  void NumberFrames(TGoodTextDC& dc);
+  // The frames' numbers, each tagged `tag` + its number for the labels that
+  // wait; how many were placed at once.
+  int NumberFrames(TGoodTextDC& dc, int tag = 0);
   // Draws the callouts from Current on, six to a page: 1 all drawn, 0 the
   // page is full (call again on a new page), -1 the whole contour was drawn
   // on this page instead.
@@ -85,9 +87,17 @@ class TMarginalNotes {
   void WholeContour(TGoodTextDC& dc, int flags, THousePoint** points, int count);
   // The corners of a group's frame, 10 units out from its points.
   std::vector<std::pair<double, double>> FrameCorners(int number, double scale);
-  // A corner's name (and angle), and the length of the side from p to next.
-  void Name(TGoodTextDC& dc, int flags, const THousePoint& p);
-  void Length(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint& next);
+  // A corner's name (and angle), and the length of the side from p to next:
+  // at the side's middle (`along` 0), along the whole side (1), or along it
+  // and then on a leader (2). Whether the label was placed at once (a
+  // leader label may find its place later, when the waiting ones are
+  // placed).
+  bool Name(TGoodTextDC& dc, int flags, const THousePoint& p);
+  bool Length(TGoodTextDC& dc, int flags, const THousePoint& p, const THousePoint& next, int along);
+  // The names and lengths of a callout's entries (a side between each two
+  // neighbouring points), by the best of several ways, what the plan did
+  // not give among them; `backwards` from the last entry.
+  void Labels(TGoodTextDC& dc, int flags, const std::vector<THousePoint*>& entries, bool backwards);
 };
 
 // ---- Sheets --------------------------------------------------------------

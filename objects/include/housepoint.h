@@ -9,4 +9,8 @@ struct THousePoint {
   double Angle = 0;      // radians
   double Length = 0;     // side length or distance, metres
   double Direction = 0;  // direction angle, radians
+  // What the plan's own page gave: the corner's name, the length of its
+  // side to the next corner. A callout gives first what the plan did not.
+  bool NameOnPlan = false;
+  bool LengthOnPlan = false;
 };

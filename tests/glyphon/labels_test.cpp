@@ -539,3 +539,73 @@ TEST(Labels, ASideLengthOnALeaderReadsAsItsOwnSides) {
   }
   EXPECT_GT(leaders, 3);
 }
+
+// A long side whose middle two words box in, below it and above it: its
+// length goes along the side further out from the middle, unturned and with
+// no leader, where a label tried only at the middle goes on a leader.
+TEST(Labels, ASideLengthSearchesItsWholeSide) {
+  auto plane = [](double x, double y) { return std::pair{1000 - (-y - 700) * 0.0625, 500 + (x - 250) * 0.0625}; };
+  const auto [X1, Y1] = plane(400, -1000);
+  const auto [X2, Y2] = plane(1400, -1000);
+  const std::string block(30, 'W');  // 600 units wide
+  for (bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "the whole side" : "its middle only");
+    Sheet s;
+    s.dc.MoveTo(X1, Y1);
+    s.dc.LineTo(X2, Y2, 0);
+    ASSERT_TRUE(s.dc.TextOut(600, -1015, block.c_str()));
+    ASSERT_TRUE(s.dc.TextOut(600, -930, block.c_str()));
+    const int placed =
+        whole ? s.dc.TextAlongSide(X1, Y1, X2, Y2, "12.50") : s.dc.TextBetweenPoint(X1, Y1, X2, Y2, "12.50", 0);
+    s.dc.PlaceWaitingLabels();
+    const auto texts = s.page.CallsOf("TextOut");
+    ASSERT_EQ(texts.size(), 3u);
+    const TDrawCall& length = texts.back();
+    EXPECT_EQ(length.Text, "12.50");
+    if (!whole) {
+      EXPECT_TRUE(length.Font.lfUnderline);
+      continue;
+    }
+    EXPECT_EQ(placed, 1);
+    EXPECT_FALSE(length.Font.lfUnderline);
+    EXPECT_EQ(length.Font.lfEscapement, 0);
+    const int x = length.Args[0], y = length.Args[1];
+    EXPECT_TRUE(x + 100 <= 600 || x >= 1200) << x;
+    EXPECT_TRUE(x >= 400 && x + 100 <= 1400) << x;
+    EXPECT_LE(std::abs(y + 1000), 40) << y;
+  }
+}
+
+// A trial places as the page would and leaves nothing behind: no call on
+// the page, the same cells, no waiting label, the pen where it stood; what
+// was placed before it stays.
+TEST(Labels, ATrialLeavesThePageAndTheGridAsTheyWere) {
+  Sheet s;
+  ASSERT_EQ(s.dc.TextNearPoint(800, -1000, "17"), 1);
+  s.dc.MoveTo(900, -900);
+  const size_t calls = s.page.Calls().size();
+  const std::vector<int32_t> cells = s.Cells();
+  s.dc.BeginTrial();
+  EXPECT_TRUE(s.dc.InTrial());
+  // Placed in the trial as outside it: the first label's place is taken.
+  ASSERT_EQ(s.dc.TextNearPoint(800, -1000, "17"), 1);
+  EXPECT_FALSE(s.dc.TextOut(800, -930, "17"));
+  EXPECT_TRUE(s.dc.TextOut(1200, -1200, "word"));
+  EXPECT_NE(s.Cells(), cells);
+  // A label with no way out of its point waits, within the trial only.
+  s.FillAll();
+  EXPECT_EQ(s.dc.TextNearPoint(1000, -1100, "18"), 0);
+  s.dc.EndTrial();
+  EXPECT_FALSE(s.dc.InTrial());
+  EXPECT_EQ(s.Cells(), cells);
+  EXPECT_EQ(s.dc.GetCurrentPosition().x, 900);
+  EXPECT_EQ(s.dc.GetCurrentPosition().y, -900);
+  EXPECT_EQ(s.dc.PlaceWaitingLabels(), 0);
+  const auto& after = s.page.Calls();
+  for (size_t i = calls; i < after.size(); ++i)
+    EXPECT_TRUE(after[i].Op != "TextOut" && after[i].Op != "LineTo") << after[i].Op;
+  // The word the trial wrote has its place free again; the first label's
+  // is still taken.
+  EXPECT_TRUE(s.dc.TextOut(1200, -1200, "word"));
+  EXPECT_FALSE(s.dc.TextOut(800, -930, "17"));
+}

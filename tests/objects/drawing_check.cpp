@@ -1,8 +1,10 @@
 // Reads the drawings of a work as they are printed and counts, page by page:
-// the corner names on the page, the words that a line runs through, and (on
-// the plan's sheets) the traverse legs with a point other than a source point
-// that lie partly on no printed sheet.
-//   drawing_check <sample.jrn> [--pdf FOLDER] [--against TABLE]
+// the corner names on the page, the words that a line runs through, (on the
+// plan's sheets) the traverse legs with a point other than a source point
+// that lie partly on no printed sheet, the sides whose length the page gives
+// so that it reads as theirs, and (on a plan or outline sheet) the callouts'
+// frames without their number.
+//   [DRAWING_CHECK_ONLY=WORK,...] drawing_check <sample.jrn> [--pdf FOLDER] [--against TABLE]
 // The sample's drawings are read first: the field book's network scheme,
 // each parcel's boundary plan with its callouts and its scheme, each
 // building's outline, and the plan at 1:500. Then works of many crowded
@@ -10,21 +12,29 @@
 // rest, and their drawings read: a comb of 212 corners listed
 // counter-clockwise, a staircase of 0.4 m steps, squares with an arc bowed
 // into them, 30 buildings of many short sides, a parcel of many boundary
-// marks, a building with a zig-zag of 0.17 m sides and buildings and parcels
-// with rows of square teeth of 0.2 to 1 m; and the plan at 1:500 of the
-// whole base with them. One line a page: work, page kind, page, named
-// corners, lines through words, legs off the sheets ("-" but on the plan's
-// line "legs"), then the leaders that cross a word, a sign or another leader
-// and the labels whose leader ends nearer another corner than its own (or,
-// for a side's length, nearer a corner or another side than its own side:
-// the lines from one point's sign to another's); the sums by work and
-// kind on standard error. The pages go to the program's PDF job, page,
+// marks, a building with a zig-zag of 0.17 m sides, buildings and parcels
+// with rows of square teeth of 0.2 to 1 m, long sides beside rows of teeth
+// (at 1 : 2000 and at 1 : 500), an 8 m side beside a saw, a callout of eight
+// small teeth, a parcel of 13 callouts, a building of 1 : 200 whose row of
+// teeth is one callout and a circle of 300 marks; and the plan at 1:500 of
+// the whole base with them (not when DRAWING_CHECK_ONLY names some of the
+// crowded works). One line a page: work, page kind, page, named corners,
+// lines through words, legs off the sheets ("-" but on the plan's line
+// "legs"), the leaders that cross a word, a sign or another leader, the
+// labels whose leader ends nearer another corner than its own (or, for a
+// side's length, nearer a corner or another side than its own side: the
+// lines from one point's sign to another's), the sides given their length
+// ("-" on a page of no contour) and the frames without their number; and two
+// lines a work ("on no page"): its corners named on no page and its sides
+// whose length no page gives. The sums by work and kind, and the five counts
+// by work, on standard error. The pages go to the program's PDF job, page,
 // margins and all, as a print does: into FOLDER with --pdf, else into a
 // temporary folder removed at the end. With --against, the lines of an
-// earlier run: the run fails when a page names fewer corners or has more
-// lines through words than that run's page, or the plan leaves more legs
-// off its sheets; and whenever a leader crosses anything or ends nearer
-// another corner.
+// earlier run: the run fails when a page has more lines through words than
+// that run's page or the plan leaves more legs off its sheets; when a work
+// prints fewer names or lengths, or leaves more corners or sides on no page,
+// or more frames without their number; and whenever a leader crosses
+// anything or ends nearer another corner.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -85,6 +95,7 @@ struct TWord {
   // An underlined label's underline, where its leader ends.
   bool underlined = false;
   TPt left{0, 0}, right{0, 0};
+  int height = 0;  // the font's
 };
 
 // A point's sign: its centre and how far it reaches.
@@ -100,6 +111,7 @@ struct TLeader {
 };
 
 struct TPage {
+  int frames = 0;  // the callouts' frames: four dotted lines in a row that close
   std::vector<TWord> words;
   std::vector<TSegment> lines;
   std::vector<std::string> texts;  // every text, DrawText's too
@@ -167,11 +179,23 @@ std::vector<TPage> Pages(TRecord& rec) {
   const std::vector<TDrawCall> calls = rec.Calls();
   std::vector<TPage> pages;
   std::vector<std::vector<int>> sides;  // the latest lines, for the signs
+  std::vector<std::vector<int>> dotted;  // the latest dotted lines, for the frames
   for (const TDrawCall& c : calls) {
     if (c.Op == "StartPage") pages.emplace_back();
     if (pages.empty()) continue;
     TPage& p = pages.back();
     const auto& a = c.Args;
+    if (c.Op == "LineTo" && c.Pen.lopnStyle == PS_DOT) {
+      dotted.push_back(a);
+      if (dotted.size() == 4 && dotted[3][0] == dotted[0][2] && dotted[3][1] == dotted[0][3]) {
+        ++p.frames;
+        dotted.clear();
+      } else if (dotted.size() == 4) {
+        dotted.erase(dotted.begin());
+      }
+    } else if (c.Op != "MoveTo") {
+      dotted.clear();
+    }
     if (c.Op == "LineTo") {
       p.lines.push_back({TPt{double(a[2]), double(a[3])}, TPt{double(a[0]), double(a[1])}});
       // A triangle sign, pointing up or down: three sides from its apex
@@ -221,6 +245,7 @@ std::vector<TPage> Pages(TRecord& rec) {
       p.words.push_back({c.Text,
                          {o, TPt{o.x + w * ux, o.y + w * uy}, TPt{o.x + w * ux + h * dx, o.y + w * uy + h * dy},
                           TPt{o.x + h * dx, o.y + h * dy}}});
+      p.words.back().height = std::abs(int(c.Font.lfHeight));
       if (c.Font.lfUnderline) {
         TWord& u = p.words.back();
         u.underlined = true;
@@ -318,9 +343,13 @@ std::pair<int, int> LeaderFaults(const TPage& page) {
     std::string nearWhat = near ? " ends nearer the corner at " + std::to_string(int(other->at.x)) + "," +
                                       std::to_string(int(other->at.y))
                                 : "";
-    const auto side = own ? sides.end() : std::find_if(sides.begin(), sides.end(), [&](const TSegment& s) {
-      return ToSegment(a, s[0], s[1]) <= 1.5;
-    });
+    // Where sides meet at its point (a corner, or sides shorter than a
+    // sign), the side it ends nearest.
+    auto side = sides.end();
+    for (auto s = sides.begin(); !own && s != sides.end(); ++s)
+      if (ToSegment(a, (*s)[0], (*s)[1]) <= 1.5 &&
+          (side == sides.end() || ToSegment(e, (*s)[0], (*s)[1]) < ToSegment(e, (*side)[0], (*side)[1])))
+        side = s;
     if (side != sides.end()) {
       const double d = ToSegment(e, (*side)[0], (*side)[1]) - 1e-6;
       for (const TSign& s : page.signs)
@@ -352,12 +381,221 @@ int Crossed(const TPage& page) {
   return n;
 }
 
+// A contour as the print draws it: its corners' names and places, east and
+// north, the page's own axes.
+struct TContour {
+  std::string item;
+  std::vector<std::string> names;
+  std::vector<TPt> at;
+  size_t Next(size_t i) const { return i + 1 == at.size() ? 0 : i + 1; }
+  double Length(size_t i) const { return Distance(at[i], at[Next(i)]); }
+};
+
+// A side of the contour as a page shows it: between the signs of its two
+// corners.
+struct TPageSide {
+  size_t side;
+  TPt a, b;
+};
+
+// Where the page draws the contour: each drawing of it (the sheet, a
+// callout's cell, the whole contour) is the contour scaled and moved, found
+// from a drawn side that lies along one of the contour's and held while the
+// corners it puts on the page meet signs there. `scale`, units a metre,
+// when the page names it (0 otherwise).
+std::vector<TPageSide> PageSides(const TPage& page, const TContour& c, double scale) {
+  std::vector<TPageSide> out;
+  const size_t n = c.at.size();
+  if (n < 2) return out;
+  std::vector<bool> taken(page.signs.size(), false);
+  std::map<std::pair<long, long>, std::vector<size_t>> cells;
+  auto cell = [](double v) { return long(std::floor(v / 16)); };
+  for (size_t i = 0; i < page.signs.size(); ++i)
+    cells[{cell(page.signs[i].at.x), cell(page.signs[i].at.y)}].push_back(i);
+  auto signNear = [&](TPt p) -> long {
+    for (long cx = cell(p.x) - 1; cx <= cell(p.x) + 1; ++cx)
+      for (long cy = cell(p.y) - 1; cy <= cell(p.y) + 1; ++cy) {
+        auto it = cells.find({cx, cy});
+        if (it == cells.end()) continue;
+        for (size_t i : it->second)
+          if (!taken[i] && Distance(page.signs[i].at, p) <= 3) return long(i);
+      }
+    return -1;
+  };
+  struct TFit {
+    double s = 0, tx = 0, ty = 0;
+    std::vector<long> sign;  // a contour corner's sign, -1 none
+    int met = 0;
+  };
+  auto score = [&](TFit& f) {
+    f.sign.assign(n, -1);
+    f.met = 0;
+    for (size_t j = 0; j < n; ++j) {
+      f.sign[j] = signNear({f.s * c.at[j].x + f.tx, f.s * c.at[j].y + f.ty});
+      f.met += f.sign[j] >= 0;
+    }
+  };
+  // The least squares fit of scale and shift to the corners met.
+  auto refine = [&](TFit& f) {
+    for (int round = 0; round < 3; ++round) {
+      double wx = 0, wy = 0, dx = 0, dy = 0;
+      int m = 0;
+      for (size_t j = 0; j < n; ++j)
+        if (f.sign[j] >= 0) {
+          wx += c.at[j].x, wy += c.at[j].y, dx += page.signs[size_t(f.sign[j])].at.x;
+          dy += page.signs[size_t(f.sign[j])].at.y, ++m;
+        }
+      if (m < 2) return;
+      wx /= m, wy /= m, dx /= m, dy /= m;
+      double num = 0, den = 0;
+      for (size_t j = 0; j < n; ++j)
+        if (f.sign[j] >= 0) {
+          const TPt d = page.signs[size_t(f.sign[j])].at;
+          num += (c.at[j].x - wx) * (d.x - dx) + (c.at[j].y - wy) * (d.y - dy);
+          den += (c.at[j].x - wx) * (c.at[j].x - wx) + (c.at[j].y - wy) * (c.at[j].y - wy);
+        }
+      if (!(den > 0)) return;
+      TFit g = f;
+      g.s = scale > 0 ? scale : num / den;
+      g.tx = dx - g.s * wx;
+      g.ty = dy - g.s * wy;
+      score(g);
+      if (g.met < f.met) return;
+      const bool same = g.met == f.met;
+      f = g;
+      if (same) return;
+    }
+  };
+  std::vector<TSegment> drawn = Sides(page);
+  for (;;) {
+    // The longest sides not yet placed give the guesses.
+    std::vector<const TSegment*> longest;
+    for (const TSegment& d : drawn)
+      if (signNear(d[0]) >= 0 && signNear(d[1]) >= 0 && Distance(d[0], d[1]) >= 8) longest.push_back(&d);
+    std::sort(longest.begin(), longest.end(), [](const TSegment* a, const TSegment* b) {
+      return Distance((*a)[0], (*a)[1]) > Distance((*b)[0], (*b)[1]);
+    });
+    if (longest.size() > 6) longest.resize(6);
+    TFit best;
+    for (const TSegment* d : longest) {
+      const TPt dv{(*d)[1].x - (*d)[0].x, (*d)[1].y - (*d)[0].y};
+      const double dl = std::hypot(dv.x, dv.y);
+      for (size_t i = 0; i < n; ++i)
+        for (int way = 0; way < 2; ++way) {
+          const TPt w0 = way ? c.at[c.Next(i)] : c.at[i], w1 = way ? c.at[i] : c.at[c.Next(i)];
+          const TPt wv{w1.x - w0.x, w1.y - w0.y};
+          const double wl = std::hypot(wv.x, wv.y);
+          if (!(wl > 0) || (wv.x * dv.x + wv.y * dv.y) <= 0) continue;
+          if (std::fabs(wv.x * dv.y - wv.y * dv.x) / (wl * dl) > 0.05 + 2 / dl) continue;
+          TFit f;
+          f.s = dl / wl;
+          if (scale > 0) {
+            if (std::fabs(f.s - scale) * wl > 3) continue;
+            f.s = scale;
+          }
+          f.tx = ((*d)[0].x + (*d)[1].x) / 2 - f.s * (w0.x + w1.x) / 2;
+          f.ty = ((*d)[0].y + (*d)[1].y) / 2 - f.s * (w0.y + w1.y) / 2;
+          score(f);
+          if (f.met > best.met) best = f;
+        }
+    }
+    if (best.met < 2) break;
+    refine(best);
+    for (size_t j = 0; j < n; ++j) {
+      const size_t k = c.Next(j);
+      if (best.sign[j] >= 0 && best.sign[k] >= 0 && best.sign[j] != best.sign[k])
+        out.push_back({j, page.signs[size_t(best.sign[j])].at, page.signs[size_t(best.sign[k])].at});
+    }
+    for (long s : best.sign)
+      if (s >= 0) taken[size_t(s)] = true;
+  }
+  return out;
+}
+
+// A side's length as the prints write it: metres with two decimals.
+bool LengthText(const std::string& t, double& v) {
+  const size_t dot = t.find('.');
+  if (t.empty() || dot == std::string::npos || dot == 0 || t.size() != dot + 3) return false;
+  for (size_t i = 0; i < t.size(); ++i)
+    if (i != dot && !std::isdigit(static_cast<unsigned char>(t[i]))) return false;
+  v = std::atof(t.c_str());
+  return true;
+}
+
+// The contour's sides whose length the page gives so that it reads as
+// theirs: a length on a leader from a side that is that long, whose end lies
+// no nearer any corner or other side than that side; or one beside such a
+// side, no nearer any other side.
+std::set<size_t> LengthsOn(const TPage& page, const TContour& c, double scale) {
+  std::set<size_t> found;
+  const std::vector<TPageSide> sides = PageSides(page, c, scale);
+  std::vector<const TLeader*> leaderOf(page.words.size(), nullptr);
+  for (const TLeader& l : page.leaders) leaderOf[l.word] = &l;
+  const std::vector<TSegment> drawn = Sides(page);
+  // Whether p lies no nearer any corner or drawn side than `d` (a little
+  // slack for the page's whole units).
+  auto nearest = [&](TPt p, double d, TPt a, TPt b) {
+    for (const TSign& s : page.signs)
+      if (Distance(s.at, p) < d - 1) return false;
+    for (const TSegment& s : drawn) {
+      const bool itself = (Distance(s[0], a) <= 1.5 && Distance(s[1], b) <= 1.5) ||
+                          (Distance(s[0], b) <= 1.5 && Distance(s[1], a) <= 1.5);
+      if (!itself && ToSegment(p, s[0], s[1]) < d - 1) return false;
+    }
+    return true;
+  };
+  for (size_t w = 0; w < page.words.size(); ++w) {
+    double v = 0;
+    if (!LengthText(page.words[w].text, v)) continue;
+    auto fits = [&](const TPageSide& s) { return std::fabs(c.Length(s.side) - v) <= 0.0051; };
+    if (const TLeader* l = leaderOf[w]) {
+      for (const TPageSide& s : sides)
+        if (fits(s) && ToSegment(l->line[0], s.a, s.b) <= 1.5 &&
+            nearest(l->line[1], ToSegment(l->line[1], s.a, s.b), s.a, s.b)) {
+          found.insert(s.side);
+          break;
+        }
+      continue;
+    }
+    const auto& q = page.words[w].box;
+    const TPt mid{(q[0].x + q[1].x + q[2].x + q[3].x) / 4, (q[0].y + q[1].y + q[2].y + q[3].y) / 4};
+    const TPageSide* best = nullptr;
+    double d = 60;
+    for (const TPageSide& s : sides)
+      if (fits(s) && ToSegment(mid, s.a, s.b) < d) {
+        d = ToSegment(mid, s.a, s.b);
+        best = &s;
+      }
+    if (best && nearest(mid, d, best->a, best->b)) found.insert(best->side);
+  }
+  return found;
+}
+
+// The callouts' frames of a sheet (four dotted lines each) that no number
+// stands beside: a number of three places in a font larger than the labels'.
+int Unnumbered(const TPage& page) {
+  const int frames = page.frames;
+  std::set<int> numbers;
+  for (const TWord& w : page.words) {
+    if (w.text.size() != 3 || w.underlined == false) continue;
+    const size_t digit = w.text.find_first_not_of(' ');
+    if (digit == std::string::npos) continue;
+    const std::string t = w.text.substr(digit);
+    if (t.find_first_not_of("0123456789") != std::string::npos) continue;
+    const int k = std::atoi(t.c_str());
+    if (k >= 1 && k <= frames && (digit > 0 || w.height > 25)) numbers.insert(k);
+  }
+  return frames - int(numbers.size());
+}
+
 // A page is known by its number among the work's pages of its kind, a
 // sheet of the plan by its corner, which stays when other sheets come or go.
 struct TRow {
   std::string work, kind, page;
   int named = 0, crossed = 0, legsOff = -1;
   int leadersCrossing = 0, nearer = 0;
+  int lengths = -1;  // -1: a page that gives no side's length
+  int unnumbered = 0;
   std::string Key() const { return work + "\t" + kind + "\t" + page; }
 };
 
@@ -389,17 +627,44 @@ class TCheck {
   // A page numbered on from the work's earlier pages of its kind, unless
   // it is named.
   void Add(const std::string& work, const std::string& kind, const TPage& p, const std::set<std::string>& names,
-           int legsOff = -1, std::string page = "") {
+           int legsOff = -1, std::string page = "", const TContour* contour = nullptr) {
     if (page.empty()) page = std::to_string(++numbers_[work + "\t" + kind]);
     const std::set<std::string> found = NamedOn(p, names);
+    int lengths = -1, unnumbered = 0;
+    if (contour) {
+      // The sheet names its scale; a callout page does not.
+      double scale = 0;
+      for (const std::string& t : p.texts) {
+        int d = 0;
+        if (std::sscanf(t.c_str(), "Масштаб 1 : %d", &d) == 1 && d > 0) scale = 10000.0 / d;
+      }
+      const std::set<size_t> given = LengthsOn(p, *contour, scale);
+      lengths = int(given.size());
+      for (size_t side : given) lengthed_[work].insert(contour->item + "\t" + std::to_string(side));
+      if (std::getenv("DRAWING_CHECK_DETAIL")) {
+        std::fprintf(stderr, "page %s %s %s lengths of sides:", work.c_str(), kind.c_str(), page.c_str());
+        for (size_t side : given) std::fprintf(stderr, " %zu", side);
+        std::fprintf(stderr, "\n");
+      }
+      if (kind == "plan" || kind == "outline") unnumbered = Unnumbered(p);
+    }
     if (std::getenv("DRAWING_CHECK_DETAIL")) {
       std::fprintf(stderr, "page %s %s %s names:", work.c_str(), kind.c_str(), page.c_str());
       for (const std::string& n : found) std::fprintf(stderr, " %s", Cp1251ToUtf8(n).c_str());
       std::fprintf(stderr, "\n");
     }
     const auto [crossing, nearer] = LeaderFaults(p);
-    rows.push_back({work, kind, page, int(found.size()), Crossed(p), legsOff, crossing, nearer});
+    rows.push_back({work, kind, page, int(found.size()), Crossed(p), legsOff, crossing, nearer, lengths, unnumbered});
     named_[work].insert(found.begin(), found.end());
+  }
+
+  // The sides of the work's contours whose length no page gives.
+  int Unlengthed(const std::string& work) const {
+    int n = 0;
+    const auto given = lengthed_.find(work);
+    for (const std::string& s : sides_.count(work) ? sides_.at(work) : std::set<std::string>{})
+      n += given == lengthed_.end() || !given->second.count(s);
+    return n;
   }
 
   // The corners of the work's contours that no page names.
@@ -416,6 +681,7 @@ class TCheck {
   void Parcel(const std::string& work, TCatalog& parcel, const std::string& item) {
     const std::set<std::string> names = NamesOf(parcel.Points);
     corners_[work].insert(names.begin(), names.end());
+    const TContour contour = ContourOf(work, parcel.Points, item);
     for (bool scheme : {false, true}) {
       auto pages = Print(item + (scheme ? "-scheme" : "-plan"), [&](TDC& dc) {
         PrintParcel(parcel, client_.Printing, dc, [scheme](void* transfer) {
@@ -428,13 +694,14 @@ class TCheck {
         });
       });
       for (size_t i = 0; i < pages.size(); ++i)
-        Add(work, scheme ? "scheme" : i == 0 ? "plan" : "callouts", pages[i], names);
+        Add(work, scheme ? "scheme" : i == 0 ? "plan" : "callouts", pages[i], names, -1, "", &contour);
     }
   }
 
   void Building(const std::string& work, THouse& house, const std::string& item) {
     const std::set<std::string> names = NamesOf(house.Points);
     corners_[work].insert(names.begin(), names.end());
+    const TContour contour = ContourOf(work, house.Points, item);
     auto pages = Print(item + "-outline", [&](TDC& dc) {
       PrintBuilding(house, client_.Printing, dc, [](void* transfer) {
         auto& x = *static_cast<THousePrintDialogXfer*>(transfer);
@@ -445,7 +712,7 @@ class TCheck {
       });
     });
     for (size_t i = 0; i < pages.size(); ++i)
-      Add(work, i == 0 ? "outline" : "outline callouts", pages[i], names);
+      Add(work, i == 0 ? "outline" : "outline callouts", pages[i], names, -1, "", &contour);
   }
 
   void Object(const std::string& work, TObject& object) {
@@ -559,6 +826,21 @@ class TCheck {
     for (const std::string& p : points) r.insert(p[0] == '@' ? p.substr(1) : p);
     return r;
   }
+  // The contour's corners as the base holds them, and its sides among the
+  // work's.
+  TContour ContourOf(const std::string& work, const std::vector<std::string>& points, const std::string& item) {
+    TContour c;
+    c.item = item;
+    for (const std::string& p : points) {
+      const std::string name = p[0] == '@' ? p.substr(1) : p;
+      const TDataPoint* d = Find(name);
+      if (!d) return TContour{item, {}, {}};
+      c.names.push_back(name);
+      c.at.push_back({d->Y, d->X});
+    }
+    for (size_t i = 0; i < c.at.size(); ++i) sides_[work].insert(item + "\t" + std::to_string(i));
+    return c;
+  }
   const TDataPoint* Find(const std::string& name) const {
     for (int i = 0; i < work_.Base.Count; ++i)
       if (name == work_.Base.Points[i].Name) return &work_.Base.Points[i];
@@ -569,7 +851,7 @@ class TCheck {
   TWork& work_;
   std::string pdf_;
   std::map<std::string, int> numbers_;
-  std::map<std::string, std::set<std::string>> named_, corners_;
+  std::map<std::string, std::set<std::string>> named_, corners_, lengthed_, sides_;
 };
 
 // The crowded works, each a land object of its own with its points.
@@ -717,6 +999,137 @@ void Teeth(TCrowd& c, double X, double Y) {
     }
 }
 
+// A row of teeth eastward along a north boundary from (X, y), the ring's
+// last point: each tooth `depth` north and `width` east, `count` of them,
+// `width` apart. Returns where the row ends, its last point.
+double TeethRow(TCrowd& c, std::vector<std::string>& ring, double X, double y, int count, double width,
+                double depth) {
+  for (int k = 0; k < count; ++k) {
+    ring.push_back(c.Point(X + depth, y));
+    ring.push_back(c.Point(X + depth, y + width));
+    ring.push_back(c.Point(X, y + width));
+    y += 2 * width;
+    if (k + 1 < count) ring.push_back(c.Point(X, y));
+  }
+  return y - width;
+}
+
+// A parcel of 1 : 2000 whose north boundary has sides of 50.00, 78.20 and
+// 68.20 m with a row of 0.34 m teeth between each two of them.
+void LongSides(TCrowd& c, double X, double Y) {
+  const double H = 120;
+  std::vector<std::string> ring{c.Point(X, Y), c.Point(X + H, Y)};
+  double y = Y + 50;
+  ring.push_back(c.Point(X + H, y));
+  y = TeethRow(c, ring, X + H, y, 12, 0.34, 0.34);
+  y += 78.2;
+  ring.push_back(c.Point(X + H, y));
+  y = TeethRow(c, ring, X + H, y, 12, 0.34, 0.34);
+  y += 68.2;
+  ring.push_back(c.Point(X + H, y));
+  ring.push_back(c.Point(X, y));
+  c.Parcel(ring);
+}
+
+// A parcel and a building whose north side has sides of 6, 12 and 16 m, each
+// followed by a row of teeth of 0.6, 0.8 and 1 m.
+void SidesBesideTeeth(TCrowd& c, double X, double Y) {
+  for (bool parcel : {true, false}) {
+    const double H = parcel ? 40 : 20;
+    std::vector<std::string> ring{c.Point(X, Y), c.Point(X + H, Y)};
+    double y = Y;
+    for (auto [side, tooth] : {std::pair{6.0, 0.6}, std::pair{12.0, 0.8}, std::pair{16.0, 1.0}}) {
+      y += side;
+      ring.push_back(c.Point(X + H, y));
+      y = TeethRow(c, ring, X + H, y, 8, tooth, tooth);
+    }
+    ring.push_back(c.Point(X, y));
+    if (parcel) c.Parcel(ring);
+    else c.House(ring);
+    Y += 150;
+  }
+}
+
+// A parcel whose north side is an 8 m side and a saw of twelve sides (six
+// teeth 0.6 m long and 0.35 m high, each ending in a drop), then another
+// 8 m side.
+void Saw(TCrowd& c, double X, double Y) {
+  const double H = 30;
+  std::vector<std::string> ring{c.Point(X, Y), c.Point(X + H, Y)};
+  double y = Y + 8;
+  ring.push_back(c.Point(X + H, y));
+  for (int k = 0; k < 6; ++k) {
+    y += 0.6;
+    ring.push_back(c.Point(X + H + 0.35, y));
+    ring.push_back(c.Point(X + H, y));
+  }
+  y += 8;
+  ring.push_back(c.Point(X + H, y));
+  ring.push_back(c.Point(X, y));
+  c.Parcel(ring);
+}
+
+// A parcel of 1 : 500 with a row of eight teeth of 0.25 m by 0.3 m: one
+// callout.
+void CalloutTeeth(TCrowd& c, double X, double Y) {
+  const double H = 25;
+  std::vector<std::string> ring{c.Point(X, Y), c.Point(X + H, Y)};
+  double y = Y + 18;
+  ring.push_back(c.Point(X + H, y));
+  y = TeethRow(c, ring, X + H, y, 8, 0.25, 0.3);
+  ring.push_back(c.Point(X + H, y + 18));
+  ring.push_back(c.Point(X, y + 18));
+  c.Parcel(ring);
+}
+
+// A parcel of 150 m by 100 m with 13 notches of 0.5 m along its sides, far
+// enough apart to be 13 callouts.
+void ThirteenFrames(TCrowd& c, double X, double Y) {
+  const double W = 150, H = 100;
+  std::vector<std::string> ring{c.Point(X, Y)};
+  auto notch = [&](TPt from, TPt along, TPt in) {  // along and in: unit steps
+    const double d = 0.5;
+    ring.push_back(c.Point(from.y, from.x));
+    ring.push_back(c.Point(from.y + in.y * d, from.x + in.x * d));
+    ring.push_back(c.Point(from.y + in.y * d + along.y * d, from.x + in.x * d + along.x * d));
+    ring.push_back(c.Point(from.y + along.y * d, from.x + along.x * d));
+  };
+  // West side north, north side east, east side south, south side west;
+  // points as (east, north).
+  for (double t : {35.0, 70.0}) notch({Y, X + t}, {0, 1}, {1, 0});
+  ring.push_back(c.Point(X + H, Y));
+  for (double t : {20.0, 50.0, 80.0, 110.0}) notch({Y + t, X + H}, {1, 0}, {0, -1});
+  ring.push_back(c.Point(X + H, Y + W));
+  for (double t : {25.0, 50.0, 75.0}) notch({Y + W, X + H - t}, {0, -1}, {-1, 0});
+  ring.push_back(c.Point(X, Y + W));
+  for (double t : {20.0, 55.0, 90.0, 125.0}) notch({Y + W - t, X}, {-1, 0}, {0, 1});
+  c.Parcel(ring);
+}
+
+// A building of 24 m by 12 m (1 : 200) whose north side is a row of teeth
+// 0.8 m long and 0.3 m deep: the short sides make one callout.
+void RowInACallout(TCrowd& c, double X, double Y) {
+  const double H = 12;
+  std::vector<std::string> ring{c.Point(X, Y), c.Point(X + H, Y)};
+  double y = Y + 4;
+  ring.push_back(c.Point(X + H, y));
+  y = TeethRow(c, ring, X + H, y, 10, 0.8, 0.3);
+  ring.push_back(c.Point(X + H, Y + 24));
+  ring.push_back(c.Point(X, Y + 24));
+  c.House(ring);
+}
+
+// A parcel of 300 boundary marks on a circle of 40 m: every side is short
+// and the whole ring is one callout inside one frame.
+void Circle(TCrowd& c, double X, double Y) {
+  std::vector<std::string> ring;
+  for (int k = 0; k < 300; ++k) {
+    const double t = 2 * kPi * k / 300;
+    ring.push_back(c.Point(X + 40 * std::cos(t), Y + 40 * std::sin(t)));
+  }
+  c.Parcel(ring);
+}
+
 std::vector<TRow> ReadRows(const std::string& file) {
   std::vector<TRow> rows;
   std::ifstream in(file);
@@ -726,7 +1139,7 @@ std::vector<TRow> ReadRows(const std::string& file) {
     std::stringstream s(line);
     std::string part;
     while (std::getline(s, part, '\t')) f.push_back(part);
-    if ((f.size() != 6 && f.size() != 8) || f[0] == "work") continue;
+    if ((f.size() != 6 && f.size() != 8 && f.size() != 10) || f[0] == "work") continue;
     TRow r;
     r.work = f[0];
     r.kind = f[1];
@@ -738,18 +1151,47 @@ std::vector<TRow> ReadRows(const std::string& file) {
       r.leadersCrossing = std::atoi(f[6].c_str());
       r.nearer = std::atoi(f[7].c_str());
     }
+    if (f.size() == 10) {
+      r.lengths = f[8] == "-" ? -1 : std::atoi(f[8].c_str());
+      r.unnumbered = std::atoi(f[9].c_str());
+    }
     rows.push_back(r);
   }
   return rows;
 }
 
-int Report(const std::vector<TRow>& rows, const std::string& against) {
-  std::printf("work\tkind\tpage\tnamed\tcrossed\tlegs off\tleaders crossing\tnearer another\n");
-  for (const TRow& r : rows)
-    std::printf("%s\t%s\t%s\t%d\t%d\t%s\t%d\t%d\n", r.work.c_str(), r.kind.c_str(), r.page.c_str(), r.named,
-                r.crossed, r.legsOff < 0 ? "-" : std::to_string(r.legsOff).c_str(), r.leadersCrossing, r.nearer);
-  std::map<std::pair<std::string, std::string>, std::array<int, 6>> sums;
+// The five counts of a work: names and lengths the pages give (each page
+// counts what it shows), corners named and sides given on no page, and the
+// callouts' frames without their number.
+struct TWorkSums {
+  int names = 0, lengths = 0, unnamed = 0, unlengthed = 0, unnumbered = 0;
+};
+
+std::map<std::string, TWorkSums> SumsByWork(const std::vector<TRow>& rows) {
+  std::map<std::string, TWorkSums> sums;
   for (const TRow& r : rows) {
+    TWorkSums& s = sums[r.work];
+    if (r.kind == "on no page") {
+      (r.page == "corners" ? s.unnamed : s.unlengthed) += r.named;
+      continue;
+    }
+    if (r.page == "legs") continue;
+    s.names += r.named;
+    s.lengths += std::max(0, r.lengths);
+    s.unnumbered += r.unnumbered;
+  }
+  return sums;
+}
+
+int Report(const std::vector<TRow>& rows, const std::string& against) {
+  std::printf("work\tkind\tpage\tnamed\tcrossed\tlegs off\tleaders crossing\tnearer another\tlengths\tunnumbered\n");
+  for (const TRow& r : rows)
+    std::printf("%s\t%s\t%s\t%d\t%d\t%s\t%d\t%d\t%s\t%d\n", r.work.c_str(), r.kind.c_str(), r.page.c_str(), r.named,
+                r.crossed, r.legsOff < 0 ? "-" : std::to_string(r.legsOff).c_str(), r.leadersCrossing, r.nearer,
+                r.lengths < 0 ? "-" : std::to_string(r.lengths).c_str(), r.unnumbered);
+  std::map<std::pair<std::string, std::string>, std::array<int, 7>> sums;
+  for (const TRow& r : rows) {
+    if (r.kind == "on no page") continue;
     auto& s = sums[{r.work, r.kind}];
     s[0] += r.page != "legs";
     s[1] += r.named;
@@ -757,16 +1199,24 @@ int Report(const std::vector<TRow>& rows, const std::string& against) {
     if (r.legsOff >= 0) s[3] += r.legsOff + 1;
     s[4] += r.leadersCrossing;
     s[5] += r.nearer;
+    s[6] += std::max(0, r.lengths);
   }
-  std::fprintf(stderr, "%-10s %-18s %5s %7s %8s %9s %9s %8s\n", "work", "kind", "pages", "named", "crossed", "legs off",
-               "leaders x", "nearer");
+  std::fprintf(stderr, "%-10s %-18s %5s %7s %7s %8s %9s %9s %8s\n", "work", "kind", "pages", "named", "lengths",
+               "crossed", "legs off", "leaders x", "nearer");
   for (const auto& [k, s] : sums)
-    std::fprintf(stderr, "%-10s %-18s %5d %7d %8d %9s %9d %8d\n", k.first.c_str(), k.second.c_str(), s[0], s[1], s[2],
-                 s[3] ? std::to_string(s[3] - 1).c_str() : "-", s[4], s[5]);
+    std::fprintf(stderr, "%-10s %-18s %5d %7d %7d %8d %9s %9d %8d\n", k.first.c_str(), k.second.c_str(), s[0], s[1],
+                 s[6], s[2], s[3] ? std::to_string(s[3] - 1).c_str() : "-", s[4], s[5]);
+  const std::map<std::string, TWorkSums> works = SumsByWork(rows);
+  std::fprintf(stderr, "%-10s %7s %8s %9s %11s %11s\n", "work", "names", "lengths", "unnamed", "no length",
+               "unnumbered");
+  for (const auto& [w, s] : works)
+    std::fprintf(stderr, "%-10s %7d %8d %9d %11d %11d\n", w.c_str(), s.names, s.lengths, s.unnamed, s.unlengthed,
+                 s.unnumbered);
   if (against.empty()) return 0;
   int worse = 0;
+  const std::vector<TRow> earlier = ReadRows(against);
   std::map<std::string, TRow> before;
-  for (const TRow& r : ReadRows(against)) before[r.Key()] = r;
+  for (const TRow& r : earlier) before[r.Key()] = r;
   for (const TRow& r : rows) {
     // No leader may cross a word, a sign or another leader, nor end nearer
     // another corner than its own, whatever an earlier run did.
@@ -776,12 +1226,30 @@ int Report(const std::vector<TRow>& rows, const std::string& against) {
                    r.leadersCrossing, r.nearer);
     }
     auto it = before.find(r.Key());
-    if (it == before.end()) continue;
+    if (it == before.end() || r.kind == "on no page") continue;
     const TRow& b = it->second;
-    if (r.named < b.named || r.crossed > b.crossed || (b.legsOff >= 0 && r.legsOff > b.legsOff)) {
+    if (r.crossed > b.crossed || (b.legsOff >= 0 && r.legsOff > b.legsOff)) {
       ++worse;
-      std::fprintf(stderr, "worse: %s: named %d (was %d), lines through words %d (was %d), legs off %d (was %d)\n",
-                   r.Key().c_str(), r.named, b.named, r.crossed, b.crossed, r.legsOff, b.legsOff);
+      std::fprintf(stderr, "worse: %s: lines through words %d (was %d), legs off %d (was %d)\n", r.Key().c_str(),
+                   r.crossed, b.crossed, r.legsOff, b.legsOff);
+    }
+  }
+  // A work gives no fewer names or lengths than before, leaves no more
+  // corners unnamed or sides without their length, and no more callouts
+  // without their number.
+  const std::map<std::string, TWorkSums> was = SumsByWork(earlier);
+  for (const auto& [w, s] : works) {
+    auto it = was.find(w);
+    if (it == was.end()) continue;
+    const TWorkSums& b = it->second;
+    if (s.names < b.names || s.lengths < b.lengths || s.unnamed > b.unnamed || s.unlengthed > b.unlengthed ||
+        s.unnumbered > b.unnumbered) {
+      ++worse;
+      std::fprintf(stderr,
+                   "worse: %s: names %d (was %d), lengths %d (was %d), corners on no page %d (was %d), sides on no "
+                   "page %d (was %d), callouts without their number %d (was %d)\n",
+                   w.c_str(), s.names, b.names, s.lengths, b.lengths, s.unnamed, b.unnamed, s.unlengthed,
+                   b.unlengthed, s.unnumbered, b.unnumbered);
     }
   }
   return worse ? 1 : 0;
@@ -791,6 +1259,13 @@ int Report(const std::vector<TRow>& rows, const std::string& against) {
 
 int main(int argc, char** argv) {
   std::string sample, pdf, against;
+  // The crowded works to read, all when DRAWING_CHECK_ONLY names none (the
+  // program reads the command line's words as its own).
+  std::set<std::string> only;
+  if (const char* list = std::getenv("DRAWING_CHECK_ONLY")) {
+    std::stringstream words(list);
+    for (std::string w; std::getline(words, w, ',');) only.insert(w);
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--pdf" && i + 1 < argc) pdf = argv[++i];
@@ -830,9 +1305,12 @@ int main(int argc, char** argv) {
       void (*make)(TCrowd&, double, double);
     } crowds[] = {{"comb", "Г", Comb},          {"staircase", "Л", Staircase}, {"arcs", "Д", InwardArcs},
                   {"buildings", "З", Buildings}, {"marks", "М", Marks},     {"zigzag", "Ж", ZigZag},
-                  {"teeth", "Т", Teeth}};
+                  {"teeth", "Т", Teeth},        {"boundary", "Н", LongSides}, {"sides", "С", SidesBesideTeeth},
+                  {"saw", "Ю", Saw},            {"cell", "Я", CalloutTeeth}, {"frames", "Ф", ThirteenFrames},
+                  {"row", "Ш", RowInACallout}, {"circle", "Ц", Circle}};
     double X = 20000;
     for (const auto& w : crowds) {
+      if (!only.empty() && !only.count(w.work)) continue;
       TCrowd c(*work, w.prefix);
       w.make(c, X, 20000);
       X += 2000;
@@ -843,8 +1321,11 @@ int main(int argc, char** argv) {
     // The plan of the whole base, the crowded works' contours on it.
     std::set<std::string> all;
     for (int i = 0; i < work->Base.Count; ++i) all.insert(work->Base.Points[i].Name);
-    check.Plan("crowds", all);
-    for (const std::string& w : works) std::fprintf(stderr, "%s: corners named on no page: %d\n", w.c_str(), check.Unnamed(w));
+    if (only.empty()) check.Plan("crowds", all);
+    for (const std::string& w : works) {
+      check.rows.push_back({w, "on no page", "corners", check.Unnamed(w), 0, -1, 0, 0, -1, 0});
+      check.rows.push_back({w, "on no page", "sides", check.Unlengthed(w), 0, -1, 0, 0, -1, 0});
+    }
     const int worse = Report(check.rows, against);
     return check.failed ? 1 : worse;
   });

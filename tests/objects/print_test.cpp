@@ -28,6 +28,7 @@
 #include "printframe.h"
 #include "qtfixture.h"
 #include "scripted.h"
+#include "sheetkit.h"
 #include "workinfo.h"
 
 namespace {
@@ -506,8 +507,9 @@ TEST(BoundaryPlan, EveryCornerOfAParcelWithAnInwardArcIsLabelled) {
 
 // A building and a parcel whose south side is a row of short sides of one
 // length: a zig-zag of 0.17 m sides (1.7 mm apart at 1 : 100) and square
-// teeth of 0.3 m (callouts for sides under 4 mm). The lengths on a page cost
-// no corner its name there, and no word stands on a callout's dotted frame.
+// teeth of 0.3 m (callouts for sides under 4 mm). The lengths cost the plan
+// no name, nor the pages together a corner named; no word stands on a
+// callout's dotted frame.
 TEST(ContourPrint, CornerNamesBeforeSideLengthsAndClearOfTheCalloutFrames) {
   MarginalNotesMinimum = 40;
   MarginalNotesMargin = 50;
@@ -552,10 +554,18 @@ TEST(ContourPrint, CornerNamesBeforeSideLengthsAndClearOfTheCalloutFrames) {
     TFixedPage without, with;
     p.print(without, sfNumbers | sfGrid);
     p.print(with, sfNumbers | sfDistances | sfGrid);
-    const auto named = names(with);
-    EXPECT_EQ(named, names(without));
+    const auto named = names(with), unlengthed = names(without);
+    ASSERT_EQ(named.size(), unlengthed.size());
     ASSERT_FALSE(named.empty());
+    EXPECT_GE(named[0].size(), unlengthed[0].size());
     EXPECT_GE(named[0].size(), 20u);
+    // Every page together names no fewer corners.
+    auto all = [](const std::vector<std::set<std::string>>& pages) {
+      std::set<std::string> r;
+      for (const auto& page : pages) r.insert(page.begin(), page.end());
+      return r;
+    };
+    EXPECT_GE(all(named).size(), all(unlengthed).size());
     // The first page's frames (dotted, along the page's axes) and words
     // (20 units a letter and 40 high).
     std::vector<TDrawCall> frames, words;
@@ -574,6 +584,200 @@ TEST(ContourPrint, CornerNamesBeforeSideLengthsAndClearOfTheCalloutFrames) {
         EXPECT_FALSE(x2 > l && x1 < r && y2 > b && y1 < t) << "\"" << word.Text << "\" at " << l << "," << t;
       }
     }
+  }
+}
+
+// The texts of each page of a recording.
+std::vector<std::vector<std::string>> PageTexts(const TRecordingDC& dc) {
+  std::vector<std::vector<std::string>> pages;
+  for (const TDrawCall& c : dc.Calls()) {
+    if (c.Op == "StartPage") pages.emplace_back();
+    if (c.Op == "TextOut" && !pages.empty()) pages.back().push_back(c.Text);
+  }
+  return pages;
+}
+
+// A row of `count` teeth eastward along a north side from (X, y), the ring's
+// last point: each `depth` north and `width` east, `width` apart. Returns
+// the y of the row's last point.
+double TeethRow(std::vector<std::pair<double, double>>& ring, double X, double y, int count, double width,
+                double depth) {
+  for (int k = 0; k < count; ++k) {
+    ring.push_back({X + depth, y});
+    ring.push_back({X + depth, y + width});
+    ring.push_back({X, y + width});
+    y += 2 * width;
+    if (k + 1 < count) ring.push_back({X, y});
+  }
+  return y - width;
+}
+
+// A north side of long sides with rows of teeth between them, too short to
+// label at the plan's scale: the plan gives every long side its length
+// (the rows' corners, each with its angle, took the places at the sides'
+// middles), and the sides that only a callout shows keep theirs there.
+TEST(BoundaryPlan, LongSidesBesideRowsOfTeethKeepTheirLengths) {
+  MarginalNotesMinimum = 20;
+  MarginalNotesMargin = 50;
+  struct Case {
+    const char* what;
+    double height;
+    std::vector<std::pair<double, double>> sides;  // a long side, then a row of teeth of this size
+    std::vector<std::string> lengths;
+  };
+  const Case cases[] = {
+      {"50, 78.2 and 68.2 m at 1 : 2000", 120, {{50, 0.34}, {78.2, 0.34}, {68.2, 0}}, {"50.00", "78.20", "68.20"}},
+      {"6, 12 and 16 m beside teeth of 0.6 to 1 m", 40, {{6, 0.6}, {12, 0.8}, {16, 1.0}}, {"6.00", "12.00", "16.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Owner owner;
+    TPrintFrame frame;
+    std::vector<std::pair<double, double>> ring{{0, 0}, {c.height, 0}};
+    double y = 0;
+    for (auto [side, tooth] : c.sides) {
+      y += side;
+      ring.push_back({c.height, y});
+      if (tooth > 0) y = TeethRow(ring, c.height, y, tooth < 0.5 ? 12 : 8, tooth, tooth);
+    }
+    ring.push_back({0, y});
+    TCatalog* parcel = owner.Parcel(0, owner.Ring(ring));
+    ASSERT_TRUE(parcel->Compute());
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    PrintPlan(*parcel, frame, dc, sfNumbers | sfAngles | sfDistances | sfGrid | sfCallouts);
+    const auto pages = PageTexts(page);
+    ASSERT_GE(pages.size(), 2u);
+    for (const std::string& length : c.lengths) EXPECT_TRUE(Has(pages[0], length)) << length;
+  }
+}
+
+// A parcel with 13 callouts: the plan numbers every frame, which the
+// corners' names no longer take the places of.
+TEST(BoundaryPlan, EveryCalloutFrameHasItsNumber) {
+  MarginalNotesMinimum = 20;
+  MarginalNotesMargin = 50;
+  {
+    Owner owner;
+    TPrintFrame frame;
+    // 150 m by 100 m (1 : 1000), 13 notches of 0.5 m along its sides.
+    std::vector<std::pair<double, double>> ring{{0, 0}};
+    auto notch = [&](double X, double Y, double alongX, double alongY, double inX, double inY) {
+      ring.insert(ring.end(), {{X, Y}, {X + inX / 2, Y + inY / 2}, {X + (inX + alongX) / 2, Y + (inY + alongY) / 2},
+                               {X + alongX / 2, Y + alongY / 2}});
+    };
+    for (double t : {35.0, 70.0}) notch(t, 0, 1, 0, 0, 1);
+    ring.push_back({100, 0});
+    for (double t : {20.0, 50.0, 80.0, 110.0}) notch(100, t, 0, 1, -1, 0);
+    ring.push_back({100, 150});
+    for (double t : {25.0, 50.0, 75.0}) notch(100 - t, 150, -1, 0, 0, -1);
+    ring.push_back({0, 150});
+    for (double t : {20.0, 55.0, 90.0, 125.0}) notch(0, 150 - t, 0, -1, 1, 0);
+    TCatalog* parcel = owner.Parcel(0, owner.Ring(ring));
+    ASSERT_TRUE(parcel->Compute());
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    PrintPlan(*parcel, frame, dc, sfNumbers | sfAngles | sfDistances | sfGrid | sfCallouts);
+    const auto pages = PageTexts(page);
+    ASSERT_FALSE(pages.empty());
+    for (int k = 1; k <= 13; ++k) {
+      char number[8];
+      std::snprintf(number, sizeof number, "%3d", k);
+      EXPECT_TRUE(Has(pages[0], number)) << k;
+    }
+  }
+}
+
+// The choice between ways of placing a drawing's labels: every way is tried
+// on the device without reaching the page, and the one chosen is placed
+// once, for real, last. Fewer frames numbered is worse; the two first ways
+// set the mark; a name short of it weighs twice a length; then the most
+// labels; between equals the earlier way.
+TEST(ContourPrint, LabelsGoByTheBestWayTriedFirst) {
+  using sheet::TLabelCount;
+  auto count = [](int numbers, int names, int lengths, int ownNames, int ownLengths) {
+    TLabelCount c;
+    c.numbers = numbers;
+    c.names = names;
+    c.lengths = lengths;
+    c.ownNames = ownNames;
+    c.ownLengths = ownLengths;
+    return c;
+  };
+  struct Case {
+    const char* what;
+    std::vector<TLabelCount> ways;
+    int chosen;
+  };
+  const Case cases[] = {
+      {"a frame's number before any label", {count(2, 10, 9, 10, 9), count(3, 5, 5, 5, 5)}, 1},
+      // The mark: 10 names, 7 lengths. One name short (twice, with its
+      // own) costs 4; two lengths and one of their own short cost 3.
+      {"a name short weighs twice a length",
+       {count(0, 10, 3, 10, 3), count(0, 7, 7, 7, 7), count(0, 9, 7, 9, 7), count(0, 10, 5, 10, 6)},
+       3},
+      {"the labels no other page shows count too",
+       {count(0, 10, 4, 6, 4), count(0, 10, 4, 4, 4), count(0, 10, 4, 5, 4)},
+       0},
+      // Ways 2 and 3 both cost 4: 15 labels against 16.
+      {"then the most labels", {count(0, 10, 3, 10, 3), count(0, 7, 7, 7, 7), count(0, 10, 5, 10, 5), count(0, 9, 7, 9, 7)}, 3},
+      {"between equals the earlier", {count(0, 4, 4, 4, 4), count(0, 4, 4, 4, 4), count(0, 4, 4, 4, 4)}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    std::vector<std::pair<int, bool>> calls;  // way, in a trial
+    sheet::PlaceTheBestWay(dc, int(c.ways.size()), [&](int way, const std::vector<int>& first) {
+      EXPECT_TRUE(first.empty());
+      calls.push_back({way, dc.InTrial()});
+      return c.ways[size_t(way)];
+    });
+    ASSERT_EQ(calls.size(), c.ways.size() + 1);
+    for (size_t i = 0; i < c.ways.size(); ++i) EXPECT_EQ(calls[i], (std::pair<int, bool>{int(i), true}));
+    EXPECT_EQ(calls.back(), (std::pair<int, bool>{c.chosen, false}));
+  }
+  // Keeping the names: a way that gives two lengths more but names corner
+  // 3 in place of corner 2, which the first way names, loses, unless the
+  // caller keeps no way's names.
+  for (bool keep : {true, false}) {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    int chosen = -1;
+    sheet::PlaceTheBestWay(
+        dc, 2,
+        [&](int way, const std::vector<int>&) {
+          TLabelCount r = way == 0 ? count(0, 2, 0, 2, 0) : count(0, 2, 2, 2, 2);
+          r.placed = way == 0 ? std::vector<int>{1, 2} : std::vector<int>{1, 3, -1, -2};
+          if (!dc.InTrial()) chosen = way;
+          return r;
+        },
+        keep);
+    EXPECT_EQ(chosen, keep ? 0 : 1) << keep;
+  }
+  // A label another way placed goes first when that betters the best way:
+  // the second way places the length of side 5, which the first misses;
+  // put first, it costs the first way nothing. The name of corner 3 put
+  // first would cost a name.
+  {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    std::vector<int> placedFirst;
+    sheet::PlaceTheBestWay(dc, 2, [&](int way, const std::vector<int>& first) {
+      TLabelCount r = count(0, 10, 4, 10, 4);
+      r.placed = {1, 2, -1};
+      if (way == 1) {
+        r = count(0, 9, 5, 9, 5);
+        r.placed = {1, 3, -1, -5};
+      }
+      for (int t : first) {
+        if (t == -5) ++r.lengths, ++r.ownLengths, r.placed.push_back(-5);
+        if (t == 3) --r.names, --r.ownNames;
+      }
+      if (!dc.InTrial()) placedFirst = first;
+      return r;
+    });
+    EXPECT_EQ(placedFirst, std::vector<int>{-5});
   }
 }
 

@@ -98,10 +98,25 @@ class TGoodTextDC : public TSharedDC {
   // One label near the first of the plane points that has room for it.
   int TextNearOneOf(const std::vector<std::pair<double, double>>& points, const char* text);
   // The second search for every waiting label, in the order they came;
-  // the number placed.
-  int PlaceWaitingLabels();
+  // the number placed, and the tags of those placed in `placedTags`.
+  int PlaceWaitingLabels(std::vector<int>* placedTags = nullptr);
+  // The tag of the labels asked for from here on, which their caller reads
+  // back from PlaceWaitingLabels when they had to wait.
+  int LabelTag = 0;
   int EndPage() override;
+  // A trial: from BeginTrial to EndTrial nothing reaches the page, and
+  // EndTrial gives back the cells, the marks, the waiting labels and the
+  // pen as BeginTrial found them; a caller weighs ways of placing its
+  // labels this way before it places them. Trials do not nest.
+  void BeginTrial();
+  void EndTrial();
+  bool InTrial() const { return trial_ != nullptr; }
   int TextBetweenPoint(double X1, double Y1, double X2, double Y2, const char* text, int type);
+  // A side's length: along the side from its middle towards its corners,
+  // below the line and above it; then, with `leader`, on a leader from a
+  // point of the side that reads as this side's (the shortest first), and
+  // as a waiting label.
+  int TextAlongSide(double X1, double Y1, double X2, double Y2, const char* text, bool leader = true);
   int TextOutAnyWay(double X, double Y, const char* text);
   int TextAlongBissectrisse(double X1, double Y1, double X2, double Y2, double X3, double Y3,
                             const char* text);
@@ -135,11 +150,15 @@ class TGoodTextDC : public TSharedDC {
     LOGPEN pen;
     bool ofSide;
     TOfSide side;
+    bool shortestFirst;
+    int tag;
   };
   // The leader search from the points in turn; with `moved`, the second
   // search. Draws the label and its leader when found.
+  // With `shortestFirst`, the shortest leader from any of the points first;
+  // else every leader from the first point before the second.
   int Leader(const std::vector<TPoint>& at, const char* text, int angFrom, int angTo, bool moved,
-             const TOfSide* side = nullptr);
+             const TOfSide* side = nullptr, bool shortestFirst = false);
   int Sign(int x, int y, int type);
   // Whether no cell along the segment holds more than `allowed`.
   bool Free(int x1, int y1, int x2, int y2, int32_t allowed) const;
@@ -166,4 +185,6 @@ class TGoodTextDC : public TSharedDC {
   int32_t marking_ = kLine;
   std::unordered_map<std::string, TSize> extents_;
   std::unique_ptr<TMarks> marks_;
+  struct TTrial;
+  std::unique_ptr<TTrial> trial_;
 };
