@@ -1472,6 +1472,11 @@ class Sequence : public SampleKeys {
       if (!shownNow.empty()) return failed(steps.size(), "after every undo " + shownNow);
       model::State want = baseline, got = Take();
       want.base = end.base;
+      // A row naming a point the base holds shows the base's coordinates:
+      // nothing waits in it to be seen, whatever waited when the window
+      // last lost its steps.
+      std::set<std::string> held;
+      for (const auto& [name, p] : got.base) held.insert(name);
       for (int w = model::Parcel; w <= model::Building; ++w)
         if (standing[size_t(w)]) {
           want.points[size_t(w)] = got.points[size_t(w)];
@@ -1490,7 +1495,8 @@ class Sequence : public SampleKeys {
             const auto& points = st->points[size_t(w)];
             const std::string name =
                 size_t(it->first) < points.size() ? model::Plain(points[size_t(it->first)]) : std::string();
-            it = loose.count(name) || given.count(name) ? st->waiting[size_t(w)].erase(it) : std::next(it);
+            it = loose.count(name) || given.count(name) || held.count(name) ? st->waiting[size_t(w)].erase(it)
+                                                                             : std::next(it);
           }
       }
       const Snapshot a = Lines(want), b = Lines(got);
@@ -2031,7 +2037,9 @@ TEST_F(KnownSequences, TwoContours) {
 // and only of its own step's), or a row deleted elsewhere (which asks
 // nothing). An X typed for a point the base lacked, undone and redone while
 // the base's window holds the point, waits in its row again as typed once
-// the point is deleted.
+// the point is deleted. An X waiting in a window that lost its steps, for a
+// point the base's window then gave: with every step undone the row shows
+// the base's coordinates, and nothing waits in it to be seen.
 TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
   const std::vector<Step> n1 = Typed(C, 2, "N1", "6060", "2170");
   const std::vector<Step> moved = Join({Typed(C, 2, "N1", "6060", "2172"), Typed(B, 1, "N1", "", "2180")});
@@ -2052,6 +2060,12 @@ TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
        {At(kRetype, C, 0, 0, "N2"), At(kEnter, C), At(kClick, C, 0, 4), At(kRetype, C, 0, 0, "6070"), At(kEnter, C),
         At(kRetype, C, 0, 0, "2170"), At(kEnter, C), At(kUndo, C), Base(kAddPoint, "N2", 6070, 2170), At(kUndo, C),
         At(kRedo, C), Base(kDeletePoint, "N2", 0, 0)}},
+      {"an X waiting in a window that lost its steps, then the base's window gave its point and the building moved it",
+       5,
+       Join({Typed(C, 2, "N2", "6070", ""),
+             {At(kReopen, C), Base(kAddPoint, "N2", 6060, 2180)},
+             Typed(B, 1, "N2", "", "2170")}),
+       true},
   });
 }
 
