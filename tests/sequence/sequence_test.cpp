@@ -1138,11 +1138,13 @@ class Sequence : public SampleKeys {
       }
       const Change c = from.back();
       // What waits for a point a giver set since is not told, nor what
-      // waits for one the base holds (its rows show the base's coordinates).
+      // waits for one the base holds, or held before or after the step (its
+      // rows showed the base's coordinates, and what the window typed for it
+      // waits there again once it leaves the base).
       std::set<std::string> untold;
       for (const auto& [name, g] : given)
         if (g.at > c.at) untold.insert(name);
-      for (const model::State* st : {&state, &now})
+      for (const model::State* st : {&state, &now, &c.prev, &c.next})
         for (const auto& [name, p] : st->base) untold.insert(name);
       if (Part(state, w, untold) != Part(undo ? c.next : c.prev, w, untold)) {
         forget(w);
@@ -2015,7 +2017,10 @@ TEST_F(KnownSequences, OneWindow) {
 // step of both undone, the parcel's first, the work is as it was. A new
 // point the building only names, typed whole in the parcel: the parcel's
 // undo takes it out. A point of the user's moved in both, the parcel's
-// undone first: it goes back where it was.
+// undone first: it goes back where it was. An X typed in the parcel for a
+// new point the building then typed whole, the parcel's row renamed, the
+// building's undone first: the point leaves the base, and the parcel's
+// undo gives back its row with the X it typed waiting again.
 TEST_F(KnownSequences, TwoContours) {
   std::vector<Case> cases = {
       {"a new point typed in two contours", 1, Join({Typed(C, 1, "N1", "6060", "2170"), Typed(B, 0, "N1", "", "2180")}),
@@ -2029,6 +2034,12 @@ TEST_F(KnownSequences, TwoContours) {
        true},
   };
   for (Case& c : cases) c.steps.front().c = C;  // the end's undo starts in the parcel
+  Case renamed{"an X waiting in the parcel for a point the building then typed whole, the parcel's row renamed", 2,
+               Join({Typed(C, 1, "N3", "2175.25", ""), Typed(B, 0, "N3", "7", "6055.5"),
+                     {At(kClick, C, 1, 0), At(kRetype, C, 0, 0, "N2"), At(kEnter, C)}}),
+               true};
+  renamed.steps.front().c = B;  // the building's undo first: the point leaves the base
+  cases.push_back(renamed);
   RunCases(cases);
 }
 
