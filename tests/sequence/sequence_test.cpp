@@ -1138,11 +1138,13 @@ class Sequence : public SampleKeys {
       }
       const Change c = from.back();
       // What waits for a point a giver set since is not told, nor what
-      // waits for one the base holds (its rows show the base's coordinates).
+      // waits for one the base holds, or held before or after the step (its
+      // rows showed the base's coordinates, and what the window typed for it
+      // waits there again once it leaves the base).
       std::set<std::string> untold;
       for (const auto& [name, g] : given)
         if (g.at > c.at) untold.insert(name);
-      for (const model::State* st : {&state, &now})
+      for (const model::State* st : {&state, &now, &c.prev, &c.next})
         for (const auto& [name, p] : st->base) untold.insert(name);
       if (Part(state, w, untold) != Part(undo ? c.next : c.prev, w, untold)) {
         forget(w);
@@ -1472,6 +1474,11 @@ class Sequence : public SampleKeys {
       if (!shownNow.empty()) return failed(steps.size(), "after every undo " + shownNow);
       model::State want = baseline, got = Take();
       want.base = end.base;
+      // A row naming a point the base holds shows the base's coordinates:
+      // nothing waits in it to be seen, whatever waited when the window
+      // last lost its steps.
+      std::set<std::string> held;
+      for (const auto& [name, p] : got.base) held.insert(name);
       for (int w = model::Parcel; w <= model::Building; ++w)
         if (standing[size_t(w)]) {
           want.points[size_t(w)] = got.points[size_t(w)];
@@ -1490,7 +1497,8 @@ class Sequence : public SampleKeys {
             const auto& points = st->points[size_t(w)];
             const std::string name =
                 size_t(it->first) < points.size() ? model::Plain(points[size_t(it->first)]) : std::string();
-            it = loose.count(name) || given.count(name) ? st->waiting[size_t(w)].erase(it) : std::next(it);
+            it = loose.count(name) || given.count(name) || held.count(name) ? st->waiting[size_t(w)].erase(it)
+                                                                             : std::next(it);
           }
       }
       const Snapshot a = Lines(want), b = Lines(got);
@@ -2009,7 +2017,10 @@ TEST_F(KnownSequences, OneWindow) {
 // step of both undone, the parcel's first, the work is as it was. A new
 // point the building only names, typed whole in the parcel: the parcel's
 // undo takes it out. A point of the user's moved in both, the parcel's
-// undone first: it goes back where it was.
+// undone first: it goes back where it was. An X typed in the parcel for a
+// new point the building then typed whole, the parcel's row renamed, the
+// building's undone first: the point leaves the base, and the parcel's
+// undo gives back its row with the X it typed waiting again.
 TEST_F(KnownSequences, TwoContours) {
   std::vector<Case> cases = {
       {"a new point typed in two contours", 1, Join({Typed(C, 1, "N1", "6060", "2170"), Typed(B, 0, "N1", "", "2180")}),
@@ -2023,6 +2034,12 @@ TEST_F(KnownSequences, TwoContours) {
        true},
   };
   for (Case& c : cases) c.steps.front().c = C;  // the end's undo starts in the parcel
+  Case renamed{"an X waiting in the parcel for a point the building then typed whole, the parcel's row renamed", 2,
+               Join({Typed(C, 1, "N3", "2175.25", ""), Typed(B, 0, "N3", "7", "6055.5"),
+                     {At(kClick, C, 1, 0), At(kRetype, C, 0, 0, "N2"), At(kEnter, C)}}),
+               true};
+  renamed.steps.front().c = B;  // the building's undo first: the point leaves the base
+  cases.push_back(renamed);
   RunCases(cases);
 }
 
@@ -2031,7 +2048,9 @@ TEST_F(KnownSequences, TwoContours) {
 // and only of its own step's), or a row deleted elsewhere (which asks
 // nothing). An X typed for a point the base lacked, undone and redone while
 // the base's window holds the point, waits in its row again as typed once
-// the point is deleted.
+// the point is deleted. An X waiting in a window that lost its steps, for a
+// point the base's window then gave: with every step undone the row shows
+// the base's coordinates, and nothing waits in it to be seen.
 TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
   const std::vector<Step> n1 = Typed(C, 2, "N1", "6060", "2170");
   const std::vector<Step> moved = Join({Typed(C, 2, "N1", "6060", "2172"), Typed(B, 1, "N1", "", "2180")});
@@ -2052,6 +2071,12 @@ TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
        {At(kRetype, C, 0, 0, "N2"), At(kEnter, C), At(kClick, C, 0, 4), At(kRetype, C, 0, 0, "6070"), At(kEnter, C),
         At(kRetype, C, 0, 0, "2170"), At(kEnter, C), At(kUndo, C), Base(kAddPoint, "N2", 6070, 2170), At(kUndo, C),
         At(kRedo, C), Base(kDeletePoint, "N2", 0, 0)}},
+      {"an X waiting in a window that lost its steps, then the base's window gave its point and the building moved it",
+       5,
+       Join({Typed(C, 2, "N2", "6070", ""),
+             {At(kReopen, C), Base(kAddPoint, "N2", 6060, 2180)},
+             Typed(B, 1, "N2", "", "2170")}),
+       true},
   });
 }
 
