@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -1721,6 +1724,67 @@ TEST(DialogLook, CaptionsWholeAndReadOnlyFieldsLookIt) {
   new TEdit(&dlg, 401);
   new TEdit(&dlg, 402);
   EXPECT_EQ(dlg.Execute(), IDOK);
+}
+
+// A paste into a one-line field, by either key or by the field's own menu,
+// takes the clipboard's text up to its first line break: a point name
+// copied from a grid cell ("К7-3" and its line's end) comes without it, and
+// what the paste replaces or follows stays as the user sees it.
+TEST(DialogEdit, APasteTakesTheTextUpToItsFirstLineBreak) {
+  RegisterDialog({9005, "Ввод координат пункта", 0, 0, 160, 40, {
+      {TCtlKind::Edit, 501, "", 5, 5, 90, 12, WS_TABSTOP},
+      {TCtlKind::DefButton, IDOK, "OK", 100, 5, 50, 14}}});
+  auto u = [](const char8_t* s) { return QString::fromUtf8(reinterpret_cast<const char*>(s)); };
+  struct Case {
+    const char8_t* clip;
+    const char8_t* before;
+    int selStart, selLength;  // -1: the caret at the end
+    int how;                  // 0 Shift+Ins, 1 Ctrl+V, 2 the field's menu
+    const char8_t* after;
+  };
+  const std::vector<Case> cases = {
+      {u8"К7-3\r\n", u8"", -1, 0, 0, u8"К7-3"},
+      {u8"К7-3\r\n", u8"", -1, 0, 1, u8"К7-3"},
+      {u8"К7-3\r\n", u8"", -1, 0, 2, u8"К7-3"},
+      {u8"6055.5\t6055.5\r\n120.42\r\n", u8"", -1, 0, 0, u8"6055.5\t6055.5"},
+      {u8"К7\n3", u8"Дом-", -1, 0, 0, u8"Дом-К7"},
+      {u8"\r\nК7-3", u8"Дом-3", 0, 3, 0, u8"-3"},
+      {u8"К7-3", u8"Дом-3", 0, 3, 1, u8"К7-3-3"},
+  };
+  for (const Case& c : cases) {
+    QGuiApplication::clipboard()->setText(u(c.clip));
+    QString got;
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::Dialog, [&](ModalRequest& r) {
+      auto* d = static_cast<TDialog*>(r.object);
+      auto* edit = qobject_cast<QLineEdit*>(NativeOf(d->ControlAs<TEdit>(501), true));
+      if (!edit) return int(IDCANCEL);
+      edit->setText(u(c.before));
+      if (c.selStart >= 0) edit->setSelection(c.selStart, c.selLength);
+      else edit->end(false);
+      if (c.how == 2) {
+        QTimer::singleShot(0, [] {
+          for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible())
+              for (QAction* a : menu->actions())
+                if (a->text().endsWith(QStringLiteral("\tCtrl+V"))) a->trigger();
+        });
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(edit, &menu);
+        Pump(50);
+      } else {
+        QKeyEvent press(QEvent::KeyPress, c.how == 0 ? Qt::Key_Insert : Qt::Key_V,
+                        c.how == 0 ? Qt::ShiftModifier : Qt::ControlModifier);
+        QApplication::sendEvent(edit, &press);
+      }
+      got = edit->text();
+      EXPECT_EQ(Utf8ToCp1251(got.toStdString()), d->ControlAs<TEdit>(501)->GetText());
+      return int(IDOK);
+    });
+    TDialog dlg(nullptr, 9005);
+    EXPECT_EQ(dlg.Execute(), IDOK);
+    EXPECT_EQ(got, u(c.after)) << "way " << c.how << ", case " << (&c - cases.data());
+  }
 }
 
 // A box naming a long path breaks the path rather than letting the box's

@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -33,6 +35,8 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QDir>
@@ -481,6 +485,38 @@ class TLineEditWidget : public QLineEdit {
       if (atStart) setSelection(start + length, -length);
       else setSelection(start, length);
     }
+  }
+  // A paste into a one-line field takes the clipboard's text up to its
+  // first line break, as the window system's edit does: a name copied from
+  // a grid or from a column of another program brings no end of line into
+  // the field, where it would be a character nobody sees.
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool paste = e->matches(QKeySequence::Paste) ||
+                       (e->key() == Qt::Key_Insert && e->modifiers() == Qt::ShiftModifier);
+    if (!paste) return QLineEdit::keyPressEvent(e);
+    e->accept();
+    PasteLine();
+  }
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    QMenu* menu = createStandardContextMenu();
+    // The menu's paste is the item that shows the paste key.
+    const QString key = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* a : menu->actions())
+      if (a->objectName() == QLatin1String("edit-paste") || a->text().endsWith(key)) {
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(a, &QAction::triggered, this, [this] { PasteLine(); });
+      }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+  }
+
+ private:
+  void PasteLine() {
+    if (isReadOnly()) return;
+    QString text = QGuiApplication::clipboard()->text();
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    if (end >= 0) text.truncate(end);
+    if (!text.isEmpty() || hasSelectedText()) insert(text);
   }
 };
 }  // namespace
