@@ -408,23 +408,19 @@ void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THouse
         break;
       case 1:
       case 3:
+      case 4: {
+        // Each name with its side's length: at the side's middle, or (4)
+        // along the whole side.
+        const int along = way == 4 ? 1 : 0;
         for (size_t i = 0; i < E; ++i) {
           const size_t k = at(i);
-          if (!backwards) length(k, 0);
-          else if (k > 0) length(k - 1, 0);
+          if (!backwards) length(k, along);
+          else if (k > 0) length(k - 1, along);
           name(k);
         }
         waiting();
         break;
-      case 4:
-        for (size_t i = 0; i < E; ++i) {
-          const size_t k = at(i);
-          if (!backwards) length(k, 1);
-          else if (k > 0) length(k - 1, 1);
-          name(k);
-        }
-        waiting();
-        break;
+      }
       default:
         names(0);
         lengths(0, 1);
