@@ -55,8 +55,8 @@ void InstallReportPrinting() {
   TBookPrintJob::End = [](TOvMDIClient* client, TDC& dc, const char* noPage) {
     if (client) client->EndPrint(dc, noPage);
   };
-  TBookPrintJob::Refused = [](TOvMDIClient* client, const void* part, const std::string& line, bool inLog) {
-    if (client) client->Printing.PartRefused(part, line, inLog);
+  TBookPrintJob::Refused = [](TOvMDIClient* client, const std::string& line, bool inLog) {
+    if (client) client->Printing.PartRefused(line, inLog);
   };
   InstallFieldBookPrinting();
 }

@@ -11,10 +11,10 @@
 
 std::function<TDC*(TOvMDIClient*, const char*)> TBookPrintJob::Begin;
 std::function<void(TOvMDIClient*, TDC&, const char*)> TBookPrintJob::End;
-std::function<void(TOvMDIClient*, const void*, const std::string&, bool)> TBookPrintJob::Refused;
+std::function<void(TOvMDIClient*, const std::string&, bool)> TBookPrintJob::Refused;
 
-std::string RefusePart(TOvMDIClient* client, const void* part, const std::string& line, bool inLog) {
-  if (TBookPrintJob::Refused) TBookPrintJob::Refused(client, part, line, inLog);
+std::string RefusePart(TOvMDIClient* client, const std::string& line, bool inLog) {
+  if (TBookPrintJob::Refused) TBookPrintJob::Refused(client, line, inLog);
   return line;
 }
 
@@ -41,7 +41,7 @@ std::string PrintStationStatements(const std::vector<TPage*>& pages, TDC& dc) {
 
 std::string PrintTraverseStatement(THod& hod, TDC& dc) {
   const std::string why = hod.Print(dc);
-  return why.empty() ? why : RefusePart(hod.Client, &hod, TPrintFrame::RefusalLine(HodLine(hod.Index), why));
+  return why.empty() ? why : RefusePart(hod.Client, TPrintFrame::RefusalLine(HodLine(hod.Index), why));
 }
 
 namespace {

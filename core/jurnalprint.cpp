@@ -109,7 +109,7 @@ void TJurnalWindow::PrintBoundaryTitle(TDC& dc) {
 std::string TJurnalWindow::PrintNetworkScheme(TDC& page) {
   if (Book.Pages.empty()) return "Нечего печатать: в журнале нет точек стояния.";
   auto without = [this](const std::string& name) {
-    return RefusePart(Client, this, "Не могу печатать схему сети: не определены координаты точки " + name + ".");
+    return RefusePart(Client, "Не могу печатать схему сети: не определены координаты точки " + name + ".");
   };
   const TDataTable* base = Book.Base;
   TThemesInfo graph;
@@ -139,7 +139,7 @@ std::string TJurnalWindow::PrintNetworkScheme(TDC& page) {
   }
   TGoodTextDC dc(page);
   if (!dc.Init(1600, 2000, 250, 300, 1, 1, 0, 0, 0))
-    return RefusePart(Client, this, "Не могу печатать схему сети: сеть не помещается на лист.");
+    return RefusePart(Client, "Не могу печатать схему сети: сеть не помещается на лист.");
   dc.StartPage();
   dc.SetMapMode(MM_LOMETRIC);
   dc.SelectObject(PrintFontOf(4));

@@ -32,7 +32,7 @@ std::string TPage::Print(TDC& dc, int& y, bool* pageOpen) {
   // A station with no pickets has no statement; one whose pickets cannot be
   // computed is a part of the job that failed, said at the job's end.
   auto failed = [this](const std::string& reason, bool inLog) {
-    RefusePart(Client, this, "Не могу печатать: " + reason, inLog);
+    RefusePart(Client, "Не могу печатать: " + reason, inLog);
     return reason;
   };
   std::string said;

@@ -354,7 +354,7 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
 std::string CannotPrint(const TCHBase& contour, const std::string& caption, const std::string& problem,
                         TPrintFrame& frame) {
   const std::string line = TPrintFrame::RefusalLine(caption, problem);
-  frame.PartRefused(&contour, line);
+  frame.PartRefused(line);
   return line;
 }
 

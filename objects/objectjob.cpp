@@ -82,13 +82,13 @@ std::string PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, con
   auto keep = [&why](const std::string& reason) {
     if (why.empty()) why = reason;
   };
-  auto leftOut = [&frame](const void* part, const std::string& line) { frame.PartRefused(part, line); };
+  auto leftOut = [&frame](const std::string& line) { frame.PartRefused(line); };
   auto missing = [&](const char* caption) {
-    leftOut(&object, std::string("Нечего печатать: в объекте нет документа \"") + caption + "\".");
+    leftOut(std::string("Нечего печатать: в объекте нет документа \"") + caption + "\".");
   };
   auto document = [&](TObjectDocument* d, const char* caption, const std::function<int(TObjectDocument&)>& print) {
     if (!d) missing(caption);
-    else if (!print(*d)) leftOut(d, NothingInDocument(*d));
+    else if (!print(*d)) leftOut(NothingInDocument(*d));
   };
   if (choice.PrintTitlePage) object.PrintTitle(dc);
   if (choice.PrintCatalogs) {
@@ -100,12 +100,12 @@ std::string PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, con
         chosen = true;
         keep(PrintParcel(*object.Catalogs[size_t(i)], frame, dc, parcelDialog));
       }
-    if (object.CatalogCount == 0) leftOut(&object.Catalogs, "Нечего печатать: в объекте нет участков.");
-    else if (!chosen) leftOut(&object.Catalogs, "Нечего печатать: не выбрано ни одного участка.");
+    if (object.CatalogCount == 0) leftOut("Нечего печатать: в объекте нет участков.");
+    else if (!chosen) leftOut("Нечего печатать: не выбрано ни одного участка.");
   }
   if (choice.PrintHouses) {
     if (object.HouseCount > 0) PrintObjectExplications(object, frame, dc, choice.HouseLines);
-    else leftOut(&object.Houses, "Нечего печатать: в объекте нет экспликаций.");
+    else leftOut("Нечего печатать: в объекте нет экспликаций.");
   }
   if (choice.PrintAreaStatement)
     document(object.AreaDescription, "Ведомость площадей", [&](TObjectDocument& d) { return d.Print(frame, dc); });
@@ -118,7 +118,7 @@ std::string PrintObjectReports(TObject& object, TPrintFrame& frame, TDC& dc, con
       keep(PrintAcceptAkt(*object.Catalogs[0], frame, dc, fillAkt,
                           [host] { return host ? host->TraverseLength() : 0.0; }, marks));
     } else {
-      leftOut(&object.Catalogs, "Нечего печатать: в объекте нет участков.");
+      leftOut("Нечего печатать: в объекте нет участков.");
     }
   }
   if (choice.PrintMarksAkt) {

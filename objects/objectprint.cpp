@@ -333,7 +333,7 @@ int TMZDescription::PrintAkt(TDC& dc, TPrintFrame* frame) {
   if (!HasAkt()) {
     const char* why =
         "Акт сдачи межевых знаков печататься не будет, не определены землепользователи, или нет межевых знаков!";
-    if (frame) frame->PartRefused(this, why);
+    if (frame) frame->PartRefused(why);
     else MessageBox(Owner ? Owner->MessageOwner() : nullptr, why, "Orvena", MB_OK);
     return 0;
   }

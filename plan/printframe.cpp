@@ -166,7 +166,7 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
   return 1;
 }
 
-void TPrintFrame::PartRefused(const void*, const std::string& line, bool inLog) {
+void TPrintFrame::PartRefused(const std::string& line, bool inLog) {
   // The same line twice would tell the user nothing more: two parts of one
   // name and reason are one line.
   for (const TRefused& said : refused_)

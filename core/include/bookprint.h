@@ -21,12 +21,12 @@ struct TBookPrintJob {
   // when the user cancelled the print dialog).
   static std::function<void(TOvMDIClient* client, TDC& dc, const char* noPage)> End;
   // A part of the running job that cannot print (TPrintFrame::PartRefused).
-  static std::function<void(TOvMDIClient* client, const void* part, const std::string& line, bool inLog)> Refused;
+  static std::function<void(TOvMDIClient* client, const std::string& line, bool inLog)> Refused;
 };
 
-// Tells the running job of `client` that `part` cannot print; returns the
-// line.
-std::string RefusePart(TOvMDIClient* client, const void* part, const std::string& line, bool inLog = false);
+// Tells the running job of `client` that a part cannot print, as `line`
+// says; returns the line.
+std::string RefusePart(TOvMDIClient* client, const std::string& line, bool inLog = false);
 
 // The statements of these stations into a running job, from a page of their
 // own started once the first of them has rows to print. "" when a page was

@@ -53,8 +53,8 @@ class TPrintFrame {
   // status bar says so. Returns 1.
   int EndPrint(TDC& dc, const char* noPage = nullptr);
   // A part of the running job (a parcel, building, traverse, station or
-  // document, `part` the object itself) that is left out: its computation
-  // failed, or it has nothing to print; `line` names the part and why. The
+  // document) that is left out: its computation failed, or it has nothing
+  // to print; `line` names the part and why. The
   // job's end says every such part, a line each in the log and one box
   // naming them all, whatever else the job printed; with no page printed
   // they are the job's reason in place of `noPage`. A line is said once:
@@ -62,7 +62,7 @@ class TPrintFrame {
   // differ), two parts of one name and reason one. `inLog`: the part's
   // computation has put its own line into the log already; the box still
   // names it.
-  void PartRefused(const void* part, const std::string& line, bool inLog = false);
+  void PartRefused(const std::string& line, bool inLog = false);
   // The line of a part that cannot print: "Не могу печатать "<part>": <why>."
   static std::string RefusalLine(const std::string& part, const std::string& why);
   // The page operations need no job of their own: any page will do.

@@ -200,7 +200,6 @@ TEST(PrintFrame, JobStatesAndRefusals) {
 // is in the box. With a page they come before "Готов.", without one the
 // first is the status text.
 TEST(PrintFrame, EveryLineOfTheLeftOutPartsOnce) {
-  const int a = 0, b = 0;
   const std::string one = "Не могу печатать \"Участок - 1\": нет координат точки 9.";
   const std::string two = "Нечего печатать: в объекте нет участков.";
   const std::string logged = "Не могу печатать: Подсчет пикетов на точке стояния 5 невозможен";
@@ -211,12 +210,12 @@ TEST(PrintFrame, EveryLineOfTheLeftOutPartsOnce) {
     f.frame.Log = [&log](const char* t) { log.push_back(t); };
     TDC* dc = f.frame.BeginPrint(TPrintData(), "Отчёт");
     ASSERT_NE(dc, nullptr);
-    f.frame.PartRefused(&a, one);
-    f.frame.PartRefused(&a, two);
-    f.frame.PartRefused(&b, two);  // another part of the same name and reason
-    f.frame.PartRefused(&a, one);  // the same part again
-    f.frame.PartRefused(&b, logged, true);
-    f.frame.PartRefused(&a, logged, true);
+    f.frame.PartRefused(one);
+    f.frame.PartRefused(two);
+    f.frame.PartRefused(two);  // another part of the same name and reason
+    f.frame.PartRefused(one);  // the same part again
+    f.frame.PartRefused(logged, true);
+    f.frame.PartRefused(logged, true);
     if (page) {
       dc->StartPage();
       dc->EndPage();
