@@ -4,6 +4,7 @@
 // what the caller's own restore gives back then stays as it was.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "cellwalk.h"
 #include "goodtextdc.h"
@@ -89,20 +90,51 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   // everything past the point's sign and a grid cross's arm; the text stays
   // on the drawing by the side it stands on.
   constexpr int kNear = 21, kPastSign = 60;
-  const auto placed = [&](const TPoint& p, int theta, int L) {
-    const int x = p.x, y = p.y;
-    double phi = theta * M_PI / 180, s = std::sin(phi), c = std::cos(phi);
+  // The directions of the search, each with its sine and cosine, worked
+  // out once: the search weighs every length in every direction.
+  struct TWay {
+    int theta;
+    double s, c;
+  };
+  std::vector<TWay> ways;
+  for (int theta = angFrom;; theta += 7) {
+    const double phi = theta * M_PI / 180;
+    ways.push_back({theta, std::sin(phi), std::cos(phi)});
+    if (theta >= angTo) break;
+  }
+  // Nothing is drawn while the search goes on but the label it finds, so
+  // what does not depend on the leader's length is settled once for each
+  // point and direction: a leader whose first cell is taken, or (in the
+  // second search) whose way past the point's sign is not free, is no
+  // leader at any length.
+  auto cellFree = [&](int x1, int y1) {
+    if (!Grid) return true;
+    const int64_t c = (int64_t(x1) - OrgX) / 10, r = (int64_t(y1) + OrgY) / 10;
+    return !Usable(c, r) || Grid[Index(c, r)] <= 0;
+  };
+  std::vector<char> open(at.size() * ways.size());
+  for (size_t i = 0; i < at.size(); ++i)
+    for (size_t j = 0; j < ways.size(); ++j) {
+      const int x = at[i].x, y = at[i].y;
+      const double s = ways[j].s, c = ways[j].c;
+      const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
+      const int px = x + Trunc(kPastSign * s), py = y + Trunc(kPastSign * c);
+      open[i * ways.size() + j] = moved ? Free(nx, ny, px, py, kLine) && cellFree(px, py) : cellFree(nx, ny);
+    }
+  const auto placed = [&](size_t i, size_t j, int L) {
+    if (!open[i * ways.size() + j]) return false;
+    const TPoint& p = at[i];
+    const int x = p.x, y = p.y, theta = ways[j].theta;
+    const double s = ways[j].s, c = ways[j].c;
     int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
     const bool inside = !moved      ? int64_t(ex) + w < right && int64_t(ex) - w > left
                         : theta <= 180 ? int64_t(ex) + w < right && ex > left
                                        : int64_t(ex) - w > left && ex < right;
+    if (!(int64_t(ey) + h < top && ey > bottom && inside)) return false;
     const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
-    const bool way = moved ? Free(nx, ny, x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), kLine) &&
-                                 Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0)
+    const bool way = moved ? Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0)
                            : Free(nx, ny, ex, ey, 0);
-    if (!(way && int64_t(ey) + h < top && ey > bottom && inside &&
-          marks_->LeaderClear(x, y, ex, ey, side ? &of : nullptr)))
-      return false;
+    if (!(way && marks_->LeaderClear(x, y, ex, ey, side ? &of : nullptr))) return false;
     int tx = theta <= 180 ? ex : ex - w;
     if (!TextOut(tx, ey + h, text, -1)) return false;
     RestoreFont();
@@ -120,18 +152,14 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   if (shortestFirst) {
     // The shortest leader from any of the points first.
     for (int L = first; L <= 700; L += 10)
-      for (const TPoint& p : at)
-        for (int theta = angFrom;; theta += 7) {
-          if (placed(p, theta, L)) return 1;
-          if (theta >= angTo) break;
-        }
+      for (size_t i = 0; i < at.size(); ++i)
+        for (size_t j = 0; j < ways.size(); ++j)
+          if (placed(i, j, L)) return 1;
   } else {
-    for (const TPoint& p : at)
+    for (size_t i = 0; i < at.size(); ++i)
       for (int L = first; L <= 700; L += 10)
-        for (int theta = angFrom;; theta += 7) {
-          if (placed(p, theta, L)) return 1;
-          if (theta >= angTo) break;
-        }
+        for (size_t j = 0; j < ways.size(); ++j)
+          if (placed(i, j, L)) return 1;
   }
   RestoreFont();
   if (!moved && Grid)
