@@ -67,4 +67,8 @@ class TMarks {
   std::vector<uint32_t> wide_;
   mutable std::vector<uint32_t> seen_;
   mutable uint32_t stamp_ = 0;
+  // The own sign's radius that LeaderClear found last, for its point.
+  mutable bool ownValid_ = false;
+  mutable int ownX_ = 0, ownY_ = 0;
+  mutable double own_ = -1;
 };
