@@ -40,6 +40,14 @@ TGoodTextDC::~TGoodTextDC() {
 void TGoodTextDC::BeginTrial() {
   if (trial_) return;
   trial_ = std::make_unique<TTrial>(TTrial{cells_, *marks_, waiting_, GridCol, GridRow, GetCurrentPosition()});
+  // The searches known to find no place hold for trials from this start.
+  const std::vector<int> geometry{GridCols, GridRows, OrgX, OrgY};
+  if (!startMarks_ || startGeometry_ != geometry || startCells_ != cells_ || !startMarks_->Same(*marks_)) {
+    startGeometry_ = geometry;
+    startCells_ = cells_;
+    startMarks_ = std::make_unique<TMarks>(*marks_);
+    failsAtStart_.clear();
+  }
 }
 
 void TGoodTextDC::EndTrial() {

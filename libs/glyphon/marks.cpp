@@ -75,6 +75,18 @@ void TMarks::Clear() {
   seen_.clear();
   stamp_ = 0;
   ownValid_ = false;
+  signs_ = 0;
+}
+
+bool TMarks::Same(const TMarks& o) const {
+  if (shapes_.size() != o.shapes_.size()) return false;
+  for (size_t i = 0; i < shapes_.size(); ++i) {
+    const TShape &a = shapes_[i], &b = o.shapes_[i];
+    if (a.kind != b.kind || a.r != b.r) return false;
+    for (int k = 0; k < 4; ++k)
+      if (a.p[k].x != b.p[k].x || a.p[k].y != b.p[k].y) return false;
+  }
+  return true;
 }
 
 TMarks::TBounds TMarks::BoundsOf(const TShape& s) {
@@ -126,6 +138,7 @@ void TMarks::Add(const TShape& s) {
   const auto i = uint32_t(shapes_.size());
   shapes_.push_back(s);
   ownValid_ = false;
+  if (s.kind == TShape::kSign) ++signs_;
   const auto bucket = [](double v) { return int64_t(std::floor(v / kBucket)); };
   // A shape over more buckets than this (a side to a point far off the
   // drawing) is looked at by every query instead.

@@ -11,6 +11,10 @@
 class TMarks {
  public:
   void Clear();
+  // Whether the two hold the same shapes, in the same order.
+  bool Same(const TMarks& o) const;
+  // How many points' signs there are.
+  size_t Signs() const { return signs_; }
   // A point's sign about (x, y) that stays within `radius`.
   void Sign(int x, int y, int radius);
   // The box of a text written at (x, y), w wide and h high, turned by a
@@ -67,6 +71,7 @@ class TMarks {
   std::vector<uint32_t> wide_;
   mutable std::vector<uint32_t> seen_;
   mutable uint32_t stamp_ = 0;
+  size_t signs_ = 0;
   // The own sign's radius that LeaderClear found last, for its point.
   mutable bool ownValid_ = false;
   mutable int ownX_ = 0, ownY_ = 0;

@@ -177,6 +177,8 @@ class TGoodTextDC : public TSharedDC {
   void MarkArc(double xc, double yc, double r, double from, double span);
   void DoubleLine(int x, int y);
   TSize Extent(const char* text);
+  // Whether the text written at (x, y) would find its box free.
+  bool Fits(int x, int y, const char* text);
   // The selected font with another escapement (and underline when asked).
   TFont Turned(int escapement, bool underline) const;
 
@@ -187,4 +189,10 @@ class TGoodTextDC : public TSharedDC {
   std::unique_ptr<TMarks> marks_;
   struct TTrial;
   std::unique_ptr<TTrial> trial_;
+  // What the trials began with, and for each leader search asked in them
+  // whether it finds no place there (see Leader).
+  std::vector<int> startGeometry_;
+  std::vector<int32_t> startCells_;
+  std::unique_ptr<TMarks> startMarks_;
+  std::unordered_map<std::string, bool> failsAtStart_;
 };
