@@ -2,6 +2,7 @@
 // A routine that turns or underlines the caller's font selects its copy and
 // puts it back with RestoreFont, never by selecting the caller's font again:
 // what the caller's own restore gives back then stays as it was.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -206,11 +207,28 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
       std::swap(cells_, trial_->cells);
       std::swap(*marks_, trial_->marks);
       Grid = cells_.empty() ? nullptr : cells_.data();
-      known = failsAtStart_.emplace(std::move(key), fails).first;
+      known = failsAtStart_.emplace(key, fails).first;
     }
     hopeless = known->second;
   }
+  // So too for a search that found no place in a trial whose strokes and
+  // marks this one has all drawn.
+  std::vector<uint64_t> state;
+  const bool tracked = trial_ && marks_->Signs() == trial_->marks.Signs() && cells_.size() == trial_->cells.size();
+  if (!hopeless && tracked) {
+    state = TrialState();
+    for (const std::vector<uint64_t>& failed : failedIn_[key])
+      if (std::includes(state.begin(), state.end(), failed.begin(), failed.end())) {
+        hopeless = true;
+        break;
+      }
+  }
   if (!hopeless && search(false)) return 1;
+  if (!hopeless && tracked) {
+    std::vector<std::vector<uint64_t>>& failed = failedIn_[key];
+    constexpr size_t kKept = 64;
+    if (failed.size() < kKept) failed.push_back(std::move(state));
+  }
   RestoreFont();
   if (!moved && Grid)
     waiting_.push_back({at, text, angFrom, angTo, CurrentFont(), CurrentPen(), side != nullptr, side ? *side : TOfSide{},

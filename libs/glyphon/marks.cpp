@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +16,17 @@ constexpr double kSignReach = 40;
 struct P {
   double x, y;
 };
+
+}  // namespace
+
+uint64_t Mix(uint64_t v) {
+  v += 0x9e3779b97f4a7c15ull;
+  v = (v ^ (v >> 30)) * 0xbf58476d1ce4e5b9ull;
+  v = (v ^ (v >> 27)) * 0x94d049bb133111ebull;
+  return v ^ (v >> 31);
+}
+
+namespace {
 
 double Cross(P o, P a, P b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
@@ -76,6 +88,22 @@ void TMarks::Clear() {
   stamp_ = 0;
   ownValid_ = false;
   signs_ = 0;
+}
+
+uint64_t TMarks::Id(size_t i) const {
+  const TShape& s = shapes_[i];
+  uint64_t h = Mix(uint64_t(s.kind) + 1);
+  auto add = [&](double v) {
+    uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    h = Mix(h ^ b);
+  };
+  for (int k = 0; k < 4; ++k) {
+    add(s.p[k].x);
+    add(s.p[k].y);
+  }
+  add(s.r);
+  return h;
 }
 
 bool TMarks::Same(const TMarks& o) const {

@@ -8,6 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+// A 64-bit number well stirred from `v`.
+uint64_t Mix(uint64_t v);
+
 class TMarks {
  public:
   void Clear();
@@ -15,6 +18,10 @@ class TMarks {
   bool Same(const TMarks& o) const;
   // How many points' signs there are.
   size_t Signs() const { return signs_; }
+  // How many shapes there are, and a number for the i-th of them that
+  // another shape has only by the rarest chance.
+  size_t Count() const { return shapes_.size(); }
+  uint64_t Id(size_t i) const;
   // A point's sign about (x, y) that stays within `radius`.
   void Sign(int x, int y, int radius);
   // The box of a text written at (x, y), w wide and h high, turned by a

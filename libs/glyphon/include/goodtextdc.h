@@ -195,4 +195,11 @@ class TGoodTextDC : public TSharedDC {
   std::vector<int32_t> startCells_;
   std::unique_ptr<TMarks> startMarks_;
   std::unordered_map<std::string, bool> failsAtStart_;
+  // What the trial drew into the cells so far, each stroke as a number
+  // (with the marks added since its start, the trial's state over its
+  // start), and for each search the states of trials in which it found
+  // no place.
+  std::vector<uint64_t> trialLog_;
+  std::vector<uint64_t> TrialState() const;
+  std::unordered_map<std::string, std::vector<std::vector<uint64_t>>> failedIn_;
 };
