@@ -140,17 +140,17 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
     return !Usable(c, r) || Grid[Index(c, r)] <= 0;
   };
   auto search = [&](bool dry) {
-    std::vector<char> open(at.size() * ways.size());
+    // The open directions of each point, in their order.
+    std::vector<std::vector<size_t>> open(at.size());
     for (size_t i = 0; i < at.size(); ++i)
       for (size_t j = 0; j < ways.size(); ++j) {
         const int x = at[i].x, y = at[i].y;
         const double s = ways[j].s, c = ways[j].c;
         const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
         const int px = x + Trunc(kPastSign * s), py = y + Trunc(kPastSign * c);
-        open[i * ways.size() + j] = moved ? Free(nx, ny, px, py, kLine) && cellFree(px, py) : cellFree(nx, ny);
+        if (moved ? Free(nx, ny, px, py, kLine) && cellFree(px, py) : cellFree(nx, ny)) open[i].push_back(j);
       }
     const auto placed = [&](size_t i, size_t j, int L) {
-      if (!open[i * ways.size() + j]) return false;
       const TPoint& p = at[i];
       const int x = p.x, y = p.y, theta = ways[j].theta;
       const double s = ways[j].s, c = ways[j].c;
@@ -182,12 +182,12 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
       // The shortest leader from any of the points first.
       for (int L = first; L <= 700; L += 10)
         for (size_t i = 0; i < at.size(); ++i)
-          for (size_t j = 0; j < ways.size(); ++j)
+          for (size_t j : open[i])
             if (placed(i, j, L)) return true;
     } else {
       for (size_t i = 0; i < at.size(); ++i)
         for (int L = first; L <= 700; L += 10)
-          for (size_t j = 0; j < ways.size(); ++j)
+          for (size_t j : open[i])
             if (placed(i, j, L)) return true;
     }
     return false;
