@@ -20,16 +20,26 @@ constexpr double kTenthDegree = M_PI / 1800;
 }  // namespace
 
 TSize TGoodTextDC::Extent(const char* text) {
+  // The sizes are kept for each font (and mapping mode) apart; the font of
+  // the last call is looked up first, as the searches ask again and again.
   const LOGFONT& f = CurrentFont();
-  std::string key = std::to_string(f.lfHeight) + ',' + std::to_string(f.lfWidth) + ',' +
-                    std::to_string(f.lfWeight) + ',' + std::to_string(f.lfItalic) + ',' +
-                    std::to_string(f.lfUnderline) + ',' + std::to_string(f.lfStrikeOut) + ',' +
-                    std::to_string(f.lfCharSet) + ',' + std::to_string(GetMapMode()) + ',' +
-                    std::string(f.lfFaceName, strnlen(f.lfFaceName, LF_FACESIZE)) + '\n' + text;
-  auto it = extents_.find(key);
-  if (it != extents_.end()) return it->second;
+  const TExtentFont font{f.lfHeight,    f.lfWidth,   f.lfWeight,  f.lfItalic,
+                         f.lfUnderline, f.lfStrikeOut, f.lfCharSet, GetMapMode(),
+                         std::string(f.lfFaceName, strnlen(f.lfFaceName, LF_FACESIZE))};
+  if (!lastExtents_ || !(lastFont_ == font)) {
+    auto it = std::find_if(extents_.begin(), extents_.end(), [&](const auto& e) { return e.first == font; });
+    if (it == extents_.end()) {
+      extents_.emplace_back(font, std::make_unique<std::unordered_map<std::string, TSize>>());
+      it = extents_.end() - 1;
+    }
+    lastFont_ = font;
+    lastExtents_ = it->second.get();
+  }
+  std::string key(text);
+  auto it = lastExtents_->find(key);
+  if (it != lastExtents_->end()) return it->second;
   TSize s = GetTextExtent(text, -1);
-  extents_.emplace(std::move(key), s);
+  lastExtents_->emplace(std::move(key), s);
   return s;
 }
 

@@ -185,7 +185,16 @@ class TGoodTextDC : public TSharedDC {
   std::vector<int32_t> cells_;
   std::vector<TWaiting> waiting_;
   int32_t marking_ = kLine;
-  std::unordered_map<std::string, TSize> extents_;
+  // A font as its texts' sizes depend on it.
+  struct TExtentFont {
+    long height, width, weight;
+    int italic, underline, strikeOut, charSet, mapMode;
+    std::string face;
+    bool operator==(const TExtentFont&) const = default;
+  };
+  std::vector<std::pair<TExtentFont, std::unique_ptr<std::unordered_map<std::string, TSize>>>> extents_;
+  TExtentFont lastFont_{};
+  std::unordered_map<std::string, TSize>* lastExtents_ = nullptr;
   std::unique_ptr<TMarks> marks_;
   struct TTrial;
   std::unique_ptr<TTrial> trial_;
