@@ -40,6 +40,25 @@ TGoodTextDC::~TGoodTextDC() {
 void TGoodTextDC::BeginTrial() {
   if (trial_) return;
   trial_ = std::make_unique<TTrial>(TTrial{cells_, *marks_, waiting_, GridCol, GridRow, GetCurrentPosition()});
+  // The searches known to find no place hold for trials from this start.
+  const std::vector<int> geometry{GridCols, GridRows, OrgX, OrgY};
+  if (!startMarks_ || startGeometry_ != geometry || startCells_ != cells_ || !startMarks_->Same(*marks_)) {
+    startGeometry_ = geometry;
+    startCells_ = cells_;
+    startMarks_ = std::make_unique<TMarks>(*marks_);
+    failsAtStart_.clear();
+    failedIn_.clear();
+  }
+  trialLog_.clear();
+}
+
+std::vector<uint64_t> TGoodTextDC::TrialState() const {
+  std::vector<uint64_t> state = trialLog_;
+  if (trial_)
+    for (size_t i = trial_->marks.Count(); i < marks_->Count(); ++i) state.push_back(marks_->Id(i));
+  std::sort(state.begin(), state.end());
+  state.erase(std::unique(state.begin(), state.end()), state.end());
+  return state;
 }
 
 void TGoodTextDC::EndTrial() {
@@ -52,6 +71,7 @@ void TGoodTextDC::EndTrial() {
   TSharedDC::MoveTo(t->pen.x, t->pen.y);
   GridCol = t->col;
   GridRow = t->row;
+  trialLog_.clear();
 }
 
 int TGoodTextDC::EndPage() {
@@ -135,6 +155,10 @@ int TGoodTextDC::MoveTo(double X, double Y) {
 int TGoodTextDC::LineTo(int x, int y, int draw) {
   TPoint pen = GetCurrentPosition();
   int64_t col = GridCol, row = GridRow;
+  if (trial_ && Grid)
+    trialLog_.push_back(Mix(Mix(Mix(Mix(Mix(uint64_t(col)) ^ uint64_t(row)) ^ uint64_t((int64_t(x) - pen.x) / 10)) ^
+                                uint64_t((int64_t(y) - pen.y) / 10)) ^
+                            uint64_t(marking_)));
   WalkCells(col, row, (int64_t(x) - pen.x) / 10, (int64_t(y) - pen.y) / 10, [this](int64_t c, int64_t r) {
     if (Grid && Usable(c, r)) Grid[Index(c, r)] = std::max(Grid[Index(c, r)], marking_);
     return true;
@@ -282,6 +306,15 @@ void TGoodTextDC::MarkArc(double xc, double yc, double r, double from, double sp
   if (!Grid || !std::isfinite(xc) || !std::isfinite(yc) || !std::isfinite(r) || !std::isfinite(from) ||
       !std::isfinite(span))
     return;
+  if (trial_) {
+    uint64_t h = Mix(uint64_t(marking_));
+    for (double v : {xc, yc, r, from, span}) {
+      uint64_t b = 0;
+      std::memcpy(&b, &v, sizeof b);
+      h = Mix(h ^ b);
+    }
+    trialLog_.push_back(h);
+  }
   // A mark every half cell or closer along the arc, so that a long arc
   // leaves no free cell between its marks.
   const double steps = std::clamp(std::ceil(std::fabs(r * span) / 5), 100.0, 20000.0);

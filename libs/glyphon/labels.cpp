@@ -2,8 +2,12 @@
 // A routine that turns or underlines the caller's font selects its copy and
 // puts it back with RestoreFont, never by selecting the caller's font again:
 // what the caller's own restore gives back then stays as it was.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cellwalk.h"
 #include "goodtextdc.h"
@@ -16,16 +20,26 @@ constexpr double kTenthDegree = M_PI / 1800;
 }  // namespace
 
 TSize TGoodTextDC::Extent(const char* text) {
+  // The sizes are kept for each font (and mapping mode) apart; the font of
+  // the last call is looked up first, as the searches ask again and again.
   const LOGFONT& f = CurrentFont();
-  std::string key = std::to_string(f.lfHeight) + ',' + std::to_string(f.lfWidth) + ',' +
-                    std::to_string(f.lfWeight) + ',' + std::to_string(f.lfItalic) + ',' +
-                    std::to_string(f.lfUnderline) + ',' + std::to_string(f.lfStrikeOut) + ',' +
-                    std::to_string(f.lfCharSet) + ',' + std::to_string(GetMapMode()) + ',' +
-                    std::string(f.lfFaceName, strnlen(f.lfFaceName, LF_FACESIZE)) + '\n' + text;
-  auto it = extents_.find(key);
-  if (it != extents_.end()) return it->second;
+  const TExtentFont font{f.lfHeight,    f.lfWidth,   f.lfWeight,  f.lfItalic,
+                         f.lfUnderline, f.lfStrikeOut, f.lfCharSet, GetMapMode(),
+                         std::string(f.lfFaceName, strnlen(f.lfFaceName, LF_FACESIZE))};
+  if (!lastExtents_ || !(lastFont_ == font)) {
+    auto it = std::find_if(extents_.begin(), extents_.end(), [&](const auto& e) { return e.first == font; });
+    if (it == extents_.end()) {
+      extents_.emplace_back(font, std::make_unique<std::unordered_map<std::string, TSize>>());
+      it = extents_.end() - 1;
+    }
+    lastFont_ = font;
+    lastExtents_ = it->second.get();
+  }
+  std::string key(text);
+  auto it = lastExtents_->find(key);
+  if (it != lastExtents_->end()) return it->second;
   TSize s = GetTextExtent(text, -1);
-  extents_.emplace(std::move(key), s);
+  lastExtents_->emplace(std::move(key), s);
   return s;
 }
 
@@ -57,11 +71,17 @@ int TGoodTextDC::PaintRectangle(int x, int y, int w, int h, double a) {
   return 1;
 }
 
-bool TGoodTextDC::TextOut(int x, int y, const char* text, int count) {
+bool TGoodTextDC::Fits(int x, int y, const char* text) {
   if (!text) return false;
+  const double a = CurrentFont().lfEscapement * kTenthDegree;
+  const TSize e = Extent(text);
+  return CheckRectangle(x, y, e.cx, e.cy, a) && marks_->BoxClear(x, y, e.cx, e.cy, a);
+}
+
+bool TGoodTextDC::TextOut(int x, int y, const char* text, int count) {
+  if (!Fits(x, y, text)) return false;
   double a = CurrentFont().lfEscapement * kTenthDegree;
   TSize e = Extent(text);
-  if (!CheckRectangle(x, y, e.cx, e.cy, a) || !marks_->BoxClear(x, y, e.cx, e.cy, a)) return false;
   if (!trial_) TSharedDC::TextOut(x, y, text, count);
   TPoint pen = GetCurrentPosition();
   PaintRectangle(x, y, e.cx + 10, e.cy + 10, a);
@@ -79,7 +99,6 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   const TMarks::TSideOf of = side ? TMarks::TSideOf{side->x1, side->y1, side->x2, side->y2} : TMarks::TSideOf{};
   TSize e = Extent(text);
   int w = e.cx, h = e.cy;
-  SelectObject(Turned(0, true));
   const int64_t top = -int64_t(OrgY), bottom = -int64_t(OrgY) - 10 * int64_t(GridRows);
   const int64_t left = OrgX, right = int64_t(OrgX) + 10 * int64_t(GridCols);
   // The first search wants the leader free from just outside the point's
@@ -89,49 +108,136 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   // everything past the point's sign and a grid cross's arm; the text stays
   // on the drawing by the side it stands on.
   constexpr int kNear = 21, kPastSign = 60;
-  const auto placed = [&](const TPoint& p, int theta, int L) {
-    const int x = p.x, y = p.y;
-    double phi = theta * M_PI / 180, s = std::sin(phi), c = std::cos(phi);
-    int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
-    const bool inside = !moved      ? int64_t(ex) + w < right && int64_t(ex) - w > left
-                        : theta <= 180 ? int64_t(ex) + w < right && ex > left
-                                       : int64_t(ex) - w > left && ex < right;
-    const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
-    const bool way = moved ? Free(nx, ny, x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), kLine) &&
-                                 Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0)
-                           : Free(nx, ny, ex, ey, 0);
-    if (!(way && int64_t(ey) + h < top && ey > bottom && inside &&
-          marks_->LeaderClear(x, y, ex, ey, side ? &of : nullptr)))
-      return false;
-    int tx = theta <= 180 ? ex : ex - w;
-    if (!TextOut(tx, ey + h, text, -1)) return false;
-    RestoreFont();
-    TPoint pen = GetCurrentPosition();
-    {
-      TMarking leader(*this);
-      MoveTo(x, y);
-      LineTo(ex, ey, 1);
-    }
-    marks_->Leader(x, y, ex, ey);
-    MoveTo(pen.x, pen.y);
-    return true;
+  // The directions of the search, each with its sine and cosine, worked
+  // out once: the search weighs every length in every direction.
+  struct TWay {
+    int theta;
+    double s, c;
   };
-  const int first = moved ? kPastSign + 10 : 30;
-  if (shortestFirst) {
-    // The shortest leader from any of the points first.
-    for (int L = first; L <= 700; L += 10)
-      for (const TPoint& p : at)
-        for (int theta = angFrom;; theta += 7) {
-          if (placed(p, theta, L)) return 1;
-          if (theta >= angTo) break;
-        }
-  } else {
-    for (const TPoint& p : at)
+  std::vector<TWay> ways;
+  for (int theta = angFrom;; theta += 7) {
+    const double phi = theta * M_PI / 180;
+    ways.push_back({theta, std::sin(phi), std::cos(phi)});
+    if (theta >= angTo) break;
+  }
+  // The key of this search, for what is known of it on a trial's start.
+  const LOGFONT& f = CurrentFont();
+  std::string key;
+  if (trial_) {
+    key = std::to_string(moved) + ',' + std::to_string(shortestFirst) + ',' + std::to_string(angFrom) + ',' +
+          std::to_string(angTo) + ',' + std::to_string(w) + ',' + std::to_string(h) + ',' +
+          std::to_string(f.lfHeight) + ',' + std::to_string(f.lfWidth) + ',' + std::to_string(f.lfWeight) + ',' +
+          std::to_string(f.lfItalic) + ',' + std::to_string(f.lfUnderline) + ',' +
+          std::to_string(f.lfStrikeOut) + ',' + std::to_string(f.lfCharSet) + ',' +
+          std::to_string(f.lfEscapement) + ',' + std::to_string(GetMapMode()) + ',' +
+          std::string(f.lfFaceName, strnlen(f.lfFaceName, LF_FACESIZE)) + ',';
+    if (side) key += std::to_string(side->x1) + ',' + std::to_string(side->y1) + ',' + std::to_string(side->x2) + ',' +
+                     std::to_string(side->y2) + ',';
+    for (const TPoint& p : at) key += std::to_string(p.x) + ',' + std::to_string(p.y) + ',';
+    key += '\n';
+    key += text;
+  }
+  SelectObject(Turned(0, true));
+  // Nothing is drawn while the search goes on but the label it finds, so
+  // what does not depend on the leader's length is settled once for each
+  // point and direction: a leader whose first cell is taken, or (in the
+  // second search) whose way past the point's sign is not free, is no
+  // leader at any length. With `dry`, the search only says whether it
+  // would find a place.
+  auto cellFree = [&](int x1, int y1) {
+    if (!Grid) return true;
+    const int64_t c = (int64_t(x1) - OrgX) / 10, r = (int64_t(y1) + OrgY) / 10;
+    return !Usable(c, r) || Grid[Index(c, r)] <= 0;
+  };
+  auto search = [&](bool dry) {
+    // The open directions of each point, in their order.
+    std::vector<std::vector<size_t>> open(at.size());
+    for (size_t i = 0; i < at.size(); ++i)
+      for (size_t j = 0; j < ways.size(); ++j) {
+        const int x = at[i].x, y = at[i].y;
+        const double s = ways[j].s, c = ways[j].c;
+        const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
+        const int px = x + Trunc(kPastSign * s), py = y + Trunc(kPastSign * c);
+        if (moved ? Free(nx, ny, px, py, kLine) && cellFree(px, py) : cellFree(nx, ny)) open[i].push_back(j);
+      }
+    const auto placed = [&](size_t i, size_t j, int L) {
+      const TPoint& p = at[i];
+      const int x = p.x, y = p.y, theta = ways[j].theta;
+      const double s = ways[j].s, c = ways[j].c;
+      int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
+      const bool inside = !moved      ? int64_t(ex) + w < right && int64_t(ex) - w > left
+                          : theta <= 180 ? int64_t(ex) + w < right && ex > left
+                                         : int64_t(ex) - w > left && ex < right;
+      if (!(int64_t(ey) + h < top && ey > bottom && inside)) return false;
+      const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
+      const bool way = moved ? Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0)
+                             : Free(nx, ny, ex, ey, 0);
+      if (!(way && marks_->LeaderClear(x, y, ex, ey, side ? &of : nullptr))) return false;
+      int tx = theta <= 180 ? ex : ex - w;
+      if (dry) return Fits(tx, ey + h, text);
+      if (!TextOut(tx, ey + h, text, -1)) return false;
+      RestoreFont();
+      TPoint pen = GetCurrentPosition();
+      {
+        TMarking leader(*this);
+        MoveTo(x, y);
+        LineTo(ex, ey, 1);
+      }
+      marks_->Leader(x, y, ex, ey);
+      MoveTo(pen.x, pen.y);
+      return true;
+    };
+    const int first = moved ? kPastSign + 10 : 30;
+    if (shortestFirst) {
+      // The shortest leader from any of the points first.
       for (int L = first; L <= 700; L += 10)
-        for (int theta = angFrom;; theta += 7) {
-          if (placed(p, theta, L)) return 1;
-          if (theta >= angTo) break;
-        }
+        for (size_t i = 0; i < at.size(); ++i)
+          for (size_t j : open[i])
+            if (placed(i, j, L)) return true;
+    } else {
+      for (size_t i = 0; i < at.size(); ++i)
+        for (int L = first; L <= 700; L += 10)
+          for (size_t j : open[i])
+            if (placed(i, j, L)) return true;
+    }
+    return false;
+  };
+  // In a trial the cells and the marks only gain on what the trial began
+  // with, and a search that more taken cells or more marks could help does
+  // not exist while the signs stay the same: a search that found no place
+  // then finds none now.
+  bool hopeless = false;
+  if (trial_ && marks_->Signs() == trial_->marks.Signs() && cells_.size() == trial_->cells.size()) {
+    auto known = failsAtStart_.find(key);
+    if (known == failsAtStart_.end()) {
+      std::swap(cells_, trial_->cells);
+      std::swap(*marks_, trial_->marks);
+      Grid = cells_.empty() ? nullptr : cells_.data();
+      const bool fails = !search(true);
+      std::swap(cells_, trial_->cells);
+      std::swap(*marks_, trial_->marks);
+      Grid = cells_.empty() ? nullptr : cells_.data();
+      known = failsAtStart_.emplace(key, fails).first;
+    }
+    hopeless = known->second;
+  }
+  // So too for a search that found no place in a trial whose strokes and
+  // marks this one has all drawn.
+  std::vector<uint64_t> state;
+  const bool tracked = trial_ && marks_->Signs() == trial_->marks.Signs() && cells_.size() == trial_->cells.size();
+  if (!hopeless && tracked) {
+    state = TrialState();
+    for (const std::vector<uint64_t>& failed : failedIn_[key])
+      if (std::includes(state.begin(), state.end(), failed.begin(), failed.end())) {
+        hopeless = true;
+        break;
+      }
+  }
+  if (!hopeless && search(false)) return 1;
+  if (!hopeless && tracked) {
+    std::vector<std::vector<uint64_t>>& failed = failedIn_[key];
+    constexpr size_t kKept = 64;
+    if (failed.size() < kKept) failed.push_back(std::move(state));
   }
   RestoreFont();
   if (!moved && Grid)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +16,17 @@ constexpr double kSignReach = 40;
 struct P {
   double x, y;
 };
+
+}  // namespace
+
+uint64_t Mix(uint64_t v) {
+  v += 0x9e3779b97f4a7c15ull;
+  v = (v ^ (v >> 30)) * 0xbf58476d1ce4e5b9ull;
+  v = (v ^ (v >> 27)) * 0x94d049bb133111ebull;
+  return v ^ (v >> 31);
+}
+
+namespace {
 
 double Cross(P o, P a, P b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
@@ -74,6 +86,35 @@ void TMarks::Clear() {
   wide_.clear();
   seen_.clear();
   stamp_ = 0;
+  ownValid_ = false;
+  signs_ = 0;
+}
+
+uint64_t TMarks::Id(size_t i) const {
+  const TShape& s = shapes_[i];
+  uint64_t h = Mix(uint64_t(s.kind) + 1);
+  auto add = [&](double v) {
+    uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    h = Mix(h ^ b);
+  };
+  for (int k = 0; k < 4; ++k) {
+    add(s.p[k].x);
+    add(s.p[k].y);
+  }
+  add(s.r);
+  return h;
+}
+
+bool TMarks::Same(const TMarks& o) const {
+  if (shapes_.size() != o.shapes_.size()) return false;
+  for (size_t i = 0; i < shapes_.size(); ++i) {
+    const TShape &a = shapes_[i], &b = o.shapes_[i];
+    if (a.kind != b.kind || a.r != b.r) return false;
+    for (int k = 0; k < 4; ++k)
+      if (a.p[k].x != b.p[k].x || a.p[k].y != b.p[k].y) return false;
+  }
+  return true;
 }
 
 TMarks::TBounds TMarks::BoundsOf(const TShape& s) {
@@ -124,6 +165,8 @@ void TMarks::Add(const TShape& s) {
   if (!(std::fabs(b.l) < kFar && std::fabs(b.r) < kFar && std::fabs(b.b) < kFar && std::fabs(b.t) < kFar)) return;
   const auto i = uint32_t(shapes_.size());
   shapes_.push_back(s);
+  ownValid_ = false;
+  if (s.kind == TShape::kSign) ++signs_;
   const auto bucket = [](double v) { return int64_t(std::floor(v / kBucket)); };
   // A shape over more buckets than this (a side to a point far off the
   // drawing) is looked at by every query instead.
@@ -169,15 +212,29 @@ void TMarks::Frame(int x1, int y1, int x2, int y2) { Segment(TShape::kFrame, x1,
 
 bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side) const {
   const P a{double(x), double(y)}, e{double(ex), double(ey)};
-  auto same = [](P p, P q) { return std::hypot(p.x - q.x, p.y - q.y) <= kSamePlace; };
+  // Places further apart than kSamePlace along either axis are no nearer
+  // in the plane.
+  auto same = [](P p, P q) {
+    return std::fabs(p.x - q.x) <= kSamePlace && std::fabs(p.y - q.y) <= kSamePlace &&
+           std::hypot(p.x - q.x, p.y - q.y) <= kSamePlace;
+  };
   // The point's own sign: the leader is tested against other signs from
   // its edge out, so that a sign overlapping it leaves a way out on the
-  // far side.
+  // far side. A search asks from one point again and again: the answer
+  // stands until a mark comes.
   double own = -1;
-  Each({a.x - kSamePlace, a.y - kSamePlace, a.x + kSamePlace, a.y + kSamePlace}, [&](const TShape& s) {
-    if (s.kind == TShape::kSign && same({s.p[0].x, s.p[0].y}, a)) own = std::max(own, s.r);
-    return true;
-  });
+  if (ownValid_ && ownX_ == x && ownY_ == y) {
+    own = own_;
+  } else {
+    Each({a.x - kSamePlace, a.y - kSamePlace, a.x + kSamePlace, a.y + kSamePlace}, [&](const TShape& s) {
+      if (s.kind == TShape::kSign && same({s.p[0].x, s.p[0].y}, a)) own = std::max(own, s.r);
+      return true;
+    });
+    ownValid_ = true;
+    ownX_ = x;
+    ownY_ = y;
+    own_ = own;
+  }
   const double reach = std::hypot(e.x - a.x, e.y - a.y);
   const double out = reach > 0 ? std::min(std::max(own, 0.0), reach) / reach : 0;
   const P from{a.x + (e.x - a.x) * out, a.y + (e.y - a.y) * out};
@@ -223,7 +280,8 @@ bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side) cons
   return Each({e.x - reach, e.y - reach, e.x + reach, e.y + reach}, [&](const TShape& s) {
     if (s.kind != TShape::kSign) return true;
     const P q{s.p[0].x, s.p[0].y};
-    return same(q, a) || std::hypot(e.x - q.x, e.y - q.y) >= reach;
+    return same(q, a) || std::fabs(e.x - q.x) >= reach || std::fabs(e.y - q.y) >= reach ||
+           std::hypot(e.x - q.x, e.y - q.y) >= reach;
   });
 }
 

@@ -8,9 +8,20 @@
 #include <unordered_map>
 #include <vector>
 
+// A 64-bit number well stirred from `v`.
+uint64_t Mix(uint64_t v);
+
 class TMarks {
  public:
   void Clear();
+  // Whether the two hold the same shapes, in the same order.
+  bool Same(const TMarks& o) const;
+  // How many points' signs there are.
+  size_t Signs() const { return signs_; }
+  // How many shapes there are, and a number for the i-th of them that
+  // another shape has only by the rarest chance.
+  size_t Count() const { return shapes_.size(); }
+  uint64_t Id(size_t i) const;
   // A point's sign about (x, y) that stays within `radius`.
   void Sign(int x, int y, int radius);
   // The box of a text written at (x, y), w wide and h high, turned by a
@@ -67,4 +78,9 @@ class TMarks {
   std::vector<uint32_t> wide_;
   mutable std::vector<uint32_t> seen_;
   mutable uint32_t stamp_ = 0;
+  size_t signs_ = 0;
+  // The own sign's radius that LeaderClear found last, for its point.
+  mutable bool ownValid_ = false;
+  mutable int ownX_ = 0, ownY_ = 0;
+  mutable double own_ = -1;
 };

@@ -177,14 +177,38 @@ class TGoodTextDC : public TSharedDC {
   void MarkArc(double xc, double yc, double r, double from, double span);
   void DoubleLine(int x, int y);
   TSize Extent(const char* text);
+  // Whether the text written at (x, y) would find its box free.
+  bool Fits(int x, int y, const char* text);
   // The selected font with another escapement (and underline when asked).
   TFont Turned(int escapement, bool underline) const;
 
   std::vector<int32_t> cells_;
   std::vector<TWaiting> waiting_;
   int32_t marking_ = kLine;
-  std::unordered_map<std::string, TSize> extents_;
+  // A font as its texts' sizes depend on it.
+  struct TExtentFont {
+    long height, width, weight;
+    int italic, underline, strikeOut, charSet, mapMode;
+    std::string face;
+    bool operator==(const TExtentFont&) const = default;
+  };
+  std::vector<std::pair<TExtentFont, std::unique_ptr<std::unordered_map<std::string, TSize>>>> extents_;
+  TExtentFont lastFont_{};
+  std::unordered_map<std::string, TSize>* lastExtents_ = nullptr;
   std::unique_ptr<TMarks> marks_;
   struct TTrial;
   std::unique_ptr<TTrial> trial_;
+  // What the trials began with, and for each leader search asked in them
+  // whether it finds no place there (see Leader).
+  std::vector<int> startGeometry_;
+  std::vector<int32_t> startCells_;
+  std::unique_ptr<TMarks> startMarks_;
+  std::unordered_map<std::string, bool> failsAtStart_;
+  // What the trial drew into the cells so far, each stroke as a number
+  // (with the marks added since its start, the trial's state over its
+  // start), and for each search the states of trials in which it found
+  // no place.
+  std::vector<uint64_t> trialLog_;
+  std::vector<uint64_t> TrialState() const;
+  std::unordered_map<std::string, std::vector<std::vector<uint64_t>>> failedIn_;
 };
