@@ -41,9 +41,8 @@ void Coordinates(const TCHBase& c, std::vector<double>& X, std::vector<double>& 
 std::string PlainNumber(const std::string& entry);
 
 // What one way of placing a drawing's labels gave: callout frames numbered,
-// corners named and sides
-// given a length, of those the ones that no other page shows, and the tags
-// of the labels placed.
+// corners named and sides given a length, of those the ones that no other
+// page shows, and the tags of the labels placed.
 struct TLabelCount {
   int numbers = 0, names = 0, lengths = 0, ownNames = 0, ownLengths = 0;
   std::vector<int> placed;
