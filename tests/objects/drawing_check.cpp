@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <unistd.h>
@@ -387,6 +390,7 @@ struct TContour {
   std::string item;
   std::vector<std::string> names;
   std::vector<TPt> at;
+  std::vector<bool> arc;  // the corner an arc runs through: its two sides are the arc's halves
   size_t Next(size_t i) const { return i + 1 == at.size() ? 0 : i + 1; }
   double Length(size_t i) const { return Distance(at[i], at[Next(i)]); }
 };
@@ -408,31 +412,99 @@ std::vector<TPageSide> PageSides(const TPage& page, const TContour& c, double sc
   const size_t n = c.at.size();
   if (n < 2) return out;
   std::vector<bool> taken(page.signs.size(), false);
-  std::map<std::pair<long, long>, std::vector<size_t>> cells;
+  auto key = [](long x, long y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); };
+  std::unordered_map<uint64_t, std::vector<size_t>> cells;
   auto cell = [](double v) { return long(std::floor(v / 16)); };
   for (size_t i = 0; i < page.signs.size(); ++i)
-    cells[{cell(page.signs[i].at.x), cell(page.signs[i].at.y)}].push_back(i);
-  auto signNear = [&](TPt p) -> long {
+    cells[key(cell(page.signs[i].at.x), cell(page.signs[i].at.y))].push_back(i);
+  // A sign near p that no drawing found before took, nor a corner of this
+  // one (`met`).
+  auto signNear = [&](TPt p, const std::vector<bool>* met = nullptr) -> long {
+    long found = -1;
+    double d = 3;
     for (long cx = cell(p.x) - 1; cx <= cell(p.x) + 1; ++cx)
       for (long cy = cell(p.y) - 1; cy <= cell(p.y) + 1; ++cy) {
-        auto it = cells.find({cx, cy});
+        auto it = cells.find(key(cx, cy));
         if (it == cells.end()) continue;
         for (size_t i : it->second)
-          if (!taken[i] && Distance(page.signs[i].at, p) <= 3) return long(i);
+          if (!taken[i] && !(met && (*met)[i]) && Distance(page.signs[i].at, p) <= d) {
+            d = Distance(page.signs[i].at, p);
+            found = long(i);
+          }
       }
-    return -1;
+    return found;
   };
   struct TFit {
     double s = 0, tx = 0, ty = 0;
     std::vector<long> sign;  // a contour corner's sign, -1 none
     int met = 0;
+    int named = 0;  // of the corners met, those whose name's leader starts at their sign
+    // A corner whose name stands at its sign counts twice.
+    bool Better(const TFit& o) const { return met + named != o.met + o.named ? met + named > o.met + o.named : met > o.met; }
   };
+  // Where the leaders of the page's names start: a row of equal teeth fits
+  // a drawing shifted by a tooth as well as where it is, and a row of
+  // larger square teeth a drawing at a smaller scale, but the names tell
+  // the corners apart.
+  std::map<std::string, std::vector<TPt>> nameLeaders;
+  for (const TLeader& l : page.leaders) {
+    const std::string& t = page.words[l.word].text;
+    nameLeaders[t.substr(0, t.find(' '))].push_back(l.line[0]);
+  }
+  // The pairs of signs that a drawn line joins.
+  std::vector<TSegment> drawn = Sides(page);
+  std::unordered_set<uint64_t> joined;
+  for (const TSegment& d : drawn) {
+    const long a = signNear(d[0]), b = signNear(d[1]);
+    if (a >= 0 && b >= 0) joined.insert(key(std::min(a, b), std::max(a, b)));
+  }
+  // A fit meets the longest run of corners, one after another along the
+  // contour, whose signs the page's lines join (or an arc, or a side too
+  // short to be drawn apart from its signs): one drawing of the contour,
+  // not pieces of several that a row of equal teeth lines up by chance.
+  // Each sign stands for one corner, so that a fit shrunk so far that many
+  // corners fall on one sign meets no more than that one.
+  std::vector<bool> met(page.signs.size(), false);
   auto score = [&](TFit& f) {
     f.sign.assign(n, -1);
     f.met = 0;
     for (size_t j = 0; j < n; ++j) {
-      f.sign[j] = signNear({f.s * c.at[j].x + f.tx, f.s * c.at[j].y + f.ty});
-      f.met += f.sign[j] >= 0;
+      f.sign[j] = signNear({f.s * c.at[j].x + f.tx, f.s * c.at[j].y + f.ty}, &met);
+      if (f.sign[j] >= 0) met[size_t(f.sign[j])] = true;
+    }
+    for (long s : f.sign)
+      if (s >= 0) met[size_t(s)] = false;
+    auto link = [&](size_t j) {
+      const long a = f.sign[j], b = f.sign[c.Next(j)];
+      if (f.s * c.Length(j) <= 3) return a >= 0 || b >= 0;
+      return a >= 0 && b >= 0 && (c.arc[j] || c.arc[c.Next(j)] || joined.count(key(std::min(a, b), std::max(a, b))));
+    };
+    // The runs of linked sides, around the ring from a side that is not
+    // linked (every side linked: the whole ring).
+    size_t from = n;
+    for (size_t j = 0; j < n && from == n; ++j)
+      if (!link(j)) from = j;
+    size_t bestStart = 0, bestSides = from == n ? n : 0;
+    for (size_t i = 1, run = 0, start = 0; from < n && i <= n; ++i) {
+      const size_t j = (from + i) % n;
+      if (i < n && link(j)) {
+        if (run++ == 0) start = j;
+        continue;
+      }
+      if (run > bestSides) bestSides = run, bestStart = start;
+      run = 0;
+    }
+    std::vector<long> kept(n, -1);
+    for (size_t k = 0; k < bestSides + (bestSides > 0); ++k) kept[(bestStart + k) % n] = f.sign[(bestStart + k) % n];
+    f.sign = std::move(kept);
+    f.met = int(std::count_if(f.sign.begin(), f.sign.end(), [](long s) { return s >= 0; }));
+    f.named = 0;
+    for (size_t j = 0; j < n; ++j) {
+      const auto it = f.sign[j] < 0 ? nameLeaders.end() : nameLeaders.find(c.names[j]);
+      if (it != nameLeaders.end())
+        f.named += std::any_of(it->second.begin(), it->second.end(), [&](TPt p) {
+          return Distance(p, page.signs[size_t(f.sign[j])].at) <= 1.5;
+        });
     }
   };
   // The least squares fit of scale and shift to the corners met.
@@ -460,13 +532,12 @@ std::vector<TPageSide> PageSides(const TPage& page, const TContour& c, double sc
       g.tx = dx - g.s * wx;
       g.ty = dy - g.s * wy;
       score(g);
-      if (g.met < f.met) return;
-      const bool same = g.met == f.met;
+      if (f.Better(g)) return;
+      const bool same = !g.Better(f);
       f = g;
       if (same) return;
     }
   };
-  std::vector<TSegment> drawn = Sides(page);
   for (;;) {
     // The longest sides not yet placed give the guesses.
     std::vector<const TSegment*> longest;
@@ -495,12 +566,15 @@ std::vector<TPageSide> PageSides(const TPage& page, const TContour& c, double sc
           }
           f.tx = ((*d)[0].x + (*d)[1].x) / 2 - f.s * (w0.x + w1.x) / 2;
           f.ty = ((*d)[0].y + (*d)[1].y) / 2 - f.s * (w0.y + w1.y) / 2;
+          // Refined before it is weighed (unless it meets less than half
+          // what the best so far does): a guess from one short side misses
+          // the far corners of a long row by more than a sign.
           score(f);
-          if (f.met > best.met) best = f;
+          if (f.met >= 2 && 2 * (f.met + f.named) >= best.met + best.named) refine(f);
+          if (f.Better(best)) best = f;
         }
     }
     if (best.met < 2) break;
-    refine(best);
     for (size_t j = 0; j < n; ++j) {
       const size_t k = c.Next(j);
       if (best.sign[j] >= 0 && best.sign[k] >= 0 && best.sign[j] != best.sign[k])
@@ -834,9 +908,10 @@ class TCheck {
     for (const std::string& p : points) {
       const std::string name = p[0] == '@' ? p.substr(1) : p;
       const TDataPoint* d = Find(name);
-      if (!d) return TContour{item, {}, {}};
+      if (!d) return TContour{item, {}, {}, {}};
       c.names.push_back(name);
       c.at.push_back({d->Y, d->X});
+      c.arc.push_back(p[0] == '@');
     }
     for (size_t i = 0; i < c.at.size(); ++i) sides_[work].insert(item + "\t" + std::to_string(i));
     return c;
