@@ -220,7 +220,7 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     for (size_t k = 0; k < n; ++k) length(k, along);
     waiting();
   };
-  PlaceTheBestWay(dc, 9, [&](int way, const std::vector<int>& first) {
+  PlaceTheBestWay(dc, 10, [&](int way, const std::vector<int>& first) {
     named.assign(n, false);
     given.assign(n, false);
     numbered = 0;
@@ -274,14 +274,23 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
         for (size_t k = 0; k < n; ++k) length(k, kSide);
         waiting();
         break;
+      case 9:  // the lengths beside their sides (no leader), then the names
+        allLengths(kSide);
+        names(false);
+        names(true);
+        break;
       default:
         break;
     }
-    if (way >= 2 && way != 8) {
+    // From way 2 on (but way 8), and on the page after any way, the
+    // lengths left search their whole sides: on the page this only adds
+    // lengths where there is room, and takes no label's place.
+    if ((way >= 2 && way != 8) || !dc.InTrial()) {
       allLengths(kSide);
       allLengths(kSideLeader);
     }
     TLabelCount count;
+    count.wanted = (notes ? notes->GroupCount() : 0) + (which ? int(n) : 0) + (lengths ? int(n) : 0);
     count.numbers = numbered;
     for (size_t k = 0; k < n; ++k) {
       count.names += named[k];

@@ -353,10 +353,11 @@ void TMarginalNotes::WholeContour(TGoodTextDC& dc, int flags, THousePoint** p, i
 // A callout's labels by the best of several ways: the names before the
 // lengths at their sides' middles; each side's length and then its first
 // corner's name; either of them with the lengths that found no place at
-// their middles searched along their whole sides; or what only the callout
-// gives first. A cell need not keep the names-first way's names: it counts
-// the names that the plan did not give by themselves. Names carry the tag of
-// their first entry i + 1, lengths of the side from entry k -(k + 1).
+// their middles searched along their whole sides; what only the callout
+// gives first; or every length beside its side before any name. A cell
+// need not keep the names-first way's names: it counts the names that the
+// plan did not give by themselves. Names carry the tag of their first entry
+// i + 1, lengths of the side from entry k -(k + 1).
 void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THousePoint*>& e, bool backwards) {
   const size_t E = e.size();
   // The first entry of each point: a point a callout shows twice is named
@@ -393,7 +394,7 @@ void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THouse
     }
     waiting();
   };
-  sheet::PlaceTheBestWay(dc, 6, [&](int way, const std::vector<int>& firstOnes) {
+  sheet::PlaceTheBestWay(dc, 7, [&](int way, const std::vector<int>& firstOnes) {
     named.assign(E, false);
     given.assign(E, false);
     for (int t : firstOnes) {
@@ -421,19 +422,27 @@ void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THouse
         waiting();
         break;
       }
-      default:
+      case 5:
         names(0);
         lengths(0, 1);
         lengths(1, 1);
         break;
+      default:  // the lengths beside their sides (no leader), then the names
+        lengths(-1, 1);
+        names(-1);
+        break;
     }
-    if (way >= 2) {
+    // From way 2 on, and on the page after any way, the lengths left
+    // search their whole sides.
+    if (way >= 2 || !dc.InTrial()) {
       lengths(-1, 1);
       lengths(-1, 2);
     }
     if (way == 5) names(1);
     sheet::TLabelCount count;
+    for (size_t i = 0; i + 1 < E; ++i) count.wanted += (flags & sfDistances) && e[i] && e[i + 1];
     for (size_t i = 0; i < E; ++i) {
+      count.wanted += (flags & (sfNumbers | sfAngles)) && first[i];
       count.names += named[i];
       count.lengths += given[i];
       count.ownNames += named[i] && !e[i]->NameOnPlan;

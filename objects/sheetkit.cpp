@@ -95,8 +95,15 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
     dc.EndTrial();
     return c;
   };
+  // A way that places every label the drawing asks for ends the trials:
+  // none after it can do better, nor can one of its labels be put first.
   std::vector<TLabelCount> tried;
-  for (int i = 0; i < ways; ++i) tried.push_back(trial(i, {}));
+  for (int i = 0; i < ways; ++i) {
+    tried.push_back(trial(i, {}));
+    const TLabelCount& c = tried.back();
+    if (c.wanted > 0 && c.numbers + c.names + c.lengths >= c.wanted) break;
+  }
+  ways = int(tried.size());
   TLabelCount mark;
   for (int i = 0; i < std::min(ways, 2); ++i) {
     mark.names = std::max(mark.names, tried[size_t(i)].names);
@@ -104,11 +111,13 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
     mark.ownNames = std::max(mark.ownNames, tried[size_t(i)].ownNames);
     mark.ownLengths = std::max(mark.ownLengths, tried[size_t(i)].ownLengths);
   }
-  // The names the first way places that another does not.
+  // The names the first way places that another does not; none for a way
+  // that names more corners than the first.
   std::vector<int> firstNames;
   for (int t : tried[0].placed)
     if (t > 0) firstNames.push_back(t);
   auto lost = [&](const TLabelCount& c) {
+    if (c.names > tried[0].names) return 0;
     int n = 0;
     for (int t : firstNames) n += std::find(c.placed.begin(), c.placed.end(), t) == c.placed.end();
     return n;

@@ -42,22 +42,26 @@ std::string PlainNumber(const std::string& entry);
 
 // What one way of placing a drawing's labels gave: callout frames numbered,
 // corners named and sides given a length, of those the ones that no other
-// page shows, and the tags of the labels placed.
+// page shows, and the tags of the labels placed; and how many labels (frame
+// numbers, names and lengths) the drawing asks for, 0 when not told.
 struct TLabelCount {
   int numbers = 0, names = 0, lengths = 0, ownNames = 0, ownLengths = 0;
   std::vector<int> placed;
+  int wanted = 0;
 };
 
 // Places a drawing's labels by the best of `ways` ways: place(i, first)
 // places by way i, the labels tagged in `first` before all others, and says
 // what it gave. Each way is tried first on the device without reaching the
-// page. A way that numbers fewer frames is worse; with `keepNames`, then a
-// way that leaves out more of the names the first way places (the corners a
-// callout then need not name). The two first ways set the mark for the
-// rest: the best falls short of the better of them by the fewest labels (a
-// name counting twice a length), then gives the most. From the best way,
-// and from the first, a label that another way placed and this one did not
-// is put first when that betters the result.
+// page, until one places every label asked for. A way that numbers fewer
+// frames is worse; with `keepNames`, then a way that names no more corners
+// than the first and leaves out more of the names the first way places
+// (the corners a callout then need not name). The two first ways set the
+// mark for the rest: the best falls short of the better of them by the
+// fewest labels (a name counting twice a length), then gives the most. From
+// the best way, and from the first, a label that another way placed and
+// this one did not is put first when that betters the result. The chosen
+// way is placed last, on the page (out of any trial).
 void PlaceTheBestWay(TGoodTextDC& dc, int ways,
                      const std::function<TLabelCount(int way, const std::vector<int>& first)>& place,
                      bool keepNames = true);

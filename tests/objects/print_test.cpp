@@ -755,6 +755,38 @@ TEST(ContourPrint, LabelsGoByTheBestWayTriedFirst) {
         keep);
     EXPECT_EQ(chosen, keep ? 0 : 1) << keep;
   }
+  // A way that names more corners than the first keeps the names enough:
+  // it names corners 3 and 4 in place of corner 2, and wins.
+  {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    int chosen = -1;
+    sheet::PlaceTheBestWay(dc, 2, [&](int way, const std::vector<int>&) {
+      TLabelCount r = way == 0 ? count(0, 2, 0, 2, 0) : count(0, 3, 2, 3, 2);
+      r.placed = way == 0 ? std::vector<int>{1, 2} : std::vector<int>{1, 3, 4, -1, -2};
+      if (!dc.InTrial()) chosen = way;
+      return r;
+    });
+    EXPECT_EQ(chosen, 1);
+  }
+  // A way that places every label the drawing asks for ends the trials,
+  // and is the one placed; a drawing that does not say how many it asks
+  // for has every way tried.
+  for (int wanted : {6, 0}) {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    std::vector<std::pair<int, bool>> calls;
+    sheet::PlaceTheBestWay(dc, 4, [&](int way, const std::vector<int>&) {
+      calls.push_back({way, dc.InTrial()});
+      TLabelCount r = way == 1 ? count(1, 3, 2, 3, 2) : count(1, 3, 1, 3, 1);
+      r.wanted = wanted;
+      return r;
+    });
+    using C = std::vector<std::pair<int, bool>>;
+    const C expected = wanted ? C{{0, true}, {1, true}, {1, false}}
+                              : C{{0, true}, {1, true}, {2, true}, {3, true}, {1, false}};
+    EXPECT_EQ(calls, expected) << wanted;
+  }
   // A label another way placed goes first when that betters the best way:
   // the second way places the length of side 5, which the first misses;
   // put first, it costs the first way nothing. The name of corner 3 put
