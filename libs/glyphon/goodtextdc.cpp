@@ -64,6 +64,14 @@ std::vector<uint64_t> TGoodTextDC::TrialState() const {
 void TGoodTextDC::EndTrial() {
   if (!trial_) return;
   std::unique_ptr<TTrial> t = std::move(trial_);
+  // A font or pen the trial selected and left selected reaches the page now,
+  // so that the page's restores match this device's.
+  for (; trialFonts_ > 0; --trialFonts_) {
+    LOGFONT lf = CurrentFont();
+    lf.lfEscapement = -lf.lfEscapement;
+    Target().SelectObject(TFont(lf));
+  }
+  for (; trialPens_ > 0; --trialPens_) Target().SelectObject(TPen(CurrentPen()));
   cells_ = std::move(t->cells);
   Grid = cells_.empty() ? nullptr : cells_.data();
   *marks_ = std::move(t->marks);
@@ -81,9 +89,31 @@ int TGoodTextDC::EndPage() {
 
 void TGoodTextDC::SelectObject(const TFont& font) {
   TDC::SelectObject(font);
+  if (trial_) {
+    ++trialFonts_;
+    return;
+  }
   LOGFONT lf = font.GetObject();
   lf.lfEscapement = -lf.lfEscapement;
   Target().SelectObject(TFont(lf));
+}
+
+void TGoodTextDC::SelectObject(const TPen& pen) {
+  if (!trial_) return TSharedDC::SelectObject(pen);
+  TDC::SelectObject(pen);
+  ++trialPens_;
+}
+
+void TGoodTextDC::RestoreFont() {
+  if (trialFonts_ == 0) return TSharedDC::RestoreFont();
+  TDC::RestoreFont();
+  --trialFonts_;
+}
+
+void TGoodTextDC::RestorePen() {
+  if (trialPens_ == 0) return TSharedDC::RestorePen();
+  TDC::RestorePen();
+  --trialPens_;
 }
 
 TFont TGoodTextDC::Turned(int escapement, bool underline) const {

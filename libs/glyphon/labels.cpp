@@ -38,7 +38,18 @@ TSize TGoodTextDC::Extent(const char* text) {
   std::string key(text);
   auto it = lastExtents_->find(key);
   if (it != lastExtents_->end()) return it->second;
-  TSize s = GetTextExtent(text, -1);
+  // The page measures in the font selected here, which a trial has kept
+  // from it.
+  TSize s;
+  if (trialFonts_ > 0) {
+    LOGFONT lf = f;
+    lf.lfEscapement = -lf.lfEscapement;
+    Target().SelectObject(TFont(lf));
+    s = GetTextExtent(text, -1);
+    Target().RestoreFont();
+  } else {
+    s = GetTextExtent(text, -1);
+  }
   lastExtents_->emplace(std::move(key), s);
   return s;
 }

@@ -609,3 +609,45 @@ TEST(Labels, ATrialLeavesThePageAndTheGridAsTheyWere) {
   EXPECT_TRUE(s.dc.TextOut(1200, -1200, "word"));
   EXPECT_FALSE(s.dc.TextOut(800, -930, "17"));
 }
+
+// The fonts and pens a trial selects stay off the page (which has a font
+// only while a text is measured), yet a text in the trial takes the room it
+// takes on the page in the trial's font: the same word shuts out a text
+// beside it in a trial as outside one.
+TEST(Labels, ATrialMeasuresInItsOwnFontAndKeepsItFromThePage) {
+  // A page whose texts measure as wide as the font is high, a character.
+  class TFontPage : public TFixedPage {
+   public:
+    TSize GetTextExtent(const char* text, int len = -1) const override {
+      const int n = len < 0 ? int(std::strlen(text)) : len, h = std::abs(int(CurrentFont().lfHeight));
+      return {n * h, 2 * h};
+    }
+  };
+  for (bool trial : {false, true}) {
+    SCOPED_TRACE(trial ? "in a trial" : "on the page");
+    TFontPage page;
+    TGoodTextDC dc(page);
+    ASSERT_EQ(dc.Init(1600, 1600, 250, 300, 1000, 600, 950, 500, 0), 1);
+    dc.SelectObject(TFont("Courier", 10, 5, 0, 0, FW_NORMAL, 0, 0));
+    if (trial) dc.BeginTrial();
+    const size_t calls = page.Calls().size();
+    dc.SelectObject(TPen(TColor(COLORREF(0)), 2, PS_SOLID));
+    dc.SelectObject(TFont("Courier", 60, 30, 0, 0, FW_NORMAL, 0, 0));
+    // "wide" is 240 units wide in this font, 40 in the one before.
+    EXPECT_TRUE(dc.TextOut(800, -1000, "wide"));
+    EXPECT_FALSE(dc.TextOut(950, -1000, "x"));
+    dc.RestoreFont();
+    dc.RestorePen();
+    if (!trial) continue;
+    // The page has a font only to measure a text, and gives it back at once.
+    const auto& after = page.Calls();
+    for (size_t i = calls; i < after.size(); ++i) {
+      EXPECT_TRUE(after[i].Op != "SelectPen" && after[i].Op != "RestorePen" && after[i].Op != "TextOut") << after[i].Op;
+      if (after[i].Op == "SelectFont") EXPECT_TRUE(i + 1 < after.size() && after[++i].Op == "RestoreFont");
+      else EXPECT_NE(after[i].Op, "RestoreFont");
+    }
+    dc.EndTrial();
+    // After the trial the page has the font this device has.
+    EXPECT_EQ(page.CurrentFont().lfHeight, dc.CurrentFont().lfHeight);
+  }
+}

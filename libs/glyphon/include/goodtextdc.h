@@ -122,8 +122,13 @@ class TGoodTextDC : public TSharedDC {
                             const char* text);
 
   // The font goes to the page with its escapement turned to the page's sense.
+  // In a trial, the fonts and pens selected there (and their restores) stay
+  // off the page, which draws nothing of a trial anyway.
   void SelectObject(const TFont& font) override;
+  void SelectObject(const TPen& pen) override;
   using TSharedDC::SelectObject;
+  void RestoreFont() override;
+  void RestorePen() override;
 
   double Scale = 1;
   double Xmax = 0, Ymax = 0, Xmin = 0, Ymin = 0;
@@ -196,6 +201,9 @@ class TGoodTextDC : public TSharedDC {
   TExtentFont lastFont_{};
   std::unordered_map<std::string, TSize>* lastExtents_ = nullptr;
   std::unique_ptr<TMarks> marks_;
+  // The fonts and pens selected in the trial and not restored yet, which
+  // the page has not had.
+  int trialFonts_ = 0, trialPens_ = 0;
   struct TTrial;
   std::unique_ptr<TTrial> trial_;
   // What the trials began with, and for each leader search asked in them
