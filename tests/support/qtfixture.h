@@ -40,6 +40,25 @@ namespace orvtest {
 // main loop would.
 void Pump();
 
+// While one of these is there, no window is painted: what would have been
+// painted stays marked, and is painted at the first turn of the loop after
+// the last of them has ended. For the steps of a test whose checks read no
+// pixels and whose painting another step has already been through (a work
+// opened again for each try of a scan); the offscreen platform paints every
+// window shown, seen or not.
+class Unpainted {
+ public:
+  Unpainted();
+  ~Unpainted() { End(); }
+  Unpainted(const Unpainted&) = delete;
+  Unpainted& operator=(const Unpainted&) = delete;
+  // Painting again, from the next turn of the loop (once no other is there).
+  void End();
+
+ private:
+  bool on_ = true;
+};
+
 // The widget of the given Qt class that shows a window, or null.
 QWidget* NativeWidget(TWindow* w, const char* className = "QWidget");
 template <class Q = QWidget>

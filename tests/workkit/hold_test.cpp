@@ -248,6 +248,11 @@ class HoldScan : public ShellTest {
   // saved is that work.
   void Try(int command, Way way, int answer, int at, const std::vector<TDataPoint>& done) {
     SCOPED_TRACE(std::string(WayName(way)) + ", ответ " + std::to_string(answer) + ", ход " + std::to_string(at));
+    // The windows are painted from the act on (or from the command's
+    // return, should that come first): up to it the try is the run that
+    // counted the turns, painted at each of them, and the work opened again
+    // is the one opened then.
+    auto unpainted = std::make_shared<orvtest::Unpainted>();
     ASSERT_NO_FATAL_FAILURE(Fresh());
     const std::vector<TDataPoint> before = Work().Base.Copy();
     bool returned = false;
@@ -272,9 +277,13 @@ class HoldScan : public ShellTest {
       for (int i = 0; i < questions; ++i) user.Answer(ModalKind::MessageBox, question);
     auto turns = std::make_shared<Turns>();
     turns->at = at;
-    turns->act = [this, way] { Act(way); };
+    turns->act = [this, way, unpainted] {
+      unpainted->End();
+      Act(way);
+    };
     Count(turns);
     Run(command);
+    unpainted->End();
     returned = true;
     for (int i = 0; i < 3 && turns->seen <= at; ++i) orvtest::Pump();
     turns->on = false;
@@ -292,6 +301,7 @@ class HoldScan : public ShellTest {
     EXPECT_EQ(client->IsWorkOpen(), answer == IDCANCEL);
     EXPECT_EQ(frame->ended, answer != IDCANCEL && way != Way::CloseWork);
     if (answer == IDYES) {
+      orvtest::Unpainted reading;
       ASSERT_NO_FATAL_FAILURE(Open());
       EXPECT_TRUE(SameBase(Work().Base.Copy(), whenAsked)) << "the file holds the work asked about";
     }
@@ -369,9 +379,12 @@ class HoldScan : public ShellTest {
         SCOPED_TRACE("ход " + std::to_string(at) + ", способ " + std::to_string(int(way)));
         Work().Base.PutBack(before);
         if (way == StopWay::MainWindowCancelled) user.Answer(ModalKind::MessageBox, IDCANCEL);
+        // Painted from the stop on, as the tries of Scan are.
+        auto unpainted = std::make_shared<orvtest::Unpainted>();
         auto clock = std::make_shared<Turns>();
         clock->at = at;
-        clock->act = [this, way] {
+        clock->act = [this, way, unpainted] {
+          unpainted->End();
           for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QDialog*>(w);
             if (!box || !box->isVisible()) continue;
@@ -388,6 +401,7 @@ class HoldScan : public ShellTest {
         };
         Count(clock);
         Run(129);
+        unpainted->End();
         for (int i = 0; i < 3 && clock->seen <= at; ++i) orvtest::Pump();
         clock->on = false;
         orvtest::Pump();
