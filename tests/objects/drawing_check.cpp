@@ -316,8 +316,10 @@ std::vector<TSegment> Sides(const TPage& page) {
 // another point's sign (from the edge of their own out) or cross another
 // leader; leaders from a point's sign that end nearer another sign; and
 // leaders from a side (a side's length) that end nearer a sign or another
-// side than their own side.
-std::pair<int, int> LeaderFaults(const TPage& page) {
+// side than their own side. With `faulty`, which leaders those are, and
+// nothing told.
+std::pair<int, int> LeaderFaults(const TPage& page, std::vector<bool>* faulty = nullptr) {
+  if (faulty) faulty->assign(page.leaders.size(), false);
   int crossing = 0, nearer = 0;
   const std::vector<TSegment> sides = Sides(page);
   for (size_t k = 0; k < page.leaders.size(); ++k) {
@@ -369,6 +371,10 @@ std::pair<int, int> LeaderFaults(const TPage& page) {
         }
     }
     nearer += near;
+    if (faulty) {
+      (*faulty)[k] = crosses || near;
+      continue;
+    }
     if ((crosses || near) && std::getenv("DRAWING_CHECK_DETAIL"))
       std::fprintf(stderr, "  leader of \"%s\" from %.0f,%.0f to %.0f,%.0f:%s%s%s\n",
                    Cp1251ToUtf8(page.words[l.word].text).c_str(), a.x, a.y, e.x, e.y, crosses ? " crosses " : "",
@@ -599,12 +605,16 @@ bool LengthText(const std::string& t, double& v) {
 // The contour's sides whose length the page gives so that it reads as
 // theirs: a length on a leader from a side that is that long, whose end lies
 // no nearer any corner or other side than that side; or one beside such a
-// side, no nearer any other side.
+// side, no nearer any other side. A leader that starts inside a corner's
+// sign reads as that corner's, and one that breaks a rule of leaders gives
+// no length.
 std::set<size_t> LengthsOn(const TPage& page, const TContour& c, double scale) {
   std::set<size_t> found;
   const std::vector<TPageSide> sides = PageSides(page, c, scale);
+  std::vector<bool> faulty;
+  LeaderFaults(page, &faulty);
   std::vector<const TLeader*> leaderOf(page.words.size(), nullptr);
-  for (const TLeader& l : page.leaders) leaderOf[l.word] = &l;
+  for (size_t k = 0; k < page.leaders.size(); ++k) leaderOf[page.leaders[k].word] = &page.leaders[k];
   const std::vector<TSegment> drawn = Sides(page);
   // Whether p lies no nearer any corner or drawn side than `d` (a little
   // slack for the page's whole units).
@@ -623,6 +633,9 @@ std::set<size_t> LengthsOn(const TPage& page, const TContour& c, double scale) {
     if (!LengthText(page.words[w].text, v)) continue;
     auto fits = [&](const TPageSide& s) { return std::fabs(c.Length(s.side) - v) <= 0.0051; };
     if (const TLeader* l = leaderOf[w]) {
+      const bool inSign = std::any_of(page.signs.begin(), page.signs.end(),
+                                      [&](const TSign& g) { return Distance(g.at, l->line[0]) < g.r; });
+      if (inSign || faulty[size_t(l - page.leaders.data())]) continue;
       for (const TPageSide& s : sides)
         if (fits(s) && ToSegment(l->line[0], s.a, s.b) <= 1.5 &&
             nearest(l->line[1], ToSegment(l->line[1], s.a, s.b), s.a, s.b)) {
