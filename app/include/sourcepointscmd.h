@@ -6,10 +6,12 @@
 class TWindow;
 class TDataTable;
 
-// Moves every source point of the base into the list dialog (owned by
+// Lists every source point of the base in the list dialog (owned by
 // `parent`, over the reference-points file `basicFileName` as the settings
-// name it) and, however the dialog ends, puts the list back as source points.
-// A row the user left as it was gives its point back exactly; a new or
-// changed row gives the coordinates it shows. A row that cannot become a
-// point of the base is told, never dropped silently.
+// name it) and, however the dialog ends, makes the base's source points
+// those of the list. The points stay in the base while the dialog runs. A
+// row the user left as it was keeps its point exactly; a new or changed row
+// gives the coordinates it shows; a point whose row was deleted leaves. A new
+// point that finds no room in a full base, and a row that cannot become a
+// point of the base, are told, never dropped silently.
 void CmSourcePoints(TWindow* parent, TDataTable& base, const char* basicFileName);

@@ -47,7 +47,6 @@ TEST_F(SourcePointsCommand, UneditedRowsGiveTheirPointsBackExactly) {
       auto* list = d.ControlAs<TListBox>(6501);
       EXPECT_EQ(list->GetCount(), 2);
       EXPECT_EQ(list->GetString(0), "S1             \t    12.346\t     5.432");
-      EXPECT_EQ(base.FindPoint("S1"), -1);  // away while the dialog runs
       return answer;
     });
     ASSERT_NE(At("S1"), nullptr);
@@ -109,6 +108,43 @@ TEST_F(SourcePointsCommand, AddedPointJoinsTheWorkAsASourcePoint) {
   EXPECT_EQ(p->X, 1.5);
   EXPECT_EQ(p->Kind, pkSource);
   EXPECT_EQ(Read(file_), "");
+}
+
+TEST_F(SourcePointsCommand, AFullBaseRefusesTheAddedPointAndKeepsEveryPointItHad) {
+  char name[16];
+  for (int i = 0; base.Count < base.Capacity; ++i) {
+    std::snprintf(name, sizeof name, "Z%05d", i);
+    ASSERT_EQ(base.AddPoint(name, i, i, pkUser), 1);
+  }
+  std::string said;
+  Run([&](TDialog& d) {
+    // While the dialog runs the base keeps its points: nothing can take their room.
+    EXPECT_EQ(base.Count, base.Capacity);
+    user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+      auto* add = static_cast<TDialog*>(r.object);
+      add->ControlAs<TEdit>(4101)->SetText("A1");  // sorted before S1 and S2
+      add->ControlAs<TEdit>(4102)->SetText("1");
+      add->ControlAs<TEdit>(4103)->SetText("2");
+      add->ControlAs<TCheckBox>(3101)->SetCheck(BF_UNCHECKED);
+      return IDOK;
+    });
+    d.PressButton(5001);
+    user.Answer(ModalKind::MessageBox, [&](ModalRequest& r) {
+      said = r.text;
+      return IDOK;
+    });
+    return IDOK;
+  });
+  EXPECT_EQ(base.Count, base.Capacity);
+  EXPECT_EQ(At("A1"), nullptr);
+  ASSERT_NE(At("S1"), nullptr);
+  EXPECT_EQ(At("S1")->X, 12.3456);
+  ASSERT_NE(At("S2"), nullptr);
+  EXPECT_EQ(At("S2")->Kind, pkSource);
+  ExpectOthersUntouched();
+  EXPECT_NE(said.find("A1"), std::string::npos) << said;
+  EXPECT_NE(said.find("нет места (10000 точек)"), std::string::npos) << said;
+  EXPECT_EQ(said.find("S2"), std::string::npos) << said;
 }
 
 }  // namespace
