@@ -8,13 +8,19 @@
 
 namespace {
 
+// The corners: the empty rows below them (Enter on the last row leaves one)
+// are no points, as in the area, the catalogue and the plan.
+std::vector<std::string> Corners(const TCHBase& c) {
+  return std::vector<std::string>(c.Points.begin(), c.Points.begin() + std::ptrdiff_t(c.CornerCount()));
+}
+
 void Copy(const TCHBase& c, TExportContour& out) {
-  out.Points = c.Points;
+  out.Points = Corners(c);
   out.Index = c.Index;
 }
 
 void Copy(const TCHBase& c, TFODContour& out) {
-  out.Points = c.Points;
+  out.Points = Corners(c);
   out.Index = c.Index;
   out.Area = c.Area;
 }

@@ -22,13 +22,16 @@ int LandUserNumber(int kind, int index, int naturalCount) {
   return -1;
 }
 
-// The contour's cells by their rows; false with the missing number.
-bool Contour(std::string& out, const TFODContour& c, const TWrittenPoints& points, std::string& missing) {
+// The contour's cells by their rows; false with the missing number and its
+// row (from 0), or an empty number for a row that names no point.
+bool Contour(std::string& out, const TFODContour& c, const TWrittenPoints& points, std::string& missing,
+             size_t& row) {
   out += "_КОНТУР = [\r\n";
-  for (const std::string& cell : c.Points) {
+  for (row = 0; row < c.Points.size(); ++row) {
+    const std::string& cell = c.Points[row];
     bool arc = !cell.empty() && cell[0] == '@';
     std::string name = arc ? cell.substr(1) : cell;
-    int ref = points.Row(name);
+    int ref = name.empty() ? -1 : points.Row(name);
     if (ref < 0) {
       missing = name;
       return false;
@@ -118,12 +121,21 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TWr
   out += "]\r\n";
 
   std::string missing;
+  size_t row = 0;
+  // A message names a point only by a number it has.
+  auto noNumber = [&](const char* contour, int index) {
+    return fail(FormatText("Нет номера точки в строке %d %s № %d  объекта № %d при формировании ФОДа", int(row) + 1,
+                           contour, index + 1, number));
+  };
   for (const TFODHouse& h : o.Houses) {
     out += "_ЭКСПЛИКАЦИЯ = [\r\n_НОМЕР = " + std::to_string(h.Index + 1) + "\r\n";
     out += "_ЭТАЖ = " + FodQuoted(h.Floors) + "\r\n";
     out += "_МАТЕРИАЛ = [ " + std::to_string(h.Material) + " ]\r\n";
     out += "_НАЗНАЧЕНИЕ = [ " + std::to_string(h.Purpose) + " ]\r\n";
-    if (!Contour(out, h, points, missing)) return fail("Не могу найти точку в экспликации при формировании ФОДа", missing);
+    if (!Contour(out, h, points, missing, row)) {
+      if (missing.empty()) return noNumber("экспликации", h.Index);
+      return fail("Не могу найти точку в экспликации при формировании ФОДа", missing);
+    }
     out += "_ПЛОЩАДЬ = " + FixedText(h.Area, 2) + " \r\n]\r\n";
   }
   for (const TFODParcel& p : o.Parcels) {
@@ -131,9 +143,11 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TWr
     if (p.Regime > 1000) out += "_ТИП = 2\r\n_РЕЖИМ = [ " + std::to_string(p.Regime - 1000) + " ]\r\n";
     else out += "_ТИП = 1\r\n_РЕЖИМ = [ " + std::to_string(p.Regime) + " ]\r\n";
     out += "_ФУНКЦИЯ = [ 1 ]\r\n";
-    if (!Contour(out, p, points, missing))
+    if (!Contour(out, p, points, missing, row)) {
+      if (missing.empty()) return noNumber("каталога", p.Index);
       return fail(FormatText("Не могу найти точку %s в каталоге № %d  объекта № %d при формировании ФОДа", missing.c_str(),
                          p.Index + 1, number));
+    }
     out += "_ПЛОЩАДЬ = " + FixedText(p.Area, 2) + " \r\n]\r\n";
   }
   out += "_СДЕЛАЛ =   " + FodQuoted(FieldText(WorkInfo.Operator, sizeof WorkInfo.Operator)) + " \r\n";

@@ -884,6 +884,48 @@ TEST_F(ExchangeCommands, LandObjectsGoOutAndComeBackThroughTheExchangeFiles) {
   EXPECT_TRUE(told);
 }
 
+// Return on a parcel's last row leaves an empty row: it is no corner, and the
+// pair is written as it is without it, by the menu and by what make_exchange
+// runs. An empty row among the corners stops the pair with the row's place.
+TEST_F(ExchangeCommands, AParcelsEmptyRowIsNoPointOfThePair) {
+  TWork& w = *kit->Work();
+  w.PhisicalSubjects.Add(new TPhisicalSubject);
+  const int person = w.PhisicalSubjects.Count() - 1;
+  TObject* o = w.Objects.NewObject(2, person, 0);
+  o->MZDescription->LandUserKind = 2, o->MZDescription->LandUserIndex = person;
+  o->MZDescription->RepKind = 2, o->MZDescription->RepIndex = person;
+  auto* parcel = new TCatalog(client, 0, o, 0);
+  parcel->Points = {"1", "2", "3", "4", ""};
+  o->Catalogs.push_back(parcel);
+  o->CatalogCount = 1;
+  CopyField(WorkInfo.Firm, "Межа");
+
+  user.Answer(ModalKind::FileSave, IDOK);
+  ChooseDistrict(0);
+  user.Answer(ModalKind::MessageBox, IDOK);  // the empty agreement protocol
+  client->RouteCommand(197);
+  EXPECT_EQ(user.Pending(), 0u);
+  EXPECT_EQ(user.Asked().back().text, "Не заполнен  протокол согласования по объекту 1");
+  const std::string topo = ReadAll(Path("site.fo3"));
+  const std::string head = "_КОНТУР = [\r\n";
+  const size_t contour = topo.find(head);
+  ASSERT_NE(contour, std::string::npos);
+  const size_t first = contour + head.size();
+  std::istringstream refs(topo.substr(first, topo.find(']', first) - first));
+  int corners = 0;
+  for (int ref; refs >> ref;) ++corners;
+  EXPECT_EQ(corners, 4);
+  EXPECT_FALSE(ReadAll(Path("site.fo2")).empty());
+
+  TFODExportValues values;
+  values.DistrictCode = 1;
+  EXPECT_EQ(BuildFODFiles(ExchangeWorkOf(*client), values, FODObjectsOf(*client)).Problem, "");
+
+  parcel->Points = {"1", "", "2", "3", "4"};
+  EXPECT_EQ(BuildFODFiles(ExchangeWorkOf(*client), values, FODObjectsOf(*client)).Problem,
+            "Нет номера точки в строке 2 каталога № 1  объекта № 1 при формировании ФОДа");
+}
+
 // A point of an old work whose coordinate is no number, or lies beyond what
 // any survey holds, is left out of every export (no reader of ours would take
 // it back) and named by the closing line; every other point reads back.

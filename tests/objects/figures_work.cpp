@@ -63,7 +63,8 @@ void AddFigures(TWork& work) {
     o->Houses.push_back(h);
     o->HouseCount = int(o->Houses.size());
   };
-  parcel({"L1", "L2", "L3", "L4", "L5", "L6"});
+  // With the empty row that Enter on its last row leaves: no corner.
+  parcel({"L1", "L2", "L3", "L4", "L5", "L6", ""});
   parcel({"A1", "@A5", "A2", "A3", "A4"});
   parcel({"Р9-1", "@Р9-5", "Р9-2", "Р9-3", "Р9-4"});
   house({"S1", "S2", "S3", "S4"});

@@ -260,9 +260,16 @@ TEST_F(ContourWindows, CornersTypedWithEnterComputeAsTheyCome) {
   Undo();
   EXPECT_EQ(Status(), AreaText(750));
 
+  // Del deletes the row under the cursor, as "Удалить" of the menu says:
+  // here the empty row that Enter left below the corners.
+  grid.SetCurPos(0, 3);
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(parcel.Points, (std::vector<std::string>{"К7-1", "К7-3", "К7-4"}));
+  EXPECT_EQ(Status(), AreaText(750));
+
   SaveAndReopen();
   TCatalog& again = *Object().Catalogs.back();
-  EXPECT_EQ(again.Points, (std::vector<std::string>{"К7-1", "К7-3", "К7-4", ""}));
+  EXPECT_EQ(again.Points, (std::vector<std::string>{"К7-1", "К7-3", "К7-4"}));
   EXPECT_EQ(again.Compute(), 1);
   EXPECT_NEAR(again.Area, 750, 1e-6);
 }

@@ -76,16 +76,7 @@ TVellWindow::TVellWindow(TTabula* header, const TTBTableInfo* info)
   held(CM_EDITCLEAR, [this] {
     if (!EditClipboard(CM_EDITCLEAR)) Model->CmClear();
   });
-  // "Удалить": the text selected in the cell being edited; otherwise the
-  // rows of a shown selection, or the cursor's row (an empty row left for
-  // typing goes this way).
-  held(CM_EDITDELETE, [this] {
-    if (EditClipboard(CM_EDITCLEAR)) return;
-    if (Model->SelActive)
-      Model->CmClear();
-    else
-      Model->CmDeleteLine();
-  });
+  held(CM_EDITDELETE, [this] { CmDelete(); });
   held(CM_EDITFIND, [this] { CmFind(); });
   held(CM_EDITFINDNEXT, [this] { CmFindNext(); });
   held(CM_EDITREPLACE, [this] { CmReplace(); });
@@ -604,6 +595,8 @@ void TVellWindow::EvKeyDown(uint key, uint, uint) {
       break;
     case VK_DELETE:
       if (shift) { CmCut(); return; }
+      // Del is the key the menu shows beside "Удалить".
+      if (!ctrl) { CmDelete(); return; }
       k = TVellKey::Delete;
       break;
     default: return;
@@ -767,6 +760,17 @@ void TVellWindow::EvMouseWheel(uint, int delta, const TPoint&) {
 // text field: they take and replace its selected text, and the cell follows
 // the edit as it does for typed keys (a text too long is refused). The cell
 // and the work change only when the edit ends. True when the edit took it.
+// "Удалить": the text selected in the cell being edited; otherwise the rows
+// of a shown selection, or the cursor's row (an empty row left for typing
+// goes this way).
+void TVellWindow::CmDelete() {
+  if (EditClipboard(CM_EDITCLEAR)) return;
+  if (Model->SelActive)
+    Model->CmClear();
+  else
+    Model->CmDeleteLine();
+}
+
 bool TVellWindow::EditClipboard(int command) {
   if (!Edit || !Model->IsEditing()) return false;
   std::string text = Edit->GetText();

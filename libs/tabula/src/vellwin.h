@@ -103,6 +103,7 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   void CmReplace();
   void CmCopy();
   void CmCut();
+  void CmDelete();
   void CmPaste();
   void EnChangeEdit();
 
