@@ -173,8 +173,8 @@ int TObjectDocument::Read(ipstream& is, int version) {
     return -1;
   }
   // Works of earlier versions hold one empty row in each document of a new
-  // object: it is no row.
-  if (RowCount() == 1 && RowEmpty(0)) ClearRows();
+  // object: it is no row. A work of this version holds what it was given.
+  if (version < 11 && RowCount() == 1 && RowEmpty(0)) ClearRows();
   if (IsOpen) Show();
   return 0;
 }

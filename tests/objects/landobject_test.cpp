@@ -134,17 +134,18 @@ TEST(LandObjectRecord, CurrentRecordsRoundTripByteForByte) {
 }
 
 // Works of earlier versions hold one empty row in each document of a new
-// object: read, a document's only row that holds nothing is no row, so no
-// report prints it. A row that holds anything stays, and so do empty rows
-// beside others.
-TEST(LandObjectRecord, AnOnlyEmptyRowOfAnEarlierVersionIsNoRow) {
+// object: read from such a work, a document's only row that holds nothing is
+// no row, so no report prints it. A row that holds anything stays, and so do
+// empty rows beside others. A work of this version keeps every row it holds,
+// and its record reads back byte for byte.
+TEST(LandObjectRecord, AnOnlyEmptyRowIsNoRowInEarlierVersionsOnly) {
   Host host;
   const struct {
     const char* what;
     std::vector<std::string> names;
     std::vector<int32_t> marks, codes;
     std::vector<double> areas;
-    int rows;  // of each document after reading
+    int earlierRows;  // of the statement read as version 10
   } cases[] = {
       {"one empty row each", {""}, {-1}, {-1}, {0.0}, 0},
       {"a key", {""}, {3}, {3}, {0.0}, 1},
@@ -161,13 +162,27 @@ TEST(LandObjectRecord, AnOnlyEmptyRowOfAnEarlierVersionIsNoRow) {
       d->Areas = c.areas;
     }
     o.DocumentList->Codes = c.codes;
-    Reading r(Record(o), host, 11);
+    const std::string bytes = Record(o);
+    Reading r(bytes, host, 11);
     ASSERT_TRUE(r.is.good());
     TObject& back = *r.objects[0];
-    EXPECT_EQ(back.MZDescription->RowCount(), c.rows);
-    EXPECT_EQ(back.AreaDescription->RowCount(), c.rows);
-    EXPECT_EQ(back.AreaByType->RowCount(), c.rows);
-    EXPECT_EQ(back.DocumentList->RowCount(), c.codes[0] == -1 && c.codes.size() == 1 ? 0 : int(c.codes.size()));
+    EXPECT_EQ(Record(back), bytes);
+    EXPECT_EQ(back.MZDescription->RowCount(), int(c.names.size()));
+    EXPECT_EQ(back.AreaByType->RowCount(), int(c.codes.size()));
+
+    TObject earlier(nullptr, 0, 0, -1, 0, &host);
+    const bool lone = c.codes.size() == 1 && c.codes[0] == -1;  // the inventory's only row holds nothing
+    const struct {
+      TObjectDocument *from, *to;
+      int rows;
+    } documents[] = {{o.AreaDescription, earlier.AreaDescription, c.earlierRows},
+                     {o.DocumentList, earlier.DocumentList, lone ? 0 : int(c.codes.size())}};
+    for (const auto& d : documents) {
+      ipstream is(Record(*d.from));
+      is.readWord16();
+      ASSERT_EQ(d.to->Read(is, 10), 0);
+      EXPECT_EQ(d.to->RowCount(), d.rows);
+    }
   }
 }
 
