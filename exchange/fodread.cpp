@@ -991,20 +991,19 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path) {
 
   // An export of the pair cut short leaves what it kept beside the files
   // under the program's mark: the pair may then be of two exports. What lies
-  // there may as well be anyone's: it is named with what it may be.
+  // there may as well be anyone's: it is named with what it may be, once a
+  // run.
   for (const std::string& file : {path, FodPartnerName(path)}) {
     const std::string beside = "Внимание! Рядом с файлом " + Utf8ToCp1251(file);
-    for (const TLeftFile& left : LeftFilesOf(file)) {
+    for (const TLeftFile& left : LeftFilesNotNamed(file)) {
       const std::string text = beside + " лежит файл " + SizeAndTimeText(left) +
                                " под именем, какое программа даёт файлам при экспорте пары ФОДа: если его оставил "
                                "прерванный экспорт, файлы этой пары могут быть от разных экспортов. Программа этот "
                                "файл не удаляет.";
       if (work.Log) work.Log->AddMessage(text.c_str());
     }
-    for (const std::string& earlier : EarlierNewFiles(file)) {
-      struct stat st;
-      if (::lstat(earlier.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      const std::string text = beside + " лежит файл " + Utf8ToCp1251(earlier) +
+    for (const TLeftFile& earlier : EarlierFilesNotNamed(file)) {
+      const std::string text = beside + " лежит файл " + Utf8ToCp1251(earlier.Path) +
                                ": под таким именем прежние версии программы оставляли прежний файл пары при "
                                "экспорте ФОДа; если это он, файлы этой пары могут быть от разных экспортов.";
       if (work.Log) work.Log->AddMessage(text.c_str());

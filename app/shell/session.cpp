@@ -104,26 +104,22 @@ bool TWorkSession::Open(const std::string& given, TOpenedFrom from) {
 void TWorkSession::TellLeftFiles() {
   const std::string target = LinkedFile(fileName_), work = Utf8ToCp1251(target);
   const std::string name = work.substr(work.rfind('/') + 1);
-  for (const TLeftFile& file : LeftFilesOf(target)) {
+  // Each file is named once a run: opened again, the work names only what
+  // turned up since.
+  for (const TLeftFile& file : LeftFilesNotNamed(target)) {
     windows_.AddMessage("Внимание! Рядом с файлом работы " + work + " лежит файл " + SizeAndTimeText(file) +
                         ": программа его не удаляет.");
     windows_.AddMessage("Если его оставило прерванное сохранение, в нём может быть работа новее этой: закройте "
                         "работу без сохранения и дайте ему имя " + name + ". Если он не нужен, удалите его сами.");
   }
   const std::string backup = Utf8ToCp1251(BackupName(target));
-  for (const TLeftFile& file : LeftFilesOf(BackupName(target))) {
+  for (const TLeftFile& file : LeftFilesNotNamed(BackupName(target))) {
     windows_.AddMessage("Внимание! Рядом с резервной копией " + backup + " лежит файл " + SizeAndTimeText(file) +
                         ": программа его не удаляет.");
     windows_.AddMessage("Если его оставило прерванное сохранение, в нём прежняя работа или её часть. Если он не "
                         "нужен, удалите его сами.");
   }
-  for (const std::string& earlier : EarlierNewFiles(target)) {
-    struct stat st;
-    if (::lstat(earlier.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    TLeftFile file;
-    file.Path = earlier;
-    file.Size = st.st_size;
-    file.Written = st.st_mtim;
+  for (const TLeftFile& file : EarlierFilesNotNamed(target)) {
     windows_.AddMessage("Внимание! Рядом с файлом работы " + work + " лежит файл " + SizeAndTimeText(file) +
                         ": программа его не удаляет.");
     windows_.AddMessage("Под таким именем прежние версии программы записывали работу при сохранении; если его "

@@ -144,6 +144,9 @@ std::string SizeAndTimeText(const TLeftFile& file);
 // beside `target` ("<target>.tmp", "<target>.tmp.NNNNNN"): only ever named
 // to the user, never removed, since a person may well have chosen them.
 std::vector<std::string> EarlierNewFiles(const std::string& target);
+// Those of them that are plain files and that this process has not yet asked
+// for here (by LeftFilesNotNamed or this); they count as asked for from now on.
+std::vector<TLeftFile> EarlierFilesNotNamed(const std::string& target);
 
 // The file that `path` names once its symbolic links are followed, so that a
 // save through a link replaces the linked file and keeps the link; `path`

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "bytestext.h"
 #include "codepage.h"
 #include "tdate.h"
 
@@ -326,17 +327,38 @@ std::vector<std::string> LeftNewFiles(const std::string& target) {
   return found;
 }
 
-std::vector<TLeftFile> LeftFilesNotNamed(const std::string& target) {
+namespace {
+
+// True the first time this run that `file` (its name and the file under it)
+// is asked for: it counts as named from then on.
+bool NotYetNamed(const TLeftFile& file) {
   static std::set<std::tuple<std::string, dev_t, ino_t>> named;
+  return named.emplace(file.Path, file.Device, file.Inode).second;
+}
+
+}  // namespace
+
+std::vector<TLeftFile> LeftFilesNotNamed(const std::string& target) {
   std::vector<TLeftFile> found;
   for (TLeftFile& file : LeftFilesOf(target))
-    if (named.emplace(file.Path, file.Device, file.Inode).second) found.push_back(std::move(file));
+    if (NotYetNamed(file)) found.push_back(std::move(file));
+  return found;
+}
+
+std::vector<TLeftFile> EarlierFilesNotNamed(const std::string& target) {
+  std::vector<TLeftFile> found;
+  for (const std::string& path : EarlierNewFiles(target)) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    TLeftFile file = LeftFileAt(path, st);
+    if (NotYetNamed(file)) found.push_back(std::move(file));
+  }
   return found;
 }
 
 std::string SizeAndTimeText(const TLeftFile& file) {
   const TTime when(file.Written.tv_sec);
-  return Utf8ToCp1251(file.Path.substr(NameStart(file.Path))) + " (" + std::to_string(file.Size) + " байт, изменён " + when.Date().AsString() + " в " + when.AsString() + ")";
+  return Utf8ToCp1251(file.Path.substr(NameStart(file.Path))) + " (" + BytesText(static_cast<unsigned long long>(file.Size)) + ", изменён " + when.Date().AsString() + " в " + when.AsString() + ")";
 }
 
 std::vector<std::string> EarlierNewFiles(const std::string& target) {

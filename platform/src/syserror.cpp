@@ -5,17 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "bytestext.h"
 #include "codepage.h"
-
-namespace {
-
-// "N байт" or "N байта" as the number asks.
-std::string BytesText(unsigned long long n) {
-  const bool few = n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14);
-  return std::to_string(n) + (few ? " байта" : " байт");
-}
-
-}  // namespace
 
 std::string SystemErrorText(int error) {
   switch (error) {

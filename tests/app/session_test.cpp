@@ -233,7 +233,7 @@ TEST_F(Session, APathIsOpenedWholeOrRefusedWithItsReason) {
 // earlier version gave its new file) is named once when the work opens, with
 // its size and time and what the user may do with it. No save removes any of
 // it, an hour on or not, and what turns up later stays unnamed until the work
-// opens again.
+// opens again; each is named once a run.
 TEST_F(Session, WhatAKilledSaveLeftIsNamedAndKept) {
   const std::string path = Path("L.jrn");
   ASSERT_TRUE(session_.New(path));
@@ -304,6 +304,18 @@ TEST_F(Session, WhatAKilledSaveLeftIsNamedAndKept) {
   EXPECT_EQ(win_.Messages.size(), 8u);
   EXPECT_EQ(ReadAll(Path("L.jrn.tmp.123456")), "прежняя версия");
   EXPECT_TRUE(std::filesystem::exists(Path("L.jrn.tmp.654321")));
+
+  // Opened again in this run: what was named once is not named again, and
+  // what the save killed since left is.
+  user_.Answer(ModalKind::MessageBox, IDNO);
+  ASSERT_TRUE(session_.Close());
+  const size_t reopened = win_.Messages.size();
+  ASSERT_TRUE(session_.Open(path));
+  EXPECT_TRUE(naming(reopened, named).empty());
+  EXPECT_TRUE(naming(reopened, second).empty());
+  EXPECT_TRUE(naming(reopened, Path("L.jrn.tmp.123456")).empty());
+  EXPECT_EQ(naming(reopened, afterOpen).size(), 1u);
+  EXPECT_EQ(win_.Messages.size(), reopened + 2);
 }
 
 }  // namespace

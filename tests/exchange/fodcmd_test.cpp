@@ -20,6 +20,7 @@
 
 #include "angle.h"
 #include "basicxy.h"
+#include "bytestext.h"
 #include "codepage.h"
 #include "config.h"
 #include "contouritems.h"
@@ -1126,7 +1127,7 @@ TEST_F(ExchangeCommands, APairWithoutItsRegisterOrBesideALeftoverSaysSo) {
   const TTime written(st.st_mtim.tv_sec);
   EXPECT_EQ(lines[0], "Внимание! Рядом с файлом " + Path("p.fo3") + " лежит файл " +
                           std::filesystem::path(kept).filename().string() + " (" +
-                          std::to_string(st.st_size) + " байт, изменён " + written.Date().AsString() + " в " +
+                          BytesText(static_cast<unsigned long long>(st.st_size)) + ", изменён " + written.Date().AsString() + " в " +
                           written.AsString() +
                           ") под именем, какое программа даёт файлам при экспорте пары ФОДа: если его оставил "
                           "прерванный экспорт, файлы этой пары могут быть от разных экспортов. Программа этот файл "
@@ -1137,6 +1138,14 @@ TEST_F(ExchangeCommands, APairWithoutItsRegisterOrBesideALeftoverSaysSo) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Импорт файла-журнала ФОДа прошел успешно"), lines.end());
   EXPECT_EQ(lines[lines.size() - 2], why);
   EXPECT_EQ(lines.back(), "Импорт ФОДа выполнен не полностью: файл-топорегистр " + Path("p.fo3") + " не прочитан.");
+  // Imported again in this run: both files were named once, and are not
+  // named again.
+  const int again = w.Log.Count();
+  OpenFile("p.fo2");
+  user.Answer(ModalKind::MessageBox, IDOK);
+  client->RouteCommand(194);
+  EXPECT_EQ(user.Asked().back().text, why);
+  for (int i = again; i < w.Log.Count(); ++i) EXPECT_EQ(w.Log.Text(i).find(" лежит файл "), std::string::npos) << i;
 
   // An export an hour after keeps what the program's own export left.
   const std::string keptBytes = ReadAll(kept);

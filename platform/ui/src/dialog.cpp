@@ -48,6 +48,7 @@
 #include <optional>
 #include <vector>
 
+#include "bytestext.h"
 #include "dialog.h"
 #include "linelist.h"
 #include "resource.h"
@@ -1003,10 +1004,7 @@ const char* const FontSample = "АаБбВвЯя";
 
 QString RussianDataSize(qint64 bytes) {
   if (bytes < 1024) {
-    // 1 байт, 2 байта, 5 байт, 11 байт, 22 байта.
-    const qint64 last = bytes % 10, two = bytes % 100;
-    const bool few = last >= 2 && last <= 4 && (two < 12 || two > 14);
-    return QString::number(bytes) + Q(few ? " байта" : " байт");
+    return Q(BytesText(static_cast<unsigned long long>(bytes)));
   }
   static const char* const units[] = {" КБ", " МБ", " ГБ", " ТБ", " ПБ", " ЭБ"};
   double value = double(bytes) / 1024;
