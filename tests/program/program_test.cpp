@@ -6,8 +6,10 @@
 #include <QMainWindow>
 #include <QScreen>
 
+#include <sys/resource.h>
 #include <sys/utsname.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include <filesystem>
@@ -177,6 +179,39 @@ TEST_F(StartUp, MainWindowKeepsItsPlaceFromOneStartToTheNext) {
     });
   }
   TOvMDIClient::Clock = [] { return long(std::time(nullptr)); };
+}
+
+// At exit under a file-size limit the main window's place cannot be kept:
+// the program says so and why.
+TEST_F(StartUp, APlaceThatCannotBeKeptIsSaid) {
+  SteppingClock clock;
+  TOvMDIClient::Clock = [&clock] { return clock(); };
+  TOvMDIClient::Nap = [] {};
+  char exe[] = "orvena";
+  char* argv[] = {exe, nullptr};
+  ScriptedAnswerer user;
+  {
+    TOvApp app(1, argv);
+    app.InitMainWindow();
+    app.InitInstance();
+    TApplication::PumpWaitingMessages();
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    user.Answer(ModalKind::MessageBox, IDOK);
+    app.Frame->SendMessage(WM_CLOSE);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(app.Frame->IsWindow());
+  }
+  TOvMDIClient::Clock = [] { return long(std::time(nullptr)); };
+  ASSERT_EQ(user.Asked().size(), 1u);
+  EXPECT_EQ(user.Asked()[0].text, "Место и размер окна не сохранены: не удалось записать файл настроек " +
+                                      Utf8ToCp1251(ProfilePath("windows.ini")) +
+                                      ": превышен предел размера файла, заданный для процесса программы (16 байт).");
 }
 
 TEST_F(StartUp, OnlyTheFirstArgumentIsTheWork) {

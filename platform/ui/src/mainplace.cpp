@@ -5,10 +5,14 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <cerrno>
 #include <string>
 
 #include "frame.h"
+#include "codepage.h"
+#include "modal.h"
 #include "profile.h"
+#include "syserror.h"
 #include "uiprivate.h"
 
 class TMainWindowWidget : public QMainWindow {
@@ -127,14 +131,25 @@ void WriteRememberedPlacement(TWindow* w) {
   // A frame closed while minimised comes back as it stood before.
   const QRect normal = mw->normalGeometry().isValid() ? mw->normalGeometry() : mw->geometry();
   const char* section = f->PlacementSection().c_str();
-  auto write = [section](const char* key, int value) {
-    WritePrivateProfileString(section, key, std::to_string(value).c_str(), PlacementFile);
+  int error = 0;  // of the first write that failed, or -1 when it gave no reason
+  auto write = [section, &error](const char* key, int value) {
+    errno = 0;
+    if (!WritePrivateProfileString(section, key, std::to_string(value).c_str(), PlacementFile) && !error)
+      error = errno ? errno : -1;
   };
   write("X", normal.x());
   write("Y", normal.y());
   write("Width", normal.width());
   write("Height", normal.height());
   write("Maximized", (mw->windowState() & Qt::WindowMaximized) ? 1 : 0);
+  if (!error) return;
+  // Said while the window is still there: the user learns why it will not
+  // come back where it was left.
+  std::string text = "Место и размер окна не сохранены: не удалось записать файл настроек " +
+                     Utf8ToCp1251(ProfilePath(PlacementFile));
+  if (error > 0) text += ": " + SystemErrorText(error);
+  text += ".";
+  MessageBox(w, text.c_str(), "Orvena", MB_OK | MB_ICONEXCLAMATION);
 }
 
 QWidget* MakeMainWindowNative(TDecoratedMDIFrame* f) {
