@@ -195,6 +195,7 @@ TComboboxInputExDialog::TComboboxInputExDialog(TWindow* parent, int resourceId, 
   RegisterExchangeTemplates();
   new TEdit(this, 4101, sizeof(TComboboxInputExDialogXfer::Prompt));
   List = new TComboBox(this, 6101);
+  Command(998, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTENTS, 0); });
 }
 
 bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int month, int year) {

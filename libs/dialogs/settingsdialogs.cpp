@@ -9,6 +9,7 @@ TDopErrorsDialog::TDopErrorsDialog(TWindow* parent, TResId resId, TModule* modul
   new TEdit(this, 4118, TextSize);
   new TEdit(this, 4119, TextSize);
   new TEdit(this, 4120, TextSize);
+  Command(998, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTENTS, 0); });
 }
 
 void TDopErrorsDialog::SetupWindow() {
@@ -24,4 +25,5 @@ void TDopErrorsDialog::SetupWindow() {
 
 TKTXUnitsDialog::TKTXUnitsDialog(TWindow* parent, TResId resId, TModule* module) : TDialog(parent, resId, module) {
   new TComboBox(this, 6101, 100);
+  Command(998, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTENTS, 0); });
 }

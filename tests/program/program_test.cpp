@@ -19,6 +19,7 @@
 #include "codepage.h"
 #include "config.h"
 #include "cwindow.h"
+#include "exchangecmds.h"
 #include "orvresources.h"
 #include "ovapp.h"
 #include "ovclient.h"
@@ -440,6 +441,33 @@ TEST(Help, ATopicWithoutItsPageIsSaidToHaveNoHelp) {
   EXPECT_TRUE(ShowHelpTopic(nullptr, "ovhelp.hlp", HELP_CONTEXT, 5012));
   ASSERT_EQ(user.Asked().size(), 1u);
   EXPECT_EQ(user.Asked()[0].text, "Справка по этой теме недоступна.");
+}
+
+// The help buttons of the angle format, of the tolerances and of the ФОД
+// export's district office ask for help as every other one does.
+TEST(Help, EveryHelpButtonAsksForItsPage) {
+  auto app = std::make_unique<TApplication>("Orvena");
+  RegisterProgramResources();
+  ScriptedAnswerer user;
+  TDopErrorsDialog tolerances(nullptr, 10012);
+  TKTXUnitsDialog units(nullptr, 10046);
+  TComboboxInputExDialog district(nullptr);
+  for (TDialog* d : std::initializer_list<TDialog*>{&tolerances, &units, &district}) {
+    int asked = 0;
+    user.Answer(ModalKind::Dialog, [&](ModalRequest& r) {
+      SCOPED_TRACE(r.resId);
+      user.Answer(ModalKind::Help, [&](ModalRequest& help) {
+        EXPECT_EQ(help.text, "ovhelp.hlp");
+        ++asked;
+        return int(IDOK);
+      });
+      static_cast<TDialog*>(r.object)->PressButton(998);
+      EXPECT_EQ(asked, 1);
+      return int(IDCANCEL);
+    });
+    d->Execute();
+  }
+  EXPECT_EQ(user.Pending(), 0u);
 }
 
 TEST(About, TheBoxFillsItsThreeLines) {
