@@ -7,9 +7,12 @@
 #include <memory>
 
 #include "codepage.h"
+#include "config.h"
+#include "fixedfield.h"
 #include "frame.h"
 #include "modal.h"
 #include "orvresources.h"
+#include "ovapp.h"
 #include "ovclient.h"
 #include "process.h"
 #include "profile.h"
@@ -30,10 +33,13 @@ int RunOnWork(const char* program, const std::string& work, bool takeDialogs,
   RegisterProgramResources();
   SetModalScript([takeDialogs](ModalRequest& r) {
     if (r.kind == ModalKind::MessageBox)
-      std::fprintf(stderr, "[%s] %s\n", Cp1251ToUtf8(r.caption).c_str(), Cp1251ToUtf8(r.text).c_str());
+      std::fprintf(stderr, "[%s] %s\n", Cp1251ToTerminal(r.caption).c_str(), Cp1251ToTerminal(r.text).c_str());
     const bool take = r.kind == ModalKind::MessageBox || (takeDialogs && r.kind == ModalKind::Dialog);
     return take ? int(IDOK) : int(IDCANCEL);
   });
+  // The classifiers lie beside the tool, as they lie beside the program.
+  const std::string own = ProgramDirectory(nullptr);
+  if (own.size() < sizeof StartPath) CopyField(StartPath, own.c_str());
   int result = 1;
   {
     TApplication app("Orvena");
@@ -47,4 +53,13 @@ int RunOnWork(const char* program, const std::string& work, bool takeDialogs,
   }
   std::filesystem::remove_all(noIni);
   return result;
+}
+
+void UseExampleClassifiers(const char* exampleDir) {
+  if (!JurnalConfig) return;
+  const std::filesystem::path own = FieldText(JurnalConfig->ClassifierDir);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(own.empty() ? std::filesystem::path(".") : own, ec))
+    if (entry.path().extension() == ".qlf") return;
+  CopyField(JurnalConfig->ClassifierDir, std::string(exampleDir) + "/");
 }

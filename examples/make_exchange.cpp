@@ -3,13 +3,15 @@
 // The files are named after the work ("sample.fo2", "sample.fo3", ...; the
 // Kartex file "sample.ktx" is made of the work's station pages) and
 // dated by a day of their own, so that files made on another day are the
-// same. Runs without a display and with the built-in settings (headless.h).
+// same. Runs without a display and with the built-in settings (headless.h);
+// the classifiers beside the tool, or the example set where none lie there.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "angle.h"
+#include "codepage.h"
 #include "config.h"
 #include "exchangecmds.h"
 #include "exports.h"
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
   }
   const std::string work = argv[1], folder = argv[2];
   return RunOnWork("make_exchange", work, false, [&](TOvMDIClient& client) {
+    UseExampleClassifiers(ORVENA_CLASSIFIERS);
     JurnalConfig->AngleUnit = 5;
     TAngle::Mode = 5;
     const std::string base = folder + "/" + std::filesystem::path(work).stem().string();
@@ -64,7 +67,7 @@ int main(int argc, char** argv) {
     TExportObjects objects = ExportObjectsOf(client);
     opstream kartex;
     KartexOf(*w.Book).Write(kartex);
-    if (!fod.Problem.empty()) std::fprintf(stderr, "%s\n", fod.Problem.c_str());
+    if (!fod.Problem.empty()) std::fprintf(stderr, "%s\n", Cp1251ToTerminal(fod.Problem).c_str());
     bool ok = fod.Problem.empty() && WriteWholeFiles({{base + ".fo3", fod.Topo},
                                                       {base + ".fo2", fod.Jurnal},
                                                       {base + ".dxf", WriteDXF(*w.Base, objects)},

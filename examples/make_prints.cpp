@@ -42,7 +42,7 @@ namespace {
 class TPrintRun {
  public:
   TPrintRun(TOvMDIClient& client, std::string folder) : client_(client), folder_(std::move(folder)) {
-    client_.Printing.Message = [](const char* text) { std::fprintf(stderr, "%s\n", Cp1251ToUtf8(text).c_str()); };
+    client_.Printing.Message = [](const char* text) { std::fprintf(stderr, "%s\n", Cp1251ToTerminal(text).c_str()); };
   }
 
   // A report printed by `body` into the job begun here; `body` gives the
@@ -213,17 +213,6 @@ int PrintAll(TOvMDIClient& client, const std::string& folder) {
   return run.Failed() == 0 && run.Written() > 0 ? 0 : 1;
 }
 
-// The program reads its classifiers from its own folder; where none lie
-// there, the prints take the example set, so that they show real texts.
-void UseExampleClassifiers() {
-  if (!JurnalConfig) return;
-  const fs::path own = FieldText(JurnalConfig->ClassifierDir);
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(own.empty() ? fs::path(".") : own, ec))
-    if (entry.path().extension() == ".qlf") return;
-  CopyField(JurnalConfig->ClassifierDir, std::string(ORVENA_CLASSIFIERS) + "/");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,7 +225,7 @@ int main(int argc, char** argv) {
   fs::create_directories(folder, ec);
   // A print's dialog keeps the choice it opens with.
   return RunOnWork("make_prints", work, true, [&](TOvMDIClient& client) {
-    UseExampleClassifiers();
+    UseExampleClassifiers(ORVENA_CLASSIFIERS);
     return PrintAll(client, folder);
   });
 }

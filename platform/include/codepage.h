@@ -6,6 +6,11 @@
 
 // Windows-1251 bytes to UTF-8.
 std::string Cp1251ToUtf8(std::string_view text);
+// Windows-1251 bytes as the process's terminal shows them: in the character
+// set that the locale of the environment (LC_ALL, LC_CTYPE, LANG) names, UTF-8
+// where it names plain ASCII (the C locale); a character the set lacks
+// becomes '?'.
+std::string Cp1251ToTerminal(std::string_view text);
 // UTF-8 to Windows-1251; a character the code page lacks becomes `missing`,
 // and so does each malformed sequence (a lead byte cut short with the
 // continuation bytes it has, a stray byte, an overlong form, a surrogate).

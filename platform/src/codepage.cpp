@@ -1,6 +1,11 @@
 #include "codepage.h"
 
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
 #include <array>
+#include <cerrno>
 
 namespace {
 
@@ -146,4 +151,37 @@ void OemToAnsi(const char* src, char* dst) {
     *dst = static_cast<char>(Oem866To1251(static_cast<unsigned char>(*src)));
     if (*src == 0) break;
   }
+}
+
+std::string Cp1251ToTerminal(std::string_view text) {
+  std::string codeset = "UTF-8";
+  // The environment's locale, asked for without touching the process's own.
+  if (locale_t env = ::newlocale(LC_CTYPE_MASK, "", locale_t(0))) {
+    if (const char* name = ::nl_langinfo_l(CODESET, env)) codeset = name;
+    ::freelocale(env);
+  }
+  if (codeset == "UTF-8" || codeset == "utf8" || codeset == "ANSI_X3.4-1968" || codeset.empty())
+    return Cp1251ToUtf8(text);
+  if (codeset == "CP1251") return std::string(text);
+  iconv_t cd = ::iconv_open((codeset + "//TRANSLIT").c_str(), "CP1251");
+  if (cd == iconv_t(-1)) return Cp1251ToUtf8(text);
+  std::string in(text), out;
+  char* from = in.data();
+  size_t left = in.size();
+  char buf[256];
+  while (left > 0) {
+    char* to = buf;
+    size_t room = sizeof buf;
+    const bool stopped = ::iconv(cd, &from, &left, &to, &room) == size_t(-1);
+    const int error = errno;
+    out.append(buf, size_t(to - buf));
+    if (!stopped || error == E2BIG) continue;
+    if (error != EILSEQ) break;
+    // A character the set lacks even by a likeness.
+    out += '?';
+    ++from;
+    --left;
+  }
+  ::iconv_close(cd);
+  return out;
 }

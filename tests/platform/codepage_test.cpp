@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "codepage.h"
@@ -17,6 +18,20 @@ TEST(Codepage, KnownLetters) {
   // A character that Windows-1251 lacks, and a broken sequence.
   EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xAD" "b"), "a?b");
   EXPECT_EQ(Utf8ToCp1251("a\xD0"), "a?");
+}
+
+// What a tool says on its terminal is in the terminal's characters: UTF-8
+// under a UTF-8 locale and under the C locale, never the program's own bytes.
+TEST(Codepage, TheTerminalGetsItsOwnCharacters) {
+  const char* kept = std::getenv("LC_ALL");
+  const std::string before = kept ? kept : "";
+  for (const char* locale : {"C.UTF-8", "ru_RU.UTF-8", "C"}) {
+    SCOPED_TRACE(locale);
+    ::setenv("LC_ALL", locale, 1);
+    EXPECT_EQ(Cp1251ToTerminal("Не могу найти точку 7"), Cp1251ToUtf8("Не могу найти точку 7"));
+  }
+  if (kept) ::setenv("LC_ALL", before.c_str(), 1);
+  else ::unsetenv("LC_ALL");
 }
 
 // One mark per malformed sequence, and no form of a character that UTF-8
