@@ -50,15 +50,31 @@ void TGoodTextDC::BeginTrial() {
     failedIn_.clear();
   }
   trialLog_.clear();
+  state_.clear();
+  stateLog_ = 0;
+  stateMarks_ = marks_->Count();
+  needed_ = 0;
+  gaveUp_ = false;
 }
 
-std::vector<uint64_t> TGoodTextDC::TrialState() const {
-  std::vector<uint64_t> state = trialLog_;
-  if (trial_)
-    for (size_t i = trial_->marks.Count(); i < marks_->Count(); ++i) state.push_back(marks_->Id(i));
-  std::sort(state.begin(), state.end());
-  state.erase(std::unique(state.begin(), state.end()), state.end());
-  return state;
+const std::vector<uint64_t>& TGoodTextDC::TrialState() {
+  // The strokes and marks since the last call are sorted and merged in;
+  // a log or marks shorter than then (a new trial) start the state afresh.
+  const size_t since = trial_ ? trial_->marks.Count() : marks_->Count();
+  if (stateLog_ > trialLog_.size() || stateMarks_ > marks_->Count() || stateMarks_ < since) {
+    state_.clear();
+    stateLog_ = 0;
+    stateMarks_ = since;
+  }
+  const size_t old = state_.size();
+  state_.insert(state_.end(), trialLog_.begin() + std::ptrdiff_t(stateLog_), trialLog_.end());
+  for (size_t i = stateMarks_; i < marks_->Count(); ++i) state_.push_back(marks_->Id(i));
+  stateLog_ = trialLog_.size();
+  stateMarks_ = marks_->Count();
+  std::sort(state_.begin() + std::ptrdiff_t(old), state_.end());
+  std::inplace_merge(state_.begin(), state_.begin() + std::ptrdiff_t(old), state_.end());
+  state_.erase(std::unique(state_.begin(), state_.end()), state_.end());
+  return state_;
 }
 
 void TGoodTextDC::EndTrial() {
@@ -80,6 +96,10 @@ void TGoodTextDC::EndTrial() {
   GridCol = t->col;
   GridRow = t->row;
   trialLog_.clear();
+  state_.clear();
+  stateLog_ = stateMarks_ = 0;
+  needed_ = 0;
+  gaveUp_ = false;
 }
 
 int TGoodTextDC::EndPage() {
