@@ -17,6 +17,25 @@ namespace {
 
 constexpr double kTenthDegree = M_PI / 1800;
 
+// A leader's direction: its angle in degrees from up, clockwise, with its
+// sine and cosine.
+struct TWay {
+  int theta;
+  double s, c;
+};
+
+// The directions from angFrom to angTo in steps of 7 degrees, the first
+// at or past angTo the last.
+std::vector<TWay> Directions(int angFrom, int angTo) {
+  std::vector<TWay> ways;
+  for (int theta = angFrom;; theta += 7) {
+    const double phi = theta * M_PI / 180;
+    ways.push_back({theta, std::sin(phi), std::cos(phi)});
+    if (theta >= angTo) break;
+  }
+  return ways;
+}
+
 }  // namespace
 
 TSize TGoodTextDC::Extent(const char* text) {
@@ -64,7 +83,8 @@ bool TGoodTextDC::Free(int x1, int y1, int x2, int y2, int32_t allowed) const {
 int TGoodTextDC::CheckLine(int x1, int y1, int x2, int y2) const { return Free(x1, y1, x2, y2, 0) ? 1 : 0; }
 
 int TGoodTextDC::CheckRectangle(int x, int y, int w, int h, double a) const {
-  double s = std::sin(a), c = std::cos(a);
+  // An unturned box, the leader labels' own, needs no sine.
+  const double s = a == 0 ? 0 : std::sin(a), c = a == 0 ? 1 : std::cos(a);
   for (int k = 0; k <= h; k += 10) {
     int x1 = x - Trunc(k * s), y1 = y - Trunc(k * c);
     if (!CheckLine(x1, y1, x + Trunc(w * c) - Trunc(k * s), y - Trunc(w * s) - Trunc(k * c))) return 0;
@@ -122,17 +142,12 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   // on the drawing by the side it stands on.
   constexpr int kNear = 21, kPastSign = 60;
   // The directions of the search, each with its sine and cosine, worked
-  // out once: the search weighs every length in every direction.
-  struct TWay {
-    int theta;
-    double s, c;
-  };
-  std::vector<TWay> ways;
-  for (int theta = angFrom;; theta += 7) {
-    const double phi = theta * M_PI / 180;
-    ways.push_back({theta, std::sin(phi), std::cos(phi)});
-    if (theta >= angTo) break;
-  }
+  // out once: the search weighs every length in every direction. Those of
+  // the whole turn, which nearly every search takes, once for all.
+  static const std::vector<TWay> wholeTurn = Directions(0, 360);
+  std::vector<TWay> own;
+  if (angFrom != 0 || angTo != 360) own = Directions(angFrom, angTo);
+  const std::vector<TWay>& ways = angFrom == 0 && angTo == 360 ? wholeTurn : own;
   // The key of this search, for what is known of it on a trial's start.
   const LOGFONT& f = CurrentFont();
   std::string key;
@@ -245,21 +260,21 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   }
   // So too for a search that found no place in a trial whose strokes and
   // marks this one has all drawn.
-  const std::vector<uint64_t>* state = nullptr;
+  std::shared_ptr<const std::vector<uint64_t>> state;
   const bool tracked = trial_ && marks_->Signs() == trial_->marks.Signs() && cells_.size() == trial_->cells.size();
   if (!hopeless && tracked) {
-    state = &TrialState();
-    for (const std::vector<uint64_t>& failed : failedIn_[key])
-      if (std::includes(state->begin(), state->end(), failed.begin(), failed.end())) {
+    state = TrialState();
+    for (const auto& failed : failedIn_[key])
+      if (std::includes(state->begin(), state->end(), failed->begin(), failed->end())) {
         hopeless = true;
         break;
       }
   }
   if (!hopeless && search(false)) return 1;
   if (!hopeless && tracked) {
-    std::vector<std::vector<uint64_t>>& failed = failedIn_[key];
+    auto& failed = failedIn_[key];
     constexpr size_t kKept = 64;
-    if (failed.size() < kKept) failed.push_back(*state);
+    if (failed.size() < kKept) failed.push_back(std::move(state));
   }
   // The label a trial needs gives the trial up when its second search,
   // made later on a drawing that has only gained, could not place it

@@ -232,10 +232,10 @@ class TGoodTextDC : public TSharedDC {
     if (trial_ && needed_ != 0 && LabelTag == needed_) gaveUp_ = true;
   }
   std::vector<uint64_t> trialLog_;
-  const std::vector<uint64_t>& TrialState();
+  std::shared_ptr<const std::vector<uint64_t>> TrialState();
   // The trial's state as TrialState last gave it, and how much of the log
   // and of the marks it holds.
-  std::vector<uint64_t> state_;
+  std::shared_ptr<std::vector<uint64_t>> state_;
   size_t stateLog_ = 0, stateMarks_ = 0;
-  std::unordered_map<std::string, std::vector<std::vector<uint64_t>>> failedIn_;
+  std::unordered_map<std::string, std::vector<std::shared_ptr<const std::vector<uint64_t>>>> failedIn_;
 };
