@@ -278,10 +278,12 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   }
   // The label a trial needs gives the trial up when its second search,
   // made later on a drawing that has only gained, could not place it
-  // either: the trial then draws what it would have drawn without it.
+  // either: this ask leaves no trace, and the trial draws what it would
+  // have drawn without it. Else the trial goes on, needing nothing more.
   if (!moved && trial_ && needed_ != 0 && LabelTag == needed_) {
     second = true;
     if (!search(true)) Missed();
+    else needed_ = 0;
     second = false;
   }
   RestoreFont();

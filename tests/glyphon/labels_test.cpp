@@ -630,7 +630,8 @@ TEST(Labels, NoWordOverAFrameOnThePageOrFarOff) {
 // no place and could find none later: its second search, made on a drawing
 // that has only gained, would fail too. No label finds a place from then on
 // in that trial. A label placed, or one boxed in by lines whose second
-// search gets out, leaves the trial going; the next trial needs nothing.
+// search gets out, leaves the trial going, whatever its later asks find;
+// the next trial needs nothing.
 TEST(Labels, ATrialGivesUpWhenTheLabelItNeedsCanFindNoPlace) {
   const struct {
     const char* what;
@@ -651,6 +652,8 @@ TEST(Labels, ATrialGivesUpWhenTheLabelItNeedsCanFindNoPlace) {
     }
     s.dc.LabelTag = 7;
     EXPECT_EQ(s.dc.TextNearPoint(800, -1000, "17"), c.gaveUp || c.boxed ? 0 : 1);
+    // Asked again, in a way that finds no place: only the first ask counts.
+    EXPECT_EQ(s.dc.TextAlongSide(980.0, 550.0, 979.0, 550.0, "longer than its side", false), 0);
     s.dc.LabelTag = 8;
     EXPECT_EQ(s.dc.GaveUp(), c.gaveUp);
     if (c.filled) std::copy(cells.begin(), cells.end(), s.dc.Grid);

@@ -111,12 +111,12 @@ class TGoodTextDC : public TSharedDC {
   void BeginTrial();
   void EndTrial();
   bool InTrial() const { return trial_ != nullptr; }
-  // In this trial the label tagged `tag` must find its place when it is
-  // first asked for. When it finds none and leaves nothing that could
-  // (no waiting label whose second search would find one, the cells and
-  // marks only gaining), the trial draws from there what it would have
-  // drawn without that ask; it gives up instead: no label finds a place
-  // from then on, and GaveUp says so until the trial ends.
+  // In this trial the label tagged `tag` is looked at when it is first
+  // asked for. When it finds no place then and leaves nothing that could
+  // find one (no waiting label whose second search would, the cells and
+  // marks only gaining), the trial would draw from there what it would
+  // have drawn without that ask; it gives up instead: no label finds a
+  // place from then on, and GaveUp says so until the trial ends.
   void TrialNeeds(int tag) { needed_ = trial_ ? tag : 0; }
   bool GaveUp() const { return gaveUp_; }
   int TextBetweenPoint(double X1, double Y1, double X2, double Y2, const char* text, int type);
