@@ -89,9 +89,12 @@ std::string PlainNumber(const std::string& entry) {
 void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
                             const std::function<TLabelCount(int way, const std::vector<int>& first)>& place,
                             bool keepNames) {
-  auto trial = [&](int way, const std::vector<int>& first) {
+  // A trial, and whether it gave up on the label it needs (none: 0).
+  auto trial = [&](int way, const std::vector<int>& first, int needs = 0, bool* gaveUp = nullptr) {
     dc.BeginTrial();
+    dc.TrialNeeds(needs);
     TLabelCount c = place(way, first);
+    if (gaveUp) *gaveUp = dc.GaveUp();
     dc.EndTrial();
     return c;
   };
@@ -150,6 +153,9 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
             std::find(others.begin(), others.end(), t) == others.end())
           others.push_back(t);
     int tries = 60;
+    // For each label, how many gains there had been when it was last tried.
+    int gains = 0;
+    std::vector<int> triedWith(others.size(), -1);
     for (bool gained = true; gained && tries > 0;) {
       gained = false;
       for (size_t i = 0; i < others.size() && tries > 0; ++i) {
@@ -157,13 +163,23 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
             std::find(now.placed.begin(), now.placed.end(), others[i]) != now.placed.end())
           continue;
         --tries;
+        // A trial gives what it gave before with the same labels first: a
+        // label tried in an earlier round, with no gain since, gains
+        // nothing now either.
+        if (triedWith[size_t(i)] == gains) continue;
+        triedWith[size_t(i)] = gains;
         std::vector<int> more = first;
         more.push_back(others[i]);
-        TLabelCount c = trial(way, more);
+        // Put first, a label that leaves no trace (no place, and none for
+        // it later) leaves the trial as the one without it: no gain.
+        bool gaveUp = false;
+        TLabelCount c = trial(way, more, others[i], &gaveUp);
+        if (gaveUp) continue;
         if (worse(now, c)) {
           first = std::move(more);
           now = std::move(c);
           gained = true;
+          ++gains;
         }
       }
     }

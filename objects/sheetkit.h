@@ -60,8 +60,10 @@ struct TLabelCount {
 // mark for the rest: the best falls short of the better of them by the
 // fewest labels (a name counting twice a length), then gives the most. From
 // the best way, and from the first, a label that another way placed and
-// this one did not is put first when that betters the result. The chosen
-// way is placed last, on the page (out of any trial).
+// this one did not is put first when that betters the result; a trial
+// whose labels first are those of an earlier one is not made again, and one
+// whose label put first finds no place gives up at once. The chosen way is
+// placed last, on the page (out of any trial).
 void PlaceTheBestWay(TGoodTextDC& dc, int ways,
                      const std::function<TLabelCount(int way, const std::vector<int>& first)>& place,
                      bool keepNames = true);

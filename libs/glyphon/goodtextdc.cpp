@@ -50,15 +50,35 @@ void TGoodTextDC::BeginTrial() {
     failedIn_.clear();
   }
   trialLog_.clear();
+  state_.reset();
+  stateLog_ = 0;
+  stateMarks_ = marks_->Count();
+  needed_ = 0;
+  gaveUp_ = false;
 }
 
-std::vector<uint64_t> TGoodTextDC::TrialState() const {
-  std::vector<uint64_t> state = trialLog_;
-  if (trial_)
-    for (size_t i = trial_->marks.Count(); i < marks_->Count(); ++i) state.push_back(marks_->Id(i));
-  std::sort(state.begin(), state.end());
+std::shared_ptr<const std::vector<uint64_t>> TGoodTextDC::TrialState() {
+  // The strokes and marks since the last call are sorted and merged in;
+  // a log or marks shorter than then (a new trial) start the state afresh.
+  // A state kept by a search that failed in it is copied before it grows.
+  const size_t since = trial_ ? trial_->marks.Count() : marks_->Count();
+  if (!state_ || stateLog_ > trialLog_.size() || stateMarks_ > marks_->Count() || stateMarks_ < since) {
+    state_ = std::make_shared<std::vector<uint64_t>>();
+    stateLog_ = 0;
+    stateMarks_ = since;
+  }
+  if (stateLog_ == trialLog_.size() && stateMarks_ == marks_->Count()) return state_;
+  if (state_.use_count() > 1) state_ = std::make_shared<std::vector<uint64_t>>(*state_);
+  std::vector<uint64_t>& state = *state_;
+  const size_t old = state.size();
+  state.insert(state.end(), trialLog_.begin() + std::ptrdiff_t(stateLog_), trialLog_.end());
+  for (size_t i = stateMarks_; i < marks_->Count(); ++i) state.push_back(marks_->Id(i));
+  stateLog_ = trialLog_.size();
+  stateMarks_ = marks_->Count();
+  std::sort(state.begin() + std::ptrdiff_t(old), state.end());
+  std::inplace_merge(state.begin(), state.begin() + std::ptrdiff_t(old), state.end());
   state.erase(std::unique(state.begin(), state.end()), state.end());
-  return state;
+  return state_;
 }
 
 void TGoodTextDC::EndTrial() {
@@ -80,6 +100,10 @@ void TGoodTextDC::EndTrial() {
   GridCol = t->col;
   GridRow = t->row;
   trialLog_.clear();
+  state_.reset();
+  stateLog_ = stateMarks_ = 0;
+  needed_ = 0;
+  gaveUp_ = false;
 }
 
 int TGoodTextDC::EndPage() {

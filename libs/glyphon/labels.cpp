@@ -17,6 +17,25 @@ namespace {
 
 constexpr double kTenthDegree = M_PI / 1800;
 
+// A leader's direction: its angle in degrees from up, clockwise, with its
+// sine and cosine.
+struct TWay {
+  int theta;
+  double s, c;
+};
+
+// The directions from angFrom to angTo in steps of 7 degrees, the first
+// at or past angTo the last.
+std::vector<TWay> Directions(int angFrom, int angTo) {
+  std::vector<TWay> ways;
+  for (int theta = angFrom;; theta += 7) {
+    const double phi = theta * M_PI / 180;
+    ways.push_back({theta, std::sin(phi), std::cos(phi)});
+    if (theta >= angTo) break;
+  }
+  return ways;
+}
+
 }  // namespace
 
 TSize TGoodTextDC::Extent(const char* text) {
@@ -64,7 +83,8 @@ bool TGoodTextDC::Free(int x1, int y1, int x2, int y2, int32_t allowed) const {
 int TGoodTextDC::CheckLine(int x1, int y1, int x2, int y2) const { return Free(x1, y1, x2, y2, 0) ? 1 : 0; }
 
 int TGoodTextDC::CheckRectangle(int x, int y, int w, int h, double a) const {
-  double s = std::sin(a), c = std::cos(a);
+  // An unturned box, the leader labels' own, needs no sine.
+  const double s = a == 0 ? 0 : std::sin(a), c = a == 0 ? 1 : std::cos(a);
   for (int k = 0; k <= h; k += 10) {
     int x1 = x - Trunc(k * s), y1 = y - Trunc(k * c);
     if (!CheckLine(x1, y1, x + Trunc(w * c) - Trunc(k * s), y - Trunc(w * s) - Trunc(k * c))) return 0;
@@ -90,7 +110,8 @@ bool TGoodTextDC::Fits(int x, int y, const char* text) {
 }
 
 bool TGoodTextDC::TextOut(int x, int y, const char* text, int count) {
-  if (!Fits(x, y, text)) return false;
+  if (gaveUp_ || !Fits(x, y, text)) return false;
+  if (LabelTag == needed_) needed_ = 0;
   double a = CurrentFont().lfEscapement * kTenthDegree;
   TSize e = Extent(text);
   if (!trial_) TSharedDC::TextOut(x, y, text, count);
@@ -107,6 +128,7 @@ int TGoodTextDC::FootNote(int x, int y, const char* text, int angFrom, int angTo
 
 int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int angFrom, int angTo, bool moved,
                         const TOfSide* side, bool shortestFirst) {
+  if (gaveUp_) return 0;
   const TMarks::TSideOf of = side ? TMarks::TSideOf{side->x1, side->y1, side->x2, side->y2} : TMarks::TSideOf{};
   TSize e = Extent(text);
   int w = e.cx, h = e.cy;
@@ -120,17 +142,12 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   // on the drawing by the side it stands on.
   constexpr int kNear = 21, kPastSign = 60;
   // The directions of the search, each with its sine and cosine, worked
-  // out once: the search weighs every length in every direction.
-  struct TWay {
-    int theta;
-    double s, c;
-  };
-  std::vector<TWay> ways;
-  for (int theta = angFrom;; theta += 7) {
-    const double phi = theta * M_PI / 180;
-    ways.push_back({theta, std::sin(phi), std::cos(phi)});
-    if (theta >= angTo) break;
-  }
+  // out once: the search weighs every length in every direction. Those of
+  // the whole turn, which nearly every search takes, once for all.
+  static const std::vector<TWay> wholeTurn = Directions(0, 360);
+  std::vector<TWay> own;
+  if (angFrom != 0 || angTo != 360) own = Directions(angFrom, angTo);
+  const std::vector<TWay>& ways = angFrom == 0 && angTo == 360 ? wholeTurn : own;
   // The key of this search, for what is known of it on a trial's start.
   const LOGFONT& f = CurrentFont();
   std::string key;
@@ -149,6 +166,8 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
     key += text;
   }
   SelectObject(Turned(0, true));
+  // The label's box as the text output measures it, in the underlined font.
+  const TSize box = Extent(text);
   // Nothing is drawn while the search goes on but the label it finds, so
   // what does not depend on the leader's length is settled once for each
   // point and direction: a leader whose first cell is taken, or (in the
@@ -160,6 +179,9 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
     const int64_t c = (int64_t(x1) - OrgX) / 10, r = (int64_t(y1) + OrgY) / 10;
     return !Usable(c, r) || Grid[Index(c, r)] <= 0;
   };
+  // Which search the lambdas below make: the first, or (`second`) the
+  // search of a waiting label.
+  bool second = moved;
   auto search = [&](bool dry) {
     // The open directions of each point, in their order.
     std::vector<std::vector<size_t>> open(at.size());
@@ -169,22 +191,26 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
         const double s = ways[j].s, c = ways[j].c;
         const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
         const int px = x + Trunc(kPastSign * s), py = y + Trunc(kPastSign * c);
-        if (moved ? Free(nx, ny, px, py, kLine) && cellFree(px, py) : cellFree(nx, ny)) open[i].push_back(j);
+        if (second ? Free(nx, ny, px, py, kLine) && cellFree(px, py) : cellFree(nx, ny)) open[i].push_back(j);
       }
     const auto placed = [&](size_t i, size_t j, int L) {
       const TPoint& p = at[i];
       const int x = p.x, y = p.y, theta = ways[j].theta;
       const double s = ways[j].s, c = ways[j].c;
       int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
-      const bool inside = !moved      ? int64_t(ex) + w < right && int64_t(ex) - w > left
+      const bool inside = !second      ? int64_t(ex) + w < right && int64_t(ex) - w > left
                           : theta <= 180 ? int64_t(ex) + w < right && ex > left
                                          : int64_t(ex) - w > left && ex < right;
       if (!(int64_t(ey) + h < top && ey > bottom && inside)) return false;
       const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
-      const bool way = moved ? Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0)
+      const bool way = second ? Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0)
                              : Free(nx, ny, ex, ey, 0);
-      if (!(way && marks_->LeaderClear(x, y, ex, ey, side ? &of : nullptr))) return false;
-      int tx = theta <= 180 ? ex : ex - w;
+      if (!way) return false;
+      // The label's cells are the cheaper test, and the one that a crowded
+      // drawing fails most; the exact shapes come after.
+      const int tx = theta <= 180 ? ex : ex - w;
+      if (!CheckRectangle(tx, ey + h, box.cx, box.cy, 0)) return false;
+      if (!marks_->LeaderClear(x, y, ex, ey, side ? &of : nullptr)) return false;
       if (dry) return Fits(tx, ey + h, text);
       if (!TextOut(tx, ey + h, text, -1)) return false;
       RestoreFont();
@@ -198,7 +224,7 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
       MoveTo(pen.x, pen.y);
       return true;
     };
-    const int first = moved ? kPastSign + 10 : 30;
+    const int first = second ? kPastSign + 10 : 30;
     if (shortestFirst) {
       // The shortest leader from any of the points first.
       for (int L = first; L <= 700; L += 10)
@@ -234,21 +260,31 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   }
   // So too for a search that found no place in a trial whose strokes and
   // marks this one has all drawn.
-  std::vector<uint64_t> state;
+  std::shared_ptr<const std::vector<uint64_t>> state;
   const bool tracked = trial_ && marks_->Signs() == trial_->marks.Signs() && cells_.size() == trial_->cells.size();
   if (!hopeless && tracked) {
     state = TrialState();
-    for (const std::vector<uint64_t>& failed : failedIn_[key])
-      if (std::includes(state.begin(), state.end(), failed.begin(), failed.end())) {
+    for (const auto& failed : failedIn_[key])
+      if (std::includes(state->begin(), state->end(), failed->begin(), failed->end())) {
         hopeless = true;
         break;
       }
   }
   if (!hopeless && search(false)) return 1;
   if (!hopeless && tracked) {
-    std::vector<std::vector<uint64_t>>& failed = failedIn_[key];
+    auto& failed = failedIn_[key];
     constexpr size_t kKept = 64;
     if (failed.size() < kKept) failed.push_back(std::move(state));
+  }
+  // The label a trial needs gives the trial up when its second search,
+  // made later on a drawing that has only gained, could not place it
+  // either: this ask leaves no trace, and the trial draws what it would
+  // have drawn without it. Else the trial goes on, needing nothing more.
+  if (!moved && trial_ && needed_ != 0 && LabelTag == needed_) {
+    second = true;
+    if (!search(true)) Missed();
+    else needed_ = 0;
+    second = false;
   }
   RestoreFont();
   if (!moved && Grid)
@@ -366,7 +402,10 @@ int TGoodTextDC::TextAlongSide(double X1, double Y1, double X2, double Y2, const
       }
     }
   RestoreFont();
-  if (!leader) return 0;
+  if (!leader) {
+    Missed();
+    return 0;
+  }
   // On a leader from a point of the side, the middle and then further out
   // towards the corners, that reads as this side's: the shortest leader
   // from any of them first.

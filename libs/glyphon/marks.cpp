@@ -37,6 +37,25 @@ double PointToSegment(P p, P a, P b) {
   return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
 }
 
+// Whether hypot(dx, dy) >= r: the sum of squares settles all but the
+// nearest cases, which hypot itself decides, so that the answer is always
+// hypot's.
+bool AtLeast(double dx, double dy, double r) {
+  if (!(r > 0)) return r <= 0 || std::hypot(dx, dy) >= r;
+  const double d2 = dx * dx + dy * dy, hi = r * (1 + 1e-9), lo = r * (1 - 1e-9);
+  if (d2 > hi * hi) return true;
+  if (d2 < lo * lo) return false;
+  return std::hypot(dx, dy) >= r;
+}
+
+// Whether PointToSegment(p, a, b) >= r.
+bool FromSegmentAtLeast(P p, P a, P b, double r) {
+  const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return AtLeast(a.x + t * dx - p.x, a.y + t * dy - p.y, r);
+}
+
 // Whether the segments share a point (touching ends and overlaps included).
 bool SegmentsMeet(P a, P b, P c, P d) {
   const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
@@ -49,9 +68,11 @@ bool SegmentsMeet(P a, P b, P c, P d) {
          (d4 == 0 && on(a, b, d));
 }
 
-double SegmentToSegment(P a, P b, P c, P d) {
-  if (SegmentsMeet(a, b, c, d)) return 0;
-  return std::min({PointToSegment(a, c, d), PointToSegment(b, c, d), PointToSegment(c, a, b), PointToSegment(d, a, b)});
+// Whether the segments stay at least r apart.
+bool SegmentsApart(P a, P b, P c, P d, double r) {
+  if (SegmentsMeet(a, b, c, d)) return !(r > 0);
+  return FromSegmentAtLeast(a, c, d, r) && FromSegmentAtLeast(b, c, d, r) && FromSegmentAtLeast(c, a, b, r) &&
+         FromSegmentAtLeast(d, a, b, r);
 }
 
 bool InsideQuad(P p, const P* q) {
@@ -82,6 +103,7 @@ double QuadToPoint(const P* q, P p) {
 
 void TMarks::Clear() {
   shapes_.clear();
+  near_.clear();
   buckets_.clear();
   wide_.clear();
   seen_.clear();
@@ -130,6 +152,16 @@ TMarks::TBounds TMarks::BoundsOf(const TShape& s) {
   return b;
 }
 
+const std::vector<uint32_t>* TMarks::Bucket(int64_t bx, int64_t by) const {
+  if (Near(bx, by)) {
+    if (near_.empty()) return nullptr;
+    const std::vector<uint32_t>& b = near_[size_t((by - kNearY0) * kNearW + (bx - kNearX0))];
+    return b.empty() ? nullptr : &b;
+  }
+  auto it = buckets_.find(Key(bx, by));
+  return it == buckets_.end() ? nullptr : &it->second;
+}
+
 template <class Visit>
 bool TMarks::Each(const TBounds& b, Visit visit) const {
   if (shapes_.empty()) return true;
@@ -147,9 +179,9 @@ bool TMarks::Each(const TBounds& b, Visit visit) const {
   const auto bucket = [](double v) { return int64_t(std::floor(v / kBucket)); };
   for (int64_t bx = bucket(b.l); bx <= bucket(b.r); ++bx)
     for (int64_t by = bucket(b.b); by <= bucket(b.t); ++by) {
-      auto it = buckets_.find(Key(bx, by));
-      if (it == buckets_.end()) continue;
-      for (uint32_t i : it->second) {
+      const std::vector<uint32_t>* in = Bucket(bx, by);
+      if (!in) continue;
+      for (uint32_t i : *in) {
         if (seen_[i] == stamp_) continue;
         seen_[i] = stamp_;
         if (!visit(shapes_[i])) return false;
@@ -176,7 +208,14 @@ void TMarks::Add(const TShape& s) {
     return;
   }
   for (int64_t bx = bucket(b.l); bx <= bucket(b.r); ++bx)
-    for (int64_t by = bucket(b.b); by <= bucket(b.t); ++by) buckets_[Key(bx, by)].push_back(i);
+    for (int64_t by = bucket(b.b); by <= bucket(b.t); ++by) {
+      if (!Near(bx, by)) {
+        buckets_[Key(bx, by)].push_back(i);
+        continue;
+      }
+      if (near_.empty()) near_.resize(size_t(kNearW * kNearH));
+      near_[size_t((by - kNearY0) * kNearW + (bx - kNearX0))].push_back(i);
+    }
 }
 
 void TMarks::Sign(int x, int y, int radius) {
@@ -244,13 +283,13 @@ bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side) cons
     const P s0{s.p[0].x, s.p[0].y};
     switch (s.kind) {
       case TShape::kSign:
-        return same(s0, a) || PointToSegment(s0, from, e) >= s.r;
+        return same(s0, a) || FromSegmentAtLeast(s0, from, e, s.r);
       case TShape::kWord: {
         const P q[4] = {{s.p[0].x, s.p[0].y}, {s.p[1].x, s.p[1].y}, {s.p[2].x, s.p[2].y}, {s.p[3].x, s.p[3].y}};
         return !SegmentMeetsQuad(a, e, q);
       }
       case TShape::kLeader:
-        return same(s0, a) || SegmentToSegment(a, e, s0, {s.p[1].x, s.p[1].y}) >= kTouch;
+        return same(s0, a) || SegmentsApart(a, e, s0, {s.p[1].x, s.p[1].y}, kTouch);
       case TShape::kSide:
       case TShape::kFrame:
         return true;
@@ -262,7 +301,7 @@ bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side) cons
     // It leaves its side clear of every corner's sign, or it would read as
     // that corner's.
     const bool inSign = !Each({a.x - kSignReach, a.y - kSignReach, a.x + kSignReach, a.y + kSignReach}, [&](const TShape& s) {
-      return s.kind != TShape::kSign || std::hypot(a.x - s.p[0].x, a.y - s.p[0].y) >= s.r;
+      return s.kind != TShape::kSign || AtLeast(a.x - s.p[0].x, a.y - s.p[0].y, s.r);
     });
     if (inSign) return false;
     // Its own side's ends are nearer it than any point of that side.
@@ -270,18 +309,22 @@ bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side) cons
     const double d = PointToSegment(e, s1, s2);
     return Each({e.x - d, e.y - d, e.x + d, e.y + d}, [&](const TShape& s) {
       const P q{s.p[0].x, s.p[0].y}, r{s.p[1].x, s.p[1].y};
-      if (s.kind == TShape::kSign) return std::hypot(e.x - q.x, e.y - q.y) >= d;
+      if (s.kind == TShape::kSign) return AtLeast(e.x - q.x, e.y - q.y, d);
       if (s.kind != TShape::kSide) return true;
       const bool itself = (same(q, s1) && same(r, s2)) || (same(q, s2) && same(r, s1));
-      return itself || PointToSegment(e, q, r) >= d;
+      return itself || FromSegmentAtLeast(e, q, r, d);
     });
   }
   if (own < 0) return true;
+  // Signs stand at whole units, as the leader's ends do: their distances
+  // compare as whole squares.
+  const int64_t reach2 = (int64_t(ex) - x) * (int64_t(ex) - x) + (int64_t(ey) - y) * (int64_t(ey) - y);
   return Each({e.x - reach, e.y - reach, e.x + reach, e.y + reach}, [&](const TShape& s) {
     if (s.kind != TShape::kSign) return true;
     const P q{s.p[0].x, s.p[0].y};
-    return same(q, a) || std::fabs(e.x - q.x) >= reach || std::fabs(e.y - q.y) >= reach ||
-           std::hypot(e.x - q.x, e.y - q.y) >= reach;
+    if (same(q, a) || std::fabs(e.x - q.x) >= reach || std::fabs(e.y - q.y) >= reach) return true;
+    const int64_t dx = ex - int64_t(q.x), dy = ey - int64_t(q.y);
+    return dx * dx + dy * dy >= reach2;
   });
 }
 

@@ -72,8 +72,16 @@ class TMarks {
   template <class Visit>
   bool Each(const TBounds& b, Visit visit) const;
   static int64_t Key(int64_t bx, int64_t by) { return (bx << 32) ^ (by & 0xffffffff); }
+  // The buckets over the page and a page's width around it are kept in a
+  // plain array, looked up at once; those further out in a map.
+  static constexpr int64_t kNearX0 = -16, kNearY0 = -80, kNearW = 96, kNearH = 96;
+  static bool Near(int64_t bx, int64_t by) {
+    return bx >= kNearX0 && bx < kNearX0 + kNearW && by >= kNearY0 && by < kNearY0 + kNearH;
+  }
+  const std::vector<uint32_t>* Bucket(int64_t bx, int64_t by) const;
 
   std::vector<TShape> shapes_;
+  std::vector<std::vector<uint32_t>> near_;
   std::unordered_map<int64_t, std::vector<uint32_t>> buckets_;
   std::vector<uint32_t> wide_;
   mutable std::vector<uint32_t> seen_;

@@ -610,6 +610,68 @@ TEST(Labels, ATrialLeavesThePageAndTheGridAsTheyWere) {
   EXPECT_FALSE(s.dc.TextOut(800, -930, "17"));
 }
 
+// A frame's side takes no cell, yet no word is written over it, wherever
+// the drawing area lies: on the page or far beyond its sheet.
+TEST(Labels, NoWordOverAFrameOnThePageOrFarOff) {
+  for (int org : {300, 60000}) {
+    SCOPED_TRACE(org);
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    ASSERT_EQ(dc.Init(1600, 1600, org, org, 1000, 600, 950, 500, 0), 1);
+    const int x = org + 500, y = -org - 500;
+    dc.MoveTo(x, y);
+    dc.FrameTo(x, y - 400);
+    EXPECT_FALSE(dc.TextOut(x - 20, y - 100, "word"));
+    EXPECT_TRUE(dc.TextOut(x + 20, y - 100, "word"));
+  }
+}
+
+// A trial that needs a label gives up when that label, asked first, finds
+// no place and could find none later: its second search, made on a drawing
+// that has only gained, would fail too. No label finds a place from then on
+// in that trial. A label placed, or one boxed in by lines whose second
+// search gets out, leaves the trial going, whatever its later asks find;
+// the next trial needs nothing.
+TEST(Labels, ATrialGivesUpWhenTheLabelItNeedsCanFindNoPlace) {
+  const struct {
+    const char* what;
+    bool boxed, filled, gaveUp;
+  } cases[] = {{"placed", false, false, false},
+               {"boxed in: its second search gets out", true, false, false},
+               {"no room anywhere", false, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sheet s;
+    if (c.boxed) BoxIn(s.dc, 800, -1000);
+    s.dc.BeginTrial();
+    s.dc.TrialNeeds(7);
+    std::vector<int32_t> cells;
+    if (c.filled) {
+      cells = s.Cells();
+      s.FillAll();
+    }
+    s.dc.LabelTag = 7;
+    EXPECT_EQ(s.dc.TextNearPoint(800, -1000, "17"), c.gaveUp || c.boxed ? 0 : 1);
+    // Asked again, in a way that finds no place: only the first ask counts.
+    EXPECT_EQ(s.dc.TextAlongSide(980.0, 550.0, 979.0, 550.0, "longer than its side", false), 0);
+    s.dc.LabelTag = 8;
+    EXPECT_EQ(s.dc.GaveUp(), c.gaveUp);
+    if (c.filled) std::copy(cells.begin(), cells.end(), s.dc.Grid);
+    // Room at another point: taken unless the trial gave up.
+    EXPECT_EQ(s.dc.TextNearPoint(1400, -1500, "18"), c.gaveUp ? 0 : 1);
+    EXPECT_EQ(s.dc.TextOut(400, -1700, "word"), !c.gaveUp);
+    s.dc.EndTrial();
+    EXPECT_FALSE(s.dc.GaveUp());
+    s.dc.BeginTrial();
+    s.dc.LabelTag = 7;
+    s.FillAll();
+    EXPECT_EQ(s.dc.TextNearPoint(800, -1000, "17"), 0);
+    EXPECT_FALSE(s.dc.GaveUp());
+    s.dc.EndTrial();
+    s.dc.LabelTag = 0;
+  }
+}
+
 // The fonts and pens a trial selects stay off the page (which has a font
 // only while a text is measured), yet a text in the trial takes the room it
 // takes on the page in the trial's font: the same word shuts out a text

@@ -811,6 +811,42 @@ TEST(ContourPrint, LabelsGoByTheBestWayTriedFirst) {
     });
     EXPECT_EQ(placedFirst, std::vector<int>{-5});
   }
+  // Round after round, a trial is made again only when a gain since has
+  // changed the labels before it: the second way places the lengths of
+  // sides 2, 3 and 4, and side 3's put first is the one gain. The next
+  // round tries side 2's again (behind side 3's), not side 4's, which was
+  // tried behind side 3's already. A trial that gives up gains nothing,
+  // whatever it says.
+  for (bool gaveUp : {false, true}) {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    ASSERT_EQ(dc.Init(1600, 1600, 250, 300, 1000, 600, 950, 500, 0), 1);
+    std::vector<std::vector<int>> firsts;
+    std::vector<int> placedFirst;
+    sheet::PlaceTheBestWay(dc, 2, [&](int way, const std::vector<int>& first) {
+      TLabelCount r = way == 0 ? count(0, 2, 1, 2, 1) : count(0, 0, 3, 0, 3);
+      r.placed = way == 0 ? std::vector<int>{1, 2, -1} : std::vector<int>{-2, -3, -4};
+      if (!dc.InTrial()) {
+        placedFirst = first;
+        return r;
+      }
+      if (way == 0) firsts.push_back(first);
+      if (!first.empty() && first.back() == -3) {
+        // Said better; with `gaveUp`, the label finds no place.
+        ++r.lengths, ++r.ownLengths, r.placed.push_back(-3);
+        dc.LabelTag = -3;
+        if (gaveUp) dc.TextAlongSide(980.0, 550.0, 979.0, 550.0, "a length longer than its side", false);
+      }
+      for (int t : first)
+        if (t == -3 && first.back() != -3) ++r.lengths, ++r.ownLengths, r.placed.push_back(-3);
+      dc.LabelTag = 0;
+      return r;
+    });
+    using F = std::vector<std::vector<int>>;
+    const F expected = gaveUp ? F{{}, {-2}, {-3}, {-4}} : F{{}, {-2}, {-3}, {-3, -4}, {-3, -2}};
+    EXPECT_EQ(firsts, expected) << gaveUp;
+    EXPECT_EQ(placedFirst, gaveUp ? std::vector<int>{} : std::vector<int>{-3}) << gaveUp;
+  }
 }
 
 TEST(ParcelPrint, CatalogueRowsDocumentOrderAndRefusal) {

@@ -111,6 +111,14 @@ class TGoodTextDC : public TSharedDC {
   void BeginTrial();
   void EndTrial();
   bool InTrial() const { return trial_ != nullptr; }
+  // In this trial the label tagged `tag` is looked at when it is first
+  // asked for. When it finds no place then and leaves nothing that could
+  // find one (no waiting label whose second search would, the cells and
+  // marks only gaining), the trial would draw from there what it would
+  // have drawn without that ask; it gives up instead: no label finds a
+  // place from then on, and GaveUp says so until the trial ends.
+  void TrialNeeds(int tag) { needed_ = trial_ ? tag : 0; }
+  bool GaveUp() const { return gaveUp_; }
   int TextBetweenPoint(double X1, double Y1, double X2, double Y2, const char* text, int type);
   // A side's length: along the side from its middle towards its corners,
   // below the line and above it; then, with `leader`, on a leader from a
@@ -216,7 +224,18 @@ class TGoodTextDC : public TSharedDC {
   // (with the marks added since its start, the trial's state over its
   // start), and for each search the states of trials in which it found
   // no place.
+  // The label the trial needs, 0 once placed (or for none); whether it
+  // gave up.
+  int needed_ = 0;
+  bool gaveUp_ = false;
+  void Missed() {
+    if (trial_ && needed_ != 0 && LabelTag == needed_) gaveUp_ = true;
+  }
   std::vector<uint64_t> trialLog_;
-  std::vector<uint64_t> TrialState() const;
-  std::unordered_map<std::string, std::vector<std::vector<uint64_t>>> failedIn_;
+  std::shared_ptr<const std::vector<uint64_t>> TrialState();
+  // The trial's state as TrialState last gave it, and how much of the log
+  // and of the marks it holds.
+  std::shared_ptr<std::vector<uint64_t>> state_;
+  size_t stateLog_ = 0, stateMarks_ = 0;
+  std::unordered_map<std::string, std::vector<std::shared_ptr<const std::vector<uint64_t>>>> failedIn_;
 };

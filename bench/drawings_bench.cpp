@@ -1,0 +1,130 @@
+// The slowest drawings printed whole into the program's PDF job, as the
+// print command does, on the sample work with a land object added far from
+// the rest: the boundary plan (with its callouts) of a parcel of 300 marks on
+// a circle of 40 m, and the outline of a building of 96 corners whose south
+// side jogs 0.6 m in and out every 0.5 m, with its callouts.
+//   drawings_bench [benchmark options]
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "contourprint.h"
+#include "contouritems.h"
+#include "gdi.h"
+#include "headless.h"
+#include "landobject.h"
+#include "ovclient.h"
+#include "workkit.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The land object and its points, each named by a letter and a number.
+struct TMade {
+  TWork& work;
+  TObject* object;
+  int next = 1;
+  std::string Point(double x, double y) {
+    const std::string name = "Б" + std::to_string(next++);
+    work.Base.AddPoint(name.c_str(), x, y, pkUser);
+    return name;
+  }
+};
+
+void Circle(TMade& m, double X, double Y) {
+  std::vector<std::string> ring;
+  for (int k = 0; k < 300; ++k) {
+    const double t = 2 * kPi * k / 300;
+    ring.push_back(m.Point(X + 40 * std::cos(t), Y + 40 * std::sin(t)));
+  }
+  auto* c = new TCatalog(m.object->Client, int(m.object->Catalogs.size()), m.object, 0);
+  c->Points = std::move(ring);
+  c->Regime = 1;
+  m.object->Catalogs.push_back(c);
+  m.object->CatalogCount = int(m.object->Catalogs.size());
+}
+
+// 46 jogs of 0.5 m along a south side of 23.5 m, then three plain sides.
+void JoggedBuilding(TMade& m, double X, double Y) {
+  std::vector<std::string> ring{m.Point(X, Y)};
+  bool out = false;
+  for (int k = 1; k <= 46; ++k) {
+    ring.push_back(m.Point(X + (out ? -0.6 : 0), Y + 0.5 * k));
+    ring.push_back(m.Point(X + (out ? 0 : -0.6), Y + 0.5 * k));
+    out = !out;
+  }
+  ring.push_back(m.Point(X + 13, Y + 23.5));
+  ring.push_back(m.Point(X + 13, Y));
+  auto* h = new THouse(m.object->Client, int(m.object->Houses.size()), m.object, 0);
+  h->Points = std::move(ring);
+  h->Floors = "1-этажный";
+  h->Material = 1;
+  h->Purpose = 1;
+  m.object->Houses.push_back(h);
+  m.object->HouseCount = int(m.object->Houses.size());
+}
+
+// One print into the PDF job, as a print does.
+void Print(TOvMDIClient& client, const std::string& folder, const std::function<void(TDC&)>& body) {
+  SetPrintTarget(folder, folder + "/drawing.pdf");
+  if (TDC* job = client.BeginPrint("drawing")) {
+    body(*job);
+    client.EndPrint(*job);
+  }
+  SetPrintTarget("");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const std::string folder = (std::filesystem::temp_directory_path() / ("drawings_bench-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(folder);
+  const int result = RunOnWork("drawings_bench", ORVENA_EXAMPLES "/sample.jrn", true, [&](TOvMDIClient& client) {
+    TWork* work = WorkOf(client);
+    if (!work) return 1;
+    TMade made{*work, work->Objects.NewObject(lkUridical, 0, 0)};
+    Circle(made, 20000, 20000);
+    JoggedBuilding(made, 22000, 20000);
+    made.object->Compute();
+    TCatalog& parcel = *made.object->Catalogs[0];
+    THouse& house = *made.object->Houses[0];
+    benchmark::RegisterBenchmark("BM_PlanOf300Marks", [&](benchmark::State& state) {
+      for (auto _ : state)
+        Print(client, folder, [&](TDC& dc) {
+          PrintParcel(parcel, client.Printing, dc, [](void* transfer) {
+            auto& x = *static_cast<TCatalogPrintDialogXfer*>(transfer);
+            x.Catalog = x.Special = x.Scheme = 0;
+            x.Plan = 1;
+            x.Numbers = x.Angles = x.Distances = x.Area = x.Grid = x.Callouts = 1;
+            return IDOK;
+          });
+        });
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_OutlineOf96Corners", [&](benchmark::State& state) {
+      for (auto _ : state)
+        Print(client, folder, [&](TDC& dc) {
+          PrintBuilding(house, client.Printing, dc, [](void* transfer) {
+            auto& x = *static_cast<THousePrintDialogXfer*>(transfer);
+            x.Explication = 0;
+            x.Abris = 1;
+            x.Numbers = x.Angles = x.Distances = x.Area = x.Grid = 1;
+            return IDOK;
+          });
+        });
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+  });
+  benchmark::Shutdown();
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  return result;
+}
