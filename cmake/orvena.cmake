@@ -76,8 +76,8 @@ endfunction()
 # defined, the longest ran alone at the end while the other cores idled.
 set(orvena_test_costs
   workkit_tests_part=150 DrawingsKeepTheirNames=125 workkit_tests=65
-  sequence_tests=53 exchange_tests=29 objects_make_prints_tests=19 adjust_tests=18
-  runcases_names_the_stopping_case=9 ui_tests=7 wiring_tests=7 shell_tests=5)
+  sequence_tests=53 runcases_names_the_stopping_case=40 exchange_tests=29
+  objects_make_prints_tests=19 adjust_tests=18 ui_tests=7 wiring_tests=7 shell_tests=5)
 function(orvena_test_cost test)
   foreach(entry ${orvena_test_costs})
     if(entry MATCHES "^${test}=(.*)$")

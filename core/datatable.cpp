@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "angle.h"
+#include "codepage.h"
 #include "modal.h"
 #include "pstream.h"
 #include "trigon.h"
@@ -62,7 +63,18 @@ double RoundToCm(double v) {
 bool CoordinateFits(double v) { return std::isfinite(v) && std::fabs(v) <= MaxCoordinate; }
 bool CoordinatesFit(double x, double y) { return CoordinateFits(x) && CoordinateFits(y); }
 
+std::string NameProblem(std::string_view name) {
+  const size_t at = FirstControl(name);
+  if (at == std::string_view::npos) return std::string();
+  // The name as far as it can be shown, and what stops it.
+  const unsigned code = static_cast<unsigned char>(name[at]);
+  const char* what = code == 9 ? "табуляция" : code == 10 || code == 13 ? "перевод строки" : "управляющий символ";
+  return "Номер точки \"" + std::string(name.substr(0, at)) + "...\" не принят: в нём " + what + " (код " +
+         std::to_string(code) + "). Номер точки пишется одной строкой видимых знаков.";
+}
+
 std::string CoordinatesProblem(const char* name, double x, double y) {
+  if (std::string problem = NameProblem(name ? name : ""); !problem.empty()) return problem;
   const bool xFits = CoordinateFits(x);
   if (xFits && CoordinateFits(y)) return std::string();
   const double v = xFits ? y : x;
@@ -162,8 +174,10 @@ bool TDataTable::OnEdge(const TDataPoint& p) const {
 }
 
 int TDataTable::AddPoint(const char* name, double X, double Y, int kind) {
-  // An infinite, undefined or far-off coordinate never enters the base.
+  // An infinite, undefined or far-off coordinate never enters the base, nor
+  // a name with a control character.
   if (!CoordinateFits(X) || !CoordinateFits(Y)) return 0;
+  if (name && !NameProblem(name).empty()) return 0;
   return Put(name, X, Y, kind);
 }
 

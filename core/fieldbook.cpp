@@ -172,6 +172,10 @@ TPage* TFieldBook::NewStation(const char* text) {
   std::string name(text, strnlen(text, 20));
   SpacesNoPasaran(name.data());
   name.resize(std::strlen(name.c_str()));
+  if (const std::string problem = NameProblem(name); !problem.empty()) {
+    MessageBox(Owner, problem.c_str(), "", MB_OK);
+    return nullptr;
+  }
   if (FindPage(name.c_str())) {
     MessageBox(Owner, "Такая точка уже существует", "", MB_OK);
     return nullptr;

@@ -448,6 +448,10 @@ int TPage::Rename(const char* text) {
   std::string name = Cut20(text);
   SpacesNoPasaran(name.data());
   name.resize(std::strlen(name.c_str()));
+  if (const std::string problem = NameProblem(name); !problem.empty()) {
+    MessageBox(MessageOwner(Jurnal->Owner), problem.c_str(), "", MB_OK);
+    return 0;
+  }
   for (TPage* other : Jurnal->Pages) {
     if (other != this && other->StationName == name) {
       MessageBox(MessageOwner(Jurnal->Owner), "Такая точка уже существует", "", MB_OK);

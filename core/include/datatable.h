@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 
@@ -274,7 +275,11 @@ bool CoordinateFits(double v);
 // Whether both coordinates of a point fit: what every export writes and
 // draws; a point that does not fit is left out with the sides it ends.
 bool CoordinatesFit(double x, double y);
-// Why a point cannot have these coordinates, naming the point and the
-// coordinate, or "" when it can. Every reader and dialog that brings points
-// into the base asks this first and takes none that it refuses.
+// Why a point cannot have this name and these coordinates, or "" when it
+// can: a name with a control character in it (a tab, a line break), or a
+// coordinate out of bounds, named. Every reader and dialog that brings
+// points into the base asks this first and takes none that it refuses.
 std::string CoordinatesProblem(const char* name, double x, double y);
+// Why no point can have this name, or "" when one can: a control character
+// in it, which nobody sees on the screen or on paper.
+std::string NameProblem(std::string_view name);

@@ -19,6 +19,13 @@ std::string Utf8ToCp1251(std::string_view text, char missing = '?');
 char32_t Cp1251ToUnicode(unsigned char c);
 int UnicodeToCp1251(char32_t u);
 
+// One line of a text, as a paste into a field or a cell takes it: the text
+// up to its first tab or line break.
+std::string_view FirstLine(std::string_view text);
+// Where a text holds its first control character (a byte below 32, or 127),
+// or npos: no name or one-line field holds one.
+size_t FirstControl(std::string_view text);
+
 // OEM code page 866 to Windows-1251, byte for byte (the length never changes);
 // pseudo-graphics become the nearest plain character.
 std::string Cp866ToCp1251(std::string_view text);

@@ -139,6 +139,14 @@ unsigned char Oem866To1251(unsigned char c) {
 }
 }  // namespace
 
+std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find_first_of("\t\r\n")); }
+
+size_t FirstControl(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) < 32 || text[i] == 127) return i;
+  return std::string_view::npos;
+}
+
 std::string Cp866ToCp1251(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(Oem866To1251(static_cast<unsigned char>(c)));

@@ -152,6 +152,7 @@ TEST(DataTable, NameLengthAndCapacity) {
   EXPECT_EQ(t.AddPoint("1", 1, -HUGE_VAL, pkControl), 0);
   EXPECT_EQ(t.AddPoint("1", 1e20, 1, pkSource), 0);
   EXPECT_EQ(t.AddPoint("1", 1, -1000000000.01, pkUser), 0);
+  for (const char* name : {"1\t2", "1\r", "\n1", "1\x7f", "\x1f"}) EXPECT_EQ(t.AddPoint(name, 1, 1, pkControl), 0) << name;
   EXPECT_EQ(t.Count, 0);
   EXPECT_EQ(t.AddPoint(std::string(20, '7').c_str(), 1, 1, pkUser), 1);
   EXPECT_STREQ(t.Points[0].Name, std::string(20, '7').c_str());
@@ -431,20 +432,24 @@ TEST(DataTableCommands, AddPointByHand) {
   t.SetLines(&lines);
   ScriptedAnswerer user;
   // Refused, nothing added: a zero as before, a text that is no number with
-  // the field named.
-  const struct { const char* x; const char* y; const char* message; } bad[] = {
-      {"0", "10", "Неверный ввод"},
-      {"10", "0,00", "Неверный ввод"},
-      {"abc", "10", "В поле \"X\" должно быть число"},
-      {"", "10", "В поле \"X\" должно быть число"},
-      {"10", "-7e1xyz", "В поле \"Y\" должно быть число"},
-      {"7,5м", "10", "В поле \"X\" должно быть число"},
-      {"10", "-9999999999", "Точка 5: координата Y = -9999999999.00 не может быть принята (допустимо не более "
-                            "1000000000 м по модулю)."},
+  // the field named, a name with a control character.
+  const struct { const char* name; const char* x; const char* y; const char* message; } bad[] = {
+      {"5", "0", "10", "Неверный ввод"},
+      {"5", "10", "0,00", "Неверный ввод"},
+      {"5", "abc", "10", "В поле \"X\" должно быть число"},
+      {"5", "", "10", "В поле \"X\" должно быть число"},
+      {"5", "10", "-7e1xyz", "В поле \"Y\" должно быть число"},
+      {"5", "7,5м", "10", "В поле \"X\" должно быть число"},
+      {"5", "10", "-9999999999", "Точка 5: координата Y = -9999999999.00 не может быть принята (допустимо не более "
+                                 "1000000000 м по модулю)."},
+      {"P1\t1.2345", "10", "10", "Номер точки \"P1...\" не принят: в нём табуляция (код 9). Номер точки пишется "
+                                 "одной строкой видимых знаков."},
+      {"К7\x01", "10", "10", "Номер точки \"К7...\" не принят: в нём управляющий символ (код 1). Номер точки "
+                            "пишется одной строкой видимых знаков."},
   };
   for (const auto& b : bad) {
-    SCOPED_TRACE(std::string(b.x) + " / " + b.y);
-    user.Answer(ModalKind::Dialog, Types("5", b.x, b.y)).Answer(ModalKind::MessageBox, IDOK);
+    SCOPED_TRACE(std::string(b.name) + " " + b.x + " / " + b.y);
+    user.Answer(ModalKind::Dialog, Types(b.name, b.x, b.y)).Answer(ModalKind::MessageBox, IDOK);
     const size_t asked = user.Asked().size();
     t.CmAddPoint();
     ASSERT_EQ(user.Asked().size(), asked + 2);

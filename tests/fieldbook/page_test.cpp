@@ -204,6 +204,25 @@ TEST(PageCommands, NewStationTestsNamesByteForByte) {
   EXPECT_EQ(b.book.Pages[2]->IsOpen, 1);
 }
 
+// A station's number given with a tab or another control character, for a
+// new station or a rename, is refused aloud and nothing changes.
+TEST(PageCommands, AStationNumberWithAControlCharacterIsRefusedAloud) {
+  FakeWindows windows;
+  Book b;
+  TPage* page = b.Page("7", {});
+  page->Show();
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::MessageBox, IDOK).Answer(ModalKind::MessageBox, IDOK);
+  EXPECT_EQ(page->Rename("7\t1.2345"), 0);
+  EXPECT_EQ(b.book.NewStation("П\x01"), nullptr);
+  ASSERT_EQ(user.Asked().size(), 2u);
+  EXPECT_EQ(user.Asked()[0].text, "Номер точки \"7...\" не принят: в нём табуляция (код 9). Номер точки пишется "
+                                  "одной строкой видимых знаков.");
+  EXPECT_EQ(user.Asked()[1].text.rfind("Номер точки \"П...\" не принят: в нём управляющий символ (код 1)", 0), 0u);
+  EXPECT_EQ(page->StationName, "7");
+  EXPECT_EQ(b.book.StationList, (std::vector<std::string>{"Точка стояния - 7"}));
+}
+
 TEST(PageCommands, DeleteAfterYesRenumbersTheLaterPages) {
   Book b;
   for (const char* s : {"A", "B", "C", "D"}) b.Page(s, {});

@@ -3,14 +3,18 @@
 // sleeps on, two spin for ever (in two threads, in three processes), one
 // suite never ends its set-up and another its tear-down. With
 // ORVENA_RUNCASES_EXIT set the program never ends after its last case (set
-// to "crash", it aborts there); with ORVENA_RUNCASES_BUSY set to some
-// seconds, one case keeps a processor busy for that long; with
+// to "crash", it aborts there; to "zero", it ends there with status 0
+// whatever its cases did); with ORVENA_RUNCASES_BUSY set to some seconds,
+// three cases keep a processor busy for that long: one in its own thread,
+// one in a run of short-lived threads, one in a run of short-lived
+// children; with
 // ORVENA_RUNCASES_LEAVE set, the cases of Leaves start processes that sleep
 // on outside the program's process group and session, and pass. With
 // ORVENA_RUNCASES_MARK naming a file, the case that hangs makes it first.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -54,6 +58,45 @@ TEST(Stops, KeepsBusy) {
   const std::clock_t start = std::clock(), until = start + static_cast<std::clock_t>(std::atof(seconds) * CLOCKS_PER_SEC);
   volatile unsigned long turns = 0;
   while (std::clock() < until) turns = turns + 1;
+}
+
+// Spins until the calling thread or process has had the processor for the
+// given clock (CLOCK_THREAD_CPUTIME_ID or CLOCK_PROCESS_CPUTIME_ID).
+void SpinFor(clockid_t clock, double seconds) {
+  timespec now{};
+  ::clock_gettime(clock, &now);
+  const double until = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 + seconds;
+  volatile unsigned long turns = 0;
+  do {
+    turns = turns + 1;
+    ::clock_gettime(clock, &now);
+  } while (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 < until);
+}
+
+// The pieces of a busy case's work: each of them a twentieth of a second of
+// a processor, in a thread or a child that ends with it.
+constexpr double kPiece = 0.05;
+int BusyPieces() {
+  const char* seconds = std::getenv("ORVENA_RUNCASES_BUSY");
+  return seconds ? static_cast<int>(std::atof(seconds) / kPiece + 0.5) : 0;
+}
+
+TEST(Stops, KeepsBusyInShortThreads) {
+  for (int i = BusyPieces(); i > 0; --i) std::thread([] { SpinFor(CLOCK_THREAD_CPUTIME_ID, kPiece); }).join();
+}
+
+TEST(Stops, KeepsBusyInShortChildren) {
+  for (int i = BusyPieces(); i > 0; --i) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SpinFor(CLOCK_PROCESS_CPUTIME_ID, kPiece);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(status, 0);
+  }
 }
 
 TEST(Spins, InTwoThreads) {
@@ -128,6 +171,7 @@ struct HangsAtExit {
   ~HangsAtExit() {
     const char* how = std::getenv("ORVENA_RUNCASES_EXIT");
     if (how && std::string_view(how) == "crash") std::abort();
+    if (how && std::string_view(how) == "zero") ::_exit(0);
     while (how) ::pause();
   }
 } hangs_at_exit;

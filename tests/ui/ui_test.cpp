@@ -1727,10 +1727,11 @@ TEST(DialogLook, CaptionsWholeAndReadOnlyFieldsLookIt) {
 }
 
 // A paste into a one-line field, by either key or by the field's own menu,
-// takes the clipboard's text up to its first line break: a point name
-// copied from a grid cell ("К7-3" and its line's end) comes without it, and
-// what the paste replaces or follows stays as the user sees it.
-TEST(DialogEdit, APasteTakesTheTextUpToItsFirstLineBreak) {
+// takes the clipboard's text up to its first tab or line break: a point name
+// copied from a grid cell ("К7-3" and its line's end) comes without it, a
+// row of cells as its first cell, and what the paste replaces or follows
+// stays as the user sees it.
+TEST(DialogEdit, APasteTakesTheTextUpToItsFirstTabOrLineBreak) {
   RegisterDialog({9005, "Ввод координат пункта", 0, 0, 160, 40, {
       {TCtlKind::Edit, 501, "", 5, 5, 90, 12, WS_TABSTOP},
       {TCtlKind::DefButton, IDOK, "OK", 100, 5, 50, 14}}});
@@ -1746,7 +1747,8 @@ TEST(DialogEdit, APasteTakesTheTextUpToItsFirstLineBreak) {
       {u8"К7-3\r\n", u8"", -1, 0, 0, u8"К7-3"},
       {u8"К7-3\r\n", u8"", -1, 0, 1, u8"К7-3"},
       {u8"К7-3\r\n", u8"", -1, 0, 2, u8"К7-3"},
-      {u8"6055.5\t6055.5\r\n120.42\r\n", u8"", -1, 0, 0, u8"6055.5\t6055.5"},
+      {u8"6055.5\t6055.5\r\n120.42\r\n", u8"", -1, 0, 0, u8"6055.5"},
+      {u8"\tК7-3", u8"Дом-3", 0, 3, 2, u8"-3"},
       {u8"К7\n3", u8"Дом-", -1, 0, 0, u8"Дом-К7"},
       {u8"\r\nК7-3", u8"Дом-3", 0, 3, 0, u8"-3"},
       {u8"К7-3", u8"Дом-3", 0, 3, 1, u8"К7-3-3"},

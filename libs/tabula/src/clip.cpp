@@ -132,9 +132,7 @@ void TVellTable::CmPaste(std::string_view clipText, const TVellClip* carried) {
         // A field is taken whole or not at all, as typing takes it: one the
         // cell cannot hold or read is refused aloud and the cell keeps what
         // it held.
-        if (col < ColNum && !IsReadOnly(col) && !value && field.size() > size_t(TypedWidth(col))) {
-          if (View) View->Refused(col);
-        } else if (col < ColNum && !IsReadOnly(col) && (value || Takes(col, row, field))) {
+        if (col < ColNum && !IsReadOnly(col) && (value || (Holds(col, field, false) && Takes(col, row, field)))) {
           TTabulaValue old = CellBack(col, row, Cell(col, row));
           if (value) {
             if (PutBack(col, row, *value)) {

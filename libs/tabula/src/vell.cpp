@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "codepage.h"
 #include "modal.h"
 
 void TTBTableInfo::DestroyTableInfo() {
@@ -459,14 +460,19 @@ void TVellTable::BeginEdit(int col, int row, bool whole) {
   if (View) View->EditOpened();
 }
 
-bool TVellTable::EditChanged(std::string_view text) {
-  if (text.size() > size_t(TypedWidth(HPos))) {
-    if (View) {
-      View->EditRefill();
-      View->Refused(HPos);
-    }
-    return false;
+bool TVellTable::Holds(int col, std::string_view text, bool refill) {
+  const bool fits = text.size() <= size_t(TypedWidth(col));
+  if (fits && FirstControl(text) == std::string_view::npos) return true;
+  if (View) {
+    if (refill) View->EditRefill();
+    if (fits) View->ControlRefused(col);
+    else View->Refused(col);
   }
+  return false;
+}
+
+bool TVellTable::EditChanged(std::string_view text) {
+  if (!Holds(HPos, text, true)) return false;
   SetCell(HPos, VPos, text);
   return true;
 }

@@ -73,6 +73,7 @@ class TVellView {
   virtual void EditClosed() {}
   virtual void EditRefill() {}               // the edit takes the cell text again
   virtual void Refused(int col) {}           // a text too long for the column was not taken
+  virtual void ControlRefused(int col) {}    // a text with a control character was not taken
   // A text the cell cannot read was not taken; `takes` says what it takes.
   virtual void RefusedText(int col, const std::string& text, const std::string& takes) {}
   // A read-only column, which the program fills, was typed on or opened and
@@ -386,6 +387,10 @@ class TVellTable {
   void ReadOnlyTried(int col, int row, unsigned typed);
   // Whether the cell reads `text`; refused aloud when not.
   bool Takes(int col, int row, std::string_view text);
+  // Whether a cell of the column holds `text` as typed: one line of
+  // characters, no longer than the column takes. Refused aloud when not,
+  // the edit given back the cell's text where `refill`.
+  bool Holds(int col, std::string_view text, bool refill);
   void ExtendSelection(TVellKey key);
   void SetSelEnd(int col, int row);
   void SetCell(int col, int row, std::string_view text);

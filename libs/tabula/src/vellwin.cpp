@@ -470,6 +470,11 @@ void TVellWindow::Refused(int col) {
   Say("Столбец \"" + Model->ColTitle(col) + "\" вмещает не более " + std::to_string(n) + signs + ": лишнее не принято");
 }
 
+void TVellWindow::ControlRefused(int col) {
+  Say("В столбце \"" + Model->ColTitle(col) +
+      "\" не может быть управляющих символов (табуляции, перевода строки и других): текст не принят");
+}
+
 void TVellWindow::RefusedText(int col, const std::string& text, const std::string& takes) {
   Say("Столбец \"" + Model->ColTitle(col) + "\" принимает " + takes + ": \"" + text + "\" не принято");
 }
@@ -793,10 +798,9 @@ bool TVellWindow::EditClipboard(int command) {
       break;
     case CM_EDITPASTE: {
       if (!ClipboardHasText()) return true;
-      with = ClipboardGetText();
-      // One line of the clipboard: a cell holds no line breaks or tabs.
-      with = with.substr(0, with.find_first_of("\r\n"));
-      std::replace(with.begin(), with.end(), '\t', ' ');
+      // A cell holds one line: the clipboard's up to its first tab or
+      // line break, as the edit's own paste keys take it.
+      with = ClipboardGetLine();
       break;
     }
     default:

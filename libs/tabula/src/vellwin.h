@@ -134,6 +134,7 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   void EditClosed() override;
   void EditRefill() override;
   void Refused(int col) override;
+  void ControlRefused(int col) override;
   void RefusedText(int col, const std::string& text, const std::string& takes) override;
   void ReadOnlyRefused(int col) override;
   void TakeBackSaid() override;

@@ -414,6 +414,9 @@ void ShowHelpPage(TWindow* owner, const char* caption, const std::string& path);
 bool ClipboardSetText(const char* text);
 bool ClipboardHasText();
 std::string ClipboardGetText();
+// What a paste into one line takes: the clipboard's text up to its first
+// tab or line break (a row of cells copied comes as its first cell).
+std::string ClipboardGetLine();
 void SetPrivateClipboard(bool priv);
 // Whether the clipboard still holds the text this program put there last:
 // no other program (nor anything beside this program's own writes) has

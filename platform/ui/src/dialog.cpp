@@ -1,7 +1,5 @@
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QColorDialog>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -36,7 +34,6 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QDir>
@@ -488,9 +485,9 @@ class TLineEditWidget : public QLineEdit {
     }
   }
   // A paste into a one-line field takes the clipboard's text up to its
-  // first line break, as the window system's edit does: a name copied from
-  // a grid or from a column of another program brings no end of line into
-  // the field, where it would be a character nobody sees.
+  // first tab or line break: a name copied from a grid or from a column of
+  // another program brings neither the next cell nor an end of line into
+  // the field, where they would be characters nobody sees.
   void keyPressEvent(QKeyEvent* e) override {
     const bool paste = e->matches(QKeySequence::Paste) ||
                        (e->key() == Qt::Key_Insert && e->modifiers() == Qt::ShiftModifier);
@@ -514,9 +511,7 @@ class TLineEditWidget : public QLineEdit {
  private:
   void PasteLine() {
     if (isReadOnly()) return;
-    QString text = QGuiApplication::clipboard()->text();
-    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
-    if (end >= 0) text.truncate(end);
+    const QString text = Q(ClipboardGetLine());
     if (!text.isEmpty() || hasSelectedText()) insert(text);
   }
 };

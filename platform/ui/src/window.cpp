@@ -22,6 +22,7 @@
 #include <cstring>
 #include <exception>
 
+#include "codepage.h"
 #include "dialog.h"
 #include "frame.h"
 #include "resource.h"
@@ -1379,6 +1380,7 @@ std::string ClipboardGetText() {
   if (g_private || !QGuiApplication::clipboard()) return PrivateClip();
   return A(QGuiApplication::clipboard()->text());
 }
+std::string ClipboardGetLine() { return std::string(FirstLine(ClipboardGetText())); }
 bool ClipboardOwned() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (g_private || !clipboard) return g_ours;
