@@ -2002,7 +2002,8 @@ class KnownSequences : public Sequence {
 // from the base while its Y is typed, an X typed for a point that the
 // base's window then gave and a typed X moved (nothing waits for it when it
 // is deleted) or a typed Y left as it was (the X still waits), coordinates
-// refused or declined after the grid took them (no undo step).
+// refused or declined after the grid took them (no undo step), half
+// centimetres rounded as the base rounds them.
 TEST_F(KnownSequences, OneWindow) {
   RunCases({
       {"a digit on a direction in radians", 1, {At(kClick, P, 3, 1), At(kType, P, 0, 0, "5"), At(kEnter, P)}},
@@ -2012,6 +2013,9 @@ TEST_F(KnownSequences, OneWindow) {
        {At(kClick, C, 2, 4), At(kRetype, C, 0, 0, "6061.5"), At(kCtrlQ, C), At(kEnter, C)}},
       {"Ctrl+Q while a direction is typed", 3,
        {At(kClick, P, 0, 1), At(kRetype, P, 0, 0, "45"), At(kCtrlQ, P), At(kEnter, P)}},
+      // The base rounds as floor((v + 0.005) * 100) in doubles: 24.205 is
+      // 24.20, 2170.115 is 2170.12.
+      {"half centimetres typed for a new point", 4, Typed(C, 2, "N1", "24.205", "2170.115")},
       {"an undone X after its point left the base", 1,
        Join({Typed(C, 0, "N1", "6060", ""),
              {Base(kAddPoint, "N1", 6070, 2170), At(kUndo, C), Base(kDeletePoint, "N1", 0, 0)}})},
