@@ -181,12 +181,14 @@ int TDataTable::AddPoint(const char* name, double X, double Y, int kind) {
   return Put(name, X, Y, kind);
 }
 
-int TDataTable::Put(const char* name, double X, double Y, int kind) {
+int TDataTable::PutAsHeld(const char* name, double X, double Y, int kind) { return Put(name, X, Y, kind, true); }
+
+int TDataTable::Put(const char* name, double X, double Y, int kind, bool asHeld) {
   if (!name) return 0;
   size_t len = strnlen(name, sizeof(TDataPoint::Name));
   if (len == 0 || len >= sizeof(TDataPoint::Name)) return 0;
   const double givenX = X, givenY = Y;
-  if (kind != pkSource) {
+  if (kind != pkSource && !asHeld) {
     X = RoundToCm(X);
     Y = RoundToCm(Y);
   }
@@ -207,7 +209,7 @@ int TDataTable::Put(const char* name, double X, double Y, int kind) {
     TellInserted(pos);
     return 1;
   }
-  if (kind == pkUser) {
+  if (kind == pkUser && !asHeld) {
     const TDataPoint& old = Points[i];
     // The coordinates the base holds, as its files write them, are no
     // change: nothing to ask, and the point stays as it is (a source point

@@ -78,16 +78,24 @@ TPointState StateOf(const TDataTable* base, const std::string& name) {
 }  // namespace
 
 // What one change of a coordinate cell did to the row's point: the point as
-// the change found it and as it left it. Its undo takes back exactly that,
-// from the point as it is then.
+// the change found it and as it left it, taken when the change was done and
+// never rewritten. Its undo goes from the one to the other, and its redo
+// back, each decided from the point as it is then.
 struct TCHBase::TPointStep {
   std::string Name;
   TPointState Before, After;
-  // The coordinate texts that waited for the point before the change.
-  bool Waited = false;
-  std::array<std::string, 2> WaitingBefore;
+  // The coordinate texts that waited for the point before and after the
+  // change.
+  bool Waited = false, WaitedAfter = false;
+  std::array<std::string, 2> WaitingBefore, WaitingAfter;
   bool Done = false;     // the change is over and this says what it did
   bool RowWent = false;  // taken with its row's deletion, which left the base alone
+  // The record of the change's undo (on the redo stack): given back, it
+  // goes from Before to After.
+  bool Undone = false;
+  // A record of an undo or redo: a copy of the change's, which the step
+  // that made it does not touch.
+  bool Copied = false;
 };
 
 // A point within one step of the grid.
@@ -102,6 +110,7 @@ struct TCHBase::TStepPoint {
   bool Given = false;
   TBack Back = TBack::Done;
 };
+
 
 void FormatFixed2(char* field, size_t size, double value) {
   if (!field || size == 0) return;
@@ -210,6 +219,8 @@ int TCHBase::RefreshWindow() {
   Window->SetRowNum(static_cast<int>(Points.size()));
   for (size_t i = 0; i < Points.size(); ++i) Window->SetData(0, static_cast<int>(i), Points[i].c_str());
   Compute();
+  if (Window && !sayAgain_.empty()) Host().SetWindowStatusText(Window->OwnerWindow(), sayAgain_.c_str());
+  sayAgain_.clear();
   if (Window) Window->EnableRepaint();
   return 0;
 }
@@ -238,6 +249,8 @@ void TCHBase::DeleteRow(int row) {
   for (auto& [cell, step] : steps_)
     if (cell.second == row) {
       step->After = step->Before;
+      step->WaitedAfter = step->Waited;
+      step->WaitingAfter = step->WaitingBefore;
       step->Done = step->RowWent = true;
     }
   steps_.clear();
@@ -391,47 +404,47 @@ TCHBase::TStepPoint& TCHBase::StepPoint(const std::string& name) {
 void TCHBase::StepBegins() {
   inStep_ = true;
   stepPoints_.clear();
+  left_.clear();
+  movedInStep_ = false;
+  sayAgain_.clear();
 }
 
 void TCHBase::StepEnds() {
   if (!inStep_) return;
   inStep_ = false;
   // Every record of a point made in the step leaves it as the whole step
-  // left it; a row's deletion left the base alone.
+  // left it; a row's deletion left the base alone, and the records of an
+  // undo or redo are their change's.
   for (const auto& [name, point] : stepPoints_) {
     const TPointState after = StateOf(Base(), name);
+    const auto w = waiting_.find(name);
     for (const std::shared_ptr<TPointStep>& step : point->Made)
-      if (step->Done && !step->RowWent) step->After = after;
+      if (step->Done && !step->RowWent && !step->Copied) {
+        step->After = after;
+        step->WaitedAfter = w != waiting_.end();
+        if (step->WaitedAfter) step->WaitingAfter = w->second;
+      }
   }
   stepPoints_.clear();
+  SayLeft();
 }
 
-bool TCHBase::KeepsStep(int column, int, const TTabulaValue& value) {
-  if (column != 4 && column != 5) return false;
-  const auto step = std::static_pointer_cast<const TPointStep>(value.Step);
-  if (!inStep_ || !step || !step->Done || step->RowWent || step->Name.empty()) return false;
-  if (!StepPoint(step->Name).Given) {
-    const TTargetRef self(this);
-    const TBack back = TakeBack(*step);
-    if (back == TBack::Gone || !self.Get()) return false;
-    TStepPoint& point = StepPoint(step->Name);
-    point.Given = true;
-    point.Back = back;
-    if (back == TBack::Left) {
-      const std::string said = "Точка " + step->Name + " оставлена как есть: она изменена после этого шага";
-      Host().SetWindowStatusText(Window ? Window->OwnerWindow() : nullptr, said.c_str());
-    }
+void TCHBase::SayLeft() {
+  if (left_.empty()) return;
+  std::string names;
+  bool changed = true;
+  for (const TLeft& l : left_) {
+    names += (names.empty() ? "" : ", ") + l.Name;
+    changed = changed && l.ChangedSince;
   }
-  const TBack back = StepPoint(step->Name).Back;
-  return back == TBack::Declined || back == TBack::Left;
-}
-
-void TCHBase::StepStands(int column, int, const TTabulaValue& value) {
-  if (column != 4 && column != 5) return;
-  const auto step = std::static_pointer_cast<const TPointStep>(value.Step);
-  if (!step || !step->Done || step->RowWent || step->Name.empty()) return;
-  if (StateOf(Base(), step->Name) == step->After) return;
-  const std::string said = "Точка " + step->Name + " оставлена как есть: она изменена после этого шага";
+  const bool one = left_.size() == 1;
+  std::string said = (one ? "Точка " : "Точки ") + names + (one ? " оставлена как есть" : " оставлены как есть");
+  if (changed)
+    said += std::string(one ? ": она изменена после " : ": они изменены после ") +
+            (leftByRedo_ ? "отмены этого шага" : "этого шага");
+  left_.clear();
+  if (movedInStep_) sayAgain_ = said;
+  movedInStep_ = false;
   Host().SetWindowStatusText(Window ? Window->OwnerWindow() : nullptr, said.c_str());
 }
 
@@ -444,6 +457,8 @@ bool TCHBase::StepDone(int column, int row) {
   steps_.erase(at);
   const auto w = waiting_.find(step.Name);
   const bool waits = w != waiting_.end();
+  step.WaitedAfter = waits;
+  if (waits) step.WaitingAfter = w->second;
   return step.After != step.Before || waits != step.Waited || (waits && w->second != step.WaitingBefore);
 }
 
@@ -480,36 +495,66 @@ TCHBase::TPutResult TCHBase::PutPastedValue(int column, int row, const TTabulaVa
 TCHBase::TPutResult TCHBase::PutGivenBack(int column, int row, const TPointStep& step) {
   TPutResult put{true, true, {}};
   const TTargetRef self(this);
-  // The points of the step were decided before any of its records ran
-  // (KeepsStep), and its records do as that decided; a record taken with
-  // its row's deletion decides nothing.
-  TBack back = TBack::Done;
-  if (!inStep_ || step.RowWent || step.Name.empty() || !StepPoint(step.Name).Given) {
-    back = TakeBack(step);
-    if (back == TBack::Gone || !self.Get()) return put;
-  } else {
-    back = StepPoint(step.Name).Back;
+  // The record the grid took of the cell for the other stack is this
+  // change's, the other way: the states the change kept, never what this
+  // undo or redo does.
+  if (auto other = steps_.find({column, row}); other != steps_.end()) {
+    if (!other->second->Done) {
+      *other->second = step;
+      other->second->Undone = !step.Undone;
+      other->second->Copied = true;
+    }
+    steps_.erase(other);
   }
-  // The texts typed for the point wait again as the step found them,
-  // whatever the base holds now: they show should the point leave it. The
-  // value given back is the base's coordinate whenever the base held the
-  // point, and says nothing of them.
-  if (back != TBack::Declined && back != TBack::Left) {
-    if (step.Waited) waiting_[step.Name] = step.WaitingBefore;
+  // Each point is decided once in a step, by the first of its records given
+  // back; a record taken with its row's deletion decides nothing.
+  TBack back = TBack::Done;
+  if (!step.RowWent && !step.Name.empty()) {
+    if (inStep_ && StepPoint(step.Name).Given) {
+      back = StepPoint(step.Name).Back;
+    } else {
+      back = TakeBack(step);
+      if (back == TBack::Gone || !self.Get()) return put;
+      if (inStep_) {
+        TStepPoint& point = StepPoint(step.Name);
+        point.Given = true;
+        point.Back = back;
+      }
+      if (back != TBack::Done) {
+        left_.push_back({step.Name, back == TBack::Left});
+        leftByRedo_ = step.Undone;
+        if (!inStep_) SayLeft();
+      }
+    }
+  }
+  // The texts typed for the point wait again as the change found (or left)
+  // them, whatever the base holds now: they show should the point leave it.
+  // The value given back is the base's coordinate whenever the base held
+  // the point, and says nothing of them.
+  if (back == TBack::Done) {
+    const bool waited = step.Undone ? step.WaitedAfter : step.Waited;
+    if (waited) waiting_[step.Name] = step.Undone ? step.WaitingAfter : step.WaitingBefore;
     else waiting_.erase(step.Name);
   }
   ShowCoordinate(column, row);
-  StepDone(column, row);
-  if (back == TBack::Left) put.Refusal = "Точка " + step.Name + " оставлена как есть: она изменена после этого шага";
   return put;
 }
 
 namespace {
 
-// A point's state as the questions name it.
-std::string StateText(const TPointState& s) {
+// A coordinate as a question names it beside another: to the centimetre, or
+// to the decimal where the two differ.
+std::string CoordinateBeside(double v, double other) {
+  int decimals = 2;
+  while (v != other && decimals < 15 && FixedText(v, decimals) == FixedText(other, decimals)) ++decimals;
+  return FixedText(v, decimals);
+}
+
+// A point's state as a question names it beside the other state it names.
+std::string StateText(const TPointState& s, const TPointState& other) {
   if (!s.Held) return "точки нет в базе";
-  std::string text = "X " + Fixed2(s.X) + ", Y " + Fixed2(s.Y);
+  const TPointState& o = other.Held ? other : s;
+  std::string text = "X " + CoordinateBeside(s.X, o.X) + ", Y " + CoordinateBeside(s.Y, o.Y);
   if (s.Kind != pkUser) text += s.Kind == pkSource ? " (исходная)" : " (вычисленная)";
   return text;
 }
@@ -517,47 +562,56 @@ std::string StateText(const TPointState& s) {
 }  // namespace
 
 TCHBase::TBack TCHBase::TakeBack(const TPointStep& step) {
+  // An undo goes from the state the change left to the one it found; a redo
+  // the other way.
+  const TPointState& from = step.Undone ? step.Before : step.After;
+  const TPointState& to = step.Undone ? step.After : step.Before;
   // A row's deletion and a change that left the base alone have nothing of
-  // the base to take back.
+  // the base to move.
   TDataTable* base = Base();
-  if (step.RowWent || step.Before == step.After || !base || step.Name.empty()) return TBack::Done;
+  if (step.RowWent || from == to || !base || step.Name.empty()) return TBack::Done;
   const TPointState now = StateOf(base, step.Name);
-  // Already as the step found it: nothing to move.
-  if (now == step.Before) return TBack::Done;
+  // Already where it goes: nothing to move.
+  if (now == to) return TBack::Done;
   const TTargetRef self(this);
-  const TPointState& was = step.Before;
-  if (now != step.After) {
-    // Changed since the step: the user decides, once, seeing both states.
-    const std::string text = "Точка " + step.Name + " изменена после этого шага: сейчас " + StateText(now) +
-                             ".\r\nВернуть " + (was.Held ? StateText(was) : "как было: точки нет в базе") + "?";
+  if (now != from) {
+    // Changed since: the user decides, once, seeing both states.
+    const std::string text = "Точка " + step.Name + " изменена после " +
+                             (step.Undone ? "отмены этого шага" : "этого шага") + ": сейчас " + StateText(now, to) +
+                             ".\r\nВернуть " +
+                             (to.Held ? StateText(to, now) : std::string("как было: точки нет в базе")) + "?";
     const int answer =
         MessageBox(MessageOwner(Owner ? Owner->OwnerWindow() : nullptr), text.c_str(), "Orvena", MB_YESNO);
     if (!self.Get()) return TBack::Gone;
     if (answer != IDYES) return TBack::Left;
     base = Base();
     if (!base) return TBack::Gone;
+    movedInStep_ = true;
     {
-      // The user has answered: the point goes back whole, with its kind,
-      // and the base asks nothing more.
+      // The user has answered: the point goes back whole, exactly as the
+      // step held it, and the base asks nothing more.
       const TDataTable::TChanges changes(*base);
       base->DeletePoint(step.Name.c_str());
-      if (was.Held) base->AddPoint(step.Name.c_str(), was.X, was.Y, was.Kind);
+      if (to.Held) base->PutAsHeld(step.Name.c_str(), to.X, to.Y, to.Kind);
     }
     if (!self.Get()) return TBack::Gone;
     // What the base could not take back stays, and is said.
-    return StateOf(Base(), step.Name) == was ? TBack::Done : TBack::Left;
+    return StateOf(Base(), step.Name) == to ? TBack::Done : TBack::Left;
   }
-  if (was.Held) {
-    // A user point's coordinates put back ask the base's confirmation; a
-    // computed point gets its kind back with its coordinates.
-    if (was.Kind == pkUser) base->AddGivenPoint(step.Name.c_str(), was.X, was.Y);
-    else base->AddPoint(step.Name.c_str(), was.X, was.Y, was.Kind);
-    if (!self.Get()) return TBack::Gone;
-    return StateOf(Base(), step.Name) == step.After ? TBack::Declined : TBack::Done;
+  movedInStep_ = true;
+  if (!to.Held) {
+    // The point the step put into the base leaves it.
+    base->DeletePoint(step.Name.c_str());
+    return TBack::Done;
   }
-  // The point the step put into the base leaves it, as the base still holds
-  // it.
-  base->DeletePoint(step.Name.c_str());
+  // A user's point put over one the base holds asks the base's
+  // confirmation; any other goes back as the step held it.
+  if (to.Kind == pkUser && from.Held) base->AddGivenPoint(step.Name.c_str(), to.X, to.Y);
+  else base->PutAsHeld(step.Name.c_str(), to.X, to.Y, to.Kind);
+  if (!self.Get()) return TBack::Gone;
+  const TPointState got = StateOf(Base(), step.Name);
+  if (got == from) return TBack::Declined;
+  if (got != to && Base()) Base()->PutAsHeld(step.Name.c_str(), to.X, to.Y, to.Kind);
   return TBack::Done;
 }
 

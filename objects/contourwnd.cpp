@@ -120,17 +120,6 @@ void TCHBaseWnd::StepEnds() {
   if (Contour) Contour->StepEnds();
 }
 
-bool TCHBaseWnd::KeepsStep(int column, int row, const TTabulaValue& value) {
-  // A box that closed the window with its item leaves nothing to give back.
-  if (!Contour) return true;
-  const bool kept = Contour->KeepsStep(column, row, value);
-  return kept || !Contour;
-}
-
-void TCHBaseWnd::StepStands(int column, int row, const TTabulaValue& value) {
-  if (Contour) Contour->StepStands(column, row, value);
-}
-
 // A coordinate the cell cannot read is refused aloud; the value stays.
 bool TCHBaseWnd::TakesText(int column, int, const char* text, std::string& takes) {
   return TCHBase::TakesText(column, text, takes);

@@ -102,6 +102,10 @@ class TDataTable {
   // in a contour): AddPoint of a user point, except that a computed point at
   // the same coordinates becomes the user's without a question.
   int AddGivenPoint(const char* name, double X, double Y);
+  // A point put back exactly as a record of it held it (an undo): the
+  // coordinates unrounded, the kind as held, nothing asked; 1 when the
+  // table holds it so, else 0 (a bad number, a full table).
+  int PutAsHeld(const char* name, double X, double Y, int kind);
   // Removes the point of any kind; its former index, or -1.
   int DeletePoint(const char* name);
   // Removes every point of kind pkControl or pkCoordinated; returns 1.
@@ -212,7 +216,8 @@ class TDataTable {
   bool OnEdge(const TDataPoint& p) const;
   void SetRecord(int i, const char* name, double x, double y, int kind);
   // AddPoint without the bound on the coordinates: a stored point is kept.
-  int Put(const char* name, double X, double Y, int kind);
+  // With `asHeld` the coordinates are not rounded and nothing is asked.
+  int Put(const char* name, double X, double Y, int kind, bool asHeld = false);
   void RemoveAt(int i);
   void Clear();
   bool Repair9();

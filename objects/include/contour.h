@@ -180,13 +180,16 @@ class TCHBase : public TWindowsShell {
   bool StepDone(int column, int row);
   // Gives such a value back and shows it. The number as typed. A coordinate
   // whose step changed the base's point (made it, moved it, made a computed
-  // point the user's) takes that change back, decided from the point as it
-  // is now: a point as the step left it goes back as the step found it (a
-  // user's point after the base's own question); a point changed since
-  // (by another window, the base's window, an import, a run, a paste) is
-  // never moved silently: one question names it with both states, Да puts
-  // it back, Нет leaves it and declines the undo or redo whole (KeepsStep),
-  // which its own redo or undo then brings back to be done later. A coordinate taken with
+  // point the user's) has the point as the step found it and as it left it;
+  // its undo takes the point from the one to the other, its redo back,
+  // decided from the point as it is now: a point where the undo (redo)
+  // takes it stays; one where it takes it from goes there (a user's point
+  // after the base's own question); a point changed since (by another
+  // window, the base's window, an import, a run, a paste) is never moved
+  // silently: one question names it with its state now and the one it goes
+  // to, Да puts it there, Нет leaves it, and the status bar names the
+  // points left. Whatever the answers, the undo (redo) is done: its record
+  // on the other stack keeps the step's two states. A coordinate taken with
   // its row's deletion is only shown; a step that left the base alone
   // leaves it alone again. A value of no step (pasted) goes into the base
   // as a typed one does. A number given back by undo or redo (`givenBack`)
@@ -204,17 +207,10 @@ class TCHBase : public TWindowsShell {
   // point is the whole of it, whatever the number of the point's cells it
   // wrote. The point's records share the point as the step found it and
   // as it left it, and the first of them given back decides for them all:
-  // one question, one answer.
+  // one question, one answer. The end of an undo or redo names the points
+  // it left as they were.
   void StepBegins();
   void StepEnds();
-  // Before an undo or redo of a step gives anything back: each point of the
-  // step goes back by the rule of PutCellValue, asked once; true when the
-  // user keeps the point of this value's record, and with it the whole
-  // step.
-  bool KeepsStep(int column, int row, const TTabulaValue& value);
-  // A step so declined is back as it was: a point not where it left it is
-  // said.
-  void StepStands(int column, int row, const TTabulaValue& value);
   // Whether a coordinate cell (column 4 or 5) can read `text`: a number of
   // metres, or nothing; when not, `takes` says what the cell takes.
   static bool TakesText(int column, const char* text, std::string& takes);
@@ -280,12 +276,26 @@ class TCHBase : public TWindowsShell {
   bool inStep_ = false;
   std::map<std::string, std::shared_ptr<TStepPoint>> stepPoints_;
   TStepPoint& StepPoint(const std::string& name);
-  // The base put back as it was before `step`, by the rule of
-  // PutCellValue. Gone when the contour went while the base asked;
+  // The point taken where the undo or redo of `step` takes it, by the rule
+  // of PutCellValue. Gone when the contour went while the base asked;
   // Declined when the user kept the point at the base's question; Left
   // when the user kept a point changed since.
   enum class TBack { Done, Declined, Left, Gone };
   TBack TakeBack(const TPointStep& step);
+  // The points the undo or redo under way left as they were, and whether
+  // it is a redo; the status bar names them at its end (SayLeft).
+  struct TLeft {
+    std::string Name;
+    bool ChangedSince = false;  // else kept at the base's question
+  };
+  std::vector<TLeft> left_;
+  bool leftByRedo_ = false;
+  void SayLeft();
+  // Whether the undo or redo under way moved a point: the windows are then
+  // refilled once it has returned, and the refill says again what SayLeft
+  // said (sayAgain_), which the table's state would hide.
+  bool movedInStep_ = false;
+  std::string sayAgain_;
   // PutCellValue's two paths: a value of no step (pasted, or given back
   // with none), and what an undo or redo gives back with its step.
   TPutResult PutPastedValue(int column, int row, const TTabulaValue& value, bool givenBack);

@@ -40,8 +40,6 @@ class TCHBaseWnd : public TGridItemWindow {
   bool TakesText(int column, int row, const char* text, std::string& takes) override;
   void StepBegins() override;
   void StepEnds() override;
-  bool KeepsStep(int column, int row, const TTabulaValue& value) override;
-  void StepStands(int column, int row, const TTabulaValue& value) override;
 };
 
 // What the windows of parcels and buildings share: the item's commands and

@@ -100,56 +100,65 @@ TEST(ContourCells, CoordinatesCopiedFromARowDeletedSincePasteIntoTheBase) {
 
 // A coordinate typed for K (made, or moved from 10 to 11), then the point
 // changed meanwhile or not, then the undo and the redo of that typing, as
-// the grid runs them: each decides from the point as it is then. A point as
-// the step left it goes back (a user's point after the base's question); a
-// point changed since is moved only after one question that names it with
-// both states, and Нет leaves it, says so and declines the step whole: its
-// redo then changes nothing and says so, and the undo after it asks again.
+// the grid runs them: each decides from the point as it is then and from
+// the two states the typing kept. Where the undo (redo) takes it from, the
+// point goes (a user's point after the base's question); where it takes it
+// to, nothing moves; anywhere else one question names the point now and
+// where it goes, each coordinate to the decimal where the two differ, and
+// Нет leaves it, said. Whatever the answer, the redo is the typing's again.
 TEST(ContourUndo, EachUndoAndRedoDecidesFromThePointAsItIsNow) {
   using TState = std::string;  // "x y kind", or "none"
   const std::string changed = "Точка K изменена после этого шага: сейчас ";
+  const std::string changedUndone = "Точка K изменена после отмены этого шага: сейчас ";
   const std::string left = "Точка K оставлена как есть: она изменена после этого шага";
+  const std::string leftUndone = "Точка K оставлена как есть: она изменена после отмены этого шага";
+  const auto moveTo = [](double x, int kind) {
+    return [x, kind](TDataTable& b, ScriptedAnswerer& u) {
+      if (kind == pkUser) u.Answer(ModalKind::MessageBox, IDYES);
+      if (kind == pkUser) b.AddPoint("K", x, 20, kind);
+      else b.PutAsHeld("K", x, 20, kind);
+    };
+  };
   const struct {
     const char* what;
-    bool made;                          // K made by the typing, else moved from (10, 20)
-    // Its question answered Да.
+    bool made;  // K made by the typing, else moved from (10, 20)
     std::function<void(TDataTable&, ScriptedAnswerer&)> meanwhile;
-    std::vector<int> undoAnswers;       // every question of the undo, answered in turn
-    std::string question;               // the undo's question of a point changed, "" for none
-    TState undone;                      // K after the undo
-    bool said;                          // the undo said it left K
+    std::vector<int> undoAnswers;  // every question of the undo, answered in turn
+    std::string question;          // the undo's question of a point changed, "" for none
+    TState undone;                 // K after the undo
+    std::string said;              // what the undo said it left
     std::vector<int> redoAnswers;
-    TState redone;                      // K after the redo
+    std::string redoQuestion;
+    TState redone;  // K after the redo
+    std::string redoSaid;
   } cases[] = {
-      {"as the step left it: back, after the base's question", false, nullptr, {IDYES}, "", "10.00 20.00 3", false,
-       {IDYES}, "11.00 20.00 3"},
-      {"as the step left it, the base's question answered Нет", false, nullptr, {IDNO}, "", "11.00 20.00 3", false,
-       {}, "11.00 20.00 3"},
-      {"moved since, Да: back, and the redo gives back what the undo found", false,
-       [](TDataTable& b, ScriptedAnswerer& u) {
-         u.Answer(ModalKind::MessageBox, IDYES);
-         b.AddPoint("K", 12, 20, pkUser);
-       }, {IDYES},
-       "X 12.00, Y 20.00.\r\nВернуть X 10.00, Y 20.00?", "10.00 20.00 3", false, {IDYES}, "12.00 20.00 3"},
-      {"moved since, Нет: left and said, the redo changes nothing", false,
-       [](TDataTable& b, ScriptedAnswerer& u) {
-         u.Answer(ModalKind::MessageBox, IDYES);
-         b.AddPoint("K", 12, 20, pkUser);
-       }, {IDNO},
-       "X 12.00, Y 20.00.\r\nВернуть X 10.00, Y 20.00?", "12.00 20.00 3", true, {}, "12.00 20.00 3"},
-      {"deleted since, Да: back with its kind", false, [](TDataTable& b, ScriptedAnswerer&) { b.DeletePoint("K"); }, {IDYES},
-       "точки нет в базе.\r\nВернуть X 10.00, Y 20.00?", "10.00 20.00 3", false, {}, "none"},
-      {"made computed since, Да", false, [](TDataTable& b, ScriptedAnswerer&) { b.AddPoint("K", 11, 20, pkControl); }, {IDYES},
-       "X 11.00, Y 20.00 (вычисленная).\r\nВернуть X 10.00, Y 20.00?", "10.00 20.00 3", false, {},
-       "11.00 20.00 1"},
-      {"already as the step found it: nothing asked", false, [](TDataTable& b, ScriptedAnswerer& u) {
-         u.Answer(ModalKind::MessageBox, IDYES);
-         b.AddPoint("K", 10, 20, pkUser);
-       },
-       {}, "", "10.00 20.00 3", false, {}, "10.00 20.00 3"},
-      {"made, as the step left it: it leaves", true, nullptr, {}, "", "none", false, {}, "11.00 20.00 3"},
-      {"made, moved since, Да: it leaves", true, [](TDataTable& b, ScriptedAnswerer&) { b.AddPoint("K", 12, 20, pkSource); }, {IDYES},
-       "X 12.00, Y 20.00 (исходная).\r\nВернуть как было: точки нет в базе?", "none", false, {}, "12.00 20.00 0"},
+      {"as the step left it: back, after the base's question", false, nullptr, {IDYES}, "", "10.00 20.00 3", "",
+       {IDYES}, "", "11.00 20.00 3", ""},
+      {"as the step left it, the base's question answered Нет: left, and the redo finds nothing to move", false,
+       nullptr, {IDNO}, "", "11.00 20.00 3", "Точка K оставлена как есть", {}, "", "11.00 20.00 3", ""},
+      {"moved since, Да: back, and the redo gives the typing's point", false, moveTo(12, pkUser), {IDYES},
+       "X 12.00, Y 20.00.\r\nВернуть X 10.00, Y 20.00?", "10.00 20.00 3", "", {IDYES}, "", "11.00 20.00 3", ""},
+      {"moved since, Нет: left and said; the redo asks of it, naming the typing's point", false, moveTo(12, pkUser),
+       {IDNO}, "X 12.00, Y 20.00.\r\nВернуть X 10.00, Y 20.00?", "12.00 20.00 3", left, {IDYES},
+       "X 12.00, Y 20.00.\r\nВернуть X 11.00, Y 20.00?", "11.00 20.00 3", ""},
+      {"moved since, Нет, and the redo's question answered Нет", false, moveTo(12, pkUser), {IDNO},
+       "X 12.00, Y 20.00.\r\nВернуть X 10.00, Y 20.00?", "12.00 20.00 3", left, {IDNO},
+       "X 12.00, Y 20.00.\r\nВернуть X 11.00, Y 20.00?", "12.00 20.00 3", leftUndone},
+      {"deleted since, Да: back with its kind", false, [](TDataTable& b, ScriptedAnswerer&) { b.DeletePoint("K"); },
+       {IDYES}, "точки нет в базе.\r\nВернуть X 10.00, Y 20.00?", "10.00 20.00 3", "", {IDYES}, "",
+       "11.00 20.00 3", ""},
+      {"made computed since, Да", false, moveTo(11, pkControl), {IDYES},
+       "X 11.00, Y 20.00 (вычисленная).\r\nВернуть X 10.00, Y 20.00?", "10.00 20.00 3", "", {IDYES}, "",
+       "11.00 20.00 3", ""},
+      {"adjusted a fraction of a millimetre off: both named to the decimal where they differ", false,
+       moveTo(10.0016, pkControl), {IDYES}, "X 10.002, Y 20.00 (вычисленная).\r\nВернуть X 10.000, Y 20.00?",
+       "10.00 20.00 3", "", {IDYES}, "", "11.00 20.00 3", ""},
+      {"already as the step found it: nothing asked, the step undone all the same", false, moveTo(10, pkUser), {},
+       "", "10.00 20.00 3", "", {IDYES}, "", "11.00 20.00 3", ""},
+      {"made, as the step left it: it leaves", true, nullptr, {}, "", "none", "", {}, "", "11.00 20.00 3", ""},
+      {"made, moved since, Да: it leaves, and the redo makes it again", true, moveTo(12, pkSource), {IDYES},
+       "X 12.00, Y 20.00 (исходная).\r\nВернуть как было: точки нет в базе?", "none", "", {}, "", "11.00 20.00 3",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,60 +183,77 @@ TEST(ContourUndo, EachUndoAndRedoDecidesFromThePointAsItIsNow) {
     ASSERT_EQ(state(), "11.00 20.00 3");
     if (c.meanwhile) c.meanwhile(base, user);
     ASSERT_EQ(user.Pending(), 0u);
-    // The undo, and the redo of what it did, as the grid runs them: the
-    // step's points decided first, and unless the user kept them, the
-    // cell's value taken, then the record's put back.
+    // An undo or redo as the grid runs it: the cell's value taken for the
+    // other stack, then the record's put back.
     struct TRun {
       std::string said;
       std::vector<std::string> asked;
-      bool kept = false;
     };
     auto run = [&](const TTabulaValue& record, const std::vector<int>& answers, TTabulaValue& inverse) {
       for (int a : answers) user.Answer(ModalKind::MessageBox, a);
       const size_t before = user.Asked().size(), told = o.host.status.size();
       TRun r;
       parcel.StepBegins();
-      r.kept = parcel.KeepsStep(4, 0, record);
-      if (!r.kept) {
-        EXPECT_TRUE(parcel.CellValue(4, 0, "", inverse));
-        r.said = parcel.PutCellValue(4, 0, record, true).Refusal;
-      }
+      EXPECT_TRUE(parcel.CellValue(4, 0, "", inverse));
+      parcel.PutCellValue(4, 0, record, true);
       parcel.StepEnds();
       if (o.host.status.size() > told) r.said = o.host.status.back();
       EXPECT_EQ(user.Pending(), 0u);
       for (size_t q = before; q < user.Asked().size(); ++q) r.asked.push_back(user.Asked()[q].text);
       return r;
     };
-    TTabulaValue redo, again;
+    auto question = [](const TRun& r, const std::string& head) {
+      for (const std::string& q : r.asked)
+        if (q.compare(0, head.size(), head) == 0) return q.substr(head.size());
+      return std::string();
+    };
+    TTabulaValue redo, again, last;
     const TRun undone = run(typed, c.undoAnswers, redo);
     EXPECT_EQ(state(), c.undone);
-    EXPECT_EQ(undone.said, c.said ? left : "");
-    const bool questioned = !undone.asked.empty() && undone.asked.front().compare(0, changed.size(), changed) == 0;
-    EXPECT_EQ(questioned, !c.question.empty());
-    if (questioned) {
-      EXPECT_EQ(undone.asked.front().substr(changed.size()), c.question);
-    }
-    EXPECT_LE(undone.asked.size(), 1u);
-    if (!undone.kept) {
-      const TRun redone = run(redo, c.redoAnswers, again);
-      EXPECT_EQ(state(), c.redone);
-      EXPECT_EQ(redone.said, "");
-      continue;
-    }
-    // Declined: the step stands whole. Its redo brings it back as it was,
-    // asking nothing and saying where it left the point; its undo then asks
-    // again.
-    EXPECT_TRUE(c.redoAnswers.empty());
-    const size_t told = o.host.status.size();
-    parcel.StepStands(4, 0, typed);
+    EXPECT_EQ(undone.said, c.said);
+    EXPECT_EQ(question(undone, changed), c.question);
+    EXPECT_EQ(undone.asked.size(), c.undoAnswers.size());
+    const TRun redone = run(redo, c.redoAnswers, again);
     EXPECT_EQ(state(), c.redone);
-    EXPECT_EQ(o.host.status.size() > told ? o.host.status.back() : "", c.said ? left : "");
-    TTabulaValue last;
-    const TRun later = run(typed, {IDYES}, last);
-    EXPECT_EQ(later.asked.size(), 1u);
-    EXPECT_FALSE(later.kept);
+    EXPECT_EQ(redone.said, c.redoSaid);
+    EXPECT_EQ(question(redone, changedUndone), c.redoQuestion);
+    EXPECT_EQ(redone.asked.size(), c.redoAnswers.size());
+    // The record of the redo is the typing's again: where the redo left K
+    // as the typing did, its undo takes it back.
+    if (c.redone != "11.00 20.00 3") continue;
+    run(again, c.made ? std::vector<int>{} : std::vector<int>{IDYES}, last);
     EXPECT_EQ(state(), c.made ? "none" : "10.00 20.00 3");
   }
+}
+
+// A computed point typed where it lies becomes the user's, and a run puts it
+// back computed, exactly where it lay: the undo of the typing finds nothing
+// to move, and its redo makes the point the user's again, asking nothing.
+TEST(ContourUndo, ARedoAfterARunGaveThePointBackMakesItTheUsersAgain) {
+  Owner o;
+  TDataTable& base = o.host.base;
+  base.PutAsHeld("K", 10.0016, 20.0004, pkControl);
+  TCatalog parcel(nullptr, 0, &o, 0);
+  parcel.Points = {"K"};
+  ScriptedAnswerer user;
+  TTabulaValue typed, redo, again;
+  ASSERT_TRUE(parcel.CellValue(4, 0, "", typed));
+  parcel.CoordinateTyped(4, 0, "10.00", "");
+  ASSERT_TRUE(parcel.StepDone(4, 0));
+  const int at = base.FindPoint("K");
+  ASSERT_EQ(base.Points[at].Kind, pkUser);
+  base.PutAsHeld("K", 10.0016, 20.0004, pkControl);
+  for (const TTabulaValue* record : {&typed, &redo}) {
+    parcel.StepBegins();
+    EXPECT_TRUE(parcel.CellValue(4, 0, "", record == &typed ? redo : again));
+    parcel.PutCellValue(4, 0, *record, true);
+    parcel.StepEnds();
+    const TDataPoint& p = base.Points[base.FindPoint("K")];
+    EXPECT_EQ(p.X, 10.0016);
+    EXPECT_EQ(p.Y, 20.0004);
+    EXPECT_EQ(p.Kind, record == &typed ? pkControl : pkUser);
+  }
+  EXPECT_EQ(user.Asked().size(), 0u);
 }
 
 // ------------------------------------------------------------ the table

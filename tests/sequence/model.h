@@ -139,7 +139,11 @@ inline Reading Angle(const std::string& text, int mode, double& v) {
   return r;
 }
 
-inline double Centimetres(double v) { return std::round(v * 100) / 100; }
+// A coordinate as the base stores a user's: n = floor((v + 0.005) * 100), the
+// product taken as a double before the floor, and n / 100. Halves go up, as
+// far as the sum and the product, each rounded to a double, hold them: a
+// typed 24.205 is 24.2049999... in binary and stays 24.20.
+inline double Centimetres(double v) { return std::floor((v + 0.005) * 100) / 100; }
 
 // A coordinate as the base's files write it.
 inline std::string Written(double v) {

@@ -18,13 +18,18 @@
 // - the windows show what their items and the base hold;
 // - one undo gives the item and the base back exactly as they were before
 //   the step, one redo as they were after it;
-// - every later undo and redo keeps to one rule, decided from the point as
-//   it is then: the step's point as the step found it stays, one as the step
-//   left it goes back, one changed since (by the other window, the base's
-//   commands, an import, a run, a paste) is asked about and goes back on yes
-//   and stays on no (the user answers either, and the model knows which);
-//   every other point stays, the points both contours typed included, and
-//   the window's rows are given back;
+// - every later undo and redo keeps to one rule, point by point, from the
+//   two states each step kept of each point it changed (as the step found
+//   it and as it left it) and the point as it is then: an undo leaves a
+//   point already as the step found it, takes one as the step left it back
+//   (a user's point after the base's question, which may keep it), and asks
+//   of one changed since (by the other window, the base's commands, an
+//   import, a run, a paste), which goes back on yes and stays on no; a redo
+//   is the mirror, its question saying the point changed after the undo.
+//   The user draws each answer of an undo or redo on its own, and the model
+//   knows which. Whatever was answered, the step is undone (redone) and goes
+//   to the other stack as it was; every other point stays, the points both
+//   contours typed included, and the window's rows are given back;
 // - no row deletion asks to move a point.
 // Now and then the steps tell a point's story in the parcel and the
 // building: typed in one, moved in the other or by the base's window, the
@@ -316,13 +321,17 @@ class Sequence : public SampleKeys {
   // it.
   int Respond(ModalRequest& r) {
     asked.push_back(r.text);
+    answered.push_back(0);
     switch (r.kind) {
       case ModalKind::MessageBox: {
         if (closing) return IDNO;
         const unsigned buttons = r.flags & 0xF;
         if (buttons != MB_YESNO && buttons != MB_YESNOCANCEL) return IDOK;
-        if (answer_ == 0) return IDYES;
-        return answer_ == 2 && buttons == MB_YESNOCANCEL ? IDCANCEL : IDNO;
+        // An undo or redo the user answers no or cancel draws each answer.
+        const int answer = perQuestion_ ? int(answerRng_() % 2) : answer_;
+        answered.back() = answer;
+        if (answer == 0) return IDYES;
+        return answer == 2 && buttons == MB_YESNOCANCEL ? IDCANCEL : IDNO;
       }
       case ModalKind::FileOpen:
         if (answer_ == 2) return IDCANCEL;
@@ -948,10 +957,16 @@ class Sequence : public SampleKeys {
 
   // The point a question of an undo or redo asks to put back, changed since
   // its step, or "".
-  static std::string AskedChanged(const std::string& text) {
-    static const std::string ask = "Точка ", changed = " изменена после этого шага: ";
-    const size_t at = text.find(changed);
+  // `byRedo` says which it was: a redo's names the point changed after the
+  // undo.
+  static std::string AskedChanged(const std::string& text, bool* byRedo = nullptr) {
+    static const std::string ask = "Точка ", changed = " изменена после этого шага: ",
+                             changedUndone = " изменена после отмены этого шага: ";
+    size_t at = text.find(changed);
+    const bool redo = at == std::string::npos;
+    if (redo) at = text.find(changedUndone);
     if (text.compare(0, ask.size(), ask) != 0 || at == std::string::npos) return "";
+    if (byRedo) *byRedo = redo;
     return text.substr(ask.size(), at - ask.size());
   }
 
@@ -1058,14 +1073,8 @@ class Sequence : public SampleKeys {
       model::State prev, next;
       Moves points;
       size_t at = 0;
-      // The record of an undo or redo the user declined: it changes
-      // nothing, and is this step again once it runs.
-      std::shared_ptr<const Change> declined;
     };
     std::vector<Change> undoable[model::kWindows], redoable[model::kWindows];
-    // The windows where the user declined an undo or redo: the step stands
-    // on the other stack, out of the reach of the undos that end the run.
-    std::array<bool, model::kWindows> standing{};
     auto forget = [&](int w) {
       undoable[w].clear();
       redoable[w].clear();
@@ -1079,6 +1088,7 @@ class Sequence : public SampleKeys {
     std::optional<std::string> typing;
     held_ = {};
     asked.clear();
+    answered.clear();
     const model::State first = Take();
     // What every undo of every window gives back: the start, a window's own
     // part as it was when the window last lost its steps.
@@ -1109,26 +1119,40 @@ class Sequence : public SampleKeys {
       }
     };
     // An undo (or redo) of window `w` that took the work from `state` to
-    // `now`, asking the questions from `questions` on, answered `answer`,
-    // held to the rule: the step's point that is as the step found it stays;
-    // one as the step left it goes back as the step found it (a question of
-    // the base's answered no keeps it); one changed since is asked about,
-    // once or more, and goes back on yes, stays on no; every other point
-    // stays, and the window's rows are as before the step (after it). A
-    // record not known here loses the window's steps. The fault, or "".
-    auto ruled = [&](int w, bool undo, const model::State& state, const model::State& now, size_t questions,
-                     int answer) -> std::string {
-      std::map<std::string, int> askedChanged;
-      std::set<std::string> askedByBase;
+    // `now`, asking the questions from `questions` on, held to the rule, point
+    // by point, from the two states its step kept: a point where the undo
+    // (redo) takes it stays, asking nothing; one where it takes it from goes
+    // there (a question of the base's answered no keeps it); one changed
+    // since is asked about once, the undo's question or the redo's, and goes
+    // there on yes, stays on no; every other point stays, and the window's
+    // rows are as before the step (after it). The step then lies on the
+    // other stack as it was. A record not known here loses the window's
+    // steps. The fault, or "".
+    auto ruled = [&](int w, bool undo, const model::State& state, const model::State& now,
+                     size_t questions) -> std::string {
+      const char* what = undo ? "undo" : "redo";
+      std::string differs;
+      // Each point's questions and their answers.
+      std::map<std::string, std::vector<int>> askedChanged, askedByBase;
       for (size_t q = questions; q < asked.size(); ++q) {
-        if (std::string name = AskedChanged(asked[q]); !name.empty()) ++askedChanged[name];
-        if (std::string name = Questioned(asked[q]); !name.empty()) askedByBase.insert(name);
+        bool byRedo = false;
+        if (std::string name = AskedChanged(asked[q], &byRedo); !name.empty()) {
+          askedChanged[name].push_back(answered[q]);
+          if (byRedo == undo) differs += "\n    asked \"" + Utf8(asked[q]) + "\" in a " + what;
+          // The two states it names read apart.
+          const std::string& t = asked[q];
+          const size_t nowAt = t.find("сейчас "), backAt = t.find("Вернуть ");
+          if (nowAt == std::string::npos || backAt == std::string::npos ||
+              t.substr(nowAt + 7, t.find(".\r\n", nowAt) - nowAt - 7) ==
+                  t.substr(backAt + 8, t.find('?', backAt) - backAt - 8))
+            differs += "\n    asked \"" + Utf8(t) + "\": the two states read the same";
+        }
+        if (std::string name = Questioned(asked[q]); !name.empty()) askedByBase[name].push_back(answered[q]);
       }
       // A point the user kept where it is: where it waits is not told.
-      if (answer != 0) {
-        for (const auto& [name, n] : askedChanged) loose.insert(name);
-        for (const std::string& name : askedByBase) loose.insert(name);
-      }
+      for (const auto* by : {&askedChanged, &askedByBase})
+        for (const auto& [name, answers] : *by)
+          if (std::any_of(answers.begin(), answers.end(), [](int a) { return a != 0; })) loose.insert(name);
       std::vector<Change>& from = undo ? undoable[w] : redoable[w];
       std::vector<Change>& to = undo ? redoable[w] : undoable[w];
       // A record not known here went over to the other stack.
@@ -1150,64 +1174,45 @@ class Sequence : public SampleKeys {
         forget(w);
         return "";
       }
-      const char* what = undo ? "undo" : "redo";
-      std::string differs;
-      bool declined = false;
       std::set<std::string> names;
       for (const model::State* st : {&state, &now})
         for (const auto& [name, p] : st->base) names.insert(name);
       for (const auto& [name, move] : c.points) names.insert(name);
       for (const std::string& name : names) {
         const InBase was = PointOf(state, name), got = PointOf(now, name);
-        const auto move = c.declined ? c.points.end() : c.points.find(name);
-        const bool askedOf = askedChanged.count(name) > 0;
+        const auto move = c.points.find(name);
+        const auto changed = askedChanged.find(name);
+        const auto byBase = askedByBase.find(name);
+        const bool askedOf = changed != askedChanged.end();
         InBase want = was;
+        if (askedOf && changed->second.size() > 1) differs += "\n    asked of point " + Utf8(name) + " more than once";
         if (move == c.points.end()) {
           if (askedOf) differs += "\n    asked of point " + Utf8(name) + ", not its step's";
         } else {
-          const InBase& left = undo ? move->second.second : move->second.first;
-          const InBase& found = undo ? move->second.first : move->second.second;
-          if (SameAt(was, found)) {
-            if (askedOf) differs += "\n    asked of point " + Utf8(name) + ", already as its step found it";
-          } else if (SameAt(was, left)) {
-            if (askedOf) differs += "\n    asked of point " + Utf8(name) + ", as its step left it";
-            if (answer != 0 && askedByBase.count(name)) declined = true;
-            else want = found;
+          // Where the undo takes the point from and to; a redo the other way.
+          const InBase& leaves = undo ? move->second.second : move->second.first;
+          const InBase& goes = undo ? move->second.first : move->second.second;
+          if (SameAt(was, goes)) {
+            if (askedOf) differs += "\n    asked of point " + Utf8(name) + ", already where it goes";
+          } else if (SameAt(was, leaves)) {
+            if (askedOf) differs += "\n    asked of point " + Utf8(name) + ", as the step left it";
+            const bool keptAtTheBase = byBase != askedByBase.end() && byBase->second.back() != 0;
+            if (!keptAtTheBase) want = goes;
           } else if (!askedOf) {
-            differs += "\n    point " + Utf8(name) + " changed since its step: nothing asked";
-          } else if (answer != 0) {
-            declined = true;
-          } else {
-            want = found;
+            differs += "\n    point " + Utf8(name) + " changed since: nothing asked";
+          } else if (changed->second.back() == 0) {
+            want = goes;
           }
         }
         if (!SameAt(got, want))
           differs += "\n    point " + Utf8(name) + ": want " + Told(want) + ", got " + Told(got);
       }
-      // The window's rows: as the record gives them back, or as they were
-      // where the user kept the point.
-      const Snapshot rows = Part(declined || c.declined ? state : undo ? c.prev : c.next, w, untold);
+      // The window's rows: as the record gives them back.
+      const Snapshot rows = Part(undo ? c.prev : c.next, w, untold);
       if (Part(now, w, untold) != rows) differs += Difference(rows, Part(now, w, untold));
       if (!differs.empty()) return std::string(what) + " did not keep to the rule:" + differs;
       from.pop_back();
-      if (declined) standing[size_t(w)] = true;
-      if (c.declined) {
-        to.push_back(*c.declined);
-      } else if (declined) {
-        // A group of several points kept in part is not told.
-        if (c.points.size() > 1) forget(w);
-        else to.push_back({state, state, {}, c.at, std::make_shared<const Change>(c)});
-      } else {
-        // The record of this undo (redo): what it did to the step's points.
-        // A point it left as it found it is no change of that record's.
-        Change back = c;
-        back.points.clear();
-        for (const auto& [name, move] : c.points)
-          if (!SameAt(PointOf(state, name), PointOf(now, name)))
-            back.points[name] = undo ? std::pair{PointOf(now, name), PointOf(state, name)}
-                                     : std::pair{PointOf(state, name), PointOf(now, name)};
-        to.push_back(back);
-      }
+      to.push_back(c);
       return "";
     };
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -1225,6 +1230,8 @@ class Sequence : public SampleKeys {
         Focus(s.window);
       }
       answer_ = s.answer;
+      perQuestion_ = (s.code == kUndo || s.code == kRedo) && s.answer != 0;
+      answerRng_.seed(uint32_t(i) * 2654435761u + uint32_t(s.answer));
       const model::State state = Take();
       const Snapshot before = Lines(state);
       const OpenEdit edit = EditBefore();
@@ -1264,6 +1271,7 @@ class Sequence : public SampleKeys {
         expected = Expect(state, s, open);
       }
       answer_ = 0;
+      perQuestion_ = false;
       if (!GridOf(w)) return failed(i, "the window closed");
       if (!fault.empty()) return failed(i, fault);
       // The edit's text: a character typed goes after what the cell showed,
@@ -1389,7 +1397,7 @@ class Sequence : public SampleKeys {
           forget(w);
           continue;
         }
-        if (std::string broken = ruled(w, s.code == kUndo, state, now, questions, s.answer); !broken.empty())
+        if (std::string broken = ruled(w, s.code == kUndo, state, now, questions); !broken.empty())
           return failed(i, broken);
         continue;
       }
@@ -1437,7 +1445,7 @@ class Sequence : public SampleKeys {
       if (!unexpected.empty()) return failed(i, "");
       redoable[w].clear();
       for (size_t k = chain.size() - 1; k > 0; --k)
-        undoable[w].push_back({chain[k], chain[k - 1], Moved(chain[k], chain[k - 1]), i, nullptr});
+        undoable[w].push_back({chain[k], chain[k - 1], Moved(chain[k], chain[k - 1]), i});
       // A step the grid made two of (a row appended) is not told apart.
       Held& h = held_[size_t(w)];
       h.redo.clear();
@@ -1449,8 +1457,7 @@ class Sequence : public SampleKeys {
     if (Editing()) Key(Qt::Key_Escape);
     // Every step of every window undone, yes to every question, each undo
     // held to the rule where its record is known: every window's rows are
-    // as at the start or when the window last lost its steps (unless a step
-    // the user declined stands on its redo stack), and every
+    // as at the start or when the window last lost its steps, and every
     // point no window's step changed is as it was. The windows are undone
     // in turn from the one the first step's `c` names.
     if (!steps.empty()) {
@@ -1465,7 +1472,7 @@ class Sequence : public SampleKeys {
           const size_t questions = asked.size();
           UndoKey();
           const model::State now = Take();
-          if (std::string fault = ruled(w, true, state, now, questions, 0); !fault.empty())
+          if (std::string fault = ruled(w, true, state, now, questions); !fault.empty())
             return failed(steps.size(), "every window undone: " + fault);
           if (!unexpected.empty()) return failed(steps.size(), "");
         }
@@ -1479,11 +1486,6 @@ class Sequence : public SampleKeys {
       // last lost its steps.
       std::set<std::string> held;
       for (const auto& [name, p] : got.base) held.insert(name);
-      for (int w = model::Parcel; w <= model::Building; ++w)
-        if (standing[size_t(w)]) {
-          want.points[size_t(w)] = got.points[size_t(w)];
-          want.waiting[size_t(w)] = got.waiting[size_t(w)];
-        }
       for (int w = 0; w < model::kWindows; ++w)
         for (const std::string& name : everTouched[size_t(w)]) {
           want.base.erase(name);
@@ -1672,7 +1674,7 @@ class Sequence : public SampleKeys {
     }
     for (int n = 3 + int(rng() % 6); n > 0; --n) {
       const int w = rng() % 2 ? one : other;
-      switch (rng() % 13) {
+      switch (rng() % 14) {
         case 0:
         case 1:
         case 10: {
@@ -1706,6 +1708,21 @@ class Sequence : public SampleKeys {
         case 9:
           if (rng() % 2) add(kDeletePoint, w, 0, 0, name);
           else add(kUndo, w);
+          break;
+        case 12:
+          // A step of several points: the X and Y of two rows of the other
+          // contour pasted onto two of this one's, or those of two of this
+          // one's rows cut.
+          if (rng() % 2) {
+            Step* copy = add(kCopy, w == one ? other : one, rows[w == one ? other : one], 1);
+            copy->c = 4;
+            copy->d = 1;
+            add(kPaste, w, rows[w], 4)->answer = rng() % 4 == 0 ? 1 : 0;
+          } else {
+            Step* cut = add(kCut, w, rows[w], 1);
+            cut->c = 4;
+            cut->d = 1;
+          }
           break;
         case 11:
           // A run or an import that leaves the point as it was, or a
@@ -1799,6 +1816,12 @@ class Sequence : public SampleKeys {
   bool closing = false;
   int window_ = model::Page;
   std::vector<std::string> asked;
+  // The answer given to each of them: 0 yes, 1 no, 2 cancel.
+  std::vector<int> answered;
+  // During an undo or redo whose user does not answer yes to all: each
+  // question's answer drawn from answerRng_.
+  bool perQuestion_ = false;
+  std::mt19937 answerRng_;
   std::string unexpected;
 
  protected:
@@ -1979,7 +2002,8 @@ class KnownSequences : public Sequence {
 // from the base while its Y is typed, an X typed for a point that the
 // base's window then gave and a typed X moved (nothing waits for it when it
 // is deleted) or a typed Y left as it was (the X still waits), coordinates
-// refused or declined after the grid took them (no undo step).
+// refused or declined after the grid took them (no undo step), half
+// centimetres rounded as the base rounds them.
 TEST_F(KnownSequences, OneWindow) {
   RunCases({
       {"a digit on a direction in radians", 1, {At(kClick, P, 3, 1), At(kType, P, 0, 0, "5"), At(kEnter, P)}},
@@ -1989,6 +2013,9 @@ TEST_F(KnownSequences, OneWindow) {
        {At(kClick, C, 2, 4), At(kRetype, C, 0, 0, "6061.5"), At(kCtrlQ, C), At(kEnter, C)}},
       {"Ctrl+Q while a direction is typed", 3,
        {At(kClick, P, 0, 1), At(kRetype, P, 0, 0, "45"), At(kCtrlQ, P), At(kEnter, P)}},
+      // The base rounds as floor((v + 0.005) * 100) in doubles: 24.205 is
+      // 24.20, 2170.115 is 2170.12.
+      {"half centimetres typed for a new point", 4, Typed(C, 2, "N1", "24.205", "2170.115")},
       {"an undone X after its point left the base", 1,
        Join({Typed(C, 0, "N1", "6060", ""),
              {Base(kAddPoint, "N1", 6070, 2170), At(kUndo, C), Base(kDeletePoint, "N1", 0, 0)}})},
@@ -2089,7 +2116,8 @@ TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
 // building's undo (it asks), then another typing in the parcel. A paste of
 // both coordinates of a point undone, its one question cancelled, redone
 // and undone again. A paste that moved a point and added a row below it,
-// its undo declined at the point's question: the row stays too.
+// its undo answered no at the point's question: the row goes all the same,
+// and the redo brings it back.
 TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
   Step run = At(kRun, P);
   Step copy = At(kCopy, B, 3);
@@ -2114,7 +2142,7 @@ TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
       {"a paste of both coordinates of a point, its undo's question cancelled", 2,
        {At(kPasteText, C, 0, 4, "6055.5\t6055.5"), Answered(At(kUndo, C), 2), At(kRedo, C), At(kUndo, C)},
        true},
-      {"a paste that added a row and moved a point, its undo declined", 4,
+      {"a paste that added a row and moved a point, its undo answered no", 4,
        {copy2, At(kPaste, C, 4, 4), Answered(At(kUndo, C), 1), At(kRedo, C), At(kUndo, C)},
        true},
   });

@@ -2,6 +2,8 @@
 // edit open when undo or redo comes, and cells typed longer than they show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "grid_fixture.h"
 #include "scripted.h"
 
@@ -41,11 +43,8 @@ struct ValueHost : GridLog {
     value.SetText(values[size_t(row)]);
     return true;
   }
-  // A value whose step the host keeps when an undo or redo would give it
-  // back; with `bounds` the steps' bounds are logged.
-  std::string keeps = "\x01";
+  // With `bounds` the steps' bounds are logged.
   bool bounds = false;
-  bool KeepsStep(int, int, const TTabulaValue& value) override { return value.Text == keeps; }
   void StepBegins() override {
     if (bounds) events.push_back("step");
   }
@@ -164,39 +163,30 @@ TEST(UndoValues, ARecordTheHostCannotTakeBackIsDropped) {
   EXPECT_EQ(user.Asked().size(), 1u);
 }
 
-// A paste is one step between the host's bounds, its undo and redo too. An
-// undo whose step the host keeps (the user declined it) changes nothing,
-// not even the row the paste added, and passes to redo whole; its redo
-// brings it back untouched, and the next undo takes it back.
-TEST(UndoValues, AStepTheHostKeepsIsDeclinedWhole) {
+// A paste is one step between the host's bounds, its undo and redo too:
+// each runs every record of the step between them, whatever the host does
+// of its own data meanwhile, and passes the step whole to the other stack.
+TEST(UndoValues, AStepRunsWholeBetweenTheHostsBounds) {
   ValueGrid g({"a", "b"});
   g.host.bounds = true;
   g.t.SetCurPos(0, 1);
   g.t.CmPaste("x\r\ny", nullptr);
   ASSERT_EQ(g.host.values, (std::vector<std::string>{"a", "x", "y"}));
-  Events events = g.Take();
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.front(), "step");
-  EXPECT_EQ(events.back(), "end");
-  g.host.keeps = "b";
-  g.t.CmUndo();
-  EXPECT_EQ(g.host.values, (std::vector<std::string>{"a", "x", "y"}));
-  EXPECT_EQ(g.t.GetLineNum(), 3);
-  EXPECT_EQ(g.Take(), (Events{"step", "end"}));
-  EXPECT_EQ(g.t.UndoCount(), 0u);
-  EXPECT_EQ(g.t.RedoCount(), 1u);
-  g.t.CmRedo();
-  EXPECT_EQ(g.host.values, (std::vector<std::string>{"a", "x", "y"}));
-  EXPECT_EQ(g.Take(), (Events{"step", "end"}));
-  EXPECT_EQ(g.t.RedoCount(), 0u);
-  g.host.keeps = "\x01";
-  g.t.CmUndo();
-  EXPECT_EQ(g.host.values, (std::vector<std::string>{"a", "b"}));
-  events = g.Take();
-  EXPECT_EQ(events.front(), "step");
-  EXPECT_EQ(events.back(), "end");
-  g.t.CmRedo();
-  EXPECT_EQ(g.host.values, (std::vector<std::string>{"a", "x", "y"}));
+  for (int turn = 0; turn < 3; ++turn) {
+    const Events events = g.Take();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "step");
+    EXPECT_EQ(events.back(), "end");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "step"), 1);
+    if (turn == 2) break;
+    if (turn == 0) g.t.CmUndo();
+    else g.t.CmRedo();
+    const bool undone = turn == 0;
+    EXPECT_EQ(g.host.values, undone ? (std::vector<std::string>{"a", "b"}) : (std::vector<std::string>{"a", "x", "y"}));
+    // The step's records, all on one stack.
+    EXPECT_EQ(g.t.UndoCount() == 0, undone);
+    EXPECT_EQ(g.t.RedoCount() == 0, !undone);
+  }
 }
 
 // The host's answer to a change is the whole handshake. A change it refuses,

@@ -178,6 +178,7 @@ class ContourWindows : public SampleKeys {
     ASSERT_EQ(col == 4 ? Point("К7-3")->X : Point("К7-3")->Y, col == 4 ? dom4.X : dom4.Y);
   }
   const std::string leftAlone = "Точка К7-3 оставлена как есть: она изменена после этого шага";
+  const std::string leftAloneByRedo = "Точка К7-3 оставлена как есть: она изменена после отмены этого шага";
   // The questions asked since `since` that name К7-3 changed after a step.
   size_t AskedChanged(size_t since) {
     static const std::string changed = "Точка К7-3 изменена после этого шага: ";
@@ -189,7 +190,8 @@ class ContourWindows : public SampleKeys {
   // The parcel moves К7-3 to X 6060, the building names it in a row
   // inserted above Дом-3 and moves it to 6070; the parcel's undo finds it
   // changed and the user keeps it (Нет); the building moves it to 6080; the
-  // parcel's redo brings its step back, leaving К7-3 where it is.
+  // parcel's redo finds it changed since the undo, and the user keeps it
+  // again.
   void TypeK73InTurns() {
     RetypeAsked(Parcel(), 4, 2, "6060");
     TTabula& building = GridAt(Building(), 0, 2);
@@ -204,9 +206,11 @@ class ContourWindows : public SampleKeys {
     EXPECT_EQ(Status(), leftAlone);
     RetypeAsked(Building(), 4, 2, "6080");
     GridAt(Parcel(), 4, 2);
+    user.Answer(ModalKind::MessageBox, IDNO);
     Redo();
-    EXPECT_EQ(Asked(), asked + 2);
+    EXPECT_EQ(Asked(), asked + 3);
     EXPECT_EQ(Point("К7-3")->X, 6080.0);
+    EXPECT_EQ(Status(), leftAloneByRedo);
   }
 };
 
@@ -586,11 +590,11 @@ TEST_F(ContourWindows, APointTypedInTwoContoursLeavesWithAllTheirSteps) {
 }
 
 // The parcel's typing made N1 and the building moved it; the parcel's undo
-// was declined. The building's undos take back its own steps alone, leaving
-// N1 where the parcel made it: the parcel's redone step stands (its redo
-// changes nothing and says nothing), and its undo takes N1 out without a
-// question; redone, N1 comes back.
-TEST_F(ContourWindows, ADeclinedUndoStandsThroughTheOtherWindowsUndos) {
+// was answered Нет, and is done. The building's undos take back its own
+// steps alone, leaving N1 where the parcel made it: the parcel's redo finds
+// it there and changes nothing, says nothing, and its undo takes N1 out
+// without a question; redone, N1 comes back.
+TEST_F(ContourWindows, AnUndoAnsweredNoIsRedoneThroughTheOtherWindowsUndos) {
   ASSERT_NO_FATAL_FAILURE(LeaveN1ToTheBuilding());
   TTabula& parcel = GridOf(Parcel());
   const size_t asked = Asked();
@@ -1499,7 +1503,7 @@ TEST_F(ContourWindows, ARefusalIsSaidAgainOnlyByTheCommandThatTookTheText) {
 }
 
 // The parcel makes N1 and the building moves it; the parcel's undo is
-// declined. Nothing waits: the building's undos, with or without a typing
+// answered Нет. Nothing waits: the building's undos, with or without a typing
 // of N1 since, each take back their own step alone and leave N1 where the
 // parcel made it, asking only the base's questions.
 TEST_F(ContourWindows, NothingWaitsForAnotherWindowsUndo) {
@@ -1569,10 +1573,11 @@ TEST_F(ContourWindows, AnUndoDecidesFromThePointAloneNotFromWhoSetIt) {
   }
 }
 
-// The parcel's undo, declined, leaves N1 to the building, which moved it;
-// the user deletes N1 from the base. The parcel's redo does not bring it
-// back, and says so.
-TEST_F(ContourWindows, ARedoLeavesAPointDeletedSinceItsUndo) {
+// The parcel's undo, answered Нет, leaves N1 to the building, which moved
+// it; the user deletes N1 from the base. N1 is then as the parcel's typing
+// found it: the redo makes it again where the typing left it, asking
+// nothing.
+TEST_F(ContourWindows, ARedoMakesAgainAPointDeletedSinceItsUndo) {
   ASSERT_NO_FATAL_FAILURE(LeaveN1ToTheBuilding());
   DeleteFromTheBase("N1");
   ASSERT_EQ(Point("N1"), nullptr);
@@ -1580,10 +1585,13 @@ TEST_F(ContourWindows, ARedoLeavesAPointDeletedSinceItsUndo) {
   GridAt(Parcel(), 5, 4);
   Redo();
   EXPECT_EQ(Asked(), asked);
-  EXPECT_EQ(Point("N1"), nullptr);
-  EXPECT_EQ(Status(), "Точка N1 оставлена как есть: она изменена после этого шага");
+  ASSERT_NE(Point("N1"), nullptr);
+  EXPECT_EQ(Point("N1")->X, 6060.0);
+  EXPECT_EQ(Point("N1")->Y, 2170.0);
+  ExpectCoordinatesOfTheBase(Parcel());
   SaveAndReopen();
-  EXPECT_EQ(Point("N1"), nullptr);
+  ASSERT_NE(Point("N1"), nullptr);
+  EXPECT_EQ(Point("N1")->Y, 2170.0);
 }
 
 // A paste is a giver to the other windows, not to its own: the parcel's
@@ -1723,9 +1731,10 @@ TEST_F(ContourWindows, StepsUndoneInReverseOrderAcrossWindowsGiveTheStartBack) {
 }
 
 // The base's question inside an undo answered Нет keeps the point, and the
-// typing stays to be undone: the redo that follows changes nothing and asks
-// nothing, and the next undo asks again.
-TEST_F(ContourWindows, AnUndoTheUserDeclinedCanBeDoneLater) {
+// undo is done all the same: the redo that follows finds the point where the
+// typing left it, changes nothing and asks nothing, and the next undo asks
+// again.
+TEST_F(ContourWindows, AnUndoTheUserAnsweredNoCanBeDoneAfterItsRedo) {
   const TDataPoint k73 = *Point("К7-3");
   RetypeAsked(Parcel(), 4, 2, "6060");
   UndoIn(Parcel(), 4, 2, 1, IDNO);
@@ -1739,10 +1748,10 @@ TEST_F(ContourWindows, AnUndoTheUserDeclinedCanBeDoneLater) {
   ExpectCoordinatesOfTheBase(Parcel());
 }
 
-// Two windows typing К7-3 in turns, the parcel's undo declined between
-// them: each window's undo takes back its own step alone. The building's two
-// undos give К7-3 back where the parcel's step left it (6060), the parcel's
-// redone step stands, and its undo then gives the sample's 6050 back.
+// Two windows typing К7-3 in turns, the parcel's undo and redo answered Нет
+// between them: each window's undo takes back its own step alone. The
+// building's two undos give К7-3 back where the parcel's step left it
+// (6060), and the parcel's undo then gives the sample's 6050 back.
 TEST_F(ContourWindows, EachWindowsUndoTakesBackItsOwnStepAlone) {
   const TDataPoint k73 = *Point("К7-3");
   ASSERT_NO_FATAL_FAILURE(TypeK73InTurns());
@@ -1795,27 +1804,34 @@ TEST_F(ContourWindows, AnUndoNeverMovesAPointTheUserSetAfterAskingNothing) {
 }
 
 // A redo that leaves a point as it is says so in the status bar, as an undo
-// does: the redo of an undo the user declined, and a redo the user declines
-// at the question of a point changed since its undo.
+// does: after an undo the user answered Нет, and after one done, the
+// building moving the point since, the redo asks of the point changed since
+// the undo, naming where the typing left it, and Нет keeps it.
 TEST_F(ContourWindows, ARedoThatLeavesAPointSaysSo) {
   for (bool undoDeclined : {true, false}) {
-    SCOPED_TRACE(undoDeclined ? "the undo declined" : "the redo declined");
+    SCOPED_TRACE(undoDeclined ? "the undo answered Нет" : "the undo done");
     Reopen();
-    RetypeAsked(Parcel(), 4, 2, "6060");
+    const std::string x = FixedText(Point("К7-3")->X + 10, 2);
+    RetypeAsked(Parcel(), 4, 2, x.c_str());
     if (!undoDeclined) UndoIn(Parcel(), 4, 2, 1);
     TTabula& building = GridAt(Building(), 0, 2);
-    Key(Qt::Key_Insert);
-    TypeAt(building, 0, 2, "К7-3");
-    RetypeAsked(Building(), 4, 2, "6070");
+    if (Building().Points[2] != "К7-3") {
+      Key(Qt::Key_Insert);
+      TypeAt(building, 0, 2, "К7-3");
+    }
+    RetypeAsked(Building(), 4, 2, "6170");
     const size_t asked = Asked();
     if (undoDeclined) UndoIn(Parcel(), 4, 2, 1, IDNO);
     GridAt(Parcel(), 4, 2);
-    if (!undoDeclined) user.Answer(ModalKind::MessageBox, IDNO);
+    user.Answer(ModalKind::MessageBox, IDNO);
     Redo();
-    EXPECT_EQ(AskedChanged(asked), 1u);
+    EXPECT_EQ(Asked(), asked + (undoDeclined ? 2 : 1));
+    const std::string& q = user.Asked().back().text;
+    EXPECT_EQ(q.rfind("Точка К7-3 изменена после отмены этого шага: сейчас X 6170.00", 0), 0u) << q;
+    EXPECT_NE(q.find("Вернуть X " + x), std::string::npos) << q;
     EXPECT_EQ(user.Pending(), 0u);
-    EXPECT_EQ(Point("К7-3")->X, 6070.0);
-    EXPECT_EQ(Status(), leftAlone);
+    EXPECT_EQ(Point("К7-3")->X, 6170.0);
+    EXPECT_EQ(Status(), leftAloneByRedo);
     ExpectCoordinatesOfTheBase(Parcel());
   }
 }
@@ -1823,8 +1839,9 @@ TEST_F(ContourWindows, ARedoThatLeavesAPointSaysSo) {
 // A paste that writes X and Y of one point is one step of that point: its
 // undo asks the base's one question for the point and does what the answer
 // says to both coordinates, asking nothing of a point "changed since" that
-// only this paste changed; its redo alike. The same paste undone after the
-// building moved the point: one question names it changed since the step.
+// only this paste changed; its redo alike, to where the paste left it. The
+// same paste undone after the building moved the point: one question names
+// it changed since the step.
 TEST_F(ContourWindows, APasteOfBothCoordinatesIsOneStepOfItsPoint) {
   const struct {
     const char* name;
@@ -1870,13 +1887,18 @@ TEST_F(ContourWindows, APasteOfBothCoordinatesIsOneStepOfItsPoint) {
     EXPECT_EQ(Point("К7-1")->Y, back ? k71.Y : 6055.5);
     ExpectCoordinatesOfTheBase(Parcel());
     // The redo: of the undo done, one question and the paste again; of the
-    // undo declined, nothing, and the next undo asks again, once.
+    // undo answered no, nothing to move where the paste left the point, and
+    // one question where the building moved it (kept, Нет); the next undo
+    // asks once.
     asked = Asked();
     if (back) user.Answer(ModalKind::MessageBox, IDYES);
+    if (!back && c.movedSince) user.Answer(ModalKind::MessageBox, IDNO);
     Redo();
-    EXPECT_EQ(Asked(), asked + (back ? 1 : 0));
+    EXPECT_EQ(Asked(), asked + (back || c.movedSince ? 1 : 0));
     EXPECT_EQ(user.Pending(), 0u);
-    EXPECT_EQ(Point("К7-1")->X, x);
+    // The redo puts the point where the paste left it, not where the undo
+    // found it.
+    EXPECT_EQ(Point("К7-1")->X, back ? 6055.5 : x);
     EXPECT_EQ(Point("К7-1")->Y, 6055.5);
     asked = Asked();
     UndoIn(Parcel(), 4, row, 1, IDYES);
@@ -1886,6 +1908,167 @@ TEST_F(ContourWindows, APasteOfBothCoordinatesIsOneStepOfItsPoint) {
     EXPECT_EQ(Point("К7-1")->Y, k71.Y);
     ExpectCoordinatesOfTheBase(Parcel());
   }
+}
+
+// Each point of a step goes by its own answer: the parcel pastes the X of
+// К7-3 and К7-4 onto К7-1 and К7-2, the base's window moves К7-2 since. The
+// undo asks of К7-2, which the user keeps (Нет), and takes К7-1 back: the
+// step is undone, and its redo gives the paste whole again, each point from
+// the states the paste kept.
+TEST_F(ContourWindows, AnUndoAnsweredInPartIsDoneAndItsRedoGivesThePasteWhole) {
+  const TDataPoint k71 = *Point("К7-1"), k72 = *Point("К7-2");
+  const double x3 = Point("К7-3")->X, x4 = Point("К7-4")->X;
+  TTabula& grid = GridAt(Parcel(), 4, 2);
+  ASSERT_EQ(Parcel().Points[0], "К7-1");
+  ASSERT_EQ(Parcel().Points[1], "К7-2");
+  grid.SelectSomeCell(TPoint(4, 2), TPoint(4, 3));
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  GridAt(Parcel(), 4, 0);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  ASSERT_EQ(Point("К7-1")->X, x3);
+  ASSERT_EQ(Point("К7-2")->X, x4);
+  AddToTheBase("К7-2", "6077", FixedText(k72.Y, 2).c_str(), 1);
+  ASSERT_EQ(Point("К7-2")->X, 6077.0);
+  // К7-2, changed since, is kept; К7-1 goes back at the base's question.
+  auto keepChanged = [](ModalRequest& r) { return r.text.find("изменена после") != std::string::npos ? IDNO : IDYES; };
+  size_t asked = Asked();
+  GridAt(Parcel(), 4, 0);
+  user.Answer(ModalKind::MessageBox, keepChanged);
+  user.Answer(ModalKind::MessageBox, keepChanged);
+  Undo();
+  EXPECT_EQ(Asked(), asked + 2);
+  EXPECT_EQ(user.Pending(), 0u);
+  EXPECT_EQ(Point("К7-1")->X, k71.X);
+  EXPECT_EQ(Point("К7-2")->X, 6077.0);
+  EXPECT_EQ(Status(), "Точка К7-2 оставлена как есть: она изменена после этого шага");
+  ExpectCoordinatesOfTheBase(Parcel());
+  // The redo: К7-1 as the undo left it goes to the paste's X after the
+  // base's question; К7-2, not as the undo found it, is asked of.
+  asked = Asked();
+  user.Answer(ModalKind::MessageBox, IDYES);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Redo();
+  EXPECT_EQ(Asked(), asked + 2);
+  EXPECT_EQ(user.Pending(), 0u);
+  EXPECT_EQ(Point("К7-1")->X, x3);
+  EXPECT_EQ(Point("К7-2")->X, x4);
+  EXPECT_EQ(Point("К7-2")->Kind, pkUser);
+  ExpectCoordinatesOfTheBase(Parcel());
+  SaveAndReopen();
+  EXPECT_EQ(Point("К7-1")->X, x3);
+  EXPECT_EQ(Point("К7-2")->X, x4);
+  EXPECT_EQ(Point("К7-1")->Y, k71.Y);
+}
+
+// A giver (the base's window, an import, the building's typing) puts К7-3
+// back where the parcel's typing found it: the parcel's undo finds nothing
+// to move and asks nothing, yet the step is undone, and its redo moves К7-3
+// where the typing left it. Mirrored: after the undo a giver puts К7-3 where
+// the typing left it; the redo finds nothing to move, and the undo that
+// follows takes the point back.
+TEST_F(ContourWindows, AStepWhosePointAGiverMovedKeepsBothItsStates) {
+  const struct {
+    const char* what;
+    std::function<void(const char* x, const char* y)> give;
+  } givers[] = {
+      {"Добавить точку", [&](const char* x, const char* y) { AddToTheBase("К7-3", x, y, 1); }},
+      {"NXY import", [&](const char* x, const char* y) { ImportNxy(("К7-3 " + std::string(x) + " " + y + "\r\n").c_str(), 1); }},
+      {"the building's typing",
+       [&](const char* x, const char*) {
+         if (Building().Points[2] != "К7-3") {
+           TTabula& building = GridAt(Building(), 0, 2);
+           Key(Qt::Key_Insert);
+           TypeAt(building, 0, 2, "К7-3");
+         }
+         RetypeAsked(Building(), 4, 2, x);
+       }},
+  };
+  for (const auto& g : givers)
+    for (bool mirrored : {false, true}) {
+      SCOPED_TRACE(std::string(g.what) + (mirrored ? ", mirrored" : ""));
+      Reopen();
+      const TDataPoint k73 = *Point("К7-3");
+      // Each case starts from the work the one before saved.
+      const double x1 = k73.X + 10;
+      const std::string x0 = FixedText(k73.X, 2), x1Text = FixedText(x1, 2), y = FixedText(k73.Y, 2);
+      RetypeAsked(Parcel(), 4, 2, x1Text.c_str());
+      ASSERT_EQ(Point("К7-3")->X, x1);
+      if (mirrored) {
+        UndoIn(Parcel(), 4, 2, 1);
+        ASSERT_EQ(Point("К7-3")->X, k73.X);
+        g.give(x1Text.c_str(), y.c_str());
+        ASSERT_EQ(Point("К7-3")->X, x1);
+        size_t asked = Asked();
+        GridAt(Parcel(), 4, 2);
+        Redo();
+        EXPECT_EQ(Asked(), asked);
+        EXPECT_EQ(Point("К7-3")->X, x1);
+        UndoIn(Parcel(), 4, 2, 1);
+        EXPECT_EQ(Asked(), asked + 1);
+        EXPECT_EQ(Point("К7-3")->X, k73.X);
+      } else {
+        g.give(x0.c_str(), y.c_str());
+        ASSERT_EQ(Point("К7-3")->X, k73.X);
+        size_t asked = Asked();
+        UndoIn(Parcel(), 4, 2);
+        EXPECT_EQ(Asked(), asked);
+        EXPECT_EQ(Point("К7-3")->X, k73.X);
+        GridAt(Parcel(), 4, 2);
+        user.Answer(ModalKind::MessageBox, IDYES);
+        Redo();
+        EXPECT_EQ(Asked(), asked + 1);
+        EXPECT_EQ(Point("К7-3")->X, x1);
+      }
+      EXPECT_EQ(user.Pending(), 0u);
+      EXPECT_EQ(Point("К7-3")->Y, k73.Y);
+      ExpectCoordinatesOfTheBase(Parcel());
+      const double x = Point("К7-3")->X;
+      SaveAndReopen();
+      EXPECT_EQ(Point("К7-3")->X, x);
+    }
+}
+
+// Нет keeps a point changed since, and the undo is done all the same: the
+// next undo takes back the step before it, and the redos bring both steps
+// again, the second asking of the point changed since its undo and naming
+// where the step left it.
+TEST_F(ContourWindows, AfterNoTheNextUndoTakesTheStepBeforeAndTheRedoAsks) {
+  const TDataPoint k73 = *Point("К7-3"), k74 = *Point("К7-4");
+  RetypeAsked(Parcel(), 5, 3, "2111");
+  RetypeAsked(Parcel(), 4, 2, "6060");
+  TTabula& building = GridAt(Building(), 0, 2);
+  Key(Qt::Key_Insert);
+  TypeAt(building, 0, 2, "К7-3");
+  RetypeAsked(Building(), 4, 2, "6070");
+  size_t asked = Asked();
+  UndoIn(Parcel(), 4, 2, 1, IDNO);
+  EXPECT_EQ(AskedChanged(asked), 1u);
+  EXPECT_EQ(Point("К7-3")->X, 6070.0);
+  EXPECT_EQ(Status(), leftAlone);
+  UndoIn(Parcel(), 5, 3, 1);
+  EXPECT_EQ(Point("К7-4")->Y, k74.Y);
+  EXPECT_EQ(Point("К7-3")->X, 6070.0);
+  asked = Asked();
+  GridAt(Parcel(), 5, 3);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Redo();
+  EXPECT_EQ(Point("К7-4")->Y, 2111.0);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  Redo();
+  EXPECT_EQ(Asked(), asked + 2);
+  EXPECT_EQ(user.Pending(), 0u);
+  const std::string& question = user.Asked().back().text;
+  EXPECT_NE(question.find("Точка К7-3 изменена после отмены этого шага: сейчас X 6070.00"), std::string::npos)
+      << question;
+  EXPECT_NE(question.find("X 6060.00"), std::string::npos) << question;
+  EXPECT_EQ(Point("К7-3")->X, 6060.0);
+  EXPECT_EQ(Point("К7-3")->Y, k73.Y);
+  ExpectCoordinatesOfTheBase(Parcel());
+  SaveAndReopen();
+  EXPECT_EQ(Point("К7-3")->X, 6060.0);
+  EXPECT_EQ(Point("К7-4")->Y, 2111.0);
 }
 
 }  // namespace

@@ -52,19 +52,11 @@ class TTabulaValues {
   // The values of one step's records (a paste, a cut, a replace, the undo
   // or redo of one of them) are taken and given back between these two
   // calls: a host that records what a step did to its own data beyond the
-  // cells (TTabulaValue::Step) records it once for the whole step.
+  // cells (TTabulaValue::Step) records it once for the whole step. An undo
+  // or redo runs every record of its step, whatever the host asks of its
+  // own data meanwhile, and passes the step whole to the other stack.
   virtual void StepBegins() {}
   virtual void StepEnds() {}
-  // An undo or redo is about to give back `value` (a step's record), before
-  // any record of the step runs: the host asks the user what it must of
-  // its own data, and true when the user keeps what the step did. The step
-  // is then declined whole: nothing of it is given back, and it waits on
-  // the other stack, whose next run gives it back to this one as it was.
-  virtual bool KeepsStep(int col, int row, const TTabulaValue& value) { return false; }
-  // A step declined so comes back as it was, on the stack it left: its
-  // records' values, that the host may say where its data is not as the
-  // step left it.
-  virtual void StepStands(int col, int row, const TTabulaValue& value) {}
 };
 
 class TTabula : public TWindow {

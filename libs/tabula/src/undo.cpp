@@ -57,17 +57,6 @@ class TVellUndoDeleteLine : public TVellUndoObject {
     t.VPos = Line;
     return 1;
   }
-  bool Kept(int) override {
-    bool kept = false;
-    for (size_t i = 0; i < Cells.size(); ++i)
-      if (Cells[i].HasValue() && Window->KeepsStep(int(i), Line, Cells[i])) kept = true;
-    return kept;
-  }
-  void Stands() override {
-    for (size_t i = 0; i < Cells.size(); ++i)
-      if (Cells[i].HasValue()) Window->StepStands(int(i), Line, Cells[i]);
-  }
-
  private:
   std::vector<TTabulaValue> Cells;
   int Line;
@@ -108,11 +97,6 @@ class TVellUndoChangeCell : public TVellUndoObject {
     t.VPos = VPos;
     return 1;
   }
-  bool Kept(int) override { return Back.HasValue() && Window->KeepsStep(HPos, VPos, Back); }
-  void Stands() override {
-    if (Back.HasValue()) Window->StepStands(HPos, VPos, Back);
-  }
-
  private:
   TTabulaValue Back;
   int HPos, VPos;
@@ -144,34 +128,8 @@ class TVellUndoCount : public TVellUndoObject {
       t.SaveCountKeepRedo(made);
     return -1;
   }
-  bool Kept(int undo) override {
-    // Every record is asked: each point of the step is decided on its own.
-    const auto& stack = Window->Stack(undo);
-    bool kept = false;
-    for (int i = 0; i < Count && size_t(i) < stack.size(); ++i)
-      if (stack[size_t(i)]->Kept(undo)) kept = true;
-    return kept;
-  }
-  int Grouped() const override { return Count; }
-
  private:
   int Count;
-};
-
-// A step whose undo (or redo) the user declined, as it lay on its stack:
-// run in its turn from the other stack, it goes back there whole, changing
-// nothing, to be taken back again later.
-class TVellUndoKept : public TVellUndoObject {
- public:
-  explicit TVellUndoKept(TVellTable* t) : TVellUndoObject(t) {}
-  int Execute(int undo) override {
-    for (const auto& r : Records) r->Stands();
-    auto& stack = Window->Stack(!undo);
-    for (auto r = Records.rbegin(); r != Records.rend(); ++r) stack.push_front(std::move(*r));
-    Records.clear();
-    return 1;
-  }
-  std::vector<std::unique_ptr<TVellUndoObject>> Records;  // as they lay, the newest first
 };
 
 }  // namespace
@@ -296,20 +254,7 @@ static void RunStack(TVellTable& t, int undo) {
   t.NotDone = 0;
   {
     const TVellTable::TStep step(t);
-    if (record->Kept(undo)) {
-      // The user keeps what the step did: nothing of it is given back, and
-      // it passes whole to the other stack.
-      auto kept = std::make_unique<TVellUndoKept>(&t);
-      const int grouped = record->Grouped();
-      kept->Records.push_back(std::move(record));
-      for (int i = 0; i < grouped && !stack.empty(); ++i) {
-        kept->Records.push_back(std::move(stack.front()));
-        stack.pop_front();
-      }
-      t.Stack(!undo).push_front(std::move(kept));
-    } else if (record->Execute(undo) == 0) {
-      ++t.NotDone;
-    }
+    if (record->Execute(undo) == 0) ++t.NotDone;
   }
   t.GivingBack = false;
   t.BringCursorIntoView();

@@ -41,11 +41,6 @@ class TVellListener {
   // a group) are made or run between these two calls.
   virtual void StepBegins() {}
   virtual void StepEnds() {}
-  // An undo or redo is about to give `value` back: the host asks what it
-  // must of its own data, and true when the user keeps what the step did.
-  virtual bool KeepsStep(int col, int row, const TTabulaValue& value) { return false; }
-  // A step declined comes back as it was.
-  virtual void StepStands(int col, int row, const TTabulaValue& value) {}
 };
 
 // What a cut or copy put on the clipboard beside its text: the values behind
@@ -130,13 +125,6 @@ class TVellUndoObject {
   // the record changed nothing and recorded no inverse (it is dropped);
   // a group marker gives -1.
   virtual int Execute(int undo) = 0;
-  // Whether the host keeps what the record's step did: asked of every
-  // record of a step before any of them runs.
-  virtual bool Kept(int undo) { return false; }
-  // The records below a group marker that belong to it.
-  virtual int Grouped() const { return 0; }
-  // The record's step, declined, comes back as it was.
-  virtual void Stands() {}
 
  protected:
   TVellTable* Window;
@@ -353,13 +341,6 @@ class TVellTable {
   // value when there is one, else the text as typed. False when the host
   // could not take its value back: the cell is then as it was.
   bool PutBack(int col, int row, const TTabulaValue& back);
-  // Whether the host keeps what the step of a record holding `back` did.
-  bool KeepsStep(int col, int row, const TTabulaValue& back) {
-    return Listener && Listener->KeepsStep(col, row, back);
-  }
-  void StepStands(int col, int row, const TTabulaValue& back) {
-    if (Listener) Listener->StepStands(col, row, back);
-  }
 
   // Reports, which the undo records send too. False when the host took
   // nothing of the change.

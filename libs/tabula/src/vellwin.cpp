@@ -554,15 +554,6 @@ void TVellWindow::StepEnds() {
   if (TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr) values->StepEnds();
 }
 
-bool TVellWindow::KeepsStep(int col, int row, const TTabulaValue& value) {
-  TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr;
-  return values && values->KeepsStep(col, row, value);
-}
-
-void TVellWindow::StepStands(int col, int row, const TTabulaValue& value) {
-  if (TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr) values->StepStands(col, row, value);
-}
-
 bool TVellWindow::PutValue(int col, int row, const TTabulaValue& value) {
   TCommandHold hold;  // as a typed change
   TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr;

@@ -119,8 +119,6 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   bool EditText(int col, int row, std::string& text) override;
   void StepBegins() override;
   void StepEnds() override;
-  bool KeepsStep(int col, int row, const TTabulaValue& value) override;
-  void StepStands(int col, int row, const TTabulaValue& value) override;
 
   // ---- the table's drawing hooks
   void RepaintFrom(int row) override;
