@@ -204,15 +204,81 @@ void TMarginalNotes::DrawFrames(TGoodTextDC& dc) {
   dc.RestorePen();
 }
 
+namespace {
+
+// A frame or a text on the page, y upwards.
+struct TPageBox {
+  int l, b, r, t;
+};
+
+double Apart(const TPageBox& a, const TPageBox& b) {
+  const int dx = std::max({b.l - a.r, 0, a.l - b.r}), dy = std::max({b.b - a.t, 0, a.b - b.t});
+  return std::hypot(double(dx), double(dy));
+}
+
+double SegmentApart(int x1, int y1, int x2, int y2, const TPageBox& b) {
+  const double length = std::hypot(double(x2 - x1), double(y2 - y1));
+  const int steps = std::max(1, int(length / 5));
+  double d = HugeValue;
+  for (int i = 0; i <= steps; ++i) {
+    const double t = double(i) / steps;
+    const TPageBox p{int(x1 + (x2 - x1) * t), int(y1 + (y2 - y1) * t), int(x1 + (x2 - x1) * t),
+                     int(y1 + (y2 - y1) * t)};
+    d = std::min(d, Apart(p, b));
+  }
+  return d;
+}
+
+// A number and its leader keep this far from every other frame, so that
+// it reads as its own frame's.
+constexpr int kOtherFrame = 15;
+
+// The number of frame k on a leader from a corner of its frame (north-east,
+// north-west, south-west, south-east, every leader from one corner before
+// the next, the shortest first), as any label near a point, but only where
+// the leader and the number keep off every other frame. Whether it was
+// written.
+bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, size_t k, const char* text) {
+  const TPageBox& f = frames[k];
+  const TSize size = dc.TextSize(text);
+  const int w = size.cx, h = size.cy;
+  const TPoint from[] = {{f.r, f.t}, {f.l, f.t}, {f.l, f.b}, {f.r, f.b}};
+  const int left = dc.OrgX, right = dc.OrgX + 10 * dc.GridCols, top = -dc.OrgY, bottom = -dc.OrgY - 10 * dc.GridRows;
+  for (const TPoint& p : from)
+    for (int L = 30; L <= 700; L += 10)
+      for (int theta = 0; theta < 360; theta += 7) {
+        const double phi = theta * sheet::Pi / 180;
+        const int ex = p.x + int(L * std::sin(phi)), ey = p.y + int(L * std::cos(phi));
+        if (!(ey + h < top && ey > bottom && ex + w < right && ex - w > left)) continue;
+        const TPageBox box{ex >= p.x ? ex : ex - w, ey, ex >= p.x ? ex + w : ex, ey + h};
+        bool off = true;
+        for (size_t j = 0; j < frames.size() && off; ++j)
+          off = j == k || Apart(box, frames[j]) >= kOtherFrame;
+        for (size_t j = 0; j < frames.size() && off; ++j)
+          off = j == k || SegmentApart(p.x, p.y, ex, ey, frames[j]) >= kOtherFrame;
+        if (off && dc.TextOnLeader(p.x, p.y, ex, ey, text)) return true;
+      }
+  return false;
+}
+
+}  // namespace
+
 int TMarginalNotes::NumberFrames(TGoodTextDC& dc, int tag) {
   dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 1, PS_DOT));
   dc.SelectObject(PrintFontOf(0));
+  std::vector<TPageBox> frames;
+  for (int i = 1; i <= GroupCount(); ++i) {
+    const auto corners = FrameCorners(i, dc.Scale);
+    const TPoint ne = dc.ToDevice(corners[0].first, corners[0].second);
+    const TPoint sw = dc.ToDevice(corners[2].first, corners[2].second);
+    frames.push_back({std::min(sw.x, ne.x), std::min(sw.y, ne.y), std::max(sw.x, ne.x), std::max(sw.y, ne.y)});
+  }
   int placed = 0;
   for (int i = 1; i <= GroupCount(); ++i) {
+    dc.LabelTag = tag + i;
     char text[16];
     std::snprintf(text, sizeof text, "%3u", unsigned(i));
-    dc.LabelTag = tag + i;
-    placed += dc.TextNearOneOf(FrameCorners(i, dc.Scale), text);
+    placed += NumberBeside(dc, frames, size_t(i - 1), text);
   }
   dc.LabelTag = 0;
   dc.RestoreFont();

@@ -280,6 +280,32 @@ int TGoodTextDC::TextNearOneOf(const std::vector<std::pair<double, double>>& poi
   return Leader(at, text, 0, 360, false);
 }
 
+int TGoodTextDC::TextOnLeader(int x, int y, int ex, int ey, const char* text) {
+  // The first units from the point, where its sign stands, are not tested.
+  constexpr int kNear = 21;
+  const double reach = std::hypot(double(ex - x), double(ey - y));
+  if (reach <= kNear) return 0;
+  const int nx = x + int(kNear * (ex - x) / reach), ny = y + int(kNear * (ey - y) / reach);
+  if (!Free(nx, ny, ex, ey, 0) || !marks_->LeaderClear(x, y, ex, ey)) return 0;
+  SelectObject(Turned(0, true));
+  const TSize e = Extent(text);
+  const bool right = ex >= x;
+  if (!TextOut(right ? ex : ex - e.cx, ey + e.cy, text, -1)) {
+    RestoreFont();
+    return 0;
+  }
+  RestoreFont();
+  const TPoint pen = GetCurrentPosition();
+  {
+    TMarking leader(*this);
+    MoveTo(x, y);
+    LineTo(ex, ey, 1);
+  }
+  marks_->Leader(x, y, ex, ey);
+  MoveTo(pen.x, pen.y);
+  return 1;
+}
+
 int TGoodTextDC::TextNearPoint(int x, int y, const char* text) { return FootNote(x, y, text, 0, 360); }
 
 int TGoodTextDC::TextNearPoint(double X, double Y, const char* text) {
