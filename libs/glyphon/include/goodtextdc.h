@@ -100,8 +100,8 @@ class TGoodTextDC : public TSharedDC {
   // An underlined label at the end of the leader from (x, y) to (ex, ey):
   // right of the end when the leader runs up, right or down, else left of
   // it; written only when the leader, past the point's sign, meets nothing
-  // on its way and the
-  // label's box is free. 1 written, 0 not (nothing changes, nothing waits).
+  // on its way and the label's box is free. 1 written, 0 not (nothing
+  // changes, nothing waits).
   int TextOnLeader(int x, int y, int ex, int ey, const char* text);
   // The size of the text in the selected font, as the labels measure it.
   TSize TextSize(const char* text) { return Extent(text); }
