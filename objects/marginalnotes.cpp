@@ -2,6 +2,7 @@
 // plan's scale, their frames and numbers on the plan, and their enlarged
 // drawings six to a page.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -229,41 +230,55 @@ double SegmentApart(int x1, int y1, int x2, int y2, const TPageBox& b) {
   return d;
 }
 
+// The four sides of a frame, each a box of no width.
+std::array<TPageBox, 4> Sides(const TPageBox& f) {
+  return {TPageBox{f.l, f.t, f.r, f.t}, TPageBox{f.r, f.b, f.r, f.t}, TPageBox{f.l, f.b, f.r, f.b},
+          TPageBox{f.l, f.b, f.l, f.t}};
+}
+
 // A number and its leader keep this far from every other frame, so that
 // it reads as its own frame's.
 constexpr int kOtherFrame = 15;
 
 // The number of frame k on a leader from a corner of its frame (north-east,
 // north-west, south-west, south-east, every leader from one corner before
-// the next, the shortest first), as any label near a point, but only where
-// the leader and the number keep off every other frame. Whether it was
-// written.
-bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, size_t k, const char* text) {
+// the next, the shortest first, in the directions of a label near a point:
+// 0, 7, ... 357 and 364 degrees clockwise from north, the text right of the
+// leader's end up to 180 and left of it after), but only where the leader
+// and the number keep off the sides of every other frame; with `moved`, as
+// a waiting label's second search. Whether it was written.
+bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, size_t k, const char* text, bool moved) {
   const TPageBox& f = frames[k];
   const TSize size = dc.TextSize(text);
   const int w = size.cx, h = size.cy;
   const TPoint from[] = {{f.r, f.t}, {f.l, f.t}, {f.l, f.b}, {f.r, f.b}};
   const int left = dc.OrgX, right = dc.OrgX + 10 * dc.GridCols, top = -dc.OrgY, bottom = -dc.OrgY - 10 * dc.GridRows;
   for (const TPoint& p : from)
-    for (int L = 30; L <= 700; L += 10)
-      for (int theta = 0; theta < 360; theta += 7) {
+    for (int L = moved ? 70 : 30; L <= 700; L += 10)
+      for (int theta = 0; theta <= 364; theta += 7) {
         const double phi = theta * sheet::Pi / 180;
         const int ex = p.x + int(L * std::sin(phi)), ey = p.y + int(L * std::cos(phi));
-        if (!(ey + h < top && ey > bottom && ex + w < right && ex - w > left)) continue;
-        const TPageBox box{ex >= p.x ? ex : ex - w, ey, ex >= p.x ? ex + w : ex, ey + h};
+        const bool toRight = theta <= 180;
+        const bool inside = !moved ? ex + w < right && ex - w > left
+                            : toRight ? ex + w < right && ex > left
+                                      : ex - w > left && ex < right;
+        if (!(ey + h < top && ey > bottom && inside)) continue;
+        const TPageBox box{toRight ? ex : ex - w, ey, toRight ? ex + w : ex, ey + h};
         bool off = true;
         for (size_t j = 0; j < frames.size() && off; ++j)
-          off = j == k || Apart(box, frames[j]) >= kOtherFrame;
+          for (const TPageBox& side : Sides(frames[j]))
+            off = off && (j == k || Apart(box, side) >= kOtherFrame);
         for (size_t j = 0; j < frames.size() && off; ++j)
-          off = j == k || SegmentApart(p.x, p.y, ex, ey, frames[j]) >= kOtherFrame;
-        if (off && dc.TextOnLeader(p.x, p.y, ex, ey, text)) return true;
+          for (const TPageBox& side : Sides(frames[j]))
+            off = off && (j == k || SegmentApart(p.x, p.y, ex, ey, side) >= kOtherFrame);
+        if (off && dc.TextOnLeader(p.x, p.y, ex, ey, text, !toRight, moved)) return true;
       }
   return false;
 }
 
 }  // namespace
 
-int TMarginalNotes::NumberFrames(TGoodTextDC& dc, int tag) {
+int TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
   dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 1, PS_DOT));
   dc.SelectObject(PrintFontOf(0));
   std::vector<TPageBox> frames;
@@ -273,14 +288,18 @@ int TMarginalNotes::NumberFrames(TGoodTextDC& dc, int tag) {
     const TPoint sw = dc.ToDevice(corners[2].first, corners[2].second);
     frames.push_back({std::min(sw.x, ne.x), std::min(sw.y, ne.y), std::max(sw.x, ne.x), std::max(sw.y, ne.y)});
   }
+  // The numbers that find no place near their frames search further out
+  // once every number has had its first search.
   int placed = 0;
-  for (int i = 1; i <= GroupCount(); ++i) {
-    dc.LabelTag = tag + i;
-    char text[16];
-    std::snprintf(text, sizeof text, "%3u", unsigned(i));
-    placed += NumberBeside(dc, frames, size_t(i - 1), text);
-  }
-  dc.LabelTag = 0;
+  std::vector<bool> done(frames.size(), false);
+  for (bool moved : {false, true})
+    for (int i = 1; i <= GroupCount(); ++i) {
+      if (done[size_t(i - 1)]) continue;
+      char text[16];
+      std::snprintf(text, sizeof text, "%3u", unsigned(i));
+      done[size_t(i - 1)] = NumberBeside(dc, frames, size_t(i - 1), text, moved);
+      placed += done[size_t(i - 1)];
+    }
   dc.RestoreFont();
   dc.RestorePen();
   return placed;

@@ -280,17 +280,20 @@ int TGoodTextDC::TextNearOneOf(const std::vector<std::pair<double, double>>& poi
   return Leader(at, text, 0, 360, false);
 }
 
-int TGoodTextDC::TextOnLeader(int x, int y, int ex, int ey, const char* text) {
-  // The first units from the point, where its sign stands, are not tested.
-  constexpr int kNear = 21;
+int TGoodTextDC::TextOnLeader(int x, int y, int ex, int ey, const char* text, bool left, bool moved) {
+  // The first units from the point, where its sign stands, are not tested;
+  // in the second search the leader may cross lines up to kPastSign.
+  constexpr int kNear = 21, kPastSign = 60;
   const double reach = std::hypot(double(ex - x), double(ey - y));
-  if (reach <= kNear) return 0;
-  const int nx = x + int(kNear * (ex - x) / reach), ny = y + int(kNear * (ey - y) / reach);
-  if (!Free(nx, ny, ex, ey, 0) || !marks_->LeaderClear(x, y, ex, ey)) return 0;
+  if (reach <= (moved ? kPastSign : kNear)) return 0;
+  auto along = [&](int d) { return TPoint(x + int(d * (ex - x) / reach), y + int(d * (ey - y) / reach)); };
+  const TPoint near = along(kNear), past = along(kPastSign);
+  const bool way = moved ? Free(near.x, near.y, past.x, past.y, kLine) && Free(past.x, past.y, ex, ey, 0)
+                         : Free(near.x, near.y, ex, ey, 0);
+  if (!way || !marks_->LeaderClear(x, y, ex, ey)) return 0;
   SelectObject(Turned(0, true));
   const TSize e = Extent(text);
-  const bool right = ex >= x;
-  if (!TextOut(right ? ex : ex - e.cx, ey + e.cy, text, -1)) {
+  if (!TextOut(left ? ex - e.cx : ex, ey + e.cy, text, -1)) {
     RestoreFont();
     return 0;
   }

@@ -1,7 +1,7 @@
 // Whether a plan's callout frames each have their own number beside them,
 // as a reader pairs them: the number touches its frame and stands clearly
 // nearer it than any other frame, or it stands on a leader that starts on
-// its frame and, with its text, keeps off every other frame.
+// its frame and, with its text, keeps off the sides of every other frame.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -55,6 +55,22 @@ inline double SegmentToBox(double x1, double y1, double x2, double y2, const TBo
   return d;
 }
 
+// The nearest a box comes to the dotted sides of a frame: a number inside
+// a large frame, away from its sides, does not read as that frame's.
+inline double BoxToOutline(const TBox& a, const TBox& f) {
+  const TBox sides[] = {{f.l, f.t, f.r, f.t}, {f.r, f.b, f.r, f.t}, {f.l, f.b, f.r, f.b}, {f.l, f.b, f.l, f.t}};
+  double d = BoxToBox(a, sides[0]);
+  for (const TBox& s : sides) d = std::min(d, BoxToBox(a, s));
+  return d;
+}
+
+inline double SegmentToOutline(double x1, double y1, double x2, double y2, const TBox& f) {
+  const TBox sides[] = {{f.l, f.t, f.r, f.t}, {f.r, f.b, f.r, f.t}, {f.l, f.b, f.r, f.b}, {f.l, f.b, f.l, f.t}};
+  double d = SegmentToBox(x1, y1, x2, y2, sides[0]);
+  for (const TBox& s : sides) d = std::min(d, SegmentToBox(x1, y1, x2, y2, s));
+  return d;
+}
+
 // Whether number k (1-based, frames in their order) stands beside frame k.
 inline bool Beside(const TNumber& n, const std::vector<TBox>& frames) {
   if (n.number < 1 || n.number > int(frames.size())) return false;
@@ -63,15 +79,15 @@ inline bool Beside(const TNumber& n, const std::vector<TBox>& frames) {
     if (PointToOutline(n.x1, n.y1, own) > 3) return false;
     for (size_t j = 0; j < frames.size(); ++j) {
       if (int(j) == n.number - 1) continue;
-      if (SegmentToBox(n.x1, n.y1, n.x2, n.y2, frames[j]) < kClear || BoxToBox(n.box, frames[j]) < kClear)
+      if (SegmentToOutline(n.x1, n.y1, n.x2, n.y2, frames[j]) < kClear || BoxToOutline(n.box, frames[j]) < kClear)
         return false;
     }
     return true;
   }
-  const double d = BoxToBox(n.box, own);
+  const double d = BoxToOutline(n.box, own);
   if (d > kTouch) return false;
   for (size_t j = 0; j < frames.size(); ++j)
-    if (int(j) != n.number - 1 && BoxToBox(n.box, frames[j]) < d + kNearer) return false;
+    if (int(j) != n.number - 1 && BoxToOutline(n.box, frames[j]) < d + kNearer) return false;
   return true;
 }
 

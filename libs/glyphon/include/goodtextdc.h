@@ -97,12 +97,13 @@ class TGoodTextDC : public TSharedDC {
   int TextNearPoint(int x, int y, const char* text);
   // One label near the first of the plane points that has room for it.
   int TextNearOneOf(const std::vector<std::pair<double, double>>& points, const char* text);
-  // An underlined label at the end of the leader from (x, y) to (ex, ey):
-  // right of the end when the leader runs up, right or down, else left of
-  // it; written only when the leader, past the point's sign, meets nothing
-  // on its way and the label's box is free. 1 written, 0 not (nothing
-  // changes, nothing waits).
-  int TextOnLeader(int x, int y, int ex, int ey, const char* text);
+  // An underlined label at the end of the leader from (x, y) to (ex, ey),
+  // right of the end or (`left`) left of it; written only when the leader,
+  // past the point's sign, meets nothing on its way and the label's box is
+  // free. With `moved`, as a waiting label's second search: the leader may
+  // cross lines near the point. 1 written, 0 not (nothing changes, nothing
+  // waits).
+  int TextOnLeader(int x, int y, int ex, int ey, const char* text, bool left, bool moved = false);
   // The size of the text in the selected font, as the labels measure it.
   TSize TextSize(const char* text) { return Extent(text); }
   // The second search for every waiting label, in the order they came;
