@@ -17,7 +17,7 @@
 // (at 1 : 2000 and at 1 : 500), an 8 m side beside a saw, a callout of eight
 // small teeth, a parcel of 13 callouts, a building of 1 : 200 whose row of
 // teeth is one callout, a circle of 300 marks and a column of twelve
-// notches, each a callout; and the plan at 1:500 of
+// notches, each a callout, printed with "B:" 20; and the plan at 1:500 of
 // the whole base with them (not when DRAWING_CHECK_ONLY names some of the
 // crowded works). One line a page: work, page kind, page, named corners,
 // lines through words, legs off the sheets ("-" but on the plan's line
@@ -794,20 +794,24 @@ class TCheck {
     return n;
   }
 
+  // The margin within which callouts merge ("B:" of the parcel's print).
+  int margin = 50;
+
   // The parcel's boundary plan (its first page, then its callout pages)
-  // and scheme, every choice of the print on.
+  // and scheme, every choice of the print on, with `margin`.
   void Parcel(const std::string& work, TCatalog& parcel, const std::string& item) {
     const std::set<std::string> names = NamesOf(parcel.Points);
     corners_[work].insert(names.begin(), names.end());
     const TContour contour = ContourOf(work, parcel.Points, item);
     for (bool scheme : {false, true}) {
       auto pages = Print(item + (scheme ? "-scheme" : "-plan"), [&](TDC& dc) {
-        PrintParcel(parcel, client_.Printing, dc, [scheme](void* transfer) {
+        PrintParcel(parcel, client_.Printing, dc, [&](void* transfer) {
           auto& x = *static_cast<TCatalogPrintDialogXfer*>(transfer);
           x.Catalog = x.Special = 0;
           x.Plan = scheme ? 0 : 1;
           x.Scheme = scheme ? 1 : 0;
           x.Numbers = x.Angles = x.Distances = x.Area = x.Grid = x.Callouts = 1;
+          std::snprintf(x.Margin, sizeof x.Margin, "%d", margin);
           return IDOK;
         });
       });
@@ -1226,13 +1230,14 @@ void ThirteenFrames(TCrowd& c, double X, double Y) {
 }
 
 // A parcel of 20 m by 28 m (1 : 200) whose east side has twelve notches of
-// 0.1 m in a column, 1.15 m apart: each is a callout, and the frames stand
-// so close that their numbers have no room between them.
+// 0.1 m in a column, 0.9 m apart, printed with callouts that merge only
+// where they meet ("B:" 20): each notch is a callout, and the frames stand
+// 4.5 mm apart, too close for a number between them.
 void NotchColumn(TCrowd& c, double X, double Y) {
   const double W = 20, H = 28;
   std::vector<std::string> ring{c.Point(X, Y), c.Point(X + H, Y), c.Point(X + H, Y + W)};
   for (int k = 0; k < 12; ++k) {
-    const double x = X + H - 4 - 1.15 * k;
+    const double x = X + H - 4 - 0.9 * k;
     ring.push_back(c.Point(x, Y + W));
     ring.push_back(c.Point(x, Y + W - 0.1));
     ring.push_back(c.Point(x - 0.1, Y + W - 0.1));
@@ -1439,11 +1444,12 @@ int main(int argc, char** argv) {
       const char* work;
       const char* prefix;
       void (*make)(TCrowd&, double, double);
+      int margin = 50;
     } crowds[] = {{"comb", "Г", Comb},          {"staircase", "Л", Staircase}, {"arcs", "Д", InwardArcs},
                   {"buildings", "З", Buildings}, {"marks", "М", Marks},     {"zigzag", "Ж", ZigZag},
                   {"teeth", "Т", Teeth},        {"boundary", "Н", LongSides}, {"sides", "С", SidesBesideTeeth},
                   {"saw", "Ю", Saw},            {"cell", "Я", CalloutTeeth}, {"frames", "Ф", ThirteenFrames},
-                  {"row", "Ш", RowInACallout}, {"circle", "Ц", Circle},     {"column", "Щ", NotchColumn}};
+                  {"row", "Ш", RowInACallout}, {"circle", "Ц", Circle},     {"column", "Щ", NotchColumn, 20}};
     double X = 20000;
     for (const auto& w : crowds) {
       if (!only.empty() && !only.count(w.work)) continue;
@@ -1451,6 +1457,7 @@ int main(int argc, char** argv) {
       w.make(c, X, 20000);
       X += 2000;
       c.object->Compute();
+      check.margin = w.margin;
       check.Object(w.work, *c.object);
       works.push_back(w.work);
     }
