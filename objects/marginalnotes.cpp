@@ -217,16 +217,29 @@ double Apart(const TPageBox& a, const TPageBox& b) {
   return std::hypot(double(dx), double(dy));
 }
 
+double PointToSegment(double px, double py, double x1, double y1, double x2, double y2) {
+  const double dx = x2 - x1, dy = y2 - y1, len2 = dx * dx + dy * dy;
+  const double t = len2 > 0 ? std::clamp(((px - x1) * dx + (py - y1) * dy) / len2, 0.0, 1.0) : 0;
+  return std::hypot(x1 + t * dx - px, y1 + t * dy - py);
+}
+
+// How near the segment comes to the box: 0 when it enters it.
 double SegmentApart(int x1, int y1, int x2, int y2, const TPageBox& b) {
-  const double length = std::hypot(double(x2 - x1), double(y2 - y1));
-  const int steps = std::max(1, int(length / 5));
-  double d = HugeValue;
-  for (int i = 0; i <= steps; ++i) {
-    const double t = double(i) / steps;
-    const TPageBox p{int(x1 + (x2 - x1) * t), int(y1 + (y2 - y1) * t), int(x1 + (x2 - x1) * t),
-                     int(y1 + (y2 - y1) * t)};
-    d = std::min(d, Apart(p, b));
-  }
+  // The part of the segment inside the box's x and then y range (a clip).
+  double t0 = 0, t1 = 1;
+  auto clip = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double r = q / p;
+    if (p < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+    return t0 <= t1;
+  };
+  const double dx = x2 - x1, dy = y2 - y1;
+  if (clip(-dx, x1 - b.l) && clip(dx, b.r - x1) && clip(-dy, y1 - b.b) && clip(dy, b.t - y1)) return 0;
+  const TPageBox p1{x1, y1, x1, y1}, p2{x2, y2, x2, y2};
+  double d = std::min(Apart(p1, b), Apart(p2, b));
+  for (int cx : {b.l, b.r})
+    for (int cy : {b.b, b.t}) d = std::min(d, PointToSegment(cx, cy, x1, y1, x2, y2));
   return d;
 }
 
@@ -264,13 +277,14 @@ bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, size_t k
                                       : ex - w > left && ex < right;
         if (!(ey + h < top && ey > bottom && inside)) continue;
         const TPageBox box{toRight ? ex : ex - w, ey, toRight ? ex + w : ex, ey + h};
+        // Only the frames near the leader and its number can come too near.
+        const TPageBox reach{std::min(box.l, p.x), std::min(box.b, p.y), std::max(box.r, p.x), std::max(box.t, p.y)};
         bool off = true;
-        for (size_t j = 0; j < frames.size() && off; ++j)
+        for (size_t j = 0; j < frames.size() && off; ++j) {
+          if (j == k || Apart(reach, frames[j]) >= kOtherFrame) continue;
           for (const TPageBox& side : Sides(frames[j]))
-            off = off && (j == k || Apart(box, side) >= kOtherFrame);
-        for (size_t j = 0; j < frames.size() && off; ++j)
-          for (const TPageBox& side : Sides(frames[j]))
-            off = off && (j == k || SegmentApart(p.x, p.y, ex, ey, side) >= kOtherFrame);
+            off = off && Apart(box, side) >= kOtherFrame && SegmentApart(p.x, p.y, ex, ey, side) >= kOtherFrame;
+        }
         if (off && dc.TextOnLeader(p.x, p.y, ex, ey, text, !toRight, moved)) return true;
       }
   return false;
