@@ -266,9 +266,12 @@ bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, size_t k
   const int w = size.cx, h = size.cy;
   const TPoint from[] = {{f.r, f.t}, {f.l, f.t}, {f.l, f.b}, {f.r, f.b}};
   const int left = dc.OrgX, right = dc.OrgX + 10 * dc.GridCols, top = -dc.OrgY, bottom = -dc.OrgY - 10 * dc.GridRows;
-  for (const TPoint& p : from)
+  for (const TPoint& p : from) {
+    std::vector<int> open;
+    for (int theta = 0; theta <= 364; theta += 7)
+      if (dc.LeaderWayOpen(p.x, p.y, theta, moved)) open.push_back(theta);
     for (int L = moved ? 70 : 30; L <= 700; L += 10)
-      for (int theta = 0; theta <= 364; theta += 7) {
+      for (int theta : open) {
         const double phi = theta * sheet::Pi / 180;
         const int ex = p.x + int(L * std::sin(phi)), ey = p.y + int(L * std::cos(phi));
         const bool toRight = theta <= 180;
@@ -285,8 +288,9 @@ bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, size_t k
           for (const TPageBox& side : Sides(frames[j]))
             off = off && Apart(box, side) >= kOtherFrame && SegmentApart(p.x, p.y, ex, ey, side) >= kOtherFrame;
         }
-        if (off && dc.TextOnLeader(p.x, p.y, ex, ey, text, !toRight, moved)) return true;
+        if (off && dc.TextOnLeader(p.x, p.y, theta, L, text, moved)) return true;
       }
+  }
   return false;
 }
 
