@@ -190,20 +190,16 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     given[k] = (along == kMiddle ? dc.TextBetweenPoint(X[k], Y[k], X[next], Y[next], d.c_str(), 0)
                                  : dc.TextAlongSide(X[k], Y[k], X[next], Y[next], d.c_str(), along == kSideLeader)) != 0;
   };
-  // A frame's number carries the tag kNumber + its number.
-  constexpr int kNumber = 1 << 24;
+  // The frames' numbers never wait: each has its place, or none, at once.
   int numbered = 0;
   auto waiting = [&] {
     std::vector<int> placed;
     dc.PlaceWaitingLabels(&placed);
-    for (int t : placed) {
-      if (t > kNumber) ++numbered;
-      else (t > 0 ? named[size_t(t - 1)] : given[size_t(-t - 1)]) = true;
-    }
+    for (int t : placed) (t > 0 ? named[size_t(t - 1)] : given[size_t(-t - 1)]) = true;
   };
   auto numbers = [&] {
     if (!notes) return;
-    numbered += notes->NumberFrames(dc, kNumber);
+    numbered += notes->NumberFrames(dc);
     waiting();
   };
   auto names = [&](bool again) {

@@ -2,6 +2,7 @@
 // plan's scale, their frames and numbers on the plan, and their enlarged
 // drawings six to a page.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -204,17 +205,119 @@ void TMarginalNotes::DrawFrames(TGoodTextDC& dc) {
   dc.RestorePen();
 }
 
-int TMarginalNotes::NumberFrames(TGoodTextDC& dc, int tag) {
+namespace {
+
+// A frame or a text on the page, y upwards.
+struct TPageBox {
+  int l, b, r, t;
+};
+
+double Apart(const TPageBox& a, const TPageBox& b) {
+  const int dx = std::max({b.l - a.r, 0, a.l - b.r}), dy = std::max({b.b - a.t, 0, a.b - b.t});
+  return std::hypot(double(dx), double(dy));
+}
+
+double PointToSegment(double px, double py, double x1, double y1, double x2, double y2) {
+  const double dx = x2 - x1, dy = y2 - y1, len2 = dx * dx + dy * dy;
+  const double t = len2 > 0 ? std::clamp(((px - x1) * dx + (py - y1) * dy) / len2, 0.0, 1.0) : 0;
+  return std::hypot(x1 + t * dx - px, y1 + t * dy - py);
+}
+
+// How near the segment comes to the box: 0 when it enters it.
+double SegmentApart(int x1, int y1, int x2, int y2, const TPageBox& b) {
+  // The part of the segment inside the box's x and then y range (a clip).
+  double t0 = 0, t1 = 1;
+  auto clip = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double r = q / p;
+    if (p < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+    return t0 <= t1;
+  };
+  const double dx = x2 - x1, dy = y2 - y1;
+  if (clip(-dx, x1 - b.l) && clip(dx, b.r - x1) && clip(-dy, y1 - b.b) && clip(dy, b.t - y1)) return 0;
+  const TPageBox p1{x1, y1, x1, y1}, p2{x2, y2, x2, y2};
+  double d = std::min(Apart(p1, b), Apart(p2, b));
+  for (int cx : {b.l, b.r})
+    for (int cy : {b.b, b.t}) d = std::min(d, PointToSegment(cx, cy, x1, y1, x2, y2));
+  return d;
+}
+
+// The four sides of a frame, each a box of no width.
+std::array<TPageBox, 4> Sides(const TPageBox& f) {
+  return {TPageBox{f.l, f.t, f.r, f.t}, TPageBox{f.r, f.b, f.r, f.t}, TPageBox{f.l, f.b, f.r, f.b},
+          TPageBox{f.l, f.b, f.l, f.t}};
+}
+
+// A number and its leader keep this far from every other frame, so that
+// it reads as its own frame's.
+constexpr int kOtherFrame = 15;
+
+// The number of frame k on a leader from a corner of its frame (north-east,
+// north-west, south-west, south-east, every leader from one corner before
+// the next, the shortest first, in the directions of a label near a point:
+// 0, 7, ... 357 and 364 degrees clockwise from north, the text right of the
+// leader's end up to 180 and left of it after), but only where the leader
+// and the number keep off the sides of every other frame; with `moved`, as
+// a waiting label's second search. Whether it was written.
+bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, size_t k, const char* text, bool moved) {
+  const TPageBox& f = frames[k];
+  const TSize size = dc.TextSize(text);
+  const int w = size.cx, h = size.cy;
+  const TPoint from[] = {{f.r, f.t}, {f.l, f.t}, {f.l, f.b}, {f.r, f.b}};
+  const int left = dc.OrgX, right = dc.OrgX + 10 * dc.GridCols, top = -dc.OrgY, bottom = -dc.OrgY - 10 * dc.GridRows;
+  for (const TPoint& p : from) {
+    std::vector<int> open;
+    for (int theta = 0; theta <= 364; theta += 7)
+      if (dc.LeaderWayOpen(p.x, p.y, theta, moved)) open.push_back(theta);
+    for (int L = moved ? 70 : 30; L <= 700; L += 10)
+      for (int theta : open) {
+        const double phi = theta * sheet::Pi / 180;
+        const int ex = p.x + int(L * std::sin(phi)), ey = p.y + int(L * std::cos(phi));
+        const bool toRight = theta <= 180;
+        const bool inside = !moved ? ex + w < right && ex - w > left
+                            : toRight ? ex + w < right && ex > left
+                                      : ex - w > left && ex < right;
+        if (!(ey + h < top && ey > bottom && inside)) continue;
+        const TPageBox box{toRight ? ex : ex - w, ey, toRight ? ex + w : ex, ey + h};
+        // Only the frames near the leader and its number can come too near.
+        const TPageBox reach{std::min(box.l, p.x), std::min(box.b, p.y), std::max(box.r, p.x), std::max(box.t, p.y)};
+        bool off = true;
+        for (size_t j = 0; j < frames.size() && off; ++j) {
+          if (j == k || Apart(reach, frames[j]) >= kOtherFrame) continue;
+          for (const TPageBox& side : Sides(frames[j]))
+            off = off && Apart(box, side) >= kOtherFrame && SegmentApart(p.x, p.y, ex, ey, side) >= kOtherFrame;
+        }
+        if (off && dc.TextOnLeader(p.x, p.y, theta, L, text, moved)) return true;
+      }
+  }
+  return false;
+}
+
+}  // namespace
+
+int TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
   dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 1, PS_DOT));
   dc.SelectObject(PrintFontOf(0));
-  int placed = 0;
+  std::vector<TPageBox> frames;
   for (int i = 1; i <= GroupCount(); ++i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%3u", unsigned(i));
-    dc.LabelTag = tag + i;
-    placed += dc.TextNearOneOf(FrameCorners(i, dc.Scale), text);
+    const auto corners = FrameCorners(i, dc.Scale);
+    const TPoint ne = dc.ToDevice(corners[0].first, corners[0].second);
+    const TPoint sw = dc.ToDevice(corners[2].first, corners[2].second);
+    frames.push_back({std::min(sw.x, ne.x), std::min(sw.y, ne.y), std::max(sw.x, ne.x), std::max(sw.y, ne.y)});
   }
-  dc.LabelTag = 0;
+  // The numbers that find no place near their frames search further out
+  // once every number has had its first search.
+  int placed = 0;
+  std::vector<bool> done(frames.size(), false);
+  for (bool moved : {false, true})
+    for (int i = 1; i <= GroupCount(); ++i) {
+      if (done[size_t(i - 1)]) continue;
+      char text[16];
+      std::snprintf(text, sizeof text, "%3u", unsigned(i));
+      done[size_t(i - 1)] = NumberBeside(dc, frames, size_t(i - 1), text, moved);
+      placed += done[size_t(i - 1)];
+    }
   dc.RestoreFont();
   dc.RestorePen();
   return placed;

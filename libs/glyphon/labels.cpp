@@ -316,6 +316,47 @@ int TGoodTextDC::TextNearOneOf(const std::vector<std::pair<double, double>>& poi
   return Leader(at, text, 0, 360, false);
 }
 
+bool TGoodTextDC::LeaderWayOpen(int x, int y, int theta, bool moved) const {
+  // The first units from the point, where its sign stands, are not tested;
+  // in the second search the leader may cross lines up to kPastSign.
+  constexpr int kNear = 21, kPastSign = 60;
+  const double phi = theta * M_PI / 180, s = std::sin(phi), c = std::cos(phi);
+  const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
+  const int px = x + Trunc(kPastSign * s), py = y + Trunc(kPastSign * c);
+  auto cellFree = [&](int cx, int cy) {
+    if (!Grid) return true;
+    const int64_t col = (int64_t(cx) - OrgX) / 10, row = (int64_t(cy) + OrgY) / 10;
+    return !Usable(col, row) || Grid[Index(col, row)] <= 0;
+  };
+  return moved ? Free(nx, ny, px, py, kLine) && cellFree(px, py) : cellFree(nx, ny);
+}
+
+int TGoodTextDC::TextOnLeader(int x, int y, int theta, int L, const char* text, bool moved) {
+  constexpr int kNear = 21, kPastSign = 60;
+  const double phi = theta * M_PI / 180, s = std::sin(phi), c = std::cos(phi);
+  const int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
+  const bool way = moved ? Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0)
+                         : Free(x + Trunc(kNear * s), y + Trunc(kNear * c), ex, ey, 0);
+  if (!LeaderWayOpen(x, y, theta, moved) || !way || !marks_->LeaderClear(x, y, ex, ey)) return 0;
+  const bool left = theta > 180;
+  SelectObject(Turned(0, true));
+  const TSize e = Extent(text);
+  if (!TextOut(left ? ex - e.cx : ex, ey + e.cy, text, -1)) {
+    RestoreFont();
+    return 0;
+  }
+  RestoreFont();
+  const TPoint pen = GetCurrentPosition();
+  {
+    TMarking leader(*this);
+    MoveTo(x, y);
+    LineTo(ex, ey, 1);
+  }
+  marks_->Leader(x, y, ex, ey);
+  MoveTo(pen.x, pen.y);
+  return 1;
+}
+
 int TGoodTextDC::TextNearPoint(int x, int y, const char* text) { return FootNote(x, y, text, 0, 360); }
 
 int TGoodTextDC::TextNearPoint(double X, double Y, const char* text) {

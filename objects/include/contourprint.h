@@ -70,9 +70,8 @@ class TMarginalNotes {
   // the frames before its labels and numbers them with its labels.
   int DrawAreas(TGoodTextDC& dc);
   void DrawFrames(TGoodTextDC& dc);
-  // The frames' numbers, each tagged `tag` + its number for the labels that
-  // wait; how many were placed at once.
-  int NumberFrames(TGoodTextDC& dc, int tag = 0);
+  // The frames' numbers, each beside its own frame; how many were placed.
+  int NumberFrames(TGoodTextDC& dc);
   // Draws the callouts from Current on, six to a page: 1 all drawn, 0 the
   // page is full (call again on a new page), -1 the whole contour was drawn
   // on this page instead.

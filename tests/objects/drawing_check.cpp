@@ -3,7 +3,7 @@
 // plan's sheets) the traverse legs with a point other than a source point
 // that lie partly on no printed sheet, the sides whose length the page gives
 // so that it reads as theirs, and (on a plan or outline sheet) the callouts'
-// frames without their number.
+// frames without their own number beside them.
 //   [DRAWING_CHECK_ONLY=WORK,...] drawing_check <sample.jrn> [--pdf FOLDER] [--against TABLE]
 // The sample's drawings are read first: the field book's network scheme,
 // each parcel's boundary plan with its callouts and its scheme, each
@@ -16,7 +16,8 @@
 // with rows of square teeth of 0.2 to 1 m, long sides beside rows of teeth
 // (at 1 : 2000 and at 1 : 500), an 8 m side beside a saw, a callout of eight
 // small teeth, a parcel of 13 callouts, a building of 1 : 200 whose row of
-// teeth is one callout and a circle of 300 marks; and the plan at 1:500 of
+// teeth is one callout, a circle of 300 marks and a column of twelve
+// notches, each a callout, printed with "B:" 20; and the plan at 1:500 of
 // the whole base with them (not when DRAWING_CHECK_ONLY names some of the
 // crowded works). One line a page: work, page kind, page, named corners,
 // lines through words, legs off the sheets ("-" but on the plan's line
@@ -60,6 +61,7 @@
 #include "config.h"
 #include "contourprint.h"
 #include "fieldbook.h"
+#include "framenumbers.h"
 #include "gdi.h"
 #include "goodtextdc.h"
 #include "headless.h"
@@ -115,6 +117,7 @@ struct TLeader {
 
 struct TPage {
   int frames = 0;  // the callouts' frames: four dotted lines in a row that close
+  std::vector<framenumbers::TBox> frameBoxes;  // in their order
   std::vector<TWord> words;
   std::vector<TSegment> lines;
   std::vector<std::string> texts;  // every text, DrawText's too
@@ -192,6 +195,14 @@ std::vector<TPage> Pages(TRecord& rec) {
       dotted.push_back(a);
       if (dotted.size() == 4 && dotted[3][0] == dotted[0][2] && dotted[3][1] == dotted[0][3]) {
         ++p.frames;
+        framenumbers::TBox b{1e18, 1e18, -1e18, -1e18};
+        for (const std::vector<int>& d : dotted) {
+          b.l = std::min({b.l, double(d[0]), double(d[2])});
+          b.r = std::max({b.r, double(d[0]), double(d[2])});
+          b.b = std::min({b.b, double(d[1]), double(d[3])});
+          b.t = std::max({b.t, double(d[1]), double(d[3])});
+        }
+        p.frameBoxes.push_back(b);
         dotted.clear();
       } else if (dotted.size() == 4) {
         dotted.erase(dotted.begin());
@@ -659,20 +670,40 @@ std::set<size_t> LengthsOn(const TPage& page, const TContour& c, double scale) {
 }
 
 // The callouts' frames of a sheet (four dotted lines each) that no number
-// stands beside: a number of three places in a font larger than the labels'.
+// of theirs stands beside (framenumbers.h): a number of up to three places
+// written with leading blanks or in a font larger than the labels'. A number
+// beside another frame, or on a leader that reaches another frame, numbers
+// none.
 int Unnumbered(const TPage& page) {
-  const int frames = page.frames;
-  std::set<int> numbers;
-  for (const TWord& w : page.words) {
-    if (w.text.size() != 3 || w.underlined == false) continue;
+  std::vector<framenumbers::TNumber> numbers;
+  for (size_t i = 0; i < page.words.size(); ++i) {
+    const TWord& w = page.words[i];
+    if (w.text.empty() || w.text.size() > 3) continue;
     const size_t digit = w.text.find_first_not_of(' ');
     if (digit == std::string::npos) continue;
     const std::string t = w.text.substr(digit);
     if (t.find_first_not_of("0123456789") != std::string::npos) continue;
-    const int k = std::atoi(t.c_str());
-    if (k >= 1 && k <= frames && (digit > 0 || w.height > 25)) numbers.insert(k);
+    if (digit == 0 && w.height <= 25) continue;
+    framenumbers::TNumber n;
+    n.number = std::atoi(t.c_str());
+    n.box = {1e18, 1e18, -1e18, -1e18};
+    for (const TPt& q : w.box) {
+      n.box.l = std::min(n.box.l, q.x);
+      n.box.r = std::max(n.box.r, q.x);
+      n.box.b = std::min(n.box.b, q.y);
+      n.box.t = std::max(n.box.t, q.y);
+    }
+    for (const TLeader& l : page.leaders)
+      if (l.word == i) {
+        n.onLeader = true;
+        n.x1 = l.line[0].x;
+        n.y1 = l.line[0].y;
+        n.x2 = l.line[1].x;
+        n.y2 = l.line[1].y;
+      }
+    numbers.push_back(n);
   }
-  return frames - int(numbers.size());
+  return framenumbers::Unnumbered(page.frameBoxes, numbers);
 }
 
 // A page is known by its number among the work's pages of its kind, a
@@ -763,20 +794,24 @@ class TCheck {
     return n;
   }
 
+  // The margin within which callouts merge ("B:" of the parcel's print).
+  int margin = 50;
+
   // The parcel's boundary plan (its first page, then its callout pages)
-  // and scheme, every choice of the print on.
+  // and scheme, every choice of the print on, with `margin`.
   void Parcel(const std::string& work, TCatalog& parcel, const std::string& item) {
     const std::set<std::string> names = NamesOf(parcel.Points);
     corners_[work].insert(names.begin(), names.end());
     const TContour contour = ContourOf(work, parcel.Points, item);
     for (bool scheme : {false, true}) {
       auto pages = Print(item + (scheme ? "-scheme" : "-plan"), [&](TDC& dc) {
-        PrintParcel(parcel, client_.Printing, dc, [scheme](void* transfer) {
+        PrintParcel(parcel, client_.Printing, dc, [&](void* transfer) {
           auto& x = *static_cast<TCatalogPrintDialogXfer*>(transfer);
           x.Catalog = x.Special = 0;
           x.Plan = scheme ? 0 : 1;
           x.Scheme = scheme ? 1 : 0;
           x.Numbers = x.Angles = x.Distances = x.Area = x.Grid = x.Callouts = 1;
+          std::snprintf(x.Margin, sizeof x.Margin, "%d", margin);
           return IDOK;
         });
       });
@@ -1194,6 +1229,24 @@ void ThirteenFrames(TCrowd& c, double X, double Y) {
   c.Parcel(ring);
 }
 
+// A parcel of 20 m by 28 m (1 : 200) whose east side has twelve notches of
+// 0.1 m in a column, 0.9 m apart, printed with callouts that merge only
+// where they meet ("B:" 20): each notch is a callout, and the frames stand
+// 4.5 mm apart, too close for a number between them.
+void NotchColumn(TCrowd& c, double X, double Y) {
+  const double W = 20, H = 28;
+  std::vector<std::string> ring{c.Point(X, Y), c.Point(X + H, Y), c.Point(X + H, Y + W)};
+  for (int k = 0; k < 12; ++k) {
+    const double x = X + H - 4 - 0.9 * k;
+    ring.push_back(c.Point(x, Y + W));
+    ring.push_back(c.Point(x, Y + W - 0.1));
+    ring.push_back(c.Point(x - 0.1, Y + W - 0.1));
+    ring.push_back(c.Point(x - 0.1, Y + W));
+  }
+  ring.push_back(c.Point(X, Y + W));
+  c.Parcel(ring);
+}
+
 // A building of 24 m by 12 m (1 : 200) whose north side is a row of teeth
 // 0.8 m long and 0.3 m deep: the short sides make one callout.
 void RowInACallout(TCrowd& c, double X, double Y) {
@@ -1391,11 +1444,12 @@ int main(int argc, char** argv) {
       const char* work;
       const char* prefix;
       void (*make)(TCrowd&, double, double);
+      int margin = 50;
     } crowds[] = {{"comb", "Г", Comb},          {"staircase", "Л", Staircase}, {"arcs", "Д", InwardArcs},
                   {"buildings", "З", Buildings}, {"marks", "М", Marks},     {"zigzag", "Ж", ZigZag},
                   {"teeth", "Т", Teeth},        {"boundary", "Н", LongSides}, {"sides", "С", SidesBesideTeeth},
                   {"saw", "Ю", Saw},            {"cell", "Я", CalloutTeeth}, {"frames", "Ф", ThirteenFrames},
-                  {"row", "Ш", RowInACallout}, {"circle", "Ц", Circle}};
+                  {"row", "Ш", RowInACallout}, {"circle", "Ц", Circle},     {"column", "Щ", NotchColumn, 20}};
     double X = 20000;
     for (const auto& w : crowds) {
       if (!only.empty() && !only.count(w.work)) continue;
@@ -1403,6 +1457,7 @@ int main(int argc, char** argv) {
       w.make(c, X, 20000);
       X += 2000;
       c.object->Compute();
+      check.margin = w.margin;
       check.Object(w.work, *c.object);
       works.push_back(w.work);
     }

@@ -21,6 +21,7 @@
 #include "contourprint.h"
 #include "datatable.h"
 #include "fixedpage.h"
+#include "framenumbers.h"
 #include "goodtextdc.h"
 #include "objectprint.h"
 #include "orvresources.h"
@@ -652,38 +653,110 @@ TEST(BoundaryPlan, LongSidesBesideRowsOfTeethKeepTheirLengths) {
   }
 }
 
-// A parcel with 13 callouts: the plan numbers every frame, which the
-// corners' names no longer take the places of.
-TEST(BoundaryPlan, EveryCalloutFrameHasItsNumber) {
+// The first page's callout frames (four dotted lines in a row that close)
+// and the numbers written in the main print font, each with the leader it
+// stands on (a line to an end of its underline).
+std::pair<std::vector<framenumbers::TBox>, std::vector<framenumbers::TNumber>> FramesAndNumbers(const TRecordingDC& dc) {
+  std::vector<framenumbers::TBox> frames;
+  std::vector<framenumbers::TNumber> numbers;
+  std::vector<std::vector<int>> dotted, lines;
+  int pages = 0;
+  for (const TDrawCall& c : dc.Calls()) {
+    if (c.Op == "StartPage" && ++pages > 1) break;
+    if (c.Op == "LineTo") lines.push_back(c.Args);
+    if (c.Op == "LineTo" && c.Pen.lopnStyle == PS_DOT) {
+      dotted.push_back(c.Args);
+      if (dotted.size() == 4 && dotted[3][0] == dotted[0][2] && dotted[3][1] == dotted[0][3]) {
+        framenumbers::TBox b{1e9, 1e9, -1e9, -1e9};
+        for (const auto& d : dotted) {
+          b.l = std::min({b.l, double(d[0]), double(d[2])});
+          b.r = std::max({b.r, double(d[0]), double(d[2])});
+          b.b = std::min({b.b, double(d[1]), double(d[3])});
+          b.t = std::max({b.t, double(d[1]), double(d[3])});
+        }
+        frames.push_back(b);
+        dotted.clear();
+      } else if (dotted.size() == 4) {
+        dotted.erase(dotted.begin());
+      }
+    } else if (c.Op != "MoveTo") {
+      dotted.clear();
+    }
+    if (c.Op != "TextOut" || std::abs(c.Font.lfHeight) <= 25) continue;
+    const size_t digit = c.Text.find_first_not_of(' ');
+    if (digit == std::string::npos || c.Text.find_first_not_of("0123456789", digit) != std::string::npos) continue;
+    framenumbers::TNumber n;
+    n.number = std::atoi(c.Text.c_str() + digit);
+    const double x = c.Args[0], y = c.Args[1], w = 20.0 * double(c.Text.size());
+    n.box = {x, y - 40, x + w, y};
+    numbers.push_back(n);
+  }
+  // A leader ends where its number's underline starts or ends.
+  for (framenumbers::TNumber& n : numbers)
+    for (const auto& l : lines)
+      for (double ux : {n.box.l, n.box.r})
+        if (std::abs(l[0] - ux) <= 1 && std::abs(l[1] - n.box.b) <= 1 &&
+            std::hypot(l[0] - l[2], l[1] - l[3]) > 20) {
+          n.onLeader = true;
+          n.x1 = l[2];
+          n.y1 = l[3];
+          n.x2 = l[0];
+          n.y2 = l[1];
+        }
+  return {frames, numbers};
+}
+
+// Parcels with many callouts: the plan numbers every frame, each number
+// beside its own frame (touching it, or on a leader that reaches only it),
+// where the frames lie far apart and where they stand in a column too close
+// for a number between them.
+TEST(BoundaryPlan, EveryCalloutFrameHasItsNumberBesideIt) {
   MarginalNotesMinimum = 20;
-  MarginalNotesMargin = 50;
-  {
+  using Ring = std::vector<std::pair<double, double>>;
+  // 150 m by 100 m (1 : 1000), 13 notches of 0.5 m along its sides.
+  Ring apart{{0, 0}};
+  auto notch = [&](double X, double Y, double alongX, double alongY, double inX, double inY) {
+    apart.insert(apart.end(), {{X, Y}, {X + inX / 2, Y + inY / 2}, {X + (inX + alongX) / 2, Y + (inY + alongY) / 2},
+                               {X + alongX / 2, Y + alongY / 2}});
+  };
+  for (double t : {35.0, 70.0}) notch(t, 0, 1, 0, 0, 1);
+  apart.push_back({100, 0});
+  for (double t : {20.0, 50.0, 80.0, 110.0}) notch(100, t, 0, 1, -1, 0);
+  apart.push_back({100, 150});
+  for (double t : {25.0, 50.0, 75.0}) notch(100 - t, 150, -1, 0, 0, -1);
+  apart.push_back({0, 150});
+  for (double t : {20.0, 55.0, 90.0, 125.0}) notch(0, 150 - t, 0, -1, 1, 0);
+  // 20 m by 28 m (1 : 200), its east side twelve notches of 0.1 m, 0.9 m
+  // apart, callouts that merge only when they meet (B: 20): frames 4.5 mm
+  // apart, less than a number's height with its margin.
+  Ring column{{0, 0}, {28, 0}, {28, 20}};
+  for (int k = 0; k < 12; ++k) {
+    const double x = 24 - 0.9 * k;
+    column.insert(column.end(), {{x, 20}, {x, 19.9}, {x - 0.1, 19.9}, {x - 0.1, 20}});
+  }
+  column.push_back({0, 20});
+  const struct {
+    const char* what;
+    const Ring& ring;
+    int margin;
+    size_t frames;
+  } cases[] = {{"13 frames far apart", apart, 50, 13}, {"12 frames in a column", column, 20, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarginalNotesMargin = c.margin;
     Owner owner;
     TPrintFrame frame;
-    // 150 m by 100 m (1 : 1000), 13 notches of 0.5 m along its sides.
-    std::vector<std::pair<double, double>> ring{{0, 0}};
-    auto notch = [&](double X, double Y, double alongX, double alongY, double inX, double inY) {
-      ring.insert(ring.end(), {{X, Y}, {X + inX / 2, Y + inY / 2}, {X + (inX + alongX) / 2, Y + (inY + alongY) / 2},
-                               {X + alongX / 2, Y + alongY / 2}});
-    };
-    for (double t : {35.0, 70.0}) notch(t, 0, 1, 0, 0, 1);
-    ring.push_back({100, 0});
-    for (double t : {20.0, 50.0, 80.0, 110.0}) notch(100, t, 0, 1, -1, 0);
-    ring.push_back({100, 150});
-    for (double t : {25.0, 50.0, 75.0}) notch(100 - t, 150, -1, 0, 0, -1);
-    ring.push_back({0, 150});
-    for (double t : {20.0, 55.0, 90.0, 125.0}) notch(0, 150 - t, 0, -1, 1, 0);
-    TCatalog* parcel = owner.Parcel(0, owner.Ring(ring));
+    TCatalog* parcel = owner.Parcel(0, owner.Ring(c.ring));
     ASSERT_TRUE(parcel->Compute());
     TFixedPage page;
     TGoodTextDC dc(page);
     PrintPlan(*parcel, frame, dc, sfNumbers | sfAngles | sfDistances | sfGrid | sfCallouts);
-    const auto pages = PageTexts(page);
-    ASSERT_FALSE(pages.empty());
-    for (int k = 1; k <= 13; ++k) {
-      char number[8];
-      std::snprintf(number, sizeof number, "%3d", k);
-      EXPECT_TRUE(Has(pages[0], number)) << k;
+    const auto [frames, numbers] = FramesAndNumbers(page);
+    ASSERT_EQ(frames.size(), c.frames);
+    for (int k = 1; k <= int(frames.size()); ++k) {
+      bool beside = false;
+      for (const framenumbers::TNumber& n : numbers) beside |= n.number == k && framenumbers::Beside(n, frames);
+      EXPECT_TRUE(beside) << "frame " << k;
     }
   }
 }

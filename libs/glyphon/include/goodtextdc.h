@@ -97,6 +97,20 @@ class TGoodTextDC : public TSharedDC {
   int TextNearPoint(int x, int y, const char* text);
   // One label near the first of the plane points that has room for it.
   int TextNearOneOf(const std::vector<std::pair<double, double>>& points, const char* text);
+  // An underlined label at the end of a leader of length L from (x, y) in
+  // the direction theta (whole degrees clockwise from up), as a label near
+  // a point places it: right of the end up to 180 degrees, left of it
+  // after; written only when the leader, past the point's sign, meets
+  // nothing on its way and the label's box is free. With `moved`, as a
+  // waiting label's second search: the leader may cross lines near the
+  // point. 1 written, 0 not (nothing changes, nothing waits).
+  int TextOnLeader(int x, int y, int theta, int L, const char* text, bool moved = false);
+  // Whether a leader from (x, y) in the direction theta can leave the
+  // point at all (in the first search or, with `moved`, the second): a
+  // leader that cannot is none at any length.
+  bool LeaderWayOpen(int x, int y, int theta, bool moved) const;
+  // The size of the text in the selected font, as the labels measure it.
+  TSize TextSize(const char* text) { return Extent(text); }
   // The second search for every waiting label, in the order they came;
   // the number placed, and the tags of those placed in `placedTags`.
   int PlaceWaitingLabels(std::vector<int>* placedTags = nullptr);
