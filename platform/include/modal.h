@@ -58,6 +58,9 @@ ModalAnswer SetModalScript(ModalAnswer script);
 // program without windows) a message box is written to standard error and
 // answered with its first button, and every other request is cancelled.
 int RunModal(ModalRequest& request);
+// Called each time a wait for the user has been answered (the dialog or box
+// is gone), while set; returns what was set before.
+std::function<void()> SetAfterModal(std::function<void()> after);
 // True when a script or the window layer answers: a program without windows
 // has neither, and its dialogs are cancelled before they build anything.
 bool ModalAnswered();

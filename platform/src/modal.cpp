@@ -7,6 +7,7 @@
 namespace {
 ModalAnswer& Backend() { static ModalAnswer b; return b; }
 ModalAnswer& Script() { static ModalAnswer s; return s; }
+std::function<void()>& After() { static std::function<void()> a; return a; }
 std::string& AppName() { static std::string n = "Orvena"; return n; }
 }  // namespace
 
@@ -18,9 +19,15 @@ ModalAnswer SetModalScript(ModalAnswer script) {
   return old;
 }
 
-int RunModal(ModalRequest& request) {
-  // A box may tell of a failure for want of descriptors.
-  TReserveLetGo reserve;
+std::function<void()> SetAfterModal(std::function<void()> after) {
+  std::function<void()> before = std::move(After());
+  After() = std::move(after);
+  return before;
+}
+
+namespace {
+
+int Answer(ModalRequest& request) {
   if (Script()) return Script()(request);
   if (Backend()) return Backend()(request);
   if (request.kind == ModalKind::MessageBox) {
@@ -32,6 +39,16 @@ int RunModal(ModalRequest& request) {
     }
   }
   return IDCANCEL;
+}
+
+}  // namespace
+
+int RunModal(ModalRequest& request) {
+  // A box may tell of a failure for want of descriptors.
+  TReserveLetGo reserve;
+  const int answer = Answer(request);
+  if (const std::function<void()> after = After()) after();
+  return answer;
 }
 
 bool ModalAnswered() { return Script() || Backend(); }

@@ -2,6 +2,9 @@
 // user, and one print to PDF read back as text.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
@@ -16,7 +19,10 @@
 #include "codepage.h"
 #include "config.h"
 #include "contouritems.h"
+#include "frame.h"
 #include "gdi.h"
+#include "newfile.h"
+#include "qtfixture.h"
 #include "landobject.h"
 #include "landobjects.h"
 #include "workfixture.h"
@@ -84,6 +90,41 @@ TEST_F(PlanPrint, NothingToPrintIsSaidAndWritesNoFile) {
     EXPECT_FALSE(client->Printing.InJob());
     EXPECT_FALSE(std::filesystem::exists(pdf));
   }
+}
+
+// While the plan prints the window says so: "Печатаю..." in the status bar
+// as the job begins and again once its dialog has gone, the windows painted
+// then with no dialog on the screen, before the job's file is begun.
+TEST_F(PlanPrint, WhileItPrintsTheWindowSaysSo) {
+  auto* status = new TStatusBar(frame);
+  frame->Insert(*status, TDecoratedMDIFrame::Bottom);
+  struct Painted {
+    std::string status;
+    bool dialogShown, fileBegun;
+  };
+  std::vector<Painted> painted;
+  bool answered = false;
+  client->Printing.Paint = [&] {
+    bool shown = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) shown = shown || (qobject_cast<QDialog*>(w) && w->isVisible());
+    if (answered) painted.push_back({status->GetText(), shown, !LeftNewFiles(pdf).empty() || std::filesystem::exists(pdf)});
+    TApplication::PaintWithoutInput();
+  };
+  user.Answer(ModalKind::Dialog, [&](ModalRequest&) {
+    // A window's own text takes the status bar while the dialog is up.
+    status->SetText("Площадь 100 кв.м");
+    answered = true;
+    return int(IDOK);
+  });
+  EXPECT_TRUE(work->PlanWindow->RouteCommand(119));
+  orvtest::Pump();
+  ASSERT_EQ(user.Pending(), 0u);
+  ASSERT_FALSE(painted.empty());
+  EXPECT_EQ(painted.front().status, "Печатаю...");
+  EXPECT_FALSE(painted.front().dialogShown);
+  EXPECT_FALSE(painted.front().fileBegun);
+  EXPECT_EQ(status->GetText().rfind("Готов.", 0), 0u) << Cp1251ToUtf8(status->GetText());
+  EXPECT_TRUE(std::filesystem::exists(pdf));
 }
 
 TEST_F(PlanPrint, TheChosenScaleReachesThePage) {
