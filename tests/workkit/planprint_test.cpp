@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 
 #include <cstdio>
 #include <cstring>
@@ -94,8 +95,9 @@ TEST_F(PlanPrint, NothingToPrintIsSaidAndWritesNoFile) {
 
 // While the plan prints the window says so: "Печатаю..." in the status bar
 // as the job begins and again once its dialog has gone, the windows painted
-// then with no dialog on the screen, before the job's file is begun.
-TEST_F(PlanPrint, WhileItPrintsTheWindowSaysSo) {
+// then with no dialog on the screen, before the job's file is begun; a key
+// pressed meanwhile is dropped, never taken after the print.
+TEST_F(PlanPrint, WhileItPrintsTheWindowSaysSoAndTakesNoKey) {
   auto* status = new TStatusBar(frame);
   frame->Insert(*status, TDecoratedMDIFrame::Bottom);
   struct Painted {
@@ -110,14 +112,31 @@ TEST_F(PlanPrint, WhileItPrintsTheWindowSaysSo) {
     if (answered) painted.push_back({status->GetText(), shown, !LeftNewFiles(pdf).empty() || std::filesystem::exists(pdf)});
     TApplication::PaintWithoutInput();
   };
+  // A key pressed on the main window as the dialog closes reaches it
+  // neither during the print nor after it.
+  struct TKeysSeen : QObject {
+    int seen = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      seen += e->type() == QEvent::KeyPress;
+      return false;
+    }
+  } keys;
+  QWidget* main = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (TWindow::FromNative(w) == frame && !w->parentWidget()) main = w;
+  ASSERT_NE(main, nullptr);
+  main->installEventFilter(&keys);
   user.Answer(ModalKind::Dialog, [&](ModalRequest&) {
     // A window's own text takes the status bar while the dialog is up.
     status->SetText("Площадь 100 кв.м");
+    QCoreApplication::postEvent(main, new QKeyEvent(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier));
     answered = true;
     return int(IDOK);
   });
   EXPECT_TRUE(work->PlanWindow->RouteCommand(119));
   orvtest::Pump();
+  main->removeEventFilter(&keys);
+  EXPECT_EQ(keys.seen, 0);
   ASSERT_EQ(user.Pending(), 0u);
   ASSERT_FALSE(painted.empty());
   EXPECT_EQ(painted.front().status, "Печатаю...");
