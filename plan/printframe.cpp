@@ -80,15 +80,15 @@ TPrintFrame::TPrintFrame()
     : MakePrinter([](const TPrintData& d) -> std::unique_ptr<TDC> { return std::make_unique<TPrintDC>(d); }) {}
 TPrintFrame::~TPrintFrame() { Release(); }
 
-void TPrintFrame::ShowJob() {
+void TPrintFrame::ShowJob(bool paint) {
   if (Status) Status("Печатаю...");
-  if (Paint) Paint();
+  if (paint && Paint) Paint();
 }
 
 void TPrintFrame::Release() {
-  if (afterModalSet_) SetAfterModal(std::move(afterModal_));
-  afterModal_ = nullptr;
-  afterModalSet_ = false;
+  if (modalWatchSet_) SetModalWatch(std::move(modalWatch_));
+  modalWatch_ = nullptr;
+  modalWatchSet_ = false;
   hold_.reset();
 }
 
@@ -117,10 +117,11 @@ TDC* TPrintFrame::BeginPrint(const TPrintData& printer, const char* documentName
     if (Status) Status("");
     return nullptr;
   }
-  // A report's dialog leaves the window painted as it goes, before the job
+  // A report's dialog comes under "Печатаю...", whatever a window said
+  // meanwhile, and leaves the windows painted as it goes, before the job
   // makes its pages.
-  afterModal_ = SetAfterModal([this] { ShowJob(); });
-  afterModalSet_ = true;
+  modalWatch_ = SetModalWatch([this](bool answered) { ShowJob(answered); });
+  modalWatchSet_ = true;
   return job_.get();
 }
 

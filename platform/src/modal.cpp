@@ -7,7 +7,7 @@
 namespace {
 ModalAnswer& Backend() { static ModalAnswer b; return b; }
 ModalAnswer& Script() { static ModalAnswer s; return s; }
-std::function<void()>& After() { static std::function<void()> a; return a; }
+ModalWatch& Watch() { static ModalWatch w; return w; }
 std::string& AppName() { static std::string n = "Orvena"; return n; }
 }  // namespace
 
@@ -19,9 +19,9 @@ ModalAnswer SetModalScript(ModalAnswer script) {
   return old;
 }
 
-std::function<void()> SetAfterModal(std::function<void()> after) {
-  std::function<void()> before = std::move(After());
-  After() = std::move(after);
+ModalWatch SetModalWatch(ModalWatch watch) {
+  ModalWatch before = std::move(Watch());
+  Watch() = std::move(watch);
   return before;
 }
 
@@ -46,8 +46,9 @@ int Answer(ModalRequest& request) {
 int RunModal(ModalRequest& request) {
   // A box may tell of a failure for want of descriptors.
   TReserveLetGo reserve;
+  if (const ModalWatch watch = Watch()) watch(false);
   const int answer = Answer(request);
-  if (const std::function<void()> after = After()) after();
+  if (const ModalWatch watch = Watch()) watch(true);
   return answer;
 }
 

@@ -94,7 +94,8 @@ TEST_F(PlanPrint, NothingToPrintIsSaidAndWritesNoFile) {
 }
 
 // While the plan prints the window says so: "Печатаю..." in the status bar
-// as the job begins and again once its dialog has gone, the windows painted
+// as the job begins, as its dialog opens and again once it has gone, whatever
+// a window said meanwhile, the windows painted
 // then with no dialog on the screen, before the job's file is begun; a key
 // pressed meanwhile is dropped, never taken after the print.
 TEST_F(PlanPrint, WhileItPrintsTheWindowSaysSoAndTakesNoKey) {
@@ -111,7 +112,10 @@ TEST_F(PlanPrint, WhileItPrintsTheWindowSaysSoAndTakesNoKey) {
     for (QWidget* w : QApplication::topLevelWidgets()) shown = shown || (qobject_cast<QDialog*>(w) && w->isVisible());
     if (answered) painted.push_back({status->GetText(), shown, !LeftNewFiles(pdf).empty() || std::filesystem::exists(pdf)});
     TApplication::PaintWithoutInput();
+    // A window's own text takes the status bar once the job has begun.
+    if (!answered) status->SetText("Площадь 100 кв.м");
   };
+  std::string atDialog;
   // A key pressed on the main window as the dialog closes reaches it
   // neither during the print nor after it.
   struct TKeysSeen : QObject {
@@ -127,7 +131,8 @@ TEST_F(PlanPrint, WhileItPrintsTheWindowSaysSoAndTakesNoKey) {
   ASSERT_NE(main, nullptr);
   main->installEventFilter(&keys);
   user.Answer(ModalKind::Dialog, [&](ModalRequest&) {
-    // A window's own text takes the status bar while the dialog is up.
+    atDialog = status->GetText();
+    // And again while the dialog is up.
     status->SetText("Площадь 100 кв.м");
     QCoreApplication::postEvent(main, new QKeyEvent(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier));
     answered = true;
@@ -138,6 +143,7 @@ TEST_F(PlanPrint, WhileItPrintsTheWindowSaysSoAndTakesNoKey) {
   main->removeEventFilter(&keys);
   EXPECT_EQ(keys.seen, 0);
   ASSERT_EQ(user.Pending(), 0u);
+  EXPECT_EQ(atDialog, "Печатаю...");
   ASSERT_FALSE(painted.empty());
   EXPECT_EQ(painted.front().status, "Печатаю...");
   EXPECT_FALSE(painted.front().dialogShown);
