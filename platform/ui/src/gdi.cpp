@@ -805,7 +805,10 @@ int PrintStartPage(TDC::Impl& i) {
       std::string file = PrintFile();
       i.printNumber = 0;
       i.printTaken.clear();
-      if (file.empty()) std::tie(file, i.printNumber) = FreePrintName(PdfFolder(true), i.docName);
+      if (file.empty()) {
+        i.printFolder = PdfFolder(true);
+        std::tie(file, i.printNumber) = FreePrintName(i.printFolder, i.docName);
+      }
       // The documents directory of a fresh account may not exist yet.
       QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
       i.printFile = file;
@@ -863,8 +866,7 @@ int PrintEndDoc(TDC::Impl& i) {
       // A name the program chose at the first page is the file's only while
       // it is still free: what appeared under it meanwhile (another job's
       // file, a link) stays, and the file takes the next free name.
-      const std::string folder = QFileInfo(QString::fromStdString(i.printFile)).absolutePath().toStdString();
-      const std::string document = i.docName;
+      const std::string folder = i.printFolder, document = i.docName;
       const std::string name = out->PutUnderFreeName(
           [&folder, &document](int n) { return PrintFileName(folder, document, n); }, i.printNumber);
       if (name.empty()) return FailPrintFile(i, out->Error());

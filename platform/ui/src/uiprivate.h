@@ -94,6 +94,7 @@ struct TDC::Impl {
   // The job's file was named by the program: the number of its name's form
   // (FreePrintFile), 0 for a file the caller named.
   int printNumber = 0;
+  std::string printFolder;  // where the program named it
   // The name chosen at the job's first page, when something else had taken
   // it by the job's end; "" when the file has it.
   std::string printTaken;
