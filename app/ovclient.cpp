@@ -12,6 +12,7 @@
 #include "fieldbook.h"
 #include "landusers.h"
 #include "messages.h"
+#include "newfile.h"
 #include "ovapp.h"
 #include "paintparam.h"
 #include "recode.h"
@@ -202,10 +203,11 @@ void TOvMDIClient::RefillItemWindowsLater() {
     herald_ = std::make_unique<TRefillHerald>([this] {
       refillPosted_ = false;
       if (!kit_ || !session_.IsOpen()) return;
-      // A computation under way pumps the messages: the windows wait for its end.
+      // A computation or a print under way pumps the messages: the windows
+      // wait for its end.
       TApplication* app = TApplication::Current();
       TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
-      if (main && main->IsWindow() && !main->IsWindowEnabled()) {
+      if ((main && main->IsWindow() && !main->IsWindowEnabled()) || Printing.InJob()) {
         RefillItemWindowsLater();
         return;
       }
@@ -359,24 +361,21 @@ std::string TOvMDIClient::WriteRecoveryCopy() {
   if (!session_.IsOpen() || !kit_) return "";
   namespace fs = std::filesystem;
   fs::path work(session_.FileName());
-  fs::path dir = work.parent_path();
-  std::string stem = work.stem().string();
-  // A name of its own: neither the work file nor its backup, nor an earlier copy.
-  fs::path copy;
-  for (int n = 1; n < 1000; ++n) {
-    std::string name = stem + (n == 1 ? std::string("-recovered") : "-recovered-" + std::to_string(n)) + ".jrn";
-    fs::path candidate = dir / name;
-    std::error_code ec;
-    if (!fs::exists(candidate, ec) && !fs::exists(BackupName(candidate.string()), ec)) {
-      copy = candidate;
-      break;
+  const std::string stem = (work.parent_path() / work.stem()).string();
+  // A name of its own: neither the work file nor its backup, nor an earlier
+  // copy; the `n`th of those whose backup's name is free too.
+  auto nameOf = [&stem](int n) {
+    std::string name;
+    for (int k = 1, found = 0; found < n && k < 100000; ++k) {
+      name = stem + (k == 1 ? std::string("-recovered") : "-recovered-" + std::to_string(k)) + ".jrn";
+      if (NameIsFree(BackupName(name))) ++found;
     }
-  }
-  if (copy.empty()) return "";
+    return name;
+  };
   TWorkParts parts = kit_->OpenParts();
   TWorkFileHost host;
   host.Owner = static_cast<TWindow*>(this);
   host.Config = JurnalConfig;
   host.Info = &WorkInfo;
-  return SaveWorkFile(copy.string(), parts, host) ? copy.string() : "";
+  return WriteWorkUnderFreeName(nameOf, parts, host);
 }

@@ -2,6 +2,7 @@
 #include "ovclient.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "bookprint.h"
 #include "messages.h"
@@ -40,6 +41,11 @@ TDC* TOvMDIClient::BeginPrint(const char* documentName) {
   // in it to the control that had them, when they are still there; a window
   // outside the work's (a dialog) keeps them whatever comes forward.
   if (!Printing.HoldKeys) Printing.HoldKeys = [this] { return HoldKeys(); };
+  // The job keeps the loop waiting: the windows paint at its steps, what the
+  // user does meanwhile is dropped, and a command that comes (a close of
+  // the main window) waits for its end.
+  if (!Printing.Paint) Printing.Paint = [] { TApplication::PaintWithoutInput(); };
+  if (!Printing.Hold) Printing.Hold = [] { return std::shared_ptr<void>(std::make_shared<TCommandHold>()); };
   return Printing.BeginPrint(PrintData, documentName);
 }
 int TOvMDIClient::EndPrint(TDC& dc, const char* noPage) { return Printing.EndPrint(dc, noPage); }

@@ -97,14 +97,18 @@ void SayNotWritten(TOvMDIClient& client, const char* text, const TFilesPut& put)
     text = "Не могу заменить файл";
     why = "это не обычный файл, а сохранить его, чтобы вернуть при неудаче, нельзя (" + why + ")";
   }
-  const std::string line = std::string(text) + " " + Utf8ToCp1251(put.Failed) + ": " + why;
+  std::string line = std::string(text) + " " + Utf8ToCp1251(put.Failed) + ": " + why;
+  for (const std::string& beside : put.KeptBeside)
+    line += ". Файл, что был под именем прежде, сохранён рядом как " + Utf8ToCp1251(beside) +
+            ": имя заняла другая программа, пока шёл экспорт";
   MessageBox(Window(client), line.c_str(), nullptr, MB_OK);
   TellNothingWritten(client, line);
 }
 
 }  // namespace
 
-TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files,
+                          const std::function<void(const std::string&)>& placed) {
   TFilesPut put;
   auto failed = [&put](const std::string& path, int error, bool opened) {
     put.Failed = path;
@@ -154,9 +158,25 @@ TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>
     if (!kept[i]->CopyFrom(path) || !kept[i]->Finish()) return failed(path, kept[i]->Error(), kept[i]->Made());
   }
   for (size_t i = 0; i < files.size(); ++i) {
-    if (fresh[i]->PutInPlace(files[i].first)) continue;
+    if (fresh[i]->PutInPlace(files[i].first)) {
+      if (placed) placed(files[i].first);
+      continue;
+    }
     for (size_t j = 0; j < i; ++j) {
       const char* path = files[j].first.c_str();
+      // Only what this export put under the name is taken back: a file that
+      // another program put there since stays, and so does what the name
+      // held before, beside it under the program's mark.
+      if (!fresh[j]->IsUnder(path)) {
+        if (seconds[j]) {
+          put.KeptBeside.push_back(seconds[j]->Name());
+          seconds[j]->Abandon();
+        } else if (kept[j]) {
+          put.KeptBeside.push_back(kept[j]->Name());
+          kept[j]->Abandon();
+        }
+        continue;
+      }
       if (seconds[j]) {
         seconds[j]->PutInPlace(path);
       } else if (kept[j]) {

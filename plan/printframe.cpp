@@ -5,6 +5,7 @@
 #include <string>
 
 #include "codepage.h"
+#include "modal.h"
 #include "config.h"
 #include "newfile.h"
 #include "shareddc.h"
@@ -27,9 +28,11 @@ struct TPrinterHolder {
 // for it, and the pages started.
 class TPrintFrame::TJobDC : private TPrinterHolder, public TSharedDC {
  public:
-  explicit TJobDC(std::unique_ptr<TDC> p) : TPrinterHolder{std::move(p)}, TSharedDC(*printer) {}
+  TJobDC(std::unique_ptr<TDC> p, std::function<void()> onPage)
+      : TPrinterHolder{std::move(p)}, TSharedDC(*printer), onPage_(std::move(onPage)) {}
   int StartDoc(const char* n, const char* o) override { return Watch(TSharedDC::StartDoc(n, o)); }
   int StartPage() override {
+    if (onPage_) onPage_();
     const int r = Watch(TSharedDC::StartPage());
     if (r > 0) ++pages_;
     return r;
@@ -39,6 +42,7 @@ class TPrintFrame::TJobDC : private TPrinterHolder, public TSharedDC {
   bool Failed() const { return failed_; }
   int Pages() const { return pages_; }
   std::string File() const { return PrintedFile(*printer); }
+  std::string Taken() const { return PrintFileTaken(*printer); }
   int FileError() const { return PrintFileError(*printer); }
 
  private:
@@ -46,6 +50,7 @@ class TPrintFrame::TJobDC : private TPrinterHolder, public TSharedDC {
     if (r <= 0) failed_ = true;
     return r;
   }
+  std::function<void()> onPage_;
   bool failed_ = false;
   int pages_ = 0;
 };
@@ -73,36 +78,62 @@ int PrintLineStep() { return JurnalConfig && JurnalConfig->PrintLineStep > 0 ? J
 
 TPrintFrame::TPrintFrame()
     : MakePrinter([](const TPrintData& d) -> std::unique_ptr<TDC> { return std::make_unique<TPrintDC>(d); }) {}
-TPrintFrame::~TPrintFrame() = default;
+TPrintFrame::~TPrintFrame() { Release(); }
+
+void TPrintFrame::ShowJob(bool paint) {
+  if (Status) Status("Печатаю...");
+  if (paint && Paint) Paint();
+}
+
+void TPrintFrame::Release() {
+  if (modalWatchSet_) SetModalWatch(std::move(modalWatch_));
+  modalWatch_ = nullptr;
+  modalWatchSet_ = false;
+  hold_.reset();
+}
 
 TDC* TPrintFrame::BeginPrint(const TPrintData& printer, const char* documentName) {
-  if (Status) Status("Печатаю...");
   job_.reset();
+  Release();
+  // From its first moment the job holds the program, and the window says so.
+  hold_ = Hold ? Hold() : nullptr;
+  ShowJob();
   refused_.clear();
   keysBack_ = HoldKeys ? HoldKeys() : nullptr;
   lastJob_ = TJobEnd::Failed;
   std::unique_ptr<TDC> dc = MakePrinter ? MakePrinter(printer) : nullptr;
   if (!dc) {
     keysBack_ = nullptr;
+    Release();
     if (Message) Message("Can't get DC");
     return nullptr;
   }
-  job_ = std::make_unique<TJobDC>(std::move(dc));
+  job_ = std::make_unique<TJobDC>(std::move(dc), [this] { ShowJob(); });
   if (job_->StartDoc(documentName ? documentName : "", nullptr) <= 0) {
     job_.reset();
     keysBack_ = nullptr;
+    Release();
     if (Message) Message(kPrintFailed);
     if (Status) Status("");
     return nullptr;
   }
+  // A report's dialog comes under "Печатаю...", whatever a window said
+  // meanwhile, and leaves the windows painted as it goes, before the job
+  // makes its pages.
+  modalWatch_ = SetModalWatch([this](bool answered) { ShowJob(answered); });
+  modalWatchSet_ = true;
   return job_.get();
 }
 
 int TPrintFrame::EndPrint(TDC&, const char* noPage) {
   if (!job_) return 1;
   job_->EndDoc();
+  // What the user did while the job ran is dropped before the program takes
+  // input again.
+  if (Paint) Paint();
+  Release();
   const bool failed = job_->Failed(), printed = job_->Pages() > 0;
-  const std::string path = job_->File(), file = Utf8ToCp1251(path);
+  const std::string path = job_->File(), file = Utf8ToCp1251(path), taken = Utf8ToCp1251(job_->Taken());
   const int error = job_->FileError();
   job_.reset();
   std::vector<TRefused> refused;
@@ -145,6 +176,9 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
     status = "Готов.";
   } else {
     log.push_back("Отчёт записан в файл " + file);
+    // The name chosen as the job began was taken before it ended: what has
+    // it stays as it is, and the line says why the file is named otherwise.
+    if (!taken.empty()) log.back() += ": файл " + taken + " появился, пока шла печать, и не тронут";
     status = "Готов. " + log.back();
   }
   // What lies under the program's mark beside the job's file is named once a

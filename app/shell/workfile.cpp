@@ -8,6 +8,7 @@
 #include "codepage.h"
 #include "config.h"
 #include "modal.h"
+#include "newfile.h"
 #include "savefile.h"
 
 const char* OldWorkFirm = "";
@@ -153,6 +154,17 @@ size_t WorkFileBytes(TWorkParts& parts, const TWorkFileHost& host) {
   opstream os;
   WriteWork(os, parts, host, parts.Objects->Count());
   return os.size();
+}
+
+std::string WriteWorkUnderFreeName(const std::function<std::string(int)>& nameOf, TWorkParts& parts,
+                                  const TWorkFileHost& host) {
+  if (!PartsComplete(parts) || !host.Config || !host.Info || !CountProblem(parts).empty()) return std::string();
+  opstream os;
+  WriteWork(os, parts, host, parts.Objects->Count());
+  if (!os.good() || os.size() > WorkFileMaxBytes) return std::string();
+  TNewFile file(nameOf(1));
+  if (!file.Write(os.data()) || !file.Finish()) return std::string();
+  return file.TakeFirstFreeName(nameOf);
 }
 
 std::string WorkSaveProblem(TWorkParts& parts, const TWorkFileHost& host) {

@@ -1,6 +1,7 @@
 // The exchange commands of the main window: the imports and exports of the
 // open work, each enabled only while a work is open.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct TFilesPut {
   // What stands under the name is no regular file and could not be kept to
   // be put back: nothing was opened, and it was left as it was.
   bool NotKept = false;
+  // Files the export had replaced that it did not put back, since something
+  // else took their names meanwhile: what each name held before lies beside
+  // it under these names.
+  std::vector<std::string> KeptBeside;
   explicit operator bool() const { return Failed.empty(); }
 };
 // Puts `bytes` at `path` through a temporary file beside it, renamed into
@@ -35,8 +40,11 @@ TFilesPut WriteWholeFile(const std::string& path, const std::string& bytes);
 // temporary files first, and when one cannot take its place those put in
 // place before it are put back as they were (a folder under any of the names
 // refuses them all first). Nothing but the files made here is ever removed:
-// what an export cut short left beside the names stays (newfile.h).
-TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files);
+// what an export cut short left beside the names stays (newfile.h), and a
+// name that something else took after the file put there is left to it.
+// `placed` is called as each file has taken its name.
+TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files,
+                          const std::function<void(const std::string&)>& placed = nullptr);
 
 // The land objects of the open work as the exports see them.
 TExportObjects ExportObjectsOf(TOvMDIClient& client);

@@ -36,6 +36,15 @@ class TPrintFrame {
   // end calls it after its lines in the log, before its status text and
   // boxes.
   std::function<std::function<void()>()> HoldKeys;
+  // Paints the windows as they stand without taking the user's input: called
+  // as a job begins, after each dialog or box that closes while it runs and
+  // as each of its pages begins, each time after "Печатаю..." (said again
+  // as each dialog or box opens too), and once more as it ends, so that
+  // what the user did meanwhile is dropped.
+  std::function<void()> Paint;
+  // Holds the program for the length of a job: what it returns is kept
+  // until the job ends.
+  std::function<std::shared_ptr<void>()> Hold;
   // Makes the printer context of a job; null when there is none.
   std::function<std::unique_ptr<TDC>(const TPrintData&)> MakePrinter;
 
@@ -91,6 +100,15 @@ class TPrintFrame {
   };
   std::vector<TRefused> refused_;  // PartRefused's lines of the running job
   std::function<void()> keysBack_;  // HoldKeys's answer for the running job
+  // "Печатаю..." again (a window's own text may have taken the status bar
+  // meanwhile), and the windows painted when `paint`.
+  void ShowJob(bool paint = true);
+  // Gives up the job's hold, and puts back what watched the dialogs before
+  // the job began.
+  void Release();
+  std::shared_ptr<void> hold_;
+  std::function<void(bool)> modalWatch_;
+  bool modalWatchSet_ = false;
 };
 
 // The print fonts of the settings (a Courier of the default sizes when the

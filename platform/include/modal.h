@@ -58,6 +58,11 @@ ModalAnswer SetModalScript(ModalAnswer script);
 // program without windows) a message box is written to standard error and
 // answered with its first button, and every other request is cancelled.
 int RunModal(ModalRequest& request);
+// Called as each wait for the user begins (false) and once it has been
+// answered (true: the dialog or box is gone), while set; returns what was
+// set before.
+using ModalWatch = std::function<void(bool answered)>;
+ModalWatch SetModalWatch(ModalWatch watch);
 // True when a script or the window layer answers: a program without windows
 // has neither, and its dialogs are cancelled before they build anything.
 bool ModalAnswered();

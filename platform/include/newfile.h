@@ -16,6 +16,7 @@
 #include <sys/types.h>
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,21 @@ class TNewFile {
   bool Finish(bool keepsNone = false);
   // Renames the finished file onto `name`, a file of the same folder.
   bool PutInPlace(const std::string& name);
+  // Gives the finished file the name `name`, of the same folder, only while
+  // nothing has that name (a symbolic link that leads nowhere has it too):
+  // in one rename that never replaces, or where the file system has none, a
+  // second name made exclusively, or a copy made so. 0 when the file has the
+  // name; EEXIST when the name is taken, the file still beside it to be put
+  // under another; else errno of the failure.
+  int TakeFreeName(const std::string& name);
+  // Puts the finished file under the first of the names `nameOf(first)`,
+  // `nameOf(first + 1)`, ... that is free when its turn comes, each taken as
+  // TakeFreeName takes it: nothing that appeared under a name meanwhile is
+  // replaced. The name taken; "" when none could be (Error() says why).
+  std::string TakeFirstFreeName(const std::function<std::string(int)>& nameOf, int first = 1);
+  // Whether the file, put in place, is still what `name` leads to: nothing
+  // has taken the name since.
+  bool IsUnder(const std::string& name) const;
   // Leaves the file on the disk as it stands, as a program killed now would.
   void Abandon();
 
@@ -67,6 +83,7 @@ class TNewFile {
 
  private:
   void Create(const std::string& target, unsigned mode);
+  int CopyUnderFreeName(dev_t device, ino_t inode, const std::string& name);
   bool Fail(int error);
   void Close();
 
@@ -107,6 +124,10 @@ class TSecondName {
   int error_ = 0;
   bool gone_ = false;
 };
+
+// Whether nothing, of any kind, has the name `path` (a symbolic link that
+// leads nowhere has it).
+bool NameIsFree(const std::string& path);
 
 // Gives the open file `fd` the permissions `mode`. A file system that keeps
 // no permissions (FAT on a memory stick, some shares: changing them is not

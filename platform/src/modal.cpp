@@ -7,6 +7,7 @@
 namespace {
 ModalAnswer& Backend() { static ModalAnswer b; return b; }
 ModalAnswer& Script() { static ModalAnswer s; return s; }
+ModalWatch& Watch() { static ModalWatch w; return w; }
 std::string& AppName() { static std::string n = "Orvena"; return n; }
 }  // namespace
 
@@ -18,9 +19,15 @@ ModalAnswer SetModalScript(ModalAnswer script) {
   return old;
 }
 
-int RunModal(ModalRequest& request) {
-  // A box may tell of a failure for want of descriptors.
-  TReserveLetGo reserve;
+ModalWatch SetModalWatch(ModalWatch watch) {
+  ModalWatch before = std::move(Watch());
+  Watch() = std::move(watch);
+  return before;
+}
+
+namespace {
+
+int Answer(ModalRequest& request) {
   if (Script()) return Script()(request);
   if (Backend()) return Backend()(request);
   if (request.kind == ModalKind::MessageBox) {
@@ -32,6 +39,17 @@ int RunModal(ModalRequest& request) {
     }
   }
   return IDCANCEL;
+}
+
+}  // namespace
+
+int RunModal(ModalRequest& request) {
+  // A box may tell of a failure for want of descriptors.
+  TReserveLetGo reserve;
+  if (const ModalWatch watch = Watch()) watch(false);
+  const int answer = Answer(request);
+  if (const ModalWatch watch = Watch()) watch(true);
+  return answer;
 }
 
 bool ModalAnswered() { return Script() || Backend(); }

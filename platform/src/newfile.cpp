@@ -76,6 +76,24 @@ void RemoveOwn(const std::string& path, dev_t device, ino_t inode) {
   if (Leads(path, device, inode)) ::unlink(path.c_str());
 }
 
+// The new name reaches the disk with its folder.
+void SyncFolderOf(const std::string& name) {
+  const int folder = ::open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+}
+
+// Whether a failed rename or link says the file system cannot do it that way.
+bool Unsupported(int error) {
+  return error == EINVAL || error == ENOSYS || error == ENOTSUP
+#if EOPNOTSUPP != ENOTSUP
+         || error == EOPNOTSUPP
+#endif
+      ;
+}
+
 // Each name beside `target` that a new file for it takes, whatever lies there.
 template <typename Each>
 void ForEachOwnName(const std::string& target, Each each) {
@@ -245,13 +263,118 @@ bool TNewFile::PutInPlace(const std::string& name) {
   if (!Good() || fd_ >= 0 || gone_) return Fail(EBADF);
   if (::rename(name_.c_str(), name.c_str()) != 0) return Fail(errno);
   gone_ = true;
-  // The new name itself reaches the disk with its folder.
-  const int folder = ::open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
+  SyncFolderOf(name);
   return true;
+}
+
+int TNewFile::TakeFreeName(const std::string& name) {
+  if (!Good() || fd_ >= 0 || gone_) {
+    Fail(EBADF);
+    return error_;
+  }
+  struct stat own;
+  if (::fstat(hold_, &own) != 0) {
+    Fail(errno);
+    return error_;
+  }
+  int error = 0;
+  if (::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+    gone_ = true;
+    SyncFolderOf(name);
+    return 0;
+  }
+  error = errno;
+  if (error == EEXIST) return EEXIST;
+  if (!Unsupported(error)) {
+    Fail(error);
+    return error_;
+  }
+  // A file system that cannot rename without replacing: a second name, made
+  // only where there is none, and the program's own name goes.
+  if (::link(name_.c_str(), name.c_str()) == 0) {
+    RemoveOwn(name_, own.st_dev, own.st_ino);
+    gone_ = true;
+    SyncFolderOf(name);
+    return 0;
+  }
+  error = errno;
+  if (error == EEXIST) return EEXIST;
+  if (!Unsupported(error) && error != EPERM) {
+    Fail(error);
+    return error_;
+  }
+  // Nor second names (FAT on a memory stick): a copy, made exclusively.
+  error = CopyUnderFreeName(own.st_dev, own.st_ino, name);
+  if (error == EEXIST) return EEXIST;
+  if (error) {
+    Fail(error);
+    return error_;
+  }
+  RemoveOwn(name_, own.st_dev, own.st_ino);
+  gone_ = true;
+  SyncFolderOf(name);
+  return 0;
+}
+
+int TNewFile::CopyUnderFreeName(dev_t device, ino_t inode, const std::string& name) {
+  const int from = ::open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (from < 0) return errno;
+  struct stat st;
+  if (::fstat(from, &st) != 0 || st.st_dev != device || st.st_ino != inode) {
+    ::close(from);
+    return ENOENT;
+  }
+  const int to = ::open(name.c_str(), NewFileFlags, static_cast<mode_t>(mode_ & 0777));
+  if (to < 0) {
+    const int error = errno;
+    ::close(from);
+    return error;
+  }
+  struct stat made;
+  int error = ::fstat(to, &made) == 0 ? 0 : errno;
+  char chunk[65536];
+  while (!error) {
+    const ssize_t n = ::read(from, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    for (ssize_t done = 0; !error && done < n;) {
+      const ssize_t w = ::write(to, chunk + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) error = w < 0 ? errno : ENOSPC;
+      else done += w;
+    }
+  }
+  if (!error && exactMode_) error = TakePermissions(to, mode_);
+  if (!error && ::fsync(to) != 0) error = errno;
+  if (::close(to) != 0 && !error) error = errno;
+  ::close(from);
+  // A copy that is not whole is no file of the user's: it goes, while it is
+  // still the one made here.
+  if (error) RemoveOwn(name, made.st_dev, made.st_ino);
+  return error;
+}
+
+bool TNewFile::IsUnder(const std::string& name) const {
+  struct stat own;
+  return hold_ >= 0 && ::fstat(hold_, &own) == 0 && Leads(name, own.st_dev, own.st_ino);
+}
+
+bool NameIsFree(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+std::string TNewFile::TakeFirstFreeName(const std::function<std::string(int)>& nameOf, int first) {
+  for (int n = first; n < first + 10000; ++n) {
+    const std::string name = nameOf(n);
+    if (!NameIsFree(name)) continue;
+    const int error = TakeFreeName(name);
+    if (error == 0) return name;
+    if (error != EEXIST) return std::string();
+  }
+  Fail(EEXIST);
+  return std::string();
 }
 
 void TNewFile::Abandon() {

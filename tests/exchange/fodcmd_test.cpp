@@ -1040,6 +1040,35 @@ TEST_F(ExchangeCommands, ExportsLeaveOutThePointsNoReaderTakesAndNameThem) {
   EXPECT_EQ(user.Pending(), 0u);
 }
 
+// A pair whose second file cannot take its name takes back only what it put
+// under the first: a file another program put there meanwhile stays, and
+// what the name held before the export is kept beside it and named.
+TEST_F(ExchangeCommands, APairTakesBackOnlyWhatItPutUnderItsNames) {
+  for (const bool before : {true, false}) {
+    SCOPED_TRACE(before);
+    std::filesystem::remove(Path("r.fo3"));
+    if (before) WriteAll(Path("r.fo3"), "old3");
+    const TFilesPut put = WriteWholeFiles({{Path("r.fo3"), "new3"}, {Path("r.fo2"), "new2"}},
+                                          [this](const std::string& path) {
+                                            if (path != Path("r.fo3")) return;
+                                            // Another program writes its own file under the name, and
+                                            // a folder takes the second.
+                                            WriteAll(Path("r.other"), "theirs");
+                                            std::filesystem::rename(Path("r.other"), Path("r.fo3"));
+                                            std::filesystem::create_directory(Path("r.fo2"));
+                                          });
+    std::filesystem::remove(Path("r.fo2"));
+    EXPECT_EQ(put.Failed, Path("r.fo2"));
+    EXPECT_EQ(ReadAll(Path("r.fo3")), "theirs");
+    ASSERT_EQ(put.KeptBeside.size(), before ? 1u : 0u);
+    if (before) {
+      EXPECT_EQ(ReadAll(put.KeptBeside[0]), "old3");
+      EXPECT_EQ(LeftNewFiles(Path("r.fo3")), put.KeptBeside);
+      std::filesystem::remove(put.KeptBeside[0]);
+    }
+  }
+}
+
 // A failed export of the pair leaves whatever stands under its two names as
 // it was, also what is no regular file.
 TEST_F(ExchangeCommands, AFailedPairLeavesAFIFOAndAFolderUnderItsNames) {

@@ -284,6 +284,78 @@ TEST(PrintFrame, FilesAreNamedAndNeverReplaced) {
   fs::remove_all(dir);
 }
 
+// A name chosen as a job's first page began is the file's at its end only
+// while nothing has it: another program's file or another job's that took it
+// meanwhile stays as it is, and so does a link under it that leads nowhere;
+// the job takes the next free name, and its line says why when the name it
+// was to have was taken while it ran.
+TEST(PrintFrame, AJobNeverReplacesWhatHasItsName) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("orvena-taken-" + std::to_string(::getpid()));
+  const std::string plan = (dir / Cp1251ToUtf8("План.pdf")).string();
+  const std::string next = (dir / Cp1251ToUtf8("План (2).pdf")).string();
+  struct Job {
+    TPrintFrame frame;
+    std::vector<std::string> status, log;
+    std::unique_ptr<TGoodTextDC> dc;
+    explicit Job(const char* text) {
+      frame.Status = [this](const char* t) { status.push_back(t); };
+      frame.Log = [this](const char* t) { log.push_back(t); };
+      TDC* job = frame.BeginPrint(TPrintData(), "План");
+      if (!job) return;
+      dc = std::make_unique<TGoodTextDC>(*job);
+      dc->StartPage();
+      dc->SetMapMode(MM_LOMETRIC);
+      dc->SelectObject(PrintFontOf(0));
+      dc->TextOut(250, -100, text);
+      dc->EndPage();
+    }
+    void End() { frame.EndPrint(*dc); }
+  };
+  auto text = [](const std::string& file) { return orvtest::CommandOutput("pdftotext '" + file + "' -"); };
+  enum class Meanwhile { OtherFile, OtherJob, NothingButALink };
+  for (Meanwhile what : {Meanwhile::OtherFile, Meanwhile::OtherJob, Meanwhile::NothingButALink}) {
+    SCOPED_TRACE(int(what));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    SetPrintTarget(dir.string());
+    if (what == Meanwhile::NothingButALink) fs::create_symlink("nowhere.pdf", plan);
+    Job first("Первый");
+    ASSERT_TRUE(first.dc);
+    if (what == Meanwhile::OtherFile) std::ofstream(plan) << "mine";
+    if (what == Meanwhile::OtherJob) {
+      Job second("Второй");
+      ASSERT_TRUE(second.dc);
+      second.End();
+    }
+    first.End();
+    SetPrintTarget("");
+    EXPECT_NE(text(next).find(Cp1251ToUtf8("Первый")), std::string::npos);
+    std::string said = "Готов. Отчёт записан в файл " + Utf8ToCp1251(next);
+    switch (what) {
+      case Meanwhile::OtherFile: {
+        std::ifstream in(plan);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}).substr(0, 8), "mine");
+        break;
+      }
+      case Meanwhile::OtherJob: EXPECT_NE(text(plan).find(Cp1251ToUtf8("Второй")), std::string::npos); break;
+      case Meanwhile::NothingButALink:
+        EXPECT_TRUE(fs::is_symlink(plan));
+        EXPECT_EQ(fs::read_symlink(plan), "nowhere.pdf");
+        EXPECT_FALSE(fs::exists(dir / "nowhere.pdf"));
+        break;
+    }
+    if (what != Meanwhile::NothingButALink)
+      said += ": файл " + Utf8ToCp1251(plan) + " появился, пока шла печать, и не тронут";
+    ASSERT_FALSE(first.status.empty());
+    EXPECT_EQ(first.status.back(), said);
+    ASSERT_FALSE(first.log.empty());
+    EXPECT_EQ("Готов. " + first.log.front(), said);
+    EXPECT_TRUE(LeftNewFiles(plan).empty());
+  }
+  fs::remove_all(dir);
+}
+
 // A job into a file that cannot be written whole: in a path through a file,
 // and past the file-size limit (the program ignores SIGXFSZ). Nothing stays
 // under the file's name or beside it, and the frame says why with the file

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "codepage.h"
+#include "newfile.h"
 #include "config.h"
 #include "cwindow.h"
 #include "exchangecmds.h"
@@ -354,9 +355,15 @@ TEST_F(Client, RecoveryCopyLiesBesideTheWorkUnderANameOfItsOwn) {
   // A previous save left a backup; neither it nor the work may be touched.
   std::ofstream(BackupName(workFile), std::ios::binary) << "backup";
   std::ofstream(Path("AB123-recovered.jrn"), std::ios::binary) << "earlier copy";
+  // A link that leads nowhere has its name too: it stays, and nothing is
+  // written where it leads.
+  std::filesystem::create_symlink("nowhere.jrn", Path("AB123-recovered-2.jrn"));
   kit->work->Base.Points.push_back(TestPoint{"7", 5, 6, 3});
   std::string copy = client->WriteRecoveryCopy();
-  EXPECT_EQ(copy, Path("AB123-recovered-2.jrn"));
+  EXPECT_EQ(copy, Path("AB123-recovered-3.jrn"));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("AB123-recovered-2.jrn")));
+  EXPECT_FALSE(std::filesystem::exists(Path("nowhere.jrn")));
+  EXPECT_TRUE(LeftNewFiles(copy).empty());
   EXPECT_EQ(ReadAll(workFile), original);
   EXPECT_EQ(ReadAll(BackupName(workFile)), "backup");
   EXPECT_EQ(ReadAll(Path("AB123-recovered.jrn")), "earlier copy");

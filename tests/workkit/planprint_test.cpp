@@ -2,6 +2,10 @@
 // user, and one print to PDF read back as text.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
@@ -16,7 +20,10 @@
 #include "codepage.h"
 #include "config.h"
 #include "contouritems.h"
+#include "frame.h"
 #include "gdi.h"
+#include "newfile.h"
+#include "qtfixture.h"
 #include "landobject.h"
 #include "landobjects.h"
 #include "workfixture.h"
@@ -84,6 +91,65 @@ TEST_F(PlanPrint, NothingToPrintIsSaidAndWritesNoFile) {
     EXPECT_FALSE(client->Printing.InJob());
     EXPECT_FALSE(std::filesystem::exists(pdf));
   }
+}
+
+// While the plan prints the window says so: "Печатаю..." in the status bar
+// as the job begins, as its dialog opens and again once it has gone, whatever
+// a window said meanwhile, the windows painted
+// then with no dialog on the screen, before the job's file is begun; a key
+// pressed meanwhile is dropped, never taken after the print.
+TEST_F(PlanPrint, WhileItPrintsTheWindowSaysSoAndTakesNoKey) {
+  auto* status = new TStatusBar(frame);
+  frame->Insert(*status, TDecoratedMDIFrame::Bottom);
+  struct Painted {
+    std::string status;
+    bool dialogShown, fileBegun;
+  };
+  std::vector<Painted> painted;
+  bool answered = false;
+  client->Printing.Paint = [&] {
+    bool shown = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) shown = shown || (qobject_cast<QDialog*>(w) && w->isVisible());
+    if (answered) painted.push_back({status->GetText(), shown, !LeftNewFiles(pdf).empty() || std::filesystem::exists(pdf)});
+    TApplication::PaintWithoutInput();
+    // A window's own text takes the status bar once the job has begun.
+    if (!answered) status->SetText("Площадь 100 кв.м");
+  };
+  std::string atDialog;
+  // A key pressed on the main window as the dialog closes reaches it
+  // neither during the print nor after it.
+  struct TKeysSeen : QObject {
+    int seen = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      seen += e->type() == QEvent::KeyPress;
+      return false;
+    }
+  } keys;
+  QWidget* main = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (TWindow::FromNative(w) == frame && !w->parentWidget()) main = w;
+  ASSERT_NE(main, nullptr);
+  main->installEventFilter(&keys);
+  user.Answer(ModalKind::Dialog, [&](ModalRequest&) {
+    atDialog = status->GetText();
+    // And again while the dialog is up.
+    status->SetText("Площадь 100 кв.м");
+    QCoreApplication::postEvent(main, new QKeyEvent(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier));
+    answered = true;
+    return int(IDOK);
+  });
+  EXPECT_TRUE(work->PlanWindow->RouteCommand(119));
+  orvtest::Pump();
+  main->removeEventFilter(&keys);
+  EXPECT_EQ(keys.seen, 0);
+  ASSERT_EQ(user.Pending(), 0u);
+  EXPECT_EQ(atDialog, "Печатаю...");
+  ASSERT_FALSE(painted.empty());
+  EXPECT_EQ(painted.front().status, "Печатаю...");
+  EXPECT_FALSE(painted.front().dialogShown);
+  EXPECT_FALSE(painted.front().fileBegun);
+  EXPECT_EQ(status->GetText().rfind("Готов.", 0), 0u) << Cp1251ToUtf8(status->GetText());
+  EXPECT_TRUE(std::filesystem::exists(pdf));
 }
 
 TEST_F(PlanPrint, TheChosenScaleReachesThePage) {

@@ -91,6 +91,13 @@ std::string WorkCaption(const TWorkInfo& info);
 // holds the new file while it is written and the backup. True when saved.
 bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHost& host);
 
+// Writes the work as a new file under the first of the names `nameOf(1)`,
+// `nameOf(2)`, ... that nothing has when its turn comes, never in the place
+// of what appeared under a name meanwhile. The name taken; "" when the work
+// could not be written whole (nothing is shown).
+std::string WriteWorkUnderFreeName(const std::function<std::string(int)>& nameOf, TWorkParts& parts,
+                                  const TWorkFileHost& host);
+
 // Why a work of `bytes` is not saved: "работа заняла бы N МБ, ...".
 std::string WorkTooLargeText(size_t bytes);
 // The size of the work's file as it would be written now.

@@ -239,14 +239,18 @@ class TMemoryDC : public TDC {
 // `file` when one is given. Empty (the default) means a real printer when
 // the system has one, else the user's documents directory. A job never
 // replaces an older file of the same name: it takes the next free one,
-// "<document name> (2).pdf" and so on.
+// "<document name> (2).pdf" and so on, chosen at its first page and looked
+// at again as the file takes it at the end (a name taken meanwhile, or a
+// link under it that leads nowhere, is not free).
 void SetPrintTarget(const std::string& directory, const std::string& file = "");
 // The last file a print job wrote (empty when none).
 std::string LastPrintFile();
 // The file of a file in `directory` named for `document` that is not there
-// yet: "<document>.pdf", "<document> (2).pdf", ... (paths in UTF-8, the
+// yet (nothing of any kind has its name): "<document>.pdf", "<document> (2).pdf", ... (paths in UTF-8, the
 // document name in the system's code).
 std::string FreePrintFile(const std::string& directory, const std::string& document);
+// The `n`th name of that form: "<document>.pdf" for 1, "<document> (n).pdf" after.
+std::string PrintFileName(const std::string& directory, const std::string& document, int n);
 // The printable area of a PDF page: A4 less 5 mm on each side, as a usual
 // office printer gives it (15 points, the whole points at or above 5 mm);
 // drawing starts at its corner.
@@ -270,6 +274,11 @@ class TPrintDC : public TDC {
 // The file a printer context's job wrote into (or failed to); empty when it
 // went to a printer or drew no page.
 std::string PrintedFile(const TDC& printer);
+// The name the program chose for the job's file at its first page, when
+// something else (another program's file, another job's, a link) had taken
+// it by the job's end: the file then has the next free name of the form,
+// PrintedFile. "" when the file has the name chosen.
+std::string PrintFileTaken(const TDC& printer);
 // errno of the write that failed the printer context's job into a file
 // (StartPage, EndPage or EndDoc gave -1 then, and the file is not there);
 // 0 when none did.

@@ -336,6 +336,13 @@ class TApplication : public TModule, public TEventHandler {
   TFrameWindow* GetMainWindow() const { return mainWindow_; }
   // Handles every pending event and returns (the pumps inside long commands).
   static bool PumpWaitingMessages();
+  // Handles every pending event without taking the user's input, so that
+  // the windows paint what waits (what a closed dialog uncovered, a new
+  // status text) inside a command that keeps the loop waiting: a key, a
+  // click or a wheel turn that came since the last turn is dropped, never
+  // taken later. Commands that come meanwhile are kept by the command's
+  // hold (TCommandHold).
+  static void PaintWithoutInput();
   // Ends the message loop.
   static void Quit(int code = 0);
   int nCmdShow = SW_SHOWNORMAL;

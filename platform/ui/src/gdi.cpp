@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <tuple>
+#include <utility>
 
 #include "dialog.h"
 #include "newfile.h"
@@ -691,15 +694,28 @@ static std::string SafeName(const std::string& cp1251) {
   return s;
 }
 
-std::string FreePrintFile(const std::string& directory, const std::string& document) {
+std::string PrintFileName(const std::string& directory, const std::string& document, int n) {
   const std::string base = directory + "/" + Cp1251ToUtf8(SafeName(document));
-  std::string file = base + ".pdf";
-  for (int n = 2; QFileInfo::exists(QString::fromStdString(file)); ++n)
-    file = base + " (" + std::to_string(n) + ").pdf";
-  return file;
+  return n <= 1 ? base + ".pdf" : base + " (" + std::to_string(n) + ").pdf";
+}
+
+namespace {
+
+// The first name of the form for `document` free in `directory`, and its number.
+std::pair<std::string, int> FreePrintName(const std::string& directory, const std::string& document) {
+  int n = 1;
+  while (!NameIsFree(PrintFileName(directory, document, n))) ++n;
+  return {PrintFileName(directory, document, n), n};
+}
+
+}  // namespace
+
+std::string FreePrintFile(const std::string& directory, const std::string& document) {
+  return FreePrintName(directory, document).first;
 }
 
 std::string PrintedFile(const TDC& printer) { return printer.GetImpl()->printFile; }
+std::string PrintFileTaken(const TDC& printer) { return printer.GetImpl()->printTaken; }
 int PrintFileError(const TDC& printer) { return printer.GetImpl()->printError; }
 
 namespace {
@@ -724,6 +740,14 @@ class TPrintFileDevice : public QIODevice {
     const bool whole = Flush() && file_.Finish() && file_.PutInPlace(path_);
     close();
     return whole;
+  }
+  // Puts the file under the first name of its form, from `first` on, that
+  // is free at that moment; the name taken, "" on a failure.
+  std::string PutUnderFreeName(const std::function<std::string(int)>& nameOf, int first) {
+    std::string name;
+    if (Flush() && file_.Finish()) name = file_.TakeFirstFreeName(nameOf, first);
+    close();
+    return name;
   }
 
  protected:
@@ -779,7 +803,12 @@ int PrintStartPage(TDC::Impl& i) {
       i.printDevice.reset(pr);
     } else {
       std::string file = PrintFile();
-      if (file.empty()) file = FreePrintFile(PdfFolder(true), i.docName);
+      i.printNumber = 0;
+      i.printTaken.clear();
+      if (file.empty()) {
+        i.printFolder = PdfFolder(true);
+        std::tie(file, i.printNumber) = FreePrintName(i.printFolder, i.docName);
+      }
       // The documents directory of a fresh account may not exist yet.
       QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
       i.printFile = file;
@@ -829,7 +858,23 @@ int PrintEndDoc(TDC::Impl& i) {
   const bool refused = !ended || (printer && printer->printerState() == QPrinter::Error);
   i.printDevice.reset();
   if (auto* out = PrintOut(i)) {
-    if (refused || !out->PutInPlace()) return FailPrintFile(i, out->Error());
+    if (refused) return FailPrintFile(i, out->Error());
+    if (i.printNumber == 0) {
+      // The name the caller gave is the file's, as a save's is.
+      if (!out->PutInPlace()) return FailPrintFile(i, out->Error());
+    } else {
+      // A name the program chose at the first page is the file's only while
+      // it is still free: what appeared under it meanwhile (another job's
+      // file, a link) stays, and the file takes the next free name.
+      const std::string folder = i.printFolder, document = i.docName;
+      const std::string name = out->PutUnderFreeName(
+          [&folder, &document](int n) { return PrintFileName(folder, document, n); }, i.printNumber);
+      if (name.empty()) return FailPrintFile(i, out->Error());
+      if (name != i.printFile) {
+        i.printTaken = i.printFile;
+        i.printFile = name;
+      }
+    }
     i.printOut.reset();
     LastFile() = i.printFile;
   }

@@ -91,6 +91,13 @@ struct TDC::Impl {
   std::unique_ptr<QIODevice> printOut;  // the file a PDF job writes, outliving its writer
   std::unique_ptr<QPaintDevice> printDevice;
   std::string printFile;
+  // The job's file was named by the program: the number of its name's form
+  // (FreePrintFile), 0 for a file the caller named.
+  int printNumber = 0;
+  std::string printFolder;  // where the program named it
+  // The name chosen at the job's first page, when something else had taken
+  // it by the job's end; "" when the file has it.
+  std::string printTaken;
   int printError = 0;  // errno of the job's failed write; EIO when the system gave none
   bool realPrinter = false;
   std::string printerName;

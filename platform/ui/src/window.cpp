@@ -1306,6 +1306,23 @@ bool TApplication::PumpWaitingMessages() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   return true;
 }
+void TApplication::PaintWithoutInput() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  struct TDropInput : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (!dynamic_cast<QInputEvent*>(e)) return false;
+      // A shortcut's key taken as handled goes no further: no command runs.
+      if (e->type() == QEvent::ShortcutOverride) e->accept();
+      return true;
+    }
+  } drop;
+  app->installEventFilter(&drop);
+  TLoopTurn turn;
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  app->removeEventFilter(&drop);
+}
 void TApplication::Quit(int code) { QCoreApplication::exit(code); }
 
 // ------------------------------------------------------------ help
