@@ -176,10 +176,14 @@ int TPrintFrame::EndPrint(TDC&, const char* noPage) {
     status = "Готов.";
   } else {
     log.push_back("Отчёт записан в файл " + file);
-    // The name chosen as the job began was taken before it ended: what has
-    // it stays as it is, and the line says why the file is named otherwise.
-    if (!taken.empty()) log.back() += ": файл " + taken + " появился, пока шла печать, и не тронут";
     status = "Готов. " + log.back();
+    // The name chosen as the job began was taken before it ended: what has
+    // it stays as it is, and the line says why the file is named otherwise;
+    // the status bar, with room for one line, names it without its folder.
+    if (!taken.empty()) {
+      log.back() += ": файл " + taken + " появился, пока шла печать, и не тронут";
+      status += ": имя " + taken.substr(taken.find_last_of('/') + 1) + " было занято";
+    }
   }
   // What lies under the program's mark beside the job's file is named once a
   // run; no job removes it.

@@ -345,12 +345,16 @@ TEST(PrintFrame, AJobNeverReplacesWhatHasItsName) {
         EXPECT_FALSE(fs::exists(dir / "nowhere.pdf"));
         break;
     }
-    if (what != Meanwhile::NothingButALink)
-      said += ": файл " + Utf8ToCp1251(plan) + " появился, пока шла печать, и не тронут";
+    // The log says it whole; the status bar's one line names the name only.
+    std::string logged = said;
+    if (what != Meanwhile::NothingButALink) {
+      logged += ": файл " + Utf8ToCp1251(plan) + " появился, пока шла печать, и не тронут";
+      said += ": имя План.pdf было занято";
+    }
     ASSERT_FALSE(first.status.empty());
     EXPECT_EQ(first.status.back(), said);
     ASSERT_FALSE(first.log.empty());
-    EXPECT_EQ("Готов. " + first.log.front(), said);
+    EXPECT_EQ("Готов. " + first.log.front(), logged);
     EXPECT_TRUE(LeftNewFiles(plan).empty());
   }
   fs::remove_all(dir);
