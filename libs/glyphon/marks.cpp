@@ -249,7 +249,17 @@ void TMarks::Side(int x1, int y1, int x2, int y2) {
 
 void TMarks::Frame(int x1, int y1, int x2, int y2) { Segment(TShape::kFrame, x1, y1, x2, y2); }
 
-bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side) const {
+bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side, TInTheWay* inTheWay) const {
+  return ClearOf(x, y, ex, ey, side, inTheWay, false);
+}
+
+bool TMarks::StillInTheWay(int x, int y, int ex, int ey, const TSideOf* side, const TInTheWay& last) const {
+  if (last.leader >= shapes_.size() && last.nearer >= shapes_.size()) return false;
+  TInTheWay kept = last;
+  return !ClearOf(x, y, ex, ey, side, &kept, true);
+}
+
+bool TMarks::ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWay* inTheWay, bool lastOnly) const {
   const P a{double(x), double(y)}, e{double(ex), double(ey)};
   // Places further apart than kSamePlace along either axis are no nearer
   // in the plane.
@@ -279,7 +289,7 @@ bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side) cons
   const P from{a.x + (e.x - a.x) * out, a.y + (e.y - a.y) * out};
   const TBounds b{std::min(a.x, e.x) - kTouch, std::min(a.y, e.y) - kTouch, std::max(a.x, e.x) + kTouch,
                   std::max(a.y, e.y) + kTouch};
-  const bool clear = Each(b, [&](const TShape& s) {
+  const auto apart = [&](const TShape& s) {
     const P s0{s.p[0].x, s.p[0].y};
     switch (s.kind) {
       case TShape::kSign:
@@ -295,6 +305,29 @@ bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side) cons
         return true;
     }
     return true;
+  };
+  // Signs stand at whole units, as the leader's ends do: their distances
+  // compare as whole squares.
+  const int64_t reach2 = (int64_t(ex) - x) * (int64_t(ex) - x) + (int64_t(ey) - y) * (int64_t(ey) - y);
+  const auto farther = [&](const TShape& s) {
+    if (s.kind != TShape::kSign) return true;
+    const P q{s.p[0].x, s.p[0].y};
+    if (same(q, a) || std::fabs(e.x - q.x) >= reach || std::fabs(e.y - q.y) >= reach) return true;
+    const int64_t dx = ex - int64_t(q.x), dy = ey - int64_t(q.y);
+    return dx * dx + dy * dy >= reach2;
+  };
+  // The shapes that stood in the way of the last leader asked the same
+  // way are asked first: each is among those the bounds below reach
+  // whenever it stands in the way.
+  if (inTheWay) {
+    if (inTheWay->leader < shapes_.size() && !apart(shapes_[inTheWay->leader])) return false;
+    if (!side && own >= 0 && inTheWay->nearer < shapes_.size() && !farther(shapes_[inTheWay->nearer])) return false;
+    if (lastOnly) return true;
+  }
+  const bool clear = Each(b, [&](const TShape& s) {
+    if (apart(s)) return true;
+    if (inTheWay) inTheWay->leader = uint32_t(&s - shapes_.data());
+    return false;
   });
   if (!clear) return false;
   if (side) {
@@ -316,15 +349,10 @@ bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side) cons
     });
   }
   if (own < 0) return true;
-  // Signs stand at whole units, as the leader's ends do: their distances
-  // compare as whole squares.
-  const int64_t reach2 = (int64_t(ex) - x) * (int64_t(ex) - x) + (int64_t(ey) - y) * (int64_t(ey) - y);
   return Each({e.x - reach, e.y - reach, e.x + reach, e.y + reach}, [&](const TShape& s) {
-    if (s.kind != TShape::kSign) return true;
-    const P q{s.p[0].x, s.p[0].y};
-    if (same(q, a) || std::fabs(e.x - q.x) >= reach || std::fabs(e.y - q.y) >= reach) return true;
-    const int64_t dx = ex - int64_t(q.x), dy = ey - int64_t(q.y);
-    return dx * dx + dy * dy >= reach2;
+    if (farther(s)) return true;
+    if (inTheWay) inTheWay->nearer = uint32_t(&s - shapes_.data());
+    return false;
   });
 }
 
