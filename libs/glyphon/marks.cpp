@@ -254,7 +254,7 @@ bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side, TInT
 }
 
 bool TMarks::StillInTheWay(int x, int y, int ex, int ey, const TSideOf* side, const TInTheWay& last) const {
-  if (last.leader >= shapes_.size() && last.nearer >= shapes_.size()) return false;
+  if (last.leader >= shapes_.size() && last.nearer >= shapes_.size() && last.side >= shapes_.size()) return false;
   TInTheWay kept = last;
   return !ClearOf(x, y, ex, ey, side, &kept, true);
 }
@@ -283,6 +283,7 @@ bool TMarks::ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWa
     ownX_ = x;
     ownY_ = y;
     own_ = own;
+    inSign_ = -1;
   }
   const double reach = std::hypot(e.x - a.x, e.y - a.y);
   const double out = reach > 0 ? std::min(std::max(own, 0.0), reach) / reach : 0;
@@ -316,12 +317,24 @@ bool TMarks::ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWa
     const int64_t dx = ex - int64_t(q.x), dy = ey - int64_t(q.y);
     return dx * dx + dy * dy >= reach2;
   };
+  // A side's length: its own side's ends are nearer the leader's end than
+  // any point of that side, and no other side or sign is as near.
+  const P s1 = side ? P{double(side->x1), double(side->y1)} : P{}, s2 = side ? P{double(side->x2), double(side->y2)} : P{};
+  const double d = side ? PointToSegment(e, s1, s2) : 0;
+  const auto sideNearest = [&](const TShape& s) {
+    const P q{s.p[0].x, s.p[0].y}, r{s.p[1].x, s.p[1].y};
+    if (s.kind == TShape::kSign) return AtLeast(e.x - q.x, e.y - q.y, d);
+    if (s.kind != TShape::kSide) return true;
+    const bool itself = (same(q, s1) && same(r, s2)) || (same(q, s2) && same(r, s1));
+    return itself || FromSegmentAtLeast(e, q, r, d);
+  };
   // The shapes that stood in the way of the last leader asked the same
   // way are asked first: each is among those the bounds below reach
   // whenever it stands in the way.
   if (inTheWay) {
     if (inTheWay->leader < shapes_.size() && !apart(shapes_[inTheWay->leader])) return false;
     if (!side && own >= 0 && inTheWay->nearer < shapes_.size() && !farther(shapes_[inTheWay->nearer])) return false;
+    if (side && inTheWay->side < shapes_.size() && !sideNearest(shapes_[inTheWay->side])) return false;
     if (lastOnly) return true;
   }
   const bool clear = Each(b, [&](const TShape& s) {
@@ -333,19 +346,17 @@ bool TMarks::ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWa
   if (side) {
     // It leaves its side clear of every corner's sign, or it would read as
     // that corner's.
-    const bool inSign = !Each({a.x - kSignReach, a.y - kSignReach, a.x + kSignReach, a.y + kSignReach}, [&](const TShape& s) {
-      return s.kind != TShape::kSign || AtLeast(a.x - s.p[0].x, a.y - s.p[0].y, s.r);
-    });
-    if (inSign) return false;
-    // Its own side's ends are nearer it than any point of that side.
-    const P s1{double(side->x1), double(side->y1)}, s2{double(side->x2), double(side->y2)};
-    const double d = PointToSegment(e, s1, s2);
+    // It does not depend on the leader's end: asked once for the point.
+    if (inSign_ < 0)
+      inSign_ = !Each({a.x - kSignReach, a.y - kSignReach, a.x + kSignReach, a.y + kSignReach}, [&](const TShape& s) {
+        return s.kind != TShape::kSign || AtLeast(a.x - s.p[0].x, a.y - s.p[0].y, s.r);
+      });
+    if (inSign_) return false;
+    if (inTheWay && inTheWay->side < shapes_.size() && !sideNearest(shapes_[inTheWay->side])) return false;
     return Each({e.x - d, e.y - d, e.x + d, e.y + d}, [&](const TShape& s) {
-      const P q{s.p[0].x, s.p[0].y}, r{s.p[1].x, s.p[1].y};
-      if (s.kind == TShape::kSign) return AtLeast(e.x - q.x, e.y - q.y, d);
-      if (s.kind != TShape::kSide) return true;
-      const bool itself = (same(q, s1) && same(r, s2)) || (same(q, s2) && same(r, s1));
-      return itself || FromSegmentAtLeast(e, q, r, d);
+      if (sideNearest(s)) return true;
+      if (inTheWay) inTheWay->side = uint32_t(&s - shapes_.data());
+      return false;
     });
   }
   if (own < 0) return true;

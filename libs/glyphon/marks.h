@@ -50,7 +50,7 @@ class TMarks {
   // `inTheWay`, kept by a search from one leader to the next, holds the
   // shapes that failed the last ones, which are asked first.
   struct TInTheWay {
-    uint32_t leader = UINT32_MAX, nearer = UINT32_MAX;
+    uint32_t leader = UINT32_MAX, nearer = UINT32_MAX, side = UINT32_MAX;
   };
   bool LeaderClear(int x, int y, int ex, int ey, const TSideOf* side = nullptr, TInTheWay* inTheWay = nullptr) const;
   // Whether a shape in `last` stands in this leader's way: LeaderClear
@@ -101,4 +101,6 @@ class TMarks {
   mutable bool ownValid_ = false;
   mutable int ownX_ = 0, ownY_ = 0;
   mutable double own_ = -1;
+  // Whether that point lies within another sign (-1: not asked yet).
+  mutable int inSign_ = -1;
 };
