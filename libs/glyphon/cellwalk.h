@@ -41,4 +41,18 @@ bool WalkCells(int64_t& col, int64_t& row, int64_t dc, int64_t dr, Visit visit) 
   return true;
 }
 
+// The cell that WalkCells from (col, row) along a move of dc columns and dr
+// rows visits on its pass `pass` (0 the first).
+inline void CellOnPass(int64_t& col, int64_t& row, int64_t dc, int64_t dr, int64_t pass) {
+  const int sc = dc > 0 ? 1 : (dc < 0 ? -1 : 0), sr = dr > 0 ? 1 : (dr < 0 ? -1 : 0);
+  dc = std::llabs(dc);
+  dr = std::llabs(dr);
+  const int64_t n = std::max(dc, dr);
+  // After k passes the walk has stepped ceil(k d / n) - 1 cells along an
+  // axis that moves d: its remainder stays within (0, n].
+  const auto steps = [&](int64_t d) { return pass * d >= 1 ? (pass * d - 1) / n : 0; };
+  col += sc * steps(dc);
+  row += sr * steps(dr);
+}
+
 }  // namespace

@@ -73,11 +73,25 @@ TSize TGoodTextDC::Extent(const char* text) {
   return s;
 }
 
-bool TGoodTextDC::Free(int x1, int y1, int x2, int y2, int32_t allowed) const {
+bool TGoodTextDC::Free(int x1, int y1, int x2, int y2, int32_t allowed, int64_t* takenPass) const {
   if (!Grid) return true;
   int64_t col = (int64_t(x1) - OrgX) / 10, row = (int64_t(y1) + OrgY) / 10;
+  const int64_t dc = (int64_t(x2) - x1) / 10, dr = (int64_t(y2) - y1) / 10;
   const auto free = [&](int64_t c, int64_t r) { return !Usable(c, r) || Grid[Index(c, r)] <= allowed; };
-  return WalkCells(col, row, (int64_t(x2) - x1) / 10, (int64_t(y2) - y1) / 10, free);
+  if (!takenPass) return WalkCells(col, row, dc, dr, free);
+  // The pass on which the last segment met a taken cell is looked at first:
+  // a segment from the same start the same way likely meets it there too.
+  if (*takenPass >= 0 && *takenPass <= std::max(std::llabs(dc), std::llabs(dr)) + 1) {
+    int64_t c = col, r = row;
+    CellOnPass(c, r, dc, dr, *takenPass);
+    if (!free(c, r)) return false;
+  }
+  int64_t pass = 0;
+  return WalkCells(col, row, dc, dr, [&](int64_t c, int64_t r) {
+    if (free(c, r)) return ++pass, true;
+    *takenPass = pass;
+    return false;
+  });
 }
 
 int TGoodTextDC::CheckLine(int x1, int y1, int x2, int y2) const { return Free(x1, y1, x2, y2, 0) ? 1 : 0; }
@@ -193,6 +207,13 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
         const int px = x + Trunc(kPastSign * s), py = y + Trunc(kPastSign * c);
         if (second ? Free(nx, ny, px, py, kLine) && cellFree(px, py) : cellFree(nx, ny)) open[i].push_back(j);
       }
+    // For each point and direction, the marks in the way of its last
+    // leader, which likely stand in the way of the next one too.
+    struct TInTheWay {
+      TMarks::TInTheWay marks;
+      int64_t pass = -1;
+    };
+    std::vector<TInTheWay> inTheWay(at.size() * ways.size());
     const auto placed = [&](size_t i, size_t j, int L) {
       const TPoint& p = at[i];
       const int x = p.x, y = p.y, theta = ways[j].theta;
@@ -203,14 +224,16 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
                                          : int64_t(ex) - w > left && ex < right;
       if (!(int64_t(ey) + h < top && ey > bottom && inside)) return false;
       const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
-      const bool way = second ? Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0)
-                             : Free(nx, ny, ex, ey, 0);
+      TInTheWay& last = inTheWay[i * ways.size() + j];
+      if (marks_->StillInTheWay(x, y, ex, ey, side ? &of : nullptr, last.marks)) return false;
+      const bool way = second ? Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0, &last.pass)
+                             : Free(nx, ny, ex, ey, 0, &last.pass);
       if (!way) return false;
       // The label's cells are the cheaper test, and the one that a crowded
       // drawing fails most; the exact shapes come after.
       const int tx = theta <= 180 ? ex : ex - w;
       if (!CheckRectangle(tx, ey + h, box.cx, box.cy, 0)) return false;
-      if (!marks_->LeaderClear(x, y, ex, ey, side ? &of : nullptr)) return false;
+      if (!marks_->LeaderClear(x, y, ex, ey, side ? &of : nullptr, &last.marks)) return false;
       if (dry) return Fits(tx, ey + h, text);
       if (!TextOut(tx, ey + h, text, -1)) return false;
       RestoreFont();

@@ -249,7 +249,17 @@ void TMarks::Side(int x1, int y1, int x2, int y2) {
 
 void TMarks::Frame(int x1, int y1, int x2, int y2) { Segment(TShape::kFrame, x1, y1, x2, y2); }
 
-bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side) const {
+bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side, TInTheWay* inTheWay) const {
+  return ClearOf(x, y, ex, ey, side, inTheWay, false);
+}
+
+bool TMarks::StillInTheWay(int x, int y, int ex, int ey, const TSideOf* side, const TInTheWay& last) const {
+  if (last.leader >= shapes_.size() && last.nearer >= shapes_.size() && last.side >= shapes_.size()) return false;
+  TInTheWay kept = last;
+  return !ClearOf(x, y, ex, ey, side, &kept, true);
+}
+
+bool TMarks::ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWay* inTheWay, bool lastOnly) const {
   const P a{double(x), double(y)}, e{double(ex), double(ey)};
   // Places further apart than kSamePlace along either axis are no nearer
   // in the plane.
@@ -273,13 +283,14 @@ bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side) cons
     ownX_ = x;
     ownY_ = y;
     own_ = own;
+    inSign_ = -1;
   }
   const double reach = std::hypot(e.x - a.x, e.y - a.y);
   const double out = reach > 0 ? std::min(std::max(own, 0.0), reach) / reach : 0;
   const P from{a.x + (e.x - a.x) * out, a.y + (e.y - a.y) * out};
   const TBounds b{std::min(a.x, e.x) - kTouch, std::min(a.y, e.y) - kTouch, std::max(a.x, e.x) + kTouch,
                   std::max(a.y, e.y) + kTouch};
-  const bool clear = Each(b, [&](const TShape& s) {
+  const auto apart = [&](const TShape& s) {
     const P s0{s.p[0].x, s.p[0].y};
     switch (s.kind) {
       case TShape::kSign:
@@ -295,36 +306,64 @@ bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side) cons
         return true;
     }
     return true;
-  });
-  if (!clear) return false;
-  if (side) {
-    // It leaves its side clear of every corner's sign, or it would read as
-    // that corner's.
-    const bool inSign = !Each({a.x - kSignReach, a.y - kSignReach, a.x + kSignReach, a.y + kSignReach}, [&](const TShape& s) {
-      return s.kind != TShape::kSign || AtLeast(a.x - s.p[0].x, a.y - s.p[0].y, s.r);
-    });
-    if (inSign) return false;
-    // Its own side's ends are nearer it than any point of that side.
-    const P s1{double(side->x1), double(side->y1)}, s2{double(side->x2), double(side->y2)};
-    const double d = PointToSegment(e, s1, s2);
-    return Each({e.x - d, e.y - d, e.x + d, e.y + d}, [&](const TShape& s) {
-      const P q{s.p[0].x, s.p[0].y}, r{s.p[1].x, s.p[1].y};
-      if (s.kind == TShape::kSign) return AtLeast(e.x - q.x, e.y - q.y, d);
-      if (s.kind != TShape::kSide) return true;
-      const bool itself = (same(q, s1) && same(r, s2)) || (same(q, s2) && same(r, s1));
-      return itself || FromSegmentAtLeast(e, q, r, d);
-    });
-  }
-  if (own < 0) return true;
+  };
   // Signs stand at whole units, as the leader's ends do: their distances
   // compare as whole squares.
   const int64_t reach2 = (int64_t(ex) - x) * (int64_t(ex) - x) + (int64_t(ey) - y) * (int64_t(ey) - y);
-  return Each({e.x - reach, e.y - reach, e.x + reach, e.y + reach}, [&](const TShape& s) {
+  const auto farther = [&](const TShape& s) {
     if (s.kind != TShape::kSign) return true;
     const P q{s.p[0].x, s.p[0].y};
     if (same(q, a) || std::fabs(e.x - q.x) >= reach || std::fabs(e.y - q.y) >= reach) return true;
     const int64_t dx = ex - int64_t(q.x), dy = ey - int64_t(q.y);
     return dx * dx + dy * dy >= reach2;
+  };
+  // A side's length: its own side's ends are nearer the leader's end than
+  // any point of that side, and no other side or sign is as near.
+  const P s1 = side ? P{double(side->x1), double(side->y1)} : P{}, s2 = side ? P{double(side->x2), double(side->y2)} : P{};
+  const double d = side ? PointToSegment(e, s1, s2) : 0;
+  const auto sideNearest = [&](const TShape& s) {
+    const P q{s.p[0].x, s.p[0].y}, r{s.p[1].x, s.p[1].y};
+    if (s.kind == TShape::kSign) return AtLeast(e.x - q.x, e.y - q.y, d);
+    if (s.kind != TShape::kSide) return true;
+    const bool itself = (same(q, s1) && same(r, s2)) || (same(q, s2) && same(r, s1));
+    return itself || FromSegmentAtLeast(e, q, r, d);
+  };
+  // The shapes that stood in the way of the last leader asked the same
+  // way are asked first: each is among those the bounds below reach
+  // whenever it stands in the way.
+  if (inTheWay) {
+    if (inTheWay->leader < shapes_.size() && !apart(shapes_[inTheWay->leader])) return false;
+    if (!side && own >= 0 && inTheWay->nearer < shapes_.size() && !farther(shapes_[inTheWay->nearer])) return false;
+    if (side && inTheWay->side < shapes_.size() && !sideNearest(shapes_[inTheWay->side])) return false;
+    if (lastOnly) return true;
+  }
+  const bool clear = Each(b, [&](const TShape& s) {
+    if (apart(s)) return true;
+    if (inTheWay) inTheWay->leader = uint32_t(&s - shapes_.data());
+    return false;
+  });
+  if (!clear) return false;
+  if (side) {
+    // It leaves its side clear of every corner's sign, or it would read as
+    // that corner's.
+    // It does not depend on the leader's end: asked once for the point.
+    if (inSign_ < 0)
+      inSign_ = !Each({a.x - kSignReach, a.y - kSignReach, a.x + kSignReach, a.y + kSignReach}, [&](const TShape& s) {
+        return s.kind != TShape::kSign || AtLeast(a.x - s.p[0].x, a.y - s.p[0].y, s.r);
+      });
+    if (inSign_) return false;
+    if (inTheWay && inTheWay->side < shapes_.size() && !sideNearest(shapes_[inTheWay->side])) return false;
+    return Each({e.x - d, e.y - d, e.x + d, e.y + d}, [&](const TShape& s) {
+      if (sideNearest(s)) return true;
+      if (inTheWay) inTheWay->side = uint32_t(&s - shapes_.data());
+      return false;
+    });
+  }
+  if (own < 0) return true;
+  return Each({e.x - reach, e.y - reach, e.x + reach, e.y + reach}, [&](const TShape& s) {
+    if (farther(s)) return true;
+    if (inTheWay) inTheWay->nearer = uint32_t(&s - shapes_.data());
+    return false;
   });
 }
 

@@ -47,7 +47,15 @@ class TMarks {
   // this point's and no other's. The leader of a side's length (`side`,
   // its point on the side) reads as that side's: its end lies no nearer
   // any sign or any other side than that side.
-  bool LeaderClear(int x, int y, int ex, int ey, const TSideOf* side = nullptr) const;
+  // `inTheWay`, kept by a search from one leader to the next, holds the
+  // shapes that failed the last ones, which are asked first.
+  struct TInTheWay {
+    uint32_t leader = UINT32_MAX, nearer = UINT32_MAX, side = UINT32_MAX;
+  };
+  bool LeaderClear(int x, int y, int ex, int ey, const TSideOf* side = nullptr, TInTheWay* inTheWay = nullptr) const;
+  // Whether a shape in `last` stands in this leader's way: LeaderClear
+  // then says no, and this asks much less.
+  bool StillInTheWay(int x, int y, int ex, int ey, const TSideOf* side, const TInTheWay& last) const;
   // Whether a text box (as for Word) meets no leader, no sign and no
   // frame.
   bool BoxClear(int x, int y, int w, int h, double a) const;
@@ -66,6 +74,8 @@ class TMarks {
   };
   static constexpr int kBucket = 64;
   static TBounds BoundsOf(const TShape& s);
+  // LeaderClear; with `lastOnly`, of the shapes in `inTheWay` alone.
+  bool ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWay* inTheWay, bool lastOnly) const;
   void Add(const TShape& s);
   void Segment(TShape::Kind kind, int x1, int y1, int x2, int y2);
   // The shapes of the buckets that the bounds reach, each once.
@@ -91,4 +101,6 @@ class TMarks {
   mutable bool ownValid_ = false;
   mutable int ownX_ = 0, ownY_ = 0;
   mutable double own_ = -1;
+  // Whether that point lies within another sign (-1: not asked yet).
+  mutable int inSign_ = -1;
 };

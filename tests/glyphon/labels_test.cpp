@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "cellwalk.h"
 #include "goodtextdc.h"
 #include "page.h"
 #include "profile.h"
@@ -711,5 +712,25 @@ TEST(Labels, ATrialMeasuresInItsOwnFontAndKeepsItFromThePage) {
     dc.EndTrial();
     // After the trial the page has the font this device has.
     EXPECT_EQ(page.CurrentFont().lfHeight, dc.CurrentFont().lfHeight);
+  }
+}
+
+// A search asks first for the cell on which the last walk met a taken cell:
+// the cell named for a pass must be the one the walk visits on it.
+TEST(Labels, TheCellOfAPassIsTheOneTheWalkVisits) {
+  const std::pair<int64_t, int64_t> moves[] = {{0, 0}, {7, 0},  {0, -7}, {5, 5},   {-5, 5},  {9, 2},
+                                                {2, 9}, {-9, -4}, {3, -70}, {70, 3}, {-69, 68}, {1, -1}};
+  for (const auto& [dc, dr] : moves) {
+    std::vector<std::pair<int64_t, int64_t>> visited;
+    int64_t col = 12, row = -40;
+    WalkCells(col, row, dc, dr, [&](int64_t c, int64_t r) {
+      visited.emplace_back(c, r);
+      return true;
+    });
+    for (size_t pass = 0; pass < visited.size(); ++pass) {
+      int64_t c = 12, r = -40;
+      CellOnPass(c, r, dc, dr, int64_t(pass));
+      EXPECT_EQ(std::make_pair(c, r), visited[pass]) << "move " << dc << ", " << dr << ", pass " << pass;
+    }
   }
 }

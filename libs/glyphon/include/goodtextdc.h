@@ -187,8 +187,10 @@ class TGoodTextDC : public TSharedDC {
   int Leader(const std::vector<TPoint>& at, const char* text, int angFrom, int angTo, bool moved,
              const TOfSide* side = nullptr, bool shortestFirst = false);
   int Sign(int x, int y, int type);
-  // Whether no cell along the segment holds more than `allowed`.
-  bool Free(int x1, int y1, int x2, int y2, int32_t allowed) const;
+  // Whether no cell along the segment holds more than `allowed`. With
+  // `takenPass`, the pass of the walk (see WalkCells) on which it met a
+  // cell that holds more: asked first, and set when the walk meets one.
+  bool Free(int x1, int y1, int x2, int y2, int32_t allowed, int64_t* takenPass = nullptr) const;
   // Marks what is drawn from here as a mark (a word, a sign, a leader).
   struct TMarking {
     TGoodTextDC& dc;
