@@ -13,8 +13,8 @@
 // ORVENA_RUNCASES_MARK naming a file, the case that hangs makes it first.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,17 +60,19 @@ TEST(Stops, KeepsBusy) {
   while (std::clock() < until) turns = turns + 1;
 }
 
-// Spins until the calling thread or process has had the processor for the
-// given clock (CLOCK_THREAD_CPUTIME_ID or CLOCK_PROCESS_CPUTIME_ID).
-void SpinFor(clockid_t clock, double seconds) {
-  timespec now{};
-  ::clock_gettime(clock, &now);
-  const double until = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 + seconds;
+// Spins until the calling thread (RUSAGE_THREAD) or process (RUSAGE_SELF)
+// has had the processor, in user and system time, for the given seconds.
+double ProcessorSeconds(int who) {
+  rusage used{};
+  ::getrusage(who, &used);
+  return static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+         static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+}
+void SpinFor(int who, double seconds) {
+  const double until = ProcessorSeconds(who) + seconds;
   volatile unsigned long turns = 0;
-  do {
-    turns = turns + 1;
-    ::clock_gettime(clock, &now);
-  } while (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 < until);
+  do turns = turns + 1;
+  while (ProcessorSeconds(who) < until);
 }
 
 // The pieces of a busy case's work: each of them a twentieth of a second of
@@ -82,7 +84,7 @@ int BusyPieces() {
 }
 
 TEST(Stops, KeepsBusyInShortThreads) {
-  for (int i = BusyPieces(); i > 0; --i) std::thread([] { SpinFor(CLOCK_THREAD_CPUTIME_ID, kPiece); }).join();
+  for (int i = BusyPieces(); i > 0; --i) std::thread([] { SpinFor(RUSAGE_THREAD, kPiece); }).join();
 }
 
 TEST(Stops, KeepsBusyInShortChildren) {
@@ -90,7 +92,7 @@ TEST(Stops, KeepsBusyInShortChildren) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      SpinFor(CLOCK_PROCESS_CPUTIME_ID, kPiece);
+      SpinFor(RUSAGE_SELF, kPiece);
       ::_exit(0);
     }
     int status = 0;
