@@ -259,8 +259,9 @@ constexpr int kOtherFrame = 15;
 // 0, 7, ... 357 and 364 degrees clockwise from north, the text right of the
 // leader's end up to 180 and left of it after), but only where the leader
 // and the number keep off the sides of every other frame; with `moved`, as
-// a waiting label's second search. Whether it was written.
-bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, size_t k, const char* text, bool moved) {
+// a waiting label's second search. Whether it was written, and where.
+bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, size_t k, const char* text, bool moved,
+                  TMarginalNotes::TNumberPlace& place) {
   const TPageBox& f = frames[k];
   const TSize size = dc.TextSize(text);
   const int w = size.cx, h = size.cy;
@@ -288,7 +289,10 @@ bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, size_t k
           for (const TPageBox& side : Sides(frames[j]))
             off = off && Apart(box, side) >= kOtherFrame && SegmentApart(p.x, p.y, ex, ey, side) >= kOtherFrame;
         }
-        if (off && dc.TextOnLeader(p.x, p.y, theta, L, text, moved)) return true;
+        if (off && dc.TextOnLeader(p.x, p.y, theta, L, text, moved)) {
+          place = {k, p.x, p.y, theta, L, moved};
+          return true;
+        }
       }
   }
   return false;
@@ -297,6 +301,8 @@ bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, size_t k
 }  // namespace
 
 int TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
+  // A trial that gave up writes nothing more.
+  if (dc.GaveUp()) return 0;
   dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 1, PS_DOT));
   dc.SelectObject(PrintFontOf(0));
   std::vector<TPageBox> frames;
@@ -306,18 +312,46 @@ int TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
     const TPoint sw = dc.ToDevice(corners[2].first, corners[2].second);
     frames.push_back({std::min(sw.x, ne.x), std::min(sw.y, ne.y), std::max(sw.x, ne.x), std::max(sw.y, ne.y)});
   }
+  auto numberText = [](size_t k) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%3u", unsigned(k + 1));
+    return std::string(text);
+  };
+  // From the start of the device's trials the numbers go where they went
+  // from there before: every trial of a plan begins with them.
+  const int start = dc.TrialsStart();
+  std::vector<bool> done(frames.size(), false);
+  int placed = 0;
+  if (start != 0 && start == numbersStart) {
+    for (const TNumberPlace& n : numbersFound) {
+      if (!dc.TextOnLeader(n.x, n.y, n.theta, n.L, numberText(n.frame).c_str(), n.moved)) break;
+      done[n.frame] = true;
+      ++placed;
+    }
+    if (placed == int(numbersFound.size())) {
+      dc.RestoreFont();
+      dc.RestorePen();
+      return placed;
+    }
+    // Never so; but should a number not go where it went, the others
+    // search from what is written.
+  }
   // The numbers that find no place near their frames search further out
   // once every number has had its first search.
-  int placed = 0;
-  std::vector<bool> done(frames.size(), false);
+  const bool fromStart = start != 0 && placed == 0;
+  std::vector<TNumberPlace> found;
   for (bool moved : {false, true})
-    for (int i = 1; i <= GroupCount(); ++i) {
-      if (done[size_t(i - 1)]) continue;
-      char text[16];
-      std::snprintf(text, sizeof text, "%3u", unsigned(i));
-      done[size_t(i - 1)] = NumberBeside(dc, frames, size_t(i - 1), text, moved);
-      placed += done[size_t(i - 1)];
+    for (size_t k = 0; k < frames.size(); ++k) {
+      if (done[k]) continue;
+      TNumberPlace place{};
+      done[k] = NumberBeside(dc, frames, k, numberText(k).c_str(), moved, place);
+      if (done[k]) found.push_back(place);
     }
+  placed += int(found.size());
+  if (fromStart) {
+    numbersStart = start;
+    numbersFound = std::move(found);
+  }
   dc.RestoreFont();
   dc.RestorePen();
   return placed;
@@ -459,8 +493,9 @@ void TMarginalNotes::WholeContour(TGoodTextDC& dc, int flags, THousePoint** p, i
 // their middles searched along their whole sides; what only the callout
 // gives first; or every length beside its side before any name. A cell
 // need not keep the names-first way's names: it counts the names that the
-// plan did not give by themselves. Names carry the tag of their first entry
-// i + 1, lengths of the side from entry k -(k + 1).
+// plan did not give by themselves, and gives up no name for lengths that
+// only repeat the one before them in a row of equal sides. Names carry the
+// tag of their first entry i + 1, lengths of the side from entry k -(k + 1).
 void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THousePoint*>& e, bool backwards) {
   const size_t E = e.size();
   // The first entry of each point: a point a callout shows twice is named
@@ -497,6 +532,10 @@ void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THouse
     }
     waiting();
   };
+  // Each side's length as printed: a row of equal sides gives one text.
+  std::vector<std::string> sideText(E);
+  for (size_t k = 0; k + 1 < E; ++k)
+    if (e[k] && e[k + 1] && (flags & sfDistances)) sideText[k] = FixedText(e[k]->Length, 2);
   sheet::PlaceTheBestWay(dc, 7, [&](int way, const std::vector<int>& firstOnes) {
     named.assign(E, false);
     given.assign(E, false);
@@ -552,6 +591,8 @@ void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THouse
       count.ownLengths += given[i] && !e[i]->LengthOnPlan;
       if (named[i]) count.placed.push_back(int(i) + 1);
       if (given[i]) count.placed.push_back(-int(i) - 1);
+      if (!backwards && !named[i] && first[i] && (flags & (sfNumbers | sfAngles))) count.unnamed.push_back(int(i) + 1);
+      count.repeats += given[i] && i > 0 && given[i - 1] && sideText[i] == sideText[i - 1];
     }
     return count;
   }, false);

@@ -141,10 +141,18 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
   int best = 0;
   for (int i = 1; i < ways; ++i)
     if (worse(tried[size_t(best)], tried[size_t(i)])) best = i;
-  // From a way: the labels another way placed and this one did not, each
-  // tried first, round after round while one betters the result, within a
-  // number of tries; what it gives and the labels to place first.
-  auto improve = [&](int way, std::vector<int>& first) {
+  // A callout's names before the lengths that only repeat their row's: a
+  // result that names fewer corners than another must give two more of the
+  // other lengths for each name.
+  auto namesKept = [&](const TLabelCount& c, const TLabelCount& b) {
+    return keepNames || c.names >= b.names ||
+           (c.lengths - c.repeats) - (b.lengths - b.repeats) >= 2 * (b.names - c.names);
+  };
+  // From a way: the labels another way placed and this one did not, then
+  // (with `unnamed`) the names it did not place, each tried first, round
+  // after round while one betters the result, within a number of tries;
+  // what it gives and the labels to place first.
+  auto improve = [&](int way, std::vector<int>& first, bool unnamed) {
     TLabelCount now = tried[size_t(way)];
     std::vector<int> others;
     for (const TLabelCount& c : tried)
@@ -152,6 +160,9 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
         if (std::find(now.placed.begin(), now.placed.end(), t) == now.placed.end() &&
             std::find(others.begin(), others.end(), t) == others.end())
           others.push_back(t);
+    if (unnamed)
+      for (int t : now.unnamed)
+        if (std::find(others.begin(), others.end(), t) == others.end()) others.push_back(t);
     int tries = 60;
     // For each label, how many gains there had been when it was last tried.
     int gains = 0;
@@ -175,7 +186,7 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
         bool gaveUp = false;
         TLabelCount c = trial(way, more, others[i], &gaveUp);
         if (gaveUp) continue;
-        if (worse(now, c)) {
+        if (namesKept(c, now) && worse(now, c)) {
           first = std::move(more);
           now = std::move(c);
           gained = true;
@@ -185,12 +196,13 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
     }
     return now;
   };
-  // From the best way, and from the first when that is another.
+  // From the best way, and from the first when that is another (without
+  // the names no way placed: they are the best way's to try).
   std::vector<int> first;
-  TLabelCount now = improve(best, first);
+  TLabelCount now = improve(best, first, true);
   if (best != 0) {
     std::vector<int> from;
-    TLabelCount c = improve(0, from);
+    TLabelCount c = improve(0, from, false);
     if (worse(now, c)) {
       best = 0;
       first = std::move(from);

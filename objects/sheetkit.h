@@ -42,12 +42,16 @@ std::string PlainNumber(const std::string& entry);
 
 // What one way of placing a drawing's labels gave: callout frames numbered,
 // corners named and sides given a length, of those the ones that no other
-// page shows, and the tags of the labels placed; and how many labels (frame
-// numbers, names and lengths) the drawing asks for, 0 when not told.
+// page shows, of the lengths those that repeat the one given just before
+// them in a row of equal sides, and the tags of the labels placed; how many
+// labels (frame numbers, names and lengths) the drawing asks for, 0 when
+// not told, and the tags of the names asked for that it did not place
+// (when told).
 struct TLabelCount {
-  int numbers = 0, names = 0, lengths = 0, ownNames = 0, ownLengths = 0;
+  int numbers = 0, names = 0, lengths = 0, ownNames = 0, ownLengths = 0, repeats = 0;
   std::vector<int> placed;
   int wanted = 0;
+  std::vector<int> unnamed;
 };
 
 // Places a drawing's labels by the best of `ways` ways: place(i, first)
@@ -62,7 +66,12 @@ struct TLabelCount {
 // the best way, and from the first, a label that another way placed and
 // this one did not is put first when that betters the result; a trial
 // whose labels first are those of an earlier one is not made again, and one
-// whose label put first finds no place gives up at once. The chosen way is
+// whose label put first finds no place gives up at once. From the best way
+// the names no way placed are put first too, after the other ways' labels
+// (when `place` tells them). Without `keepNames` (a callout's cell) a name
+// comes before a row of equal lengths: a label put first that costs names
+// is kept only when it gives two more lengths for each name it costs, not
+// counting the lengths that repeat the one before them. The chosen way is
 // placed last, on the page (out of any trial).
 void PlaceTheBestWay(TGoodTextDC& dc, int ways,
                      const std::function<TLabelCount(int way, const std::vector<int>& first)>& place,

@@ -48,6 +48,7 @@ void TGoodTextDC::BeginTrial() {
     startMarks_ = std::make_unique<TMarks>(*marks_);
     failsAtStart_.clear();
     failedIn_.clear();
+    ++startId_;
   }
   trialLog_.clear();
   state_.reset();
@@ -55,6 +56,13 @@ void TGoodTextDC::BeginTrial() {
   stateMarks_ = marks_->Count();
   needed_ = 0;
   gaveUp_ = false;
+}
+
+int TGoodTextDC::TrialsStart() const {
+  const std::vector<int> geometry{GridCols, GridRows, OrgX, OrgY};
+  if (gaveUp_ || !startMarks_ || startGeometry_ != geometry || startCells_ != cells_ || !startMarks_->Same(*marks_))
+    return 0;
+  return startId_;
 }
 
 std::shared_ptr<const std::vector<uint64_t>> TGoodTextDC::TrialState() {

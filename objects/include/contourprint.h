@@ -81,6 +81,14 @@ class TMarginalNotes {
   int Current = 1;
   double Scale = 0;
 
+  // A frame's number as written: the frame's index, the leader's corner,
+  // direction and length, and whether it was a second search.
+  struct TNumberPlace {
+    size_t frame;
+    int x, y, theta, L;
+    bool moved;
+  };
+
  private:
   void Merge(double margin);
   void WholeContour(TGoodTextDC& dc, int flags, THousePoint** points, int count);
@@ -97,6 +105,10 @@ class TMarginalNotes {
   // neighbouring points), by the best of several ways, what the plan did
   // not give among them; `backwards` from the last entry.
   void Labels(TGoodTextDC& dc, int flags, const std::vector<THousePoint*>& entries, bool backwards);
+  // Where the numbers went when the device was last at the start of its
+  // trials (its number in numbersStart), in the order they were written.
+  int numbersStart = 0;
+  std::vector<TNumberPlace> numbersFound;
 };
 
 // ---- Sheets --------------------------------------------------------------

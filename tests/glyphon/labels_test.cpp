@@ -673,6 +673,38 @@ TEST(Labels, ATrialGivesUpWhenTheLabelItNeedsCanFindNoPlace) {
   }
 }
 
+// The start of the trials is known while the drawing is as the trials
+// found it: none before any trial; a trial's first word leaves it and the
+// trial's end comes back to it, in the next trial too; a trial that gave up
+// is not at it; a word on the page makes the next trials' start another.
+TEST(Labels, TheTrialsStartIsKnownWhileTheDrawingIsAsTheyFoundIt) {
+  Sheet s;
+  EXPECT_EQ(s.dc.TrialsStart(), 0);
+  s.dc.BeginTrial();
+  const int start = s.dc.TrialsStart();
+  EXPECT_NE(start, 0);
+  EXPECT_TRUE(s.dc.TextOut(1200, -1200, "word"));
+  EXPECT_EQ(s.dc.TrialsStart(), 0);
+  s.dc.EndTrial();
+  EXPECT_EQ(s.dc.TrialsStart(), start);
+  s.dc.BeginTrial();
+  EXPECT_EQ(s.dc.TrialsStart(), start);
+  s.dc.TrialNeeds(7);
+  s.dc.LabelTag = 7;
+  EXPECT_EQ(s.dc.TextAlongSide(980.0, 550.0, 979.0, 550.0, "longer than its side", false), 0);
+  s.dc.LabelTag = 0;
+  ASSERT_TRUE(s.dc.GaveUp());
+  EXPECT_EQ(s.dc.TrialsStart(), 0);
+  s.dc.EndTrial();
+  EXPECT_EQ(s.dc.TrialsStart(), start);
+  EXPECT_TRUE(s.dc.TextOut(1200, -1200, "word"));
+  EXPECT_EQ(s.dc.TrialsStart(), 0);
+  s.dc.BeginTrial();
+  EXPECT_NE(s.dc.TrialsStart(), 0);
+  EXPECT_NE(s.dc.TrialsStart(), start);
+  s.dc.EndTrial();
+}
+
 // The fonts and pens a trial selects stay off the page (which has a font
 // only while a text is measured), yet a text in the trial takes the room it
 // takes on the page in the trial's font: the same word shuts out a text

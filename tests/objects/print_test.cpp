@@ -206,6 +206,56 @@ TEST(MarginalNotes, PaintSixToAPageThenTheRest) {
   EXPECT_EQ(notes.Paint(dc, 0, nullptr, 0), 1);
 }
 
+// The frames' numbers asked for at the start of a plan's trials go where
+// the search from there puts them, trial after trial and then on the page,
+// also after a trial that gave up (and wrote no number): the page is the
+// one a device that made no trials writes. Twelve notches of 0.1 m in a
+// column, 0.9 m apart, at 1 : 200.
+TEST(MarginalNotes, NumbersAtTheTrialsStartGoWhereTheirSearchPutsThem) {
+  std::vector<std::pair<double, double>> ring{{0, 0}, {28, 0}, {28, 20}};
+  for (int k = 0; k < 12; ++k) {
+    const double x = 24 - 0.9 * k;
+    ring.insert(ring.end(), {{x, 20}, {x, 19.9}, {x - 0.1, 19.9}, {x - 0.1, 20}});
+  }
+  ring.push_back({0, 20});
+  Points pts(ring);
+  auto numbers = [&](bool trials) {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    EXPECT_EQ(dc.Init(1600, 2000, 250, 300, 28, 20, 0, 0, 0.02), 1);
+    TMarginalNotes notes(pts.ptr.data(), int(ring.size()), dc.Scale, 20, 20);
+    EXPECT_EQ(notes.GroupCount(), 12);
+    notes.DrawFrames(dc);
+    for (int k = 0; trials && k < 3; ++k) {
+      dc.BeginTrial();
+      if (k == 1) {
+        // The label the trial needs has no room along its 2 cm side.
+        dc.TrialNeeds(5);
+        dc.LabelTag = 5;
+        EXPECT_EQ(dc.TextAlongSide(10.0, 0.0, 10.02, 0.0, "a length longer than its side", false), 0);
+        dc.LabelTag = 0;
+        EXPECT_TRUE(dc.GaveUp());
+      }
+      EXPECT_EQ(notes.NumberFrames(dc), k == 1 ? 0 : 12) << k;
+      dc.EndTrial();
+    }
+    const size_t before = page.Calls().size();
+    EXPECT_EQ(notes.NumberFrames(dc), 12);
+    std::vector<std::string> drawn;
+    for (size_t i = before; i < page.Calls().size(); ++i) {
+      const TDrawCall& c = page.Calls()[i];
+      if (c.Op != "TextOut" && c.Op != "LineTo") continue;
+      std::string call = c.Op + " " + c.Text;
+      for (int a : c.Args) call += " " + std::to_string(a);
+      drawn.push_back(call);
+    }
+    return drawn;
+  };
+  const std::vector<std::string> searched = numbers(false);
+  EXPECT_FALSE(searched.empty());
+  EXPECT_EQ(numbers(true), searched);
+}
+
 TEST(MarginalNotes, TooLargeGroupGivesTheWholeContourOnItsOwnPage) {
   // Two groups; the second is larger on a callout than on the plan.
   std::vector<THousePoint> p(4);
@@ -653,6 +703,45 @@ TEST(BoundaryPlan, LongSidesBesideRowsOfTeethKeepTheirLengths) {
   }
 }
 
+// A building whose north side has sides of 4, 8 and 12 m, each followed by
+// a row of seven square teeth of 0.5 m: its callouts show rows of equal
+// lengths, and their names are not given up for them. The names (a point
+// number, then its angle) and the lengths are the texts of the small print
+// font; the outline and its callouts together name 27 corners and write 42
+// lengths (25 corners before a name came before a row of equal lengths).
+TEST(BuildingPrint, CalloutsNameCornersBeforeRowsOfEqualLengths) {
+  Owner owner;
+  TPrintFrame frame;
+  std::vector<std::pair<double, double>> ring{{0, 0}, {20, 0}};
+  double y = 0;
+  for (double side : {4.0, 8.0, 12.0}) {
+    y += side;
+    ring.push_back({20, y});
+    y = TeethRow(ring, 20, y, 7, 0.5, 0.5);
+  }
+  ring.push_back({0, y});
+  THouse* house = owner.House(0, owner.Ring(ring));
+  ASSERT_TRUE(house->Compute());
+  const int mode = TAngle::Mode;
+  TAngle::Mode = 5;
+  TFixedPage page;
+  PrintAbris(*house, frame, page, sfNumbers | sfAngles | sfDistances | sfGrid);
+  TAngle::Mode = mode;
+  std::set<int> named;
+  int pages = 0, lengths = 0;
+  for (const TDrawCall& c : page.Calls()) {
+    pages += c.Op == "StartPage";
+    if (c.Op != "TextOut" || std::abs(c.Font.lfHeight) > 25) continue;
+    lengths += c.Text.size() >= 4 && c.Text.find_first_not_of("0123456789.") == std::string::npos;
+    const size_t gap = c.Text.find(' ');
+    if (gap != std::string::npos && c.Text.find_first_not_of("0123456789") == gap)
+      named.insert(std::atoi(c.Text.c_str()));
+  }
+  ASSERT_EQ(pages, 2);
+  EXPECT_GE(named.size(), 27u);
+  EXPECT_GE(lengths, 42);
+}
+
 // The first page's callout frames (four dotted lines in a row that close)
 // and the numbers written in the main print font, each with the leader it
 // stands on (a line to an end of its underline).
@@ -919,6 +1008,52 @@ TEST(ContourPrint, LabelsGoByTheBestWayTriedFirst) {
     const F expected = gaveUp ? F{{}, {-2}, {-3}, {-4}} : F{{}, {-2}, {-3}, {-3, -4}, {-3, -2}};
     EXPECT_EQ(firsts, expected) << gaveUp;
     EXPECT_EQ(placedFirst, gaveUp ? std::vector<int>{} : std::vector<int>{-3}) << gaveUp;
+  }
+  // A name no way placed goes first too: corner 4, which both ways leave
+  // out, finds a place when put first, and costs nothing.
+  {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    std::vector<int> placedFirst;
+    sheet::PlaceTheBestWay(dc, 2, [&](int way, const std::vector<int>& first) {
+      TLabelCount r = count(0, 3, 2, 3, 2);
+      r.placed = {1, 2, 3, -1, -2};
+      r.unnamed = {4};
+      if (way == 1) --r.names, --r.ownNames, r.placed = {1, 2, -1, -2}, r.unnamed = {3, 4};
+      if (first == std::vector<int>{4}) ++r.names, ++r.ownNames, r.placed.push_back(4), r.unnamed.clear();
+      if (!dc.InTrial()) placedFirst = first;
+      return r;
+    });
+    EXPECT_EQ(placedFirst, std::vector<int>{4});
+  }
+  // In a callout's cell a name comes before a row of equal lengths. The
+  // second way gives the lengths of sides 5, 6 and 7 and names one corner
+  // fewer; put first, side 5's length costs the best way corner 3's name
+  // for three lengths. When two of them only repeat the one before them,
+  // that buys no name; three lengths of their own do.
+  for (int repeats : {2, 0}) {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    std::vector<int> placedFirst;
+    sheet::PlaceTheBestWay(
+        dc, 2,
+        [&](int way, const std::vector<int>& first) {
+          TLabelCount r = count(0, 10, 6, 10, 6);
+          r.placed = {1, 2, 3, -1, -2};
+          if (way == 1) {
+            r = count(0, 8, 9, 8, 9);
+            r.placed = {1, -1, -5, -6, -7};
+          }
+          if (way == 0 && first == std::vector<int>{-5}) {
+            r = count(0, 9, 9, 9, 9);
+            r.repeats = repeats;
+            r.placed = {1, 2, -1, -2, -5, -6, -7};
+          }
+          if (!dc.InTrial()) placedFirst = first;
+          return r;
+        },
+        false);
+    EXPECT_EQ(placedFirst, repeats ? std::vector<int>{} : std::vector<int>{-5}) << repeats;
   }
 }
 

@@ -133,6 +133,12 @@ class TGoodTextDC : public TSharedDC {
   // place from then on, and GaveUp says so until the trial ends.
   void TrialNeeds(int tag) { needed_ = trial_ ? tag : 0; }
   bool GaveUp() const { return gaveUp_; }
+  // The start the trials began from, a number of its own for each, while
+  // the cells and marks are those of that start (in a trial that has not
+  // given up, or out of any); 0 when they are not. A search made from
+  // there gives the same again, so its caller may keep what it found and
+  // draw that at once.
+  int TrialsStart() const;
   int TextBetweenPoint(double X1, double Y1, double X2, double Y2, const char* text, int type);
   // A side's length: along the side from its middle towards its corners,
   // below the line and above it; then, with `leader`, on a leader from a
@@ -236,6 +242,7 @@ class TGoodTextDC : public TSharedDC {
   std::vector<int32_t> startCells_;
   std::unique_ptr<TMarks> startMarks_;
   std::unordered_map<std::string, bool> failsAtStart_;
+  int startId_ = 0;
   // What the trial drew into the cells so far, each stroke as a number
   // (with the marks added since its start, the trial's state over its
   // start), and for each search the states of trials in which it found
