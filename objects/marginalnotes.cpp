@@ -494,7 +494,7 @@ void TMarginalNotes::WholeContour(TGoodTextDC& dc, int flags, THousePoint** p, i
 // gives first; or every length beside its side before any name. A cell
 // need not keep the names-first way's names: it counts the names that the
 // plan did not give by themselves, and gives up no name for lengths that
-// only repeat the one before them in a row of equal sides. Names carry the
+// only repeat their row's in a row of equal sides. Names carry the
 // tag of their first entry i + 1, lengths of the side from entry k -(k + 1).
 void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THousePoint*>& e, bool backwards) {
   const size_t E = e.size();
@@ -592,7 +592,13 @@ void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THouse
       if (named[i]) count.placed.push_back(int(i) + 1);
       if (given[i]) count.placed.push_back(-int(i) - 1);
       if (!backwards && !named[i] && first[i] && (flags & (sfNumbers | sfAngles))) count.unnamed.push_back(int(i) + 1);
-      count.repeats += given[i] && i > 0 && given[i - 1] && sideText[i] == sideText[i - 1];
+    }
+    // In each row of equal sides the first length given is the row's; the
+    // others repeat it.
+    for (size_t i = 0, row = 0; i < E; ++i) {
+      if (i == 0 || sideText[i].empty() || sideText[i] != sideText[i - 1]) row = 0;
+      row += given[i];
+      count.repeats += given[i] && row > 1;
     }
     return count;
   }, false);

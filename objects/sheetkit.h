@@ -42,8 +42,8 @@ std::string PlainNumber(const std::string& entry);
 
 // What one way of placing a drawing's labels gave: callout frames numbered,
 // corners named and sides given a length, of those the ones that no other
-// page shows, of the lengths those that repeat the one given just before
-// them in a row of equal sides, and the tags of the labels placed; how many
+// page shows, of the lengths those that repeat a length given before them
+// in their row of equal sides, and the tags of the labels placed; how many
 // labels (frame numbers, names and lengths) the drawing asks for, 0 when
 // not told, and the tags of the names asked for that it did not place
 // (when told).
@@ -71,7 +71,7 @@ struct TLabelCount {
 // (when `place` tells them). Without `keepNames` (a callout's cell) a name
 // comes before a row of equal lengths: a label put first that costs names
 // is kept only when it gives two more lengths for each name it costs, not
-// counting the lengths that repeat the one before them. The chosen way is
+// counting the lengths that repeat their row's. The chosen way is
 // placed last, on the page (out of any trial).
 void PlaceTheBestWay(TGoodTextDC& dc, int ways,
                      const std::function<TLabelCount(int way, const std::vector<int>& first)>& place,
