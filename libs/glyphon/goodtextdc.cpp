@@ -48,7 +48,10 @@ void TGoodTextDC::BeginTrial() {
     startMarks_ = std::make_unique<TMarks>(*marks_);
     failsAtStart_.clear();
     failedIn_.clear();
-    ++startId_;
+    // A number no other start of any device has, so that what a caller
+    // kept from one device's start is never taken for another's.
+    static int starts = 0;
+    startId_ = ++starts;
   }
   trialLog_.clear();
   state_.reset();

@@ -676,7 +676,8 @@ TEST(Labels, ATrialGivesUpWhenTheLabelItNeedsCanFindNoPlace) {
 // The start of the trials is known while the drawing is as the trials
 // found it: none before any trial; a trial's first word leaves it and the
 // trial's end comes back to it, in the next trial too; a trial that gave up
-// is not at it; a word on the page makes the next trials' start another.
+// is not at it; a word on the page makes the next trials' start another,
+// and another device's start is another too.
 TEST(Labels, TheTrialsStartIsKnownWhileTheDrawingIsAsTheyFoundIt) {
   Sheet s;
   EXPECT_EQ(s.dc.TrialsStart(), 0);
@@ -703,6 +704,12 @@ TEST(Labels, TheTrialsStartIsKnownWhileTheDrawingIsAsTheyFoundIt) {
   EXPECT_NE(s.dc.TrialsStart(), 0);
   EXPECT_NE(s.dc.TrialsStart(), start);
   s.dc.EndTrial();
+  // Another device's start is never this one's, drawn alike or not.
+  Sheet other;
+  other.dc.BeginTrial();
+  EXPECT_NE(other.dc.TrialsStart(), 0);
+  EXPECT_NE(other.dc.TrialsStart(), start);
+  other.dc.EndTrial();
 }
 
 // The fonts and pens a trial selects stay off the page (which has a font
