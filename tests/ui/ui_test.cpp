@@ -13,11 +13,13 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QDir>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -1726,11 +1728,11 @@ TEST(DialogLook, CaptionsWholeAndReadOnlyFieldsLookIt) {
   EXPECT_EQ(dlg.Execute(), IDOK);
 }
 
-// A paste into a one-line field, by either key or by the field's own menu,
-// takes the clipboard's text up to its first tab or line break: a point name
-// copied from a grid cell ("К7-3" and its line's end) comes without it, a
-// row of cells as its first cell, and what the paste replaces or follows
-// stays as the user sees it.
+// A paste into a one-line field, by either key, by the field's own menu or by
+// dropping the text on it, takes the text up to its first tab or line break:
+// a point name copied from a grid cell ("К7-3" and its line's end) comes
+// without it, a row of cells as its first cell, and what the paste replaces
+// or follows stays as the user sees it.
 TEST(DialogEdit, APasteTakesTheTextUpToItsFirstTabOrLineBreak) {
   RegisterDialog({9005, "Ввод координат пункта", 0, 0, 160, 40, {
       {TCtlKind::Edit, 501, "", 5, 5, 90, 12, WS_TABSTOP},
@@ -1740,7 +1742,7 @@ TEST(DialogEdit, APasteTakesTheTextUpToItsFirstTabOrLineBreak) {
     const char8_t* clip;
     const char8_t* before;
     int selStart, selLength;  // -1: the caret at the end
-    int how;                  // 0 Shift+Ins, 1 Ctrl+V, 2 the field's menu
+    int how;                  // 0 Shift+Ins, 1 Ctrl+V, 2 the field's menu, 3 a drop after the text
     const char8_t* after;
   };
   const std::vector<Case> cases = {
@@ -1752,9 +1754,11 @@ TEST(DialogEdit, APasteTakesTheTextUpToItsFirstTabOrLineBreak) {
       {u8"К7\n3", u8"Дом-", -1, 0, 0, u8"Дом-К7"},
       {u8"\r\nК7-3", u8"Дом-3", 0, 3, 0, u8"-3"},
       {u8"К7-3", u8"Дом-3", 0, 3, 1, u8"К7-3-3"},
+      {u8"6055.5\t6055.5\r\n120.42\r\n", u8"", -1, 0, 3, u8"6055.5"},
+      {u8"К7\n3", u8"Дом-", -1, 0, 3, u8"Дом-К7"},
   };
   for (const Case& c : cases) {
-    QGuiApplication::clipboard()->setText(u(c.clip));
+    QGuiApplication::clipboard()->setText(c.how == 3 ? QString() : u(c.clip));
     QString got;
     ScriptedAnswerer user;
     user.Answer(ModalKind::Dialog, [&](ModalRequest& r) {
@@ -1764,7 +1768,15 @@ TEST(DialogEdit, APasteTakesTheTextUpToItsFirstTabOrLineBreak) {
       edit->setText(u(c.before));
       if (c.selStart >= 0) edit->setSelection(c.selStart, c.selLength);
       else edit->end(false);
-      if (c.how == 2) {
+      if (c.how == 3) {
+        QMimeData dragged;
+        dragged.setText(u(c.clip));
+        const QPoint at(edit->width() - 2, edit->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+      } else if (c.how == 2) {
         QTimer::singleShot(0, [] {
           for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible())

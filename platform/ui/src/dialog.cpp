@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -19,7 +20,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QDropEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -495,6 +498,30 @@ class TLineEditWidget : public QLineEdit {
     e->accept();
     PasteLine();
   }
+  // The window system's two other ways of bringing text in, the middle
+  // button's paste of the selection and a drop, take the same first line.
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (e->button() != Qt::MiddleButton || !clipboard || !clipboard->supportsSelection() ||
+        !rect().contains(e->position().toPoint()))
+      return QLineEdit::mouseReleaseEvent(e);
+    e->accept();
+    if (isReadOnly()) return;
+    deselect();
+    const QString text = LineOf(clipboard->text(QClipboard::Selection));
+    if (!text.isEmpty()) insert(text);
+  }
+  void dropEvent(QDropEvent* e) override {
+    if (!e->mimeData()->hasText()) return QLineEdit::dropEvent(e);
+    QMimeData line;
+    line.setText(LineOf(e->mimeData()->text()));
+    QDropEvent lined(e->position(), e->possibleActions(), &line, e->buttons(), e->modifiers(), e->type());
+    lined.setDropAction(e->dropAction());
+    lined.setAccepted(false);
+    QLineEdit::dropEvent(&lined);
+    e->setDropAction(lined.dropAction());
+    e->setAccepted(lined.isAccepted());
+  }
   void contextMenuEvent(QContextMenuEvent* e) override {
     QMenu* menu = createStandardContextMenu();
     // The menu's paste is the item that shows the paste key.
@@ -509,6 +536,7 @@ class TLineEditWidget : public QLineEdit {
   }
 
  private:
+  static QString LineOf(const QString& text) { return Q(std::string(FirstLine(A(text)))); }
   void PasteLine() {
     if (isReadOnly()) return;
     const QString text = Q(ClipboardGetLine());
