@@ -47,7 +47,7 @@ void TGoodTextDC::BeginTrial() {
     startCells_ = cells_;
     startMarks_ = std::make_unique<TMarks>(*marks_);
     failsAtStart_.clear();
-    failedIn_.clear();
+    noPlace_.clear();
     // A number no other start of any device has, so that what a caller
     // kept from one device's start is never taken for another's.
     static int starts = 0;

@@ -73,11 +73,16 @@ TSize TGoodTextDC::Extent(const char* text) {
   return s;
 }
 
-bool TGoodTextDC::Free(int x1, int y1, int x2, int y2, int32_t allowed, int64_t* takenPass) const {
+bool TGoodTextDC::Free(int x1, int y1, int x2, int y2, int32_t allowed, int64_t* takenPass,
+                       int64_t* takenCell) const {
   if (!Grid) return true;
   int64_t col = (int64_t(x1) - OrgX) / 10, row = (int64_t(y1) + OrgY) / 10;
   const int64_t dc = (int64_t(x2) - x1) / 10, dr = (int64_t(y2) - y1) / 10;
-  const auto free = [&](int64_t c, int64_t r) { return !Usable(c, r) || Grid[Index(c, r)] <= allowed; };
+  const auto free = [&](int64_t c, int64_t r) {
+    if (!Usable(c, r) || Grid[Index(c, r)] <= allowed) return true;
+    if (takenCell) *takenCell = Index(c, r);
+    return false;
+  };
   if (!takenPass) return WalkCells(col, row, dc, dr, free);
   // The pass on which the last segment met a taken cell is looked at first:
   // a segment from the same start the same way likely meets it there too.
@@ -97,13 +102,18 @@ bool TGoodTextDC::Free(int x1, int y1, int x2, int y2, int32_t allowed, int64_t*
 int TGoodTextDC::CheckLine(int x1, int y1, int x2, int y2) const { return Free(x1, y1, x2, y2, 0) ? 1 : 0; }
 
 int TGoodTextDC::CheckRectangle(int x, int y, int w, int h, double a) const {
+  return RectangleFree(x, y, w, h, a, nullptr) ? 1 : 0;
+}
+
+bool TGoodTextDC::RectangleFree(int x, int y, int w, int h, double a, int64_t* takenCell) const {
   // An unturned box, the leader labels' own, needs no sine.
   const double s = a == 0 ? 0 : std::sin(a), c = a == 0 ? 1 : std::cos(a);
   for (int k = 0; k <= h; k += 10) {
     int x1 = x - Trunc(k * s), y1 = y - Trunc(k * c);
-    if (!CheckLine(x1, y1, x + Trunc(w * c) - Trunc(k * s), y - Trunc(w * s) - Trunc(k * c))) return 0;
+    if (!Free(x1, y1, x + Trunc(w * c) - Trunc(k * s), y - Trunc(w * s) - Trunc(k * c), 0, nullptr, takenCell))
+      return false;
   }
-  return 1;
+  return true;
 }
 
 int TGoodTextDC::PaintRectangle(int x, int y, int w, int h, double a) {
@@ -116,11 +126,11 @@ int TGoodTextDC::PaintRectangle(int x, int y, int w, int h, double a) {
   return 1;
 }
 
-bool TGoodTextDC::Fits(int x, int y, const char* text) {
+bool TGoodTextDC::Fits(int x, int y, const char* text, int64_t* takenCell, uint32_t* inTheWay) {
   if (!text) return false;
   const double a = CurrentFont().lfEscapement * kTenthDegree;
   const TSize e = Extent(text);
-  return CheckRectangle(x, y, e.cx, e.cy, a) && marks_->BoxClear(x, y, e.cx, e.cy, a);
+  return RectangleFree(x, y, e.cx, e.cy, a, takenCell) && marks_->BoxClear(x, y, e.cx, e.cy, a, inTheWay);
 }
 
 bool TGoodTextDC::TextOut(int x, int y, const char* text, int count) {
@@ -188,10 +198,24 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   // second search) whose way past the point's sign is not free, is no
   // leader at any length. With `dry`, the search only says whether it
   // would find a place.
+  // A search that finds no place in a trial can say why: for every
+  // leader it weighed, a taken cell or a mark in its way, of those the
+  // trial drew since its start (the start's stand in every trial from it).
+  // Where they all stand again, the search again finds no place.
+  TNoPlace* why = nullptr;
+  const size_t startMarks = trial_ ? trial_->marks.Count() : 0;
+  const auto cellInTheWay = [&](int64_t cell, int32_t allowed) {
+    if (why && cell >= 0 && trial_->cells[size_t(cell)] <= allowed) why->cells.emplace_back(cell, allowed);
+  };
+  const auto markInTheWay = [&](uint32_t mark) {
+    if (why && mark != UINT32_MAX && mark >= startMarks) why->marks.push_back(mark);
+  };
   auto cellFree = [&](int x1, int y1) {
     if (!Grid) return true;
     const int64_t c = (int64_t(x1) - OrgX) / 10, r = (int64_t(y1) + OrgY) / 10;
-    return !Usable(c, r) || Grid[Index(c, r)] <= 0;
+    if (!Usable(c, r) || Grid[Index(c, r)] <= 0) return true;
+    cellInTheWay(Index(c, r), 0);
+    return false;
   };
   // Which search the lambdas below make: the first, or (`second`) the
   // search of a waiting label.
@@ -205,7 +229,16 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
         const double s = ways[j].s, c = ways[j].c;
         const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
         const int px = x + Trunc(kPastSign * s), py = y + Trunc(kPastSign * c);
-        if (second ? Free(nx, ny, px, py, kLine) && cellFree(px, py) : cellFree(nx, ny)) open[i].push_back(j);
+        int64_t cell = -1;
+        bool isOpen = false;
+        if (!second) {
+          isOpen = cellFree(nx, ny);
+        } else if (!Free(nx, ny, px, py, kLine, nullptr, &cell)) {
+          cellInTheWay(cell, kLine);
+        } else {
+          isOpen = cellFree(px, py);
+        }
+        if (isOpen) open[i].push_back(j);
       }
     // For each point and direction, the marks in the way of its last
     // leader, which likely stand in the way of the next one too.
@@ -225,16 +258,25 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
       if (!(int64_t(ey) + h < top && ey > bottom && inside)) return false;
       const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
       TInTheWay& last = inTheWay[i * ways.size() + j];
-      if (marks_->StillInTheWay(x, y, ex, ey, side ? &of : nullptr, last.marks)) return false;
-      const bool way = second ? Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0, &last.pass)
-                             : Free(nx, ny, ex, ey, 0, &last.pass);
-      if (!way) return false;
+      int64_t cell = -1;
+      uint32_t mark = UINT32_MAX;
+      if (marks_->StillInTheWay(x, y, ex, ey, side ? &of : nullptr, last.marks, &mark))
+        return markInTheWay(mark), false;
+      const bool way = second ? Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0, &last.pass, &cell)
+                             : Free(nx, ny, ex, ey, 0, &last.pass, &cell);
+      if (!way) return cellInTheWay(cell, 0), false;
       // The label's cells are the cheaper test, and the one that a crowded
       // drawing fails most; the exact shapes come after.
       const int tx = theta <= 180 ? ex : ex - w;
-      if (!CheckRectangle(tx, ey + h, box.cx, box.cy, 0)) return false;
-      if (!marks_->LeaderClear(x, y, ex, ey, side ? &of : nullptr, &last.marks)) return false;
-      if (dry) return Fits(tx, ey + h, text);
+      if (!RectangleFree(tx, ey + h, box.cx, box.cy, 0, &cell)) return cellInTheWay(cell, 0), false;
+      if (!marks_->LeaderClear(x, y, ex, ey, side ? &of : nullptr, &last.marks, &mark))
+        return markInTheWay(mark), false;
+      if (!Fits(tx, ey + h, text, &cell, &mark)) {
+        cellInTheWay(cell, 0);
+        markInTheWay(mark);
+        return false;
+      }
+      if (dry) return true;
       if (!TextOut(tx, ey + h, text, -1)) return false;
       RestoreFont();
       TPoint pen = GetCurrentPosition();
@@ -281,31 +323,57 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
     }
     hopeless = known->second;
   }
-  // So too for a search that found no place in a trial whose strokes and
-  // marks this one has all drawn.
-  std::shared_ptr<const std::vector<uint64_t>> state;
+  // So too for a search whose way was barred, in a trial where it found
+  // no place, by cells and marks that all stand here as well. The search
+  // asks the same whichever way it is called: only the first or second
+  // search differ.
   const bool tracked = trial_ && marks_->Signs() == trial_->marks.Signs() && cells_.size() == trial_->cells.size();
-  if (!hopeless && tracked) {
-    state = TrialState();
-    for (const auto& failed : failedIn_[key])
-      if (std::includes(state->begin(), state->end(), failed->begin(), failed->end())) {
-        hopeless = true;
-        break;
-      }
-  }
-  if (!hopeless && search(false)) return 1;
-  if (!hopeless && tracked) {
-    auto& failed = failedIn_[key];
-    constexpr size_t kKept = 64;
-    if (failed.size() < kKept) failed.push_back(std::move(state));
-  }
+  const auto noPlaceKey = [&] { return std::string(second ? "2" : "1") + key.substr(1); };
+  const auto knownNoPlace = [&] {
+    auto known = noPlace_.find(noPlaceKey());
+    if (known == noPlace_.end()) return false;
+    std::shared_ptr<const std::vector<uint64_t>> state;
+    for (const TNoPlace& n : known->second) {
+      if (!std::all_of(n.cells.begin(), n.cells.end(), [&](const auto& c) { return Grid[c.first] > c.second; }))
+        continue;
+      if (!n.marks.empty() && !state) state = TrialState();
+      if (std::all_of(n.marks.begin(), n.marks.end(),
+                      [&](uint64_t id) { return std::binary_search(state->begin(), state->end(), id); }))
+        return true;
+    }
+    return false;
+  };
+  // The search, and (tracked) why it found no place.
+  const auto searchKept = [&](bool dry) {
+    if (!tracked) return search(dry);
+    TNoPlace noPlace;
+    why = &noPlace;
+    const bool found = search(dry);
+    why = nullptr;
+    if (found) return true;
+    std::vector<TNoPlace>& kept = noPlace_[noPlaceKey()];
+    constexpr size_t kKept = 32;
+    if (kept.size() < kKept) {
+      std::sort(noPlace.cells.begin(), noPlace.cells.end());
+      noPlace.cells.erase(std::unique(noPlace.cells.begin(), noPlace.cells.end()), noPlace.cells.end());
+      std::vector<uint64_t> ids;
+      for (uint32_t m : noPlace.marks) ids.push_back(marks_->Id(m));
+      std::sort(ids.begin(), ids.end());
+      ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+      noPlace.marks = std::move(ids);
+      kept.push_back(std::move(noPlace));
+    }
+    return false;
+  };
+  if (!hopeless && tracked) hopeless = knownNoPlace();
+  if (!hopeless && searchKept(false)) return 1;
   // The label a trial needs gives the trial up when its second search,
   // made later on a drawing that has only gained, could not place it
   // either: this ask leaves no trace, and the trial draws what it would
   // have drawn without it. Else the trial goes on, needing nothing more.
   if (!moved && trial_ && needed_ != 0 && LabelTag == needed_) {
     second = true;
-    if (!search(true)) Missed();
+    if ((tracked && knownNoPlace()) || !searchKept(true)) Missed();
     else needed_ = 0;
     second = false;
   }

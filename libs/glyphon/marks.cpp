@@ -249,17 +249,24 @@ void TMarks::Side(int x1, int y1, int x2, int y2) {
 
 void TMarks::Frame(int x1, int y1, int x2, int y2) { Segment(TShape::kFrame, x1, y1, x2, y2); }
 
-bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side, TInTheWay* inTheWay) const {
-  return ClearOf(x, y, ex, ey, side, inTheWay, false);
+bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side, TInTheWay* inTheWay,
+                         uint32_t* blocker) const {
+  return ClearOf(x, y, ex, ey, side, inTheWay, false, blocker);
 }
 
-bool TMarks::StillInTheWay(int x, int y, int ex, int ey, const TSideOf* side, const TInTheWay& last) const {
+bool TMarks::StillInTheWay(int x, int y, int ex, int ey, const TSideOf* side, const TInTheWay& last,
+                           uint32_t* blocker) const {
   if (last.leader >= shapes_.size() && last.nearer >= shapes_.size() && last.side >= shapes_.size()) return false;
   TInTheWay kept = last;
-  return !ClearOf(x, y, ex, ey, side, &kept, true);
+  return !ClearOf(x, y, ex, ey, side, &kept, true, blocker);
 }
 
-bool TMarks::ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWay* inTheWay, bool lastOnly) const {
+bool TMarks::ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWay* inTheWay, bool lastOnly,
+                     uint32_t* blocker) const {
+  const auto blocked = [&](uint32_t i) {
+    if (blocker) *blocker = i;
+    return false;
+  };
   const P a{double(x), double(y)}, e{double(ex), double(ey)};
   // Places further apart than kSamePlace along either axis are no nearer
   // in the plane.
@@ -332,15 +339,17 @@ bool TMarks::ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWa
   // way are asked first: each is among those the bounds below reach
   // whenever it stands in the way.
   if (inTheWay) {
-    if (inTheWay->leader < shapes_.size() && !apart(shapes_[inTheWay->leader])) return false;
-    if (!side && own >= 0 && inTheWay->nearer < shapes_.size() && !farther(shapes_[inTheWay->nearer])) return false;
-    if (side && inTheWay->side < shapes_.size() && !sideNearest(shapes_[inTheWay->side])) return false;
+    if (inTheWay->leader < shapes_.size() && !apart(shapes_[inTheWay->leader])) return blocked(inTheWay->leader);
+    if (!side && own >= 0 && inTheWay->nearer < shapes_.size() && !farther(shapes_[inTheWay->nearer]))
+      return blocked(inTheWay->nearer);
+    if (side && inTheWay->side < shapes_.size() && !sideNearest(shapes_[inTheWay->side]))
+      return blocked(inTheWay->side);
     if (lastOnly) return true;
   }
   const bool clear = Each(b, [&](const TShape& s) {
     if (apart(s)) return true;
     if (inTheWay) inTheWay->leader = uint32_t(&s - shapes_.data());
-    return false;
+    return blocked(uint32_t(&s - shapes_.data()));
   });
   if (!clear) return false;
   if (side) {
@@ -352,22 +361,23 @@ bool TMarks::ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWa
         return s.kind != TShape::kSign || AtLeast(a.x - s.p[0].x, a.y - s.p[0].y, s.r);
       });
     if (inSign_) return false;
-    if (inTheWay && inTheWay->side < shapes_.size() && !sideNearest(shapes_[inTheWay->side])) return false;
+    if (inTheWay && inTheWay->side < shapes_.size() && !sideNearest(shapes_[inTheWay->side]))
+      return blocked(inTheWay->side);
     return Each({e.x - d, e.y - d, e.x + d, e.y + d}, [&](const TShape& s) {
       if (sideNearest(s)) return true;
       if (inTheWay) inTheWay->side = uint32_t(&s - shapes_.data());
-      return false;
+      return blocked(uint32_t(&s - shapes_.data()));
     });
   }
   if (own < 0) return true;
   return Each({e.x - reach, e.y - reach, e.x + reach, e.y + reach}, [&](const TShape& s) {
     if (farther(s)) return true;
     if (inTheWay) inTheWay->nearer = uint32_t(&s - shapes_.data());
-    return false;
+    return blocked(uint32_t(&s - shapes_.data()));
   });
 }
 
-bool TMarks::BoxClear(int x, int y, int w, int h, double a) const {
+bool TMarks::BoxClear(int x, int y, int w, int h, double a, uint32_t* blocker) const {
   const double c = std::cos(a), s = std::sin(a);
   const P q[4] = {{double(x), double(y)},
                   {x + w * c, y - w * s},
@@ -381,16 +391,20 @@ bool TMarks::BoxClear(int x, int y, int w, int h, double a) const {
     b.t = std::max(b.t, p.y);
   }
   return Each(b, [&](const TShape& m) {
+    bool clear = true;
     switch (m.kind) {
       case TShape::kSign:
-        return QuadToPoint(q, {m.p[0].x, m.p[0].y}) >= m.r;
+        clear = QuadToPoint(q, {m.p[0].x, m.p[0].y}) >= m.r;
+        break;
       case TShape::kLeader:
       case TShape::kFrame:
-        return !SegmentMeetsQuad({m.p[0].x, m.p[0].y}, {m.p[1].x, m.p[1].y}, q);
+        clear = !SegmentMeetsQuad({m.p[0].x, m.p[0].y}, {m.p[1].x, m.p[1].y}, q);
+        break;
       case TShape::kWord:
       case TShape::kSide:
-        return true;
+        break;
     }
-    return true;
+    if (!clear && blocker) *blocker = uint32_t(&m - shapes_.data());
+    return clear;
   });
 }

@@ -49,16 +49,21 @@ class TMarks {
   // any sign or any other side than that side.
   // `inTheWay`, kept by a search from one leader to the next, holds the
   // shapes that failed the last ones, which are asked first.
+  // When it says no, `blocker` is set to the index of the shape in the
+  // way; it is left as it was when only the signs are (the point lies
+  // within another's sign).
   struct TInTheWay {
     uint32_t leader = UINT32_MAX, nearer = UINT32_MAX, side = UINT32_MAX;
   };
-  bool LeaderClear(int x, int y, int ex, int ey, const TSideOf* side = nullptr, TInTheWay* inTheWay = nullptr) const;
+  bool LeaderClear(int x, int y, int ex, int ey, const TSideOf* side = nullptr, TInTheWay* inTheWay = nullptr,
+                   uint32_t* blocker = nullptr) const;
   // Whether a shape in `last` stands in this leader's way: LeaderClear
   // then says no, and this asks much less.
-  bool StillInTheWay(int x, int y, int ex, int ey, const TSideOf* side, const TInTheWay& last) const;
+  bool StillInTheWay(int x, int y, int ex, int ey, const TSideOf* side, const TInTheWay& last,
+                     uint32_t* blocker = nullptr) const;
   // Whether a text box (as for Word) meets no leader, no sign and no
-  // frame.
-  bool BoxClear(int x, int y, int w, int h, double a) const;
+  // frame; if not, `blocker` is set to the shape it meets.
+  bool BoxClear(int x, int y, int w, int h, double a, uint32_t* blocker = nullptr) const;
 
  private:
   struct TPt {
@@ -75,7 +80,8 @@ class TMarks {
   static constexpr int kBucket = 64;
   static TBounds BoundsOf(const TShape& s);
   // LeaderClear; with `lastOnly`, of the shapes in `inTheWay` alone.
-  bool ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWay* inTheWay, bool lastOnly) const;
+  bool ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWay* inTheWay, bool lastOnly,
+               uint32_t* blocker) const;
   void Add(const TShape& s);
   void Segment(TShape::Kind kind, int x1, int y1, int x2, int y2);
   // The shapes of the buckets that the bounds reach, each once.

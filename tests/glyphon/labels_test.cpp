@@ -773,3 +773,149 @@ TEST(Labels, TheCellOfAPassIsTheOneTheWalkVisits) {
     }
   }
 }
+
+// Trials from one start, each drawing its own lines, words, side lengths
+// and labels round points walled in with gaps that a trial may close or
+// leave open: every ask of every trial gives what it gives a device that
+// made no trial before, to the cell. What a search learnt in an earlier
+// trial (where it found no place, and why) serves a later one only where
+// it holds there too.
+TEST(Labels, EveryTrialPlacesItsLabelsAsADeviceWithNoPastTrials) {
+  // The points, and the walls round them with a gap in each.
+  const std::vector<TPoint> points{{800, -1000}, {860, -1010}, {930, -1000}, {810, -1080},
+                                   {880, -1090}, {950, -1070}, {830, -1160}, {920, -1150}};
+  struct Gap {
+    int x1, y1, x2, y2;  // across the gap
+  };
+  const Gap gaps[] = {{850, -940, 910, -940}, {1020, -1060, 1020, -1120}, {850, -1220, 910, -1220},
+                      {740, -1060, 740, -1120}};
+  const auto start = [&](Sheet& s) {
+    for (const TPoint& p : points) s.dc.PointSign(p.x, p.y, 0);
+    const auto wall = [&](int x1, int y1, int x2, int y2) {
+      s.dc.MoveTo(x1, y1);
+      s.dc.LineTo(x2, y2, 1);
+    };
+    wall(740, -940, 850, -940), wall(910, -940, 1020, -940);
+    wall(1020, -940, 1020, -1060), wall(1020, -1120, 1020, -1220);
+    wall(1020, -1220, 910, -1220), wall(850, -1220, 740, -1220);
+    wall(740, -1220, 740, -1120), wall(740, -1060, 740, -940);
+    // A point boxed in close by, whose label gets out only on its second
+    // search, and only east through a gap in the walls further out.
+    BoxIn(s.dc, 1300, -1000);
+    wall(1395, -970, 1395, -925), wall(1395, -925, 1225, -925), wall(1225, -925, 1225, -1075);
+    wall(1225, -1075, 1395, -1075), wall(1395, -1075, 1395, -1030);
+  };
+  // The plane point of a device point, for the side lengths.
+  const auto plane = [](const TGoodTextDC& dc, int x, int y) {
+    return std::pair<double, double>{dc.Xmax + dc.Scale * (y - 0.5 + dc.OffY),
+                                     (x + 0.5 - dc.OffX) * dc.Scale + dc.Ymin};
+  };
+  // One ask of a trial, and what it gives.
+  struct Ask {
+    enum Kind { kLine, kFrame, kWord, kLabel, kLength, kWaiting } kind;
+    int a, b, c, d;
+    std::string text;
+  };
+  const auto run = [&](Sheet& s, const Ask& ask) {
+    switch (ask.kind) {
+      case Ask::kLine:
+        s.dc.MoveTo(ask.a, ask.b);
+        return s.dc.LineTo(ask.c, ask.d, 1);
+      case Ask::kFrame:
+        s.dc.MoveTo(ask.a, ask.b);
+        s.dc.FrameTo(ask.c, ask.d);
+        return 1;
+      case Ask::kWord:
+        return int(s.dc.TextOut(ask.a, ask.b, ask.text.c_str()));
+      case Ask::kLabel:
+        s.dc.LabelTag = ask.c;
+        return s.dc.TextNearPoint(ask.a, ask.b, ask.text.c_str());
+      case Ask::kLength: {
+        s.dc.LabelTag = ask.d;
+        const TPoint& p = points[size_t(ask.a)];
+        const TPoint& q = points[size_t(ask.b)];
+        const auto [X1, Y1] = plane(s.dc, p.x, p.y);
+        const auto [X2, Y2] = plane(s.dc, q.x, q.y);
+        return s.dc.TextAlongSide(X1, Y1, X2, Y2, ask.text.c_str(), true);
+      }
+      case Ask::kWaiting:
+        return s.dc.PlaceWaitingLabels();
+    }
+    return -1;
+  };
+  Sheet s;
+  start(s);
+  {
+    const auto [X, Y] = plane(s.dc, 800, -1000);
+    ASSERT_EQ(s.dc.ToDevice(X, Y), TPoint(800, -1000));
+  }
+  uint64_t seed = 12345;
+  const auto next = [&](int n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return int((seed >> 33) % uint64_t(n));
+  };
+  int placed = 0, notPlaced = 0, gaveUp = 0;
+  for (int t = 0; t < 80; ++t) {
+    SCOPED_TRACE("trial " + std::to_string(t));
+    std::vector<Ask> asks;
+    // Each gap closed by a line, by a word, by a frame (which a leader
+    // crosses and a word does not) or by nothing.
+    for (const Gap& g : gaps) {
+      const int how = next(4);
+      if (how == 1) asks.push_back({Ask::kLine, g.x1, g.y1, g.x2, g.y2, ""});
+      if (how == 2) asks.push_back({Ask::kWord, g.x1 - 20 + next(3) * 10, g.y1 + 20 - next(3) * 10, 0, 0, "wwwww"});
+      if (how == 3) asks.push_back({Ask::kFrame, g.x1, g.y1, g.x2, g.y2, ""});
+    }
+    // Words and frames within the walls, some close by a point.
+    for (int k = 0; k < 3; ++k) {
+      const TPoint& p = points[size_t(next(int(points.size())))];
+      const int x = next(2) ? p.x - 60 + next(120) : 760 + next(200);
+      const int y = next(2) ? p.y - 60 + next(120) : -960 - next(200);
+      asks.push_back({Ask::kWord, x, y, 0, 0, std::string(size_t(1 + next(4)), 'w')});
+    }
+    for (int k = 0; k < 2; ++k) {
+      const int x = 760 + next(200), y = -960 - next(200);
+      asks.push_back({Ask::kFrame, x, y, x + (next(2) ? 40 + next(80) : 0), y - (next(2) ? 40 + next(80) : 0), ""});
+    }
+    // A word, or nothing, on the boxed-in point's way out.
+    if (next(2)) asks.push_back({Ask::kWord, 1340 + next(4), -972 - next(4), 0, 0, "W"});
+    asks.push_back({Ask::kLabel, 1300, -1000, 11, 0, "Q1"});
+    for (int k = 0; k < 10; ++k) {
+      const int tag = k + 1;
+      // Each point's name and each side's length the same in every trial,
+      // as a drawing's are.
+      const int i = next(int(points.size())), j = next(int(points.size()));
+      if (next(4) == 0) {
+        asks.push_back({Ask::kLength, i, j, 0, tag, std::to_string(i * j % 5) + ".25"});
+      } else {
+        const TPoint& p = points[size_t(i)];
+        asks.push_back({Ask::kLabel, p.x, p.y, tag, 0, "N" + std::string(size_t(1 + i % 4), char('1' + i))});
+      }
+    }
+    if (next(2)) asks.push_back({Ask::kWaiting, 0, 0, 0, 0, ""});
+    const int needs = next(3) == 0 ? 1 + next(11) : 0;
+    // This device, after all the trials before, and one with none.
+    Sheet fresh;
+    start(fresh);
+    for (Sheet* d : {&s, &fresh}) {
+      d->dc.BeginTrial();
+      d->dc.TrialNeeds(needs);
+    }
+    for (size_t k = 0; k < asks.size(); ++k) {
+      SCOPED_TRACE("ask " + std::to_string(k) + " " + asks[k].text);
+      const int got = run(s, asks[k]), want = run(fresh, asks[k]);
+      ASSERT_EQ(got, want);
+      ASSERT_EQ(s.dc.GaveUp(), fresh.dc.GaveUp());
+      ASSERT_TRUE(s.Cells() == fresh.Cells());
+      if (asks[k].kind == Ask::kLabel || asks[k].kind == Ask::kLength) (got ? placed : notPlaced) += 1;
+    }
+    gaveUp += s.dc.GaveUp();
+    s.dc.EndTrial();
+    fresh.dc.EndTrial();
+    s.dc.LabelTag = fresh.dc.LabelTag = 0;
+  }
+  // The trials placed labels and missed some, and some gave up.
+  EXPECT_GT(placed, 100);
+  EXPECT_GT(notPlaced, 100);
+  EXPECT_GT(gaveUp, 0);
+}

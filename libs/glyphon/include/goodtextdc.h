@@ -196,7 +196,11 @@ class TGoodTextDC : public TSharedDC {
   // Whether no cell along the segment holds more than `allowed`. With
   // `takenPass`, the pass of the walk (see WalkCells) on which it met a
   // cell that holds more: asked first, and set when the walk meets one.
-  bool Free(int x1, int y1, int x2, int y2, int32_t allowed, int64_t* takenPass = nullptr) const;
+  // `takenCell` is set to that cell's index.
+  bool Free(int x1, int y1, int x2, int y2, int32_t allowed, int64_t* takenPass = nullptr,
+            int64_t* takenCell = nullptr) const;
+  // CheckRectangle, with the index of the taken cell it met.
+  bool RectangleFree(int x, int y, int w, int h, double a, int64_t* takenCell) const;
   // Marks what is drawn from here as a mark (a word, a sign, a leader).
   struct TMarking {
     TGoodTextDC& dc;
@@ -212,8 +216,9 @@ class TGoodTextDC : public TSharedDC {
   void MarkArc(double xc, double yc, double r, double from, double span);
   void DoubleLine(int x, int y);
   TSize Extent(const char* text);
-  // Whether the text written at (x, y) would find its box free.
-  bool Fits(int x, int y, const char* text);
+  // Whether the text written at (x, y) would find its box free; if not,
+  // the taken cell or the index of the mark in its way.
+  bool Fits(int x, int y, const char* text, int64_t* takenCell = nullptr, uint32_t* inTheWay = nullptr);
   // The selected font with another escapement (and underline when asked).
   TFont Turned(int escapement, bool underline) const;
 
@@ -243,10 +248,6 @@ class TGoodTextDC : public TSharedDC {
   std::unique_ptr<TMarks> startMarks_;
   std::unordered_map<std::string, bool> failsAtStart_;
   int startId_ = 0;
-  // What the trial drew into the cells so far, each stroke as a number
-  // (with the marks added since its start, the trial's state over its
-  // start), and for each search the states of trials in which it found
-  // no place.
   // The label the trial needs, 0 once placed (or for none); whether it
   // gave up.
   int needed_ = 0;
@@ -254,11 +255,22 @@ class TGoodTextDC : public TSharedDC {
   void Missed() {
     if (trial_ && needed_ != 0 && LabelTag == needed_) gaveUp_ = true;
   }
+  // What the trial drew into the cells so far, each stroke as a number;
+  // with the marks added since its start, the trial's state over its
+  // start.
   std::vector<uint64_t> trialLog_;
   std::shared_ptr<const std::vector<uint64_t>> TrialState();
   // The trial's state as TrialState last gave it, and how much of the log
   // and of the marks it holds.
   std::shared_ptr<std::vector<uint64_t>> state_;
   size_t stateLog_ = 0, stateMarks_ = 0;
-  std::unordered_map<std::string, std::vector<std::shared_ptr<const std::vector<uint64_t>>>> failedIn_;
+  // For each search (first or second), what stood in the way of every
+  // leader it weighed in a trial where it found no place: the cells taken
+  // and the marks drawn since the trial's start. Where they all stand, the
+  // search finds no place again.
+  struct TNoPlace {
+    std::vector<std::pair<int64_t, int32_t>> cells;  // index, the most a free cell holds
+    std::vector<uint64_t> marks;                     // TMarks::Id
+  };
+  std::unordered_map<std::string, std::vector<TNoPlace>> noPlace_;
 };
