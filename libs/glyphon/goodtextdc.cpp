@@ -54,7 +54,7 @@ void TGoodTextDC::BeginTrial() {
     startId_ = ++starts;
   }
   trialLog_.clear();
-  state_.reset();
+  state_.clear();
   stateLog_ = 0;
   stateMarks_ = marks_->Count();
   needed_ = 0;
@@ -68,27 +68,24 @@ int TGoodTextDC::TrialsStart() const {
   return startId_;
 }
 
-std::shared_ptr<const std::vector<uint64_t>> TGoodTextDC::TrialState() {
+const std::vector<uint64_t>& TGoodTextDC::TrialState() {
   // The strokes and marks since the last call are sorted and merged in;
   // a log or marks shorter than then (a new trial) start the state afresh.
-  // A state kept by a search that failed in it is copied before it grows.
   const size_t since = trial_ ? trial_->marks.Count() : marks_->Count();
-  if (!state_ || stateLog_ > trialLog_.size() || stateMarks_ > marks_->Count() || stateMarks_ < since) {
-    state_ = std::make_shared<std::vector<uint64_t>>();
+  if (stateLog_ > trialLog_.size() || stateMarks_ > marks_->Count() || stateMarks_ < since) {
+    state_.clear();
     stateLog_ = 0;
     stateMarks_ = since;
   }
   if (stateLog_ == trialLog_.size() && stateMarks_ == marks_->Count()) return state_;
-  if (state_.use_count() > 1) state_ = std::make_shared<std::vector<uint64_t>>(*state_);
-  std::vector<uint64_t>& state = *state_;
-  const size_t old = state.size();
-  state.insert(state.end(), trialLog_.begin() + std::ptrdiff_t(stateLog_), trialLog_.end());
-  for (size_t i = stateMarks_; i < marks_->Count(); ++i) state.push_back(marks_->Id(i));
+  const size_t old = state_.size();
+  state_.insert(state_.end(), trialLog_.begin() + std::ptrdiff_t(stateLog_), trialLog_.end());
+  for (size_t i = stateMarks_; i < marks_->Count(); ++i) state_.push_back(marks_->Id(i));
   stateLog_ = trialLog_.size();
   stateMarks_ = marks_->Count();
-  std::sort(state.begin() + std::ptrdiff_t(old), state.end());
-  std::inplace_merge(state.begin(), state.begin() + std::ptrdiff_t(old), state.end());
-  state.erase(std::unique(state.begin(), state.end()), state.end());
+  std::sort(state_.begin() + std::ptrdiff_t(old), state_.end());
+  std::inplace_merge(state_.begin(), state_.begin() + std::ptrdiff_t(old), state_.end());
+  state_.erase(std::unique(state_.begin(), state_.end()), state_.end());
   return state_;
 }
 
@@ -111,7 +108,7 @@ void TGoodTextDC::EndTrial() {
   GridCol = t->col;
   GridRow = t->row;
   trialLog_.clear();
-  state_.reset();
+  state_.clear();
   stateLog_ = stateMarks_ = 0;
   needed_ = 0;
   gaveUp_ = false;

@@ -17,6 +17,10 @@ namespace {
 
 constexpr double kTenthDegree = M_PI / 1800;
 
+// A leader is tested from kNear units out, past its point's sign; in the
+// second search it may cross lines up to kPastSign units out.
+constexpr int kNear = 21, kPastSign = 60;
+
 // A leader's direction: its angle in degrees from up, clockwise, with its
 // sine and cosine.
 struct TWay {
@@ -164,7 +168,6 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   // near the point, never a word, a sign or another leader, and is free of
   // everything past the point's sign and a grid cross's arm; the text stays
   // on the drawing by the side it stands on.
-  constexpr int kNear = 21, kPastSign = 60;
   // The directions of the search, each with its sine and cosine, worked
   // out once: the search weighs every length in every direction. Those of
   // the whole turn, which nearly every search takes, once for all.
@@ -192,12 +195,6 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   SelectObject(Turned(0, true));
   // The label's box as the text output measures it, in the underlined font.
   const TSize box = Extent(text);
-  // Nothing is drawn while the search goes on but the label it finds, so
-  // what does not depend on the leader's length is settled once for each
-  // point and direction: a leader whose first cell is taken, or (in the
-  // second search) whose way past the point's sign is not free, is no
-  // leader at any length. With `dry`, the search only says whether it
-  // would find a place.
   // A search that finds no place in a trial can say why: for every
   // leader it weighed, a taken cell or a mark in its way, of those the
   // trial drew since its start (the start's stand in every trial from it).
@@ -210,13 +207,12 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   const auto markInTheWay = [&](uint32_t mark) {
     if (why && mark != UINT32_MAX && mark >= startMarks) why->marks.push_back(mark);
   };
-  auto cellFree = [&](int x1, int y1) {
-    if (!Grid) return true;
-    const int64_t c = (int64_t(x1) - OrgX) / 10, r = (int64_t(y1) + OrgY) / 10;
-    if (!Usable(c, r) || Grid[Index(c, r)] <= 0) return true;
-    cellInTheWay(Index(c, r), 0);
-    return false;
-  };
+  // Nothing is drawn while the search goes on but the label it finds, so
+  // what does not depend on the leader's length is settled once for each
+  // point and direction: a leader whose first cell is taken, or (in the
+  // second search) whose way past the point's sign is not free, is no
+  // leader at any length. With `dry`, the search only says whether it
+  // would find a place.
   // Which search the lambdas below make: the first, or (`second`) the
   // search of a waiting label.
   bool second = moved;
@@ -225,20 +221,10 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
     std::vector<std::vector<size_t>> open(at.size());
     for (size_t i = 0; i < at.size(); ++i)
       for (size_t j = 0; j < ways.size(); ++j) {
-        const int x = at[i].x, y = at[i].y;
-        const double s = ways[j].s, c = ways[j].c;
-        const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
-        const int px = x + Trunc(kPastSign * s), py = y + Trunc(kPastSign * c);
         int64_t cell = -1;
-        bool isOpen = false;
-        if (!second) {
-          isOpen = cellFree(nx, ny);
-        } else if (!Free(nx, ny, px, py, kLine, nullptr, &cell)) {
-          cellInTheWay(cell, kLine);
-        } else {
-          isOpen = cellFree(px, py);
-        }
-        if (isOpen) open[i].push_back(j);
+        int32_t allowed = 0;
+        if (WayOut(at[i].x, at[i].y, ways[j].s, ways[j].c, second, &cell, &allowed)) open[i].push_back(j);
+        else cellInTheWay(cell, allowed);
       }
     // For each point and direction, the marks in the way of its last
     // leader, which likely stand in the way of the next one too.
@@ -279,14 +265,7 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
       if (dry) return true;
       if (!TextOut(tx, ey + h, text, -1)) return false;
       RestoreFont();
-      TPoint pen = GetCurrentPosition();
-      {
-        TMarking leader(*this);
-        MoveTo(x, y);
-        LineTo(ex, ey, 1);
-      }
-      marks_->Leader(x, y, ex, ey);
-      MoveTo(pen.x, pen.y);
+      DrawLeader(x, y, ex, ey);
       return true;
     };
     const int first = second ? kPastSign + 10 : 30;
@@ -332,11 +311,11 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   const auto knownNoPlace = [&] {
     auto known = noPlace_.find(noPlaceKey());
     if (known == noPlace_.end()) return false;
-    std::shared_ptr<const std::vector<uint64_t>> state;
+    const std::vector<uint64_t>* state = nullptr;
     for (const TNoPlace& n : known->second) {
       if (!std::all_of(n.cells.begin(), n.cells.end(), [&](const auto& c) { return Grid[c.first] > c.second; }))
         continue;
-      if (!n.marks.empty() && !state) state = TrialState();
+      if (!n.marks.empty() && !state) state = &TrialState();
       if (std::all_of(n.marks.begin(), n.marks.end(),
                       [&](uint64_t id) { return std::binary_search(state->begin(), state->end(), id); }))
         return true;
@@ -407,23 +386,45 @@ int TGoodTextDC::TextNearOneOf(const std::vector<std::pair<double, double>>& poi
   return Leader(at, text, 0, 360, false);
 }
 
-bool TGoodTextDC::LeaderWayOpen(int x, int y, int theta, bool moved) const {
-  // The first units from the point, where its sign stands, are not tested;
-  // in the second search the leader may cross lines up to kPastSign.
-  constexpr int kNear = 21, kPastSign = 60;
-  const double phi = theta * M_PI / 180, s = std::sin(phi), c = std::cos(phi);
+bool TGoodTextDC::WayOut(int x, int y, double s, double c, bool moved, int64_t* takenCell, int32_t* allowed) const {
+  // The first units from the point, where its sign stands, are not tested.
   const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
   const int px = x + Trunc(kPastSign * s), py = y + Trunc(kPastSign * c);
-  auto cellFree = [&](int cx, int cy) {
+  const auto cellFree = [&](int cx, int cy) {
     if (!Grid) return true;
     const int64_t col = (int64_t(cx) - OrgX) / 10, row = (int64_t(cy) + OrgY) / 10;
-    return !Usable(col, row) || Grid[Index(col, row)] <= 0;
+    if (!Usable(col, row) || Grid[Index(col, row)] <= 0) return true;
+    *takenCell = Index(col, row);
+    return false;
   };
-  return moved ? Free(nx, ny, px, py, kLine) && cellFree(px, py) : cellFree(nx, ny);
+  *allowed = 0;
+  if (!moved) return cellFree(nx, ny);
+  if (!Free(nx, ny, px, py, kLine, nullptr, takenCell)) {
+    *allowed = kLine;
+    return false;
+  }
+  return cellFree(px, py);
+}
+
+bool TGoodTextDC::LeaderWayOpen(int x, int y, int theta, bool moved) const {
+  const double phi = theta * M_PI / 180;
+  int64_t cell = -1;
+  int32_t allowed = 0;
+  return WayOut(x, y, std::sin(phi), std::cos(phi), moved, &cell, &allowed);
+}
+
+void TGoodTextDC::DrawLeader(int x, int y, int ex, int ey) {
+  const TPoint pen = GetCurrentPosition();
+  {
+    TMarking leader(*this);
+    MoveTo(x, y);
+    LineTo(ex, ey, 1);
+  }
+  marks_->Leader(x, y, ex, ey);
+  MoveTo(pen.x, pen.y);
 }
 
 int TGoodTextDC::TextOnLeader(int x, int y, int theta, int L, const char* text, bool moved) {
-  constexpr int kNear = 21, kPastSign = 60;
   const double phi = theta * M_PI / 180, s = std::sin(phi), c = std::cos(phi);
   const int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
   const bool way = moved ? Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0)
@@ -437,14 +438,7 @@ int TGoodTextDC::TextOnLeader(int x, int y, int theta, int L, const char* text, 
     return 0;
   }
   RestoreFont();
-  const TPoint pen = GetCurrentPosition();
-  {
-    TMarking leader(*this);
-    MoveTo(x, y);
-    LineTo(ex, ey, 1);
-  }
-  marks_->Leader(x, y, ex, ey);
-  MoveTo(pen.x, pen.y);
+  DrawLeader(x, y, ex, ey);
   return 1;
 }
 

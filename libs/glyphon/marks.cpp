@@ -361,8 +361,6 @@ bool TMarks::ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWa
         return s.kind != TShape::kSign || AtLeast(a.x - s.p[0].x, a.y - s.p[0].y, s.r);
       });
     if (inSign_) return false;
-    if (inTheWay && inTheWay->side < shapes_.size() && !sideNearest(shapes_[inTheWay->side]))
-      return blocked(inTheWay->side);
     return Each({e.x - d, e.y - d, e.x + d, e.y + d}, [&](const TShape& s) {
       if (sideNearest(s)) return true;
       if (inTheWay) inTheWay->side = uint32_t(&s - shapes_.data());

@@ -201,6 +201,13 @@ class TGoodTextDC : public TSharedDC {
             int64_t* takenCell = nullptr) const;
   // CheckRectangle, with the index of the taken cell it met.
   bool RectangleFree(int x, int y, int w, int h, double a, int64_t* takenCell) const;
+  // Whether a leader from (x, y) in the direction of sine s and cosine c
+  // can leave the point (see LeaderWayOpen); if not, the taken cell it met
+  // and the most a free cell there may hold.
+  bool WayOut(int x, int y, double s, double c, bool moved, int64_t* takenCell, int32_t* allowed) const;
+  // A label's leader from its point (x, y) to (ex, ey), drawn and marked;
+  // the pen stays where it was.
+  void DrawLeader(int x, int y, int ex, int ey);
   // Marks what is drawn from here as a mark (a word, a sign, a leader).
   struct TMarking {
     TGoodTextDC& dc;
@@ -259,10 +266,10 @@ class TGoodTextDC : public TSharedDC {
   // with the marks added since its start, the trial's state over its
   // start.
   std::vector<uint64_t> trialLog_;
-  std::shared_ptr<const std::vector<uint64_t>> TrialState();
-  // The trial's state as TrialState last gave it, and how much of the log
-  // and of the marks it holds.
-  std::shared_ptr<std::vector<uint64_t>> state_;
+  const std::vector<uint64_t>& TrialState();
+  // The trial's state as TrialState last gave it (sorted), and how much of
+  // the log and of the marks it holds.
+  std::vector<uint64_t> state_;
   size_t stateLog_ = 0, stateMarks_ = 0;
   // For each search (first or second), what stood in the way of every
   // leader it weighed in a trial where it found no place: the cells taken
