@@ -111,7 +111,6 @@ struct TCHBase::TStepPoint {
   TBack Back = TBack::Done;
 };
 
-
 void FormatFixed2(char* field, size_t size, double value) {
   if (!field || size == 0) return;
   std::string text = Fixed2(value);

@@ -752,10 +752,6 @@ void TVellWindow::EvMouseWheel(uint, int delta, const TPoint&) {
 
 // ---------------------------------------------------------------- clipboard
 
-// While a cell is edited the clipboard commands are the edit's, as in any
-// text field: they take and replace its selected text, and the cell follows
-// the edit as it does for typed keys (a text too long is refused). The cell
-// and the work change only when the edit ends. True when the edit took it.
 // "Удалить": the text selected in the cell being edited; otherwise the rows
 // of a shown selection, or the cursor's row (an empty row left for typing
 // goes this way).
@@ -767,6 +763,10 @@ void TVellWindow::CmDelete() {
     Model->CmDeleteLine();
 }
 
+// While a cell is edited the clipboard commands are the edit's, as in any
+// text field: they take and replace its selected text, and the cell follows
+// the edit as it does for typed keys (a text too long is refused). The cell
+// and the work change only when the edit ends. True when the edit took it.
 bool TVellWindow::EditClipboard(int command) {
   if (!Edit || !Model->IsEditing()) return false;
   std::string text = Edit->GetText();
