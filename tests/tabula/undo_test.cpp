@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "grid_fixture.h"
 #include "scripted.h"
@@ -190,9 +191,10 @@ TEST(UndoValues, AStepRunsWholeBetweenTheHostsBounds) {
 }
 
 // The host's answer to a change is the whole handshake. A change it refuses,
-// typed or pasted, makes no step and gives redo back what it held; an undo
-// with such a text open takes back nothing more; a paste the host took
-// nothing of, text or carried values, pushes no step at all.
+// typed, pasted, cut or replaced, makes no step and gives redo back what it
+// held; an undo with such a text open takes back nothing more; a paste or a
+// cut the host took nothing of, text or carried values, pushes no step at
+// all.
 TEST(UndoValues, AChangeTheHostRefusesMakesNoStepAndKeepsRedo) {
   ValueGrid g({"a", "b", "!"});
   g.host.refused = "no";
@@ -228,6 +230,25 @@ TEST(UndoValues, AChangeTheHostRefusesMakesNoStepAndKeepsRedo) {
   g.t.SetCurPos(0, 1);
   g.t.CmPaste(clip.Text, &clip);
   unchanged("pasted value");
+  // An emptied cell the host refuses: cut alone, then as a block.
+  g.host.refused = "";
+  g.t.SetCurPos(0, 1);
+  std::string cut;
+  g.t.CmCut(cut);
+  unchanged("cut cell");
+  EXPECT_EQ(g.t.Cell(0, 1), std::string("b"));
+  g.t.SelectSomeCell(0, 1, 0, 1);
+  g.t.CmCut(cut);
+  unchanged("cut block");
+  EXPECT_EQ(g.t.Cell(0, 1), std::string("b"));
+  g.host.refused = "no";
+  TVellReplaceDialogXfer replace;
+  std::strcpy(replace.FindText, "b");
+  std::strcpy(replace.NewText, "no");
+  replace.Confirm = 0;
+  g.t.SetCurPos(0, 0);
+  g.t.CmReplace(replace);
+  unchanged("replaced");
   // The refused text open when undo comes is that undo's whole step.
   g.t.StartEditKey();
   g.t.EditChanged("no");

@@ -27,12 +27,11 @@ std::string TVellTable::CmCopy(TVellClip* clip) const {
 }
 
 bool TVellTable::CmCut(std::string& clipText, TVellClip* clip) {
+  // Each emptied cell goes to the host as a typed change does: one it
+  // refuses is no record, and a cut it took nothing of is no step.
   if (!SelActive) {
     if (IsReadOnly(HPos)) return false;
-    SaveChangeCell(1, Cell(HPos, VPos), HPos, VPos);
-    SetCell(HPos, VPos, "");
-    NotifyCellChanged(HPos, VPos);
-    Modified = 1;
+    if (WriteAsTyped(HPos, VPos, "")) Modified = 1;
     if (View) View->DrawCursor();
     return false;
   }
@@ -47,14 +46,11 @@ bool TVellTable::CmCut(std::string& clipText, TVellClip* clip) {
   int n = 0;
   for (int r = r1; r <= r2; ++r)
     for (int c = c1; c <= c2; ++c) {
-      if (IsReadOnly(c)) continue;
-      SaveChangeCell(1, Cell(c, r), c, r);
+      if (IsReadOnly(c) || !WriteAsTyped(c, r, "")) continue;
       ++n;
-      SetCell(c, r, "");
-      NotifyCellChanged(c, r);
       Modified = 1;
     }
-  SaveCount(1, n);
+  if (n > 0) SaveCount(1, n);
   BringCursorIntoView();
   SelActive = 0;
   if (View) {
@@ -133,19 +129,16 @@ void TVellTable::CmPaste(std::string_view clipText, const TVellClip* carried) {
         // cell cannot hold or read is refused aloud and the cell keeps what
         // it held.
         if (col < ColNum && !IsReadOnly(col) && (value || (Holds(col, field, false) && Takes(col, row, field)))) {
-          TTabulaValue old = CellBack(col, row, Cell(col, row));
           if (value) {
+            TTabulaValue old = CellBack(col, row, Cell(col, row));
             if (PutBack(col, row, *value)) {
               SaveChangeCell(1, std::move(old), col, row);
               ++count;
               Modified = 1;
             }
-          } else {
-            SetCell(col, row, field);
-            if (ReportChange(std::move(old), col, row)) {
-              ++count;
-              Modified = 1;
-            }
+          } else if (WriteAsTyped(col, row, field)) {
+            ++count;
+            Modified = 1;
           }
         }
         if (tab == std::string_view::npos || ++col >= ColNum) break;

@@ -115,13 +115,13 @@ void TVellTable::CmFind(const TVellSearchDialogXfer& settings) {
 
 void TVellTable::CmFindNext() { Search(LastSearch, true); }
 
+// A replacement goes to the host as a typed change does: one it refuses is
+// no record and no count.
 void TVellTable::ReplaceOne(int col, int row, const std::string& newText, int& counter, bool confirmed) {
-  SaveChangeCell(1, Cell(col, row), col, row);
-  SetCell(col, row, newText);
-  NotifyCellChanged(col, row);
-  Modified = 1;
+  const bool taken = WriteAsTyped(col, row, newText);
+  if (taken) Modified = 1;
   if (View) View->DrawCursor();
-  if (!confirmed) ++counter;
+  if (taken && !confirmed) ++counter;
 }
 
 namespace {

@@ -206,6 +206,12 @@ bool TVellTable::ReportChange(TTabulaValue back, int col, int row) {
   return false;
 }
 
+bool TVellTable::WriteAsTyped(int col, int row, std::string_view text) {
+  TTabulaValue back = CellBack(col, row, Cell(col, row));
+  SetCell(col, row, text);
+  return ReportChange(std::move(back), col, row);
+}
+
 void TVellTable::SaveChangeCellKeepRedo(TTabulaValue back, int col, int row) {
   PushUndo(std::make_unique<TVellUndoChangeCell>(this, std::move(back), col, row), true);
 }

@@ -349,6 +349,9 @@ class TVellTable {
   // undo step and reports it to the host. False when the host took nothing
   // of it: the step is gone, and redo holds what it held.
   bool ReportChange(TTabulaValue back, int col, int row);
+  // Writes `text` into cell (col, row) as the user's change, recorded and
+  // reported as ReportChange does.
+  bool WriteAsTyped(int col, int row, std::string_view text);
   void NotifyLineInserted(int row);
   void NotifyLineDeleted(int row);
 
