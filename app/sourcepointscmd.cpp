@@ -63,6 +63,17 @@ void CmSourcePoints(TWindow* parent, TDataTable& base, const char* basicFileName
     }
     lost += "\r\n" + (far.empty() ? row : far);
   }
+  // A new row over a point the user gave (typed or imported) would replace
+  // its coordinates: the user is asked first, and on No the point stays.
+  for (auto w = wanted.begin(); w != wanted.end();) {
+    const int at = w->AsItWas ? -1 : base.FindPoint(w->Name.c_str());
+    if (at >= 0 && base.Points[at].Kind == pkUser && !SameCoordinates(base.Points[at], w->X, w->Y) &&
+        !base.ReplacementConfirmed(at, w->X, w->Y)) {
+      w = wanted.erase(w);
+      continue;
+    }
+    ++w;
+  }
   std::vector<std::string> leaving;
   for (const TKept& k : kept)
     if (std::none_of(wanted.begin(), wanted.end(), [&](const TWanted& w) { return w.Name == k.Point.Name; }))

@@ -215,12 +215,7 @@ int TDataTable::Put(const char* name, double X, double Y, int kind, bool asHeld)
     // change: nothing to ask, and the point stays as it is (a source point
     // stays one). So the question never shows the same texts twice.
     if (SameCoordinates(old, givenX, givenY)) return 1;
-    std::string text = std::string("Внимание, подтвердите изменение координат точки ") + old.Name +
-                       ",\r\nстарые координаты точки - X = " + CoordinateText(old.X) + " Y = " +
-                       CoordinateText(old.Y) + ",\r\nновые координаты - X = " + CoordinateText(X) +
-                       " Y = " + CoordinateText(Y);
-    if (changes_) FlushChanges();
-    if (MessageBox(Owner, text.c_str(), "Orvena", MB_YESNO) != IDYES) return 0;
+    if (!ReplacementConfirmed(i, X, Y)) return 0;
   }
   bool edge = OnEdge(Points[i]);
   SetRecord(i, name, X, Y, kind);
@@ -230,6 +225,16 @@ int TDataTable::Put(const char* name, double X, double Y, int kind, bool asHeld)
   else
     Grow(X, Y);
   return 1;
+}
+
+bool TDataTable::ReplacementConfirmed(int i, double X, double Y) {
+  const TDataPoint& old = Points[i];
+  const std::string text = std::string("Внимание, подтвердите изменение координат точки ") + old.Name +
+                           ",\r\nстарые координаты точки - X = " + CoordinateText(old.X) + " Y = " +
+                           CoordinateText(old.Y) + ",\r\nновые координаты - X = " + CoordinateText(X) +
+                           " Y = " + CoordinateText(Y);
+  if (changes_) FlushChanges();
+  return MessageBox(Owner, text.c_str(), "Orvena", MB_YESNO) == IDYES;
 }
 
 std::string TDataTable::NoRoomText() const {

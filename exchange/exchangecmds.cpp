@@ -388,10 +388,11 @@ bool ImportNXYFile(TOvMDIClient& client, const std::string& path) {
   std::string problem = ImportNXY(*work.Base, bytes, &counts);
   std::string text;
   if (!problem.empty()) text = problem + "\r\nФайл " + Utf8ToCp1251(path) + " прочитан до этой строки.";
-  if (counts.NoRoom > 0) text += (text.empty() ? "" : "\r\n") + PointsNotTakenText(counts.NoRoom);
+  // The box names what it can show; the closing line, every point.
+  if (!counts.NoRoom.empty()) text += (text.empty() ? "" : "\r\n") + PointsNotTakenText(counts.NoRoom, 20);
   if (!text.empty()) MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
   TellExchange(client, NXYImportedText(Utf8ToCp1251(path), counts));
-  return problem.empty() && counts.NoRoom == 0;
+  return problem.empty() && counts.NoRoom.empty();
 }
 
 bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {

@@ -294,9 +294,13 @@ bool NoRoomFor(const TDataTable& base, const char* name) {
   return len > 0 && len < sizeof(TDataPoint::Name) && base.Count >= base.Capacity && base.FindPoint(name) < 0;
 }
 
-std::string PointsNotTakenText(int count) {
-  return "Не добавлено точек: " + std::to_string(count) + " (в базе может быть не более " +
-         std::to_string(TDataTable::MaxPoints) + " точек).";
+std::string PointsNotTakenText(const std::vector<std::string>& names, size_t named) {
+  std::string text = "Не добавлено точек: " + std::to_string(names.size()) + " (в базе может быть не более " +
+                     std::to_string(TDataTable::MaxPoints) + " точек): ";
+  for (size_t i = 0; i < names.size() && i < named; ++i) text += (i ? ", " : "") + names[i];
+  if (names.size() > named)
+    text += " и ещё " + std::to_string(names.size() - named) + " (все названы в окне \"Сообщения\")";
+  return text + ".";
 }
 
 std::string ImportNXY(TDataTable& base, const std::string& bytes, TNXYCounts* counts) {
@@ -331,7 +335,7 @@ std::string ImportNXY(TDataTable& base, const std::string& bytes, TNXYCounts* co
     }
     const char* name = fields[0].c_str();
     if (NoRoomFor(base, name)) {
-      ++n.NoRoom;
+      n.NoRoom.push_back(fields[0]);
       ++n.Refused;
       continue;
     }
@@ -354,7 +358,9 @@ std::string NXYImportedText(const std::string& shownPath, const TNXYCounts& coun
   std::string text = "Импорт из файла " + shownPath + ": точек добавлено " + std::to_string(counts.Added) +
                      ", изменено " + std::to_string(counts.Changed) + ", не принято " + std::to_string(counts.Refused);
   if (counts.Same) text += ", совпало с базой " + std::to_string(counts.Same);
-  return text + ".";
+  text += ".";
+  if (!counts.NoRoom.empty()) text += " " + PointsNotTakenText(counts.NoRoom);
+  return text;
 }
 
 // ------------------------------------------------------------ Kartex

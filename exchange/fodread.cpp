@@ -96,7 +96,7 @@ TFODAnalyser::~TFODAnalyser() = default;
 // What did not fit the work is told, also after a file that failed later.
 void TFODAnalyser::ReportNotTaken() {
   const std::string most = std::to_string(TFieldBook::MaxItems);
-  if (pointsNotTaken_) Message("Внимание! " + PointsNotTakenText(pointsNotTaken_));
+  if (!pointsNotTaken_.empty()) Message("Внимание! " + PointsNotTakenText(pointsNotTaken_));
   if (subjectsNotTaken_)
     Message("Внимание! Не добавлено землепользователей: " + std::to_string(subjectsNotTaken_) +
             " (в реестре может быть не более " + std::to_string(MaxLandUsers) +
@@ -397,7 +397,7 @@ int TFODAnalyser::ReadStation() {
 void TFODAnalyser::AddPoint(const char* name, double x, double y, int kind) {
   if (!work_.Base) return;
   if (NoRoomFor(*work_.Base, name))
-    ++pointsNotTaken_;
+    pointsNotTaken_.push_back(name);
   else
     work_.Base->AddPoint(name, x, y, kind);
 }

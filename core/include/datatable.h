@@ -102,6 +102,10 @@ class TDataTable {
   // in a contour): AddPoint of a user point, except that a computed point at
   // the same coordinates becomes the user's without a question.
   int AddGivenPoint(const char* name, double X, double Y);
+  // Asks the user whether point i may take the coordinates X, Y in place of
+  // its own ("Внимание, подтвердите изменение координат точки ..."); true on
+  // Yes.
+  bool ReplacementConfirmed(int i, double X, double Y);
   // A point put back exactly as a record of it held it (an undo): the
   // coordinates unrounded, the kind as held, nothing asked; 1 when the
   // table holds it so, else 0 (a bad number, a full table).

@@ -3,6 +3,7 @@
 // measurement file. Each export gives the whole file as bytes; the commands
 // put it in place only when it was made whole.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,7 @@ struct TNXYCounts {
   int Changed = 0;  // points the base held, given other coordinates
   int Same = 0;     // points the base held where the list gives them
   int Refused = 0;  // not taken: by the base, by the user's No, or on the line that stopped the import
-  int NoRoom = 0;   // of those, the new points a full base could not take
+  std::vector<std::string> NoRoom;  // of those, the new points a full base could not take
 };
 // Reads an NXY list into the base as user points, line by line, up to the
 // first line of fewer than three fields. A line whose X or Y is no number,
@@ -101,14 +102,17 @@ struct TNXYCounts {
 // the text of the problem, naming the line and the point, is returned (""
 // when none); the points before it stay, that line's point is not taken.
 std::string ImportNXY(TDataTable& base, const std::string& bytes, TNXYCounts* counts = nullptr);
-// The line that ends an NXY import: the points added, changed and not taken.
+// The line that ends an NXY import: the points added, changed and not taken,
+// and the numbers of those a full base had no room for.
 std::string NXYImportedText(const std::string& shownPath, const TNXYCounts& counts);
 
 // True when the base would refuse a new point of this number for want of
 // room (a number it holds is replaced, not added).
 bool NoRoomFor(const TDataTable& base, const char* name);
-// The line that tells how many new points a full base did not take.
-std::string PointsNotTakenText(int count);
+// The text that tells how many new points a full base did not take and names
+// them: all, or the first `named` and how many more, which the message
+// window names.
+std::string PointsNotTakenText(const std::vector<std::string>& names, size_t named = SIZE_MAX);
 
 // The Kartex measurement file: stations with their back-sight and points.
 struct TKTXPoint {

@@ -146,7 +146,8 @@ class TFODAnalyser {
   // Points, persons, pages and traverses that did not fit the work.
   void AddPoint(const char* name, double x, double y, int kind);
   void ReportNotTaken();
-  int pointsNotTaken_ = 0, subjectsNotTaken_ = 0, pagesNotTaken_ = 0, hodsNotTaken_ = 0;
+  std::vector<std::string> pointsNotTaken_;
+  int subjectsNotTaken_ = 0, pagesNotTaken_ = 0, hodsNotTaken_ = 0;
   int ObjectCount = 0;
   int ReadChecksumTail(const char* success);
 

@@ -442,20 +442,42 @@ TEST_F(ExchangeCommands, ImportsReportAMissingOrDamagedFileAndAddNothing) {
   EXPECT_EQ(user.Asked().back().text, "В строке 2 нет координат точки N2: 1 z\r\nФайл " + Path("list.nxy") + " прочитан до этой строки.");
   EXPECT_EQ(w.Base.Count, points + 1);
 
-  // A full base: the points it could not take are counted.
+  // A full base: the points it could not take are named, in the box as many
+  // as it can show, in the closing line every one.
   for (int i = 0; w.Base.Count < TDataTable::MaxPoints; ++i)
     w.Base.AddPoint(("F" + std::to_string(i)).c_str(), 0, 0, pkSource);
-  WriteAll(Path("list.nxy"), "X1 1 2\r\nF0 5 6\r\nX2 3 4\r\n");
-  user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
-    static_cast<TOpenSaveData*>(r.object)->FileName = Path("list.nxy");
-    return int(IDOK);
-  });
-  user.Answer(ModalKind::MessageBox, IDYES);  // F0 is there: its new coordinates are confirmed
-  user.Answer(ModalKind::MessageBox, IDOK);
-  client->RouteCommand(218);
-  EXPECT_EQ(user.Asked().back().text, "Не добавлено точек: 2 (в базе может быть не более 10000 точек).");
+  auto importList = [&](const std::string& list, bool confirm) {
+    WriteAll(Path("list.nxy"), list);
+    user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
+      static_cast<TOpenSaveData*>(r.object)->FileName = Path("list.nxy");
+      return int(IDOK);
+    });
+    if (confirm) user.Answer(ModalKind::MessageBox, IDYES);
+    user.Answer(ModalKind::MessageBox, IDOK);
+    client->RouteCommand(218);
+    EXPECT_EQ(user.Pending(), 0u);
+  };
+  const std::string full = " (в базе может быть не более 10000 точек): ";
+  importList("X1 1 2\r\nF0 5 6\r\nX2 3 4\r\n", true);  // F0 is there: its new coordinates are confirmed
+  EXPECT_EQ(user.Asked().back().text, "Не добавлено точек: 2" + full + "X1, X2.");
+  EXPECT_EQ(w.Log.Text(w.Log.Count() - 1), "Импорт из файла " + Path("list.nxy") +
+                                               ": точек добавлено 0, изменено 1, не принято 2. Не добавлено точек: 2" +
+                                               full + "X1, X2.");
   EXPECT_EQ(w.Base.Points[w.Base.FindPoint("F0")].X, 5);
-  EXPECT_EQ(user.Pending(), 0u);
+
+  std::string list, boxNames, allNames;
+  for (int i = 1; i <= 25; ++i) {
+    const std::string name = "M" + std::to_string(i);
+    list += name + " 1 2\r\n";
+    allNames += (i > 1 ? ", " : "") + name;
+    if (i <= 20) boxNames = allNames;
+  }
+  importList(list, false);
+  EXPECT_EQ(user.Asked().back().text, "Не добавлено точек: 25" + full + boxNames +
+                                          " и ещё 5 (все названы в окне \"Сообщения\").");
+  EXPECT_EQ(w.Log.Text(w.Log.Count() - 1), "Импорт из файла " + Path("list.nxy") +
+                                               ": точек добавлено 0, изменено 0, не принято 25. Не добавлено точек: 25" +
+                                               full + allNames + ".");
 }
 
 TEST_F(ExchangeCommands, ImportsOfWhatIsNoFileOrTooLargeAreToldAtOnceAndAddNothing) {

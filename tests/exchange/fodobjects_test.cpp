@@ -279,7 +279,7 @@ TEST_F(ExchangeTest, ObjectPositionsOutsideTheTablesGiveWarnings) {
 
 namespace {
 
-TEST_F(ExchangeTest, PersonsAndPointsPastTheirLimitsAreCountedAndNamedByNobody) {
+TEST_F(ExchangeTest, PointsPastTheLimitAreNamedAndPersonsCountedAndNamedByNobody) {
   std::string table = "_ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ = [\r\n";
   for (uint32_t i = 0; i <= MaxLandUsers; ++i) table += "_ЮР_ЛИЦО = [ u" + std::to_string(i) + " u 1 \"\" \"\" ]\r\n";
   table += "]\r\n_ТАБЛИЦА_КООРДИНАТ = [\r\n[ 0001 1 2 [ 7 ] [ 1 ] [ 1 ] ]\r\n[ 11 1 2 [ 7 ] [ 1 ] [ 1 ] ]\r\n"
@@ -304,7 +304,7 @@ TEST_F(ExchangeTest, PersonsAndPointsPastTheirLimitsAreCountedAndNamedByNobody) 
   EXPECT_EQ(uridical.Count(), int(MaxLandUsers));
   EXPECT_TRUE(HasMessage("Внимание! Не добавлено землепользователей: 1 (в реестре может быть не более 10000 лиц "
                          "каждого вида); у объектов, ссылающихся на них, землепользователь не указан."));
-  EXPECT_TRUE(HasMessage("Внимание! Не добавлено точек: 1 (в базе может быть не более 10000 точек)."));
+  EXPECT_TRUE(HasMessage("Внимание! Не добавлено точек: 1 (в базе может быть не более 10000 точек): 12."));
   EXPECT_EQ(base.Count, TDataTable::MaxPoints);
   EXPECT_GE(base.FindPoint("11"), 0);
   EXPECT_LT(base.FindPoint("12"), 0);

@@ -9,6 +9,11 @@ class SourcePointsCommand : public PivotTest {
  protected:
   void SetUp() override {
     PivotTest::SetUp();
+    Fill();
+  }
+  // The base of every case: two source points, a computed and a user point.
+  void Fill() {
+    for (const char* name : {"S1", "S2", "C1", "U1"}) base.DeletePoint(name);
     base.AddPoint("S1", 12.3456, 5.43219, pkSource);
     base.AddPoint("S2", 7.0004, 8.0006, pkSource);
     base.AddPoint("C1", 1.234, 2.345, pkControl);
@@ -108,6 +113,53 @@ TEST_F(SourcePointsCommand, AddedPointJoinsTheWorkAsASourcePoint) {
   EXPECT_EQ(p->X, 1.5);
   EXPECT_EQ(p->Kind, pkSource);
   EXPECT_EQ(Read(file_), "");
+}
+
+TEST_F(SourcePointsCommand, AnAddedNumberOfAUserPointAsksBeforeItsCoordinatesGo) {
+  struct Case {
+    const char* name;
+    const char* x;
+    int answer;  // to the question; 0: none is asked
+    double keptX;
+    int keptKind;
+  } cases[] = {
+      {"U1", "9", IDNO, 3.4, pkUser},     // the typed point stays as it was
+      {"U1", "9", IDYES, 9, pkSource},    // it becomes the source point
+      {"U1", "3.4", 0, 3.4, pkSource},    // where it is: nothing to ask
+      {"C1", "9", 0, 9, pkSource},        // a computed point gives way
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.x + " " + std::to_string(c.answer));
+    Fill();
+    std::string asked;
+    Run([&](TDialog& d) {
+      user.Answer(ModalKind::Dialog, [&c](ModalRequest& r) {
+        auto* add = static_cast<TDialog*>(r.object);
+        add->ControlAs<TEdit>(4101)->SetText(c.name);
+        add->ControlAs<TEdit>(4102)->SetText(c.x);
+        add->ControlAs<TEdit>(4103)->SetText("4.5");
+        add->ControlAs<TCheckBox>(3101)->SetCheck(BF_UNCHECKED);
+        return IDOK;
+      });
+      d.PressButton(5001);
+      if (c.answer)
+        user.Answer(ModalKind::MessageBox, [&](ModalRequest& r) {
+          asked = r.text;
+          return c.answer;
+        });
+      return IDOK;
+    });
+    EXPECT_EQ(user.Pending(), 0u);
+    ASSERT_NE(At(c.name), nullptr);
+    EXPECT_EQ(At(c.name)->X, c.keptX);
+    EXPECT_EQ(At(c.name)->Kind, c.keptKind);
+    if (c.answer) {
+      EXPECT_EQ(asked, "Внимание, подтвердите изменение координат точки U1,\r\nстарые координаты точки - X = 3.40 "
+                       "Y = 4.50,\r\nновые координаты - X = 9.00 Y = 4.50");
+    }
+    ASSERT_NE(At("S1"), nullptr);
+    EXPECT_EQ(At("S1")->Kind, pkSource);
+  }
 }
 
 TEST_F(SourcePointsCommand, AFullBaseRefusesTheAddedPointAndKeepsEveryPointItHad) {
