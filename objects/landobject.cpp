@@ -143,6 +143,13 @@ bool TObjectDocument::RowEmpty(int row) const {
   return row >= 0 && row < RowCount() && Codes[static_cast<size_t>(row)] == -1;
 }
 
+std::vector<int> TObjectDocument::FilledRows() const {
+  std::vector<int> rows;
+  for (int row = 0; row < RowCount(); ++row)
+    if (!RowEmpty(row)) rows.push_back(row);
+  return rows;
+}
+
 void TObjectDocument::ClearCell(int column, int row) {
   if (column == KeyColumn()) SetKey(row, -1);
 }

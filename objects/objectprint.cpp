@@ -208,7 +208,8 @@ void TObject::PrintTitle(TDC& dc) {
 
 int TAreaDescription::Print(TPrintFrame& frame, TDC& dc) {
   UpdateFromWindow();
-  if (Areas.empty()) return 0;
+  const std::vector<int> rows = FilledRows();
+  if (rows.empty()) return 0;
   TClassificator classifier(ClassifierPath().c_str());
   TTablePrint table;
   table.Bottom = -2550;
@@ -217,8 +218,9 @@ int TAreaDescription::Print(TPrintFrame& frame, TDC& dc) {
   auto& kind = table.AddColumn("Характеристика участка", 640, 4);
   auto& terms = table.AddColumn("Условия пользования", 640, 4);
   auto& area = table.AddColumn("Площадь (кв.м.)", 220, 1);
-  for (size_t i = 0; i < Areas.size(); ++i) {
-    n.Cells.push_back(Number(int(i) + 1));
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const size_t i = size_t(rows[k]);
+    n.Cells.push_back(Number(int(k) + 1));
     kind.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
     terms.Cells.push_back(" ");
     area.Cells.push_back(SquareMetresText(Areas[i]));
@@ -229,7 +231,8 @@ int TAreaDescription::Print(TPrintFrame& frame, TDC& dc) {
 
 int TAreaByType::Print(TPrintFrame& frame, TDC& dc) {
   UpdateFromWindow();
-  if (Areas.empty()) return 0;
+  const std::vector<int> rows = FilledRows();
+  if (rows.empty()) return 0;
   TClassificator classifier(ClassifierPath().c_str());
   TTablePrint table;
   table.Bottom = -2550;
@@ -240,8 +243,9 @@ int TAreaByType::Print(TPrintFrame& frame, TDC& dc) {
   auto& area = table.AddColumn("Площадь", 200, 1);
   auto& note = table.AddColumn("Примечание", 260, 1);
   double total = 0;
-  for (size_t i = 0; i < Areas.size(); ++i) {
-    n.Cells.push_back(Number(int(i) + 1));
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const size_t i = size_t(rows[k]);
+    n.Cells.push_back(Number(int(k) + 1));
     code.Cells.push_back(Number(Codes[i]));
     kind.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
     area.Cells.push_back(SquareMetresText(Areas[i]));
@@ -259,7 +263,8 @@ int TAreaByType::Print(TPrintFrame& frame, TDC& dc) {
 
 int TDocumentList::Print(TPrintFrame& frame, TDC& dc) {
   UpdateFromWindow();
-  if (Codes.empty()) return 0;
+  const std::vector<int> rows = FilledRows();
+  if (rows.empty()) return 0;
   TClassificator classifier(ClassifierPath().c_str());
   TTablePrint table;
   table.Bottom = -2700;
@@ -269,9 +274,9 @@ int TDocumentList::Print(TPrintFrame& frame, TDC& dc) {
   auto& sheets = table.AddColumn("Номера листов", 200, 4);
   auto& count = table.AddColumn("Кол-во листов", 200, 1);
   auto& note = table.AddColumn("Примечание", 300, 1);
-  for (size_t i = 0; i < Codes.size(); ++i) {
-    n.Cells.push_back(Number(int(i) + 1));
-    doc.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
+  for (size_t k = 0; k < rows.size(); ++k) {
+    n.Cells.push_back(Number(int(k) + 1));
+    doc.Cells.push_back(KeyOrMissing(classifier, Codes[size_t(rows[k])]));
     sheets.Cells.push_back(" ");
     count.Cells.push_back(" ");
     note.Cells.push_back(" ");
@@ -300,7 +305,8 @@ int TMZDescription::Print(TPrintFrame& frame, TDC& dc) {
 
 int TMZDescription::PrintDescription(TPrintFrame& frame, TDC& dc) {
   UpdateFromWindow();
-  if (Names.empty()) return 0;
+  const std::vector<int> rows = FilledRows();
+  if (rows.empty()) return 0;
   TClassificator classifier(ClassifierPath().c_str());
   TMZTablePrint table;
   table.Client = &frame;
@@ -308,9 +314,9 @@ int TMZDescription::PrintDescription(TPrintFrame& frame, TDC& dc) {
   table.Columns.reserve(2);  // the cells below are filled through references
   auto& number = table.AddColumn("Номер межевого знака", 420, 4);
   auto& kind = table.AddColumn("Краткое описание", 1180, 4);
-  for (size_t i = 0; i < Names.size(); ++i) {
-    number.Cells.push_back(Names[i]);
-    kind.Cells.push_back(KeyOrMissing(classifier, Codes[i]));
+  for (int row : rows) {
+    number.Cells.push_back(Names[size_t(row)]);
+    kind.Cells.push_back(KeyOrMissing(classifier, Codes[size_t(row)]));
   }
   Report(*this, frame, dc, "Описание межевых знаков", table);
   return 1;

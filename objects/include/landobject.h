@@ -84,8 +84,13 @@ class TObjectDocument : public TWindowsShell {
   virtual void ClearRows();
   // The cells of one row.
   virtual void ShowRow(int row, class TClassificator& classifier);
-  // Whether row `row` holds nothing: no key, no area, no mark's number.
+  // Whether row `row` holds nothing: no key, no area, no mark's number, as a
+  // new row is made.
   virtual bool RowEmpty(int row) const;
+  // The rows that hold something, in order. A row that holds nothing stays in
+  // the document, so that the work is written as it was read and the window
+  // shows it, but it is no row to a report, a total, a count or an export.
+  std::vector<int> FilledRows() const;
   // Cell (column, row) as a new row has it (no key, no area, no number),
   // shown empty.
   virtual void ClearCell(int column, int row);
@@ -108,7 +113,8 @@ class TObjectDocument : public TWindowsShell {
   std::string ClassifierPath() const;
 
   // The document's report into a print job begun on `frame`; it starts and
-  // ends its own pages. Nothing is printed for a document without rows.
+  // ends its own pages. Nothing is printed for a document without filled
+  // rows: 0 then.
   virtual int Print(TPrintFrame& frame, TDC& dc) { return 0; }
   // The name of that print job, and so of its file: what it holds.
   virtual std::string PrintName() const { return Caption(); }

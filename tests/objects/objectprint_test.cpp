@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -205,9 +207,51 @@ TEST_F(Fixture, DocumentReportsCellsTotalsAndEmptyDocuments) {
   EXPECT_EQ(Count(page, "StartPage"), 0);
 }
 
+// A row as a new one is made (no key, no area, no mark's number) is no row to
+// a report: each report of a document with such rows among its own prints
+// what it prints without them, numbered and totalled alike; a row with any
+// one field filled prints.
+TEST_F(Fixture, EmptyRowsAreNoRowsToTheReports) {
+  TObject with(nullptr, 0, lkNone, -1, 0, &host), without(nullptr, 0, lkNone, -1, 0, &host);
+  for (TObject* o : {&with, &without}) {
+    o->AreaDescription->Codes = {5, -1};  // a key without an area, an area without a key
+    o->AreaDescription->Areas = {0, 12};
+    o->AreaByType->Codes = {-1, 8};
+    o->AreaByType->Areas = {7.4, 0};
+    o->DocumentList->Codes = {4, 9};
+    o->MZDescription->Names = {"", "12"};  // a kind without a number, a number without a kind
+    o->MZDescription->Codes = {5, -1};
+  }
+  for (TObjectDocument* d : std::initializer_list<TObjectDocument*>{with.AreaDescription, with.AreaByType,
+                                                                     with.DocumentList, with.MZDescription})
+    for (int row : {0, 2, 4}) d->InsertRow(row);
+  const struct {
+    const char* name;
+    std::function<int(TObject&)> print;
+  } reports[] = {
+      {"statement", [&](TObject& o) { return o.AreaDescription->Print(frame, page); }},
+      {"lands by kind", [&](TObject& o) { return o.AreaByType->Print(frame, page); }},
+      {"inventory", [&](TObject& o) { return o.DocumentList->Print(frame, page); }},
+      {"marks", [&](TObject& o) { return o.MZDescription->PrintDescription(frame, page); }},
+  };
+  for (const auto& r : reports) {
+    SCOPED_TRACE(r.name);
+    page.Clear();
+    EXPECT_EQ(r.print(without), 1);
+    const std::vector<std::string> want = Texts(page);
+    EXPECT_EQ(std::count(want.begin(), want.end(), "Не найдено"), 1);
+    page.Clear();
+    EXPECT_EQ(r.print(with), 1);
+    EXPECT_EQ(Texts(page), want);
+  }
+  // Saved, every row is kept.
+  EXPECT_EQ(with.AreaByType->RowCount(), 5);
+  EXPECT_EQ(with.MZDescription->Names, (std::vector<std::string>{"", "", "", "12", ""}));
+}
+
 TEST_F(Fixture, LongInventoryAndDescriptionContinueUnderTheirTitles) {
   TObject o(nullptr, 0, lkNone, -1, 0, &host);
-  o.DocumentList->Codes.assign(80, -1);
+  o.DocumentList->Codes.assign(80, 9);
   o.DocumentList->Print(frame, page);
   EXPECT_GT(Count(page, "StartPage"), 1);
   auto texts = Texts(page);
@@ -541,30 +585,39 @@ TEST_F(Fixture, APartThatCannotPrintIsSaidBesideThePagesThatPrinted) {
 // Every chosen part that prints nothing is named at the job's end with its
 // reason, once, whether or not the rest printed: a new object (no parcels,
 // no explications, documents without rows) printed with everything ticked
-// prints its title page and names the rest; its parcels and its acceptance
-// act, left out for one reason, are one line.
+// prints its title page and names the rest, and so does an object whose
+// documents hold one empty row each, as new objects of earlier builds do;
+// its parcels and its acceptance act, left out for one reason, are one line.
 TEST_F(Fixture, EveryPartLeftOutIsNamedOnceWithItsReason) {
   const std::string noParcels = "Нечего печатать: в объекте нет участков.";
   const std::string act =
       "Акт сдачи межевых знаков печататься не будет, не определены землепользователи, или нет межевых знаков!";
+  const std::vector<std::string> everything{noParcels,
+                                            "Нечего печатать: в объекте нет экспликаций.",
+                                            "Нечего печатать: в документе \"Ведомость площадей\" нет строк.",
+                                            "Нечего печатать: в документе \"Опись документов\" нет строк.",
+                                            act,
+                                            "Нечего печатать: в документе \"Межевые знаки\" нет строк.",
+                                            "Нечего печатать: в документе \"Экспликация земель\" нет строк."};
   struct Case {
     const char* name;
     bool everything;  // else only the parcels and the acceptance act
+    bool emptyRows;   // each document holds one empty row
     bool printed;
     std::vector<std::string> said;  // the log's lines and the one box, in order
   };
   const Case cases[] = {
-      {"everything ticked", true, true,
-       {noParcels, "Нечего печатать: в объекте нет экспликаций.",
-        "Нечего печатать: в документе \"Ведомость площадей\" нет строк.",
-        "Нечего печатать: в документе \"Опись документов\" нет строк.", act,
-        "Нечего печатать: в документе \"Межевые знаки\" нет строк.",
-        "Нечего печатать: в документе \"Экспликация земель\" нет строк."}},
-      {"the parcels and the acceptance act", false, false, {noParcels}},
+      {"everything ticked", true, false, true, everything},
+      {"everything ticked, one empty row in each document", true, true, true, everything},
+      {"the parcels and the acceptance act", false, false, false, {noParcels}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TObject fresh(nullptr, 0, lkNone, -1, 0, &host);
+    if (c.emptyRows)
+      for (TObjectDocument* d : std::initializer_list<TObjectDocument*>{fresh.MZDescription, fresh.AreaDescription,
+                                                                         fresh.DocumentList, fresh.AreaByType})
+        d->InsertRow(0);
     ScriptedAnswerer user;
     Recorded r;
     TDC* job = BeginRecorded(r);
@@ -590,7 +643,7 @@ TEST_F(Fixture, WholeObjectToPdf) {
   WholeObject w(host);
   w.o.AreaDescription->Codes = {5};
   w.o.AreaDescription->Areas = {31};
-  w.o.DocumentList->Codes = {-1};
+  w.o.DocumentList->Codes = {9};  // a key the classifier lacks
   w.o.MZDescription->Names = {"1"};
   w.o.MZDescription->Codes = {-1};
   w.o.AreaByType->Codes = {-1};

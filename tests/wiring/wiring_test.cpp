@@ -31,6 +31,7 @@
 #include "griditemwnd.h"
 #include "landobject.h"
 #include "landobjects.h"
+#include "objectwnd.h"
 #include "hod.h"
 #include "ovapp.h"
 #include "ovclient.h"
@@ -719,6 +720,76 @@ TEST_F(Program, TheMarksPrintIsNamedAfterWhatItHolds) {
     EXPECT_NE(text.find("Описание межевых знаков"), std::string::npos);
     EXPECT_EQ(text.find("о сдаче межевых знаков") != std::string::npos, c.act);
   }
+}
+
+// An object that an earlier build made holds one empty row in each of its
+// documents. The work opens with them; the object print of its documents and
+// a document's own print say that there is nothing to print and write no
+// file; the work saves back byte for byte.
+TEST_F(Program, ADocumentsEmptyRowsPrintNothingAndTheWorkSavesBackAsItWas) {
+  namespace fs = std::filesystem;
+  const std::string classifiers = (fs::path(ORVENA_SAMPLE).parent_path() / "classifiers/").string();
+  std::snprintf(JurnalConfig->ClassifierDir, sizeof JurnalConfig->ClassifierDir, "%s", classifiers.c_str());
+  auto documentsOf = [](TObject& o) {
+    return std::vector<TObjectDocument*>{o.AreaDescription, o.DocumentList, o.MZDescription, o.AreaByType};
+  };
+  for (TObjectDocument* d : documentsOf(*work->Objects.NewObject(0, -1, 0))) d->InsertRow(0);
+  ASSERT_TRUE(app->Client->Session().Save());
+  app->Client->Session().Discard();
+  ASSERT_TRUE(app->Client->OpenWork(Path("sample.jrn")));
+  work = kit->Work();
+  ASSERT_NE(work, nullptr);
+  const std::string bytes = ReadAll(Path("sample.jrn"));
+  TObject& object = *work->Objects.Items.back();
+  for (TObjectDocument* d : documentsOf(object)) EXPECT_EQ(d->RowCount(), 1);
+
+  auto nothingIn = [](const char* caption) {
+    return "Нечего печатать: в документе \"" + std::string(caption) + "\" нет строк.";
+  };
+  const std::vector<std::string> lines{nothingIn("Ведомость площадей"), nothingIn("Опись документов"),
+                                       nothingIn("Межевые знаки"), nothingIn("Экспликация земель")};
+  std::string box;
+  for (const std::string& line : lines) box += (box.empty() ? "" : "\n") + line;
+  const struct {
+    const char* name;
+    std::function<void()> print;
+    ModalAnswer dialog;
+    std::vector<std::string> logged;
+    std::string box;
+  } cases[] = {
+      {"the object's four documents", [&] { TObjectWindow::Print(object, app->Frame); },
+       [](ModalRequest& r) {
+         // Everything but the four documents' reports cleared.
+         auto* d = static_cast<TDialog*>(r.object);
+         for (int id : {3101, 3102, 3103, 1013, 3107}) d->ControlAs<TCheckBox>(id)->SetCheck(BF_UNCHECKED);
+         return int(IDOK);
+       },
+       lines, box},
+      {"the lands by kind",
+       [&] { TDocumentWnd::Print(*object.AreaByType, object.AreaByType->PrintName().c_str()); }, nullptr,
+       {lines.back()}, lines.back()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPrintTarget(dir_.string());
+    if (c.dialog) user.Answer(ModalKind::Dialog, c.dialog);
+    user.Answer(ModalKind::MessageBox, IDOK);
+    const size_t asked = user.Asked().size();
+    const int logged = work->Log.Count();
+    c.print();
+    SetPrintTarget("");
+    EXPECT_EQ(user.Pending(), 0u);
+    ASSERT_GT(user.Asked().size(), asked);
+    EXPECT_EQ(user.Asked().back().text, c.box);
+    std::vector<std::string> said;
+    for (int i = logged; i < work->Log.Count(); ++i) said.push_back(work->Log.Text(i));
+    EXPECT_EQ(said, c.logged);
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_NE(entry.path().extension(), ".pdf") << entry.path();
+  }
+  for (TObjectDocument* d : documentsOf(object)) EXPECT_EQ(d->RowCount(), 1);
+  ASSERT_TRUE(app->Client->Session().Save());
+  EXPECT_TRUE(ReadAll(Path("sample.jrn")) == bytes);
 }
 
 // The sheets of the sample's plan carry its parcels and its traverse: a
