@@ -30,7 +30,7 @@ TExportObjects ExportObjectsOf(TOvMDIClient& client) {
   for (TObject* o : objects->Items) {
     TExportObject e;
     ExportContoursOf(*o, e);
-    if (o->MZDescription) e.Marks = o->MZDescription->Names;
+    if (o->MZDescription) e.Marks = o->MZDescription->Marks();
     out.push_back(std::move(e));
   }
   return out;
@@ -58,15 +58,18 @@ std::vector<TFODObject> FODObjectsOf(TOvMDIClient& client) {
       if (!read) read = std::make_unique<TClassificator>(o->DocumentList->ClassifierPath().c_str());
       TClassificator& kinds = *read;
       char text[256];
-      for (int32_t key : o->DocumentList->Codes)
+      for (int row : o->DocumentList->FilledRows()) {
+        const int key = o->DocumentList->Codes[size_t(row)];
         f.DocumentTexts.push_back(kinds.GetValue(key, text, sizeof text) == -1 ? std::string() : std::string(text));
+      }
     }
-    if (o->AreaByType)
-      for (size_t i = 0; i < o->AreaByType->Codes.size() && i < o->AreaByType->Areas.size(); ++i)
-        f.Lands.emplace_back(o->AreaByType->Codes[i], o->AreaByType->Areas[i]);
+    if (TAreaByType* lands = o->AreaByType)
+      for (int row : lands->FilledRows()) f.Lands.emplace_back(lands->Codes[size_t(row)], lands->Areas[size_t(row)]);
     if (TMZDescription* mz = o->MZDescription) {
-      f.Marks = mz->Names;
-      f.MarkCodes.assign(mz->Codes.begin(), mz->Codes.end());
+      for (int row : mz->FilledRows()) {
+        f.Marks.push_back(mz->Names[size_t(row)]);
+        f.MarkCodes.push_back(mz->Codes[size_t(row)]);
+      }
       f.ActLandUserKind = mz->LandUserKind, f.ActLandUserIndex = mz->LandUserIndex;
       f.ActRepKind = mz->RepKind, f.ActRepIndex = mz->RepIndex;
     }

@@ -876,6 +876,11 @@ TEST_F(ExchangeCommands, LandObjectsGoOutAndComeBackThroughTheExchangeFiles) {
   o->MZDescription->LandUserKind = 2, o->MZDescription->LandUserIndex = person;
   o->MZDescription->RepKind = 2, o->MZDescription->RepIndex = person;
   CopyField(o->Address->House, "7");
+  // Empty rows, as an earlier build's new object holds in each document, are
+  // no rows of the files.
+  o->MZDescription->InsertRow(1);
+  o->DocumentList->InsertRow(0);
+  o->AreaByType->InsertRow(0);
 
   std::string dxf = WriteDXF(w.Base, ExportObjectsOf(*client));
   EXPECT_NE(dxf.find("8\r\nparcel\r\n70\r\n1\r\n66\r\n1\r\n"), std::string::npos);
@@ -886,6 +891,8 @@ TEST_F(ExchangeCommands, LandObjectsGoOutAndComeBackThroughTheExchangeFiles) {
   user.Answer(ModalKind::MessageBox, IDOK);  // the empty agreement protocol
   ASSERT_TRUE(ExportFODTo(*client, Path("o"), 5, 9, 1997));
   EXPECT_EQ(user.Asked().back().text, "Не заполнен  протокол согласования по объекту 1");
+  EXPECT_NE(ReadAll(Path("o.fo3")).find("_ОПИСЬ_ДОКУМЕНТОВ = [ \r\n]\r\n_ЭКСПЛИКАЦИЯ_ЗЕМЕЛЬ = [\r\n]\r\n"),
+            std::string::npos);
 
   // Points of the user's would be asked about: the base takes them anew.
   for (int i = w.Base.Count - 1; i >= 0; --i)
@@ -901,6 +908,7 @@ TEST_F(ExchangeCommands, LandObjectsGoOutAndComeBackThroughTheExchangeFiles) {
   EXPECT_EQ(back.Catalogs[0]->Points, parcel->Points);
   EXPECT_EQ(back.Catalogs[0]->Regime, 1003);
   EXPECT_EQ(back.MZDescription->Names, std::vector<std::string>{"1"});
+  EXPECT_EQ(back.AreaByType->RowCount(), 0);
   // Its parcel's area is told under its number among the work's objects.
   bool told = false;
   for (int i = 0; i < w.Log.Count(); ++i) told = told || w.Log.Text(i).rfind("Площадь участка 1 объекта 2 ", 0) == 0;
