@@ -15,6 +15,7 @@
 #include "newfile.h"
 #include "printframe.h"
 #include "qtfixture.h"
+#include "racednames.h"
 #include "tableprint.h"
 #include "tdate.h"
 #include "workinfo.h"
@@ -357,6 +358,57 @@ TEST(PrintFrame, AJobNeverReplacesWhatHasItsName) {
     EXPECT_EQ("Готов. " + first.log.front(), logged);
     EXPECT_TRUE(LeftNewFiles(plan).empty());
   }
+  fs::remove_all(dir);
+}
+
+// Another program puts its entry under the name a job chose at the very
+// instant the finished file is to take it, after the name was found free:
+// it stays, whatever it is, and the job takes the next free name and says
+// why, on a file system of each way of taking a name.
+TEST(PrintFrame, AJobTakesNoNameTakenAtTheInstantOfTaking) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("orvena-instant-" + std::to_string(::getpid()));
+  const std::string plan = (dir / Cp1251ToUtf8("План.pdf")).string();
+  const std::string next = (dir / Cp1251ToUtf8("План (2).pdf")).string();
+  const std::string users = (dir / "users.txt").string();
+  for (const orvtest::Taking taking : orvtest::Takings)
+    for (const orvtest::Planted kind : orvtest::Plants) {
+      SCOPED_TRACE(testing::Message() << "taking " << int(taking) << ", planted " << int(kind));
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      SetPrintTarget(dir.string());
+      TPrintFrame frame;
+      std::vector<std::string> status, log;
+      frame.Status = [&status](const char* t) { status.push_back(t); };
+      frame.Log = [&log](const char* t) { log.push_back(t); };
+      TDC* job = frame.BeginPrint(TPrintData(), "План");
+      ASSERT_NE(job, nullptr);
+      TGoodTextDC dc(*job);
+      dc.StartPage();
+      dc.SetMapMode(MM_LOMETRIC);
+      dc.SelectObject(PrintFontOf(0));
+      dc.TextOut(250, -100, "Первый");
+      dc.EndPage();
+      std::vector<std::string> instants;
+      {
+        const orvtest::RacedNames race(taking, [&](const std::string& name) {
+          instants.push_back(name);
+          if (name == plan) orvtest::Plant(kind, plan, users);
+        });
+        frame.EndPrint(dc);
+      }
+      SetPrintTarget("");
+      EXPECT_EQ(instants, (std::vector<std::string>{plan, next}));
+      EXPECT_TRUE(orvtest::StaysPlanted(kind, plan, users));
+      EXPECT_NE(orvtest::CommandOutput("pdftotext '" + next + "' -").find(Cp1251ToUtf8("Первый")), std::string::npos);
+      ASSERT_FALSE(status.empty());
+      EXPECT_EQ(status.back(), "Готов. Отчёт записан в файл " + Utf8ToCp1251(next) + ": имя План.pdf было занято");
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.front(), "Отчёт записан в файл " + Utf8ToCp1251(next) + ": файл " + Utf8ToCp1251(plan) +
+                                 " появился, пока шла печать, и не тронут");
+      EXPECT_TRUE(LeftNewFiles(plan).empty());
+      EXPECT_TRUE(LeftNewFiles(next).empty());
+    }
   fs::remove_all(dir);
 }
 
