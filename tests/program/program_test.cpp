@@ -392,6 +392,9 @@ TEST_F(Client, RecoveryCopyTakesNoNameTakenAtTheInstantOfTaking) {
   OpenWork();
   const std::string first = Path("AB123-recovered.jrn"), second = Path("AB123-recovered-2.jrn");
   const std::string users = Path("users.txt");
+  // The copy as it is where nothing races.
+  const std::string whole = ReadAll(client->WriteRecoveryCopy());
+  ASSERT_FALSE(whole.empty());
   for (const orvtest::Taking taking : orvtest::Takings)
     for (const orvtest::Planted kind : orvtest::Plants) {
       SCOPED_TRACE(testing::Message() << "taking " << int(taking) << ", planted " << int(kind));
@@ -408,12 +411,7 @@ TEST_F(Client, RecoveryCopyTakesNoNameTakenAtTheInstantOfTaking) {
       EXPECT_EQ(copy, second);
       EXPECT_EQ(instants, (std::vector<std::string>{first, second}));
       EXPECT_TRUE(orvtest::StaysPlanted(kind, first, users));
-      TestWork back;
-      TWorkParts parts = back.Parts();
-      TWorkFileHost host;
-      host.Config = JurnalConfig;
-      host.Info = &WorkInfo;
-      EXPECT_EQ(ReadWorkFile(second, parts, host), TWorkReadResult::Opened);
+      EXPECT_EQ(ReadAll(second), whole);
       EXPECT_TRUE(LeftNewFiles(first).empty());
       EXPECT_TRUE(LeftNewFiles(second).empty());
       EXPECT_NE(FatalErrorText(copy).find(Utf8ToCp1251(second)), std::string::npos);
