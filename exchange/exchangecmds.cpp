@@ -98,6 +98,10 @@ void SayNotWritten(TOvMDIClient& client, const char* text, const TFilesPut& put)
     why = "это не обычный файл, а сохранить его, чтобы вернуть при неудаче, нельзя (" + why + ")";
   }
   std::string line = std::string(text) + " " + Utf8ToCp1251(put.Failed) + ": " + why;
+  for (const auto& [name, lies] : put.OthersKept) {
+    line += ". То, что другая программа положила под имя " + Utf8ToCp1251(name) + ", пока шёл экспорт, ";
+    line += lies == name ? std::string("не тронуто") : "не тронуто и лежит рядом как " + Utf8ToCp1251(lies) + ": имя заняли снова";
+  }
   for (const std::string& beside : put.KeptBeside)
     line += ". Файл, что был под именем прежде, сохранён рядом как " + Utf8ToCp1251(beside) +
             ": имя заняла другая программа, пока шёл экспорт";
@@ -107,8 +111,7 @@ void SayNotWritten(TOvMDIClient& client, const char* text, const TFilesPut& put)
 
 }  // namespace
 
-TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files,
-                          const std::function<void(const std::string&)>& placed) {
+TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files) {
   TFilesPut put;
   auto failed = [&put](const std::string& path, int error, bool opened) {
     put.Failed = path;
@@ -158,31 +161,32 @@ TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>
     if (!kept[i]->CopyFrom(path) || !kept[i]->Finish()) return failed(path, kept[i]->Error(), kept[i]->Made());
   }
   for (size_t i = 0; i < files.size(); ++i) {
-    if (fresh[i]->PutInPlace(files[i].first)) {
-      if (placed) placed(files[i].first);
-      continue;
-    }
+    if (fresh[i]->PutInPlace(files[i].first)) continue;
     for (size_t j = 0; j < i; ++j) {
-      const char* path = files[j].first.c_str();
-      // Only what this export put under the name is taken back: a file that
-      // another program put there since stays, and so does what the name
+      const std::string& path = files[j].first;
+      // Only what this export put under the name is taken back, and what it
+      // held before goes back only where nothing has the name: a file that
+      // another program put there meanwhile stays, and so does what the name
       // held before, beside it under the program's mark.
-      if (!fresh[j]->IsUnder(path)) {
+      const TTakenBack back = fresh[j]->TakeBack(path);
+      if (!back.Others.empty()) put.OthersKept.emplace_back(path, back.Others);
+      bool restored = false;
+      if (back.Free) {
         if (seconds[j]) {
-          put.KeptBeside.push_back(seconds[j]->Name());
-          seconds[j]->Abandon();
+          restored = seconds[j]->TakeFreeName(path) == 0;
         } else if (kept[j]) {
-          put.KeptBeside.push_back(kept[j]->Name());
-          kept[j]->Abandon();
+          restored = kept[j]->TakeFreeName(path) == 0;
+        } else {
+          restored = links[j].empty() || ::symlink(links[j].c_str(), path.c_str()) == 0;
         }
-        continue;
       }
+      if (restored) continue;
       if (seconds[j]) {
-        seconds[j]->PutInPlace(path);
+        put.KeptBeside.push_back(seconds[j]->Name());
+        seconds[j]->Abandon();
       } else if (kept[j]) {
-        kept[j]->PutInPlace(path);
-      } else if (::unlink(path) == 0 && !links[j].empty()) {
-        [[maybe_unused]] const int relinked = ::symlink(links[j].c_str(), path);
+        put.KeptBeside.push_back(kept[j]->Name());
+        kept[j]->Abandon();
       }
     }
     return failed(files[i].first, fresh[i]->Error(), true);

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog.h"
@@ -31,6 +32,10 @@ struct TFilesPut {
   // else took their names meanwhile: what each name held before lies beside
   // it under these names.
   std::vector<std::string> KeptBeside;
+  // What another program put under a name of the files while they were put
+  // in place, left as it is: the name, and where it lies (that name, or
+  // beside it under the program's mark where the name was taken once more).
+  std::vector<std::pair<std::string, std::string>> OthersKept;
   explicit operator bool() const { return Failed.empty(); }
 };
 // Puts `bytes` at `path` through a temporary file beside it, renamed into
@@ -42,9 +47,7 @@ TFilesPut WriteWholeFile(const std::string& path, const std::string& bytes);
 // refuses them all first). Nothing but the files made here is ever removed:
 // what an export cut short left beside the names stays (newfile.h), and a
 // name that something else took after the file put there is left to it.
-// `placed` is called as each file has taken its name.
-TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files,
-                          const std::function<void(const std::string&)>& placed = nullptr);
+TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files);
 
 // The land objects of the open work as the exports see them.
 TExportObjects ExportObjectsOf(TOvMDIClient& client);

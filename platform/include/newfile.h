@@ -31,6 +31,19 @@ struct TLeftFile {
   timespec Written{};  // st_mtim: when its bytes were last written
 };
 
+// What taking a file back from under its name came to (TNewFile::TakeBack).
+struct TTakenBack {
+  // The name holds neither the file nor anything else: what it held before
+  // the file may go back.
+  bool Free = false;
+  // Where what another program put under the name meanwhile lies: the name
+  // itself, or beside it under the program's mark where the name was taken
+  // once more before it could go back; "" when nothing of another's was met.
+  std::string Others;
+  // errno of a failure to move what the name holds; it then holds it still.
+  int Error = 0;
+};
+
 class TNewFile {
  public:
   // Creates the file beside `target`, with the permissions of the file at
@@ -68,9 +81,12 @@ class TNewFile {
   // TakeFreeName takes it: nothing that appeared under a name meanwhile is
   // replaced. The name taken; "" when none could be (Error() says why).
   std::string TakeFirstFreeName(const std::function<std::string(int)>& nameOf, int first = 1);
-  // Whether the file, put in place, is still what `name` leads to: nothing
-  // has taken the name since.
-  bool IsUnder(const std::string& name) const;
+  // Takes the file, put in place, back from under `name`, deciding and
+  // acting in one step of the file system each time: what the name holds is
+  // renamed, never replacing, to a name of the program's own beside it and
+  // looked at there by device and inode; the file made here is then
+  // removed, and anything else goes back under `name` while nothing has it.
+  TTakenBack TakeBack(const std::string& name);
   // Leaves the file on the disk as it stands, as a program killed now would.
   void Abandon();
 
@@ -110,6 +126,10 @@ class TSecondName {
   // Renames the second name onto `name`, a name of the same folder. Where
   // `name` already was the same file, the second name goes.
   bool PutInPlace(const std::string& name);
+  // Gives the entry the name `name`, of the same folder, only while nothing
+  // has it, as TNewFile::TakeFreeName does (without its copy): 0, EEXIST
+  // with the second name still beside it, or errno of the failure.
+  int TakeFreeName(const std::string& name);
   // Leaves the name on the disk, as a program killed now would.
   void Abandon();
 

@@ -16,6 +16,7 @@
 
 #include "bytestext.h"
 #include "codepage.h"
+#include "nameseam.h"
 #include "tdate.h"
 
 namespace {
@@ -94,6 +95,43 @@ bool Unsupported(int error) {
       ;
 }
 
+// What the seam does at the instant between a name's check and its taking.
+void AtInstant(const std::string& name) {
+  const TNameSeam& seam = NameSeam();
+  if (seam.Instant) seam.Instant(name);
+}
+
+// Renames `from` onto `to` only while nothing has that name; 0 or errno.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (NameSeam().NoRenameNoReplace) return EINVAL;
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+// Gives the entry at `from` the second name `to`, made only where there is
+// none; 0 or errno.
+int SecondName(const std::string& from, const std::string& to) {
+  if (NameSeam().NoSecondNames) return EPERM;
+  return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Moves the entry `device`, `inode` at `from` to `to` only while nothing has
+// that name: in one rename that never replaces, or where the file system has
+// none, a second name made exclusively, the first then going. 0; EEXIST when
+// `to` is taken; else errno, `noWay` telling whether the file system has
+// neither way (a copy may then serve).
+int MoveToFreeName(const std::string& from, dev_t device, ino_t inode, const std::string& to, bool* noWay = nullptr) {
+  if (noWay) *noWay = false;
+  int error = RenameNoReplace(from, to);
+  if (error == 0 || !Unsupported(error)) return error;
+  error = SecondName(from, to);
+  if (error == 0) {
+    RemoveOwn(from, device, inode);
+    return 0;
+  }
+  if (noWay) *noWay = Unsupported(error) || error == EPERM;
+  return error;
+}
+
 // Each name beside `target` that a new file for it takes, whatever lies there.
 template <typename Each>
 void ForEachOwnName(const std::string& target, Each each) {
@@ -132,6 +170,11 @@ bool IsSuffix(const std::string& text) {
 }
 
 }  // namespace
+
+TNameSeam& NameSeam() {
+  static TNameSeam seam;
+  return seam;
+}
 
 size_t LongestName(const std::string& path) {
   const long max = ::pathconf(FolderOf(path).c_str(), _PC_NAME_MAX);
@@ -261,6 +304,7 @@ bool TNewFile::Finish(bool keepsNone) {
 
 bool TNewFile::PutInPlace(const std::string& name) {
   if (!Good() || fd_ >= 0 || gone_) return Fail(EBADF);
+  AtInstant(name);
   if (::rename(name_.c_str(), name.c_str()) != 0) return Fail(errno);
   gone_ = true;
   SyncFolderOf(name);
@@ -277,43 +321,69 @@ int TNewFile::TakeFreeName(const std::string& name) {
     Fail(errno);
     return error_;
   }
-  int error = 0;
-  if (::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
-    gone_ = true;
-    SyncFolderOf(name);
-    return 0;
-  }
-  error = errno;
+  AtInstant(name);
+  bool noWay = false;
+  int error = MoveToFreeName(name_, own.st_dev, own.st_ino, name, &noWay);
   if (error == EEXIST) return EEXIST;
-  if (!Unsupported(error)) {
-    Fail(error);
-    return error_;
+  if (noWay) {
+    // Nor second names (FAT on a memory stick): a copy, made exclusively.
+    error = CopyUnderFreeName(own.st_dev, own.st_ino, name);
+    if (error == EEXIST) return EEXIST;
+    if (!error) RemoveOwn(name_, own.st_dev, own.st_ino);
   }
-  // A file system that cannot rename without replacing: a second name, made
-  // only where there is none, and the program's own name goes.
-  if (::link(name_.c_str(), name.c_str()) == 0) {
-    RemoveOwn(name_, own.st_dev, own.st_ino);
-    gone_ = true;
-    SyncFolderOf(name);
-    return 0;
-  }
-  error = errno;
-  if (error == EEXIST) return EEXIST;
-  if (!Unsupported(error) && error != EPERM) {
-    Fail(error);
-    return error_;
-  }
-  // Nor second names (FAT on a memory stick): a copy, made exclusively.
-  error = CopyUnderFreeName(own.st_dev, own.st_ino, name);
-  if (error == EEXIST) return EEXIST;
   if (error) {
     Fail(error);
     return error_;
   }
-  RemoveOwn(name_, own.st_dev, own.st_ino);
   gone_ = true;
   SyncFolderOf(name);
   return 0;
+}
+
+TTakenBack TNewFile::TakeBack(const std::string& name) {
+  TTakenBack back;
+  struct stat own;
+  if (hold_ < 0 || ::fstat(hold_, &own) != 0) {
+    back.Error = hold_ < 0 ? EBADF : errno;
+    return back;
+  }
+  // Whatever the name holds is moved under a name of the program's own, in
+  // one step, and only there is it looked at.
+  std::string aside;
+  int error = EEXIST;
+  for (unsigned attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    aside = NameWithTail(name, OwnTail());
+    AtInstant(name);
+    error = RenameNoReplace(name, aside);
+    // A name of the program's own, drawn anew, that nothing has: a plain
+    // rename onto it replaces nothing.
+    if (Unsupported(error)) error = !NameIsFree(aside) ? EEXIST : ::rename(name.c_str(), aside.c_str()) == 0 ? 0 : errno;
+  }
+  if (error == ENOENT) {
+    back.Free = true;
+    return back;
+  }
+  struct stat st;
+  if (!error && ::lstat(aside.c_str(), &st) != 0) error = errno;
+  if (error) {
+    back.Error = error;
+    return back;
+  }
+  if (st.st_dev == own.st_dev && st.st_ino == own.st_ino) {
+    RemoveOwn(aside, st.st_dev, st.st_ino);
+    back.Free = true;
+    return back;
+  }
+  // Another program's: it goes back under its name while nothing has it,
+  // else it stays where it is.
+  AtInstant(name);
+  bool noWay = false;
+  error = MoveToFreeName(aside, st.st_dev, st.st_ino, name, &noWay);
+  // A file system with neither way: a plain rename while the name is free,
+  // as near to one step as it allows.
+  if (noWay) error = NameIsFree(name) && ::rename(aside.c_str(), name.c_str()) == 0 ? 0 : EEXIST;
+  back.Others = error == 0 ? name : aside;
+  return back;
 }
 
 int TNewFile::CopyUnderFreeName(dev_t device, ino_t inode, const std::string& name) {
@@ -355,11 +425,6 @@ int TNewFile::CopyUnderFreeName(dev_t device, ino_t inode, const std::string& na
   return error;
 }
 
-bool TNewFile::IsUnder(const std::string& name) const {
-  struct stat own;
-  return hold_ >= 0 && ::fstat(hold_, &own) == 0 && Leads(name, own.st_dev, own.st_ino);
-}
-
 bool NameIsFree(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
@@ -395,8 +460,9 @@ TSecondName::TSecondName(const std::string& path, const std::string& target) {
   errno = 0;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string name = NameWithTail(target, OwnTail());
-    if (::link(path.c_str(), name.c_str()) != 0) {
-      if (errno == EEXIST) continue;
+    if (const int error = SecondName(path, name)) {
+      errno = error;
+      if (error == EEXIST) continue;
       break;
     }
     // The second name must lead to the entry looked at: `path` may have been
@@ -430,6 +496,19 @@ bool TSecondName::PutInPlace(const std::string& name) {
   RemoveOwn(name_, device_, inode_);
   gone_ = true;
   return true;
+}
+
+int TSecondName::TakeFreeName(const std::string& name) {
+  if (!Good() || name_.empty() || gone_) return error_ ? error_ : (error_ = EBADF);
+  AtInstant(name);
+  const int error = MoveToFreeName(name_, device_, inode_, name);
+  if (error == 0) {
+    gone_ = true;
+    SyncFolderOf(name);
+  } else if (error != EEXIST) {
+    error_ = error;
+  }
+  return error;
 }
 
 void TSecondName::Abandon() { gone_ = true; }

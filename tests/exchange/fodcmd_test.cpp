@@ -38,6 +38,7 @@
 #include "nodescriptors.h"
 #include "ovclient.h"
 #include "qtfixture.h"
+#include "racednames.h"
 #include "resource.h"
 #include "scripted.h"
 #include "tdate.h"
@@ -1070,33 +1071,105 @@ TEST_F(ExchangeCommands, ExportsLeaveOutThePointsNoReaderTakesAndNameThem) {
   EXPECT_EQ(user.Pending(), 0u);
 }
 
-// A pair whose second file cannot take its name takes back only what it put
-// under the first: a file another program put there meanwhile stays, and
-// what the name held before the export is kept beside it and named.
+// A pair whose second file cannot take its name (a folder takes it at that
+// instant) takes back only what it put under the first, each step decided
+// and done at once: whatever another program puts under the name before the
+// undo, as the undo takes the name, as the old file goes back, or as the undo
+// takes the name and once more as it gives it back, stays, and what the name
+// held before the export is kept beside it. Both are named: the first where
+// the undo met it. On a file system of each way of taking a name.
 TEST_F(ExchangeCommands, APairTakesBackOnlyWhatItPutUnderItsNames) {
-  for (const bool before : {true, false}) {
-    SCOPED_TRACE(before);
-    std::filesystem::remove(Path("r.fo3"));
-    if (before) WriteAll(Path("r.fo3"), "old3");
-    const TFilesPut put = WriteWholeFiles({{Path("r.fo3"), "new3"}, {Path("r.fo2"), "new2"}},
-                                          [this](const std::string& path) {
-                                            if (path != Path("r.fo3")) return;
-                                            // Another program writes its own file under the name, and
-                                            // a folder takes the second.
-                                            WriteAll(Path("r.other"), "theirs");
-                                            std::filesystem::rename(Path("r.other"), Path("r.fo3"));
-                                            std::filesystem::create_directory(Path("r.fo2"));
-                                          });
-    std::filesystem::remove(Path("r.fo2"));
-    EXPECT_EQ(put.Failed, Path("r.fo2"));
-    EXPECT_EQ(ReadAll(Path("r.fo3")), "theirs");
-    ASSERT_EQ(put.KeptBeside.size(), before ? 1u : 0u);
-    if (before) {
-      EXPECT_EQ(ReadAll(put.KeptBeside[0]), "old3");
-      EXPECT_EQ(LeftNewFiles(Path("r.fo3")), put.KeptBeside);
-      std::filesystem::remove(put.KeptBeside[0]);
-    }
+  namespace fs = std::filesystem;
+  enum class When { BeforeTheUndo, AsTheUndoTakesIt, AsTheOldGoesBack, AsTheUndoTakesItAndGivesItBack };
+  const std::string fo3 = Path("r.fo3"), fo2 = Path("r.fo2"), users = Path("users.txt");
+  for (const orvtest::Taking taking : orvtest::Takings)
+    for (const orvtest::Planted kind : orvtest::Plants)
+      for (const When when : {When::BeforeTheUndo, When::AsTheUndoTakesIt, When::AsTheOldGoesBack,
+                              When::AsTheUndoTakesItAndGivesItBack})
+        for (const bool before : {true, false}) {
+          SCOPED_TRACE(testing::Message() << "taking " << int(taking) << ", planted " << int(kind) << ", when "
+                                          << int(when) << ", before " << before);
+          for (const std::string& name : {fo3, fo2, users}) fs::remove_all(name);
+          for (const std::string& left : LeftNewFiles(fo3)) fs::remove_all(left);
+          if (before) WriteAll(fo3, "old3");
+          int instants = 0;  // at the name of the first file
+          TFilesPut put;
+          {
+            const orvtest::RacedNames race(taking, [&](const std::string& name) {
+              if (name == fo2) {
+                if (when == When::BeforeTheUndo) orvtest::Plant(kind, fo3, users);
+                fs::create_directory(fo2);
+              }
+              if (name != fo3) return;
+              // The new file takes it, the undo takes it, and something goes back.
+              ++instants;
+              if (instants == 2 && (when == When::AsTheUndoTakesIt || when == When::AsTheUndoTakesItAndGivesItBack))
+                orvtest::Plant(kind, fo3, users);
+              if (instants == 3 && when == When::AsTheOldGoesBack) orvtest::Plant(kind, fo3, users);
+              if (instants == 3 && when == When::AsTheUndoTakesItAndGivesItBack) WriteAll(fo3, "again");
+            });
+            put = WriteWholeFiles({{fo3, "new3"}, {fo2, "new2"}});
+          }
+          fs::remove_all(fo2);
+          EXPECT_EQ(put.Failed, fo2);
+          EXPECT_EQ(put.Error, EISDIR);
+          std::vector<std::string> beside;  // what is to lie under the program's mark
+          if (when == When::AsTheUndoTakesItAndGivesItBack) {
+            EXPECT_EQ(ReadAll(fo3), "again");
+            ASSERT_EQ(put.OthersKept.size(), 1u);
+            EXPECT_EQ(put.OthersKept[0].first, fo3);
+            EXPECT_TRUE(orvtest::StaysPlanted(kind, put.OthersKept[0].second, users));
+            beside.push_back(put.OthersKept[0].second);
+          } else if (when != When::AsTheOldGoesBack || before) {
+            EXPECT_TRUE(orvtest::StaysPlanted(kind, fo3, users));
+            const std::vector<std::pair<std::string, std::string>> named{{fo3, fo3}};
+            EXPECT_EQ(put.OthersKept, when == When::AsTheOldGoesBack ? decltype(named){} : named);
+          } else {
+            // Nothing came: the undo removed its file and there was nothing to put back.
+            EXPECT_FALSE(fs::exists(fs::symlink_status(fo3)));
+            EXPECT_TRUE(put.OthersKept.empty());
+          }
+          ASSERT_EQ(put.KeptBeside.size(), before ? 1u : 0u);
+          if (before) {
+            EXPECT_EQ(ReadAll(put.KeptBeside[0]), "old3");
+            beside.push_back(put.KeptBeside[0]);
+          }
+          std::sort(beside.begin(), beside.end());
+          EXPECT_EQ(LeftNewFiles(fo3), beside);
+        }
+}
+
+// The ФОД export into a pair whose journal's name a folder takes as the
+// export puts the pair in place, while another program renames its file over
+// the register's name as the export takes it back: that file stays, and the
+// box and the closing line name it, and where the old register lies.
+TEST_F(ExchangeCommands, TheExportNamesWhatAnotherProgramPutUnderItsName) {
+  namespace fs = std::filesystem;
+  const std::string fo3 = Path("x.fo3"), fo2 = Path("x.fo2");
+  WriteAll(fo3, "old3");
+  CopyField(WorkInfo.Firm, "Межа");
+  ChooseDistrict(0);
+  user.Answer(ModalKind::MessageBox, IDOK);
+  int instants = 0;
+  {
+    const orvtest::RacedNames race(orvtest::Taking::Rename, [&](const std::string& name) {
+      if (name == fo2) fs::create_directory(fo2);
+      if (name == fo3 && ++instants == 2) orvtest::Plant(orvtest::Planted::File, fo3, "");
+    });
+    EXPECT_FALSE(ExportFODTo(*client, Path("x"), 5, 9, 1997));
   }
+  EXPECT_EQ(ReadAll(fo3), "theirs");
+  const std::vector<std::string> kept = LeftNewFiles(fo3);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadAll(kept[0]), "old3");
+  const std::string why = "Не могу записать файл " + fo2 + ": " + SystemErrorText(EISDIR) +
+                          ". То, что другая программа положила под имя " + fo3 +
+                          ", пока шёл экспорт, не тронуто. Файл, что был под именем прежде, сохранён рядом как " +
+                          kept[0] + ": имя заняла другая программа, пока шёл экспорт";
+  EXPECT_EQ(user.Asked().back().text, why);
+  TWork& w = *kit->Work();
+  EXPECT_EQ(w.Log.Text(w.Log.Count() - 1), "Экспорт не выполнен, файлы не записаны: " + why);
+  EXPECT_EQ(user.Pending(), 0u);
 }
 
 // A failed export of the pair leaves whatever stands under its two names as

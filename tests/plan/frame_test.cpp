@@ -15,6 +15,7 @@
 #include "newfile.h"
 #include "printframe.h"
 #include "qtfixture.h"
+#include "racednames.h"
 #include "tableprint.h"
 #include "tdate.h"
 #include "workinfo.h"
@@ -284,6 +285,31 @@ TEST(PrintFrame, FilesAreNamedAndNeverReplaced) {
   fs::remove_all(dir);
 }
 
+namespace {
+
+// A job of one page "План" with `text` on it, into the print target, what
+// its frame said kept; End() ends it.
+struct OnePageJob {
+  TPrintFrame frame;
+  std::vector<std::string> status, log;
+  std::unique_ptr<TGoodTextDC> dc;
+  explicit OnePageJob(const char* text) {
+    frame.Status = [this](const char* t) { status.push_back(t); };
+    frame.Log = [this](const char* t) { log.push_back(t); };
+    TDC* job = frame.BeginPrint(TPrintData(), "План");
+    if (!job) return;
+    dc = std::make_unique<TGoodTextDC>(*job);
+    dc->StartPage();
+    dc->SetMapMode(MM_LOMETRIC);
+    dc->SelectObject(PrintFontOf(0));
+    dc->TextOut(250, -100, text);
+    dc->EndPage();
+  }
+  void End() { frame.EndPrint(*dc); }
+};
+
+}  // namespace
+
 // A name chosen as a job's first page began is the file's at its end only
 // while nothing has it: another program's file or another job's that took it
 // meanwhile stays as it is, and so does a link under it that leads nowhere;
@@ -294,24 +320,6 @@ TEST(PrintFrame, AJobNeverReplacesWhatHasItsName) {
   const fs::path dir = fs::temp_directory_path() / ("orvena-taken-" + std::to_string(::getpid()));
   const std::string plan = (dir / Cp1251ToUtf8("План.pdf")).string();
   const std::string next = (dir / Cp1251ToUtf8("План (2).pdf")).string();
-  struct Job {
-    TPrintFrame frame;
-    std::vector<std::string> status, log;
-    std::unique_ptr<TGoodTextDC> dc;
-    explicit Job(const char* text) {
-      frame.Status = [this](const char* t) { status.push_back(t); };
-      frame.Log = [this](const char* t) { log.push_back(t); };
-      TDC* job = frame.BeginPrint(TPrintData(), "План");
-      if (!job) return;
-      dc = std::make_unique<TGoodTextDC>(*job);
-      dc->StartPage();
-      dc->SetMapMode(MM_LOMETRIC);
-      dc->SelectObject(PrintFontOf(0));
-      dc->TextOut(250, -100, text);
-      dc->EndPage();
-    }
-    void End() { frame.EndPrint(*dc); }
-  };
   auto text = [](const std::string& file) { return orvtest::CommandOutput("pdftotext '" + file + "' -"); };
   enum class Meanwhile { OtherFile, OtherJob, NothingButALink };
   for (Meanwhile what : {Meanwhile::OtherFile, Meanwhile::OtherJob, Meanwhile::NothingButALink}) {
@@ -320,11 +328,11 @@ TEST(PrintFrame, AJobNeverReplacesWhatHasItsName) {
     fs::create_directories(dir);
     SetPrintTarget(dir.string());
     if (what == Meanwhile::NothingButALink) fs::create_symlink("nowhere.pdf", plan);
-    Job first("Первый");
+    OnePageJob first("Первый");
     ASSERT_TRUE(first.dc);
     if (what == Meanwhile::OtherFile) std::ofstream(plan) << "mine";
     if (what == Meanwhile::OtherJob) {
-      Job second("Второй");
+      OnePageJob second("Второй");
       ASSERT_TRUE(second.dc);
       second.End();
     }
@@ -357,6 +365,47 @@ TEST(PrintFrame, AJobNeverReplacesWhatHasItsName) {
     EXPECT_EQ("Готов. " + first.log.front(), logged);
     EXPECT_TRUE(LeftNewFiles(plan).empty());
   }
+  fs::remove_all(dir);
+}
+
+// Another program puts its entry under the name a job chose at the very
+// instant the finished file is to take it, after the name was found free:
+// it stays, whatever it is, and the job takes the next free name and says
+// why, on a file system of each way of taking a name.
+TEST(PrintFrame, AJobTakesNoNameTakenAtTheInstantOfTaking) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("orvena-instant-" + std::to_string(::getpid()));
+  const std::string plan = (dir / Cp1251ToUtf8("План.pdf")).string();
+  const std::string next = (dir / Cp1251ToUtf8("План (2).pdf")).string();
+  const std::string users = (dir / "users.txt").string();
+  for (const orvtest::Taking taking : orvtest::Takings)
+    for (const orvtest::Planted kind : orvtest::Plants) {
+      SCOPED_TRACE(testing::Message() << "taking " << int(taking) << ", planted " << int(kind));
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      SetPrintTarget(dir.string());
+      OnePageJob job("Первый");
+      ASSERT_TRUE(job.dc);
+      std::vector<std::string> instants;
+      {
+        const orvtest::RacedNames race(taking, [&](const std::string& name) {
+          instants.push_back(name);
+          if (name == plan) orvtest::Plant(kind, plan, users);
+        });
+        job.End();
+      }
+      SetPrintTarget("");
+      EXPECT_EQ(instants, (std::vector<std::string>{plan, next}));
+      EXPECT_TRUE(orvtest::StaysPlanted(kind, plan, users));
+      EXPECT_NE(orvtest::CommandOutput("pdftotext '" + next + "' -").find(Cp1251ToUtf8("Первый")), std::string::npos);
+      ASSERT_FALSE(job.status.empty());
+      EXPECT_EQ(job.status.back(), "Готов. Отчёт записан в файл " + Utf8ToCp1251(next) + ": имя План.pdf было занято");
+      ASSERT_FALSE(job.log.empty());
+      EXPECT_EQ(job.log.front(), "Отчёт записан в файл " + Utf8ToCp1251(next) + ": файл " + Utf8ToCp1251(plan) +
+                                 " появился, пока шла печать, и не тронут");
+      EXPECT_TRUE(LeftNewFiles(plan).empty());
+      EXPECT_TRUE(LeftNewFiles(next).empty());
+    }
   fs::remove_all(dir);
 }
 

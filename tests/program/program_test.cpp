@@ -31,6 +31,7 @@
 #include "pstream.h"
 #include "resource.h"
 #include "qtfixture.h"
+#include "racednames.h"
 #include "scripted.h"
 #include "shelltest.h"
 #include "workparts.h"
@@ -381,6 +382,41 @@ TEST_F(Client, RecoveryCopyLiesBesideTheWorkUnderANameOfItsOwn) {
   EXPECT_EQ(text.rfind("Неизвестная ошибка", 0), 0u);
   EXPECT_NE(text.find(Utf8ToCp1251(copy)), std::string::npos);
   EXPECT_EQ(FatalErrorText(""), "Неизвестная ошибка");
+}
+
+// Another program's entry put under the crash copy's name at the instant the
+// copy is to take it, after the name was found free, stays; the copy takes
+// the next name and says which, on a file system of each way of taking a
+// name.
+TEST_F(Client, RecoveryCopyTakesNoNameTakenAtTheInstantOfTaking) {
+  OpenWork();
+  const std::string first = Path("AB123-recovered.jrn"), second = Path("AB123-recovered-2.jrn");
+  const std::string users = Path("users.txt");
+  // The copy as it is where nothing races.
+  const std::string whole = ReadAll(client->WriteRecoveryCopy());
+  ASSERT_FALSE(whole.empty());
+  for (const orvtest::Taking taking : orvtest::Takings)
+    for (const orvtest::Planted kind : orvtest::Plants) {
+      SCOPED_TRACE(testing::Message() << "taking " << int(taking) << ", planted " << int(kind));
+      for (const std::string& name : {first, second, users}) std::filesystem::remove_all(name);
+      std::vector<std::string> instants;
+      std::string copy;
+      {
+        const orvtest::RacedNames race(taking, [&](const std::string& name) {
+          instants.push_back(name);
+          if (name == first) orvtest::Plant(kind, first, users);
+        });
+        copy = client->WriteRecoveryCopy();
+      }
+      EXPECT_EQ(copy, second);
+      EXPECT_EQ(instants, (std::vector<std::string>{first, second}));
+      EXPECT_TRUE(orvtest::StaysPlanted(kind, first, users));
+      EXPECT_EQ(ReadAll(second), whole);
+      EXPECT_TRUE(LeftNewFiles(first).empty());
+      EXPECT_TRUE(LeftNewFiles(second).empty());
+      EXPECT_NE(FatalErrorText(copy).find(Utf8ToCp1251(second)), std::string::npos);
+    }
+  EXPECT_EQ(ReadAll(workFile), original);
 }
 
 TEST_F(Client, RecentFilesJoinTheEndOfTheFileMenu) {
