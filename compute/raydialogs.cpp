@@ -113,6 +113,11 @@ void TRayDialog::CmCalc() {
 
 void TRayDialog::CmPrint() {
   if (!Host) return;
+  // A report of no rays would be a page of column titles alone.
+  if (points_.empty()) {
+    ::MessageBox(this, "Нечего печатать: лучи не рассчитаны.", nullptr, MB_OK);
+    return;
+  }
   TDC* dc = Host->CalcBeginPrint("Рассчет лучей");
   if (!dc) return;
   PrintReport(*dc);

@@ -50,6 +50,17 @@ double DegreesMinutes(double radians) {
   return whole + (d - whole) * 6 * 0.1;
 }
 
+namespace {
+
+// The degrees-and-minutes form back in radians, keeping the sign.
+double RadiansOfDegreesMinutes(double value) {
+  const double m = std::fabs(value), whole = std::floor(m);
+  const double radians = (whole + (m - whole) / 0.6) * Pi / 180.0;
+  return value < 0 ? -radians : radians;
+}
+
+}  // namespace
+
 THod::THod(TOvMDIClient* client, int index, TFieldBook* jurnal, int show)
     : TWindowsShell(client, index), Jurnal(jurnal) {
   IsOpen = show;
@@ -312,8 +323,10 @@ void THod::FillInfo(THodInfoDialogXfer& xfer) const {
       Field(*f, "Нет");
   } else {
     double fs = std::sqrt(Fx * Fx + Fy * Fy);
-    Field(xfer.AngleMisclosure, "%7.3f", AngleMisclosure);
-    Field(xfer.AngleTolerance, "%7.3f", 0.01 * std::sqrt(static_cast<double>(n > 2 ? n - 2 : 0)));
+    // The angles in the format the user reads and types angles in.
+    Field(xfer.AngleMisclosure, TAngle(RadiansOfDegreesMinutes(AngleMisclosure)).AsString());
+    Field(xfer.AngleTolerance,
+          TAngle(RadiansOfDegreesMinutes(0.01 * std::sqrt(static_cast<double>(n > 2 ? n - 2 : 0)))).AsString());
     Field(xfer.Fx, "%6.2f", Fx);
     Field(xfer.Fy, "%6.2f", Fy);
     Field(xfer.Absolute, "%6.2f", fs);

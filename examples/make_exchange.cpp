@@ -19,6 +19,8 @@
 #include "headless.h"
 #include "ovclient.h"
 #include "pstream.h"
+#include "syserror.h"
+#include "workinfo.h"
 
 namespace {
 
@@ -61,23 +63,36 @@ int main(int argc, char** argv) {
     const std::string base = folder + "/" + std::filesystem::path(work).stem().string();
     TFODExportValues values;
     values.DistrictCode = 1;
+    // The contractor's code as the program's own export finds it.
+    const TFirmCode firm = FirmCode(FieldText(WorkInfo.Firm));
+    values.TgoCode = firm.Code;
+    if (!firm.Found && firm.Read)
+      std::fprintf(stderr, "%s\n", Cp1251ToTerminal("Не могу найти код ТГО в классификаторе").c_str());
     values.Day = 14, values.Month = 12, values.Year = 2026;
     TExchangeWork w = ExchangeWorkOf(client);
     TFODFiles fod = BuildFODFiles(w, values, FODObjectsOf(client));
     TExportObjects objects = ExportObjectsOf(client);
     opstream kartex;
     KartexOf(*w.Book).Write(kartex);
-    if (!fod.Problem.empty()) std::fprintf(stderr, "%s\n", Cp1251ToTerminal(fod.Problem).c_str());
-    bool ok = fod.Problem.empty() && WriteWholeFiles({{base + ".fo3", fod.Topo},
-                                                      {base + ".fo2", fod.Jurnal},
-                                                      {base + ".dxf", WriteDXF(*w.Base, objects)},
-                                                      {base + ".ucm", WriteUCM(*w.Base, objects)},
-                                                      {base + ".nxy", WriteNXY(*w.Base)},
-                                                      {base + ".xyn", WriteXYN(*w.Base)},
-                                                      {base + "-marks.nxy", WriteMarks(*w.Base, objects)},
-                                                      {base + ".000", WriteRK1()},
-                                                      {base + ".RWO", WriteOBJ(*w.Base, objects)},
-                                                      {base + ".ktx", kartex.data()}});
-    return ok ? 0 : 1;
+    if (!fod.Problem.empty()) {
+      std::fprintf(stderr, "%s\n", Cp1251ToTerminal(fod.Problem).c_str());
+      return 1;
+    }
+    const TFilesPut put = WriteWholeFiles({{base + ".fo3", fod.Topo},
+                                           {base + ".fo2", fod.Jurnal},
+                                           {base + ".dxf", WriteDXF(*w.Base, objects)},
+                                           {base + ".ucm", WriteUCM(*w.Base, objects)},
+                                           {base + ".nxy", WriteNXY(*w.Base)},
+                                           {base + ".xyn", WriteXYN(*w.Base)},
+                                           {base + "-marks.nxy", WriteMarks(*w.Base, objects)},
+                                           {base + ".000", WriteRK1()},
+                                           {base + ".RWO", WriteOBJ(*w.Base, objects)},
+                                           {base + ".ktx", kartex.data()}});
+    if (!put) {
+      const std::string line = "Не могу записать файл " + Utf8ToCp1251(put.Failed) + ": " + SystemErrorText(put.Error);
+      std::fprintf(stderr, "make_exchange: %s\n", Cp1251ToTerminal(line).c_str());
+      return 1;
+    }
+    return 0;
   });
 }

@@ -222,6 +222,30 @@ TComboboxInputExDialog::TComboboxInputExDialog(TWindow* parent, int resourceId, 
   Command(998, [this] { WinHelp(this, "ovhelp.hlp", HELP_CONTENTS, 0); });
 }
 
+bool TComboboxInputExDialog::CanClose() {
+  if (!Unchosen.empty() && List->GetCount() > 0 && List->GetSelIndex() < 0) {
+    ::MessageBox(this, Unchosen.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return TDialog::CanClose();
+}
+
+TFirmCode FirmCode(const std::string& firm) {
+  TFirmCode code;
+  TClassificator firms(ClassifierFile("qlf_02.qlf").c_str());
+  char text[256];
+  // The last entry of the firm's text wins.
+  for (int key = firms.GetFirstKey(); key != -1; key = firms.GetNextKey()) {
+    firms.GetValue(key, text, sizeof text);
+    if (firm == text) {
+      code.Code = key;
+      code.Found = true;
+    }
+  }
+  code.Read = firms.FileRead();
+  return code;
+}
+
 bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int month, int year) {
   TExchangeWork work = ExchangeWorkOf(client);
   if (!work.Client) return false;
@@ -239,35 +263,35 @@ bool ExportFODTo(TOvMDIClient& client, const std::string& base, int day, int mon
       xfer.List.AddStringItem(text, uint32(key));
     }
     TComboboxInputExDialog dialog(Window(client));
+    // A list to choose from is not left with nothing chosen.
+    dialog.Unchosen = "Районный отдел не выбран: выберите в списке отдел, в который будет сдаваться работа, "
+                      "или нажмите \"Отмена\".";
     dialog.SetTransferBuffer(&xfer);
     if (dialog.Execute() != IDOK) {
       TellNothingWritten(client, "отменено пользователем.");
       return false;
     }
-    // With no office chosen (or none to choose from) the pair is written all
-    // the same, the office left as none.
+    // With no office to choose from (its classifier could not be read, as
+    // it said) the pair is written all the same, the office left as none,
+    // and the messages say so.
     int at = xfer.List.GetSelIndex();
     bool chosen = at >= 0 && size_t(at) < xfer.List.ItemDatas.size();
     values.DistrictCode = chosen ? int(int32_t(xfer.List.ItemDatas[size_t(at)])) : -1;
+    if (!chosen && work.Log)
+      work.Log->AddMessage("Внимание! Районный отдел не выбран (список отделов пуст): в файлах ФОДа записано _РО = [ -1 ]");
   }
   {
-    TClassificator firms(ClassifierFile("qlf_02.qlf").c_str());
-    bool found = false;
-    char text[256];
-    std::string firm = FieldText(WorkInfo.Firm);
-    for (int key = firms.GetFirstKey(); key != -1; key = firms.GetNextKey()) {
-      firms.GetValue(key, text, sizeof text);
-      if (firm == text) {
-        values.TgoCode = key;
-        found = true;
-      }
-    }
+    const TFirmCode firm = FirmCode(FieldText(WorkInfo.Firm));
+    values.TgoCode = firm.Code;
     // A classifier that could not be read has said why itself.
-    if (!found && firms.FileRead()) MessageBox(Window(client), "Не могу найти код ТГО в классификаторе", nullptr, MB_OK);
+    if (!firm.Found && firm.Read) MessageBox(Window(client), "Не могу найти код ТГО в классификаторе", nullptr, MB_OK);
   }
   TFODFiles files = BuildFODFiles(work, values, FODObjectsOf(client));
-  for (const TFODMessage& note : files.Notes)
+  // What lets the export go on is said in a box and kept in the messages.
+  for (const TFODMessage& note : files.Notes) {
     MessageBox(Window(client), note.Text.c_str(), note.Caption.empty() ? nullptr : note.Caption.c_str(), MB_OK);
+    if (work.Log) work.Log->AddMessage((note.Caption.empty() ? note.Text : note.Text + " " + note.Caption).c_str());
+  }
   if (!files.Problem.empty()) {
     const char* caption = files.ProblemCaption.empty() ? nullptr : files.ProblemCaption.c_str();
     MessageBox(Window(client), files.Problem.c_str(), caption, MB_OK);
@@ -454,7 +478,7 @@ void InstallExchangeCommands(TOvMDIClient& client) {
   client.WorkCommand(194, [&client] {
     TExchangeWork work = ExchangeWorkOf(client);
     std::string path;
-    if (!work.Client || !ChooseOpenFile(client, fodOpen, "FOD|*.fo2|", path)) return;
+    if (!work.Client || !ChooseOpenFile(client, fodOpen, "ФОД|*.fo2|", path)) return;
     TImportWindows windows(client);
     ImportFODPair(work, path);
   });

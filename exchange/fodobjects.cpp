@@ -84,9 +84,13 @@ bool WriteObjectFOD(std::string& out, const TFODObject& o, int number, const TWr
     out += std::to_string(ref) + " ";
   }
   out += "]\r\n";
-  const std::string actNote = FormatText("Не определен землепользователь в акте сдачи межевых по объекту %d", number);
-  if (o.ActLandUserIndex == -1) notes.push_back({actNote, ""});
-  if (o.ActRepIndex == -1) notes.push_back({actNote, ""});
+  // The land user who accepts the marks and the one who represents it, each
+  // named in its own note.
+  if (o.ActLandUserIndex == -1)
+    notes.push_back({FormatText("Не определен землепользователь в акте сдачи межевых по объекту %d", number), ""});
+  if (o.ActRepIndex == -1)
+    notes.push_back(
+        {FormatText("Не определен представитель землепользователя в акте сдачи межевых по объекту %d", number), ""});
   out += "_СДАЛ =  " + FodQuoted(FieldText(WorkInfo.Administrator, sizeof WorkInfo.Administrator)) + " \r\n";
   out += "_ПРИНЯЛ = [ " + std::to_string(LandUserNumber(o.ActLandUserKind, o.ActLandUserIndex, naturalCount)) + " " +
          std::to_string(LandUserNumber(o.ActRepKind, o.ActRepIndex, naturalCount)) + " ]\r\n";

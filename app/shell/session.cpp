@@ -61,7 +61,7 @@ bool TWorkSession::New(const std::string& given) {
   windows_.CreateWork();
   open_ = true;
   TellSettingsFiles();
-  windows_.SetCaption("Orvena - " + Utf8ToCp1251(path));
+  windows_.SetCaption(WorkCaption(info_, path));
   recent_.Add(Utf8ToCp1251(path).c_str());
   return true;
 }
@@ -97,7 +97,7 @@ bool TWorkSession::Open(const std::string& given, TOpenedFrom from) {
   TellSettingsFiles();
   // An old work's title data are checked at once.
   if (read.OldTitle) windows_.RunTitleWizard();
-  windows_.SetCaption(WorkCaption(info_));
+  windows_.SetCaption(WorkCaption(info_, path));
   return true;
 }
 

@@ -183,8 +183,10 @@ std::string OrderCodeOf(const std::string& path) {
   return name;
 }
 
-std::string WorkCaption(const TWorkInfo& info) {
-  return std::string("Orvena - ") + std::string(info.OrderCode, strnlen(info.OrderCode, sizeof info.OrderCode));
+std::string WorkCaption(const TWorkInfo& info, const std::string& path) {
+  std::string code(info.OrderCode, strnlen(info.OrderCode, sizeof info.OrderCode));
+  if (code.find_first_not_of(' ') == std::string::npos) code = ShownName(path);
+  return "Orvena - " + code;
 }
 
 bool SaveWorkFile(const std::string& path, TWorkParts& parts, const TWorkFileHost& host) {

@@ -70,8 +70,22 @@ struct TComboboxInputExDialogXfer {
 class TComboboxInputExDialog : public TDialog {
  public:
   TComboboxInputExDialog(TWindow* parent, int resourceId = IDD_COMBOINPUTEX, TModule* module = nullptr);
+  // OK with nothing chosen from a list that offers something shows this
+  // text and keeps the dialog open ("": OK takes no choice too).
+  bool CanClose() override;
+  std::string Unchosen;
   TComboBox* List;
 };
+
+// The contractor's code of a ФОД header: the key of the last entry of
+// "qlf_02.qlf" whose text is `firm`, else 1 (Found false). Read is false
+// when the classifier could not be read (its reader has said why).
+struct TFirmCode {
+  int Code = 1;
+  bool Found = false;
+  bool Read = false;
+};
+TFirmCode FirmCode(const std::string& firm);
 
 // Command 197 after its save dialog: asks the district office, finds the
 // contractor's code, and writes the pair beside `base` (a path without its

@@ -29,7 +29,7 @@ void OrvenaAboutDlg::SetupWindow() {
   // The system the program runs on now, not the one it was first made for.
   const TSystemName system = RunningSystem();
   if (auto* s = ControlAs<TStatic>(22004); s && !system.Name.empty())
-    s->SetText(("Orvena 2.11 for " + system.Name).c_str());
+    s->SetText(("Orvena 2.11 для " + system.Name).c_str());
   std::string line = "Система: " + (system.Name.empty() ? std::string("неизвестна") : system.Name);
   if (!system.Release.empty()) line += " " + system.Release;
   if (!system.Machine.empty()) line += ", " + system.Machine;

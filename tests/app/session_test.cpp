@@ -105,7 +105,9 @@ TEST_F(Session, YesSavesThenClosesAndAFailedSaveKeepsTheWork) {
   win_.Calls.clear();
   ASSERT_TRUE(session_.Open(Path("Y.jrn")));
   EXPECT_EQ(win_.Calls, (std::vector<std::string>{"adopt"}));
-  EXPECT_EQ(win_.Caption, "Orvena - ");  // the order code stored by New: empty
+  // The order code stored by New is empty: the caption names the path, as
+  // after New.
+  EXPECT_EQ(win_.Caption, "Orvena - " + Path("Y.jrn"));
   EXPECT_FALSE(win_.EnabledWhileReading);  // disabled while the file was read
   EXPECT_TRUE(win_.Enabled);
   std::filesystem::rename(dir_, dir_.string() + "-moved");

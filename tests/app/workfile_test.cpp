@@ -1019,7 +1019,12 @@ TEST_F(WorkFile, NamesOfAWork) {
   }
   TWorkInfo w;
   std::strcpy(w.OrderCode, "Заказ");
-  EXPECT_EQ(WorkCaption(w), "Orvena - Заказ");
+  EXPECT_EQ(WorkCaption(w, "/w/z.jrn"), "Orvena - Заказ");
+  // A work with no order code is named by its path, not by nothing.
+  for (const char* none : {"", "   "}) {
+    std::strcpy(w.OrderCode, none);
+    EXPECT_EQ(WorkCaption(w, "/w/z.jrn"), "Orvena - /w/z.jrn") << '"' << none << '"';
+  }
 }
 
 }  // namespace

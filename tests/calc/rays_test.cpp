@@ -266,23 +266,25 @@ std::vector<std::string> Drawn(const TRecordingDC& dc) {
 const std::vector<std::string> Titles = {"Номер пикета", "Измеренный угол", "Дирекцион- ный угол",
                                          "Расстояние",   "X",               "Y"};
 
-TEST_F(CalcTest, RayReportRightAfterOpeningHasTheTitleAndTheColumnTitlesOnly) {
+// Right after opening, or after a computation of no names, there is no ray
+// to print: the dialog says so and starts no print job.
+TEST_F(CalcTest, RayReportWithNothingComputedSaysSoAndPrintsNothing) {
   Then([&](TDialog& d) {
     Set(d, StName, "Ст1");
     Set(d, ObsName, "Наб");
     Set(d, Names, "A\nB");  // typed, not yet computed
+    ExpectMessage("Нечего печатать: лучи не рассчитаны.");
+    d.PressButton(5003);
+    Set(d, Names, "");
+    d.PressButton(5002);
+    ExpectMessage("Нечего печатать: лучи не рассчитаны.");
     d.PressButton(5003);
     return IDCANCEL;
   });
   Open(126);
-  EXPECT_EQ(host.Jobs, std::vector<std::string>{"Рассчет лучей"});
-  EXPECT_EQ(host.Ended, 1);
-  std::vector<std::string> expected = {
-      "Вычисление координат полярным способом от точки Ст1\r\nНачальное направление на точку Наб"};
-  expected.insert(expected.end(), Titles.begin(), Titles.end());
-  EXPECT_EQ(Drawn(host.Page), expected);
-  EXPECT_EQ(host.Page.CallsOf("StartPage").size(), 1u);
-  EXPECT_EQ(host.Page.CallsOf("EndPage").size(), 1u);
+  EXPECT_TRUE(host.Jobs.empty());
+  EXPECT_EQ(host.Ended, 0);
+  EXPECT_TRUE(host.Page.CallsOf("StartPage").empty());
 }
 
 TEST_F(CalcTest, RayReportListsThePointsOfTheLastComputation) {

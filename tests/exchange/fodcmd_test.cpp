@@ -154,6 +154,31 @@ TEST_F(ExchangeCommands, ExportWritesThePairWithTheChosenOfficeAndTheFirmsCode) 
   EXPECT_EQ(files, 7);  // the work, its four classifiers and the pair
 }
 
+// OK with no office chosen from the list says so and keeps the dialog: the
+// pair is written once an office is chosen, or not at all on Cancel.
+TEST_F(ExchangeCommands, OKWithNoOfficeChosenAsksForOne) {
+  CopyField(WorkInfo.Firm, "Межа");
+  const std::string ask = "Районный отдел не выбран: выберите в списке отдел, в который будет сдаваться работа, "
+                          "или нажмите \"Отмена\".";
+  for (int last : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(last);
+    std::filesystem::remove(Path("d.fo3"));
+    std::filesystem::remove(Path("d.fo2"));
+    ChooseDistrict(-1);
+    user.Answer(ModalKind::MessageBox, IDOK);
+    ChooseDistrict(last == IDOK ? 0 : -1, last);
+    const size_t before = user.Asked().size();
+    EXPECT_EQ(ExportFODTo(*client, Path("d"), 5, 9, 1997), last == IDOK);
+    EXPECT_EQ(user.Pending(), 0u);
+    std::vector<std::string> boxes;
+    for (size_t i = before; i < user.Asked().size(); ++i)
+      if (user.Asked()[i].kind == ModalKind::MessageBox) boxes.push_back(user.Asked()[i].text);
+    EXPECT_EQ(boxes, std::vector<std::string>{ask});
+    if (last == IDOK) EXPECT_NE(ReadAll(Path("d.fo3")).find("_РО =  [ 5 ]\r\n"), std::string::npos);
+    else EXPECT_FALSE(std::filesystem::exists(Path("d.fo3")));
+  }
+}
+
 TEST_F(ExchangeCommands, CancelOrAFailedWriteLeavesThePreviousPair) {
   WriteAll(Path("old.fo3"), "old3");
   WriteAll(Path("old.fo2"), "old2");
@@ -332,6 +357,12 @@ TEST_F(ExchangeCommands, WithoutClassifiersOKWritesThePairWithTheOfficeLeftOpen)
                        "Не могу найти файл классификатора: " + Path("qlf_02.qlf") + "\r\nнет такого файла или папки"}));
   EXPECT_NE(ReadAll(Path("site.fo3")).find("_РО =  [ -1 ]\r\n"), std::string::npos);
   EXPECT_NE(ReadAll(Path("site.fo2")).find("_РО =  [ -1 ]\r\n"), std::string::npos);
+  // The office left as none is said in the messages.
+  const TMessageLog& log = kit->Work()->Log;
+  bool said = false;
+  for (int i = 0; i < log.Count(); ++i)
+    said = said || log.Text(i) == "Внимание! Районный отдел не выбран (список отделов пуст): в файлах ФОДа записано _РО = [ -1 ]";
+  EXPECT_TRUE(said);
 }
 
 TEST_F(ExchangeCommands, AWorkOpenedByARelativeNameIsKeptByItsFullName) {
@@ -894,6 +925,9 @@ TEST_F(ExchangeCommands, LandObjectsGoOutAndComeBackThroughTheExchangeFiles) {
   EXPECT_EQ(user.Asked().back().text, "Не заполнен  протокол согласования по объекту 1");
   EXPECT_NE(ReadAll(Path("o.fo3")).find("_ОПИСЬ_ДОКУМЕНТОВ = [ \r\n]\r\n_ЭКСПЛИКАЦИЯ_ЗЕМЕЛЬ = [\r\n]\r\n"),
             std::string::npos);
+  // What the box said stays in the messages, before the line of the files.
+  ASSERT_GE(w.Log.Count(), 2);
+  EXPECT_EQ(w.Log.Text(w.Log.Count() - 2), "Не заполнен  протокол согласования по объекту 1");
 
   // Points of the user's would be asked about: the base takes them anew.
   for (int i = w.Base.Count - 1; i >= 0; --i)
@@ -1245,7 +1279,12 @@ TEST_F(ExchangeCommands, APairWithoutItsRegisterOrBesideALeftoverSaysSo) {
   }
   std::filesystem::rename(Path("p.fo3"), Path("p.fo3.tmp.123456"));
   const int before = w.Log.Count();
-  OpenFile("p.fo2");
+  user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
+    auto* data = static_cast<TOpenSaveData*>(r.object);
+    EXPECT_EQ(data->Filter, "ФОД|*.fo2|");  // named as the export names it
+    data->FileName = Path("p.fo2");
+    return int(IDOK);
+  });
   user.Answer(ModalKind::MessageBox, IDOK);
   client->RouteCommand(194);
   const std::string why = "Не могу открыть файл " + Path("p.fo3") + ": нет такого файла или папки";

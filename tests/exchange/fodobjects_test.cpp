@@ -133,6 +133,19 @@ TEST_F(ExchangeTest, ObjectMessagesStopTheExportOrLetItGoOn) {
     EXPECT_EQ(stop.Caption, c.caption) << c.stop;
     EXPECT_EQ(notes.size(), c.notes) << c.stop;
   }
+  // An act with neither the land user nor its representative says which is
+  // missing, each once.
+  std::string out;
+  std::vector<TFODMessage> notes;
+  TFODMessage stop;
+  TFODObject o = Owned();
+  o.ActLandUserIndex = -1, o.ActRepIndex = -1;
+  ASSERT_TRUE(WriteObjectFOD(out, o, 2, TWrittenPoints(base), 0, notes, stop));
+  std::vector<std::string> texts;
+  for (const TFODMessage& n : notes) texts.push_back(n.Text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Не определен землепользователь в акте сдачи межевых по объекту 2",
+                                             "Не определен представитель землепользователя в акте сдачи межевых по объекту 2",
+                                             "Не заполнен  протокол согласования по объекту 2"}));
 }
 
 TEST_F(ExchangeTest, ExportWithObjectsMarksItsPointsOrStopsWithNothingToWrite) {

@@ -270,11 +270,29 @@ TEST(HodWindow, Characteristics) {
   THodInfoDialogXfer x;
   t.hod->FillInfo(x);
   EXPECT_STREQ(x.Angles, "4");
-  EXPECT_STREQ(x.AngleTolerance, "  0.020");
+  EXPECT_STREQ(x.AngleTolerance, "0.0200");  // 0°02′00″
   EXPECT_STREQ(x.Length, " 300.30");
   EXPECT_STREQ(x.Fx, "  0.30");
   EXPECT_STREQ(x.Relative, "      1001");
   EXPECT_EQ(x.Hanging, 0);
+
+  // The angular misclosure and its tolerance in the angle format the user
+  // chose: 1.2′ and the 2′ of four angles.
+  const int mode = TAngle::Mode;
+  t.hod->AngleMisclosure = -0.012;
+  const struct {
+    int mode;
+    const char* misclosure;
+    const char* tolerance;
+  } formats[] = {{1, "-0.000349", "0.000582"}, {2, "-0.0222", "0.0370"}, {3, "-0.0200", "0.0333"},
+                 {4, "-0.012", "0.020"},       {5, "-0.0112", "0.0200"}};
+  for (const auto& f : formats) {
+    TAngle::Mode = f.mode;
+    t.hod->FillInfo(x);
+    EXPECT_STREQ(x.AngleMisclosure, f.misclosure) << f.mode;
+    EXPECT_STREQ(x.AngleTolerance, f.tolerance) << f.mode;
+  }
+  TAngle::Mode = mode;
 
   // Without a window there is no dialog to show, and nothing is asked.
   ScriptedAnswerer user;

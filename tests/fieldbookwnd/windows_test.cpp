@@ -421,7 +421,7 @@ TEST(HodWindow, ToleranceMessagesAndCharacteristics) {
     auto* d = static_cast<TDialog*>(r.object);
     EXPECT_EQ(r.resId, 10045);
     EXPECT_EQ(d->ControlAs<TEdit>(4101)->GetText(), "3");
-    EXPECT_EQ(d->ControlAs<TEdit>(4103)->GetText(), "  0.017");
+    EXPECT_EQ(d->ControlAs<TEdit>(4103)->GetText(), "0.0144");  // 0°01′44″
     EXPECT_EQ(d->ControlAs<TEdit>(4104)->GetText(), " 500.30");
     EXPECT_EQ(d->ControlAs<TCheckBox>(3101)->GetCheck(), uint(BF_UNCHECKED));
     d->ControlAs<TCheckBox>(3101)->Check();

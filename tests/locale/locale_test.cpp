@@ -64,7 +64,7 @@ TEST(RussianLocale, ToleranceAndCharacteristicsOfATraverse) {
 
   THodInfoDialogXfer xfer;
   hod->FillInfo(xfer);
-  EXPECT_STREQ(xfer.AngleTolerance, "  0.020");
+  EXPECT_STREQ(xfer.AngleTolerance, "0.0200");
   EXPECT_STREQ(xfer.Absolute, "  0.10");
   EXPECT_STREQ(xfer.Length, " 300.10");
 }

@@ -531,7 +531,7 @@ TEST(About, TheBoxFillsItsThreeLines) {
     // Windows), and no other.
     utsname u{};
     EXPECT_EQ(uname(&u), 0);
-    EXPECT_EQ(dlg->ControlAs<TStatic>(22004)->GetCaption(), std::string("Orvena 2.11 for ") + u.sysname);
+    EXPECT_EQ(dlg->ControlAs<TStatic>(22004)->GetCaption(), std::string("Orvena 2.11 для ") + u.sysname);
     EXPECT_EQ(dlg->ControlAs<TStatic>(22003)->GetCaption(),
               std::string("Система: ") + u.sysname + " " + u.release + ", " + u.machine);
     for (int id : {22001, 22002, 22003, 22004})

@@ -155,7 +155,7 @@ TEST_F(Work, NewSaveCloseOpenRoundTripsByteForByte) {
   EXPECT_EQ(w->PlanWindow->OffsetX, offsetX);
   // The frames come back as they were stored.
   EXPECT_TRUE(w->BaseWindow->Frame()->IsIconic());
-  EXPECT_EQ(frame->GetCaption(), "Orvena - ");  // the order code New left empty
+  EXPECT_EQ(frame->GetCaption(), "Orvena - " + path);  // New left the order code empty: the path names it
 
   client->RouteCommand(24333);
   EXPECT_EQ(ReadAll(path), first);

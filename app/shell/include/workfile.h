@@ -81,8 +81,9 @@ struct TWorkFileHost {
 
 // The order code of a work: its file's base name without the extension.
 std::string OrderCodeOf(const std::string& path);
-// The main window's caption for the open work.
-std::string WorkCaption(const TWorkInfo& info);
+// The main window's caption for the open work at `path` (the file system's
+// bytes): its order code, or the path where the work has none.
+std::string WorkCaption(const TWorkInfo& info, const std::string& path);
 
 // Writes the work to `path`. On a failure a message naming the file says what
 // went wrong; the previous file is then as it was. A work larger than
