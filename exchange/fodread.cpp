@@ -1138,11 +1138,13 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path) {
     if (work.Client) work.Client->SetStatusText(line);
   };
   if (read(path, 2, "файлом-журналом ФОДа") && read(FodPartnerName(path), 3, "файлом-топорегистром ФОДа")) {
-    if (!KeptDespiteClashes(work, ClashesOf(work, start, points))) {
+    const TFODClashes clashes = ClashesOf(work, start, points);
+    if (!KeptDespiteClashes(work, clashes)) {
       takeBack();
       say("Импорт ФОДа отменён: работа возвращена к виду до импорта, в неё ничего не добавлено.");
       return;
     }
+    if (clashes.Any() && work.Log) work.Log->AddMessage("Импорт ФОДа оставлен в работе.");
     // A file of the pair that could not be had: the other stands alone.
     if (notRead.empty()) return;
     std::string line = "Импорт ФОДа выполнен не полностью: ";

@@ -1568,6 +1568,7 @@ TEST_F(ExchangeCommands, APairMeetingTheWorksNumbersNamesThemAndAsksBeforeItStay
       EXPECT_NEAR(w.Base.Points[again].X, station1.X, 1e-6);
       EXPECT_NEAR(w.Base.Points[again].Y, station1.Y, 1e-6);
     } else {
+      EXPECT_EQ(lines.back(), "Импорт ФОДа оставлен в работе.");
       EXPECT_EQ(w.Book.Pages.size(), 10u);
       EXPECT_EQ(w.Book.Hods.size(), 2u);
       const int now = w.Base.FindPoint("1");
