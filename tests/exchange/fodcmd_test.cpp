@@ -25,6 +25,7 @@
 #include "config.h"
 #include "contouritems.h"
 #include "exchangecmds.h"
+#include "exchangetest.h"
 #include "exports.h"
 #include "fod.h"
 #include "fieldbook.h"
@@ -1465,25 +1466,6 @@ TEST_F(ExchangeCommands, AnImportGivesTheKeysBackWhereItWasAskedFrom) {
   EXPECT_EQ(TWindow::GetFocus(), focus);
 }
 
-namespace {
-
-// A ФОД file of `type` with the header of the program's files around `body`,
-// closed by its checksum.
-std::string FodFile(int type, const std::string& body) {
-  std::string text = "_FILE = 1251\t[\r\n_ЗАГОЛОВОК_ФАЙЛА = [ _ФОРМАТ = ФОД _ВЕРСИЯ = 1 _РО = [ 1 ] _ТГО = [ 2 ]\r\n"
-                     "_ТИП_ФАЙЛА = " + std::to_string(type) +
-                     " _ФОРМАТ_УГЛОВ = 1 _ДАТА = 14.12.2026 _ШИФР = W1 _ВЕРСИИ_КЛАССИФИКАТОРОВ = [\r\n";
-  for (int i = 1; i <= 15; ++i) {
-    char line[64];
-    std::snprintf(line, sizeof line, "_КЛАССИФИКАТОР_%02d = \"1.00\"\r\n", i);
-    text += line;
-  }
-  text += "] ]\r\n" + body + "]";
-  return text + " = " + std::to_string(FodChecksum(text)) + "\r\n";
-}
-
-}  // namespace
-
 // A pair of another work whose station and point numbers the open work has
 // too: the box and the log name the stations and every point it replaced;
 // "Нет", the default, leaves the work as it was, and F9 computes it as
@@ -1500,7 +1482,7 @@ TEST_F(ExchangeCommands, APairMeetingTheWorksNumbersNamesThemAndAsksBeforeItStay
   while (!w.Book.Pages.empty()) w.Book.DeletePage(int(w.Book.Pages.size()) - 1);
   while (w.Base.Count > 0) w.Base.DeletePoint(std::string(w.Base.Points[0].Name).c_str());
   // The work: a closed traverse from A over the stations 1, 2 and 3.
-  WriteAll(Path("own.fo2"), FodFile(2,
+  WriteAll(Path("own.fo2"), FodTestFile(2, 1,
                                     "_ЖУРНАЛ = [ _КК_ИП = [ [ A 1000.000 1000.000 ] [ B 1100.000 1000.000 ] ]\r\n"
                                     "_ТОЧКА_СТОЯНИЯ = A [ [ B 0.00000 -1 ] [ 1 90.00000 100.000 ] "
                                     "[ 3 141.20247 128.062 ] ]\r\n"
@@ -1509,7 +1491,7 @@ TEST_F(ExchangeCommands, APairMeetingTheWorksNumbersNamesThemAndAsksBeforeItStay
                                     "_ТОЧКА_СТОЯНИЯ = 3 [ [ 2 63.26058 111.803 ] [ A 321.20247 128.062 ] ]\r\n"
                                     "_ТЕОДОЛИТНЫЙ_ХОД = [ B A 1 2 3 A B ]\r\n"
                                     "_СДЕЛАЛ = \"\" _ПРОВЕРИЛ = \"\" ]\r\n"));
-  WriteAll(Path("own.fo3"), FodFile(3, "_ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ = [ ]\r\n_ТАБЛИЦА_КООРДИНАТ = [ ]\r\n"));
+  WriteAll(Path("own.fo3"), FodTestFile(3, 1, "_ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ = [ ]\r\n_ТАБЛИЦА_КООРДИНАТ = [ ]\r\n"));
   ImportFODPair(ExchangeWorkOf(*client), Path("own.fo2"));
   ASSERT_EQ(w.Book.Pages.size(), 4u);
   client->RouteCommand(128);

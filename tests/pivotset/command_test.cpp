@@ -106,6 +106,17 @@ TEST_F(SourcePointsCommand, AChangedListClosedOtherwiseThanByCloseAsksWhetherToK
     std::vector<int> answers;  // to the question, in turn; then "Закрыть" where the list is still open
     bool kept;
   };
+  // "Добавить пункт" with a point for the work only.
+  auto Typed = [](const char* name, const char* x, const char* y) {
+    return [=](ModalRequest& r) {
+      auto* add = static_cast<TDialog*>(r.object);
+      add->ControlAs<TEdit>(4101)->SetText(name);
+      add->ControlAs<TEdit>(4102)->SetText(x);
+      add->ControlAs<TEdit>(4103)->SetText(y);
+      add->ControlAs<TCheckBox>(3101)->SetCheck(BF_UNCHECKED);
+      return IDOK;
+    };
+  };
   const Case cases[] = {
       {"Esc, Да", false, {IDYES}, true},
       {"Esc, Нет", false, {IDNO}, false},
@@ -118,14 +129,7 @@ TEST_F(SourcePointsCommand, AChangedListClosedOtherwiseThanByCloseAsksWhetherToK
     Fill();
     for (const char* name : {"N1", "N2"}) base.DeletePoint(name);
     Run([&](TDialog& d) {
-      user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
-        auto* add = static_cast<TDialog*>(r.object);
-        add->ControlAs<TEdit>(4101)->SetText("N1");
-        add->ControlAs<TEdit>(4102)->SetText("10");
-        add->ControlAs<TEdit>(4103)->SetText("20");
-        add->ControlAs<TCheckBox>(3101)->SetCheck(BF_UNCHECKED);
-        return IDOK;
-      });
+      user.Answer(ModalKind::Dialog, Typed("N1", "10", "20"));
       d.PressButton(5001);
       for (int a : c.answers) user.Answer(ModalKind::MessageBox, a);
       if (c.closeBox) d.SendMessage(WM_CLOSE);
@@ -133,14 +137,7 @@ TEST_F(SourcePointsCommand, AChangedListClosedOtherwiseThanByCloseAsksWhetherToK
       const bool open = c.answers.back() == IDCANCEL;
       if (open) {
         // Still open: another point, and "Закрыть".
-        user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
-          auto* add = static_cast<TDialog*>(r.object);
-          add->ControlAs<TEdit>(4101)->SetText("N2");
-          add->ControlAs<TEdit>(4102)->SetText("30");
-          add->ControlAs<TEdit>(4103)->SetText("40");
-          add->ControlAs<TCheckBox>(3101)->SetCheck(BF_UNCHECKED);
-          return IDOK;
-        });
+        user.Answer(ModalKind::Dialog, Typed("N2", "30", "40"));
         d.PressButton(5001);
         return IDOK;
       }
