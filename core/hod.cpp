@@ -174,20 +174,31 @@ int THod::Compute() {
     if (Window) Window->SetData(col, rows[i], text);
   };
 
+  // Every point the base holds shows its coordinates, also when another
+  // point of the traverse (one missing, or no point of the traverse system)
+  // stops the computation at the first of them.
   const TDataTable* base = Jurnal->Base;
+  std::string stop;
+  int stopRow = -1;
   for (int i = 0; i < n; ++i) {
     int k = base ? base->FindPoint(name(i)) : -1;
-    if (k < 0) return Fail(Format("Точка %s не найдена", name(i)), 0, rows[i]);
-    const TDataPoint& p = base->Points[k];
-    if (p.Kind != pkSource && p.Kind != pkControl)
-      return Fail(Format("Точка %s не является точкой системы ходов", name(i)), 0, rows[i]);
     THodPoint r;
-    r.X = p.X;
-    r.Y = p.Y;
+    if (k >= 0) {
+      const TDataPoint& p = base->Points[k];
+      r.X = p.X;
+      r.Y = p.Y;
+      cell(4, i, TLinear(p.X).AsString());
+      cell(5, i, TLinear(p.Y).AsString());
+    }
     Results.push_back(r);
-    cell(4, i, TLinear(p.X).AsString());
-    cell(5, i, TLinear(p.Y).AsString());
+    if (!stop.empty()) continue;
+    if (k < 0)
+      stop = Format("Точка %s не найдена", name(i));
+    else if (base->Points[k].Kind != pkSource && base->Points[k].Kind != pkControl)
+      stop = Format("Точка %s не является точкой системы ходов", name(i));
+    stopRow = rows[i];
   }
+  if (!stop.empty()) return Fail(stop, 0, stopRow);
   if (n < (Hanging ? 3 : 4)) return Fail("Мало точек для формирования хода", -1, -1);
 
   for (int j = 1; j < n; ++j) {

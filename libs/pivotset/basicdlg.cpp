@@ -1,5 +1,6 @@
 #include "basicdlg.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "angle.h"
@@ -69,6 +70,24 @@ TBasicXYDialog::TBasicXYDialog(const char* baseFile, TWindow* parent, TResId res
 void TBasicXYDialog::SetupWindow() {
   TDialog::SetupWindow();
   List->SetWindowFont(rowFont_);
+  rowsGiven_ = Rows();
+}
+
+std::vector<std::string> TBasicXYDialog::Rows() const {
+  std::vector<std::string> rows;
+  for (int i = 0; i < List->GetCount(); ++i) rows.push_back(List->GetString(i));
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void TBasicXYDialog::CmCancel() {
+  if (Rows() == rowsGiven_) return TDialog::CmCancel();
+  const int answer = MessageBox(
+      "Список исходных пунктов изменён. Сохранить изменения в работе?\r\n"
+      "Пункты, записанные в общую базу исходных пунктов, остаются в ней в любом случае.",
+      "Исходные пункты", MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDYES) CmOk();
+  else if (answer == IDNO) TDialog::CmCancel();
 }
 
 void TBasicXYDialog::ToFile(const std::string& name, double X, double Y) {

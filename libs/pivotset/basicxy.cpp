@@ -15,6 +15,7 @@
 #include "modal.h"
 #include "newfile.h"
 #include "savefile.h"
+#include "syserror.h"
 #include "profile.h"
 #include "pstream.h"
 #include "sourcepoints.h"
@@ -32,7 +33,22 @@ constexpr const char* NotOpenedCaption = "Не могу открыть файл 
 // its fraction, blanks and a leading sign allowed; false for anything else.
 bool ReadCoordinate(const std::string& text, double& v) { return ReadDecimalNumber(text.c_str(), v); }
 
-void Tell(const std::string& text) { MessageBox(nullptr, text.c_str(), Caption, MB_OK | MB_ICONEXCLAMATION); }
+void Tell(const std::string& text, unsigned icon = MB_ICONEXCLAMATION) {
+  MessageBox(nullptr, text.c_str(), Caption, MB_OK | icon);
+}
+
+// Makes an empty file under the name that `path` leads to, with its folders,
+// only while nothing has that name; 0, or errno of the failure (EEXIST when
+// something took the name meanwhile).
+int MakeEmptyFile(const std::string& path) {
+  const std::string target = LinkedFile(path);
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::path(target).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  TNewFile file(target);
+  if (!file.Good() || !file.Finish()) return file.Error();
+  return file.TakeFreeName(target);
+}
 
 // Names in one box, once a run, what lies under the program's mark beside the
 // store's file and its backup: no save of the store removes any of it.
@@ -136,9 +152,19 @@ void TBasicXYArray::Open() {
   }
   TellBeside(path);
   if (file.outcome != TWholeFile::Read) {
-    // A missing file is made by the first save.
+    // The firm's store is made, empty, at its first use; where it cannot be,
+    // the first save tries again.
     if (file.outcome == TWholeFile::NotOpened && file.error == ENOENT) {
-      MessageBox(nullptr, FileName, MissingCaption, MB_OK);
+      const int error = MakeEmptyFile(path);
+      if (error == 0) {
+        Tell(std::string("Файла базы исходных пунктов ещё не было: создан пустой файл ") + FileName +
+                 ".\r\nВ него записываются пункты, которые \"Исходные пункты\" добавляют или изменяют с отметкой "
+                 "\"Добавлять в общую базу\"; его имя задаётся командой \"Файл базы и.п.\" меню \"Опции\".",
+             MB_ICONINFORMATION);
+      } else {
+        const std::string text = std::string(FileName) + "\r\nСоздать его не удалось: " + SystemErrorText(error);
+        MessageBox(nullptr, text.c_str(), MissingCaption, MB_OK);
+      }
       return;
     }
     // One that is there but cannot be read says why, and is never replaced.

@@ -17,8 +17,10 @@ enum : unsigned {
   MB_ICONQUESTION = 0x20,
   MB_ICONEXCLAMATION = 0x30,
   MB_ICONINFORMATION = 0x40,
+  MB_DEFBUTTON2 = 0x100,  // the second button, not the first, is the default
   MB_TYPEMASK = 0xF,
   MB_ICONMASK = 0xF0,
+  MB_DEFMASK = 0xF00,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
@@ -56,7 +58,7 @@ void SetModalBackend(ModalAnswer backend);
 ModalAnswer SetModalScript(ModalAnswer script);
 // Asks the script if one is installed, else the backend; with neither (a
 // program without windows) a message box is written to standard error and
-// answered with its first button, and every other request is cancelled.
+// answered with its default button, and every other request is cancelled.
 int RunModal(ModalRequest& request);
 // Called as each wait for the user begins (false) and once it has been
 // answered (true: the dialog or box is gone), while set; returns what was

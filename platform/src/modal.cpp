@@ -32,9 +32,11 @@ int Answer(ModalRequest& request) {
   if (Backend()) return Backend()(request);
   if (request.kind == ModalKind::MessageBox) {
     std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+    const bool second = (request.flags & MB_DEFMASK) == MB_DEFBUTTON2;
     switch (request.flags & MB_TYPEMASK) {
       case MB_YESNO:
-      case MB_YESNOCANCEL: return IDYES;
+      case MB_YESNOCANCEL: return second ? IDNO : IDYES;
+      case MB_OKCANCEL: return second ? IDCANCEL : IDOK;
       default: return IDOK;
     }
   }

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "angle.h"
@@ -15,6 +16,22 @@
 #include "registers.h"
 #include "shelltest.h"
 #include "workinfo.h"
+
+// A ФОД file of `type` whose angles are in the format of code `angleCode`:
+// the frame and the header of the program's files around `body`, closed by
+// its checksum.
+inline std::string FodTestFile(int type, int angleCode, const std::string& body) {
+  std::string text = "_FILE = 1251\r\n[\r\n_ЗАГОЛОВОК_ФАЙЛА = [ _ФОРМАТ = ФОД _ВЕРСИЯ = 1 _РО = [ 1 ] _ТГО = [ 2 ]\r\n"
+                     "_ТИП_ФАЙЛА = " + std::to_string(type) + " _ФОРМАТ_УГЛОВ = " + std::to_string(angleCode) +
+                     " _ДАТА = 01.02.2003 _ШИФР = X1\r\n_ВЕРСИИ_КЛАССИФИКАТОРОВ = [\r\n";
+  for (int i = 1; i <= 15; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "_КЛАССИФИКАТОР_%02d = \"1.00\"\r\n", i);
+    text += line;
+  }
+  text += "] ]\r\n" + body + "]";
+  return text + " = " + std::to_string(FodChecksum(text));
+}
 
 class ExchangeTest : public ShellTest {
  protected:

@@ -25,9 +25,16 @@
 #include "config.h"
 #include "contouritems.h"
 #include "exchangecmds.h"
+#include "exchangetest.h"
 #include "exports.h"
 #include "fod.h"
+#include "fieldbook.h"
+#include "fieldbookwindows.h"
 #include "gdi.h"
+#include "griditemwnd.h"
+#include "hod.h"
+#include "jurnalwnd.h"
+#include "adjustdriver.h"
 #include "messages.h"
 #include "newfile.h"
 #include "landobject.h"
@@ -44,6 +51,7 @@
 #include "tdate.h"
 #include "shelltest.h"
 #include "syserror.h"
+#include "tabula.h"
 #include "workinfo.h"
 #include "workkit.h"
 
@@ -757,6 +765,7 @@ TEST_F(ExchangeCommands, WhatAFODPairWouldKeepTheWorkFromBeingSavedIsTakenBack) 
     // The line the reader writes for each object is left out of the log.
     TExchangeWork quiet = ExchangeWorkOf(*client);
     quiet.Log = nullptr;
+    user.Answer(ModalKind::MessageBox, IDYES);  // the work's own stations again: kept
     ImportFODPair(quiet, Path("j.fo2"));
     EXPECT_GT(w.Book.Pages.size(), pages);  // the journal file was taken
     EXPECT_GT(w.Book.Hods.size(), hods);
@@ -933,6 +942,7 @@ TEST_F(ExchangeCommands, LandObjectsGoOutAndComeBackThroughTheExchangeFiles) {
   for (int i = w.Base.Count - 1; i >= 0; --i)
     if (w.Base.Points[i].Kind == pkUser) w.Base.DeletePoint(std::string(w.Base.Points[i].Name).c_str());
   const int persons = w.PhisicalSubjects.Count();
+  user.Answer(ModalKind::MessageBox, IDYES);  // the work's own stations again: kept
   ImportFODPair(ExchangeWorkOf(*client), Path("o.fo2"));
   ASSERT_EQ(w.Objects.Items.size(), 2u);
   TObject& back = *w.Objects.Items[1];
@@ -1286,9 +1296,10 @@ TEST_F(ExchangeCommands, APairWithoutItsRegisterOrBesideALeftoverSaysSo) {
     return int(IDOK);
   });
   user.Answer(ModalKind::MessageBox, IDOK);
+  user.Answer(ModalKind::MessageBox, IDYES);  // the work's own stations again: kept
   client->RouteCommand(194);
   const std::string why = "Не могу открыть файл " + Path("p.fo3") + ": нет такого файла или папки";
-  EXPECT_EQ(user.Asked().back().text, why);
+  EXPECT_EQ(user.Asked().end()[-2].text, why);
   std::vector<std::string> lines;
   for (int i = before; i < w.Log.Count(); ++i) lines.push_back(w.Log.Text(i));
   ASSERT_GE(lines.size(), 5u);
@@ -1307,15 +1318,16 @@ TEST_F(ExchangeCommands, APairWithoutItsRegisterOrBesideALeftoverSaysSo) {
                           ": под таким именем прежние версии программы оставляли прежний файл пары при экспорте "
                           "ФОДа; если это он, файлы этой пары могут быть от разных экспортов.");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Импорт файла-журнала ФОДа прошел успешно"), lines.end());
-  EXPECT_EQ(lines[lines.size() - 2], why);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), why), lines.end());
   EXPECT_EQ(lines.back(), "Импорт ФОДа выполнен не полностью: файл-топорегистр " + Path("p.fo3") + " не прочитан.");
   // Imported again in this run: both files were named once, and are not
   // named again.
   const int again = w.Log.Count();
   OpenFile("p.fo2");
   user.Answer(ModalKind::MessageBox, IDOK);
+  user.Answer(ModalKind::MessageBox, IDYES);
   client->RouteCommand(194);
-  EXPECT_EQ(user.Asked().back().text, why);
+  EXPECT_EQ(user.Asked().end()[-2].text, why);
   for (int i = again; i < w.Log.Count(); ++i) EXPECT_EQ(w.Log.Text(i).find(" лежит файл "), std::string::npos) << i;
 
   // An export an hour after keeps what the program's own export left.
@@ -1572,4 +1584,109 @@ TEST_F(ExchangeCommands, AnImportGivesTheKeysBackWhereItWasAskedFrom) {
   ASSERT_NE(kit->Work()->Base.FindPoint("N72"), -1);
   EXPECT_EQ(client->GetActiveMDIChild(), from);
   EXPECT_EQ(TWindow::GetFocus(), focus);
+}
+
+// A pair of another work whose station and point numbers the open work has
+// too: the box and the log name the stations and every point it replaced;
+// "Нет", the default, leaves the work as it was, and F9 computes it as
+// before; "Да" keeps the pair, and the open traverse shows what the base
+// then holds.
+TEST_F(ExchangeCommands, APairMeetingTheWorksNumbersNamesThemAndAsksBeforeItStays) {
+  TWork& w = *kit->Work();
+  const auto calculate = TJurnalWindow::Calculate;
+  InstallNetworkAdjustment();
+  CopyField(JurnalConfig->Tolerances->TeodolitError, "0.00003427632667");
+  CopyField(JurnalConfig->Tolerances->DalnomerErrorA, "0.01");
+  CopyField(JurnalConfig->Tolerances->DalnomerErrorB, "0.000005");
+  while (!w.Book.Hods.empty()) w.Book.DeleteHod(int(w.Book.Hods.size()) - 1);
+  while (!w.Book.Pages.empty()) w.Book.DeletePage(int(w.Book.Pages.size()) - 1);
+  while (w.Base.Count > 0) w.Base.DeletePoint(std::string(w.Base.Points[0].Name).c_str());
+  // The work: a closed traverse from A over the stations 1, 2 and 3.
+  WriteAll(Path("own.fo2"), FodTestFile(2, 1,
+                                    "_ЖУРНАЛ = [ _КК_ИП = [ [ A 1000.000 1000.000 ] [ B 1100.000 1000.000 ] ]\r\n"
+                                    "_ТОЧКА_СТОЯНИЯ = A [ [ B 0.00000 -1 ] [ 1 90.00000 100.000 ] "
+                                    "[ 3 141.20247 128.062 ] ]\r\n"
+                                    "_ТОЧКА_СТОЯНИЯ = 1 [ [ A 270.00000 100.000 ] [ 2 122.00194 94.340 ] ]\r\n"
+                                    "_ТОЧКА_СТОЯНИЯ = 2 [ [ 1 302.00194 94.340 ] [ 3 243.26058 111.803 ] ]\r\n"
+                                    "_ТОЧКА_СТОЯНИЯ = 3 [ [ 2 63.26058 111.803 ] [ A 321.20247 128.062 ] ]\r\n"
+                                    "_ТЕОДОЛИТНЫЙ_ХОД = [ B A 1 2 3 A B ]\r\n"
+                                    "_СДЕЛАЛ = \"\" _ПРОВЕРИЛ = \"\" ]\r\n"));
+  WriteAll(Path("own.fo3"), FodTestFile(3, 1, "_ТАБЛИЦА_ЗЕМЛЕПОЛЬЗОВАТЕЛЕЙ = [ ]\r\n_ТАБЛИЦА_КООРДИНАТ = [ ]\r\n"));
+  ImportFODPair(ExchangeWorkOf(*client), Path("own.fo2"));
+  ASSERT_EQ(w.Book.Pages.size(), 4u);
+  client->RouteCommand(128);
+  ASSERT_EQ(w.Log.Text(w.Log.Count() - 1), "Сеть уравнена.");
+  const std::vector<TDataPoint> computed = w.Base.Copy();
+  const int one = w.Base.FindPoint("1");
+  ASSERT_GE(one, 0);
+  const TDataPoint station1 = w.Base.Points[one];
+  EXPECT_NEAR(station1.X, 1000, 0.01);
+  EXPECT_NEAR(station1.Y, 1100, 0.01);
+  EXPECT_EQ(station1.Kind, pkControl);
+  auto itemWindows = std::make_unique<TFieldBookWindows>(client);
+  THod* hod = w.Book.Hods[0];
+  hod->Show();
+  auto* traverse = dynamic_cast<TGridItemWindow*>(hod->Window);
+  ASSERT_NE(traverse, nullptr);
+  for (const char* name : {"sample.fo2", "sample.fo3"})
+    std::filesystem::copy_file(std::string(ORVENA_EXAMPLES "/") + name, Path(name));
+
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "Да" : "Нет");
+    const int logged = w.Log.Count();
+    OpenFile("sample.fo2");
+    user.Answer(ModalKind::MessageBox, answer);
+    client->RouteCommand(194);
+    ASSERT_EQ(user.Pending(), 0u);
+    const ModalRequest& box = user.Asked().back();
+    EXPECT_EQ(box.caption, "Импорт ФОДа");
+    EXPECT_EQ(box.flags & MB_TYPEMASK, MB_YESNO);
+    EXPECT_EQ(box.flags & MB_DEFMASK, MB_DEFBUTTON2);
+    EXPECT_NE(box.text.find("Точки стояния, которые в работе уже были: 1, 2, 3.\r\n"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("Точки, координаты или вид которых импорт заменил: 1, 2, 3 "), std::string::npos)
+        << box.text;
+    std::vector<std::string> lines;
+    for (int i = logged; i < w.Log.Count(); ++i) lines.push_back(w.Log.Text(i));
+    auto logs = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(logs("Внимание! Импорт ФОДа: точки стояния, которые в работе уже были: 1, 2, 3."));
+    EXPECT_TRUE(logs("Внимание! Импорт ФОДа заменил координаты или вид точек (3):"));
+    EXPECT_TRUE(logs("Точка 1: была X " + FixedText(station1.X, 3) + ", Y " + FixedText(station1.Y, 3) +
+                     " (точка планового обоснования), стала X 6010.000, Y 2120.000 (координированная точка)"));
+    if (answer == IDNO) {
+      EXPECT_EQ(lines.back(), "Импорт ФОДа отменён: работа возвращена к виду до импорта, в неё ничего не добавлено.");
+      EXPECT_EQ(w.Book.Pages.size(), 4u);
+      EXPECT_EQ(w.Book.Hods.size(), 1u);
+      ASSERT_EQ(w.Base.Count, int(computed.size()));
+      for (int i = 0; i < w.Base.Count; ++i) {
+        EXPECT_STREQ(w.Base.Points[i].Name, computed[size_t(i)].Name);
+        EXPECT_EQ(w.Base.Points[i].X, computed[size_t(i)].X) << computed[size_t(i)].Name;
+        EXPECT_EQ(w.Base.Points[i].Kind, computed[size_t(i)].Kind) << computed[size_t(i)].Name;
+      }
+      // The next run computes the work's own stations.
+      client->RouteCommand(128);
+      EXPECT_EQ(w.Log.Text(w.Log.Count() - 1), "Сеть уравнена.");
+      const int again = w.Base.FindPoint("1");
+      ASSERT_GE(again, 0);
+      EXPECT_NEAR(w.Base.Points[again].X, station1.X, 1e-6);
+      EXPECT_NEAR(w.Base.Points[again].Y, station1.Y, 1e-6);
+    } else {
+      EXPECT_EQ(lines.back(), "Импорт ФОДа оставлен в работе.");
+      EXPECT_EQ(w.Book.Pages.size(), 10u);
+      EXPECT_EQ(w.Book.Hods.size(), 2u);
+      const int now = w.Base.FindPoint("1");
+      ASSERT_GE(now, 0);
+      EXPECT_EQ(w.Base.Points[now].X, 6010);
+      EXPECT_EQ(w.Base.Points[now].Kind, pkCoordinated);
+      // The open traverse shows the coordinates the base holds, row by row.
+      for (size_t row = 0; row < hod->Points.size(); ++row) {
+        const int k = w.Base.FindPoint(hod->Points[row].c_str());
+        ASSERT_GE(k, 0) << hod->Points[row];
+        const char* x = traverse->Grid->GetData(4, int(row));
+        EXPECT_EQ(std::string(x ? x : ""), TLinear(w.Base.Points[k].X).AsString()) << hod->Points[row];
+      }
+    }
+  }
+  hod->Hide();
+  itemWindows.reset();
+  TJurnalWindow::Calculate = calculate;
 }

@@ -12,17 +12,7 @@
 
 namespace {
 
-std::string Topo(const std::string& content) {
-  std::string text = "_FILE = 1251\r\n[\r\n_ЗАГОЛОВОК_ФАЙЛА = [ _ФОРМАТ = ФОД _ВЕРСИЯ = 1 _РО = [ 1 ] _ТГО = [ 1 ]\r\n"
-                     "_ТИП_ФАЙЛА = 3 _ФОРМАТ_УГЛОВ = 3 _ДАТА = 01.02.2003 _ШИФР = X1\r\n_ВЕРСИИ_КЛАССИФИКАТОРОВ = [\r\n";
-  for (int i = 1; i <= 15; ++i) {
-    char line[64];
-    std::snprintf(line, sizeof line, "_КЛАССИФИКАТОР_%02d = \"1.00\"\r\n", i);
-    text += line;
-  }
-  text += "] ]\r\n" + content + "\r\n]";
-  return text + " = " + std::to_string(FodChecksum(text));
-}
+std::string Topo(const std::string& content) { return FodTestFile(3, 3, content + "\r\n"); }
 
 TFODObject Owned() {
   TFODObject o;

@@ -130,6 +130,11 @@ TEST(HodCompute, FailuresGoToTheStatusBarAndTheCursor) {
     EXPECT_EQ(w->cursorColumn, c.column);
     EXPECT_EQ(w->cursorRow, c.row);
     EXPECT_TRUE(t.Messages().empty());
+    // The rows of the points the base holds show their coordinates all the same.
+    for (size_t row = 0; row < t.hod->Points.size(); ++row) {
+      const int k = t.base.FindPoint(t.hod->Points[row].c_str());
+      EXPECT_EQ(w->Cell(4, int(row)), k < 0 ? "" : TLinear(t.base.Points[k].X).AsString()) << row;
+    }
   }
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "datatable.h"
 #include "dialog.h"
 #include "pivotsettest.h"
@@ -87,11 +89,75 @@ TEST_F(SourcePointsCommand, DeletedRowLeavesTheWorkOnCloseOnly) {
     Run([&](TDialog& d) {
       d.ControlAs<TListBox>(6501)->SetSelIndex(0);
       d.PressButton(5003);
+      if (answer == IDCANCEL) user.Answer(ModalKind::MessageBox, IDNO);  // Esc: the changes are not wanted
       return answer;
     });
     EXPECT_EQ(At("S1") != nullptr, answer == IDCANCEL);
     ExpectOthersUntouched();
   }
+  EXPECT_EQ(Read(file_), "");
+}
+
+// Esc or the close box after a change asks; "Отмена" leaves the list open.
+TEST_F(SourcePointsCommand, AChangedListClosedOtherwiseThanByCloseAsksWhetherToKeepIt) {
+  struct Case {
+    const char* how;
+    bool closeBox;
+    std::vector<int> answers;  // to the question, in turn; then "Закрыть" where the list is still open
+    bool kept;
+  };
+  // "Добавить пункт" with a point for the work only.
+  auto Typed = [](const char* name, const char* x, const char* y) {
+    return [=](ModalRequest& r) {
+      auto* add = static_cast<TDialog*>(r.object);
+      add->ControlAs<TEdit>(4101)->SetText(name);
+      add->ControlAs<TEdit>(4102)->SetText(x);
+      add->ControlAs<TEdit>(4103)->SetText(y);
+      add->ControlAs<TCheckBox>(3101)->SetCheck(BF_UNCHECKED);
+      return IDOK;
+    };
+  };
+  const Case cases[] = {
+      {"Esc, Да", false, {IDYES}, true},
+      {"Esc, Нет", false, {IDNO}, false},
+      {"close box, Да", true, {IDYES}, true},
+      {"close box, Нет", true, {IDNO}, false},
+      {"Esc, Отмена, then Закрыть", false, {IDCANCEL}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Fill();
+    for (const char* name : {"N1", "N2"}) base.DeletePoint(name);
+    Run([&](TDialog& d) {
+      user.Answer(ModalKind::Dialog, Typed("N1", "10", "20"));
+      d.PressButton(5001);
+      for (int a : c.answers) user.Answer(ModalKind::MessageBox, a);
+      if (c.closeBox) d.SendMessage(WM_CLOSE);
+      else d.PressButton(IDCANCEL);
+      const bool open = c.answers.back() == IDCANCEL;
+      if (open) {
+        // Still open: another point, and "Закрыть".
+        user.Answer(ModalKind::Dialog, Typed("N2", "30", "40"));
+        d.PressButton(5001);
+        return IDOK;
+      }
+      return IDCANCEL;
+    });
+    EXPECT_EQ(user.Pending(), 0u);
+    ASSERT_EQ(At("N1") != nullptr, c.kept);
+    if (c.kept) {
+      EXPECT_EQ(At("N1")->Kind, pkSource);
+    }
+    EXPECT_EQ(At("N2") != nullptr, c.answers.back() == IDCANCEL);
+    ASSERT_NE(At("S1"), nullptr);
+    EXPECT_EQ(At("S1")->X, 12.3456);
+    ExpectOthersUntouched();
+  }
+  const auto& asked = user.Asked();
+  const auto questions = std::count_if(asked.begin(), asked.end(), [](const ModalRequest& r) {
+    return r.kind == ModalKind::MessageBox && r.caption == "Исходные пункты";
+  });
+  EXPECT_EQ(questions, 5);
   EXPECT_EQ(Read(file_), "");
 }
 

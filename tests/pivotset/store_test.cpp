@@ -179,19 +179,39 @@ TEST_F(Store, StreamPointsTheTextCannotHoldAreLeftOutToldAndNeverSavedOver) {
   EXPECT_EQ(Read(file_), bytes);
 }
 
-TEST_F(Store, MissingFileIsToldAndALaterAddCreatesIt) {
+TEST_F(Store, AMissingStoreIsMadeEmptyAtItsFirstUseAndSaidOnce) {
   std::string nested = dir_.string() + "/orvwork/basic.dat";
   ScriptedAnswerer user;
   user.Answer(ModalKind::MessageBox, IDOK);
   {
     TBasicXYArray store(nested.c_str());
     EXPECT_TRUE(store.Points.empty());
-    store.Add("1", 10, 20);
+    EXPECT_TRUE(store.ReadWhole());
+    EXPECT_TRUE(std::filesystem::is_regular_file(nested));
   }
   ASSERT_EQ(user.Asked().size(), 1u);
-  EXPECT_EQ(user.Asked()[0].caption, "Не могу найти файл базы исходных пунктов");
-  EXPECT_EQ(user.Asked()[0].text, nested);
+  EXPECT_EQ(user.Asked()[0].caption, "Orvena");
+  EXPECT_NE(user.Asked()[0].text.find("создан пустой файл " + nested), std::string::npos) << user.Asked()[0].text;
+  EXPECT_EQ(Read(nested), "");
+  {
+    TBasicXYArray store(nested.c_str());  // made: nothing more to say
+    store.Add("1", 10, 20);
+  }
+  EXPECT_EQ(user.Asked().size(), 1u);
   EXPECT_EQ(Read(nested), "1#10.000#20.000\r\n");
+
+  // Where it cannot be made, it is said why; the first save tries again.
+  const std::string blocked = "/proc/orvena-no-such-folder/basic.dat";  // no folder can be made there
+  user.Answer(ModalKind::MessageBox, IDOK);
+  user.Answer(ModalKind::MessageBox, IDOK);
+  {
+    TBasicXYArray store(blocked.c_str());
+    store.Add("1", 10, 20);
+  }
+  ASSERT_EQ(user.Asked().size(), 3u);
+  EXPECT_EQ(user.Asked()[1].caption, "Не могу найти файл базы исходных пунктов");
+  EXPECT_EQ(user.Asked()[1].text.rfind(blocked + "\r\nСоздать его не удалось: ", 0), 0u) << user.Asked()[1].text;
+  EXPECT_NE(user.Asked()[2].text.find("Не удалось записать файл базы исходных пунктов"), std::string::npos);
 }
 
 TEST_F(Store, SaveKeepsThePreviousFileUnderItsBackupName) {

@@ -379,6 +379,8 @@ TEST(MessageBoxes, AnswersAndTheEscapeKey) {
   EXPECT_EQ(BoxWithKeys(MB_OK, {Qt::Key_Escape}), IDOK);
   // Esc on a Yes/No box does nothing; Enter then takes the default, Yes.
   EXPECT_EQ(BoxWithKeys(MB_YESNO, {Qt::Key_Escape, Qt::Key_Return}), IDYES);
+  // A box whose second button is the default: Enter takes No.
+  EXPECT_EQ(BoxWithKeys(MB_YESNO | MB_DEFBUTTON2, {Qt::Key_Return}), IDNO);
   EXPECT_EQ(BoxWithKeys(MB_OKCANCEL, {Qt::Key_Escape}), IDCANCEL);
   EXPECT_EQ(IDOK, 1);
   EXPECT_EQ(IDCANCEL, 2);

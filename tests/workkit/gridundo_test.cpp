@@ -275,7 +275,8 @@ TEST_F(GridUndo, UndoAfterAFODImportInAnotherFormatGivesBackTheValueHeld) {
   InstallExchangeCommands(*client);
   ChooseFile(std::filesystem::path(ORVENA_SAMPLE).replace_extension(".fo2").string());
   // The user's points of the pair are the work's own, where they stand: the
-  // import asks nothing of them.
+  // import asks nothing of them; its stations are the work's, kept.
+  user.Answer(ModalKind::MessageBox, IDYES);
   client->RouteCommand(194);
   ASSERT_EQ(TAngle::Mode, 5);
   GridAt(Page(), 1, row);

@@ -8,6 +8,7 @@
 // can tell a row the user left alone from one the user changed.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "dialog.h"
 #include "gdi.h"
@@ -65,6 +66,10 @@ class TBasicXYDialog : public TDialog {
  public:
   TBasicXYDialog(const char* baseFile, TWindow* parent, TResId resId = IDD_BASICLIST, TModule* module = nullptr);
   void SetupWindow() override;
+  // Esc and the close box: a list the user changed asks whether the work
+  // takes the changes ("Да", as "Закрыть"), drops them ("Нет") or the list
+  // stays open ("Отмена").
+  void CmCancel() override;
 
   // "Добавить": a new row (in place of a row of the same number), and the
   // point into the file when asked.
@@ -81,6 +86,8 @@ class TBasicXYDialog : public TDialog {
 
  private:
   TFont rowFont_;
+  std::vector<std::string> Rows() const;
+  std::vector<std::string> rowsGiven_;  // as the list opened, sorted
   // Hands the point to the file; a number the file cannot hold stays in
   // the work only, and the user is told.
   void ToFile(const std::string& name, double X, double Y);

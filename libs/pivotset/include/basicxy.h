@@ -14,7 +14,8 @@
 // A store that did not read its existing file whole (a line it could not
 // take, a file it could not open, an unknown DB_Format, a name too long for
 // the settings' field) never writes over that file and says so. A missing
-// file is told and is created by the first save; but a missing file whose
+// file is made empty at the store's first use, and that is said (where it
+// cannot be made, why; the first save tries again); but a missing file whose
 // backup or a new file of a save cut short lies beside it is told with those
 // files' names, and the store then neither reads nor writes anything. What
 // lies under the program's mark beside the store and its backup is named once

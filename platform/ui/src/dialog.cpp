@@ -1205,7 +1205,8 @@ int RunQtMessageBox(ModalRequest& r) {
     case MB_YESNOCANCEL: add("Да", QMessageBox::YesRole, IDYES); add("Нет", QMessageBox::NoRole, IDNO); add("Отмена", QMessageBox::RejectRole, IDCANCEL); break;
     default: add("OK", QMessageBox::AcceptRole, IDOK); break;
   }
-  box.setDefaultButton(static_cast<QPushButton*>(map.front().first));
+  const size_t byDefault = (r.flags & MB_DEFMASK) == MB_DEFBUTTON2 && map.size() > 1 ? 1 : 0;
+  box.setDefaultButton(static_cast<QPushButton*>(map[byDefault].first));
   // The box is made as wide as its text needs; the window system then cuts
   // a caption longer than that. Room for the caption and the title bar's
   // buttons keeps it whole.
