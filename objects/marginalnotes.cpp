@@ -255,39 +255,32 @@ constexpr int kOtherFrame = 15;
 
 // The number of frame k on a leader from a corner of its frame (north-east,
 // north-west, south-west, south-east, every leader from one corner before
-// the next, the shortest first, in the directions of a label near a point:
-// 0, 7, ... 357 and 364 degrees clockwise from north, the text right of the
-// leader's end up to 180 and left of it after), but only where the leader
-// and the number keep off the sides of every other frame; with `moved`, as
-// a waiting label's second search. Whether it was written, and where.
+// the next, the shortest first), searched as a label near a point searches
+// (its directions, lengths and way out of the point; with `moved`, as a
+// waiting label's second search), but only where the leader and the number
+// keep off the sides of every other frame. Whether it was written, and
+// where.
 bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, size_t k, const char* text, bool moved,
                   TMarginalNotes::TNumberPlace& place) {
   const TPageBox& f = frames[k];
   const TSize size = dc.TextSize(text);
   const int w = size.cx, h = size.cy;
-  const TPoint from[] = {{f.r, f.t}, {f.l, f.t}, {f.l, f.b}, {f.r, f.b}};
-  const int left = dc.OrgX, right = dc.OrgX + 10 * dc.GridCols, top = -dc.OrgY, bottom = -dc.OrgY - 10 * dc.GridRows;
-  for (const TPoint& p : from) {
-    std::vector<int> open;
-    for (int theta = 0; theta <= 364; theta += 7)
-      if (dc.LeaderWayOpen(p.x, p.y, theta, moved)) open.push_back(theta);
-    for (int L = moved ? 70 : 30; L <= 700; L += 10)
+  const int first = TGoodTextDC::FirstLeader(moved);
+  for (const TPoint p : {TPoint(f.r, f.t), TPoint(f.l, f.t), TPoint(f.l, f.b), TPoint(f.r, f.b)}) {
+    const std::vector<int> open = dc.WaysOut(p.x, p.y, moved);
+    for (int L = first; L <= TGoodTextDC::kLongestLeader; L += TGoodTextDC::kLeaderStep)
       for (int theta : open) {
-        const double phi = theta * sheet::Pi / 180;
-        const int ex = p.x + int(L * std::sin(phi)), ey = p.y + int(L * std::cos(phi));
+        const TPoint end = TGoodTextDC::LeaderEnd(p.x, p.y, theta, L);
+        if (!dc.LeaderEndInside(end, w, h, theta, moved)) continue;
         const bool toRight = theta <= 180;
-        const bool inside = !moved ? ex + w < right && ex - w > left
-                            : toRight ? ex + w < right && ex > left
-                                      : ex - w > left && ex < right;
-        if (!(ey + h < top && ey > bottom && inside)) continue;
-        const TPageBox box{toRight ? ex : ex - w, ey, toRight ? ex + w : ex, ey + h};
+        const TPageBox box{toRight ? end.x : end.x - w, end.y, toRight ? end.x + w : end.x, end.y + h};
         // Only the frames near the leader and its number can come too near.
         const TPageBox reach{std::min(box.l, p.x), std::min(box.b, p.y), std::max(box.r, p.x), std::max(box.t, p.y)};
         bool off = true;
         for (size_t j = 0; j < frames.size() && off; ++j) {
           if (j == k || Apart(reach, frames[j]) >= kOtherFrame) continue;
           for (const TPageBox& side : Sides(frames[j]))
-            off = off && Apart(box, side) >= kOtherFrame && SegmentApart(p.x, p.y, ex, ey, side) >= kOtherFrame;
+            off = off && Apart(box, side) >= kOtherFrame && SegmentApart(p.x, p.y, end.x, end.y, side) >= kOtherFrame;
         }
         if (off && dc.TextOnLeader(p.x, p.y, theta, L, text, moved)) {
           place = {k, p.x, p.y, theta, L, moved};
