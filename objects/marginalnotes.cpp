@@ -214,13 +214,16 @@ struct TPageBox {
 
 double Apart(const TPageBox& a, const TPageBox& b) {
   const int dx = std::max({b.l - a.r, 0, a.l - b.r}), dy = std::max({b.b - a.t, 0, a.b - b.t});
-  return std::hypot(double(dx), double(dy));
+  // Page units are far from overflowing a square: no hypot, which the
+  // numbers' searches would wait on.
+  return std::sqrt(double(dx) * dx + double(dy) * dy);
 }
 
 double PointToSegment(double px, double py, double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1, dy = y2 - y1, len2 = dx * dx + dy * dy;
   const double t = len2 > 0 ? std::clamp(((px - x1) * dx + (py - y1) * dy) / len2, 0.0, 1.0) : 0;
-  return std::hypot(x1 + t * dx - px, y1 + t * dy - py);
+  const double ex = x1 + t * dx - px, ey = y1 + t * dy - py;
+  return std::sqrt(ex * ex + ey * ey);
 }
 
 // How near the segment comes to the box: 0 when it enters it.
@@ -325,32 +328,46 @@ bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, const st
   const TPageBox& f = frames[k];
   const TSize size = dc.TextSize(text);
   const int w = size.cx, h = size.cy;
+  // The frames whose sides the leaders and the number may come near: those
+  // within the longest leader and the number's size of the frame.
+  const int far = TGoodTextDC::kLongestLeader + w + h + kOtherFrame;
+  const TPageBox around{f.l - far, f.b - far, f.r + far, f.t + far};
+  std::vector<size_t> near;
+  for (size_t j = 0; j < frames.size(); ++j)
+    if (j != k && Apart(around, frames[j]) == 0) near.push_back(j);
   // Whether the number's box stands over a frame without its number,
   // across from it and near.
   auto overAnother = [&](const TPageBox& box) {
-    for (size_t j = 0; j < frames.size(); ++j) {
+    for (size_t j : near) {
       const TPageBox& o = frames[j];
       const bool across = (box.l < o.r && o.l < box.r) || (box.b < o.t && o.b < box.t);
-      if (j != k && !done[j] && across && Apart(box, o) < h + 2 * kOtherFrame) return true;
+      if (!done[j] && across && Apart(box, o) < h + 2 * kOtherFrame) return true;
     }
     return false;
   };
-  // -1: any, else 0 where the number stands over no frame without its
-  // number, 1 where it does.
-  int over = -1;
-  auto written = [&](TPoint p, int theta, int L) {
-    const TPoint end = TGoodTextDC::LeaderEnd(p.x, p.y, theta, L);
-    if (!dc.LeaderEndInside(end, w, h, theta, moved)) return false;
+  const auto boxAt = [&](TPoint end, int theta) {
     const bool toRight = theta <= 180;
-    const TPageBox box{toRight ? end.x : end.x - w, end.y, toRight ? end.x + w : end.x, end.y + h};
-    if (over >= 0 && overAnother(box) != bool(over)) return false;
-    // Only the frames near the leader and its number can come too near.
-    const TPageBox reach{std::min(box.l, p.x), std::min(box.b, p.y), std::max(box.r, p.x), std::max(box.t, p.y)};
-    for (size_t j = 0; j < frames.size(); ++j) {
-      if (j == k || Apart(reach, frames[j]) >= kOtherFrame) continue;
+    return TPageBox{toRight ? end.x : end.x - w, end.y, toRight ? end.x + w : end.x, end.y + h};
+  };
+  // Whether the number keeps off the other frames; and its leader, from p.
+  const auto boxOff = [&](const TPageBox& box) {
+    for (size_t j : near) {
+      if (Apart(box, frames[j]) >= kOtherFrame) continue;
       for (const TPageBox& side : Sides(frames[j]))
-        if (Apart(box, side) < kOtherFrame || SegmentApart(p.x, p.y, end.x, end.y, side) < kOtherFrame) return false;
+        if (Apart(box, side) < kOtherFrame) return false;
     }
+    return true;
+  };
+  const auto leaderOff = [&](TPoint p, TPoint end) {
+    const TPageBox reach{std::min(p.x, end.x), std::min(p.y, end.y), std::max(p.x, end.x), std::max(p.y, end.y)};
+    for (size_t j : near) {
+      if (Apart(reach, frames[j]) >= kOtherFrame) continue;
+      for (const TPageBox& side : Sides(frames[j]))
+        if (SegmentApart(p.x, p.y, end.x, end.y, side) < kOtherFrame) return false;
+    }
+    return true;
+  };
+  const auto write = [&](TPoint p, int theta, int L) {
     if (!dc.TextOnLeader(p.x, p.y, theta, L, text, moved)) return false;
     place = {k, p.x, p.y, theta, L, moved};
     return true;
@@ -360,25 +377,44 @@ bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, const st
     for (const TPoint p : {TPoint(f.r, f.t), TPoint(f.l, f.t), TPoint(f.l, f.b), TPoint(f.r, f.b)}) {
       const std::vector<int> open = dc.WaysOut(p.x, p.y, moved);
       for (int L = first; L <= TGoodTextDC::kLongestLeader; L += TGoodTextDC::kLeaderStep)
-        for (int theta : open)
-          if (written(p, theta, L)) return true;
+        for (int theta : open) {
+          const TPoint end = TGoodTextDC::LeaderEnd(p.x, p.y, theta, L);
+          if (!dc.LeaderEndInside(end, w, h, theta, moved)) continue;
+          const TPageBox box = boxAt(end, theta);
+          if (boxOff(box) && leaderOff(p, end) && write(p, theta, L)) return true;
+        }
     }
     return false;
   }
-  std::vector<std::pair<TPoint, std::vector<int>>> starts;
-  for (const TOutlineStart& s : OutlineStarts(frames, k)) {
-    std::vector<int> out;
+  // Each leader from the outline, at each length; a leader that leaves the
+  // drawing, comes near another frame or meets anything on its way does so
+  // at every greater length too, and is weighed no more.
+  struct TWayOut {
+    TPoint p;
+    int theta;
+    bool open = true;
+  };
+  std::vector<TWayOut> ways;
+  for (const TOutlineStart& s : OutlineStarts(frames, k))
     for (int theta : dc.WaysOut(s.p.x, s.p.y, moved)) {
       const double phi = theta * sheet::Pi / 180;
-      if (s.nx * std::sin(phi) + s.ny * std::cos(phi) > 0) out.push_back(theta);
+      if (s.nx * std::sin(phi) + s.ny * std::cos(phi) > 0) ways.push_back({s.p, theta});
     }
-    if (!out.empty()) starts.emplace_back(s.p, std::move(out));
-  }
-  for (over = 0; over <= 1; ++over)
+  for (int over = 0; over <= 1; ++over) {
+    for (TWayOut& way : ways) way.open = true;
     for (int L = first; L <= TGoodTextDC::kLongestLeader; L += TGoodTextDC::kLeaderStep)
-      for (const auto& [p, open] : starts)
-        for (int theta : open)
-          if (written(p, theta, L)) return true;
+      for (TWayOut& way : ways) {
+        if (!way.open) continue;
+        const TPoint end = TGoodTextDC::LeaderEnd(way.p.x, way.p.y, way.theta, L);
+        if (!dc.LeaderEndInside(end, w, h, way.theta, moved) || !leaderOff(way.p, end) ||
+            !dc.LeaderOpen(way.p.x, way.p.y, way.theta, L, moved)) {
+          way.open = false;
+          continue;
+        }
+        const TPageBox box = boxAt(end, way.theta);
+        if (overAnother(box) == bool(over) && boxOff(box) && write(way.p, way.theta, L)) return true;
+      }
+  }
   return false;
 }
 

@@ -439,16 +439,20 @@ void TGoodTextDC::DrawLeader(int x, int y, int ex, int ey) {
   MoveTo(pen.x, pen.y);
 }
 
-int TGoodTextDC::TextOnLeader(int x, int y, int theta, int L, const char* text, bool moved) {
+bool TGoodTextDC::LeaderOpen(int x, int y, int theta, int L, bool moved) const {
   const double phi = theta * M_PI / 180, s = std::sin(phi), c = std::cos(phi);
   const TPoint end = LeaderEnd(x, y, theta, L);
-  const int ex = end.x, ey = end.y;
   const int from = moved ? kPastSign : kNear;
   int64_t cell = -1;
   int32_t allowed = 0;
-  if (!WayOut(x, y, s, c, moved, &cell, &allowed) || !Free(x + Trunc(from * s), y + Trunc(from * c), ex, ey, 0) ||
-      !marks_->LeaderClear(x, y, ex, ey))
-    return 0;
+  return WayOut(x, y, s, c, moved, &cell, &allowed) && Free(x + Trunc(from * s), y + Trunc(from * c), end.x, end.y, 0) &&
+         marks_->LeaderClear(x, y, end.x, end.y);
+}
+
+int TGoodTextDC::TextOnLeader(int x, int y, int theta, int L, const char* text, bool moved) {
+  if (!LeaderOpen(x, y, theta, L, moved)) return 0;
+  const TPoint end = LeaderEnd(x, y, theta, L);
+  const int ex = end.x, ey = end.y;
   const bool left = theta > 180;
   SelectObject(Turned(0, true));
   const TSize e = Extent(text);

@@ -118,6 +118,9 @@ class TGoodTextDC : public TSharedDC {
   std::vector<int> WaysOut(int x, int y, bool moved) const;
   // The end of a leader of length L from (x, y) in the direction theta.
   static TPoint LeaderEnd(int x, int y, int theta, int L);
+  // Whether that leader is free, as TextOnLeader wants it: a leader that
+  // is not is, in nearly every case, none at any greater length.
+  bool LeaderOpen(int x, int y, int theta, int L, bool moved) const;
   // Whether a label w by h at the end of a leader in the direction theta
   // stays on the drawing as the search keeps it: the first search leaves
   // room for its width either side of the end, the second by the side the
