@@ -23,6 +23,12 @@
 #include "workkit.h"
 
 namespace {
+void OutlineOfTouchingCallouts(TOvMDIClient& client, TWork& work, const std::string& folder);
+// The building's outline with its callouts, printed into the PDF job.
+void PrintOutline(TOvMDIClient& client, const std::string& folder, THouse& house);
+}  // namespace
+
+namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -35,6 +41,17 @@ struct TMade {
     const std::string name = "Б" + std::to_string(next++);
     work.Base.AddPoint(name.c_str(), x, y, pkUser);
     return name;
+  }
+  // A one-storey building of these corners.
+  THouse* House(std::vector<std::string> ring) {
+    auto* h = new THouse(object->Client, int(object->Houses.size()), object, 0);
+    h->Points = std::move(ring);
+    h->Floors = "1-этажный";
+    h->Material = 1;
+    h->Purpose = 1;
+    object->Houses.push_back(h);
+    object->HouseCount = int(object->Houses.size());
+    return h;
   }
 };
 
@@ -62,13 +79,7 @@ void JoggedBuilding(TMade& m, double X, double Y) {
   }
   ring.push_back(m.Point(X + 13, Y + 23.5));
   ring.push_back(m.Point(X + 13, Y));
-  auto* h = new THouse(m.object->Client, int(m.object->Houses.size()), m.object, 0);
-  h->Points = std::move(ring);
-  h->Floors = "1-этажный";
-  h->Material = 1;
-  h->Purpose = 1;
-  m.object->Houses.push_back(h);
-  m.object->HouseCount = int(m.object->Houses.size());
+  m.House(std::move(ring));
 }
 
 // One print into the PDF job, as a print does.
@@ -109,17 +120,9 @@ int main(int argc, char** argv) {
         });
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_OutlineOf96Corners", [&](benchmark::State& state) {
-      for (auto _ : state)
-        Print(client, folder, [&](TDC& dc) {
-          PrintBuilding(house, client.Printing, dc, [](void* transfer) {
-            auto& x = *static_cast<THousePrintDialogXfer*>(transfer);
-            x.Explication = 0;
-            x.Abris = 1;
-            x.Numbers = x.Angles = x.Distances = x.Area = x.Grid = 1;
-            return IDOK;
-          });
-        });
+      for (auto _ : state) PrintOutline(client, folder, house);
     })->Unit(benchmark::kMillisecond);
+    OutlineOfTouchingCallouts(client, *work, folder);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
   });
@@ -128,3 +131,40 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(folder, error);
   return result;
 }
+
+namespace {
+
+// The outline at 1 : 100 of a building of 10 m by 12 m whose south wall has
+// fifteen teeth of 0.15 m, 0.21 m apart: fifteen callouts whose frames touch,
+// each numbered from a free stretch of its own frame. Its land object is made
+// here, far from the rest.
+void OutlineOfTouchingCallouts(TOvMDIClient& client, TWork& work, const std::string& folder) {
+  TMade m{work, work.Objects.NewObject(lkUridical, 0, 0)};
+  const double X = 26000, Y = 20000;
+  std::vector<std::string> ring{m.Point(X, Y), m.Point(X + 10, Y), m.Point(X + 10, Y + 12), m.Point(X, Y + 12)};
+  double y = Y + 10;
+  for (int k = 0; k < 15; ++k) {
+    for (auto [x, at] : {std::pair{0.0, y}, std::pair{-0.15, y}, std::pair{-0.15, y - 0.15}, std::pair{0.0, y - 0.15}})
+      ring.push_back(m.Point(X + x, at));
+    y -= 0.36;
+  }
+  THouse* h = m.House(std::move(ring));
+  m.object->Compute();
+  benchmark::RegisterBenchmark("BM_OutlineOfTouchingCallouts", [&client, h, folder](benchmark::State& state) {
+    for (auto _ : state) PrintOutline(client, folder, *h);
+  })->Unit(benchmark::kMillisecond);
+}
+
+void PrintOutline(TOvMDIClient& client, const std::string& folder, THouse& house) {
+  Print(client, folder, [&](TDC& dc) {
+    PrintBuilding(house, client.Printing, dc, [](void* transfer) {
+      auto& x = *static_cast<THousePrintDialogXfer*>(transfer);
+      x.Explication = 0;
+      x.Abris = 1;
+      x.Numbers = x.Angles = x.Distances = x.Area = x.Grid = 1;
+      return IDOK;
+    });
+  });
+}
+
+}  // namespace

@@ -214,13 +214,16 @@ struct TPageBox {
 
 double Apart(const TPageBox& a, const TPageBox& b) {
   const int dx = std::max({b.l - a.r, 0, a.l - b.r}), dy = std::max({b.b - a.t, 0, a.b - b.t});
-  return std::hypot(double(dx), double(dy));
+  // Page units are far from overflowing a square: no hypot, which the
+  // numbers' searches would wait on.
+  return std::sqrt(double(dx) * dx + double(dy) * dy);
 }
 
 double PointToSegment(double px, double py, double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1, dy = y2 - y1, len2 = dx * dx + dy * dy;
   const double t = len2 > 0 ? std::clamp(((px - x1) * dx + (py - y1) * dy) / len2, 0.0, 1.0) : 0;
-  return std::hypot(x1 + t * dx - px, y1 + t * dy - py);
+  const double ex = x1 + t * dx - px, ey = y1 + t * dy - py;
+  return std::sqrt(ex * ex + ey * ey);
 }
 
 // How near the segment comes to the box: 0 when it enters it.
@@ -253,46 +256,163 @@ std::array<TPageBox, 4> Sides(const TPageBox& f) {
 // it reads as its own frame's.
 constexpr int kOtherFrame = 15;
 
-// The number of frame k on a leader from a corner of its frame (north-east,
-// north-west, south-west, south-east, every leader from one corner before
-// the next, the shortest first, in the directions of a label near a point:
-// 0, 7, ... 357 and 364 degrees clockwise from north, the text right of the
-// leader's end up to 180 and left of it after), but only where the leader
-// and the number keep off the sides of every other frame; with `moved`, as
-// a waiting label's second search. Whether it was written, and where.
-bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, size_t k, const char* text, bool moved,
-                  TMarginalNotes::TNumberPlace& place) {
+// Whether the point keeps kOtherFrame off the sides of every frame but k.
+bool ClearOfOthers(const std::vector<TPageBox>& frames, size_t k, TPoint p) {
+  const TPageBox at{p.x, p.y, p.x, p.y};
+  for (size_t j = 0; j < frames.size(); ++j) {
+    if (j == k || Apart(at, frames[j]) >= kOtherFrame) continue;
+    for (const TPageBox& side : Sides(frames[j]))
+      if (Apart(at, side) < kOtherFrame) return false;
+  }
+  return true;
+}
+
+// A point of a frame's outline, with the outward normal of its side.
+struct TOutlineStart {
+  TPoint p;
+  int nx, ny;
+};
+
+// Where a number's leader may start on the outline of frame k when no
+// corner serves, as between frames that touch: on each side (north, east,
+// south, west), the middle of every stretch that keeps clear of the other
+// frames, then every 50 units from it towards the stretch's ends.
+
+std::vector<TOutlineStart> OutlineStarts(const std::vector<TPageBox>& frames, size_t k) {
+  const TPageBox& f = frames[k];
+  struct {
+    TPoint a, b;
+    int nx, ny;
+  } const sides[] = {{{f.l, f.t}, {f.r, f.t}, 0, 1},
+                     {{f.r, f.t}, {f.r, f.b}, 1, 0},
+                     {{f.r, f.b}, {f.l, f.b}, 0, -1},
+                     {{f.l, f.b}, {f.l, f.t}, -1, 0}};
+  constexpr int kProbe = 5, kApart = 50;
+  std::vector<TOutlineStart> starts;
+  for (const auto& s : sides) {
+    const int length = std::abs(s.b.x - s.a.x) + std::abs(s.b.y - s.a.y);
+    const int dx = s.b.x > s.a.x ? 1 : s.b.x < s.a.x ? -1 : 0, dy = s.b.y > s.a.y ? 1 : s.b.y < s.a.y ? -1 : 0;
+    auto at = [&](int t) { return TPoint(s.a.x + dx * t, s.a.y + dy * t); };
+    // The free stretches, probed every few units short of the corners.
+    for (int t = kProbe; t < length;) {
+      if (!ClearOfOthers(frames, k, at(t))) {
+        t += kProbe;
+        continue;
+      }
+      int end = t;
+      while (end + kProbe < length && ClearOfOthers(frames, k, at(end + kProbe))) end += kProbe;
+      const int middle = (t + end) / 2;
+      starts.push_back({at(middle), s.nx, s.ny});
+      for (int d = kApart; middle - d >= t || middle + d <= end; d += kApart)
+        for (int u : {middle + d, middle - d})
+          if (u >= t && u <= end) starts.push_back({at(u), s.nx, s.ny});
+      t = end + kProbe;
+    }
+  }
+  return starts;
+}
+
+// The number of frame k on a leader from its frame, as a label near a point
+// searches (its directions and lengths, and with `moved` as a waiting
+// label's second search), but only where the leader and the number keep off
+// the sides of every other frame: from a corner (north-east, north-west,
+// south-west, south-east, every leader from one corner before the next,
+// the shortest first); with `fromOutline`, from the free stretches of the
+// frame's outline instead, each leader leaving the frame, the shortest
+// from any of them first, and first where the number stands over no frame
+// still without its number (`done` says which have theirs): in a row of
+// frames that touch, the numbers then go above and below by turns, each
+// over a neighbour already numbered. Whether it was written, and where.
+bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, const std::vector<bool>& done, size_t k,
+                  const char* text, bool moved, bool fromOutline, TMarginalNotes::TNumberPlace& place) {
   const TPageBox& f = frames[k];
   const TSize size = dc.TextSize(text);
   const int w = size.cx, h = size.cy;
-  const TPoint from[] = {{f.r, f.t}, {f.l, f.t}, {f.l, f.b}, {f.r, f.b}};
-  const int left = dc.OrgX, right = dc.OrgX + 10 * dc.GridCols, top = -dc.OrgY, bottom = -dc.OrgY - 10 * dc.GridRows;
-  for (const TPoint& p : from) {
-    std::vector<int> open;
-    for (int theta = 0; theta <= 364; theta += 7)
-      if (dc.LeaderWayOpen(p.x, p.y, theta, moved)) open.push_back(theta);
-    for (int L = moved ? 70 : 30; L <= 700; L += 10)
-      for (int theta : open) {
-        const double phi = theta * sheet::Pi / 180;
-        const int ex = p.x + int(L * std::sin(phi)), ey = p.y + int(L * std::cos(phi));
-        const bool toRight = theta <= 180;
-        const bool inside = !moved ? ex + w < right && ex - w > left
-                            : toRight ? ex + w < right && ex > left
-                                      : ex - w > left && ex < right;
-        if (!(ey + h < top && ey > bottom && inside)) continue;
-        const TPageBox box{toRight ? ex : ex - w, ey, toRight ? ex + w : ex, ey + h};
-        // Only the frames near the leader and its number can come too near.
-        const TPageBox reach{std::min(box.l, p.x), std::min(box.b, p.y), std::max(box.r, p.x), std::max(box.t, p.y)};
-        bool off = true;
-        for (size_t j = 0; j < frames.size() && off; ++j) {
-          if (j == k || Apart(reach, frames[j]) >= kOtherFrame) continue;
-          for (const TPageBox& side : Sides(frames[j]))
-            off = off && Apart(box, side) >= kOtherFrame && SegmentApart(p.x, p.y, ex, ey, side) >= kOtherFrame;
+  // The frames whose sides the leaders and the number may come near: those
+  // within the longest leader and the number's size of the frame.
+  const int far = TGoodTextDC::kLongestLeader + w + h + kOtherFrame;
+  const TPageBox around{f.l - far, f.b - far, f.r + far, f.t + far};
+  std::vector<size_t> near;
+  for (size_t j = 0; j < frames.size(); ++j)
+    if (j != k && Apart(around, frames[j]) == 0) near.push_back(j);
+  // Whether the number's box stands over a frame without its number,
+  // across from it and near.
+  auto overAnother = [&](const TPageBox& box) {
+    for (size_t j : near) {
+      const TPageBox& o = frames[j];
+      const bool across = (box.l < o.r && o.l < box.r) || (box.b < o.t && o.b < box.t);
+      if (!done[j] && across && Apart(box, o) < h + 2 * kOtherFrame) return true;
+    }
+    return false;
+  };
+  const auto boxAt = [&](TPoint end, int theta) {
+    const bool toRight = theta <= 180;
+    return TPageBox{toRight ? end.x : end.x - w, end.y, toRight ? end.x + w : end.x, end.y + h};
+  };
+  // Whether the number keeps off the other frames; and its leader, from p.
+  const auto boxOff = [&](const TPageBox& box) {
+    for (size_t j : near) {
+      if (Apart(box, frames[j]) >= kOtherFrame) continue;
+      for (const TPageBox& side : Sides(frames[j]))
+        if (Apart(box, side) < kOtherFrame) return false;
+    }
+    return true;
+  };
+  const auto leaderOff = [&](TPoint p, TPoint end) {
+    const TPageBox reach{std::min(p.x, end.x), std::min(p.y, end.y), std::max(p.x, end.x), std::max(p.y, end.y)};
+    for (size_t j : near) {
+      if (Apart(reach, frames[j]) >= kOtherFrame) continue;
+      for (const TPageBox& side : Sides(frames[j]))
+        if (SegmentApart(p.x, p.y, end.x, end.y, side) < kOtherFrame) return false;
+    }
+    return true;
+  };
+  const auto write = [&](TPoint p, int theta, int L) {
+    if (!dc.TextOnLeader(p.x, p.y, theta, L, text, moved)) return false;
+    place = {k, p.x, p.y, theta, L, moved};
+    return true;
+  };
+  const int first = TGoodTextDC::FirstLeader(moved);
+  if (!fromOutline) {
+    for (const TPoint p : {TPoint(f.r, f.t), TPoint(f.l, f.t), TPoint(f.l, f.b), TPoint(f.r, f.b)}) {
+      const std::vector<int> open = dc.WaysOut(p.x, p.y, moved);
+      for (int L = first; L <= TGoodTextDC::kLongestLeader; L += TGoodTextDC::kLeaderStep)
+        for (int theta : open) {
+          const TPoint end = TGoodTextDC::LeaderEnd(p.x, p.y, theta, L);
+          if (!dc.LeaderEndInside(end, w, h, theta, moved)) continue;
+          const TPageBox box = boxAt(end, theta);
+          if (boxOff(box) && leaderOff(p, end) && write(p, theta, L)) return true;
         }
-        if (off && dc.TextOnLeader(p.x, p.y, theta, L, text, moved)) {
-          place = {k, p.x, p.y, theta, L, moved};
-          return true;
+    }
+    return false;
+  }
+  // Each leader from the outline, at each length; a leader that leaves the
+  // drawing, comes near another frame or meets anything on its way does so
+  // at every greater length too, and is weighed no more.
+  struct TWayOut {
+    TPoint p;
+    int theta;
+    bool open = true;
+  };
+  std::vector<TWayOut> ways;
+  for (const TOutlineStart& s : OutlineStarts(frames, k))
+    for (int theta : dc.WaysOut(s.p.x, s.p.y, moved)) {
+      const double phi = theta * sheet::Pi / 180;
+      if (s.nx * std::sin(phi) + s.ny * std::cos(phi) > 0) ways.push_back({s.p, theta});
+    }
+  for (int over = 0; over <= 1; ++over) {
+    for (TWayOut& way : ways) way.open = true;
+    for (int L = first; L <= TGoodTextDC::kLongestLeader; L += TGoodTextDC::kLeaderStep)
+      for (TWayOut& way : ways) {
+        if (!way.open) continue;
+        const TPoint end = TGoodTextDC::LeaderEnd(way.p.x, way.p.y, way.theta, L);
+        if (!dc.LeaderEndInside(end, w, h, way.theta, moved) || !leaderOff(way.p, end) ||
+            !dc.LeaderOpen(way.p.x, way.p.y, way.theta, L, moved)) {
+          way.open = false;
+          continue;
         }
+        const TPageBox box = boxAt(end, way.theta);
+        if (overAnother(box) == bool(over) && boxOff(box) && write(way.p, way.theta, L)) return true;
       }
   }
   return false;
@@ -340,13 +460,16 @@ int TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
   // once every number has had its first search.
   const bool fromStart = start != 0 && placed == 0;
   std::vector<TNumberPlace> found;
-  for (bool moved : {false, true})
-    for (size_t k = 0; k < frames.size(); ++k) {
-      if (done[k]) continue;
-      TNumberPlace place{};
-      done[k] = NumberBeside(dc, frames, k, numberText(k).c_str(), moved, place);
-      if (done[k]) found.push_back(place);
-    }
+  // A frame that no corner serves, as between frames that touch, numbers
+  // itself from a free stretch of its outline last.
+  for (bool fromOutline : {false, true})
+    for (bool moved : {false, true})
+      for (size_t k = 0; k < frames.size(); ++k) {
+        if (done[k]) continue;
+        TNumberPlace place{};
+        done[k] = NumberBeside(dc, frames, done, k, numberText(k).c_str(), moved, fromOutline, place);
+        if (done[k]) found.push_back(place);
+      }
   placed += int(found.size());
   if (fromStart) {
     numbersStart = start;

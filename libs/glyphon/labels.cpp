@@ -17,10 +17,6 @@ namespace {
 
 constexpr double kTenthDegree = M_PI / 1800;
 
-// A leader is tested from kNear units out, past its point's sign; in the
-// second search it may cross lines up to kPastSign units out.
-constexpr int kNear = 21, kPastSign = 60;
-
 // A leader's direction: its angle in degrees from up, clockwise, with its
 // sine and cosine.
 struct TWay {
@@ -28,11 +24,11 @@ struct TWay {
   double s, c;
 };
 
-// The directions from angFrom to angTo in steps of 7 degrees, the first
-// at or past angTo the last.
+// The directions from angFrom to angTo in steps of kTurnStep degrees, the
+// first at or past angTo the last.
 std::vector<TWay> Directions(int angFrom, int angTo) {
   std::vector<TWay> ways;
-  for (int theta = angFrom;; theta += 7) {
+  for (int theta = angFrom;; theta += TGoodTextDC::kTurnStep) {
     const double phi = theta * M_PI / 180;
     ways.push_back({theta, std::sin(phi), std::cos(phi)});
     if (theta >= angTo) break;
@@ -406,11 +402,30 @@ bool TGoodTextDC::WayOut(int x, int y, double s, double c, bool moved, int64_t* 
   return cellFree(px, py);
 }
 
-bool TGoodTextDC::LeaderWayOpen(int x, int y, int theta, bool moved) const {
+std::vector<int> TGoodTextDC::WaysOut(int x, int y, bool moved) const {
+  static const std::vector<TWay> wholeTurn = Directions(0, 360);
+  std::vector<int> open;
+  for (const TWay& way : wholeTurn) {
+    int64_t cell = -1;
+    int32_t allowed = 0;
+    if (WayOut(x, y, way.s, way.c, moved, &cell, &allowed)) open.push_back(way.theta);
+  }
+  return open;
+}
+
+TPoint TGoodTextDC::LeaderEnd(int x, int y, int theta, int L) {
   const double phi = theta * M_PI / 180;
-  int64_t cell = -1;
-  int32_t allowed = 0;
-  return WayOut(x, y, std::sin(phi), std::cos(phi), moved, &cell, &allowed);
+  return TPoint(x + Trunc(L * std::sin(phi)), y + Trunc(L * std::cos(phi)));
+}
+
+bool TGoodTextDC::LeaderEndInside(TPoint end, int w, int h, int theta, bool moved) const {
+  const int64_t top = -int64_t(OrgY), bottom = -int64_t(OrgY) - 10 * int64_t(GridRows);
+  const int64_t left = OrgX, right = int64_t(OrgX) + 10 * int64_t(GridCols);
+  const int ex = end.x, ey = end.y;
+  const bool inside = !moved      ? int64_t(ex) + w < right && int64_t(ex) - w > left
+                      : theta <= 180 ? int64_t(ex) + w < right && ex > left
+                                     : int64_t(ex) - w > left && ex < right;
+  return int64_t(ey) + h < top && ey > bottom && inside;
 }
 
 void TGoodTextDC::DrawLeader(int x, int y, int ex, int ey) {
@@ -424,12 +439,20 @@ void TGoodTextDC::DrawLeader(int x, int y, int ex, int ey) {
   MoveTo(pen.x, pen.y);
 }
 
-int TGoodTextDC::TextOnLeader(int x, int y, int theta, int L, const char* text, bool moved) {
+bool TGoodTextDC::LeaderOpen(int x, int y, int theta, int L, bool moved) const {
   const double phi = theta * M_PI / 180, s = std::sin(phi), c = std::cos(phi);
-  const int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
-  const bool way = moved ? Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0)
-                         : Free(x + Trunc(kNear * s), y + Trunc(kNear * c), ex, ey, 0);
-  if (!LeaderWayOpen(x, y, theta, moved) || !way || !marks_->LeaderClear(x, y, ex, ey)) return 0;
+  const TPoint end = LeaderEnd(x, y, theta, L);
+  const int from = moved ? kPastSign : kNear;
+  int64_t cell = -1;
+  int32_t allowed = 0;
+  return WayOut(x, y, s, c, moved, &cell, &allowed) && Free(x + Trunc(from * s), y + Trunc(from * c), end.x, end.y, 0) &&
+         marks_->LeaderClear(x, y, end.x, end.y);
+}
+
+int TGoodTextDC::TextOnLeader(int x, int y, int theta, int L, const char* text, bool moved) {
+  if (!LeaderOpen(x, y, theta, L, moved)) return 0;
+  const TPoint end = LeaderEnd(x, y, theta, L);
+  const int ex = end.x, ey = end.y;
   const bool left = theta > 180;
   SelectObject(Turned(0, true));
   const TSize e = Extent(text);

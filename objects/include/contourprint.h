@@ -81,8 +81,8 @@ class TMarginalNotes {
   int Current = 1;
   double Scale = 0;
 
-  // A frame's number as written: the frame's index, the leader's corner,
-  // direction and length, and whether it was a second search.
+  // A frame's number as written: the frame's index, the leader's start on
+  // the frame, its direction and length, and whether it was a second search.
   struct TNumberPlace {
     size_t frame;
     int x, y, theta, L;

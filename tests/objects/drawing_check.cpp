@@ -16,10 +16,11 @@
 // with rows of square teeth of 0.2 to 1 m, long sides beside rows of teeth
 // (at 1 : 2000 and at 1 : 500), an 8 m side beside a saw, a callout of eight
 // small teeth, a parcel of 13 callouts, a building of 1 : 200 whose row of
-// teeth is one callout, a circle of 300 marks and a column of twelve
-// notches, each a callout, printed with "B:" 20; and the plan at 1:500 of
-// the whole base with them (not when DRAWING_CHECK_ONLY names some of the
-// crowded works). One line a page: work, page kind, page, named corners,
+// teeth is one callout, a circle of 300 marks, columns of twelve notches,
+// each a callout, printed with "B:" 20, the frames 4.5 mm and 5 mm apart,
+// and a building of 1 : 100 whose fifteen callouts touch; and the plan at
+// 1:500 of the whole base with them (not when DRAWING_CHECK_ONLY names some
+// of the crowded works). One line a page: work, page kind, page, named corners,
 // lines through words, legs off the sheets ("-" but on the plan's line
 // "legs"), the leaders that cross a word, a sign or another leader, the
 // labels whose leader ends nearer another corner than its own (or, for a
@@ -1230,14 +1231,13 @@ void ThirteenFrames(TCrowd& c, double X, double Y) {
 }
 
 // A parcel of 20 m by 28 m (1 : 200) whose east side has twelve notches of
-// 0.1 m in a column, 0.9 m apart, printed with callouts that merge only
-// where they meet ("B:" 20): each notch is a callout, and the frames stand
-// 4.5 mm apart, too close for a number between them.
-void NotchColumn(TCrowd& c, double X, double Y) {
+// 0.1 m in a column, the first `first` m from its north-east corner, each
+// `apart` m from the next.
+void Column(TCrowd& c, double X, double Y, double first, double apart) {
   const double W = 20, H = 28;
   std::vector<std::string> ring{c.Point(X, Y), c.Point(X + H, Y), c.Point(X + H, Y + W)};
   for (int k = 0; k < 12; ++k) {
-    const double x = X + H - 4 - 0.9 * k;
+    const double x = X + H - first - apart * k;
     ring.push_back(c.Point(x, Y + W));
     ring.push_back(c.Point(x, Y + W - 0.1));
     ring.push_back(c.Point(x - 0.1, Y + W - 0.1));
@@ -1245,6 +1245,30 @@ void NotchColumn(TCrowd& c, double X, double Y) {
   }
   ring.push_back(c.Point(X, Y + W));
   c.Parcel(ring);
+}
+
+// The notches 0.9 m apart, printed with callouts that merge only where they
+// meet ("B:" 20): each notch is a callout, and the frames stand 4.5 mm
+// apart, too close for a number between them.
+void NotchColumn(TCrowd& c, double X, double Y) { Column(c, X, Y, 4, 0.9); }
+
+// The notches 1.5 m apart: the frames stand 5 mm apart.
+void NotchColumnApart(TCrowd& c, double X, double Y) { Column(c, X, Y, 2, 1.5); }
+
+// A building of 10 m by 12 m (1 : 100) whose south wall has fifteen teeth
+// of 0.15 m, 0.21 m apart: each a callout, and the frames stand 0.1 mm
+// apart, touching.
+void TouchingFrames(TCrowd& c, double X, double Y) {
+  std::vector<std::string> ring{c.Point(X, Y), c.Point(X + 10, Y), c.Point(X + 10, Y + 12), c.Point(X, Y + 12)};
+  double y = Y + 10;
+  for (int k = 0; k < 15; ++k) {
+    ring.push_back(c.Point(X, y));
+    ring.push_back(c.Point(X - 0.15, y));
+    ring.push_back(c.Point(X - 0.15, y - 0.15));
+    ring.push_back(c.Point(X, y - 0.15));
+    y -= 0.36;
+  }
+  c.House(ring);
 }
 
 // A building of 24 m by 12 m (1 : 200) whose north side is a row of teeth
@@ -1449,7 +1473,8 @@ int main(int argc, char** argv) {
                   {"buildings", "З", Buildings}, {"marks", "М", Marks},     {"zigzag", "Ж", ZigZag},
                   {"teeth", "Т", Teeth},        {"boundary", "Н", LongSides}, {"sides", "С", SidesBesideTeeth},
                   {"saw", "Ю", Saw},            {"cell", "Я", CalloutTeeth}, {"frames", "Ф", ThirteenFrames},
-                  {"row", "Ш", RowInACallout}, {"circle", "Ц", Circle},     {"column", "Щ", NotchColumn, 20}};
+                  {"row", "Ш", RowInACallout}, {"circle", "Ц", Circle},     {"column", "Щ", NotchColumn, 20},
+                  {"column5", "Э", NotchColumnApart, 20}, {"touching", "Ъ", TouchingFrames}};
     double X = 20000;
     for (const auto& w : crowds) {
       if (!only.empty() && !only.count(w.work)) continue;

@@ -795,10 +795,11 @@ std::pair<std::vector<framenumbers::TBox>, std::vector<framenumbers::TNumber>> F
   return {frames, numbers};
 }
 
-// Parcels with many callouts: the plan numbers every frame, each number
-// beside its own frame (touching it, or on a leader that reaches only it),
-// where the frames lie far apart and where they stand in a column too close
-// for a number between them.
+// Plans and outlines with many callouts: every frame has its number beside
+// it (touching it, or on a leader from its own frame that, with the number,
+// keeps off every other frame), off every label and line, where the frames
+// lie far apart, where they stand in a column too close for a number
+// between them and where they touch in a row.
 TEST(BoundaryPlan, EveryCalloutFrameHasItsNumberBesideIt) {
   MarginalNotesMinimum = 20;
   using Ring = std::vector<std::pair<double, double>>;
@@ -824,28 +825,80 @@ TEST(BoundaryPlan, EveryCalloutFrameHasItsNumberBesideIt) {
     column.insert(column.end(), {{x, 20}, {x, 19.9}, {x - 0.1, 19.9}, {x - 0.1, 20}});
   }
   column.push_back({0, 20});
+  // 1 : 200, 20 m by 28 m, twelve notches of 0.1 m on its east side, 1.5 m
+  // apart: frames 5 mm apart in a column, each with a corner name beside.
+  Ring column5{{0, 0}, {28, 0}, {28, 20}};
+  for (int k = 0; k < 12; ++k) {
+    const double x = 26 - 1.5 * k;
+    column5.insert(column5.end(), {{x, 20}, {x, 19.9}, {x - 0.1, 19.9}, {x - 0.1, 20}});
+  }
+  column5.push_back({0, 20});
+  // Outlines of 1 : 100 whose south wall has teeth of 0.15 m, 0.21 m apart:
+  // the frames stand 0.1 mm apart, touching (the margin cut to whole metres
+  // is 0). Eight teeth, the first two 0.15 m apart and so one callout; and
+  // fifteen teeth.
+  auto wall = [](int teeth, bool firstPair) {
+    Ring r{{0, 0}, {10, 0}, {10, 12}, {0, 12}};
+    double y = 12 - 2;
+    for (int k = 0; k < teeth; ++k) {
+      r.insert(r.end(), {{0, y}, {-0.15, y}, {-0.15, y - 0.15}, {0, y - 0.15}});
+      y -= 0.15 + (firstPair && k == 0 ? 0.15 : 0.21);
+    }
+    return r;
+  };
+  const Ring eight = wall(8, true), fifteen = wall(15, false);
   const struct {
     const char* what;
     const Ring& ring;
     int margin;
     size_t frames;
-  } cases[] = {{"13 frames far apart", apart, 50, 13}, {"12 frames in a column", column, 20, 12}};
+    bool outline;
+  } cases[] = {{"13 frames far apart", apart, 50, 13, false},
+               {"12 frames in a column", column, 20, 12, false},
+               {"12 frames 5 mm apart in a column", column5, 20, 12, false},
+               {"7 touching frames in a row", eight, 50, 7, true},
+               {"15 touching frames in a row", fifteen, 50, 15, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MarginalNotesMargin = c.margin;
     Owner owner;
     TPrintFrame frame;
-    TCatalog* parcel = owner.Parcel(0, owner.Ring(c.ring));
-    ASSERT_TRUE(parcel->Compute());
     TFixedPage page;
     TGoodTextDC dc(page);
-    PrintPlan(*parcel, frame, dc, sfNumbers | sfAngles | sfDistances | sfGrid | sfCallouts);
+    if (c.outline) {
+      THouse* house = owner.House(0, owner.Ring(c.ring));
+      ASSERT_TRUE(house->Compute());
+      PrintAbris(*house, frame, page, sfNumbers | sfAngles | sfDistances | sfGrid);
+    } else {
+      TCatalog* parcel = owner.Parcel(0, owner.Ring(c.ring));
+      ASSERT_TRUE(parcel->Compute());
+      PrintPlan(*parcel, frame, dc, sfNumbers | sfAngles | sfDistances | sfGrid | sfCallouts);
+    }
     const auto [frames, numbers] = FramesAndNumbers(page);
     ASSERT_EQ(frames.size(), c.frames);
     for (int k = 1; k <= int(frames.size()); ++k) {
       bool beside = false;
       for (const framenumbers::TNumber& n : numbers) beside |= n.number == k && framenumbers::Beside(n, frames);
       EXPECT_TRUE(beside) << "frame " << k;
+    }
+    // No number meets another text or a solid line of the drawing (the
+    // labels' leaders among them).
+    std::vector<framenumbers::TBox> words;
+    std::vector<std::vector<int>> solid;
+    for (const TDrawCall& call : page.Calls()) {
+      if (call.Op == "StartPage" && !words.empty()) break;
+      if (call.Op == "LineTo" && call.Pen.lopnStyle != PS_DOT) solid.push_back(call.Args);
+      if (call.Op == "TextOut" && call.Font.lfEscapement == 0 && std::abs(call.Font.lfHeight) <= 25) {
+        const double x = call.Args[0], y = call.Args[1];
+        words.push_back({x, y - 40, x + 20.0 * double(call.Text.size()), y});
+      }
+    }
+    for (const framenumbers::TNumber& n : numbers) {
+      const framenumbers::TBox inner{n.box.l + 1, n.box.b + 1, n.box.r - 1, n.box.t - 1};
+      for (const framenumbers::TBox& w : words)
+        EXPECT_FALSE(w.l < inner.r && inner.l < w.r && w.b < inner.t && inner.b < w.t) << "number " << n.number;
+      for (const auto& l : solid)
+        EXPECT_GT(framenumbers::SegmentToBox(l[0], l[1], l[2], l[3], inner), 0) << "number " << n.number;
     }
   }
 }

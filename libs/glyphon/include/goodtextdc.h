@@ -105,10 +105,27 @@ class TGoodTextDC : public TSharedDC {
   // waiting label's second search: the leader may cross lines near the
   // point. 1 written, 0 not (nothing changes, nothing waits).
   int TextOnLeader(int x, int y, int theta, int L, const char* text, bool moved = false);
-  // Whether a leader from (x, y) in the direction theta can leave the
-  // point at all (in the first search or, with `moved`, the second): a
-  // leader that cannot is none at any length.
-  bool LeaderWayOpen(int x, int y, int theta, bool moved) const;
+  // The steps of a label's search near a point, for a caller that weighs
+  // leaders as it does: a leader is tested from kNear units out, past the
+  // point's sign (from kPastSign in the second search, where it may cross
+  // lines up to there); its lengths run from FirstLeader to kLongestLeader
+  // in steps of kLeaderStep; its directions every kTurnStep degrees from 0
+  // to the first at or past 360.
+  static constexpr int kNear = 21, kPastSign = 60, kLongestLeader = 700, kLeaderStep = 10, kTurnStep = 7;
+  static int FirstLeader(bool moved) { return moved ? kPastSign + kLeaderStep : 30; }
+  // The directions in which a leader can leave (x, y) at all, in the
+  // search's order: a leader that cannot is none at any length.
+  std::vector<int> WaysOut(int x, int y, bool moved) const;
+  // The end of a leader of length L from (x, y) in the direction theta.
+  static TPoint LeaderEnd(int x, int y, int theta, int L);
+  // Whether that leader is free, as TextOnLeader wants it: a leader that
+  // is not is, in nearly every case, none at any greater length.
+  bool LeaderOpen(int x, int y, int theta, int L, bool moved) const;
+  // Whether a label w by h at the end of a leader in the direction theta
+  // stays on the drawing as the search keeps it: the first search leaves
+  // room for its width either side of the end, the second by the side the
+  // label stands on.
+  bool LeaderEndInside(TPoint end, int w, int h, int theta, bool moved) const;
   // The size of the text in the selected font, as the labels measure it.
   TSize TextSize(const char* text) { return Extent(text); }
   // The second search for every waiting label, in the order they came;
@@ -202,8 +219,8 @@ class TGoodTextDC : public TSharedDC {
   // CheckRectangle, with the index of the taken cell it met.
   bool RectangleFree(int x, int y, int w, int h, double a, int64_t* takenCell) const;
   // Whether a leader from (x, y) in the direction of sine s and cosine c
-  // can leave the point (see LeaderWayOpen); if not, the taken cell it met
-  // and the most a free cell there may hold.
+  // can leave the point (see WaysOut); if not, the taken cell it met and
+  // the most a free cell there may hold.
   bool WayOut(int x, int y, double s, double c, bool moved, int64_t* takenCell, int32_t* allowed) const;
   // A label's leader from its point (x, y) to (ex, ey), drawn and marked;
   // the pen stays where it was.
