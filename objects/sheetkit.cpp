@@ -197,10 +197,14 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
     return now;
   };
   // From the best way, and from the first when that is another (without
-  // the names no way placed: they are the best way's to try).
+  // the names no way placed: they are the best way's to try) and numbers
+  // as many frames as the best way now does: a result with fewer frames
+  // numbered is never chosen, and the first way's frame numbers, which
+  // come after its names, seldom gain from a label put before them, while
+  // every one of its trials searches for them afresh.
   std::vector<int> first;
   TLabelCount now = improve(best, first, true);
-  if (best != 0) {
+  if (best != 0 && tried[0].numbers >= now.numbers) {
     std::vector<int> from;
     TLabelCount c = improve(0, from, false);
     if (worse(now, c)) {

@@ -63,8 +63,9 @@ struct TLabelCount {
 // (the corners a callout then need not name). The two first ways set the
 // mark for the rest: the best falls short of the better of them by the
 // fewest labels (a name counting twice a length), then gives the most. From
-// the best way, and from the first, a label that another way placed and
-// this one did not is put first when that betters the result; a trial
+// the best way, and from the first when it numbers as many frames as the
+// best way does after that, a label that another way placed and this one
+// did not is put first when that betters the result; a trial
 // whose labels first are those of an earlier one is not made again, and one
 // whose label put first finds no place gives up at once. From the best way
 // the names no way placed are put first too, after the other ways' labels
