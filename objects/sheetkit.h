@@ -43,15 +43,17 @@ std::string PlainNumber(const std::string& entry);
 // What one way of placing a drawing's labels gave: callout frames numbered,
 // corners named and sides given a length, of those the ones that no other
 // page shows, of the lengths those that repeat a length given before them
-// in their row of equal sides, and the tags of the labels placed; how many
-// labels (frame numbers, names and lengths) the drawing asks for, 0 when
-// not told, and the tags of the names asked for that it did not place
+// in their row of equal sides and those of the one side of a row whose
+// length differs from the row's, and the tags of the labels placed; how
+// many labels (frame numbers, names and lengths) the drawing asks for, 0
+// when not told, the tags of the names asked for that it did not place
+// and of the lengths that differ from their row's that it did not give
 // (when told).
 struct TLabelCount {
-  int numbers = 0, names = 0, lengths = 0, ownNames = 0, ownLengths = 0, repeats = 0;
+  int numbers = 0, names = 0, lengths = 0, ownNames = 0, ownLengths = 0, repeats = 0, unequal = 0;
   std::vector<int> placed;
   int wanted = 0;
-  std::vector<int> unnamed;
+  std::vector<int> unnamed, unequalLeft;
 };
 
 // Places a drawing's labels by the best of `ways` ways: place(i, first)
@@ -72,8 +74,10 @@ struct TLabelCount {
 // (when `place` tells them). Without `keepNames` (a callout's cell) a name
 // comes before a row of equal lengths: a label put first that costs names
 // is kept only when it gives two more lengths for each name it costs, not
-// counting the lengths that repeat their row's. The chosen way is
-// placed last, on the page (out of any trial).
+// counting the lengths that repeat their row's; and a length that differs
+// from its row's comes before the row's repeats: put first, it is kept when
+// it costs no frame's number, no name and no length but repeats. The
+// chosen way is placed last, on the page (out of any trial).
 void PlaceTheBestWay(TGoodTextDC& dc, int ways,
                      const std::function<TLabelCount(int way, const std::vector<int>& first)>& place,
                      bool keepNames = true);
