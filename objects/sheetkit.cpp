@@ -193,8 +193,13 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
         // nothing now either.
         if (triedWith[size_t(i)] == gains) continue;
         triedWith[size_t(i)] = gains;
+        // A length that differs from its row's goes before the labels put
+        // first already, which would otherwise take its place.
         std::vector<int> more = first;
-        more.push_back(others[i]);
+        if (std::find(now.unequalLeft.begin(), now.unequalLeft.end(), others[i]) != now.unequalLeft.end())
+          more.insert(more.begin(), others[i]);
+        else
+          more.push_back(others[i]);
         // Put first, a label that leaves no trace (no place, and none for
         // it later) leaves the trial as the one without it: no gain.
         bool gaveUp = false;

@@ -75,8 +75,10 @@ struct TLabelCount {
 // comes before a row of equal lengths: a label put first that costs names
 // is kept only when it gives two more lengths for each name it costs, not
 // counting the lengths that repeat their row's; and a length that differs
-// from its row's comes before the row's repeats: put first, it is kept when
-// it costs no frame's number, no name and no length but repeats. The
+// from its row's comes before the row's repeats: put before the labels put
+// first already, it is kept when it costs no frame's number, no name and no
+// length but repeats, and a label put first that leaves it out is kept only
+// for more names or more of the other lengths. The
 // chosen way is placed last, on the page (out of any trial).
 void PlaceTheBestWay(TGoodTextDC& dc, int ways,
                      const std::function<TLabelCount(int way, const std::vector<int>& first)>& place,

@@ -745,8 +745,8 @@ TEST(BuildingPrint, CalloutsNameCornersBeforeRowsOfEqualLengths) {
 // A row of equal sides with one side whose length differs from the row's:
 // the callout gives that length (a reader would take it for the row's
 // without it), before it repeats the row's. Ten teeth of 0.6 m, one of them
-// 0.61 m wide, and five notches of 0.6 m with one gap of 0.61 m between
-// them, on the north side of a building at 1 : 500: one callout each.
+// 0.61 m wide, and five teeth of 0.6 m with one gap of 0.61 m between two
+// of them, on the north side of a building at 1 : 500: one callout each.
 TEST(BuildingPrint, ALengthThatDiffersFromItsRowsIsGivenInTheCallout) {
   using Ring = std::vector<std::pair<double, double>>;
   // From (12, y) east along the north side: `count` notches (depth < 0) or
@@ -763,15 +763,16 @@ TEST(BuildingPrint, ALengthThatDiffersFromItsRowsIsGivenInTheCallout) {
     const char* what;
     int count;
     double depth;
+    int odd;
     double width, gap;
-  } cases[] = {{"a tooth 0.61 m wide among ten", 10, 0.6, 0.61, 0.6},
-               {"a gap of 0.61 m among five notches", 5, -0.6, 0.6, 0.61}};
+  } cases[] = {{"a tooth 0.61 m wide among ten 0.6 m deep", 10, 0.6, 4, 0.61, 0.6},
+               {"a gap of 0.61 m among five teeth 0.6 m deep", 5, 0.6, 2, 0.6, 0.61}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Owner owner;
     TPrintFrame frame;
     Ring ring{{0, 0}, {12, 0}};
-    row(ring, 10, c.count, c.depth, c.count / 2 - 1, c.width, c.gap);
+    row(ring, 10, c.count, c.depth, c.odd, c.width, c.gap);
     ring.insert(ring.end(), {{12, 40}, {0, 40}});
     THouse* house = owner.House(0, owner.Ring(ring));
     ASSERT_TRUE(house->Compute());
