@@ -83,6 +83,19 @@ void Print(TOvMDIClient& client, const std::string& folder, const std::function<
   SetPrintTarget("");
 }
 
+// The boundary plan of a parcel with every label and its callouts, alone.
+void PrintPlanOf(TOvMDIClient& client, const std::string& folder, TCatalog& parcel) {
+  Print(client, folder, [&](TDC& dc) {
+    PrintParcel(parcel, client.Printing, dc, [](void* transfer) {
+      auto& x = *static_cast<TCatalogPrintDialogXfer*>(transfer);
+      x.Catalog = x.Special = x.Scheme = 0;
+      x.Plan = 1;
+      x.Numbers = x.Angles = x.Distances = x.Area = x.Grid = x.Callouts = 1;
+      return IDOK;
+    });
+  });
+}
+
 // The boundary plan of a parcel of 75 m by 2 m, long side east, whose north
 // side has notches 0.3 m wide and deep at 5, 20, ... 65 m and whose south
 // side has them at 12.5, 27.5, ... 72.5 m: ten callouts along the long
@@ -111,16 +124,7 @@ void LongThinParcel(TOvMDIClient& client, TWork& work, const std::string& folder
   m.object->CatalogCount = int(m.object->Catalogs.size());
   m.object->Compute();
   benchmark::RegisterBenchmark("BM_PlanOfLongThinParcel", [&client, c, folder](benchmark::State& state) {
-    for (auto _ : state)
-      Print(client, folder, [&](TDC& dc) {
-        PrintParcel(*c, client.Printing, dc, [](void* transfer) {
-          auto& x = *static_cast<TCatalogPrintDialogXfer*>(transfer);
-          x.Catalog = x.Special = x.Scheme = 0;
-          x.Plan = 1;
-          x.Numbers = x.Angles = x.Distances = x.Area = x.Grid = x.Callouts = 1;
-          return IDOK;
-        });
-      });
+    for (auto _ : state) PrintPlanOf(client, folder, *c);
   })->Unit(benchmark::kMillisecond);
 }
 
@@ -141,16 +145,7 @@ int main(int argc, char** argv) {
     TCatalog& parcel = *made.object->Catalogs[0];
     THouse& house = *made.object->Houses[0];
     benchmark::RegisterBenchmark("BM_PlanOf300Marks", [&](benchmark::State& state) {
-      for (auto _ : state)
-        Print(client, folder, [&](TDC& dc) {
-          PrintParcel(parcel, client.Printing, dc, [](void* transfer) {
-            auto& x = *static_cast<TCatalogPrintDialogXfer*>(transfer);
-            x.Catalog = x.Special = x.Scheme = 0;
-            x.Plan = 1;
-            x.Numbers = x.Angles = x.Distances = x.Area = x.Grid = x.Callouts = 1;
-            return IDOK;
-          });
-        });
+      for (auto _ : state) PrintPlanOf(client, folder, parcel);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_OutlineOf96Corners", [&](benchmark::State& state) {
       for (auto _ : state)
