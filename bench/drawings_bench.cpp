@@ -100,9 +100,9 @@ void PrintPlanOf(TOvMDIClient& client, const std::string& folder, TCatalog& parc
 // side has notches 0.3 m wide and deep at 5, 20, ... 65 m and whose south
 // side has them at 12.5, 27.5, ... 72.5 m: ten callouts along the long
 // sides, too far apart to merge. Its land object is made here, far from the
-// rest.
+// rest, its points numbered from 1000 apart from theirs.
 void LongThinParcel(TOvMDIClient& client, TWork& work, const std::string& folder) {
-  TMade m{work, work.Objects.NewObject(lkUridical, 0, 0)};
+  TMade m{work, work.Objects.NewObject(lkUridical, 0, 0), 1000};
   const double X = 24000, Y = 20000, d = 0.3;
   std::vector<std::string> ring{m.Point(X, Y), m.Point(X + 2, Y)};
   for (int k = 0; k < 5; ++k) {
