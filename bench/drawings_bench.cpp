@@ -2,7 +2,9 @@
 // print command does, on the sample work with a land object added far from
 // the rest: the boundary plan (with its callouts) of a parcel of 300 marks on
 // a circle of 40 m, and the outline of a building of 96 corners whose south
-// side jogs 0.6 m in and out every 0.5 m, with its callouts.
+// side jogs 0.6 m in and out every 0.5 m, with its callouts; and, in a land
+// object of its own, the boundary plan at 1 : 500 of a long thin parcel with
+// callouts along its long sides.
 //   drawings_bench [benchmark options]
 #include <benchmark/benchmark.h>
 
@@ -92,6 +94,51 @@ void Print(TOvMDIClient& client, const std::string& folder, const std::function<
   SetPrintTarget("");
 }
 
+// The boundary plan of a parcel with every label and its callouts, alone.
+void PrintPlanOf(TOvMDIClient& client, const std::string& folder, TCatalog& parcel) {
+  Print(client, folder, [&](TDC& dc) {
+    PrintParcel(parcel, client.Printing, dc, [](void* transfer) {
+      auto& x = *static_cast<TCatalogPrintDialogXfer*>(transfer);
+      x.Catalog = x.Special = x.Scheme = 0;
+      x.Plan = 1;
+      x.Numbers = x.Angles = x.Distances = x.Area = x.Grid = x.Callouts = 1;
+      return IDOK;
+    });
+  });
+}
+
+// The boundary plan of a parcel of 75 m by 2 m, long side east, whose north
+// side has notches 0.3 m wide and deep at 5, 20, ... 65 m and whose south
+// side has them at 12.5, 27.5, ... 72.5 m: ten callouts along the long
+// sides, too far apart to merge. Its land object is made here, far from the
+// rest, its points numbered from 1000 apart from theirs.
+void LongThinParcel(TOvMDIClient& client, TWork& work, const std::string& folder) {
+  TMade m{work, work.Objects.NewObject(lkUridical, 0, 0), 1000};
+  const double X = 24000, Y = 20000, d = 0.3;
+  std::vector<std::string> ring{m.Point(X, Y), m.Point(X + 2, Y)};
+  for (int k = 0; k < 5; ++k) {
+    const double y = Y + 5 + 15 * k;
+    for (auto [x, at] : {std::pair{2.0, y}, std::pair{2 - d, y}, std::pair{2 - d, y + d}, std::pair{2.0, y + d}})
+      ring.push_back(m.Point(X + x, at));
+  }
+  ring.push_back(m.Point(X + 2, Y + 75));
+  ring.push_back(m.Point(X, Y + 75));
+  for (int k = 4; k >= 0; --k) {
+    const double y = Y + 12.5 + 15 * k;
+    for (auto [x, at] : {std::pair{0.0, y + d}, std::pair{d, y + d}, std::pair{d, y}, std::pair{0.0, y}})
+      ring.push_back(m.Point(X + x, at));
+  }
+  auto* c = new TCatalog(m.object->Client, int(m.object->Catalogs.size()), m.object, 0);
+  c->Points = std::move(ring);
+  c->Regime = 1;
+  m.object->Catalogs.push_back(c);
+  m.object->CatalogCount = int(m.object->Catalogs.size());
+  m.object->Compute();
+  benchmark::RegisterBenchmark("BM_PlanOfLongThinParcel", [&client, c, folder](benchmark::State& state) {
+    for (auto _ : state) PrintPlanOf(client, folder, *c);
+  })->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +148,7 @@ int main(int argc, char** argv) {
   const int result = RunOnWork("drawings_bench", ORVENA_EXAMPLES "/sample.jrn", true, [&](TOvMDIClient& client) {
     TWork* work = WorkOf(client);
     if (!work) return 1;
+    LongThinParcel(client, *work, folder);
     TMade made{*work, work->Objects.NewObject(lkUridical, 0, 0)};
     Circle(made, 20000, 20000);
     JoggedBuilding(made, 22000, 20000);
@@ -108,16 +156,7 @@ int main(int argc, char** argv) {
     TCatalog& parcel = *made.object->Catalogs[0];
     THouse& house = *made.object->Houses[0];
     benchmark::RegisterBenchmark("BM_PlanOf300Marks", [&](benchmark::State& state) {
-      for (auto _ : state)
-        Print(client, folder, [&](TDC& dc) {
-          PrintParcel(parcel, client.Printing, dc, [](void* transfer) {
-            auto& x = *static_cast<TCatalogPrintDialogXfer*>(transfer);
-            x.Catalog = x.Special = x.Scheme = 0;
-            x.Plan = 1;
-            x.Numbers = x.Angles = x.Distances = x.Area = x.Grid = x.Callouts = 1;
-            return IDOK;
-          });
-        });
+      for (auto _ : state) PrintPlanOf(client, folder, parcel);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_OutlineOf96Corners", [&](benchmark::State& state) {
       for (auto _ : state) PrintOutline(client, folder, house);

@@ -656,15 +656,31 @@ void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THouse
     waiting();
   };
   // Each side's length as printed: a row of equal sides gives one text.
+  // The one side of a row whose length differs from the row's reads as
+  // the row's when it has none: it is given before the row's repeats, and
+  // the row runs on past it. Its row runs on either side of it, of sides
+  // next to each other or (teeth of two sizes) every other side.
   std::vector<std::string> sideText(E);
   for (size_t k = 0; k + 1 < E; ++k)
     if (e[k] && e[k + 1] && (flags & sfDistances)) sideText[k] = FixedText(e[k]->Length, 2);
+  auto textOf = [&](ptrdiff_t k) { return k >= 0 && k < ptrdiff_t(E) ? sideText[size_t(k)] : std::string(); };
+  // The text of the row of each such side, empty for the others.
+  std::vector<std::string> unequal(E);
+  for (ptrdiff_t k = 0; k < ptrdiff_t(E); ++k)
+    for (ptrdiff_t p : {2, 1}) {
+      const std::string row = textOf(k - p);
+      if (!sideText[size_t(k)].empty() && !row.empty() && row != sideText[size_t(k)] && textOf(k + p) == row &&
+          (textOf(k - 2 * p) == row || textOf(k + 2 * p) == row))
+        unequal[size_t(k)] = row;
+    }
   sheet::PlaceTheBestWay(dc, 7, [&](int way, const std::vector<int>& firstOnes) {
     named.assign(E, false);
     given.assign(E, false);
+    // A length put first goes beside its side; one that differs from its
+    // row's may take a leader.
     for (int t : firstOnes) {
       if (t > 0) name(size_t(t - 1));
-      else length(size_t(-t - 1), 1);
+      else length(size_t(-t - 1), unequal[size_t(-t - 1)].empty() ? 1 : 2);
     }
     switch (way) {
       case 0:
@@ -716,10 +732,24 @@ void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THouse
       if (given[i]) count.placed.push_back(-int(i) - 1);
       if (!backwards && !named[i] && first[i] && (flags & (sfNumbers | sfAngles))) count.unnamed.push_back(int(i) + 1);
     }
+    // A side whose length differs from its row's, left out where a length
+    // of its row is given, is to be tried first.
+    auto rowGiven = [&](const std::string& row) {
+      for (size_t i = 0; i < E; ++i)
+        if (given[i] && sideText[i] == row) return true;
+      return false;
+    };
     // In each row of equal sides the first length given is the row's; the
     // others repeat it.
+    std::string rowText;
     for (size_t i = 0, row = 0; i < E; ++i) {
-      if (i == 0 || sideText[i].empty() || sideText[i] != sideText[i - 1]) row = 0;
+      if (!unequal[i].empty()) {
+        count.unequal += given[i];
+        if (!given[i] && rowGiven(unequal[i])) count.unequalLeft.push_back(-int(i) - 1);
+        continue;
+      }
+      if (sideText[i].empty() || sideText[i] != rowText) row = 0;
+      rowText = sideText[i];
       row += given[i];
       count.repeats += given[i] && row > 1;
     }

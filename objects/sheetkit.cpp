@@ -148,21 +148,35 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
     return keepNames || c.names >= b.names ||
            (c.lengths - c.repeats) - (b.lengths - b.repeats) >= 2 * (b.names - c.names);
   };
+  // A callout's lengths that differ from their row's before the row's
+  // repeats: a result that gives more of them and gives up nothing but
+  // repeats for them is better; one that gives fewer is not, unless it
+  // names more corners or gives more of the other lengths.
+  auto plainLengths = [](const TLabelCount& c) { return c.lengths - c.repeats - c.unequal; };
+  auto unequalGiven = [&](const TLabelCount& c, const TLabelCount& b) {
+    return !keepNames && c.unequal > b.unequal && c.numbers >= b.numbers && c.names >= b.names &&
+           plainLengths(c) >= plainLengths(b);
+  };
+  auto unequalKept = [&](const TLabelCount& c, const TLabelCount& b) {
+    return keepNames || c.unequal >= b.unequal || c.names > b.names || plainLengths(c) > plainLengths(b);
+  };
   // From a way: the labels another way placed and this one did not, then
-  // (with `unnamed`) the names it did not place, each tried first, round
-  // after round while one betters the result, within a number of tries;
-  // what it gives and the labels to place first.
+  // (with `unnamed`) the names it did not place, and the lengths that
+  // differ from their row's that the result does not give, each tried
+  // first, round after round while one betters the result, within a number
+  // of tries; what it gives and the labels to place first.
   auto improve = [&](int way, std::vector<int>& first, bool unnamed) {
     TLabelCount now = tried[size_t(way)];
     std::vector<int> others;
+    auto add = [&](int t) {
+      if (std::find(others.begin(), others.end(), t) == others.end()) others.push_back(t);
+    };
     for (const TLabelCount& c : tried)
       for (int t : c.placed)
-        if (std::find(now.placed.begin(), now.placed.end(), t) == now.placed.end() &&
-            std::find(others.begin(), others.end(), t) == others.end())
-          others.push_back(t);
+        if (std::find(now.placed.begin(), now.placed.end(), t) == now.placed.end()) add(t);
     if (unnamed)
-      for (int t : now.unnamed)
-        if (std::find(others.begin(), others.end(), t) == others.end()) others.push_back(t);
+      for (int t : now.unnamed) add(t);
+    for (int t : now.unequalLeft) add(t);
     int tries = 60;
     // For each label, how many gains there had been when it was last tried.
     int gains = 0;
@@ -179,28 +193,44 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
         // nothing now either.
         if (triedWith[size_t(i)] == gains) continue;
         triedWith[size_t(i)] = gains;
+        // A length that differs from its row's goes before the labels put
+        // first already, which would otherwise take its place.
         std::vector<int> more = first;
-        more.push_back(others[i]);
+        if (std::find(now.unequalLeft.begin(), now.unequalLeft.end(), others[i]) != now.unequalLeft.end())
+          more.insert(more.begin(), others[i]);
+        else
+          more.push_back(others[i]);
         // Put first, a label that leaves no trace (no place, and none for
         // it later) leaves the trial as the one without it: no gain.
         bool gaveUp = false;
         TLabelCount c = trial(way, more, others[i], &gaveUp);
         if (gaveUp) continue;
-        if (namesKept(c, now) && worse(now, c)) {
+        if ((namesKept(c, now) && unequalKept(c, now) && worse(now, c)) || unequalGiven(c, now)) {
           first = std::move(more);
           now = std::move(c);
           gained = true;
           ++gains;
+          // A length that differs from its row's that this result leaves
+          // out is tried next.
+          for (int t : now.unequalLeft)
+            if (std::find(others.begin(), others.end(), t) == others.end()) {
+              others.insert(others.begin() + std::ptrdiff_t(i) + 1, t);
+              triedWith.insert(triedWith.begin() + std::ptrdiff_t(i) + 1, -1);
+            }
         }
       }
     }
     return now;
   };
   // From the best way, and from the first when that is another (without
-  // the names no way placed: they are the best way's to try).
+  // the names no way placed: they are the best way's to try) and numbers
+  // as many frames as the best way now does: a result with fewer frames
+  // numbered is never chosen, and the first way's frame numbers, which
+  // come after its names, seldom gain from a label put before them, while
+  // every one of its trials searches for them afresh.
   std::vector<int> first;
   TLabelCount now = improve(best, first, true);
-  if (best != 0) {
+  if (best != 0 && tried[0].numbers >= now.numbers) {
     std::vector<int> from;
     TLabelCount c = improve(0, from, false);
     if (worse(now, c)) {

@@ -43,15 +43,17 @@ std::string PlainNumber(const std::string& entry);
 // What one way of placing a drawing's labels gave: callout frames numbered,
 // corners named and sides given a length, of those the ones that no other
 // page shows, of the lengths those that repeat a length given before them
-// in their row of equal sides, and the tags of the labels placed; how many
-// labels (frame numbers, names and lengths) the drawing asks for, 0 when
-// not told, and the tags of the names asked for that it did not place
+// in their row of equal sides and those of the one side of a row whose
+// length differs from the row's, and the tags of the labels placed; how
+// many labels (frame numbers, names and lengths) the drawing asks for, 0
+// when not told, the tags of the names asked for that it did not place
+// and of the lengths that differ from their row's that it did not give
 // (when told).
 struct TLabelCount {
-  int numbers = 0, names = 0, lengths = 0, ownNames = 0, ownLengths = 0, repeats = 0;
+  int numbers = 0, names = 0, lengths = 0, ownNames = 0, ownLengths = 0, repeats = 0, unequal = 0;
   std::vector<int> placed;
   int wanted = 0;
-  std::vector<int> unnamed;
+  std::vector<int> unnamed, unequalLeft;
 };
 
 // Places a drawing's labels by the best of `ways` ways: place(i, first)
@@ -63,16 +65,21 @@ struct TLabelCount {
 // (the corners a callout then need not name). The two first ways set the
 // mark for the rest: the best falls short of the better of them by the
 // fewest labels (a name counting twice a length), then gives the most. From
-// the best way, and from the first, a label that another way placed and
-// this one did not is put first when that betters the result; a trial
+// the best way, and from the first when it numbers as many frames as the
+// best way does after that, a label that another way placed and this one
+// did not is put first when that betters the result; a trial
 // whose labels first are those of an earlier one is not made again, and one
 // whose label put first finds no place gives up at once. From the best way
 // the names no way placed are put first too, after the other ways' labels
 // (when `place` tells them). Without `keepNames` (a callout's cell) a name
 // comes before a row of equal lengths: a label put first that costs names
 // is kept only when it gives two more lengths for each name it costs, not
-// counting the lengths that repeat their row's. The chosen way is
-// placed last, on the page (out of any trial).
+// counting the lengths that repeat their row's; and a length that differs
+// from its row's comes before the row's repeats: put before the labels put
+// first already, it is kept when it costs no frame's number, no name and no
+// length but repeats, and a label put first that leaves it out is kept only
+// for more names or more of the other lengths. The
+// chosen way is placed last, on the page (out of any trial).
 void PlaceTheBestWay(TGoodTextDC& dc, int ways,
                      const std::function<TLabelCount(int way, const std::vector<int>& first)>& place,
                      bool keepNames = true);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "cellwalk.h"
+#include "failedsearches.h"
 #include "marks.h"
 #include "profile.h"
 #include "trigon.h"
@@ -18,7 +19,8 @@ constexpr int64_t kMaxCells = int64_t(6400) * 6400;
 
 }  // namespace
 
-TGoodTextDC::TGoodTextDC(TDC& dc) : TSharedDC(dc), marks_(std::make_unique<TMarks>()) {
+TGoodTextDC::TGoodTextDC(TDC& dc)
+    : TSharedDC(dc), marks_(std::make_unique<TMarks>()), failed_(std::make_unique<TFailedSearches>()) {
   RotateText = GetPrivateProfileInt("config", "RotateText", 0, "orvena.ini");
   // The page takes the selected font in its own sense of turning.
   TSharedDC::Target().SelectObject(Turned(CurrentFont().lfEscapement, CurrentFont().lfUnderline != 0));
@@ -46,8 +48,7 @@ void TGoodTextDC::BeginTrial() {
     startGeometry_ = geometry;
     startCells_ = cells_;
     startMarks_ = std::make_unique<TMarks>(*marks_);
-    failsAtStart_.clear();
-    noPlace_.clear();
+    failed_->Clear();
     // A number no other start of any device has, so that what a caller
     // kept from one device's start is never taken for another's.
     static int starts = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cellwalk.h"
+#include "failedsearches.h"
 #include "goodtextdc.h"
 #include "marks.h"
 
@@ -191,28 +192,23 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   SelectObject(Turned(0, true));
   // The label's box as the text output measures it, in the underlined font.
   const TSize box = Extent(text);
-  // A search that finds no place in a trial can say why: for every
-  // leader it weighed, a taken cell or a mark in its way, of those the
-  // trial drew since its start (the start's stand in every trial from it).
-  // Where they all stand again, the search again finds no place.
-  TNoPlace* why = nullptr;
-  const size_t startMarks = trial_ ? trial_->marks.Count() : 0;
-  const auto cellInTheWay = [&](int64_t cell, int32_t allowed) {
-    if (why && cell >= 0 && trial_->cells[size_t(cell)] <= allowed) why->cells.emplace_back(cell, allowed);
-  };
-  const auto markInTheWay = [&](uint32_t mark) {
-    if (why && mark != UINT32_MAX && mark >= startMarks) why->marks.push_back(mark);
-  };
   // Nothing is drawn while the search goes on but the label it finds, so
   // what does not depend on the leader's length is settled once for each
   // point and direction: a leader whose first cell is taken, or (in the
   // second search) whose way past the point's sign is not free, is no
   // leader at any length. With `dry`, the search only says whether it
-  // would find a place.
-  // Which search the lambdas below make: the first, or (`second`) the
-  // search of a waiting label.
+  // would find a place; `way`, when given, notes what stood in the way of
+  // each leader it weighed.
+  // Which search it makes: the first, or (`second`) the search of a
+  // waiting label.
   bool second = moved;
-  auto search = [&](bool dry) {
+  auto search = [&](bool dry, TFailedSearches::TWay* way) {
+    const auto cellInTheWay = [&](int64_t cell, int32_t allowed) {
+      if (way) way->Cell(cell, allowed);
+    };
+    const auto markInTheWay = [&](uint32_t mark) {
+      if (way) way->Mark(mark);
+    };
     // The open directions of each point, in their order.
     std::vector<std::vector<size_t>> open(at.size());
     for (size_t i = 0; i < at.size(); ++i)
@@ -244,9 +240,9 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
       uint32_t mark = UINT32_MAX;
       if (marks_->StillInTheWay(x, y, ex, ey, side ? &of : nullptr, last.marks, &mark))
         return markInTheWay(mark), false;
-      const bool way = second ? Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0, &last.pass, &cell)
-                             : Free(nx, ny, ex, ey, 0, &last.pass, &cell);
-      if (!way) return cellInTheWay(cell, 0), false;
+      const bool wayFree = second ? Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0, &last.pass, &cell)
+                                 : Free(nx, ny, ex, ey, 0, &last.pass, &cell);
+      if (!wayFree) return cellInTheWay(cell, 0), false;
       // The label's cells are the cheaper test, and the one that a crowded
       // drawing fails most; the exact shapes come after.
       const int tx = theta <= 180 ? ex : ex - w;
@@ -279,68 +275,37 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
     }
     return false;
   };
-  // In a trial the cells and the marks only gain on what the trial began
-  // with, and a search that more taken cells or more marks could help does
-  // not exist while the signs stay the same: a search that found no place
-  // then finds none now.
-  bool hopeless = false;
-  if (trial_ && marks_->Signs() == trial_->marks.Signs() && cells_.size() == trial_->cells.size()) {
-    auto known = failsAtStart_.find(key);
-    if (known == failsAtStart_.end()) {
-      std::swap(cells_, trial_->cells);
-      std::swap(*marks_, trial_->marks);
-      Grid = cells_.empty() ? nullptr : cells_.data();
-      const bool fails = !search(true);
-      std::swap(cells_, trial_->cells);
-      std::swap(*marks_, trial_->marks);
-      Grid = cells_.empty() ? nullptr : cells_.data();
-      known = failsAtStart_.emplace(key, fails).first;
-    }
-    hopeless = known->second;
-  }
-  // So too for a search whose way was barred, in a trial where it found
-  // no place, by cells and marks that all stand here as well. The search
-  // asks the same whichever way it is called: only the first or second
-  // search differ.
+  // In a trial whose points' signs are those of its start, what is known
+  // of the searches that found no place (see TFailedSearches) holds. The
+  // cells and the marks only gain on what the trial began with, and no
+  // search is helped by more of them: one that finds no place at the
+  // start finds none in the trial either. The first and the second search
+  // ask the same whichever way they are called.
   const bool tracked = trial_ && marks_->Signs() == trial_->marks.Signs() && cells_.size() == trial_->cells.size();
-  const auto noPlaceKey = [&] { return std::string(second ? "2" : "1") + key.substr(1); };
-  const auto knownNoPlace = [&] {
-    auto known = noPlace_.find(noPlaceKey());
-    if (known == noPlace_.end()) return false;
-    const std::vector<uint64_t>* state = nullptr;
-    for (const TNoPlace& n : known->second) {
-      if (!std::all_of(n.cells.begin(), n.cells.end(), [&](const auto& c) { return Grid[c.first] > c.second; }))
-        continue;
-      if (!n.marks.empty() && !state) state = &TrialState();
-      if (std::all_of(n.marks.begin(), n.marks.end(),
-                      [&](uint64_t id) { return std::binary_search(state->begin(), state->end(), id); }))
-        return true;
-    }
-    return false;
+  const auto atStart = [&] {
+    std::swap(cells_, trial_->cells);
+    std::swap(*marks_, trial_->marks);
+    Grid = cells_.empty() ? nullptr : cells_.data();
+    const bool fails = !search(true, nullptr);
+    std::swap(cells_, trial_->cells);
+    std::swap(*marks_, trial_->marks);
+    Grid = cells_.empty() ? nullptr : cells_.data();
+    return fails;
   };
-  // The search, and (tracked) why it found no place.
+  const auto searchKey = [&] { return std::string(second ? "2" : "1") + key.substr(1); };
+  const auto knownToFail = [&] {
+    return failed_->KnownToFail(searchKey(), Grid, [this]() -> const std::vector<uint64_t>& { return TrialState(); });
+  };
+  // The search; in a trial, what stood in its way is kept when it found no
+  // place.
   const auto searchKept = [&](bool dry) {
-    if (!tracked) return search(dry);
-    TNoPlace noPlace;
-    why = &noPlace;
-    const bool found = search(dry);
-    why = nullptr;
-    if (found) return true;
-    std::vector<TNoPlace>& kept = noPlace_[noPlaceKey()];
-    constexpr size_t kKept = 32;
-    if (kept.size() < kKept) {
-      std::sort(noPlace.cells.begin(), noPlace.cells.end());
-      noPlace.cells.erase(std::unique(noPlace.cells.begin(), noPlace.cells.end()), noPlace.cells.end());
-      std::vector<uint64_t> ids;
-      for (uint32_t m : noPlace.marks) ids.push_back(marks_->Id(m));
-      std::sort(ids.begin(), ids.end());
-      ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-      noPlace.marks = std::move(ids);
-      kept.push_back(std::move(noPlace));
-    }
+    if (!tracked) return search(dry, nullptr);
+    TFailedSearches::TWay way(trial_->cells, trial_->marks.Count());
+    if (search(dry, &way)) return true;
+    failed_->Keep(searchKey(), way, *marks_);
     return false;
   };
-  if (!hopeless && tracked) hopeless = knownNoPlace();
+  const bool hopeless = tracked && (failed_->FailsAtStart(key, atStart) || knownToFail());
   if (!hopeless && searchKept(false)) return 1;
   // The label a trial needs gives the trial up when its second search,
   // made later on a drawing that has only gained, could not place it
@@ -348,7 +313,7 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   // have drawn without it. Else the trial goes on, needing nothing more.
   if (!moved && trial_ && needed_ != 0 && LabelTag == needed_) {
     second = true;
-    if ((tracked && knownNoPlace()) || !searchKept(true)) Missed();
+    if ((tracked && knownToFail()) || !searchKept(true)) Missed();
     else needed_ = 0;
     second = false;
   }

@@ -742,6 +742,49 @@ TEST(BuildingPrint, CalloutsNameCornersBeforeRowsOfEqualLengths) {
   EXPECT_GE(lengths, 42);
 }
 
+// A row of equal sides with one side whose length differs from the row's:
+// the callout gives that length (a reader would take it for the row's
+// without it), before it repeats the row's. Ten teeth of 0.6 m, one of them
+// 0.61 m wide, and five teeth of 0.6 m with one gap of 0.61 m between two
+// of them, on the north side of a building at 1 : 500: one callout each.
+TEST(BuildingPrint, ALengthThatDiffersFromItsRowsIsGivenInTheCallout) {
+  using Ring = std::vector<std::pair<double, double>>;
+  // From (12, y) east along the north side: `count` notches (depth < 0) or
+  // teeth (depth > 0) 0.6 m wide, 0.6 m apart, the `odd`-th of them (k
+  // from 0) `oddWidth` wide or followed by a gap that wide.
+  auto row = [](Ring& ring, double y, int count, double depth, int odd, double oddWidth, double oddGap) {
+    for (int k = 0; k < count; ++k) {
+      const double w = k == odd ? oddWidth : 0.6, gap = k == odd ? oddGap : 0.6;
+      ring.insert(ring.end(), {{12, y}, {12 + depth, y}, {12 + depth, y + w}, {12, y + w}});
+      y += w + gap;
+    }
+  };
+  const struct {
+    const char* what;
+    int count;
+    double depth;
+    int odd;
+    double width, gap;
+  } cases[] = {{"a tooth 0.61 m wide among ten 0.6 m deep", 10, 0.6, 4, 0.61, 0.6},
+               {"a gap of 0.61 m among five teeth 0.6 m deep", 5, 0.6, 2, 0.6, 0.61}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Owner owner;
+    TPrintFrame frame;
+    Ring ring{{0, 0}, {12, 0}};
+    row(ring, 10, c.count, c.depth, c.odd, c.width, c.gap);
+    ring.insert(ring.end(), {{12, 40}, {0, 40}});
+    THouse* house = owner.House(0, owner.Ring(ring));
+    ASSERT_TRUE(house->Compute());
+    TFixedPage page;
+    PrintAbris(*house, frame, page, sfNumbers | sfAngles | sfDistances | sfGrid);
+    const auto pages = PageTexts(page);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(Has(pages[1], "0.61"));
+    EXPECT_TRUE(Has(pages[1], "0.60"));
+  }
+}
+
 // The first page's callout frames (four dotted lines in a row that close)
 // and the numbers written in the main print font, each with the leader it
 // stands on (a line to an end of its underline).

@@ -28,6 +28,7 @@
 
 #include "shareddc.h"
 
+class TFailedSearches;
 class TMarks;
 
 class TGoodTextDC : public TSharedDC {
@@ -265,12 +266,12 @@ class TGoodTextDC : public TSharedDC {
   int trialFonts_ = 0, trialPens_ = 0;
   struct TTrial;
   std::unique_ptr<TTrial> trial_;
-  // What the trials began with, and for each leader search asked in them
-  // whether it finds no place there (see Leader).
+  // What the trials began with, and what they know of the leader searches
+  // that found no place (see Leader).
   std::vector<int> startGeometry_;
   std::vector<int32_t> startCells_;
   std::unique_ptr<TMarks> startMarks_;
-  std::unordered_map<std::string, bool> failsAtStart_;
+  std::unique_ptr<TFailedSearches> failed_;
   int startId_ = 0;
   // The label the trial needs, 0 once placed (or for none); whether it
   // gave up.
@@ -288,13 +289,4 @@ class TGoodTextDC : public TSharedDC {
   // the log and of the marks it holds.
   std::vector<uint64_t> state_;
   size_t stateLog_ = 0, stateMarks_ = 0;
-  // For each search (first or second), what stood in the way of every
-  // leader it weighed in a trial where it found no place: the cells taken
-  // and the marks drawn since the trial's start. Where they all stand, the
-  // search finds no place again.
-  struct TNoPlace {
-    std::vector<std::pair<int64_t, int32_t>> cells;  // index, the most a free cell holds
-    std::vector<uint64_t> marks;                     // TMarks::Id
-  };
-  std::unordered_map<std::string, std::vector<TNoPlace>> noPlace_;
 };
