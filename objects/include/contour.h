@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -287,6 +288,7 @@ class TCHBase : public TWindowsShell {
   struct TLeft {
     std::string Name;
     bool ChangedSince = false;  // else kept at the base's question
+    bool LeftBefore = false;    // where the last undo (redo) of the step left it too
   };
   std::vector<TLeft> left_;
   bool leftByRedo_ = false;
@@ -300,8 +302,14 @@ class TCHBase : public TWindowsShell {
   // with none), and what an undo or redo gives back with its step.
   TPutResult PutPastedValue(int column, int row, const TTabulaValue& value, bool givenBack);
   TPutResult PutGivenBack(int column, int row, const TPointStep& step);
-  // CoordinateTyped's work, for a typing or a paste.
-  std::string PutCoordinates(int column, int row, const char* xText, const char* yText);
+  // CoordinateTyped's work, for a typing or a paste. `together`: both
+  // texts are the user's (a line pasted into X and Y), else the one not in
+  // `column` is the base's coordinate of a point it holds.
+  std::string PutCoordinates(int column, int row, const char* xText, const char* yText, bool together = false);
+  // The rows whose X and Y one step of the grid gives together (a pasted
+  // line): the first of the two cells reported puts both, with one
+  // question, and the second only shows what the point holds.
+  std::set<int> pairedRows_;
 };
 
 // "%.2f" of a value into a field of `size` bytes, never past it.

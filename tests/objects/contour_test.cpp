@@ -109,9 +109,11 @@ TEST(ContourCells, CoordinatesCopiedFromARowDeletedSincePasteIntoTheBase) {
 TEST(ContourUndo, EachUndoAndRedoDecidesFromThePointAsItIsNow) {
   using TState = std::string;  // "x y kind", or "none"
   const std::string changed = "Точка K изменена после этого шага: сейчас ";
-  const std::string changedUndone = "Точка K изменена после отмены этого шага: сейчас ";
+  // A redo names a point its undo left as left by the undo, not changed
+  // since.
+  const std::string leftByUndo = "Точка K оставлена отменой этого шага: сейчас ";
   const std::string left = "Точка K оставлена как есть: она изменена после этого шага";
-  const std::string leftUndone = "Точка K оставлена как есть: она изменена после отмены этого шага";
+  const std::string leftAgain = "Точка K оставлена как есть, как и при отмене этого шага";
   const auto moveTo = [](double x, int kind) {
     return [x, kind](TDataTable& b, ScriptedAnswerer& u) {
       if (kind == pkUser) u.Answer(ModalKind::MessageBox, IDYES);
@@ -143,7 +145,7 @@ TEST(ContourUndo, EachUndoAndRedoDecidesFromThePointAsItIsNow) {
        "X 12.00, Y 20.00.\r\nВернуть X 11.00, Y 20.00?", "11.00 20.00 3", ""},
       {"moved since, Нет, and the redo's question answered Нет", false, moveTo(12, pkUser), {IDNO},
        "X 12.00, Y 20.00.\r\nВернуть X 10.00, Y 20.00?", "12.00 20.00 3", left, {IDNO},
-       "X 12.00, Y 20.00.\r\nВернуть X 11.00, Y 20.00?", "12.00 20.00 3", leftUndone},
+       "X 12.00, Y 20.00.\r\nВернуть X 11.00, Y 20.00?", "12.00 20.00 3", leftAgain},
       {"deleted since, Да: back with its kind", false, [](TDataTable& b, ScriptedAnswerer&) { b.DeletePoint("K"); },
        {IDYES}, "точки нет в базе.\r\nВернуть X 10.00, Y 20.00?", "10.00 20.00 3", "", {IDYES}, "",
        "11.00 20.00 3", ""},
@@ -216,7 +218,7 @@ TEST(ContourUndo, EachUndoAndRedoDecidesFromThePointAsItIsNow) {
     const TRun redone = run(redo, c.redoAnswers, again);
     EXPECT_EQ(state(), c.redone);
     EXPECT_EQ(redone.said, c.redoSaid);
-    EXPECT_EQ(question(redone, changedUndone), c.redoQuestion);
+    EXPECT_EQ(question(redone, leftByUndo), c.redoQuestion);
     EXPECT_EQ(redone.asked.size(), c.redoAnswers.size());
     // The record of the redo is the typing's again: where the redo left K
     // as the typing did, its undo takes it back.
