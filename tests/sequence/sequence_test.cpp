@@ -126,7 +126,7 @@ enum Code {
   kRun,           // b % 3: Ctrl+F9, F9 where no window computes of its own, "Вычислить предварительные координаты"
   kFodPair,       // the import of a ФОД pair whose second file is spoilt: it fails and takes back what it read
   kReopen,        // the window closed and opened again
-  kReplace,       // "Заменить..." of whole cells from cell (b, a): text by with, asking when d is even
+  kReplace,       // "Заменить..." from cell (b, a): text by with, asking when d is even, whole cells unless d / 2 is odd
   kCodeCount
 };
 
@@ -206,8 +206,8 @@ std::string Describe(const Step& s) {
     case kFodPair: out = "import of a ФОД pair that fails"; break;
     case kReopen: out = "the window closed and opened again"; break;
     case kReplace:
-      std::snprintf(buf, sizeof buf, " \"%s\" by \"%s\" from row %d column %d%s", s.text.c_str(), s.with.c_str(), s.a,
-                    s.b, s.d % 2 == 0 ? ", asking" : "");
+      std::snprintf(buf, sizeof buf, " %s \"%s\" by \"%s\" from row %d column %d%s", (s.d / 2) % 2 == 0 ? "cells" : "parts",
+                    s.text.c_str(), s.with.c_str(), s.a, s.b, s.d % 2 == 0 ? ", asking" : "");
       out = "Заменить" + std::string(buf);
       break;
     default: out = "?";
@@ -797,21 +797,33 @@ class Sequence : public SampleKeys {
   // the sample, a number, an empty cell) by one a user types there.
   static void Replacement(std::mt19937& rng, Step& s) {
     static const std::vector<std::string> shown = {"6050.00", "2170.00", "6020.00", "2120.00", "2120.00", "6020.00",
-                                                   "К7-2",    "Дом-4",   "N1",      "",        "6060.00"};
+                                                   "К7-2",    "Дом-4",   "К7-4",    "N1",      "",        "6060.00"};
     s.text = shown[rng() % shown.size()];
     const bool number = !s.text.empty() && s.text[0] >= '0' && s.text[0] <= '9';
     const std::vector<std::string>& from = number ? kCoordinates : kContourNames;
     s.with = from[rng() % from.size()];
     // Now and then a text the cells refuse: a control character from
     // another program, a coordinate that is no number.
-    if (rng() % 6 == 0) s.with = number ? kHardCoordinates[0] : "Дом\x01" "5";
+    if (rng() % (number ? 6 : 3) == 0) s.with = number ? kHardCoordinates[0] : "Дом\x01" "5";
+    // Now and then a part of the cells: both coordinates of a point, the
+    // numbers of a contour.
+    if (rng() % 3 == 0) {
+      static const std::pair<const char*, const char*> parts[] = {{"0.00", "5.25"}, {"К7-", "Дом-"}, {"К7-", "Дом\x01"}};
+      const auto& [find, with] = parts[rng() % 3];
+      s.text = find;
+      s.with = with;
+      s.d = s.d / 4 * 4 + s.d % 2 + 2;
+    }
     // The scan starts after the cursor: mostly from the top.
     s.a = int(rng() % 3);
     s.b = int(rng() % 2) * 4;
   }
 
-  // The dialog as the step's user fills it: whole cells, the whole table
-  // downwards, every match.
+  // Whole cells, or a part of them.
+  static bool Whole(const Step& s) { return (s.d / 2) % 2 == 0; }
+
+  // The dialog as the step's user fills it: whole cells or a part, the
+  // whole table downwards, every match.
   int FillReplace(ModalRequest& r) {
     auto* d = static_cast<TDialog*>(r.object);
     d->ControlAs<TEdit>(3008)->SetText(replace_.text.c_str());
@@ -819,7 +831,8 @@ class Sequence : public SampleKeys {
     if (replace_.d % 2 == 0) d->ControlAs<TCheckBox>(3017)->Check();
     else d->ControlAs<TCheckBox>(3017)->Uncheck();
     d->ControlAs<TCheckBox>(3018)->Check();
-    d->ControlAs<TCheckBox>(3019)->Check();
+    if (Whole(replace_)) d->ControlAs<TCheckBox>(3019)->Check();
+    else d->ControlAs<TCheckBox>(3019)->Uncheck();
     d->ControlAs<TRadioButton>(3010)->Click();
     d->ControlAs<TRadioButton>(3012)->Click();
     return IDOK;
@@ -872,19 +885,28 @@ class Sequence : public SampleKeys {
     int steps = 0;
     bool matched = false, named = false, refused = false;
     double v = 0;
+    const bool whole = Whole(s);
     for (int row = startRow; row < rows && !refused && !(confirm && s.answer != 0); ++row)
       for (int col = row == startRow ? startCol + 1 : 0; col < 6 && !refused; ++col) {
-        if (!model::Editable(w, col) || !SameCell(ShownCell(e.want, w, col, row), s.text)) continue;
-        matched = true;
-        // A text the cell refuses is refused aloud, and the replacement
-        // ends there.
-        refused = FirstControl(s.with) != std::string::npos ||
-                  (col != 0 && model::Number(s.with, v) == model::Reading::NotRead);
-        if (refused) break;
-        const Snapshot was = Lines(e.want);
-        if (!model_.Commit(e, w, col, row, s.with, s.answer)) return std::nullopt;
-        named = named || col == 0;
-        if (Lines(e.want) != was) ++steps;
+        if (!model::Editable(w, col)) continue;
+        // Each occurrence in turn, leftmost first: each a replacement.
+        std::string text = ShownCell(e.want, w, col, row);
+        for (int n = 0; n < 8 && !refused; ++n) {
+          size_t at = whole ? 0 : text.find(s.text);
+          if (whole ? n > 0 || !SameCell(text, s.text) : at == std::string::npos) break;
+          text = whole ? s.with : text.substr(0, at) + s.with + text.substr(at + s.text.size());
+          text = text.substr(0, model::TypedWidth(w, col));
+          matched = true;
+          // A text the cell refuses is refused aloud, and the replacement
+          // ends there.
+          refused = FirstControl(text) != std::string::npos ||
+                    (col != 0 && model::Number(text, v) == model::Reading::NotRead);
+          if (refused) break;
+          const Snapshot was = Lines(e.want);
+          if (!model_.Commit(e, w, col, row, text, s.answer)) return std::nullopt;
+          named = named || col == 0;
+          if (Lines(e.want) != was) ++steps;
+        }
       }
     if (!confirm && steps > 1) steps = 1;
     e.refused = !matched || (steps == 0 && !named && !(confirm && s.answer != 0));
@@ -2291,6 +2313,36 @@ TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
       {"a paste that added a row and moved a point, its undo answered no", 4,
        {copy2, At(kPaste, C, 4, 4), Answered(At(kUndo, C), 1), At(kRedo, C), At(kUndo, C)},
        true},
+  });
+}
+
+// "Заменить..." asked and unasked, of parts of cells (both coordinates of
+// one point) and of whole cells, with a text the cells refuse (a control
+// character in a number, a coordinate that is no number), and pastes of two
+// points' X and Y from another program answered yes and no.
+TEST_F(KnownSequences, ReplacementsAndPastesFromAnotherProgram) {
+  auto replace = [](int w, const char* find, const char* with, bool ask, bool whole, int answer = 0) {
+    Step s = At(kReplace, w, 0, 0, find);
+    s.with = with;
+    s.d = (ask ? 0 : 1) + (whole ? 0 : 2);
+    s.answer = answer;
+    return s;
+  };
+  RunCases({
+      {"both coordinates of К7-1 replaced, asking, undone and redone", 1,
+       {replace(C, "0.00", "5.25", true, false), At(kUndo, C), At(kUndo, C), At(kRedo, C), At(kRedo, C)},
+       true},
+      {"every coordinate ending so replaced, not asking", 3,
+       {replace(C, "0.00", "5.25", false, false), At(kUndo, C), At(kRedo, C)}, true},
+      {"a Y of two points replaced whole, asking", 2, {replace(C, "2120.00", "2125.25", true, true)}, true},
+      {"a number replaced with a control character", 1,
+       {replace(B, "ом", "о\x01м", true, false), replace(C, "К7-", "К\x01", false, false)}, true},
+      {"a coordinate replaced by no number", 1, {replace(C, "2120.00", "abc", false, true)}, true},
+      {"the replacement declined", 4, {replace(C, "0.00", "5.25", true, false, 1)}, true},
+      {"two points' X and Y pasted, yes", 1, {At(kPasteText, C, 0, 4, "6021.00\t2121.00\r\n6051.00\t2121.00")},
+       true},
+      {"two points' X and Y pasted, no", 5,
+       {Answered(At(kPasteText, C, 0, 4, "6021.00\t2121.00\r\n6051.00\t2121.00"), 1)}, true},
   });
 }
 

@@ -177,6 +177,17 @@ class ContourWindows : public SampleKeys {
     const TDataPoint& dom4 = *Point("Дом-4");
     ASSERT_EQ(col == 4 ? Point("К7-3")->X : Point("К7-3")->Y, col == 4 ? dom4.X : dom4.Y);
   }
+  // The parcel copies the X of К7-3 and К7-4 (rows 2 and 3) and pastes it
+  // onto К7-1 and К7-2 (Да to both of the base's questions).
+  void PasteXOfK73AndK74OntoK71AndK72() {
+    TTabula& grid = GridAt(Parcel(), 4, 2);
+    grid.SelectSomeCell(TPoint(4, 2), TPoint(4, 3));
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    GridAt(Parcel(), 4, 0);
+    user.Answer(ModalKind::MessageBox, IDYES);
+    user.Answer(ModalKind::MessageBox, IDYES);
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+  }
   const std::string leftAlone = "Точка К7-3 оставлена как есть: она изменена после этого шага";
   const std::string leftAloneByRedo = "Точка К7-3 оставлена как есть: она изменена после отмены этого шага";
   // The questions asked since `since` that name К7-3 changed after a step.
@@ -1920,15 +1931,9 @@ TEST_F(ContourWindows, APasteOfBothCoordinatesIsOneStepOfItsPoint) {
 TEST_F(ContourWindows, AnUndoAnsweredInPartIsDoneAndItsRedoGivesThePasteWhole) {
   const TDataPoint k71 = *Point("К7-1"), k72 = *Point("К7-2");
   const double x3 = Point("К7-3")->X, x4 = Point("К7-4")->X;
-  TTabula& grid = GridAt(Parcel(), 4, 2);
   ASSERT_EQ(Parcel().Points[0], "К7-1");
   ASSERT_EQ(Parcel().Points[1], "К7-2");
-  grid.SelectSomeCell(TPoint(4, 2), TPoint(4, 3));
-  Key(Qt::Key_Insert, Qt::ControlModifier);
-  GridAt(Parcel(), 4, 0);
-  user.Answer(ModalKind::MessageBox, IDYES);
-  user.Answer(ModalKind::MessageBox, IDYES);
-  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  PasteXOfK73AndK74OntoK71AndK72();
   ASSERT_EQ(Point("К7-1")->X, x3);
   ASSERT_EQ(Point("К7-2")->X, x4);
   AddToTheBase("К7-2", "6077", FixedText(k72.Y, 2).c_str(), 1);
@@ -2214,13 +2219,7 @@ TEST_F(ContourWindows, APasteOfTwoPointsAsksOncePerPoint) {
 // undo, and so does the status bar after Нет.
 TEST_F(ContourWindows, TheRedoTellsAPointTheUndoLeftFromOneChangedSince) {
   const double x3 = Point("К7-3")->X, x4 = Point("К7-4")->X, y2 = Point("К7-2")->Y;
-  TTabula& grid = GridAt(Parcel(), 4, 2);
-  grid.SelectSomeCell(TPoint(4, 2), TPoint(4, 3));
-  Key(Qt::Key_Insert, Qt::ControlModifier);
-  GridAt(Parcel(), 4, 0);
-  user.Answer(ModalKind::MessageBox, IDYES);
-  user.Answer(ModalKind::MessageBox, IDYES);
-  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  PasteXOfK73AndK74OntoK71AndK72();
   ASSERT_EQ(Point("К7-2")->X, x4);
   AddToTheBase("К7-2", "6070", FixedText(y2, 2).c_str(), 1);
   auto keepK72 = [](ModalRequest& r) { return r.text.find("К7-2") != std::string::npos ? IDNO : IDYES; };
