@@ -424,6 +424,7 @@ void TCHBase::StepBegins() {
   stepPoints_.clear();
   pairedRows_.clear();
   left_.clear();
+  already_.clear();
   movedInStep_ = false;
   sayAgain_.clear();
 }
@@ -450,6 +451,21 @@ void TCHBase::StepEnds() {
 }
 
 void TCHBase::SayLeft() {
+  // An undo (redo) that found its points already where it takes them moved
+  // nothing of the base: it says so, unless it says what it left.
+  std::vector<std::string> already = std::move(already_);
+  already_.clear();
+  if (left_.empty() && !already.empty()) {
+    std::string names;
+    for (const std::string& name : already) names += (names.empty() ? "" : ", ") + name;
+    const bool one = already.size() == 1;
+    const std::string said = std::string(alreadyByRedo_ ? "Повтор" : "Отмена") + " этого шага не " +
+                             (alreadyByRedo_ ? "двигал " : "двигала ") + (one ? "точку " : "точки ") + names +
+                             (one ? ": она уже стоит, как " : ": они уже стоят, как ") +
+                             (alreadyByRedo_ ? "после него" : "до него");
+    Host().SetWindowStatusText(Window ? Window->OwnerWindow() : nullptr, said.c_str());
+    return;
+  }
   if (left_.empty()) return;
   std::string names;
   bool changed = true, before = true;
@@ -556,6 +572,8 @@ TCHBase::TPutResult TCHBase::PutGivenBack(int column, int row, const TPointStep&
         left_.push_back({step.Name, back == TBack::Left, leftBefore});
         leftByRedo_ = step.Undone;
         if (!inStep_) SayLeft();
+      } else if (!inStep_ && !already_.empty()) {
+        SayLeft();
       }
     }
   }
@@ -609,8 +627,12 @@ TCHBase::TBack TCHBase::TakeBack(const TPointStep& step) {
   TDataTable* base = Base();
   if (step.RowWent || from == to || !base || step.Name.empty()) return TBack::Done;
   const TPointState now = StateOf(base, step.Name);
-  // Already where it goes: nothing to move.
-  if (now == to) return TBack::Done;
+  // Already where it goes: nothing to move, and the user is told so.
+  if (now == to) {
+    already_.push_back(step.Name);
+    alreadyByRedo_ = step.Undone;
+    return TBack::Done;
+  }
   const TTargetRef self(this);
   if (now != from) {
     // Changed since: the user decides, once, seeing both states; a point

@@ -292,6 +292,10 @@ class TCHBase : public TWindowsShell {
   };
   std::vector<TLeft> left_;
   bool leftByRedo_ = false;
+  // The points the undo or redo under way found already where it takes
+  // them: said at its end when it left none.
+  std::vector<std::string> already_;
+  bool alreadyByRedo_ = false;
   void SayLeft();
   // Whether the undo or redo under way moved a point: the windows are then
   // refilled once it has returned, and the refill says again what SayLeft

@@ -603,7 +603,7 @@ TEST_F(ContourWindows, APointTypedInTwoContoursLeavesWithAllTheirSteps) {
 // The parcel's typing made N1 and the building moved it; the parcel's undo
 // was answered Нет, and is done. The building's undos take back its own
 // steps alone, leaving N1 where the parcel made it: the parcel's redo finds
-// it there and changes nothing, says nothing, and its undo takes N1 out
+// it there and changes nothing, saying so, and its undo takes N1 out
 // without a question; redone, N1 comes back.
 TEST_F(ContourWindows, AnUndoAnsweredNoIsRedoneThroughTheOtherWindowsUndos) {
   ASSERT_NO_FATAL_FAILURE(LeaveN1ToTheBuilding());
@@ -617,7 +617,7 @@ TEST_F(ContourWindows, AnUndoAnsweredNoIsRedoneThroughTheOtherWindowsUndos) {
   EXPECT_EQ(Point("N1")->Y, 2170.0);
   GridAt(Parcel(), 5, 4);
   Redo();
-  EXPECT_EQ(Status(), AreaText(Parcel().Area));
+  EXPECT_EQ(Status(), "Повтор этого шага не двигал точку N1: она уже стоит, как после него");
   Undo();
   EXPECT_EQ(Asked(), asked + 1);
   EXPECT_EQ(Point("N1"), nullptr);
