@@ -155,7 +155,11 @@ void TVellTable::CmPaste(std::string_view clipText, const TVellClip* carried) {
         from = tab + 1;
       }
       for (size_t k = 0; k < typed.size(); ++k) {
-        for (size_t j = k; j < typed.size(); ++j) SetCell(typed[j].Col, row, typed[j].Text);
+        // The row shows the line while the host asks of it.
+        for (size_t j = k; j < typed.size(); ++j) {
+          SetCell(typed[j].Col, row, typed[j].Text);
+          if (View) View->DrawCell(typed[j].Col, row);
+        }
         if (ReportChange(std::move(typed[k].Back), typed[k].Col, row)) {
           ++count;
           Modified = 1;
