@@ -873,8 +873,9 @@ class Sequence : public SampleKeys {
   // The replacement by the rule of a typed cell, cell by cell in the order
   // of the scan, each read as it shows when the scan comes to it; with the
   // question, Нет or Отмена replaces nothing. The steps of the grid it
-  // makes go to replaceSteps_: one for every confirmed replacement that
-  // changed the work, one for all the others.
+  // makes go to replaceSteps_: one for every confirmed replacement of a
+  // number and every other that changed the work, one for all the
+  // unconfirmed ones; replaceExact_ when each changed the work.
   std::optional<model::Expectation> ExpectReplace(model::Expectation e, const Step& s, const OpenEdit& edit) {
     replaceSteps_.reset();
     const auto w = Window(window_);
@@ -905,13 +906,15 @@ class Sequence : public SampleKeys {
           const Snapshot was = Lines(e.want);
           if (!model_.Commit(e, w, col, row, text, s.answer)) return std::nullopt;
           named = named || col == 0;
-          if (Lines(e.want) != was) ++steps;
+          // A number is a step of the grid even where it changes nothing.
+          if (col == 0 || Lines(e.want) != was) ++steps;
         }
       }
     if (!confirm && steps > 1) steps = 1;
     e.refused = !matched || (steps == 0 && !named && !(confirm && s.answer != 0));
     if (confirm && s.answer != 0) e.refused = true;
-    if (!named) replaceSteps_ = steps;
+    replaceSteps_ = steps;
+    replaceExact_ = !named;
     return e;
   }
 
@@ -1585,7 +1588,7 @@ class Sequence : public SampleKeys {
         const std::string shownNow = ShownEverywhere(false);
         if (!shownNow.empty()) return failed(i, "after undo " + shownNow);
       }
-      if (replaced && chain.size() != longest) {
+      if (replaced && replaceExact_ && chain.size() != longest) {
         std::string what = FormatText("the replacement took %d undos where it made %d steps:", int(chain.size()) - 1,
                                       *replaceSteps_);
         for (size_t k = 1; k < chain.size(); ++k)
@@ -1998,6 +2001,7 @@ class Sequence : public SampleKeys {
   // model knows it made.
   Step replace_;
   std::optional<int> replaceSteps_;
+  bool replaceExact_ = false;  // each of them changed the work
   model::Model model_;
   model::Clip clip_;
   // The work as a base command finds it, an open edit's text taken, where
