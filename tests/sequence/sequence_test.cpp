@@ -1108,8 +1108,8 @@ class Sequence : public SampleKeys {
   // its step, or "".
   // `byRedo` says which it was: a redo's names the point changed after the
   // undo.
-  // A point the last undo (redo) left where it is is named so.
-  static std::string AskedChanged(const std::string& text, bool* byRedo = nullptr) {
+  // A point the last undo (redo) left where it is is named so (`left`).
+  static std::string AskedChanged(const std::string& text, bool* byRedo = nullptr, bool* left = nullptr) {
     static const std::string ask = "Точка ";
     static const std::pair<std::string, bool> whys[] = {{" изменена после этого шага: ", false},
                                                         {" оставлена повтором этого шага: ", false},
@@ -1119,6 +1119,7 @@ class Sequence : public SampleKeys {
     for (const auto& [why, redo] : whys)
       if (const size_t at = text.find(why); at != std::string::npos) {
         if (byRedo) *byRedo = redo;
+        if (left) *left = why.find("оставлена") != std::string::npos;
         return text.substr(ask.size(), at - ask.size());
       }
     return "";
@@ -1227,6 +1228,9 @@ class Sequence : public SampleKeys {
       model::State prev, next;
       Moves points;
       size_t at = 0;
+      // The points its last undo (redo) kept where they were, changed
+      // since the step, as it kept them.
+      std::map<std::string, InBase> leftAt;
     };
     std::vector<Change> undoable[model::kWindows], redoable[model::kWindows];
     auto forget = [&](int w) {
@@ -1288,10 +1292,13 @@ class Sequence : public SampleKeys {
       std::string differs;
       // Each point's questions and their answers.
       std::map<std::string, std::vector<int>> askedChanged, askedByBase;
+      std::map<std::string, std::string> askedLeft;  // the questions naming a point as its last undo (redo) left it
+      std::map<std::string, std::string> askedSince;  // the others
       for (size_t q = questions; q < asked.size(); ++q) {
-        bool byRedo = false;
-        if (std::string name = AskedChanged(asked[q], &byRedo); !name.empty()) {
+        bool byRedo = false, left = false;
+        if (std::string name = AskedChanged(asked[q], &byRedo, &left); !name.empty()) {
           askedChanged[name].push_back(answered[q]);
+          (left ? askedLeft : askedSince)[name] = asked[q];
           if (byRedo == undo) differs += "\n    asked \"" + Utf8(asked[q]) + "\" in a " + what;
           // The two states it names read apart.
           const std::string& t = asked[q];
@@ -1332,8 +1339,17 @@ class Sequence : public SampleKeys {
       for (const model::State* st : {&state, &now})
         for (const auto& [name, p] : st->base) names.insert(name);
       for (const auto& [name, move] : c.points) names.insert(name);
+      std::map<std::string, InBase> leftNow;
       for (const std::string& name : names) {
         const InBase was = PointOf(state, name), got = PointOf(now, name);
+        // A point the last undo (redo) of the step kept and nothing moved
+        // since is named as kept by it; any other as changed since.
+        const auto kept = c.leftAt.find(name);
+        const bool leftThere = kept != c.leftAt.end() && SameAt(was, kept->second);
+        if (auto q = (leftThere ? askedSince : askedLeft).find(name); q != (leftThere ? askedSince : askedLeft).end())
+          differs += "\n    asked \"" + Utf8(q->second) + "\" of a point " +
+                     (leftThere ? "the last " : "not as the last ") + (undo ? "redo" : "undo") + " left it";
+        if (auto a = askedChanged.find(name); a != askedChanged.end() && a->second.back() != 0) leftNow[name] = got;
         const auto move = c.points.find(name);
         const auto changed = askedChanged.find(name);
         const auto byBase = askedByBase.find(name);
@@ -1367,6 +1383,7 @@ class Sequence : public SampleKeys {
       if (!differs.empty()) return std::string(what) + " did not keep to the rule:" + differs;
       from.pop_back();
       to.push_back(c);
+      to.back().leftAt = leftNow;
       return "";
     };
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -1610,7 +1627,7 @@ class Sequence : public SampleKeys {
       if (!unexpected.empty()) return failed(i, "");
       redoable[w].clear();
       for (size_t k = chain.size() - 1; k > 0; --k)
-        undoable[w].push_back({chain[k], chain[k - 1], Moved(chain[k], chain[k - 1]), i});
+        undoable[w].push_back({chain[k], chain[k - 1], Moved(chain[k], chain[k - 1]), i, {}});
       // A step the grid made two of (a row appended) is not told apart.
       Held& h = held_[size_t(w)];
       h.redo.clear();
@@ -2322,8 +2339,9 @@ TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
 
 // "Заменить..." asked and unasked, of parts of cells (both coordinates of
 // one point) and of whole cells, with a text the cells refuse (a control
-// character in a number, a coordinate that is no number), and pastes of two
-// points' X and Y from another program answered yes and no.
+// character in a number, a coordinate that is no number), pastes of two
+// points' X and Y from another program answered yes and no, and a redo
+// asking of a point its undo left.
 TEST_F(KnownSequences, ReplacementsAndPastesFromAnotherProgram) {
   auto replace = [](int w, const char* find, const char* with, bool ask, bool whole, int answer = 0) {
     Step s = At(kReplace, w, 0, 0, find);
@@ -2347,6 +2365,11 @@ TEST_F(KnownSequences, ReplacementsAndPastesFromAnotherProgram) {
        true},
       {"two points' X and Y pasted, no", 5,
        {Answered(At(kPasteText, C, 0, 4, "6021.00\t2121.00\r\n6051.00\t2121.00"), 1)}, true},
+      // The undo's one question draws Нет, the redo's Да.
+      {"a point the undo left, asked of by the redo", 1,
+       Join({Typed(C, 2, "К7-3", "6060", ""), Typed(B, 0, "К7-3", "6070", ""),
+             {At(kEsc, C), Answered(At(kUndo, C), 1), Answered(At(kRedo, C), 1), At(kUndo, C)}}),
+       true},
   });
 }
 
