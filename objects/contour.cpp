@@ -96,6 +96,10 @@ struct TCHBase::TPointStep {
   // A record of an undo or redo: a copy of the change's, which the step
   // that made it does not touch.
   bool Copied = false;
+  // The undo (redo) that made this record left the point, changed since
+  // the step, as it was then: at LeftAt.
+  bool LeftBehind = false;
+  TPointState LeftAt;
 };
 
 // A point within one step of the grid.
@@ -109,6 +113,8 @@ struct TCHBase::TStepPoint {
   // The first record given back in this step decided for the point.
   bool Given = false;
   TBack Back = TBack::Done;
+  // The point as that record left it, changed since the step.
+  TPointState LeftAt;
 };
 
 void FormatFixed2(char* field, size_t size, double value) {
@@ -281,10 +287,23 @@ void TCHBase::PointTyped(int row, const char* text, bool arcRule) {
 }
 
 std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, const char* yText) {
-  return PutCoordinates(column, row, xText, yText);
+  if (pairedRows_.erase(row)) {
+    ShowCoordinate(column, row);
+    return std::string();
+  }
+  // The other coordinate of the row changes in the same step of the grid,
+  // its cell already showing it: the point takes both at once. A line that
+  // gives only one of them goes as a typed coordinate.
+  const auto other = steps_.find({column == 4 ? 5 : 4, row});
+  TLinear x, y;
+  const bool together = inStep_ && other != steps_.end() && !other->second->Done &&
+                        x.SetFromString(xText ? xText : "") && y.SetFromString(yText ? yText : "") && IsSet(x) &&
+                        IsSet(y);
+  if (together) pairedRows_.insert(row);
+  return PutCoordinates(column, row, xText, yText, together);
 }
 
-std::string TCHBase::PutCoordinates(int column, int row, const char* xText, const char* yText) {
+std::string TCHBase::PutCoordinates(int column, int row, const char* xText, const char* yText, bool together) {
   if ((column != 4 && column != 5) || row < 0 || static_cast<size_t>(row) >= Points.size()) return std::string();
   TDataTable* base = Base();
   const std::string name = PlainNumber(Points[static_cast<size_t>(row)]);
@@ -302,7 +321,7 @@ std::string TCHBase::PutCoordinates(int column, int row, const char* xText, cons
   y.SetFromString(yText ? yText : "");
   // The coordinate not typed is the one the base holds, not the text its
   // cell shows (a cell may show a coordinate shortened).
-  if (p) {
+  if (p && !together) {
     if (column == 4) y = TLinear(p->Y);
     else x = TLinear(p->X);
   }
@@ -403,7 +422,9 @@ TCHBase::TStepPoint& TCHBase::StepPoint(const std::string& name) {
 void TCHBase::StepBegins() {
   inStep_ = true;
   stepPoints_.clear();
+  pairedRows_.clear();
   left_.clear();
+  already_.clear();
   movedInStep_ = false;
   sayAgain_.clear();
 }
@@ -411,6 +432,7 @@ void TCHBase::StepBegins() {
 void TCHBase::StepEnds() {
   if (!inStep_) return;
   inStep_ = false;
+  pairedRows_.clear();
   // Every record of a point made in the step leaves it as the whole step
   // left it; a row's deletion left the base alone, and the records of an
   // undo or redo are their change's.
@@ -429,16 +451,35 @@ void TCHBase::StepEnds() {
 }
 
 void TCHBase::SayLeft() {
+  // An undo (redo) that found its points already where it takes them moved
+  // nothing of the base: it says so, unless it says what it left.
+  std::vector<std::string> already = std::move(already_);
+  already_.clear();
+  if (left_.empty() && !already.empty()) {
+    std::string names;
+    for (const std::string& name : already) names += (names.empty() ? "" : ", ") + name;
+    const bool one = already.size() == 1;
+    const std::string said = std::string(alreadyByRedo_ ? "Повтор" : "Отмена") + " этого шага не " +
+                             (alreadyByRedo_ ? "двигал " : "двигала ") + (one ? "точку " : "точки ") + names +
+                             (one ? ": она уже стоит, как " : ": они уже стоят, как ") +
+                             (alreadyByRedo_ ? "после него" : "до него");
+    Host().SetWindowStatusText(Window ? Window->OwnerWindow() : nullptr, said.c_str());
+    return;
+  }
   if (left_.empty()) return;
   std::string names;
-  bool changed = true;
+  bool changed = true, before = true;
   for (const TLeft& l : left_) {
     names += (names.empty() ? "" : ", ") + l.Name;
-    changed = changed && l.ChangedSince;
+    changed = changed && l.ChangedSince && !l.LeftBefore;
+    before = before && l.LeftBefore;
   }
   const bool one = left_.size() == 1;
   std::string said = (one ? "Точка " : "Точки ") + names + (one ? " оставлена как есть" : " оставлены как есть");
-  if (changed)
+  // A point the last undo (redo) left where it is was not changed since.
+  if (before)
+    said += leftByRedo_ ? ", как и при отмене этого шага" : ", как и при повторе этого шага";
+  else if (changed)
     said += std::string(one ? ": она изменена после " : ": они изменены после ") +
             (leftByRedo_ ? "отмены этого шага" : "этого шага");
   left_.clear();
@@ -497,34 +538,50 @@ TCHBase::TPutResult TCHBase::PutGivenBack(int column, int row, const TPointStep&
   // The record the grid took of the cell for the other stack is this
   // change's, the other way: the states the change kept, never what this
   // undo or redo does.
+  std::shared_ptr<TPointStep> copy;
   if (auto other = steps_.find({column, row}); other != steps_.end()) {
     if (!other->second->Done) {
-      *other->second = step;
-      other->second->Undone = !step.Undone;
-      other->second->Copied = true;
+      copy = other->second;
+      *copy = step;
+      copy->Undone = !step.Undone;
+      copy->Copied = true;
+      copy->LeftBehind = false;
     }
     steps_.erase(other);
   }
   // Each point is decided once in a step, by the first of its records given
   // back; a record taken with its row's deletion decides nothing.
   TBack back = TBack::Done;
+  TPointState leftAt;
   if (!step.RowWent && !step.Name.empty()) {
     if (inStep_ && StepPoint(step.Name).Given) {
       back = StepPoint(step.Name).Back;
+      leftAt = StepPoint(step.Name).LeftAt;
     } else {
       back = TakeBack(step);
       if (back == TBack::Gone || !self.Get()) return put;
+      if (back == TBack::Left) leftAt = StateOf(Base(), step.Name);
       if (inStep_) {
         TStepPoint& point = StepPoint(step.Name);
         point.Given = true;
         point.Back = back;
+        point.LeftAt = leftAt;
       }
       if (back != TBack::Done) {
-        left_.push_back({step.Name, back == TBack::Left});
+        const bool leftBefore = back == TBack::Left && step.LeftBehind && leftAt == step.LeftAt;
+        left_.push_back({step.Name, back == TBack::Left, leftBefore});
         leftByRedo_ = step.Undone;
         if (!inStep_) SayLeft();
+      } else if (!inStep_ && !already_.empty()) {
+        SayLeft();
       }
     }
+  }
+  // The next undo (redo) of the step tells a point left here from one
+  // changed since.
+  if (copy && back == TBack::Left) {
+    copy->LeftBehind = true;
+    copy->LeftAt = leftAt;
   }
   // The texts typed for the point wait again as the change found (or left)
   // them, whatever the base holds now: they show should the point leave it.
@@ -570,13 +627,21 @@ TCHBase::TBack TCHBase::TakeBack(const TPointStep& step) {
   TDataTable* base = Base();
   if (step.RowWent || from == to || !base || step.Name.empty()) return TBack::Done;
   const TPointState now = StateOf(base, step.Name);
-  // Already where it goes: nothing to move.
-  if (now == to) return TBack::Done;
+  // Already where it goes: nothing to move, and the user is told so.
+  if (now == to) {
+    already_.push_back(step.Name);
+    alreadyByRedo_ = step.Undone;
+    return TBack::Done;
+  }
   const TTargetRef self(this);
   if (now != from) {
-    // Changed since: the user decides, once, seeing both states.
-    const std::string text = "Точка " + step.Name + " изменена после " +
-                             (step.Undone ? "отмены этого шага" : "этого шага") + ": сейчас " + StateText(now, to) +
+    // Changed since: the user decides, once, seeing both states; a point
+    // the last undo (redo) of the step left where it is was not changed
+    // since.
+    const std::string why = step.LeftBehind && now == step.LeftAt
+                                ? (step.Undone ? " оставлена отменой этого шага" : " оставлена повтором этого шага")
+                                : std::string(" изменена после ") + (step.Undone ? "отмены этого шага" : "этого шага");
+    const std::string text = "Точка " + step.Name + why + ": сейчас " + StateText(now, to) +
                              ".\r\nВернуть " +
                              (to.Held ? StateText(to, now) : std::string("как было: точки нет в базе")) + "?";
     const int answer =

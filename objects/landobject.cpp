@@ -254,7 +254,9 @@ bool TAreaDescription::PutCellValue(int column, int row, const TTabulaValue& val
   if (row < 0 || row >= RowCount() || value.Kind != TTabulaValue::NumberKept) return false;
   const double area = value.Number;
   Areas[static_cast<size_t>(row)] = area;
-  if (Window) Window->SetData(1, row, SquareMetresText(area).c_str());
+  // A row that showed no area (one added and left empty) shows none again.
+  const bool none = area == 0.0 && value.Shown.empty();
+  if (Window) Window->SetData(1, row, none ? "" : SquareMetresText(area).c_str());
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -287,9 +288,14 @@ class TCHBase : public TWindowsShell {
   struct TLeft {
     std::string Name;
     bool ChangedSince = false;  // else kept at the base's question
+    bool LeftBefore = false;    // where the last undo (redo) of the step left it too
   };
   std::vector<TLeft> left_;
   bool leftByRedo_ = false;
+  // The points the undo or redo under way found already where it takes
+  // them: said at its end when it left none.
+  std::vector<std::string> already_;
+  bool alreadyByRedo_ = false;
   void SayLeft();
   // Whether the undo or redo under way moved a point: the windows are then
   // refilled once it has returned, and the refill says again what SayLeft
@@ -300,8 +306,14 @@ class TCHBase : public TWindowsShell {
   // with none), and what an undo or redo gives back with its step.
   TPutResult PutPastedValue(int column, int row, const TTabulaValue& value, bool givenBack);
   TPutResult PutGivenBack(int column, int row, const TPointStep& step);
-  // CoordinateTyped's work, for a typing or a paste.
-  std::string PutCoordinates(int column, int row, const char* xText, const char* yText);
+  // CoordinateTyped's work, for a typing or a paste. `together`: both
+  // texts are the user's (a line pasted into X and Y), else the one not in
+  // `column` is the base's coordinate of a point it holds.
+  std::string PutCoordinates(int column, int row, const char* xText, const char* yText, bool together = false);
+  // The rows whose X and Y one step of the grid gives together (a pasted
+  // line): the first of the two cells reported puts both, with one
+  // question, and the second only shows what the point holds.
+  std::set<int> pairedRows_;
 };
 
 // "%.2f" of a value into a field of `size` bytes, never past it.

@@ -109,9 +109,11 @@ TEST(ContourCells, CoordinatesCopiedFromARowDeletedSincePasteIntoTheBase) {
 TEST(ContourUndo, EachUndoAndRedoDecidesFromThePointAsItIsNow) {
   using TState = std::string;  // "x y kind", or "none"
   const std::string changed = "Точка K изменена после этого шага: сейчас ";
-  const std::string changedUndone = "Точка K изменена после отмены этого шага: сейчас ";
+  // A redo names a point its undo left as left by the undo, not changed
+  // since.
+  const std::string leftByUndo = "Точка K оставлена отменой этого шага: сейчас ";
   const std::string left = "Точка K оставлена как есть: она изменена после этого шага";
-  const std::string leftUndone = "Точка K оставлена как есть: она изменена после отмены этого шага";
+  const std::string leftAgain = "Точка K оставлена как есть, как и при отмене этого шага";
   const auto moveTo = [](double x, int kind) {
     return [x, kind](TDataTable& b, ScriptedAnswerer& u) {
       if (kind == pkUser) u.Answer(ModalKind::MessageBox, IDYES);
@@ -134,8 +136,9 @@ TEST(ContourUndo, EachUndoAndRedoDecidesFromThePointAsItIsNow) {
   } cases[] = {
       {"as the step left it: back, after the base's question", false, nullptr, {IDYES}, "", "10.00 20.00 3", "",
        {IDYES}, "", "11.00 20.00 3", ""},
-      {"as the step left it, the base's question answered Нет: left, and the redo finds nothing to move", false,
-       nullptr, {IDNO}, "", "11.00 20.00 3", "Точка K оставлена как есть", {}, "", "11.00 20.00 3", ""},
+      {"as the step left it, the base's question answered Нет: left, and the redo finds nothing to move, said",
+       false, nullptr, {IDNO}, "", "11.00 20.00 3", "Точка K оставлена как есть", {}, "", "11.00 20.00 3",
+       "Повтор этого шага не двигал точку K: она уже стоит, как после него"},
       {"moved since, Да: back, and the redo gives the typing's point", false, moveTo(12, pkUser), {IDYES},
        "X 12.00, Y 20.00.\r\nВернуть X 10.00, Y 20.00?", "10.00 20.00 3", "", {IDYES}, "", "11.00 20.00 3", ""},
       {"moved since, Нет: left and said; the redo asks of it, naming the typing's point", false, moveTo(12, pkUser),
@@ -143,7 +146,7 @@ TEST(ContourUndo, EachUndoAndRedoDecidesFromThePointAsItIsNow) {
        "X 12.00, Y 20.00.\r\nВернуть X 11.00, Y 20.00?", "11.00 20.00 3", ""},
       {"moved since, Нет, and the redo's question answered Нет", false, moveTo(12, pkUser), {IDNO},
        "X 12.00, Y 20.00.\r\nВернуть X 10.00, Y 20.00?", "12.00 20.00 3", left, {IDNO},
-       "X 12.00, Y 20.00.\r\nВернуть X 11.00, Y 20.00?", "12.00 20.00 3", leftUndone},
+       "X 12.00, Y 20.00.\r\nВернуть X 11.00, Y 20.00?", "12.00 20.00 3", leftAgain},
       {"deleted since, Да: back with its kind", false, [](TDataTable& b, ScriptedAnswerer&) { b.DeletePoint("K"); },
        {IDYES}, "точки нет в базе.\r\nВернуть X 10.00, Y 20.00?", "10.00 20.00 3", "", {IDYES}, "",
        "11.00 20.00 3", ""},
@@ -153,8 +156,9 @@ TEST(ContourUndo, EachUndoAndRedoDecidesFromThePointAsItIsNow) {
       {"adjusted a fraction of a millimetre off: both named to the decimal where they differ", false,
        moveTo(10.0016, pkControl), {IDYES}, "X 10.002, Y 20.00 (вычисленная).\r\nВернуть X 10.000, Y 20.00?",
        "10.00 20.00 3", "", {IDYES}, "", "11.00 20.00 3", ""},
-      {"already as the step found it: nothing asked, the step undone all the same", false, moveTo(10, pkUser), {},
-       "", "10.00 20.00 3", "", {IDYES}, "", "11.00 20.00 3", ""},
+      {"already as the step found it: nothing asked, the step undone all the same, said", false, moveTo(10, pkUser),
+       {}, "", "10.00 20.00 3", "Отмена этого шага не двигала точку K: она уже стоит, как до него", {IDYES}, "",
+       "11.00 20.00 3", ""},
       {"made, as the step left it: it leaves", true, nullptr, {}, "", "none", "", {}, "", "11.00 20.00 3", ""},
       {"made, moved since, Да: it leaves, and the redo makes it again", true, moveTo(12, pkSource), {IDYES},
        "X 12.00, Y 20.00 (исходная).\r\nВернуть как было: точки нет в базе?", "none", "", {}, "", "11.00 20.00 3",
@@ -216,7 +220,7 @@ TEST(ContourUndo, EachUndoAndRedoDecidesFromThePointAsItIsNow) {
     const TRun redone = run(redo, c.redoAnswers, again);
     EXPECT_EQ(state(), c.redone);
     EXPECT_EQ(redone.said, c.redoSaid);
-    EXPECT_EQ(question(redone, changedUndone), c.redoQuestion);
+    EXPECT_EQ(question(redone, leftByUndo), c.redoQuestion);
     EXPECT_EQ(redone.asked.size(), c.redoAnswers.size());
     // The record of the redo is the typing's again: where the redo left K
     // as the typing did, its undo takes it back.

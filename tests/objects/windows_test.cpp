@@ -722,6 +722,8 @@ TEST(ObjectWindow, AnUndoOfTheShownRowsTypingTakesItBack) {
       wnd->Command(209);  // "Добавить запись", the choice cancelled
       ASSERT_EQ(wnd->Grid->GetLineNum(), 3);
       EXPECT_EQ(areas->Areas, (std::vector<double>{12, 0, 0}));
+      EXPECT_EQ(Cell(wnd, 1, 1), "");
+      EXPECT_EQ(Cell(wnd, 1, 2), "");
     }
     const size_t asked = user.Asked().size();
     user.Answer(ModalKind::MessageBox, IDOK);
@@ -740,7 +742,12 @@ TEST(ObjectWindow, AnUndoOfTheShownRowsTypingTakesItBack) {
     w.Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
     w.Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_EQ(Cell(wnd, col, 0), "12");
-    if (areas) EXPECT_EQ(areas->Areas, (std::vector<double>{12, 0, 0}));
+    if (areas) {
+      EXPECT_EQ(areas->Areas, (std::vector<double>{12, 0, 0}));
+      // The rows that showed no area show none again.
+      EXPECT_EQ(Cell(wnd, 1, 1), "");
+      EXPECT_EQ(Cell(wnd, 1, 2), "");
+    }
     else EXPECT_EQ(o.MZDescription->Names, (std::vector<std::string>{"12", ""}));
     EXPECT_EQ(wnd->Grid->GetLineNum(), d->RowCount());
   }

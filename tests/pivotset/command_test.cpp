@@ -265,4 +265,35 @@ TEST_F(SourcePointsCommand, AFullBaseRefusesTheAddedPointAndKeepsEveryPointItHad
   EXPECT_EQ(said.find("S2"), std::string::npos) << said;
 }
 
+// In a full base a point that leaves the list gives its room to a new one.
+TEST_F(SourcePointsCommand, APointLeavingAFullBaseGivesItsRoomToANewOne) {
+  char name[16];
+  for (int i = 0; base.Count < base.Capacity; ++i) {
+    std::snprintf(name, sizeof name, "Z%05d", i);
+    ASSERT_EQ(base.AddPoint(name, i, i, pkUser), 1);
+  }
+  Run([&](TDialog& d) {
+    d.ControlAs<TListBox>(6501)->SetSelIndex(1);  // S2
+    d.PressButton(5003);
+    user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+      auto* add = static_cast<TDialog*>(r.object);
+      add->ControlAs<TEdit>(4101)->SetText("A1");
+      add->ControlAs<TEdit>(4102)->SetText("1");
+      add->ControlAs<TEdit>(4103)->SetText("2");
+      add->ControlAs<TCheckBox>(3101)->SetCheck(BF_UNCHECKED);
+      return IDOK;
+    });
+    d.PressButton(5001);
+    return IDOK;
+  });
+  EXPECT_EQ(user.Pending(), 0u);
+  EXPECT_EQ(user.Asked().size(), 2u);  // the list and the added row: no box
+  EXPECT_EQ(base.Count, base.Capacity);
+  EXPECT_EQ(At("S2"), nullptr);
+  ASSERT_NE(At("A1"), nullptr);
+  EXPECT_EQ(At("A1")->Kind, pkSource);
+  ASSERT_NE(At("S1"), nullptr);
+  ExpectOthersUntouched();
+}
+
 }  // namespace

@@ -126,6 +126,7 @@ enum Code {
   kRun,           // b % 3: Ctrl+F9, F9 where no window computes of its own, "Вычислить предварительные координаты"
   kFodPair,       // the import of a ФОД pair whose second file is spoilt: it fails and takes back what it read
   kReopen,        // the window closed and opened again
+  kReplace,       // "Заменить..." from cell (b, a): text by with, asking when d is even, whole cells unless d / 2 is odd
   kCodeCount
 };
 
@@ -135,6 +136,7 @@ struct Step {
   int answer = 0;                  // to the questions: 0 yes, 1 no, 2 cancel
   int a = 0, b = 0, c = 0, d = 0;  // rows, columns, sizes: taken modulo the table's
   std::string text;                // typed (Windows-1251), a point number, the clipboard's lines
+  std::string with;                // what "Заменить..." puts for `text`
   double x = 0, y = 0;             // a point's coordinates
 };
 
@@ -203,6 +205,11 @@ std::string Describe(const Step& s) {
     }
     case kFodPair: out = "import of a ФОД pair that fails"; break;
     case kReopen: out = "the window closed and opened again"; break;
+    case kReplace:
+      std::snprintf(buf, sizeof buf, " %s \"%s\" by \"%s\" from row %d column %d%s", (s.d / 2) % 2 == 0 ? "cells" : "parts",
+                    s.text.c_str(), s.with.c_str(), s.a, s.b, s.d % 2 == 0 ? ", asking" : "");
+      out = "Заменить" + std::string(buf);
+      break;
     default: out = "?";
   }
   if (out.empty()) out = buf;
@@ -346,6 +353,7 @@ class Sequence : public SampleKeys {
           static_cast<TDialog*>(r.object)->ControlAs<TComboBox>(6101)->SetSelString(kFormats[mode_ - 1]);
           return IDOK;
         }
+        if (r.resId == 2001) return FillReplace(r);
         if (r.resId == 10048) {
           if (answer_ == 2) return IDCANCEL;
           auto* d = static_cast<TDialog*>(r.object);
@@ -686,6 +694,8 @@ class Sequence : public SampleKeys {
       }
       case kFodPair:
         return e;  // taken back whole
+      case kReplace:
+        return ExpectReplace(e, s, edit);
       case kReopen:
         // What waits in a contour's rows is the window's.
         if (w == model::Parcel || w == model::Building) return std::nullopt;
@@ -781,6 +791,144 @@ class Sequence : public SampleKeys {
     Pump();
   }
 
+  // ---------------------------------------------------------------- "Заменить..."
+
+  // The step's replacement: a text a contour's cell shows (a coordinate of
+  // the sample, a number, an empty cell) by one a user types there.
+  static void Replacement(std::mt19937& rng, Step& s) {
+    static const std::vector<std::string> shown = {"6050.00", "2170.00", "6020.00", "2120.00", "2120.00", "6020.00",
+                                                   "К7-2",    "Дом-4",   "К7-4",    "N1",      "",        "6060.00"};
+    s.text = shown[rng() % shown.size()];
+    const bool number = !s.text.empty() && s.text[0] >= '0' && s.text[0] <= '9';
+    const std::vector<std::string>& from = number ? kCoordinates : kContourNames;
+    s.with = from[rng() % from.size()];
+    // Now and then a text the cells refuse: a control character from
+    // another program, a coordinate that is no number.
+    if (rng() % (number ? 6 : 3) == 0) s.with = number ? kHardCoordinates[0] : "Дом\x01" "5";
+    // Now and then a part of the cells: both coordinates of a point, the
+    // numbers of a contour.
+    if (rng() % 3 == 0) {
+      static const std::pair<const char*, const char*> parts[] = {{"0.00", "5.25"}, {"К7-", "Дом-"}, {"К7-", "Дом\x01"}};
+      const auto& [find, with] = parts[rng() % 3];
+      s.text = find;
+      s.with = with;
+      s.d = s.d / 4 * 4 + s.d % 2 + 2;
+    }
+    // The scan starts after the cursor: mostly from the top.
+    s.a = int(rng() % 3);
+    s.b = int(rng() % 2) * 4;
+  }
+
+  // Whole cells, or a part of them.
+  static bool Whole(const Step& s) { return (s.d / 2) % 2 == 0; }
+
+  // The dialog as the step's user fills it: whole cells or a part, the
+  // whole table downwards, every match.
+  int FillReplace(ModalRequest& r) {
+    auto* d = static_cast<TDialog*>(r.object);
+    d->ControlAs<TEdit>(3008)->SetText(replace_.text.c_str());
+    d->ControlAs<TEdit>(3009)->SetText(replace_.with.c_str());
+    if (replace_.d % 2 == 0) d->ControlAs<TCheckBox>(3017)->Check();
+    else d->ControlAs<TCheckBox>(3017)->Uncheck();
+    d->ControlAs<TCheckBox>(3018)->Check();
+    if (Whole(replace_)) d->ControlAs<TCheckBox>(3019)->Check();
+    else d->ControlAs<TCheckBox>(3019)->Uncheck();
+    d->ControlAs<TRadioButton>(3010)->Click();
+    d->ControlAs<TRadioButton>(3012)->Click();
+    return IDOK;
+  }
+
+  void DoReplace(const Step& s, TTabula& grid, int rows) {
+    if (Editing()) return;  // the keys are the edit's then
+    grid.SetCurPos(s.b % 6, s.a % rows);
+    replace_ = s;
+    if (TWindow* focus = TWindow::GetFocus()) focus->RouteCommand(24352);
+    Pump();
+  }
+
+  // What a contour's cell shows in state `s`: the number; the base's
+  // coordinate, or what waits for the point in the row.
+  static std::string ShownCell(const model::State& s, model::Window w, int col, int row) {
+    const auto& points = s.points[size_t(w)];
+    if (size_t(row) >= points.size()) return "";
+    if (col == 0) return points[size_t(row)];
+    const std::string name = model::Plain(points[size_t(row)]);
+    if (auto at = s.base.find(name); !name.empty() && at != s.base.end())
+      return TLinear(col == 4 ? at->second.x : at->second.y).AsString();
+    const auto& waits = s.waiting[size_t(w)];
+    if (auto at = waits.find(row); at != waits.end()) return at->second[col == 4 ? 0 : 1];
+    return "";
+  }
+
+  // Whole cells compare with the Latin letters in either case.
+  static bool SameCell(const std::string& a, const std::string& b) {
+    auto up = [](std::string t) {
+      for (char& c : t)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+      return t;
+    };
+    return up(a) == up(b);
+  }
+
+  // The replacement by the rule of a typed cell, cell by cell in the order
+  // of the scan, each read as it shows when the scan comes to it; with the
+  // question, Нет or Отмена replaces nothing. The steps of the grid it
+  // makes go to replaceSteps_: one for every confirmed replacement of a
+  // number and every other that changed the work, one for all the
+  // unconfirmed ones; replaceExact_ when each changed the work.
+  std::optional<model::Expectation> ExpectReplace(model::Expectation e, const Step& s, const OpenEdit& edit) {
+    replaceSteps_.reset();
+    const auto w = Window(window_);
+    if (edit.open || (w != model::Parcel && w != model::Building)) return std::nullopt;
+    const bool confirm = s.d % 2 == 0;
+    const int rows = int(e.want.Rows(w));
+    const int startRow = s.a % rows, startCol = s.b % 6;
+    int steps = 0;
+    bool matched = false, named = false, refused = false;
+    double v = 0;
+    const bool whole = Whole(s);
+    for (int row = startRow; row < rows && !refused && !(confirm && s.answer != 0); ++row)
+      for (int col = row == startRow ? startCol + 1 : 0; col < 6 && !refused; ++col) {
+        if (!model::Editable(w, col)) continue;
+        // Each occurrence in turn, leftmost first: each a replacement.
+        std::string text = ShownCell(e.want, w, col, row);
+        for (int n = 0; n < 8 && !refused; ++n) {
+          size_t at = whole ? 0 : text.find(s.text);
+          if (whole ? n > 0 || !SameCell(text, s.text) : at == std::string::npos) break;
+          text = whole ? s.with : text.substr(0, at) + s.with + text.substr(at + s.text.size());
+          text = text.substr(0, model::TypedWidth(w, col));
+          matched = true;
+          // A text the cell refuses is refused aloud, and the replacement
+          // ends there.
+          refused = FirstControl(text) != std::string::npos ||
+                    (col != 0 && model::Number(text, v) == model::Reading::NotRead);
+          if (refused) break;
+          const Snapshot was = Lines(e.want);
+          if (!model_.Commit(e, w, col, row, text, s.answer)) return std::nullopt;
+          named = named || col == 0;
+          // A number is a step of the grid even where it changes nothing.
+          if (col == 0 || Lines(e.want) != was) ++steps;
+        }
+      }
+    if (!confirm && steps > 1) steps = 1;
+    e.refused = !matched || (steps == 0 && !named && !(confirm && s.answer != 0));
+    if (confirm && s.answer != 0) e.refused = true;
+    replaceSteps_ = steps;
+    replaceExact_ = !named;
+    return e;
+  }
+
+  // A paste from another program asks the base once a point, naming the
+  // point's pasted X and Y together; the fault, or "".
+  std::string AskedTwice(const Step& s, bool known, size_t questions) const {
+    if (s.code != kPasteText || !known) return "";
+    std::map<std::string, int> times;
+    for (size_t q = questions; q < asked.size(); ++q)
+      if (std::string name = Questioned(asked[q]); !name.empty() && ++times[name] > 1)
+        return "the paste asked twice of point " + Utf8(name) + ": \"" + Utf8(asked[q]) + "\"";
+    return "";
+  }
+
   // Does the step; a fault the step itself shows goes to `fault`.
   void Do(const Step& s, const model::State& before, std::string& fault) {
     TTabula& grid = *GridOf(window_);
@@ -833,6 +981,7 @@ class Sequence : public SampleKeys {
         Key(Qt::Key_Insert, Qt::ShiftModifier);
         break;
       case kCtrlQ: Key(Qt::Key_Q, Qt::ControlModifier); break;
+      case kReplace: DoReplace(s, grid, rows); break;
       case kAltDel: Key(Qt::Key_Delete, Qt::AltModifier); break;
       case kUndo: UndoKey(); break;
       case kRedo: RedoKey(); break;
@@ -959,15 +1108,21 @@ class Sequence : public SampleKeys {
   // its step, or "".
   // `byRedo` says which it was: a redo's names the point changed after the
   // undo.
-  static std::string AskedChanged(const std::string& text, bool* byRedo = nullptr) {
-    static const std::string ask = "Точка ", changed = " изменена после этого шага: ",
-                             changedUndone = " изменена после отмены этого шага: ";
-    size_t at = text.find(changed);
-    const bool redo = at == std::string::npos;
-    if (redo) at = text.find(changedUndone);
-    if (text.compare(0, ask.size(), ask) != 0 || at == std::string::npos) return "";
-    if (byRedo) *byRedo = redo;
-    return text.substr(ask.size(), at - ask.size());
+  // A point the last undo (redo) left where it is is named so (`left`).
+  static std::string AskedChanged(const std::string& text, bool* byRedo = nullptr, bool* left = nullptr) {
+    static const std::string ask = "Точка ";
+    static const std::pair<std::string, bool> whys[] = {{" изменена после этого шага: ", false},
+                                                        {" оставлена повтором этого шага: ", false},
+                                                        {" изменена после отмены этого шага: ", true},
+                                                        {" оставлена отменой этого шага: ", true}};
+    if (text.compare(0, ask.size(), ask) != 0) return "";
+    for (const auto& [why, redo] : whys)
+      if (const size_t at = text.find(why); at != std::string::npos) {
+        if (byRedo) *byRedo = redo;
+        if (left) *left = why.find("оставлена") != std::string::npos;
+        return text.substr(ask.size(), at - ask.size());
+      }
+    return "";
   }
 
   // The givers' points through step `s` in window `w`, which took the work
@@ -1073,6 +1228,9 @@ class Sequence : public SampleKeys {
       model::State prev, next;
       Moves points;
       size_t at = 0;
+      // The points its last undo (redo) kept where they were, changed
+      // since the step, as it kept them.
+      std::map<std::string, InBase> leftAt;
     };
     std::vector<Change> undoable[model::kWindows], redoable[model::kWindows];
     auto forget = [&](int w) {
@@ -1134,10 +1292,13 @@ class Sequence : public SampleKeys {
       std::string differs;
       // Each point's questions and their answers.
       std::map<std::string, std::vector<int>> askedChanged, askedByBase;
+      std::map<std::string, std::string> askedLeft;  // the questions naming a point as its last undo (redo) left it
+      std::map<std::string, std::string> askedSince;  // the others
       for (size_t q = questions; q < asked.size(); ++q) {
-        bool byRedo = false;
-        if (std::string name = AskedChanged(asked[q], &byRedo); !name.empty()) {
+        bool byRedo = false, left = false;
+        if (std::string name = AskedChanged(asked[q], &byRedo, &left); !name.empty()) {
           askedChanged[name].push_back(answered[q]);
+          (left ? askedLeft : askedSince)[name] = asked[q];
           if (byRedo == undo) differs += "\n    asked \"" + Utf8(asked[q]) + "\" in a " + what;
           // The two states it names read apart.
           const std::string& t = asked[q];
@@ -1178,8 +1339,17 @@ class Sequence : public SampleKeys {
       for (const model::State* st : {&state, &now})
         for (const auto& [name, p] : st->base) names.insert(name);
       for (const auto& [name, move] : c.points) names.insert(name);
+      std::map<std::string, InBase> leftNow;
       for (const std::string& name : names) {
         const InBase was = PointOf(state, name), got = PointOf(now, name);
+        // A point the last undo (redo) of the step kept and nothing moved
+        // since is named as kept by it; any other as changed since.
+        const auto kept = c.leftAt.find(name);
+        const bool leftThere = kept != c.leftAt.end() && SameAt(was, kept->second);
+        if (auto q = (leftThere ? askedSince : askedLeft).find(name); q != (leftThere ? askedSince : askedLeft).end())
+          differs += "\n    asked \"" + Utf8(q->second) + "\" of a point " +
+                     (leftThere ? "the last " : "not as the last ") + (undo ? "redo" : "undo") + " left it";
+        if (auto a = askedChanged.find(name); a != askedChanged.end() && a->second.back() != 0) leftNow[name] = got;
         const auto move = c.points.find(name);
         const auto changed = askedChanged.find(name);
         const auto byBase = askedByBase.find(name);
@@ -1213,6 +1383,7 @@ class Sequence : public SampleKeys {
       if (!differs.empty()) return std::string(what) + " did not keep to the rule:" + differs;
       from.pop_back();
       to.push_back(c);
+      to.back().leftAt = leftNow;
       return "";
     };
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -1322,6 +1493,7 @@ class Sequence : public SampleKeys {
           std::printf("\n");
         }
       }
+      if (std::string twice = AskedTwice(s, expected.has_value(), questions); !twice.empty()) return failed(i, twice);
       // What the step must have done.
       if (expected && !(edit.open && Editing() && (s.code == kEnter || s.code == kTab || s.code == kArrow))) {
         const std::string differs = Disagreement(*expected, now);
@@ -1423,12 +1595,22 @@ class Sequence : public SampleKeys {
       TTabula& g = *GridOf(w);
       const int c0 = g.GetX(), r0 = g.GetY();
       std::vector<model::State> chain = {now};
-      while (chain.size() < 3 && Lines(chain.back()) != before) {
+      // A replacement asked of cell by cell made a step of each cell.
+      const bool replaced = s.code == kReplace && expected && replaceSteps_;
+      const size_t longest = replaced ? size_t(*replaceSteps_) + 1 : 3;
+      while (chain.size() < longest && Lines(chain.back()) != before) {
         UndoKey();
         chain.push_back(Take());
         if (!GridOf(w)) return failed(i, "the window closed on undo");
         const std::string shownNow = ShownEverywhere(false);
         if (!shownNow.empty()) return failed(i, "after undo " + shownNow);
+      }
+      if (replaced && replaceExact_ && chain.size() != longest) {
+        std::string what = FormatText("the replacement took %d undos where it made %d steps:", int(chain.size()) - 1,
+                                      *replaceSteps_);
+        for (size_t k = 1; k < chain.size(); ++k)
+          what += FormatText("\n  undo %d:", int(k)) + Difference(Lines(chain[k - 1]), Lines(chain[k]));
+        return failed(i, what);
       }
       if (Lines(chain.back()) != before) {
         std::string what = "undo did not give back the work before the step:";
@@ -1445,7 +1627,7 @@ class Sequence : public SampleKeys {
       if (!unexpected.empty()) return failed(i, "");
       redoable[w].clear();
       for (size_t k = chain.size() - 1; k > 0; --k)
-        undoable[w].push_back({chain[k], chain[k - 1], Moved(chain[k], chain[k - 1]), i});
+        undoable[w].push_back({chain[k], chain[k - 1], Moved(chain[k], chain[k - 1]), i, {}});
       // A step the grid made two of (a row appended) is not told apart.
       Held& h = held_[size_t(w)];
       h.redo.clear();
@@ -1528,7 +1710,7 @@ class Sequence : public SampleKeys {
     std::mt19937 rng(seed);
     auto pick = [&rng](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
     // How often each step comes, out of the sum.
-    const int weights[kCodeCount] = {10, 12, 8, 3, 3, 7, 4, 5, 3, 3, 4, 3, 3, 3, 6, 4, 1, 1, 1, 3, 1, 1, 1};
+    const int weights[kCodeCount] = {10, 12, 8, 3, 3, 7, 4, 5, 3, 3, 4, 3, 3, 3, 6, 4, 1, 1, 1, 3, 1, 1, 1, 8};
     int sum = 0;
     for (int weight : weights) sum += weight;
     // The keys mostly stay in one window a while.
@@ -1602,6 +1784,8 @@ class Sequence : public SampleKeys {
           for (int c = 0; c < cells; ++c) s.text += (c ? "\t" : "") + text();
           s.text += "\r\n";
         }
+      } else if (s.code == kReplace) {
+        Replacement(rng, s);
       } else if (s.code == kDeletePoint || s.code == kAddPoint || s.code == kImportNxy) {
         s.text = pick(kBasePoints);
         s.x = 6000 + int(rng() % 20000) / 100.0;
@@ -1830,6 +2014,11 @@ class Sequence : public SampleKeys {
   int answer_ = 0, mode_ = 1;
   int undoneWhole_ = 0;  // runs undone whole at their end
   bool choosing_ = false;
+  // The replacement the dialog is filled with, and the undo steps the
+  // model knows it made.
+  Step replace_;
+  std::optional<int> replaceSteps_;
+  bool replaceExact_ = false;  // each of them changed the work
   model::Model model_;
   model::Clip clip_;
   // The work as a base command finds it, an open edit's text taken, where
@@ -2144,6 +2333,42 @@ TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
        true},
       {"a paste that added a row and moved a point, its undo answered no", 4,
        {copy2, At(kPaste, C, 4, 4), Answered(At(kUndo, C), 1), At(kRedo, C), At(kUndo, C)},
+       true},
+  });
+}
+
+// "Заменить..." asked and unasked, of parts of cells (both coordinates of
+// one point) and of whole cells, with a text the cells refuse (a control
+// character in a number, a coordinate that is no number), pastes of two
+// points' X and Y from another program answered yes and no, and a redo
+// asking of a point its undo left.
+TEST_F(KnownSequences, ReplacementsAndPastesFromAnotherProgram) {
+  auto replace = [](int w, const char* find, const char* with, bool ask, bool whole, int answer = 0) {
+    Step s = At(kReplace, w, 0, 0, find);
+    s.with = with;
+    s.d = (ask ? 0 : 1) + (whole ? 0 : 2);
+    s.answer = answer;
+    return s;
+  };
+  RunCases({
+      {"both coordinates of К7-1 replaced, asking, undone and redone", 1,
+       {replace(C, "0.00", "5.25", true, false), At(kUndo, C), At(kUndo, C), At(kRedo, C), At(kRedo, C)},
+       true},
+      {"every coordinate ending so replaced, not asking", 3,
+       {replace(C, "0.00", "5.25", false, false), At(kUndo, C), At(kRedo, C)}, true},
+      {"a Y of two points replaced whole, asking", 2, {replace(C, "2120.00", "2125.25", true, true)}, true},
+      {"a number replaced with a control character", 1,
+       {replace(B, "ом", "о\x01м", true, false), replace(C, "К7-", "К\x01", false, false)}, true},
+      {"a coordinate replaced by no number", 1, {replace(C, "2120.00", "abc", false, true)}, true},
+      {"the replacement declined", 4, {replace(C, "0.00", "5.25", true, false, 1)}, true},
+      {"two points' X and Y pasted, yes", 1, {At(kPasteText, C, 0, 4, "6021.00\t2121.00\r\n6051.00\t2121.00")},
+       true},
+      {"two points' X and Y pasted, no", 5,
+       {Answered(At(kPasteText, C, 0, 4, "6021.00\t2121.00\r\n6051.00\t2121.00"), 1)}, true},
+      // The undo's one question draws Нет, the redo's Да.
+      {"a point the undo left, asked of by the redo", 1,
+       Join({Typed(C, 2, "К7-3", "6060", ""), Typed(B, 0, "К7-3", "6070", ""),
+             {At(kEsc, C), Answered(At(kUndo, C), 1), Answered(At(kRedo, C), 1), At(kUndo, C)}}),
        true},
   });
 }

@@ -212,3 +212,23 @@ TEST(Clipboard, DeleteSelectedRows) {
   EXPECT_EQ(user.Asked()[0].text, "Вы не можете удалить ВСЕ строки таблицы");
   EXPECT_EQ(only.t.GetLineNum(), 1);
 }
+
+// A line's texts are all in their cells before the first is reported, so
+// the host sees the row as pasted (a point's X and Y together); a cell the
+// host rewrote while it took another holds its pasted text again when its
+// own report comes.
+TEST(Clipboard, ALinesTextsAreInTheirCellsBeforeTheFirstIsReported) {
+  Grid g({5, 5, 5}, {"1|2|3", "4|5|6"});
+  std::vector<std::string> seen;
+  g.log.onChanged = [&](int col, int row) {
+    seen.push_back(g.Row(row));
+    if (col == 0) g.t.SetData(1, row, "h");
+  };
+  g.t.CmPaste("a\tb\tc\r\nd\te");
+  g.log.onChanged = nullptr;
+  EXPECT_EQ(seen, (std::vector<std::string>{"a|b|c", "a|b|c", "a|b|c", "d|e|6", "d|e|6"}));
+  EXPECT_EQ(g.Row(0), "a|b|c");
+  g.t.CmUndo();
+  EXPECT_EQ(g.Row(0), "1|2|3");
+  EXPECT_EQ(g.Row(1), "4|5|6");
+}

@@ -4,7 +4,8 @@
 
 bool GridLog::CellChanged(int col, int row) {
   events.push_back("cell " + std::to_string(col) + "," + std::to_string(row));
-  return true;
+  if (onChanged) onChanged(col, row);
+  return !refuse.count({col, row});
 }
 void GridLog::LineInserted(int row) { events.push_back("ins " + std::to_string(row)); }
 void GridLog::LineDeleted(int row) { events.push_back("del " + std::to_string(row)); }

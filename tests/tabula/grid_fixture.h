@@ -1,10 +1,13 @@
 // A grid body without a window: what it reports is logged as short lines
 // ("cell 1,2", "ins 3", "del 3", "ro 3,5"); the input dialog answers from a
-// queue (nullopt: Cancel).
+// queue (nullopt: Cancel). What it said: "long 1", "control 1", "unread 1 x".
 #pragma once
 #include <deque>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vell.h"
@@ -20,6 +23,13 @@ struct GridLog : TVellListener {
   // A text the cells cannot read ("" for none).
   std::string unreadable;
   bool TakesText(int col, int row, const char* text, std::string& takes) override;
+  // The cells whose changes the host takes nothing of (GRID_CHANGEREFUSED).
+  std::set<std::pair<int, int>> refuse;
+  // Called with each reported cell, before the report is answered.
+  std::function<void(int col, int row)> onChanged;
+  // The steps begun (StepBegins).
+  int steps = 0;
+  void StepBegins() override { ++steps; }
 };
 
 struct GridInput : TVellView {
@@ -29,6 +39,7 @@ struct GridInput : TVellView {
   // What the grid said and took back: "long 1", "unread 1 x", "ro 3", "back".
   std::vector<std::string> said;
   void Refused(int col) override { said.push_back("long " + std::to_string(col)); }
+  void ControlRefused(int col) override { said.push_back("control " + std::to_string(col)); }
   void RefusedText(int col, const std::string& text, const std::string&) override {
     said.push_back("unread " + std::to_string(col) + " " + text);
   }

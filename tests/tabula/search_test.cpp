@@ -161,3 +161,73 @@ TEST(Find, DirectionSelectionAndFindNext) {
   g.t.CmFindNext();  // the selection is gone
   EXPECT_EQ(user.Asked().at(0).text, "Ошибка! Несогласованность действий пользователя и опций поиска.");
 }
+
+// A replacement goes in by the cell's one way in: a text the cell cannot
+// hold (a control character) or the host cannot read is refused aloud, the
+// command ends there, and the cells and both undo stacks stay as they were.
+TEST(Replace, ATextTheCellRefusesIsRefusedAloudAndChangesNothing) {
+  const struct {
+    const char* what;
+    const char* with;
+    const char* unreadable;
+    bool confirm;
+    const char* said;
+  } cases[] = {
+      {"a control character", "o\x01", "", false, "control 0"},
+      {"a control character, asked", "o\x01", "", true, "control 0"},
+      {"a text the host cannot read", "x", "xm", false, "unread 0 xm"},
+      {"a text the host cannot read, asked", "x", "xm", true, "unread 0 xm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Grid g({5, 5}, {"", "om|", "om|"});
+    g.log.unreadable = c.unreadable;
+    g.t.WriteAsTyped(1, 0, "q");
+    g.t.WriteAsTyped(1, 0, "r");
+    g.t.CmUndo();
+    g.Take();
+    ScriptedAnswerer user;
+    if (c.confirm) user.Answer(ModalKind::MessageBox, IDYES);
+    g.t.CmReplace(Replace("o", c.with, false, c.confirm));
+    EXPECT_EQ(user.Asked().size(), c.confirm ? 1u : 0u);
+    EXPECT_EQ(g.input.said, (Events{c.said}));
+    EXPECT_EQ(g.Column(0), (Events{"", "om", "om"}));
+    EXPECT_TRUE(g.Take().empty());
+    EXPECT_EQ(g.t.UndoCount(), 1u);
+    EXPECT_EQ(g.t.RedoCount(), 1u);
+    g.t.CmRedo();
+    EXPECT_EQ(g.Row(0), "|r");
+  }
+}
+
+// A replacement the host takes nothing of is no record and no count: the
+// group's one undo takes back the others and leaves the step before it.
+TEST(Replace, ARefusedReplacementIsNoPartOfItsGroup) {
+  Grid g({5}, {"", "a", "a", "a"});
+  g.t.WriteAsTyped(0, 0, "t");
+  g.log.refuse = {{0, 2}};
+  g.t.CmReplace(Replace("a", "b"));
+  g.t.SetData(0, 2, "a");  // the host shows what it holds
+  EXPECT_EQ(g.Column(0), (Events{"t", "b", "a", "b"}));
+  g.log.refuse.clear();
+  g.t.CmUndo();
+  EXPECT_EQ(g.Column(0), (Events{"t", "a", "a", "a"}));
+  g.t.CmUndo();
+  EXPECT_EQ(g.Column(0), (Events{"", "a", "a", "a"}));
+}
+
+// Each confirmed replacement is an undo step of its own and the host hears
+// it as one; the unconfirmed ones of a command are one step.
+TEST(Replace, EachConfirmedReplacementIsAStepOfItsOwn) {
+  for (bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm ? "confirmed" : "unconfirmed");
+    Grid g({5}, {"", "a", "a"});
+    ScriptedAnswerer user;
+    if (confirm) user.Answer(ModalKind::MessageBox, IDYES).Answer(ModalKind::MessageBox, IDYES);
+    g.t.CmReplace(Replace("a", "b", false, confirm));
+    EXPECT_EQ(g.Column(0), (Events{"", "b", "b"}));
+    EXPECT_EQ(g.log.steps, confirm ? 2 : 1);
+    g.t.CmUndo();
+    EXPECT_EQ(g.Column(0), (Events{"", confirm ? "b" : "a", "a"}));
+  }
+}

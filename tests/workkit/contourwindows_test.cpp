@@ -177,6 +177,17 @@ class ContourWindows : public SampleKeys {
     const TDataPoint& dom4 = *Point("Дом-4");
     ASSERT_EQ(col == 4 ? Point("К7-3")->X : Point("К7-3")->Y, col == 4 ? dom4.X : dom4.Y);
   }
+  // The parcel copies the X of К7-3 and К7-4 (rows 2 and 3) and pastes it
+  // onto К7-1 and К7-2 (Да to both of the base's questions).
+  void PasteXOfK73AndK74OntoK71AndK72() {
+    TTabula& grid = GridAt(Parcel(), 4, 2);
+    grid.SelectSomeCell(TPoint(4, 2), TPoint(4, 3));
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    GridAt(Parcel(), 4, 0);
+    user.Answer(ModalKind::MessageBox, IDYES);
+    user.Answer(ModalKind::MessageBox, IDYES);
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+  }
   const std::string leftAlone = "Точка К7-3 оставлена как есть: она изменена после этого шага";
   const std::string leftAloneByRedo = "Точка К7-3 оставлена как есть: она изменена после отмены этого шага";
   // The questions asked since `since` that name К7-3 changed after a step.
@@ -592,7 +603,7 @@ TEST_F(ContourWindows, APointTypedInTwoContoursLeavesWithAllTheirSteps) {
 // The parcel's typing made N1 and the building moved it; the parcel's undo
 // was answered Нет, and is done. The building's undos take back its own
 // steps alone, leaving N1 where the parcel made it: the parcel's redo finds
-// it there and changes nothing, says nothing, and its undo takes N1 out
+// it there and changes nothing, saying so, and its undo takes N1 out
 // without a question; redone, N1 comes back.
 TEST_F(ContourWindows, AnUndoAnsweredNoIsRedoneThroughTheOtherWindowsUndos) {
   ASSERT_NO_FATAL_FAILURE(LeaveN1ToTheBuilding());
@@ -606,7 +617,7 @@ TEST_F(ContourWindows, AnUndoAnsweredNoIsRedoneThroughTheOtherWindowsUndos) {
   EXPECT_EQ(Point("N1")->Y, 2170.0);
   GridAt(Parcel(), 5, 4);
   Redo();
-  EXPECT_EQ(Status(), AreaText(Parcel().Area));
+  EXPECT_EQ(Status(), "Повтор этого шага не двигал точку N1: она уже стоит, как после него");
   Undo();
   EXPECT_EQ(Asked(), asked + 1);
   EXPECT_EQ(Point("N1"), nullptr);
@@ -1804,9 +1815,10 @@ TEST_F(ContourWindows, AnUndoNeverMovesAPointTheUserSetAfterAskingNothing) {
 }
 
 // A redo that leaves a point as it is says so in the status bar, as an undo
-// does: after an undo the user answered Нет, and after one done, the
-// building moving the point since, the redo asks of the point changed since
-// the undo, naming where the typing left it, and Нет keeps it.
+// does: after an undo the user answered Нет, the redo asks of the point the
+// undo left, and after one done, the building moving the point since, of
+// the point changed since the undo, naming where the typing left it; Нет
+// keeps it.
 TEST_F(ContourWindows, ARedoThatLeavesAPointSaysSo) {
   for (bool undoDeclined : {true, false}) {
     SCOPED_TRACE(undoDeclined ? "the undo answered Нет" : "the undo done");
@@ -1827,11 +1839,13 @@ TEST_F(ContourWindows, ARedoThatLeavesAPointSaysSo) {
     Redo();
     EXPECT_EQ(Asked(), asked + (undoDeclined ? 2 : 1));
     const std::string& q = user.Asked().back().text;
-    EXPECT_EQ(q.rfind("Точка К7-3 изменена после отмены этого шага: сейчас X 6170.00", 0), 0u) << q;
+    // A point the undo left where it is was not changed after the undo.
+    const std::string why = undoDeclined ? " оставлена отменой этого шага" : " изменена после отмены этого шага";
+    EXPECT_EQ(q.rfind("Точка К7-3" + why + ": сейчас X 6170.00", 0), 0u) << q;
     EXPECT_NE(q.find("Вернуть X " + x), std::string::npos) << q;
     EXPECT_EQ(user.Pending(), 0u);
     EXPECT_EQ(Point("К7-3")->X, 6170.0);
-    EXPECT_EQ(Status(), leftAloneByRedo);
+    EXPECT_EQ(Status(), undoDeclined ? "Точка К7-3 оставлена как есть, как и при отмене этого шага" : leftAloneByRedo);
     ExpectCoordinatesOfTheBase(Parcel());
   }
 }
@@ -1861,8 +1875,7 @@ TEST_F(ContourWindows, APasteOfBothCoordinatesIsOneStepOfItsPoint) {
     ASSERT_EQ(k71.Kind, pkUser);
     ClipboardSetText("6055.5\t6055.5");
     GridAt(Parcel(), 4, row);
-    user.Answer(ModalKind::MessageBox, IDYES);
-    user.Answer(ModalKind::MessageBox, IDYES);
+    user.Answer(ModalKind::MessageBox, IDYES);  // one question for X and Y
     Key(Qt::Key_Insert, Qt::ShiftModifier);
     ASSERT_EQ(user.Pending(), 0u);
     ASSERT_EQ(Point("К7-1")->X, 6055.5);
@@ -1918,15 +1931,9 @@ TEST_F(ContourWindows, APasteOfBothCoordinatesIsOneStepOfItsPoint) {
 TEST_F(ContourWindows, AnUndoAnsweredInPartIsDoneAndItsRedoGivesThePasteWhole) {
   const TDataPoint k71 = *Point("К7-1"), k72 = *Point("К7-2");
   const double x3 = Point("К7-3")->X, x4 = Point("К7-4")->X;
-  TTabula& grid = GridAt(Parcel(), 4, 2);
   ASSERT_EQ(Parcel().Points[0], "К7-1");
   ASSERT_EQ(Parcel().Points[1], "К7-2");
-  grid.SelectSomeCell(TPoint(4, 2), TPoint(4, 3));
-  Key(Qt::Key_Insert, Qt::ControlModifier);
-  GridAt(Parcel(), 4, 0);
-  user.Answer(ModalKind::MessageBox, IDYES);
-  user.Answer(ModalKind::MessageBox, IDYES);
-  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  PasteXOfK73AndK74OntoK71AndK72();
   ASSERT_EQ(Point("К7-1")->X, x3);
   ASSERT_EQ(Point("К7-2")->X, x4);
   AddToTheBase("К7-2", "6077", FixedText(k72.Y, 2).c_str(), 1);
@@ -2032,8 +2039,8 @@ TEST_F(ContourWindows, AStepWhosePointAGiverMovedKeepsBothItsStates) {
 
 // Нет keeps a point changed since, and the undo is done all the same: the
 // next undo takes back the step before it, and the redos bring both steps
-// again, the second asking of the point changed since its undo and naming
-// where the step left it.
+// again, the second asking of the point its undo left and naming where the
+// step left it.
 TEST_F(ContourWindows, AfterNoTheNextUndoTakesTheStepBeforeAndTheRedoAsks) {
   const TDataPoint k73 = *Point("К7-3"), k74 = *Point("К7-4");
   RetypeAsked(Parcel(), 5, 3, "2111");
@@ -2060,7 +2067,7 @@ TEST_F(ContourWindows, AfterNoTheNextUndoTakesTheStepBeforeAndTheRedoAsks) {
   EXPECT_EQ(Asked(), asked + 2);
   EXPECT_EQ(user.Pending(), 0u);
   const std::string& question = user.Asked().back().text;
-  EXPECT_NE(question.find("Точка К7-3 изменена после отмены этого шага: сейчас X 6070.00"), std::string::npos)
+  EXPECT_NE(question.find("Точка К7-3 оставлена отменой этого шага: сейчас X 6070.00"), std::string::npos)
       << question;
   EXPECT_NE(question.find("X 6060.00"), std::string::npos) << question;
   EXPECT_EQ(Point("К7-3")->X, 6060.0);
@@ -2072,3 +2079,199 @@ TEST_F(ContourWindows, AfterNoTheNextUndoTakesTheStepBeforeAndTheRedoAsks) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Заменить..." from the grid's own menu, every option as given.
+void ScriptReplace(ScriptedAnswerer& user, const std::string& find, const std::string& with, bool confirm) {
+  user.Answer(ModalKind::PopupMenu, 24352);
+  user.Answer(ModalKind::Dialog, [=](ModalRequest& r) {
+    auto* dlg = static_cast<TDialog*>(r.object);
+    dlg->ControlAs<TEdit>(3008)->SetText(find.c_str());
+    dlg->ControlAs<TEdit>(3009)->SetText(with.c_str());
+    if (confirm) dlg->ControlAs<TCheckBox>(3017)->Check();
+    else dlg->ControlAs<TCheckBox>(3017)->Uncheck();
+    dlg->ControlAs<TCheckBox>(3018)->Check();
+    dlg->ControlAs<TCheckBox>(3019)->Uncheck();
+    dlg->ControlAs<TRadioButton>(3010)->Click();
+    dlg->ControlAs<TRadioButton>(3012)->Click();
+    return IDOK;
+  });
+}
+
+}  // namespace
+
+// Each confirmed replacement is a step of its own, of the grid and of the
+// point: the replacement of К7-1's X and Y (each answered Да, and Да to the
+// base's question) is undone Y first, then X, and redone X, then Y; no undo
+// or redo passes without moving the point.
+TEST_F(ContourWindows, AConfirmedReplacementOfXAndYIsUndoneAndRedoneStepByStep) {
+  ASSERT_EQ(Parcel().Points[0], "К7-1");
+  ASSERT_EQ(Point("К7-1")->X, 6020.0);
+  ASSERT_EQ(Point("К7-1")->Y, 2120.0);
+  GridAt(Parcel(), 0, 0);
+  ScriptReplace(user, "0.00", "1.00", true);
+  for (int i = 0; i < 4; ++i) user.Answer(ModalKind::MessageBox, IDYES);
+  user.Answer(ModalKind::MessageBox, IDCANCEL);  // at К7-2
+  QTest::mouseClick(Target(), Qt::RightButton);
+  Pump();
+  ASSERT_EQ(user.Pending(), 0u);
+  ASSERT_EQ(Point("К7-1")->X, 6021.0);
+  ASSERT_EQ(Point("К7-1")->Y, 2121.0);
+  const double states[][2] = {{6021, 2120}, {6020, 2120}};
+  for (const auto& s : states) {
+    const size_t asked = Asked();
+    UndoIn(Parcel(), 4, 0, 1, IDYES);
+    EXPECT_EQ(Asked(), asked + 1);
+    EXPECT_EQ(Point("К7-1")->X, s[0]);
+    EXPECT_EQ(Point("К7-1")->Y, s[1]);
+  }
+  const double redone[][2] = {{6021, 2120}, {6021, 2121}};
+  for (const auto& s : redone) {
+    const size_t asked = Asked();
+    user.Answer(ModalKind::MessageBox, IDYES);
+    Redo();
+    EXPECT_EQ(Asked(), asked + 1);
+    EXPECT_EQ(Point("К7-1")->X, s[0]);
+    EXPECT_EQ(Point("К7-1")->Y, s[1]);
+  }
+  EXPECT_EQ(user.Pending(), 0u);
+  ExpectCoordinatesOfTheBase(Parcel());
+  SaveAndReopen();
+  EXPECT_EQ(Point("К7-1")->X, 6021.0);
+  EXPECT_EQ(Point("К7-1")->Y, 2121.0);
+}
+
+// A replacement that would put a control character into a point's number
+// is refused aloud: the row, the base and the undo stay as they were.
+TEST_F(ContourWindows, AReplacementWithAControlCharacterIsRefusedAloud) {
+  const std::vector<std::string> before = Building().Points;
+  const auto at = std::find(before.begin(), before.end(), "Дом-4");
+  ASSERT_NE(at, before.end());
+  const int row = int(at - before.begin());
+  TTabula& grid = GridAt(Building(), 0, row - 1);
+  const std::string x = grid.GetData(4, row), y = grid.GetData(5, row);
+  ScriptReplace(user, "ом", std::string("о\x01м"), true);
+  user.Answer(ModalKind::MessageBox, IDYES);
+  QTest::mouseClick(Target(), Qt::RightButton);
+  Pump();
+  EXPECT_EQ(user.Pending(), 0u);
+  EXPECT_EQ(Building().Points, before);
+  EXPECT_EQ(grid.GetData(0, row), std::string("Дом-4"));
+  EXPECT_EQ(grid.GetData(4, row), x);
+  EXPECT_EQ(grid.GetData(5, row), y);
+  EXPECT_NE(Status().find("не может быть управляющих символов"), std::string::npos) << Status();
+  user.Answer(ModalKind::MessageBox, IDOK);
+  Undo();
+  EXPECT_EQ(user.Asked().back().text, "Вы не можете оменить действие");
+  SaveAndReopen();
+  EXPECT_EQ(Building().Points, before);
+}
+
+// Two points' X and Y pasted from another program: one question a point,
+// naming its pasted X and Y together; Нет leaves that point whole as it was.
+TEST_F(ContourWindows, APasteOfTwoPointsAsksOncePerPoint) {
+  ASSERT_EQ(Parcel().Points[0], "К7-1");
+  ASSERT_EQ(Parcel().Points[1], "К7-2");
+  for (int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer == IDYES ? "Да, Нет" : "Нет, Да");
+    const TDataPoint k71 = *Point("К7-1"), k72 = *Point("К7-2");
+    const double x1 = k71.X + 1, y1 = k71.Y + 1, x2 = k72.X + 1, y2 = k72.Y + 1;
+    const std::string pasted1 = "X = " + FixedText(x1, 2) + " Y = " + FixedText(y1, 2);
+    const std::string pasted2 = "X = " + FixedText(x2, 2) + " Y = " + FixedText(y2, 2);
+    ClipboardSetText((FixedText(x1, 2) + "\t" + FixedText(y1, 2) + "\r\n" + FixedText(x2, 2) + "\t" +
+                      FixedText(y2, 2)).c_str());
+    GridAt(Parcel(), 4, 0);
+    const size_t asked = Asked();
+    user.Answer(ModalKind::MessageBox, answer);
+    user.Answer(ModalKind::MessageBox, answer == IDYES ? IDNO : IDYES);
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    ASSERT_EQ(user.Pending(), 0u);
+    ASSERT_EQ(Asked(), asked + 2);
+    EXPECT_NE(user.Asked()[asked].text.find("К7-1"), std::string::npos);
+    EXPECT_NE(user.Asked()[asked].text.find(pasted1), std::string::npos) << user.Asked()[asked].text;
+    EXPECT_NE(user.Asked()[asked + 1].text.find(pasted2), std::string::npos) << user.Asked()[asked + 1].text;
+    const bool first = answer == IDYES;
+    EXPECT_EQ(Point("К7-1")->X, first ? x1 : k71.X);
+    EXPECT_EQ(Point("К7-1")->Y, first ? y1 : k71.Y);
+    EXPECT_EQ(Point("К7-2")->X, first ? k72.X : x2);
+    EXPECT_EQ(Point("К7-2")->Y, first ? k72.Y : y2);
+    ExpectCoordinatesOfTheBase(Parcel());
+    // The undo takes back the point moved, the one left needs nothing.
+    user.Answer(ModalKind::MessageBox, IDYES);
+    UndoIn(Parcel(), 4, 0);
+    EXPECT_EQ(user.Pending(), 0u);
+    EXPECT_EQ(Point("К7-1")->X, k71.X);
+    EXPECT_EQ(Point("К7-2")->X, k72.X);
+    user.Answer(ModalKind::MessageBox, IDYES);
+    Redo();
+    EXPECT_EQ(user.Pending(), 0u);
+    EXPECT_EQ(Point("К7-1")->X, first ? x1 : k71.X);
+    EXPECT_EQ(Point("К7-2")->Y, first ? k72.Y : y2);
+    SaveAndReopen();
+    EXPECT_EQ(Point("К7-1")->Y, first ? y1 : k71.Y);
+    EXPECT_EQ(Point("К7-2")->X, first ? k72.X : x2);
+  }
+}
+
+// The undo of a paste leaves К7-2, moved since by the base's window (Нет):
+// the redo says the undo left it there, not that it was changed after the
+// undo, and so does the status bar after Нет.
+TEST_F(ContourWindows, TheRedoTellsAPointTheUndoLeftFromOneChangedSince) {
+  const double x3 = Point("К7-3")->X, x4 = Point("К7-4")->X, y2 = Point("К7-2")->Y;
+  PasteXOfK73AndK74OntoK71AndK72();
+  ASSERT_EQ(Point("К7-2")->X, x4);
+  AddToTheBase("К7-2", "6070", FixedText(y2, 2).c_str(), 1);
+  auto keepK72 = [](ModalRequest& r) { return r.text.find("К7-2") != std::string::npos ? IDNO : IDYES; };
+  user.Answer(ModalKind::MessageBox, keepK72);
+  user.Answer(ModalKind::MessageBox, keepK72);
+  UndoIn(Parcel(), 4, 0);
+  ASSERT_EQ(Point("К7-2")->X, 6070.0);
+  size_t asked = Asked();
+  user.Answer(ModalKind::MessageBox, IDYES);  // К7-1 again
+  user.Answer(ModalKind::MessageBox, keepK72);
+  Redo();
+  EXPECT_EQ(user.Pending(), 0u);
+  ASSERT_EQ(Asked(), asked + 2);
+  std::string question;
+  for (size_t q = asked; q < Asked(); ++q)
+    if (user.Asked()[q].text.rfind("Точка К7-2", 0) == 0) question = user.Asked()[q].text;
+  EXPECT_EQ(question.rfind("Точка К7-2 оставлена отменой этого шага: сейчас X 6070.00", 0), 0u) << question;
+  EXPECT_EQ(Status(), "Точка К7-2 оставлена как есть, как и при отмене этого шага");
+  EXPECT_EQ(Point("К7-1")->X, x3);
+  EXPECT_EQ(Point("К7-2")->X, 6070.0);
+  // Moved once more, it is a point changed since.
+  AddToTheBase("К7-2", "6071", FixedText(y2, 2).c_str(), 1);
+  asked = Asked();
+  user.Answer(ModalKind::MessageBox, IDYES);
+  user.Answer(ModalKind::MessageBox, keepK72);
+  UndoIn(Parcel(), 4, 0);
+  EXPECT_EQ(user.Pending(), 0u);
+  question.clear();
+  for (size_t q = asked; q < Asked(); ++q)
+    if (user.Asked()[q].text.rfind("Точка К7-2", 0) == 0) question = user.Asked()[q].text;
+  EXPECT_EQ(question.rfind("Точка К7-2 изменена после этого шага", 0), 0u) << question;
+}
+
+// An undo that gives a user's point back over the one the base holds asks
+// the base's question, and puts the point back exactly as the step found
+// it, not as the base rounds a given point to the centimetre.
+TEST_F(ContourWindows, AnUndoPutsAUsersPointBackExactlyAfterTheBasesQuestion) {
+  ASSERT_EQ(Parcel().Points[2], "К7-3");
+  const double y = Point("К7-3")->Y;
+  // A user's point held beyond the centimetre (a computed point the user
+  // took over where it lay).
+  Work().Base.PutAsHeld("К7-3", 6050.004, y, pkUser);
+  Pump();
+  RetypeAsked(Parcel(), 4, 2, "6060");
+  ASSERT_EQ(Point("К7-3")->X, 6060.0);
+  const size_t asked = Asked();
+  UndoIn(Parcel(), 4, 2, 1, IDYES);
+  EXPECT_EQ(Asked(), asked + 1);
+  EXPECT_NE(user.Asked().back().text.find("подтвердите изменение координат точки К7-3"), std::string::npos)
+      << user.Asked().back().text;
+  EXPECT_EQ(Point("К7-3")->X, 6050.004);
+  EXPECT_EQ(Point("К7-3")->Kind, pkUser);
+  SaveAndReopen();
+  EXPECT_EQ(Point("К7-3")->X, 6050.004);
+}

@@ -117,6 +117,17 @@ void TVellTable::CmPaste(std::string_view clipText, const TVellClip* carried) {
       if (line.empty() && !copied) continue;
       const std::vector<TTabulaValue>* held =
           values && lines[l].Row < carried->Rows.size() ? &carried->Rows[lines[l].Row] : nullptr;
+      // The line's texts go in together: each cell of the row holds its
+      // text before the first of them is reported, so that the host sees
+      // the row as pasted (the X and Y of one point, say) while it takes
+      // each one; a text the host rewrote meanwhile is the pasted one again
+      // when its own report comes.
+      struct TTyped {
+        int Col;
+        std::string_view Text;
+        TTabulaValue Back;
+      };
+      std::vector<TTyped> typed;
       int col = startCol;
       size_t from = 0;
       for (;;) {
@@ -128,7 +139,7 @@ void TVellTable::CmPaste(std::string_view clipText, const TVellClip* carried) {
         // A field is taken whole or not at all, as typing takes it: one the
         // cell cannot hold or read is refused aloud and the cell keeps what
         // it held.
-        if (col < ColNum && !IsReadOnly(col) && (value || (Holds(col, field, false) && Takes(col, row, field)))) {
+        if (col < ColNum && !IsReadOnly(col) && (value || Accepts(col, row, field))) {
           if (value) {
             TTabulaValue old = CellBack(col, row, Cell(col, row));
             if (PutBack(col, row, *value)) {
@@ -136,13 +147,23 @@ void TVellTable::CmPaste(std::string_view clipText, const TVellClip* carried) {
               ++count;
               Modified = 1;
             }
-          } else if (WriteAsTyped(col, row, field)) {
-            ++count;
-            Modified = 1;
+          } else {
+            typed.push_back({col, field, CellBack(col, row, Cell(col, row))});
           }
         }
         if (tab == std::string_view::npos || ++col >= ColNum) break;
         from = tab + 1;
+      }
+      for (size_t k = 0; k < typed.size(); ++k) {
+        // The row shows the line while the host asks of it.
+        for (size_t j = k; j < typed.size(); ++j) {
+          SetCell(typed[j].Col, row, typed[j].Text);
+          if (View) View->DrawCell(typed[j].Col, row);
+        }
+        if (ReportChange(std::move(typed[k].Back), typed[k].Col, row)) {
+          ++count;
+          Modified = 1;
+        }
       }
     }
     // A paste the host took nothing of is no step.

@@ -1,6 +1,7 @@
 // Find and replace over the cell texts.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "modal.h"
@@ -115,13 +116,18 @@ void TVellTable::CmFind(const TVellSearchDialogXfer& settings) {
 
 void TVellTable::CmFindNext() { Search(LastSearch, true); }
 
-// A replacement goes to the host as a typed change does: one it refuses is
-// no record and no count.
-void TVellTable::ReplaceOne(int col, int row, const std::string& newText, int& counter, bool confirmed) {
+// A replacement goes in by the cell's one way in, and to the host as a
+// typed change does: one the cell or the host refuses is no record and no
+// count. A confirmed replacement is a step of its own, for the host too.
+bool TVellTable::ReplaceOne(int col, int row, const std::string& newText, int& counter, bool confirmed) {
+  if (!Accepts(col, row, newText)) return false;
+  std::optional<TStep> own;
+  if (confirmed) own.emplace(*this);
   const bool taken = WriteAsTyped(col, row, newText);
   if (taken) Modified = 1;
   if (View) View->DrawCursor();
   if (taken && !confirmed) ++counter;
+  return true;
 }
 
 namespace {
@@ -191,7 +197,9 @@ void TVellTable::CmReplace(const TVellReplaceDialogXfer& settings) {
   const char* caption = (inSel && all && down) ? "orvena" : nullptr;
   int counter = 0;
   bool matched = false;
-  const TStep step(*this);
+  // Unconfirmed replacements are one step; each confirmed one its own.
+  std::optional<TStep> step;
+  if (!confirm) step.emplace(*this);
   for (auto [col, row] : order) {
     if (!Matches(col, row, find, whole)) continue;
     matched = true;
@@ -216,7 +224,12 @@ void TVellTable::CmReplace(const TVellReplaceDialogXfer& settings) {
         }
         if (answer != IDYES) break;  // No: on with the next cell
       }
-      ReplaceOne(col, row, next, counter, confirm);
+      // A text the cell refuses was said: the command ends there, what it
+      // replaced before staying.
+      if (!ReplaceOne(col, row, next, counter, confirm)) {
+        cancelled = true;
+        break;
+      }
     }
     if (cancelled || !all) break;
   }

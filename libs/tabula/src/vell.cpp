@@ -488,6 +488,10 @@ void TVellTable::Retype(int col, int row, std::string_view text) {
 
 bool TVellTable::IsModifyCurrentCell() const { return Editing && StartText != Cell(HPos, VPos); }
 
+bool TVellTable::Accepts(int col, int row, std::string_view text) {
+  return Holds(col, text, false) && Takes(col, row, text);
+}
+
 bool TVellTable::Takes(int col, int row, std::string_view text) {
   std::string takes;
   const std::string typed(text);
@@ -501,7 +505,7 @@ TVellTable::TCommit TVellTable::CommitEdit() {
   if (!Editing || StartText == Cell(HPos, VPos)) return TCommit::None;
   // A text the cell cannot read never reaches the host: the value it holds
   // stays.
-  if (!Takes(HPos, VPos, Cell(HPos, VPos))) return TCommit::Unreadable;
+  if (!Accepts(HPos, VPos, Cell(HPos, VPos))) return TCommit::Unreadable;
   // The step keeps what the cell held when the edit began. The edit goes on
   // from the committed text; the owner may rewrite the cell while it takes
   // the change (SetData above).

@@ -369,6 +369,10 @@ class TVellTable {
   void Cancel(bool takeBackSaid);
   // A read-only cell was typed on or opened.
   void ReadOnlyTried(int col, int row, unsigned typed);
+  // The one way in for a text the user gives a cell, by typing, a paste
+  // or a replacement: the cell holds it (Holds) and the host reads it
+  // (Takes). Refused aloud when not; nothing is written then.
+  bool Accepts(int col, int row, std::string_view text);
   // Whether the cell reads `text`; refused aloud when not.
   bool Takes(int col, int row, std::string_view text);
   // Whether a cell of the column holds `text` as typed: one line of
@@ -386,7 +390,8 @@ class TVellTable {
                  std::vector<std::pair<int, int>>& order) const;
   bool TakeSelection(int& c1, int& r1, int& c2, int& r2, unsigned icon);
   void Search(const TVellSearchDialogXfer& s, bool findNext);
-  void ReplaceOne(int col, int row, const std::string& newText, int& counter, bool confirmed);
+  // False when the cell refused the text (said aloud): nothing changed.
+  bool ReplaceOne(int col, int row, const std::string& newText, int& counter, bool confirmed);
 
   TVellListener* Listener;
   TVellView* View;
