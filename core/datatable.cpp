@@ -74,13 +74,17 @@ std::string NameProblem(std::string_view name) {
 }
 
 std::string CoordinatesProblem(const char* name, double x, double y) {
-  if (std::string problem = NameProblem(name ? name : ""); !problem.empty()) return problem;
   const bool xFits = CoordinateFits(x);
   if (xFits && CoordinateFits(y)) return std::string();
   const double v = xFits ? y : x;
   return std::string("Точка ") + (name ? name : "") + ": координата " + (xFits ? "Y" : "X") + " = " +
          ShownCoordinate(v) +
          " не может быть принята (допустимо не более " + FixedText(MaxCoordinate, 0) + " м по модулю).";
+}
+
+std::string PointProblem(const char* name, double x, double y) {
+  if (std::string problem = NameProblem(name ? name : ""); !problem.empty()) return problem;
+  return CoordinatesProblem(name, x, y);
 }
 
 bool Drawable(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
@@ -174,10 +178,11 @@ bool TDataTable::OnEdge(const TDataPoint& p) const {
 }
 
 int TDataTable::AddPoint(const char* name, double X, double Y, int kind) {
-  // An infinite, undefined or far-off coordinate never enters the base, nor
-  // a name with a control character.
+  // An infinite, undefined or far-off coordinate never enters the base. The
+  // name is taken as it comes: a work's own names, also those an earlier
+  // version let in, go through its computations; what comes from outside
+  // was asked PointProblem at its door.
   if (!CoordinateFits(X) || !CoordinateFits(Y)) return 0;
-  if (name && !NameProblem(name).empty()) return 0;
   return Put(name, X, Y, kind);
 }
 
@@ -482,7 +487,7 @@ void TDataTable::CmAddPoint() {
     return;
   }
   SpacesNoPasaran(xfer.Number);
-  const std::string problem = CoordinatesProblem(xfer.Number, x, y);
+  const std::string problem = PointProblem(xfer.Number, x, y);
   if (!problem.empty()) {
     MessageBox(Owner, problem.c_str(), nullptr, MB_OK);
     return;
