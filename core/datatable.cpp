@@ -63,16 +63,6 @@ double RoundToCm(double v) {
 bool CoordinateFits(double v) { return std::isfinite(v) && std::fabs(v) <= MaxCoordinate; }
 bool CoordinatesFit(double x, double y) { return CoordinateFits(x) && CoordinateFits(y); }
 
-std::string NameProblem(std::string_view name) {
-  const size_t at = FirstControl(name);
-  if (at == std::string_view::npos) return std::string();
-  // The name as far as it can be shown, and what stops it.
-  const unsigned code = static_cast<unsigned char>(name[at]);
-  const char* what = code == 9 ? "табуляция" : code == 10 || code == 13 ? "перевод строки" : "управляющий символ";
-  return "Номер точки \"" + std::string(name.substr(0, at)) + "...\" не принят: в нём " + what + " (код " +
-         std::to_string(code) + "). Номер точки пишется одной строкой видимых знаков.";
-}
-
 std::string CoordinatesProblem(const char* name, double x, double y) {
   const bool xFits = CoordinateFits(x);
   if (xFits && CoordinateFits(y)) return std::string();

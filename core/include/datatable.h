@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 
+#include "codepage.h"
 #include "memblock.h"
 #include "novalue.h"
 #include "records.h"
@@ -288,14 +288,8 @@ bool CoordinatesFit(double x, double y);
 // Why a point cannot have these coordinates, naming the point and the
 // coordinate, or "" when it can.
 std::string CoordinatesProblem(const char* name, double x, double y);
-// Why a name given from outside the work cannot be a point's, or "" when it
-// can: a control character in it (a tab, a line break), which nobody sees on
-// the screen or on paper. The one rule for every door a name comes in by
-// (typed, pasted, replaced, imported, given in a dialog); a name the work
-// already holds is the work's, whatever an earlier version let into it.
-std::string NameProblem(std::string_view name);
 // Why a point given from outside cannot have this name and these
-// coordinates (NameProblem, then CoordinatesProblem), or "": every reader
-// and dialog that brings points into the base asks this first and takes
-// none that it refuses.
+// coordinates (NameProblem of codepage.h, then CoordinatesProblem), or "":
+// every reader and dialog that brings points into the base asks this first
+// and takes none that it refuses.
 std::string PointProblem(const char* name, double x, double y);
