@@ -55,7 +55,7 @@ void CmSourcePoints(TWindow* parent, TDataTable& base, const char* basicFileName
     std::string name, far;  // far: why the row's coordinates cannot be a point's
     double x = 0, y = 0;
     if (ParseSourceRow(row, name, x, y)) {
-      far = CoordinatesProblem(name.c_str(), x, y);
+      far = PointProblem(name.c_str(), x, y);
       if (far.empty()) {
         wanted.push_back({name, x, y, false});
         continue;

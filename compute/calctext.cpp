@@ -104,7 +104,7 @@ void FindRows(TDialog& d, TCalcHost* host, std::initializer_list<int> names) {
 }
 
 bool AddUserPoint(TDataTable& base, const void* owner, const std::string& name, double x, double y) {
-  if (const std::string far = CoordinatesProblem(name.c_str(), x, y); !far.empty()) {
+  if (const std::string far = PointProblem(name.c_str(), x, y); !far.empty()) {
     MessageBox(owner, far.c_str(), nullptr, MB_OK);
     return false;
   }

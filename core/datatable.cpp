@@ -63,24 +63,18 @@ double RoundToCm(double v) {
 bool CoordinateFits(double v) { return std::isfinite(v) && std::fabs(v) <= MaxCoordinate; }
 bool CoordinatesFit(double x, double y) { return CoordinateFits(x) && CoordinateFits(y); }
 
-std::string NameProblem(std::string_view name) {
-  const size_t at = FirstControl(name);
-  if (at == std::string_view::npos) return std::string();
-  // The name as far as it can be shown, and what stops it.
-  const unsigned code = static_cast<unsigned char>(name[at]);
-  const char* what = code == 9 ? "табуляция" : code == 10 || code == 13 ? "перевод строки" : "управляющий символ";
-  return "Номер точки \"" + std::string(name.substr(0, at)) + "...\" не принят: в нём " + what + " (код " +
-         std::to_string(code) + "). Номер точки пишется одной строкой видимых знаков.";
-}
-
 std::string CoordinatesProblem(const char* name, double x, double y) {
-  if (std::string problem = NameProblem(name ? name : ""); !problem.empty()) return problem;
   const bool xFits = CoordinateFits(x);
   if (xFits && CoordinateFits(y)) return std::string();
   const double v = xFits ? y : x;
   return std::string("Точка ") + (name ? name : "") + ": координата " + (xFits ? "Y" : "X") + " = " +
          ShownCoordinate(v) +
          " не может быть принята (допустимо не более " + FixedText(MaxCoordinate, 0) + " м по модулю).";
+}
+
+std::string PointProblem(const char* name, double x, double y) {
+  if (std::string problem = NameProblem(name ? name : ""); !problem.empty()) return problem;
+  return CoordinatesProblem(name, x, y);
 }
 
 bool Drawable(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
@@ -174,10 +168,11 @@ bool TDataTable::OnEdge(const TDataPoint& p) const {
 }
 
 int TDataTable::AddPoint(const char* name, double X, double Y, int kind) {
-  // An infinite, undefined or far-off coordinate never enters the base, nor
-  // a name with a control character.
+  // An infinite, undefined or far-off coordinate never enters the base. The
+  // name is taken as it comes: a work's own names, also those an earlier
+  // version let in, go through its computations; what comes from outside
+  // was asked PointProblem at its door.
   if (!CoordinateFits(X) || !CoordinateFits(Y)) return 0;
-  if (name && !NameProblem(name).empty()) return 0;
   return Put(name, X, Y, kind);
 }
 
@@ -482,7 +477,7 @@ void TDataTable::CmAddPoint() {
     return;
   }
   SpacesNoPasaran(xfer.Number);
-  const std::string problem = CoordinatesProblem(xfer.Number, x, y);
+  const std::string problem = PointProblem(xfer.Number, x, y);
   if (!problem.empty()) {
     MessageBox(Owner, problem.c_str(), nullptr, MB_OK);
     return;

@@ -448,6 +448,8 @@ int TPage::Rename(const char* text) {
   std::string name = Cut20(text);
   SpacesNoPasaran(name.data());
   name.resize(std::strlen(name.c_str()));
+  // The page's own name given back is no change, whatever it holds.
+  if (name == StationName) return 1;
   if (const std::string problem = NameProblem(name); !problem.empty()) {
     MessageBox(MessageOwner(Jurnal->Owner), problem.c_str(), "", MB_OK);
     return 0;

@@ -436,9 +436,16 @@ bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
     MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
     return false;
   }
+  const std::string shown = Utf8ToCp1251(path);
+  // A point number the work would not take from a user is not taken from a
+  // file either: the first one is named, and nothing is added.
+  if (const std::string bad = KartexNameProblem(measure); !bad.empty()) {
+    std::string text = "Файл " + shown + ": " + bad + "\r\nИзмерения не добавлены.";
+    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    return false;
+  }
   // Nothing stays that the work could not save and open again: the same
   // rule as every import's.
-  const std::string shown = Utf8ToCp1251(path);
   const size_t pages = work.Book->Pages.size();
   std::string why = TFieldBook::CountProblem(pages + measure.Stations.size(), work.Book->Hods.size());
   TKartexCounts counts;

@@ -328,7 +328,7 @@ std::string ImportNXY(TDataTable& base, const std::string& bytes, TNXYCounts* co
       return "В строке " + std::to_string(line) + " нет координат точки " + fields[0] + ": " + fields[1] + " " +
              fields[2];
     }
-    const std::string far = CoordinatesProblem(fields[0].c_str(), x, y);
+    const std::string far = PointProblem(fields[0].c_str(), x, y);
     if (!far.empty()) {
       ++n.Refused;
       return "В строке " + std::to_string(line) + ": " + far;
@@ -437,6 +437,16 @@ bool TKTXMeasure::Read(ipstream& is) {
 void TKTXMeasure::Write(opstream& os) const {
   os.writeWord32(uint32_t(Stations.size()));
   for (const TKTXStation& s : Stations) s.Write(os);
+}
+
+std::string KartexNameProblem(const TKTXMeasure& measure) {
+  for (const TKTXStation& s : measure.Stations) {
+    std::string problem = NameProblem(s.Name);
+    if (problem.empty() && !s.BackSight.empty()) problem = NameProblem(s.BackSight);
+    for (size_t i = 0; problem.empty() && i < s.Points.size(); ++i) problem = NameProblem(s.Points[i].Name);
+    if (!problem.empty()) return problem;
+  }
+  return std::string();
 }
 
 TKartexCounts AddKartexPages(TFieldBook& book, TOvMDIClient* client, const TKTXMeasure& measure) {

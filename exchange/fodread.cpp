@@ -231,9 +231,13 @@ bool TFODAnalyser::Value(char* buf, const char* what) {
 }
 
 bool TFODAnalyser::PointNumber(const char* token) {
-  if (std::strlen(token) <= NumberLimit) return true;
-  Message(FormatText("Номер точки %s длиннее 20 символов", token));
-  return false;
+  if (std::strlen(token) > NumberLimit) {
+    Message(FormatText("Номер точки %s длиннее 20 символов", token));
+    return false;
+  }
+  const std::string problem = NameProblem(token);
+  if (!problem.empty()) Message(problem);
+  return problem.empty();
 }
 
 // ------------------------------------------------------------ frame and header
@@ -431,7 +435,7 @@ int TFODAnalyser::ReadSourcePoint() {
   char name[256], x[256], y[256];
   if (!Value(name, "номер точки") || !Coordinates(x, y)) return 1;
   if (!Expect("]")) return Fail("Ожидается \"]\" после каталога координат исходных пунктов");
-  const std::string far = CoordinatesProblem(name, Number(x), Number(y));
+  const std::string far = PointProblem(name, Number(x), Number(y));
   if (!far.empty()) return Fail(far.c_str());
   AddPoint(name, Number(x), Number(y), pkSource);
   return 0;
@@ -873,7 +877,7 @@ int TFODAnalyser::ReadCoordPoint() {
   if (!Expect("]")) return Fail("Ожидается \"]\" после описания пункта");
   int pointKind = kind == 7 ? pkUser : kind == 4 ? pkCoordinated : pkSource;
   double X = Number(x), Y = Number(y);
-  const std::string far = CoordinatesProblem(name, X, Y);
+  const std::string far = PointProblem(name, X, Y);
   if (!far.empty()) return Fail(far.c_str());
   // The table carries coordinates rounded to the centimetre, the journal
   // read before it the source points to the millimetre: a coordinate that

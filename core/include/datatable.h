@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 
+#include "codepage.h"
 #include "memblock.h"
 #include "novalue.h"
 #include "records.h"
@@ -95,7 +95,8 @@ class TDataTable {
   // Inserts or replaces a point; 1 when the table changed, else 0. Refused:
   // an empty number or one longer than 20 characters, a coordinate that does
   // not fit (CoordinateFits), a full table, and a replacement by a user point
-  // that the user declines. A user point at the coordinates the base holds
+  // that the user declines. The number is stored as given: the doors that
+  // take numbers from outside ask PointProblem first. A user point at the coordinates the base holds
   // (SameCoordinates) is asked nothing and leaves the point as it is, with 1.
   int AddPoint(const char* name, double X, double Y, int kind);
   // A point the user gives by hand (the add-point dialog, a coordinate typed
@@ -284,11 +285,11 @@ bool CoordinateFits(double v);
 // Whether both coordinates of a point fit: what every export writes and
 // draws; a point that does not fit is left out with the sides it ends.
 bool CoordinatesFit(double x, double y);
-// Why a point cannot have this name and these coordinates, or "" when it
-// can: a name with a control character in it (a tab, a line break), or a
-// coordinate out of bounds, named. Every reader and dialog that brings
-// points into the base asks this first and takes none that it refuses.
+// Why a point cannot have these coordinates, naming the point and the
+// coordinate, or "" when it can.
 std::string CoordinatesProblem(const char* name, double x, double y);
-// Why no point can have this name, or "" when one can: a control character
-// in it, which nobody sees on the screen or on paper.
-std::string NameProblem(std::string_view name);
+// Why a point given from outside cannot have this name and these
+// coordinates (NameProblem of codepage.h, then CoordinatesProblem), or "":
+// every reader and dialog that brings points into the base asks this first
+// and takes none that it refuses.
+std::string PointProblem(const char* name, double x, double y);

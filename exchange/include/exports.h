@@ -98,7 +98,7 @@ struct TNXYCounts {
 };
 // Reads an NXY list into the base as user points, line by line, up to the
 // first line of fewer than three fields. A line whose X or Y is no number,
-// or a coordinate no point may have (CoordinatesProblem), stops the import:
+// or a coordinate no point may have (PointProblem), stops the import:
 // the text of the problem, naming the line and the point, is returned (""
 // when none); the points before it stay, that line's point is not taken.
 std::string ImportNXY(TDataTable& base, const std::string& bytes, TNXYCounts* counts = nullptr);
@@ -150,6 +150,10 @@ struct TKartexCounts {
   int Unmeasured = 0;
   int NegativeSlope = 0;
 };
+// Why the measurements cannot come into a work, or "": a station, a
+// back-sight or a point whose number holds a control character
+// (NameProblem), the first one named.
+std::string KartexNameProblem(const TKTXMeasure& measure);
 // Appends one closed page per station after the book's pages: the
 // back-sight first, then the points with their horizontal distances
 // |slope · sin zenith|.

@@ -5,6 +5,7 @@
 
 #include "angle.h"
 #include "basicxy.h"
+#include "codepage.h"
 #include "fixedfield.h"
 #include "sourcepoints.h"
 #include "trigon.h"
@@ -21,6 +22,11 @@ std::string EditText(TEdit* edit) { return edit ? edit->GetText() : std::string(
 bool EntryTaken(TDialog& d, TEdit* number, TEdit* x, TEdit* y) {
   const std::string n = EditText(number), tx = EditText(x), ty = EditText(y);
   if (n.empty() || tx.empty() || ty.empty()) return false;
+  if (const std::string problem = NameProblem(n); !problem.empty()) {
+    d.MessageBox(problem.c_str(), "Orvena", MB_OK | MB_ICONEXCLAMATION);
+    number->SetFocus();
+    return false;
+  }
   double X = 0, Y = 0;
   if (!ReadNumberField(&d, tx.c_str(), "X", X)) {
     x->SetFocus();
@@ -42,9 +48,7 @@ bool ReadBasicEntry(const char* number, const char* x, const char* y, std::strin
   buf.push_back('\0');
   SpacesNoPasaran(buf.data());
   n = buf.data();
-  if (n.empty() || n.size() > NumberLimit) return false;
-  for (unsigned char c : n)
-    if (c < 32 || c == 127) return false;
+  if (n.empty() || n.size() > NumberLimit || !NameProblem(n).empty()) return false;
   double vx = 0, vy = 0;
   if (!ReadPlainNumber(x, vx) || !ReadPlainNumber(y, vy)) return false;
   name = n;

@@ -25,6 +25,12 @@ std::string_view FirstLine(std::string_view text);
 // Where a text holds its first control character (a byte below 32, or 127),
 // or npos: no name or one-line field holds one.
 size_t FirstControl(std::string_view text);
+// Why a point number given from outside the work cannot be taken, or "" when
+// it can: a control character in it (a tab, a line break), which nobody sees
+// on the screen or on paper. The one rule of every door a number comes in by
+// (typed, pasted, replaced, imported, given in a dialog); a number the work
+// already holds is the work's, whatever an earlier version let into it.
+std::string NameProblem(std::string_view name);
 
 // OEM code page 866 to Windows-1251, byte for byte (the length never changes);
 // pseudo-graphics become the nearest plain character.

@@ -147,6 +147,16 @@ size_t FirstControl(std::string_view text) {
   return std::string_view::npos;
 }
 
+std::string NameProblem(std::string_view name) {
+  const size_t at = FirstControl(name);
+  if (at == std::string_view::npos) return std::string();
+  // The name as far as it can be shown, and what stops it.
+  const unsigned code = static_cast<unsigned char>(name[at]);
+  const char* what = code == 9 ? "табуляция" : code == 10 || code == 13 ? "перевод строки" : "управляющий символ";
+  return "Номер точки \"" + std::string(name.substr(0, at)) + "...\" не принят: в нём " + what + " (код " +
+         std::to_string(code) + "). Номер точки пишется одной строкой видимых знаков.";
+}
+
 std::string Cp866ToCp1251(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(Oem866To1251(static_cast<unsigned char>(c)));

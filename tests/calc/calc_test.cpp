@@ -175,10 +175,15 @@ TEST_F(CalcTest, CrossPointMovesWhatTheResultRowHolds) {
     // A number too long for the base is refused with a word.
     Set(d, 4113, "123456789012345678901");
     d.PressButton(5003);
+    // So is one with a control character, with its reason.
+    Set(d, 4113, "П\x01");
+    d.PressButton(5003);
     return IDCANCEL;
   });
   ExpectMessage("Прямые параллельны");
   ExpectMessage("Номер пункта 123456789012345678901 длиннее 20 символов.\r\nТакой номер в базу точек не записывается.");
+  ExpectMessage("Номер точки \"П...\" не принят: в нём управляющий символ (код 1). Номер точки пишется одной строкой "
+                "видимых знаков.");
   Open(189);
   const TDataPoint* p = Point("П7");
   ASSERT_NE(p, nullptr);

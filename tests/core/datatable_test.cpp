@@ -152,10 +152,17 @@ TEST(DataTable, NameLengthAndCapacity) {
   EXPECT_EQ(t.AddPoint("1", 1, -HUGE_VAL, pkControl), 0);
   EXPECT_EQ(t.AddPoint("1", 1e20, 1, pkSource), 0);
   EXPECT_EQ(t.AddPoint("1", 1, -1000000000.01, pkUser), 0);
-  for (const char* name : {"1\t2", "1\r", "\n1", "1\x7f", "\x1f"}) EXPECT_EQ(t.AddPoint(name, 1, 1, pkControl), 0) << name;
   EXPECT_EQ(t.Count, 0);
   EXPECT_EQ(t.AddPoint(std::string(20, '7').c_str(), 1, 1, pkUser), 1);
   EXPECT_STREQ(t.Points[0].Name, std::string(20, '7').c_str());
+  // A number a work holds is stored as it is, also one with a control
+  // character an earlier version let in: the doors refuse those, not the base.
+  for (const char* name : {"1\t2", "1\r", "\n1", "1\x7f", "\x1f"}) {
+    EXPECT_EQ(t.AddPoint(name, 1, 1, pkControl), 1) << name;
+    EXPECT_GE(t.FindPoint(name), 0) << name;
+    EXPECT_FALSE(PointProblem(name, 1, 1).empty()) << name;
+    EXPECT_EQ(CoordinatesProblem(name, 1, 1), "") << name;
+  }
 
   TDataTable full;
   for (int i = 0; i < 10000; ++i) ASSERT_EQ(full.AddPoint(std::to_string(i).c_str(), i, i, pkSource), 1);

@@ -247,6 +247,8 @@ TEST_F(Exports, NXYImportTakesNoPointThatNoSurveyHolds) {
       {"NAN nan 5", "В строке 1 нет координат точки NAN: nan 5"},
       {"INF 5 " + std::string(400, '9'), "В строке 1 нет координат точки INF: 5 " + std::string(400, '9')},
       {"EDGE -1000000000 1000000000", ""},
+      {"К7\x01 1 2", "В строке 1: Номер точки \"К7...\" не принят: в нём управляющий символ (код 1). Номер точки "
+                     "пишется одной строкой видимых знаков."},
   };
   for (const auto& c : cases) {
     TDataTable fresh;

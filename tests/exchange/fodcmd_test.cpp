@@ -691,6 +691,18 @@ TEST_F(ExchangeCommands, AKartexFileTheWorkCouldNotSaveAddsNothing) {
     EXPECT_NE(told.find(" МБ, а файл работы больше 64 МБ не открывается.\r\nИзмерения не добавлены."), std::string::npos);
     w.Book.Pages[0]->Points.clear();
   }
+  // A number with a control character, wherever it stands, is named with
+  // its reason.
+  for (int where = 0; where < 3; ++where) {
+    TKTXMeasure m;
+    m.Stations.resize(2);
+    m.Stations[1].Points.resize(2);
+    std::string& name = where == 0 ? m.Stations[1].Name : where == 1 ? m.Stations[1].BackSight : m.Stations[1].Points[1].Name;
+    name = "2\tA";
+    EXPECT_EQ(importing(m), "Файл " + ktx + ": Номер точки \"2...\" не принят: в нём табуляция (код 9). Номер точки "
+                                "пишется одной строкой видимых знаков.\r\nИзмерения не добавлены.")
+        << where;
+  }
   EXPECT_EQ(user.Pending(), 0u);
 }
 

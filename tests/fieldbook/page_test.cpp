@@ -50,6 +50,25 @@ TEST(Pickets, PolarPointFromTheFirstOrientedKnownPoint) {
   EXPECT_EQ(w->Cell(3, 5), "");  // P3 is not in the base
 }
 
+// A picket named with a tab by an earlier version is the page's own: it is
+// computed into the base; one the base refuses for its coordinates is named
+// with that reason.
+TEST(Pickets, ANameThePageHoldsGoesIntoTheBaseAsItIs) {
+  Book b;
+  b.Point("ST", 100, 200);
+  b.Point("K", 150, 200);
+  TPage* page = b.Page("ST", {{"K", 0, NoValue}, {"P\t1", Pi / 2, 30}, {"Q\t2", 0, 2e9}});
+  EXPECT_EQ(page->ComputePickets(), 1);
+  const int i = b.base.FindPoint("P\t1");
+  ASSERT_GE(i, 0);
+  EXPECT_NEAR(b.base.Points[i].Y, 230.00, 1e-9);
+  EXPECT_EQ(b.base.Points[i].Kind, pkCoordinated);
+  EXPECT_EQ(b.base.FindPoint("Q\t2"), -1);
+  ASSERT_EQ(b.Messages().size(), 1u);
+  EXPECT_EQ(b.Messages()[0], "Пикет Q\t2 точки стояния ST не записан в базу: Точка Q\t2: координата X = 2000000100.00 "
+                             "не может быть принята (допустимо не более 1000000000 м по модулю).");
+}
+
 TEST(Pickets, FailuresChangeNothingAndSayWhy) {
   struct Case {
     const char* what;
@@ -221,6 +240,12 @@ TEST(PageCommands, AStationNumberWithAControlCharacterIsRefusedAloud) {
   EXPECT_EQ(user.Asked()[1].text.rfind("Номер точки \"П...\" не принят: в нём управляющий символ (код 1)", 0), 0u);
   EXPECT_EQ(page->StationName, "7");
   EXPECT_EQ(b.book.StationList, (std::vector<std::string>{"Точка стояния - 7"}));
+  // A number an earlier version let in is the page's own: given back
+  // unchanged, it is no new number and nothing is said.
+  TPage* old = b.Page("2\tA", {});
+  EXPECT_EQ(old->Rename("2\tA"), 1);
+  EXPECT_EQ(old->StationName, "2\tA");
+  EXPECT_EQ(user.Asked().size(), 2u);
 }
 
 TEST(PageCommands, DeleteAfterYesRenumbersTheLaterPages) {

@@ -77,14 +77,19 @@ TEST_F(Dialogs, WithTheCheckClearedOnlyTheListChanges) {
 
 TEST_F(Dialogs, OkWaitsForANumberAndCoordinates) {
   // Entries OK refuses; the dialog stays until Cancel. A coordinate that is
-  // no number is told, naming its field; the others are refused without a word.
+  // no number is told, naming its field, and a number with a control
+  // character, with its reason; the others are refused without a word.
   const struct {
     const char *number, *x, *y;
     const char* told;
   } bad[] = {
       {"", "1", "2", ""},          {"   ", "1", "2", ""},
       {"123456789012345678901", "1", "2", ""},
-      {"1\t2", "1", "2", ""},      {"5", "", "2", ""},
+      {"1\t2", "1", "2", "Номер точки \"1...\" не принят: в нём табуляция (код 9). Номер точки пишется одной строкой "
+                          "видимых знаков."},
+      {"П\x01", "1", "2", "Номер точки \"П...\" не принят: в нём управляющий символ (код 1). Номер точки пишется "
+                          "одной строкой видимых знаков."},
+      {"5", "", "2", ""},
       {"5", "1", "abc", "В поле \"Y\" должно быть число"},
       {"5", "1.2.3", "2", "В поле \"X\" должно быть число"},
       {"5", "1e", "2", "В поле \"X\" должно быть число"},

@@ -85,6 +85,7 @@
 #include "landobject.h"
 #include "modal.h"
 #include "model.h"
+#include "oldnames.h"
 #include "page.h"
 #include "samplekeys.h"
 #include "workinfo.h"
@@ -1173,7 +1174,8 @@ class Sequence : public SampleKeys {
     closing = true;
     if (client->IsWorkOpen()) client->RouteCommand(24339);
     closing = false;
-    std::filesystem::copy_file(ORVENA_SAMPLE, Path("sample.jrn"), std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(start_.empty() ? std::string(ORVENA_SAMPLE) : start_, Path("sample.jrn"),
+                               std::filesystem::copy_options::overwrite_existing);
     TAngle::Mode = 1;
     // Another program's empty clipboard; the program's last copy went with
     // the work it came from.
@@ -1975,6 +1977,12 @@ class Sequence : public SampleKeys {
       for (int i = from; i < from + (total + kLength - 1) / kLength; ++i)
         seeds.push_back(uint32_t(5 * (i + 1) + mode - 1));
     }
+    RunEach(mode, seeds, kLength);
+  }
+
+  // Each of `seeds` as a sequence of `length` steps in angle format `mode`;
+  // the first that fails is shrunk and told.
+  void RunEach(int mode, const std::vector<uint32_t>& seeds, int kLength) {
     int ran = 0;
     undoneWhole_ = 0;
     for (uint32_t seed : seeds) {
@@ -2010,6 +2018,8 @@ class Sequence : public SampleKeys {
 
  protected:
   std::string file_, point_;
+  // The work every sequence starts from: the sample when empty.
+  std::string start_;
   double x_ = 0, y_ = 0;
   int answer_ = 0, mode_ = 1;
   int undoneWhole_ = 0;  // runs undone whole at their end
@@ -2371,6 +2381,25 @@ TEST_F(KnownSequences, ReplacementsAndPastesFromAnotherProgram) {
              {At(kEsc, C), Answered(At(kUndo, C), 1), Answered(At(kRedo, C), 1), At(kUndo, C)}}),
        true},
   });
+}
+
+// The sample as an earlier version saved it, with a station and a picket
+// whose numbers hold a tab (oldnames.h): the names are the work's own, in
+// every window, every run, every undo and the saved work. Seeds of its own,
+// apart from the formats' rows.
+TEST_F(Sequence, NamesWithATabReadFromAnEarlierWork) {
+  ASSERT_TRUE(oldnames::MakeOld(Work()));
+  client->RouteCommand(24333);
+  start_ = Path("old.jrn");
+  std::filesystem::copy_file(Path("sample.jrn"), start_);
+  const char* length = std::getenv("ORVENA_SEQUENCE_LENGTH");
+  const int kLength = length && std::atoi(length) > 0 ? std::atoi(length) : 100;
+  std::vector<uint32_t> seeds;
+  if (const char* one = std::getenv("ORVENA_SEQUENCE_SEED"))
+    seeds.push_back(uint32_t(std::strtoul(one, nullptr, 10)));
+  else
+    for (int i = 0; i < std::max(1, StepsPerFormat() / 2 / kLength); ++i) seeds.push_back(uint32_t(9001 + 7 * i));
+  RunEach(int(seeds.front() % 5) + 1, seeds, kLength);
 }
 
 TEST_F(Sequence, Radians) { RunSeeds(1); }

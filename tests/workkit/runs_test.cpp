@@ -7,10 +7,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "adjustdriver.h"
@@ -25,6 +28,7 @@
 #include "hod.h"
 #include "jurnalwnd.h"
 #include "landobject.h"
+#include "oldnames.h"
 #include "page.h"
 #include "samplekeys.h"
 #include "workfixture.h"
@@ -78,6 +82,62 @@ TEST_F(SampleRuns, F9RunsWhicheverWorkWindowIsActive) {
     EXPECT_EQ(client->GetActiveMDIChild(), kit->WorkWindow(TWorkWindowKind::Messages)->Frame());
   }
   EXPECT_EQ(user.Pending(), 0u);
+}
+
+// A work saved by an earlier version that let a tab into point numbers (a
+// row pasted into a one-line field kept it): the names it holds are its own.
+// It opens and saves back byte for byte, and F9 computes it as the sample
+// with plain names, each point under its own name, the building with its
+// corner so named included, asking no choice the sample does not ask.
+TEST_F(SampleRuns, F9ComputesTheNamesAnEarlierWorkHoldsAndTheWorkSavesBackByteForByte) {
+  client->RouteCommand(128);
+  ASSERT_EQ(LastLine(), "Сеть уравнена.");
+  const std::vector<TDataPoint> plain = Work().Base.Copy();
+  auto choices = [this] {
+    return std::count_if(user.Asked().begin(), user.Asked().end(),
+                         [](const ModalRequest& r) { return r.caption == "Выбор координат"; });
+  };
+  const auto asked = choices();
+  const std::string path = Path("sample.jrn");
+  auto bytes = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  auto reopen = [&] {
+    user.Answer(ModalKind::MessageBox, IDNO);  // closing always asks
+    client->RouteCommand(24339);
+    ChooseFile(path);
+    client->RouteCommand(24332);
+  };
+
+  ASSERT_TRUE(oldnames::MakeOld(Work()));
+  client->RouteCommand(24333);
+  const std::string saved = bytes();
+  ASSERT_NE(saved.find(oldnames::Station), std::string::npos);
+  reopen();
+  ASSERT_TRUE(client->IsWorkOpen());
+  client->RouteCommand(24333);
+  EXPECT_TRUE(bytes() == saved) << "the work read and saved again differs from the file";
+
+  client->RouteCommand(128);
+  EXPECT_EQ(LastLine(), "Сеть уравнена.");
+  for (int i = 0; i < Work().Log.Count(); ++i)
+    for (const char* fault : {"Невозможно определить координаты", "не записан в базу", "Не вычислена"})
+      EXPECT_EQ(Work().Log.Text(i).find(fault), std::string::npos) << Work().Log.Text(i);
+  EXPECT_EQ(choices(), asked);
+  const TDataTable& base = Work().Base;
+  ASSERT_EQ(base.Count, int(plain.size()));
+  for (const TDataPoint& p : plain) {
+    const std::string name = oldnames::Renamed(p.Name);
+    const int i = base.FindPoint(name.c_str());
+    ASSERT_GE(i, 0) << name;
+    EXPECT_EQ(base.Points[i].X, p.X) << name;
+    EXPECT_EQ(base.Points[i].Y, p.Y) << name;
+    EXPECT_EQ(base.Points[i].Kind, p.Kind) << name;
+  }
+  ASSERT_FALSE(Work().Objects.Items.empty());
+  ASSERT_FALSE(Work().Objects.Items[0]->Houses.empty());
+  EXPECT_EQ(Work().Objects.Items[0]->Houses[0]->Computed, 1);
 }
 
 // A picket of the building renamed in its station page: the run names the
