@@ -231,3 +231,27 @@ TEST(Replace, EachConfirmedReplacementIsAStepOfItsOwn) {
     EXPECT_EQ(g.Column(0), (Events{"", confirm ? "b" : "a", "a"}));
   }
 }
+
+// A cell that holds a tab an earlier version let into a name keeps it
+// through a replacement or an edit of the rest of the name; a control
+// character the user would bring is refused, whatever the cell holds.
+TEST(Replace, ACellKeepsTheControlCharactersItHeldAndTakesNoNewOne) {
+  const struct {
+    const char* what;
+    const char* find;
+    const char* with;
+    const char* cell;
+    const char* said;
+  } cases[] = {
+      {"the tab held, the rest replaced", "A", "B", "2\tB", ""},
+      {"a second tab", "A", "\tA", "2\tA", "control 0"},
+      {"another control character", "A", "\x01", "2\tA", "control 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Grid g({5}, {"", "2\tA"});
+    g.t.CmReplace(Replace(c.find, c.with));
+    EXPECT_EQ(g.Column(0), (Events{"", c.cell}));
+    EXPECT_EQ(g.input.said, c.said[0] ? Events{c.said} : Events{});
+  }
+}

@@ -460,9 +460,28 @@ void TVellTable::BeginEdit(int col, int row, bool whole) {
   if (View) View->EditOpened();
 }
 
-bool TVellTable::Holds(int col, std::string_view text, bool refill) {
+namespace {
+
+// Whether every control character of `text` was in `held` already: a name an
+// earlier version let a tab into is the work's, and an edit of it or a
+// replacement in it keeps that tab; only one the user would bring is refused.
+bool NoNewControl(std::string_view text, std::string_view held) {
+  if (FirstControl(text) == std::string_view::npos) return true;
+  int count[32 + 1] = {};
+  const auto slot = [](unsigned char c) { return c == 127 ? 32 : int(c); };
+  for (unsigned char c : held)
+    if (c < 32 || c == 127) ++count[slot(c)];
+  for (unsigned char c : text)
+    if ((c < 32 || c == 127) && --count[slot(c)] < 0) return false;
+  return true;
+}
+
+}  // namespace
+
+bool TVellTable::Holds(int col, int row, std::string_view text, bool refill) {
   const bool fits = text.size() <= size_t(TypedWidth(col));
-  if (fits && FirstControl(text) == std::string_view::npos) return true;
+  const char* held = Cell(col, row);
+  if (fits && NoNewControl(text, held ? held : "")) return true;
   if (View) {
     if (refill) View->EditRefill();
     if (fits) View->ControlRefused(col);
@@ -472,7 +491,7 @@ bool TVellTable::Holds(int col, std::string_view text, bool refill) {
 }
 
 bool TVellTable::EditChanged(std::string_view text) {
-  if (!Holds(HPos, text, true)) return false;
+  if (!Holds(HPos, VPos, text, true)) return false;
   SetCell(HPos, VPos, text);
   return true;
 }
@@ -489,7 +508,7 @@ void TVellTable::Retype(int col, int row, std::string_view text) {
 bool TVellTable::IsModifyCurrentCell() const { return Editing && StartText != Cell(HPos, VPos); }
 
 bool TVellTable::Accepts(int col, int row, std::string_view text) {
-  return Holds(col, text, false) && Takes(col, row, text);
+  return Holds(col, row, text, false) && Takes(col, row, text);
 }
 
 bool TVellTable::Takes(int col, int row, std::string_view text) {

@@ -375,10 +375,11 @@ class TVellTable {
   bool Accepts(int col, int row, std::string_view text);
   // Whether the cell reads `text`; refused aloud when not.
   bool Takes(int col, int row, std::string_view text);
-  // Whether a cell of the column holds `text` as typed: one line of
-  // characters, no longer than the column takes. Refused aloud when not,
-  // the edit given back the cell's text where `refill`.
-  bool Holds(int col, std::string_view text, bool refill);
+  // Whether the cell holds `text` as typed: one line of characters, no
+  // longer than the column takes, and no control character the cell did not
+  // hold already. Refused aloud when not, the edit given back the cell's
+  // text where `refill`.
+  bool Holds(int col, int row, std::string_view text, bool refill);
   void ExtendSelection(TVellKey key);
   void SetSelEnd(int col, int row);
   void SetCell(int col, int row, std::string_view text);
