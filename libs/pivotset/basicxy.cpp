@@ -157,8 +157,10 @@ void TBasicXYArray::Open() {
     if (file.outcome == TWholeFile::NotOpened && file.error == ENOENT) {
       const int error = MakeEmptyFile(path);
       if (error == 0) {
-        Tell(std::string("Файла базы исходных пунктов ещё не было: создан пустой файл ") + FileName +
-                 ".\r\nВ него записываются пункты, которые \"Исходные пункты\" добавляют или изменяют с отметкой "
+        // The name stands on a line of its own: a box breaks a long path
+        // after its first slash.
+        Tell(std::string("Файла базы исходных пунктов ещё не было, создан пустой файл:\r\n") + FileName +
+                 "\r\nВ него записываются пункты, которые \"Исходные пункты\" добавляют или изменяют с отметкой "
                  "\"Добавлять в общую базу\"; его имя задаётся командой \"Файл базы и.п.\" меню \"Опции\".",
              MB_ICONINFORMATION);
       } else {

@@ -191,7 +191,7 @@ TEST_F(Store, AMissingStoreIsMadeEmptyAtItsFirstUseAndSaidOnce) {
   }
   ASSERT_EQ(user.Asked().size(), 1u);
   EXPECT_EQ(user.Asked()[0].caption, "Orvena");
-  EXPECT_NE(user.Asked()[0].text.find("создан пустой файл " + nested), std::string::npos) << user.Asked()[0].text;
+  EXPECT_NE(user.Asked()[0].text.find("создан пустой файл:\r\n" + nested + "\r\n"), std::string::npos) << user.Asked()[0].text;
   EXPECT_EQ(Read(nested), "");
   {
     TBasicXYArray store(nested.c_str());  // made: nothing more to say
