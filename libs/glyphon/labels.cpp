@@ -157,8 +157,6 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   const TMarks::TSideOf of = side ? TMarks::TSideOf{side->x1, side->y1, side->x2, side->y2} : TMarks::TSideOf{};
   TSize e = Extent(text);
   int w = e.cx, h = e.cy;
-  const int64_t top = -int64_t(OrgY), bottom = -int64_t(OrgY) - 10 * int64_t(GridRows);
-  const int64_t left = OrgX, right = int64_t(OrgX) + 10 * int64_t(GridCols);
   // The first search wants the leader free from just outside the point's
   // sign. The second, for a point boxed in by its sides, an arc's marks or
   // a grid cross on it, goes further out: the leader may cross those lines
@@ -229,11 +227,8 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
       const TPoint& p = at[i];
       const int x = p.x, y = p.y, theta = ways[j].theta;
       const double s = ways[j].s, c = ways[j].c;
-      int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
-      const bool inside = !second      ? int64_t(ex) + w < right && int64_t(ex) - w > left
-                          : theta <= 180 ? int64_t(ex) + w < right && ex > left
-                                         : int64_t(ex) - w > left && ex < right;
-      if (!(int64_t(ey) + h < top && ey > bottom && inside)) return false;
+      const int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
+      if (!LeaderEndInside({ex, ey}, w, h, theta, second)) return false;
       const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
       TInTheWay& last = inTheWay[i * ways.size() + j];
       int64_t cell = -1;
@@ -260,16 +255,16 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
       DrawLeader(x, y, ex, ey);
       return true;
     };
-    const int first = second ? kPastSign + 10 : 30;
+    const int first = FirstLeader(second);
     if (shortestFirst) {
       // The shortest leader from any of the points first.
-      for (int L = first; L <= 700; L += 10)
+      for (int L = first; L <= kLongestLeader; L += kLeaderStep)
         for (size_t i = 0; i < at.size(); ++i)
           for (size_t j : open[i])
             if (placed(i, j, L)) return true;
     } else {
       for (size_t i = 0; i < at.size(); ++i)
-        for (int L = first; L <= 700; L += 10)
+        for (int L = first; L <= kLongestLeader; L += kLeaderStep)
           for (size_t j : open[i])
             if (placed(i, j, L)) return true;
     }
