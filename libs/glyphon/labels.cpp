@@ -217,27 +217,49 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
         else cellInTheWay(cell, allowed);
       }
     // For each point and direction, the marks in the way of its last
-    // leader, which likely stand in the way of the next one too.
+    // leader, which likely stand in the way of the next one too, and
+    // where its leaders are tested from (past the sign, or in the second
+    // search past the lines near the point).
     struct TInTheWay {
       TMarks::TInTheWay marks;
       int64_t pass = -1;
+      // The taken cell noted last: a leader that meets it again adds
+      // nothing to what stood in the way.
+      int64_t cell = -1;
+      int fx = 0, fy = 0;
+      // Whether a leader's end was on the drawing, and whether a longer
+      // one then left it: each edge is passed once as the end moves out
+      // along its direction, so no longer leader's end comes back.
+      bool inside = false, left = false;
     };
     std::vector<TInTheWay> inTheWay(at.size() * ways.size());
+    for (size_t i = 0; i < at.size(); ++i)
+      for (size_t j = 0; j < ways.size(); ++j) {
+        const int from = second ? kPastSign : kNear;
+        inTheWay[i * ways.size() + j].fx = at[i].x + Trunc(from * ways[j].s);
+        inTheWay[i * ways.size() + j].fy = at[i].y + Trunc(from * ways[j].c);
+      }
     const auto placed = [&](size_t i, size_t j, int L) {
       const TPoint& p = at[i];
       const int x = p.x, y = p.y, theta = ways[j].theta;
       const double s = ways[j].s, c = ways[j].c;
-      const int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
-      if (!LeaderEndInside({ex, ey}, w, h, theta, second)) return false;
-      const int nx = x + Trunc(kNear * s), ny = y + Trunc(kNear * c);
       TInTheWay& last = inTheWay[i * ways.size() + j];
+      if (last.left) return false;
+      const int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
+      if (!LeaderEndInside({ex, ey}, w, h, theta, second)) {
+        last.left = last.inside;
+        return false;
+      }
+      last.inside = true;
       int64_t cell = -1;
       uint32_t mark = UINT32_MAX;
       if (marks_->StillInTheWay(x, y, ex, ey, side ? &of : nullptr, last.marks, &mark))
         return markInTheWay(mark), false;
-      const bool wayFree = second ? Free(x + Trunc(kPastSign * s), y + Trunc(kPastSign * c), ex, ey, 0, &last.pass, &cell)
-                                 : Free(nx, ny, ex, ey, 0, &last.pass, &cell);
-      if (!wayFree) return cellInTheWay(cell, 0), false;
+      if (!Free(last.fx, last.fy, ex, ey, 0, &last.pass, &cell)) {
+        if (cell != last.cell) cellInTheWay(cell, 0);
+        last.cell = cell;
+        return false;
+      }
       // The label's cells are the cheaper test, and the one that a crowded
       // drawing fails most; the exact shapes come after.
       const int tx = theta <= 180 ? ex : ex - w;

@@ -254,13 +254,6 @@ bool TMarks::LeaderClear(int x, int y, int ex, int ey, const TSideOf* side, TInT
   return ClearOf(x, y, ex, ey, side, inTheWay, false, blocker);
 }
 
-bool TMarks::StillInTheWay(int x, int y, int ex, int ey, const TSideOf* side, const TInTheWay& last,
-                           uint32_t* blocker) const {
-  if (last.leader >= shapes_.size() && last.nearer >= shapes_.size() && last.side >= shapes_.size()) return false;
-  TInTheWay kept = last;
-  return !ClearOf(x, y, ex, ey, side, &kept, true, blocker);
-}
-
 bool TMarks::ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWay* inTheWay, bool lastOnly,
                      uint32_t* blocker) const {
   const auto blocked = [&](uint32_t i) {

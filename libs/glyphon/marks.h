@@ -60,7 +60,13 @@ class TMarks {
   // Whether a shape in `last` stands in this leader's way: LeaderClear
   // then says no, and this asks much less.
   bool StillInTheWay(int x, int y, int ex, int ey, const TSideOf* side, const TInTheWay& last,
-                     uint32_t* blocker = nullptr) const;
+                     uint32_t* blocker = nullptr) const {
+    // Asked for every leader a search weighs, most of them with nothing
+    // kept yet.
+    if (last.leader >= shapes_.size() && last.nearer >= shapes_.size() && last.side >= shapes_.size()) return false;
+    TInTheWay kept = last;
+    return !ClearOf(x, y, ex, ey, side, &kept, true, blocker);
+  }
   // Whether a text box (as for Word) meets no leader, no sign and no
   // frame; if not, `blocker` is set to the shape it meets.
   bool BoxClear(int x, int y, int w, int h, double a, uint32_t* blocker = nullptr) const;
