@@ -227,39 +227,65 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
       // nothing to what stood in the way.
       int64_t cell = -1;
       int fx = 0, fy = 0;
-      // Whether a leader's end was on the drawing, and whether a longer
-      // one then left it: each edge is passed once as the end moves out
-      // along its direction, so no longer leader's end comes back.
-      bool inside = false, left = false;
+      int64_t col = 0, row = 0;  // the cell of (fx, fy)
+      // The longest leader whose end is on the drawing, once one's end
+      // is (0 till then). Each edge is passed once as the end moves out
+      // along its direction: the lengths whose ends are on the drawing
+      // run from the first such to this one without a gap.
+      int longest = 0;
     };
     std::vector<TInTheWay> inTheWay(at.size() * ways.size());
     for (size_t i = 0; i < at.size(); ++i)
       for (size_t j = 0; j < ways.size(); ++j) {
         const int from = second ? kPastSign : kNear;
-        inTheWay[i * ways.size() + j].fx = at[i].x + Trunc(from * ways[j].s);
-        inTheWay[i * ways.size() + j].fy = at[i].y + Trunc(from * ways[j].c);
+        TInTheWay& known = inTheWay[i * ways.size() + j];
+        known.fx = at[i].x + Trunc(from * ways[j].s);
+        known.fy = at[i].y + Trunc(from * ways[j].c);
+        known.col = (int64_t(known.fx) - OrgX) / 10;
+        known.row = (int64_t(known.fy) + OrgY) / 10;
       }
     const auto placed = [&](size_t i, size_t j, int L) {
       const TPoint& p = at[i];
       const int x = p.x, y = p.y, theta = ways[j].theta;
       const double s = ways[j].s, c = ways[j].c;
       TInTheWay& last = inTheWay[i * ways.size() + j];
-      if (last.left) return false;
-      const int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
-      if (!LeaderEndInside({ex, ey}, w, h, theta, second)) {
-        last.left = last.inside;
-        return false;
+      if (L > last.longest && last.longest > 0) return false;
+      const auto inside = [&](int length) {
+        return LeaderEndInside({x + Trunc(length * s), y + Trunc(length * c)}, w, h, theta, second);
+      };
+      if (last.longest == 0) {
+        if (!inside(L)) return false;
+        // The first on the drawing: the longest, halving the lengths
+        // between one on it and one past it.
+        int in = L, out = kLongestLeader - (kLongestLeader - L) % kLeaderStep + kLeaderStep;
+        while (out - in > kLeaderStep) {
+          const int mid = in + (out - in) / kLeaderStep / 2 * kLeaderStep;
+          (inside(mid) ? in : out) = mid;
+        }
+        last.longest = in;
       }
-      last.inside = true;
+      const int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
       int64_t cell = -1;
       uint32_t mark = UINT32_MAX;
       if (marks_->StillInTheWay(x, y, ex, ey, side ? &of : nullptr, last.marks, &mark))
         return markInTheWay(mark), false;
-      if (!Free(last.fx, last.fy, ex, ey, 0, &last.pass, &cell)) {
-        if (cell != last.cell) cellInTheWay(cell, 0);
-        last.cell = cell;
+      const auto taken = [&](int64_t blocked) {
+        if (blocked != last.cell) cellInTheWay(blocked, 0);
+        last.cell = blocked;
         return false;
+      };
+      // The cell on which the walk of the last leader met a taken one is
+      // looked at first, as Free does, without working out the walk's
+      // start again: most leaders stop there.
+      if (Grid && last.pass >= 0) {
+        const int64_t dc = (int64_t(ex) - last.fx) / 10, dr = (int64_t(ey) - last.fy) / 10;
+        if (last.pass <= std::max(std::llabs(dc), std::llabs(dr)) + 1) {
+          int64_t col = last.col, row = last.row;
+          CellOnPass(col, row, dc, dr, last.pass);
+          if (Usable(col, row) && Grid[Index(col, row)] > 0) return taken(Index(col, row));
+        }
       }
+      if (!Free(last.fx, last.fy, ex, ey, 0, &last.pass, &cell)) return taken(cell);
       // The label's cells are the cheaper test, and the one that a crowded
       // drawing fails most; the exact shapes come after.
       const int tx = theta <= 180 ? ex : ex - w;
