@@ -109,6 +109,25 @@ int TGoodTextDC::CheckRectangle(int x, int y, int w, int h, double a) const {
 bool TGoodTextDC::RectangleFree(int x, int y, int w, int h, double a, int64_t* takenCell) const {
   // An unturned box, the leader labels' own, needs no sine.
   const double s = a == 0 ? 0 : std::sin(a), c = a == 0 ? 1 : std::cos(a);
+  const int64_t dc = (int64_t(x + Trunc(w * c)) - x) / 10;
+  if (a == 0 && Grid && dc >= 0) {
+    // Its lines are level: the walk over each (its first cell twice,
+    // then the next one each pass) takes the cells from the line's first
+    // column to dc past it, looked at here in that order, those off the
+    // grid left out.
+    const int64_t first = std::max<int64_t>((int64_t(x) - OrgX) / 10, 1);
+    const int64_t last = std::min<int64_t>((int64_t(x) - OrgX) / 10 + dc, int64_t(GridCols) - 1);
+    for (int k = 0; k <= h; k += 10) {
+      const int64_t row = (int64_t(y - Trunc(k * c)) + OrgY) / 10;
+      if (row >= 0 || row <= -int64_t(GridRows)) continue;
+      for (int64_t col = first; col <= last; ++col)
+        if (Grid[Index(col, row)] > 0) {
+          if (takenCell) *takenCell = Index(col, row);
+          return false;
+        }
+    }
+    return true;
+  }
   for (int k = 0; k <= h; k += 10) {
     int x1 = x - Trunc(k * s), y1 = y - Trunc(k * c);
     if (!Free(x1, y1, x + Trunc(w * c) - Trunc(k * s), y - Trunc(w * s) - Trunc(k * c), 0, nullptr, takenCell))
