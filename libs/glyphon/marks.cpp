@@ -285,7 +285,10 @@ bool TMarks::ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWa
     own_ = own;
     inSign_ = -1;
   }
-  const double reach = std::hypot(e.x - a.x, e.y - a.y);
+  // The leader's length counts only from the edge of the point's own sign
+  // and for the signs its end might lie nearer: a side's length from a
+  // point with no sign of its own asks for it nowhere.
+  const double reach = own > 0 || (!side && own >= 0) ? std::hypot(e.x - a.x, e.y - a.y) : 0;
   const double out = reach > 0 ? std::min(std::max(own, 0.0), reach) / reach : 0;
   const P from{a.x + (e.x - a.x) * out, a.y + (e.y - a.y) * out};
   const TBounds b{std::min(a.x, e.x) - kTouch, std::min(a.y, e.y) - kTouch, std::max(a.x, e.x) + kTouch,
@@ -320,8 +323,14 @@ bool TMarks::ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWa
   // A side's length: its own side's ends are nearer the leader's end than
   // any point of that side, and no other side or sign is as near.
   const P s1 = side ? P{double(side->x1), double(side->y1)} : P{}, s2 = side ? P{double(side->x2), double(side->y2)} : P{};
-  const double d = side ? PointToSegment(e, s1, s2) : 0;
+  // How far the end lies from its own side, worked out when first asked.
+  double d = -1;
+  const auto sideDistance = [&] {
+    if (!(d >= 0)) d = PointToSegment(e, s1, s2);
+    return d;
+  };
   const auto sideNearest = [&](const TShape& s) {
+    sideDistance();
     const P q{s.p[0].x, s.p[0].y}, r{s.p[1].x, s.p[1].y};
     if (s.kind == TShape::kSign) return AtLeast(e.x - q.x, e.y - q.y, d);
     if (s.kind != TShape::kSide) return true;
@@ -354,6 +363,7 @@ bool TMarks::ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWa
         return s.kind != TShape::kSign || AtLeast(a.x - s.p[0].x, a.y - s.p[0].y, s.r);
       });
     if (inSign_) return false;
+    sideDistance();
     return Each({e.x - d, e.y - d, e.x + d, e.y + d}, [&](const TShape& s) {
       if (sideNearest(s)) return true;
       if (inTheWay) inTheWay->side = uint32_t(&s - shapes_.data());
