@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -772,6 +773,27 @@ TEST(Labels, TheCellOfAPassIsTheOneTheWalkVisits) {
       EXPECT_EQ(std::make_pair(c, r), visited[pass]) << "move " << dc << ", " << dr << ", pass " << pass;
     }
   }
+}
+
+// An unturned box, the labels' own, is looked over along its rows of cells:
+// it is free exactly when each of its level lines is, as the walk finds
+// them, on the grid, across its edges and off it.
+TEST(Labels, AnUnturnedBoxIsFreeWhenEachOfItsLinesIs) {
+  Sheet s;
+  std::mt19937 random(7);
+  const auto below = [&](int n) { return int(random() % unsigned(n)); };
+  for (int k = 0; k < 300; ++k) s.dc.Grid[below(s.dc.GridCols * s.dc.GridRows)] = 1 + below(2);
+  int free = 0;
+  for (int t = 0; t < 3000; ++t) {
+    const int x = 150 + below(1800), y = -200 - below(1800), w = below(300), h = below(120);
+    bool lines = true;
+    for (int k = 0; k <= h; k += 10) lines = lines && s.dc.CheckLine(x, y - k, x + w, y - k);
+    EXPECT_EQ(s.dc.CheckRectangle(x, y, w, h, 0), lines ? 1 : 0) << x << ", " << y << ", " << w << ", " << h;
+    free += lines;
+  }
+  // Boxes of both kinds were asked about.
+  EXPECT_GT(free, 300);
+  EXPECT_LT(free, 2700);
 }
 
 // Trials from one start, each drawing its own lines, words, side lengths
