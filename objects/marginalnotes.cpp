@@ -673,6 +673,21 @@ void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THouse
           (textOf(k - 2 * p) == row || textOf(k + 2 * p) == row))
         unequal[size_t(k)] = row;
     }
+  // The first side of each side's row: the row runs through the sides of
+  // its length next to it or, where neither neighbour has it (notches not
+  // as deep as they are wide), through every other side, past a side whose
+  // length differs from the row's; -1 for a side of no length and for one
+  // whose length differs from its row's.
+  std::vector<ptrdiff_t> rowOf(E, -1);
+  for (ptrdiff_t k = 0; k < ptrdiff_t(E); ++k) {
+    const std::string& t = sideText[size_t(k)];
+    if (t.empty() || !unequal[size_t(k)].empty()) continue;
+    const ptrdiff_t p = textOf(k - 1) == t || textOf(k + 1) == t ? 1 : 2;
+    auto inRow = [&](ptrdiff_t j) { return textOf(j) == t || (j >= 0 && unequal[size_t(j)] == t); };
+    ptrdiff_t j = k;
+    while (inRow(j - p) && rowOf[size_t(j)] < 0) j -= p;
+    rowOf[size_t(k)] = rowOf[size_t(j)] >= 0 ? rowOf[size_t(j)] : j;
+  }
   sheet::PlaceTheBestWay(dc, 7, [&](int way, const std::vector<int>& firstOnes) {
     named.assign(E, false);
     given.assign(E, false);
@@ -741,17 +756,14 @@ void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THouse
     };
     // In each row of equal sides the first length given is the row's; the
     // others repeat it.
-    std::string rowText;
-    for (size_t i = 0, row = 0; i < E; ++i) {
+    std::vector<int> inRow(E, 0);
+    for (size_t i = 0; i < E; ++i) {
       if (!unequal[i].empty()) {
         count.unequal += given[i];
         if (!given[i] && rowGiven(unequal[i])) count.unequalLeft.push_back(-int(i) - 1);
         continue;
       }
-      if (sideText[i].empty() || sideText[i] != rowText) row = 0;
-      rowText = sideText[i];
-      row += given[i];
-      count.repeats += given[i] && row > 1;
+      if (rowOf[i] >= 0 && given[i]) count.repeats += inRow[size_t(rowOf[i])]++ > 0;
     }
     return count;
   }, false);

@@ -233,7 +233,10 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
   if (best != 0 && tried[0].numbers >= now.numbers) {
     std::vector<int> from;
     TLabelCount c = improve(0, from, false);
-    if (worse(now, c)) {
+    // Weighed as a label put first is: a length that differs from its
+    // row's, given by one and not the other, comes before the row's
+    // repeats.
+    if ((worse(now, c) && unequalKept(c, now)) || unequalGiven(c, now)) {
       best = 0;
       first = std::move(from);
     }

@@ -78,7 +78,8 @@ struct TLabelCount {
 // from its row's comes before the row's repeats: put before the labels put
 // first already, it is kept when it costs no frame's number, no name and no
 // length but repeats, and a label put first that leaves it out is kept only
-// for more names or more of the other lengths. The
+// for more names or more of the other lengths; the first way's result is
+// weighed against the best way's by the same two rules. The
 // chosen way is placed last, on the page (out of any trial).
 void PlaceTheBestWay(TGoodTextDC& dc, int ways,
                      const std::function<TLabelCount(int way, const std::vector<int>& first)>& place,

@@ -747,6 +747,8 @@ TEST(BuildingPrint, CalloutsNameCornersBeforeRowsOfEqualLengths) {
 // without it), before it repeats the row's. Ten teeth of 0.6 m, one of them
 // 0.61 m wide, and five teeth of 0.6 m with one gap of 0.61 m between two
 // of them, on the north side of a building at 1 : 500: one callout each.
+// Notches 0.3 m deep, 0.6 m wide and apart, make a row whose sides are
+// 0.30 and 0.60 m by turns: one of them 0.61 m wide, or one gap 0.61 m.
 TEST(BuildingPrint, ALengthThatDiffersFromItsRowsIsGivenInTheCallout) {
   using Ring = std::vector<std::pair<double, double>>;
   // From (12, y) east along the north side: `count` notches (depth < 0) or
@@ -766,7 +768,9 @@ TEST(BuildingPrint, ALengthThatDiffersFromItsRowsIsGivenInTheCallout) {
     int odd;
     double width, gap;
   } cases[] = {{"a tooth 0.61 m wide among ten 0.6 m deep", 10, 0.6, 4, 0.61, 0.6},
-               {"a gap of 0.61 m among five teeth 0.6 m deep", 5, 0.6, 2, 0.6, 0.61}};
+               {"a gap of 0.61 m among five teeth 0.6 m deep", 5, 0.6, 2, 0.6, 0.61},
+               {"a notch 0.61 m wide among ten 0.3 m deep", 10, -0.3, 4, 0.61, 0.6},
+               {"a gap of 0.61 m among five notches 0.3 m deep", 5, -0.3, 2, 0.6, 0.61}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Owner owner;
