@@ -159,6 +159,20 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     }
   }
 
+  // The sides of 5 m or more from one callout's corner to another's that
+  // no callout shows and whose length, as text, is wider than the room
+  // between the two frames (each 1 mm off its corners): only this page can
+  // give their lengths, and it has little room for them.
+  std::vector<bool> betweenFrames(n, false);
+  for (size_t k = 0; k < n; ++k) {
+    const size_t next = k + 1 == n ? 0 : k + 1;
+    const double metres = Rasst(X[k], Y[k], X[next], Y[next]);
+    if (sideInCallout[k] || !cornerInCallout[k] || !cornerInCallout[next] || metres < 5) continue;
+    const TPoint from = dc.ToDevice(X[k], Y[k]), to = dc.ToDevice(X[next], Y[next]);
+    betweenFrames[k] = std::hypot(double(from.x) - to.x, double(from.y) - to.y) - 2 * 10 <
+                       dc.TextSize(TLinear(metres).AsString()).cx;
+  }
+
   // The labels and the frames' numbers go by the best of several ways (see
   // the cases below), each tried on the device first. Names carry the tag
   // k + 1, lengths -(k + 1).
@@ -212,6 +226,11 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
       if (sideInCallout[k] == again) length(k, along);
     waiting();
   };
+  auto lengthsBetweenFrames = [&](TAlong along) {
+    for (size_t k = 0; k < n; ++k)
+      if (betweenFrames[k]) length(k, along);
+    waiting();
+  };
   auto allLengths = [&](TAlong along) {
     for (size_t k = 0; k < n; ++k) length(k, along);
     waiting();
@@ -221,12 +240,16 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     given.assign(n, false);
     numbered = 0;
     // The frames' numbers come first, as a frame without its number matches
-    // no callout; but for the first way after the names.
+    // no callout; but for the first way after the names, and for way 7
+    // after the lengths between frames that have room along their sides
+    // (those that have not take a leader after the labels put first).
+    if (way == 7) lengthsBetweenFrames(kSide);
     if (way != 0) numbers();
     for (int t : first) {
       if (t > 0) name(size_t(t - 1));
       else length(size_t(-t - 1), kSide);
     }
+    if (way == 7) lengthsBetweenFrames(kSideLeader);
     switch (way) {
       case 0:  // names first, lengths at their middles; the other ways
       case 2:  // number the frames before any label, and from way 2 on (but
@@ -266,6 +289,7 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
         break;
       case 7:  // the names that find a place near their corners, then the
                // lengths along their sides, then the names that had to wait
+               // (the lengths between frames before all, see above)
         for (size_t k = 0; k < n; ++k) name(k);
         for (size_t k = 0; k < n; ++k) length(k, kSide);
         waiting();
@@ -296,6 +320,14 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
       if (named[k]) count.placed.push_back(int(k) + 1);
       if (given[k]) count.placed.push_back(-int(k) - 1);
     }
+    // The lengths between frames as the page gives them: after the ways
+    // that search no whole sides in a trial, the page searches them for
+    // those left.
+    if ((way < 2 || way == 8) && dc.InTrial()) {
+      lengthsBetweenFrames(kSide);
+      lengthsBetweenFrames(kSideLeader);
+    }
+    for (size_t k = 0; k < n; ++k) count.between += given[k] && betweenFrames[k];
     return count;
   });
   dc.LabelTag = 0;

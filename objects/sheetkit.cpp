@@ -125,15 +125,20 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
     for (int t : firstNames) n += std::find(c.placed.begin(), c.placed.end(), t) == c.placed.end();
     return n;
   };
-  // Fewer frames numbered is worse; with `keepNames`, then more of the
-  // first way's names left out; then the labels short of the mark, a name
-  // counting twice a length; then the fewer labels.
+  // Fewer frames numbered is worse; then fewer lengths between frames,
+  // which no other page gives, for no more of the names that no other page
+  // gives (names that a callout gives again count for less); with
+  // `keepNames`, then more of the first way's names left out; then the
+  // labels short of the mark, a name counting twice a length; then the
+  // fewer labels.
   auto worse = [&](const TLabelCount& c, const TLabelCount& b) {
     auto shortBy = [&](const TLabelCount& x) {
       return 2 * (std::max(0, mark.names - x.names) + std::max(0, mark.ownNames - x.ownNames)) +
              std::max(0, mark.lengths - x.lengths) + std::max(0, mark.ownLengths - x.ownLengths);
     };
     if (c.numbers != b.numbers) return c.numbers < b.numbers;
+    if (c.between < b.between && c.ownNames <= b.ownNames) return true;
+    if (c.between > b.between && c.ownNames >= b.ownNames) return false;
     if (keepNames && lost(c) != lost(b)) return lost(c) > lost(b);
     if (shortBy(c) != shortBy(b)) return shortBy(c) > shortBy(b);
     return c.names + c.lengths < b.names + b.lengths;

@@ -43,14 +43,15 @@ std::string PlainNumber(const std::string& entry);
 // What one way of placing a drawing's labels gave: callout frames numbered,
 // corners named and sides given a length, of those the ones that no other
 // page shows, of the lengths those that repeat a length given before them
-// in their row of equal sides and those of the one side of a row whose
-// length differs from the row's, and the tags of the labels placed; how
-// many labels (frame numbers, names and lengths) the drawing asks for, 0
-// when not told, the tags of the names asked for that it did not place
-// and of the lengths that differ from their row's that it did not give
-// (when told).
+// in their row of equal sides, those of the one side of a row whose
+// length differs from the row's, the lengths of the long sides between
+// callout frames as the page gives them, and the tags of the labels
+// placed; how many labels (frame numbers, names and lengths) the drawing
+// asks for, 0 when not told, the tags of the names asked for that it did
+// not place and of the lengths that differ from their row's that it did
+// not give (when told).
 struct TLabelCount {
-  int numbers = 0, names = 0, lengths = 0, ownNames = 0, ownLengths = 0, repeats = 0, unequal = 0;
+  int numbers = 0, names = 0, lengths = 0, ownNames = 0, ownLengths = 0, repeats = 0, unequal = 0, between = 0;
   std::vector<int> placed;
   int wanted = 0;
   std::vector<int> unnamed, unequalLeft;
@@ -60,7 +61,10 @@ struct TLabelCount {
 // places by way i, the labels tagged in `first` before all others, and says
 // what it gave. Each way is tried first on the device without reaching the
 // page, until one places every label asked for. A way that numbers fewer
-// frames is worse; with `keepNames`, then a way that names no more corners
+// frames is worse; then one that gives fewer lengths between frames (as
+// the page gives them) and names no more of the corners no other page
+// names, and one that gives more of them and names no fewer is better;
+// with `keepNames`, then a way that names no more corners
 // than the first and leaves out more of the names the first way places
 // (the corners a callout then need not name). The two first ways set the
 // mark for the rest: the best falls short of the better of them by the

@@ -18,7 +18,9 @@
 // small teeth, a parcel of 13 callouts, a building of 1 : 200 whose row of
 // teeth is one callout, a circle of 300 marks, columns of twelve notches,
 // each a callout, printed with "B:" 20, the frames 4.5 mm and 5 mm apart,
-// and a building of 1 : 100 whose fifteen callouts touch; and the plan at
+// a building of 1 : 100 whose fifteen callouts touch, and a parcel of
+// 1 : 2000 whose row of five notches, each a callout, leaves four sides of
+// 10.6 m between their frames; and the plan at
 // 1:500 of the whole base with them (not when DRAWING_CHECK_ONLY names some
 // of the crowded works). One line a page: work, page kind, page, named corners,
 // lines through words, legs off the sheets ("-" but on the plan's line
@@ -1284,6 +1286,24 @@ void RowInACallout(TCrowd& c, double X, double Y) {
   c.House(ring);
 }
 
+// A parcel of 250 m by 150 m (1 : 2000) whose north side has a row of five
+// notches of 1 m, 10.6 m apart: each a callout, and the four sides between
+// them in none, so that only the plan can give their lengths.
+void NotchRow(TCrowd& c, double X, double Y) {
+  const double W = 250, H = 150;
+  std::vector<std::string> ring{c.Point(X, Y), c.Point(X + H, Y)};
+  for (int k = 0; k < 5; ++k) {
+    const double y = Y + 100 + 11.6 * k;
+    ring.push_back(c.Point(X + H, y));
+    ring.push_back(c.Point(X + H - 1, y));
+    ring.push_back(c.Point(X + H - 1, y + 1));
+    ring.push_back(c.Point(X + H, y + 1));
+  }
+  ring.push_back(c.Point(X + H, Y + W));
+  ring.push_back(c.Point(X, Y + W));
+  c.Parcel(ring);
+}
+
 // A parcel of 300 boundary marks on a circle of 40 m: every side is short
 // and the whole ring is one callout inside one frame.
 void Circle(TCrowd& c, double X, double Y) {
@@ -1474,7 +1494,8 @@ int main(int argc, char** argv) {
                   {"teeth", "Т", Teeth},        {"boundary", "Н", LongSides}, {"sides", "С", SidesBesideTeeth},
                   {"saw", "Ю", Saw},            {"cell", "Я", CalloutTeeth}, {"frames", "Ф", ThirteenFrames},
                   {"row", "Ш", RowInACallout}, {"circle", "Ц", Circle},     {"column", "Щ", NotchColumn, 20},
-                  {"column5", "Э", NotchColumnApart, 20}, {"touching", "Ъ", TouchingFrames}};
+                  {"column5", "Э", NotchColumnApart, 20}, {"touching", "Ъ", TouchingFrames},
+                  {"notches", "Ь", NotchRow}};
     double X = 20000;
     for (const auto& w : crowds) {
       if (!only.empty() && !only.count(w.work)) continue;

@@ -842,6 +842,41 @@ std::pair<std::vector<framenumbers::TBox>, std::vector<framenumbers::TNumber>> F
   return {frames, numbers};
 }
 
+// A parcel of 1 : 2000 whose north side has a row of five notches of 1 m,
+// each a callout: a side between two frames is in no callout, so the plan
+// is the one page that can give its length, and gives it where there is
+// room, though names that the callouts give again lose their places. The
+// letters are those of the small print font, 1 mm wide and 2 mm high.
+TEST(BoundaryPlan, SidesBetweenCalloutFramesKeepTheirLengths) {
+  MarginalNotesMinimum = 20;
+  MarginalNotesMargin = 50;
+  for (double gap : {12.0, 13.0}) {
+    SCOPED_TRACE(gap);
+    Owner owner;
+    TPrintFrame frame;
+    std::vector<std::pair<double, double>> ring{{0, 0}, {150, 0}};
+    double y = 100;
+    for (int k = 0; k < 5; ++k) {
+      ring.insert(ring.end(), {{150, y}, {149, y}, {149, y + 1}, {150, y + 1}});
+      y += 1 + gap;
+    }
+    ring.insert(ring.end(), {{150, 250}, {0, 250}});
+    TCatalog* parcel = owner.Parcel(0, owner.Ring(ring));
+    ASSERT_TRUE(parcel->Compute());
+    TFixedPage page;
+    page.CharWidth = 10;
+    page.Height = 20;
+    TGoodTextDC dc(page);
+    PrintPlan(*parcel, frame, dc, sfNumbers | sfAngles | sfDistances | sfGrid | sfCallouts);
+    const auto pages = PageTexts(page);
+    ASSERT_EQ(pages.size(), 2u);
+    char length[16];
+    std::snprintf(length, sizeof length, "%.2f", gap);
+    EXPECT_EQ(std::count(pages[0].begin(), pages[0].end(), std::string(length)), 4);
+    EXPECT_EQ(FramesAndNumbers(page).second.size(), 5u);
+  }
+}
+
 // Plans and outlines with many callouts: every frame has its number beside
 // it (touching it, or on a leader from its own frame that, with the number,
 // keeps off every other frame), off every label and line, where the frames
