@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "contourprint.h"
 #include "fixedfield.h"
@@ -180,8 +181,9 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
   const int which = kind == TSheet::Scheme ? sfNumbers : flags & (sfNumbers | sfAngles);
   const bool lengths = kind != TSheet::Scheme && (flags & sfDistances);
   std::vector<bool> named(n, false), given(n, false);
-  auto name = [&](size_t k) {
-    if (!which || named[k]) return;
+  // Each corner's name and each side's length, the same in every way.
+  std::vector<std::string> nameText(n), lengthText(n);
+  for (size_t k = 0; k < n; ++k) {
     const std::string number = PlainNumber(c.Points[k]);
     const std::string angle = which & sfAngles ? TAngle(TurnAngle(X, Y, k)).AsString() : std::string();
     if (which == sfNumbers)
@@ -190,8 +192,14 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
       std::snprintf(text, sizeof text, "%s", angle.c_str());
     else
       std::snprintf(text, sizeof text, "%s     %s", number.c_str(), angle.c_str());
+    nameText[k] = text;
+    const size_t next = k + 1 == n ? 0 : k + 1;
+    if (lengths) lengthText[k] = TLinear(Rasst(X[k], Y[k], X[next], Y[next])).AsString();
+  }
+  auto name = [&](size_t k) {
+    if (!which || named[k]) return;
     dc.LabelTag = int(k) + 1;
-    named[k] = dc.TextNearPoint(X[k], Y[k], text) != 0;
+    named[k] = dc.TextNearPoint(X[k], Y[k], nameText[k].c_str()) != 0;
   };
   // At the side's middle (on a leader from there when it has no room), or
   // along the whole side, with a leader only when `leader`.
@@ -199,7 +207,7 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
   auto length = [&](size_t k, TAlong along) {
     if (!lengths || given[k]) return;
     const size_t next = k + 1 == n ? 0 : k + 1;
-    const std::string d = TLinear(Rasst(X[k], Y[k], X[next], Y[next])).AsString();
+    const std::string& d = lengthText[k];
     dc.LabelTag = -int(k) - 1;
     given[k] = (along == kMiddle ? dc.TextBetweenPoint(X[k], Y[k], X[next], Y[next], d.c_str(), 0)
                                  : dc.TextAlongSide(X[k], Y[k], X[next], Y[next], d.c_str(), along == kSideLeader)) != 0;
@@ -226,7 +234,9 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
       if (sideInCallout[k] == again) length(k, along);
     waiting();
   };
+  const bool anyBetween = std::find(betweenFrames.begin(), betweenFrames.end(), true) != betweenFrames.end();
   auto lengthsBetweenFrames = [&](TAlong along) {
+    if (!anyBetween) return;
     for (size_t k = 0; k < n; ++k)
       if (betweenFrames[k]) length(k, along);
     waiting();
@@ -235,7 +245,34 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     for (size_t k = 0; k < n; ++k) length(k, along);
     waiting();
   };
+  auto counted = [&](int way) {
+    TLabelCount count;
+    count.wanted = (notes ? notes->GroupCount() : 0) + (which ? int(n) : 0) + (lengths ? int(n) : 0);
+    count.numbers = numbered;
+    for (size_t k = 0; k < n; ++k) {
+      count.names += named[k];
+      count.lengths += given[k];
+      count.ownNames += named[k] && !cornerInCallout[k];
+      count.ownLengths += given[k] && !sideInCallout[k];
+      if (named[k]) count.placed.push_back(int(k) + 1);
+      if (given[k]) count.placed.push_back(-int(k) - 1);
+    }
+    // The lengths between frames as the page gives them: after the ways
+    // that search no whole sides in a trial, the page searches them for
+    // those left.
+    if ((way < 2 || way == 8) && dc.InTrial()) {
+      lengthsBetweenFrames(kSide);
+      lengthsBetweenFrames(kSideLeader);
+    }
+    for (size_t k = 0; k < n; ++k) count.between += given[k] && betweenFrames[k];
+    return count;
+  };
+  // A trial of way 8 with no label first is way 2's with nothing put first
+  // until its whole sides are searched: what that gave then (not where
+  // way 8 searches the lengths between frames at its end).
+  std::optional<TLabelCount> eighth;
   PlaceTheBestWay(dc, 10, [&](int way, const std::vector<int>& first) {
+    if (way == 8 && first.empty() && dc.InTrial() && eighth && !anyBetween) return *eighth;
     named.assign(n, false);
     given.assign(n, false);
     numbered = 0;
@@ -258,6 +295,7 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
         waiting();
         if (way == 0) numbers();
         allLengths(kMiddle);
+        if (way == 2 && first.empty() && dc.InTrial() && !anyBetween) eighth = counted(way);
         break;
       case 1:  // a name, then its side's length
       case 3:
@@ -309,26 +347,7 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
       allLengths(kSide);
       allLengths(kSideLeader);
     }
-    TLabelCount count;
-    count.wanted = (notes ? notes->GroupCount() : 0) + (which ? int(n) : 0) + (lengths ? int(n) : 0);
-    count.numbers = numbered;
-    for (size_t k = 0; k < n; ++k) {
-      count.names += named[k];
-      count.lengths += given[k];
-      count.ownNames += named[k] && !cornerInCallout[k];
-      count.ownLengths += given[k] && !sideInCallout[k];
-      if (named[k]) count.placed.push_back(int(k) + 1);
-      if (given[k]) count.placed.push_back(-int(k) - 1);
-    }
-    // The lengths between frames as the page gives them: after the ways
-    // that search no whole sides in a trial, the page searches them for
-    // those left.
-    if ((way < 2 || way == 8) && dc.InTrial()) {
-      lengthsBetweenFrames(kSide);
-      lengthsBetweenFrames(kSideLeader);
-    }
-    for (size_t k = 0; k < n; ++k) count.between += given[k] && betweenFrames[k];
-    return count;
+    return counted(way);
   });
   dc.LabelTag = 0;
   for (size_t k = 0; k < table.size(); ++k) {

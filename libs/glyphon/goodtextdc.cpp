@@ -26,9 +26,10 @@ TGoodTextDC::TGoodTextDC(TDC& dc)
   TSharedDC::Target().SelectObject(Turned(CurrentFont().lfEscapement, CurrentFont().lfUnderline != 0));
 }
 
+// The cells and the marks a trial began with are the start's (startCells_,
+// startMarks_); the marks go back by dropping the trial's own.
 struct TGoodTextDC::TTrial {
-  std::vector<int32_t> cells;
-  TMarks marks;
+  size_t marks, clears;
   std::vector<TWaiting> waiting;
   int col, row;
   TPoint pen;
@@ -41,7 +42,6 @@ TGoodTextDC::~TGoodTextDC() {
 
 void TGoodTextDC::BeginTrial() {
   if (trial_) return;
-  trial_ = std::make_unique<TTrial>(TTrial{cells_, *marks_, waiting_, GridCol, GridRow, GetCurrentPosition()});
   // The searches known to find no place hold for trials from this start.
   const std::vector<int> geometry{GridCols, GridRows, OrgX, OrgY};
   if (!startMarks_ || startGeometry_ != geometry || startCells_ != cells_ || !startMarks_->Same(*marks_)) {
@@ -54,6 +54,8 @@ void TGoodTextDC::BeginTrial() {
     static int starts = 0;
     startId_ = ++starts;
   }
+  trial_ = std::make_unique<TTrial>(
+      TTrial{marks_->Count(), marks_->Clears(), waiting_, GridCol, GridRow, GetCurrentPosition()});
   trialLog_.clear();
   state_.clear();
   stateLog_ = 0;
@@ -72,7 +74,7 @@ int TGoodTextDC::TrialsStart() const {
 const std::vector<uint64_t>& TGoodTextDC::TrialState() {
   // The strokes and marks since the last call are sorted and merged in;
   // a log or marks shorter than then (a new trial) start the state afresh.
-  const size_t since = trial_ ? trial_->marks.Count() : marks_->Count();
+  const size_t since = trial_ ? trial_->marks : marks_->Count();
   if (stateLog_ > trialLog_.size() || stateMarks_ > marks_->Count() || stateMarks_ < since) {
     state_.clear();
     stateLog_ = 0;
@@ -101,9 +103,9 @@ void TGoodTextDC::EndTrial() {
     Target().SelectObject(TFont(lf));
   }
   for (; trialPens_ > 0; --trialPens_) Target().SelectObject(TPen(CurrentPen()));
-  cells_ = std::move(t->cells);
+  cells_ = startCells_;
   Grid = cells_.empty() ? nullptr : cells_.data();
-  *marks_ = std::move(t->marks);
+  if (marks_->Clears() != t->clears || !marks_->Truncate(t->marks)) *marks_ = *startMarks_;
   waiting_ = std::move(t->waiting);
   TSharedDC::MoveTo(t->pen.x, t->pen.y);
   GridCol = t->col;

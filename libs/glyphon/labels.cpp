@@ -343,14 +343,14 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   // search is helped by more of them: one that finds no place at the
   // start finds none in the trial either. The first and the second search
   // ask the same whichever way they are called.
-  const bool tracked = trial_ && marks_->Signs() == trial_->marks.Signs() && cells_.size() == trial_->cells.size();
+  const bool tracked = trial_ && marks_->Signs() == startMarks_->Signs() && cells_.size() == startCells_.size();
   const auto atStart = [&] {
-    std::swap(cells_, trial_->cells);
-    std::swap(*marks_, trial_->marks);
+    std::swap(cells_, startCells_);
+    std::swap(*marks_, *startMarks_);
     Grid = cells_.empty() ? nullptr : cells_.data();
     const bool fails = !search(true, nullptr);
-    std::swap(cells_, trial_->cells);
-    std::swap(*marks_, trial_->marks);
+    std::swap(cells_, startCells_);
+    std::swap(*marks_, *startMarks_);
     Grid = cells_.empty() ? nullptr : cells_.data();
     return fails;
   };
@@ -362,7 +362,7 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   // place.
   const auto searchKept = [&](bool dry) {
     if (!tracked) return search(dry, nullptr);
-    TFailedSearches::TWay way(trial_->cells, trial_->marks.Count());
+    TFailedSearches::TWay way(startCells_, startMarks_->Count());
     if (search(dry, &way)) return true;
     failed_->Keep(searchKey(), way, *marks_);
     return false;

@@ -110,6 +110,7 @@ void TMarks::Clear() {
   stamp_ = 0;
   ownValid_ = false;
   signs_ = 0;
+  ++clears_;
 }
 
 uint64_t TMarks::Id(size_t i) const {
@@ -190,6 +191,18 @@ bool TMarks::Each(const TBounds& b, Visit visit) const {
   return true;
 }
 
+template <class Visit>
+bool TMarks::EachBucket(const TBounds& b, Visit visit) {
+  const auto bucket = [](double v) { return int64_t(std::floor(v / kBucket)); };
+  // A shape over more buckets than this (a side to a point far off the
+  // drawing) is looked at by every query instead.
+  constexpr int64_t kManyBuckets = 4096;
+  if ((bucket(b.r) - bucket(b.l) + 1) * (bucket(b.t) - bucket(b.b) + 1) > kManyBuckets) return false;
+  for (int64_t bx = bucket(b.l); bx <= bucket(b.r); ++bx)
+    for (int64_t by = bucket(b.b); by <= bucket(b.t); ++by) visit(bx, by);
+  return true;
+}
+
 void TMarks::Add(const TShape& s) {
   const TBounds b = BoundsOf(s);
   // Nothing of any use lies this far out; a shape that does is not kept.
@@ -199,23 +212,36 @@ void TMarks::Add(const TShape& s) {
   shapes_.push_back(s);
   ownValid_ = false;
   if (s.kind == TShape::kSign) ++signs_;
-  const auto bucket = [](double v) { return int64_t(std::floor(v / kBucket)); };
-  // A shape over more buckets than this (a side to a point far off the
-  // drawing) is looked at by every query instead.
-  constexpr int64_t kManyBuckets = 4096;
-  if ((bucket(b.r) - bucket(b.l) + 1) * (bucket(b.t) - bucket(b.b) + 1) > kManyBuckets) {
+  if (!EachBucket(b, [&](int64_t bx, int64_t by) {
+        if (!Near(bx, by)) {
+          buckets_[Key(bx, by)].push_back(i);
+          return;
+        }
+        if (near_.empty()) near_.resize(size_t(kNearW * kNearH));
+        near_[size_t((by - kNearY0) * kNearW + (bx - kNearX0))].push_back(i);
+      }))
     wide_.push_back(i);
-    return;
+}
+
+bool TMarks::Truncate(size_t n) {
+  if (n > shapes_.size()) return false;
+  // Each shape's index was the last one put into its buckets when it came:
+  // the later shapes leave them from the last on.
+  while (shapes_.size() > n) {
+    const auto i = uint32_t(shapes_.size() - 1);
+    const TShape& s = shapes_.back();
+    if (s.kind == TShape::kSign) --signs_;
+    if (!EachBucket(BoundsOf(s), [&](int64_t bx, int64_t by) {
+          std::vector<uint32_t>& in = Near(bx, by) ? near_[size_t((by - kNearY0) * kNearW + (bx - kNearX0))]
+                                                   : buckets_.find(Key(bx, by))->second;
+          if (!in.empty() && in.back() == i) in.pop_back();
+        }))
+      if (!wide_.empty() && wide_.back() == i) wide_.pop_back();
+    shapes_.pop_back();
   }
-  for (int64_t bx = bucket(b.l); bx <= bucket(b.r); ++bx)
-    for (int64_t by = bucket(b.b); by <= bucket(b.t); ++by) {
-      if (!Near(bx, by)) {
-        buckets_[Key(bx, by)].push_back(i);
-        continue;
-      }
-      if (near_.empty()) near_.resize(size_t(kNearW * kNearH));
-      near_[size_t((by - kNearY0) * kNearW + (bx - kNearX0))].push_back(i);
-    }
+  if (seen_.size() > n) seen_.resize(n);
+  ownValid_ = false;
+  return true;
 }
 
 void TMarks::Sign(int x, int y, int radius) {

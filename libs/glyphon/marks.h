@@ -14,6 +14,13 @@ uint64_t Mix(uint64_t v);
 class TMarks {
  public:
   void Clear();
+  // Back to the first n shapes, as they were before the later ones came:
+  // the same answers as a copy kept then. False (and nothing changed) when
+  // fewer are left (the marks were cleared since).
+  bool Truncate(size_t n);
+  // How many times the marks were cleared: a count of shapes holds only
+  // while this stays.
+  size_t Clears() const { return clears_; }
   // Whether the two hold the same shapes, in the same order.
   bool Same(const TMarks& o) const;
   // How many points' signs there are.
@@ -89,6 +96,10 @@ class TMarks {
   bool ClearOf(int x, int y, int ex, int ey, const TSideOf* side, TInTheWay* inTheWay, bool lastOnly,
                uint32_t* blocker) const;
   void Add(const TShape& s);
+  // The buckets a shape's bounds reach, with `visit` for each; false for a
+  // shape over so many that it is kept in wide_ instead.
+  template <class Visit>
+  static bool EachBucket(const TBounds& b, Visit visit);
   void Segment(TShape::Kind kind, int x1, int y1, int x2, int y2);
   // The shapes of the buckets that the bounds reach, each once.
   template <class Visit>
@@ -109,6 +120,7 @@ class TMarks {
   mutable std::vector<uint32_t> seen_;
   mutable uint32_t stamp_ = 0;
   size_t signs_ = 0;
+  size_t clears_ = 0;
   // The own sign's radius that LeaderClear found last, for its point.
   mutable bool ownValid_ = false;
   mutable int ownX_ = 0, ownY_ = 0;
