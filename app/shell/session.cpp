@@ -61,7 +61,9 @@ bool TWorkSession::New(const std::string& given) {
   windows_.CreateWork();
   open_ = true;
   TellSettingsFiles();
-  windows_.SetCaption(WorkCaption(info_, path));
+  // A new work is named by its whole path, whatever order code its title
+  // took; a work read back, by its order code.
+  windows_.SetCaption("Orvena - " + Utf8ToCp1251(path));
   recent_.Add(Utf8ToCp1251(path).c_str());
   return true;
 }

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "config.h"
@@ -17,6 +18,9 @@ namespace {
 struct FakeWindows : TWorkWindows {
   std::unique_ptr<TestWork> Open, Fresh;
   std::vector<std::string> Calls;
+  // The order code the title wizard takes, into this title.
+  TWorkInfo* WizardInfo = nullptr;
+  std::string WizardCode;
   std::vector<std::pair<int, std::string>> Menu;
   std::vector<std::string> Messages;
   std::string Caption = "Orvena";
@@ -48,6 +52,7 @@ struct FakeWindows : TWorkWindows {
   void PumpMessages() override { EnabledWhileReading = EnabledWhileReading && Enabled; }
   bool RunTitleWizard() override {
     Calls.push_back("wizard");
+    if (WizardInfo) std::snprintf(WizardInfo->OrderCode, sizeof WizardInfo->OrderCode, "%s", WizardCode.c_str());
     return WizardOk;
   }
   void SetRecentEntry(int command, const std::string& text) override {
@@ -93,6 +98,16 @@ TEST_F(Session, CloseAnsweredCancelNoAndYes) {
   user_.Answer(ModalKind::MessageBox, IDOK);
   EXPECT_FALSE(session_.Open(Path("Z.jrn")));  // nothing was ever saved
   EXPECT_EQ(user_.Asked().back().caption, "Журнала с таким именем нет");
+}
+
+// A new work is named by its whole path even when its title was given an
+// order code; read back, by the order code.
+TEST_F(Session, ANewWorkIsNamedByItsPathWhateverOrderCodeItTook) {
+  win_.WizardInfo = &info_;
+  win_.WizardCode = "Заказ";
+  ASSERT_TRUE(session_.New(Path("Z.jrn")));
+  EXPECT_STREQ(info_.OrderCode, "Заказ");
+  EXPECT_EQ(win_.Caption, "Orvena - " + Path("Z.jrn"));
 }
 
 TEST_F(Session, YesSavesThenClosesAndAFailedSaveKeepsTheWork) {
