@@ -160,20 +160,6 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     }
   }
 
-  // The sides of 5 m or more from one callout's corner to another's that
-  // no callout shows and whose length, as text, is wider than the room
-  // between the two frames (each 1 mm off its corners): only this page can
-  // give their lengths, and it has little room for them.
-  std::vector<bool> betweenFrames(n, false);
-  for (size_t k = 0; k < n; ++k) {
-    const size_t next = k + 1 == n ? 0 : k + 1;
-    const double metres = Rasst(X[k], Y[k], X[next], Y[next]);
-    if (sideInCallout[k] || !cornerInCallout[k] || !cornerInCallout[next] || metres < 5) continue;
-    const TPoint from = dc.ToDevice(X[k], Y[k]), to = dc.ToDevice(X[next], Y[next]);
-    betweenFrames[k] = std::hypot(double(from.x) - to.x, double(from.y) - to.y) - 2 * 10 <
-                       dc.TextSize(TLinear(metres).AsString()).cx;
-  }
-
   // The labels and the frames' numbers go by the best of several ways (see
   // the cases below), each tried on the device first. Names carry the tag
   // k + 1, lengths -(k + 1).
@@ -195,6 +181,20 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     nameText[k] = text;
     const size_t next = k + 1 == n ? 0 : k + 1;
     if (lengths) lengthText[k] = TLinear(Rasst(X[k], Y[k], X[next], Y[next])).AsString();
+  }
+  // The sides of 5 m or more from one callout's corner to another's that
+  // no callout shows and whose length, as text, is wider than the room
+  // between the two frames (each 1 mm off its corners): only this page can
+  // give their lengths, and it has little room for them.
+  std::vector<bool> betweenFrames(n, false);
+  for (size_t k = 0; lengths && k < n; ++k) {
+    const size_t next = k + 1 == n ? 0 : k + 1;
+    if (sideInCallout[k] || !cornerInCallout[k] || !cornerInCallout[next] ||
+        Rasst(X[k], Y[k], X[next], Y[next]) < 5)
+      continue;
+    const TPoint from = dc.ToDevice(X[k], Y[k]), to = dc.ToDevice(X[next], Y[next]);
+    betweenFrames[k] =
+        std::hypot(double(from.x) - to.x, double(from.y) - to.y) - 2 * 10 < dc.TextSize(lengthText[k].c_str()).cx;
   }
   auto name = [&](size_t k) {
     if (!which || named[k]) return;

@@ -48,7 +48,7 @@ bool ReadBasicEntry(const char* number, const char* x, const char* y, std::strin
   buf.push_back('\0');
   SpacesNoPasaran(buf.data());
   n = buf.data();
-  if (n.empty() || n.size() > NumberLimit || !NameProblem(n).empty()) return false;
+  if (n.empty() || n.size() > NumberLimit || FirstControl(n) != std::string_view::npos) return false;
   double vx = 0, vy = 0;
   if (!ReadPlainNumber(x, vx) || !ReadPlainNumber(y, vy)) return false;
   name = n;
