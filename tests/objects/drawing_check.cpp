@@ -742,6 +742,9 @@ class TCheck {
       client_.EndPrint(*job);
     }
     SetPrintTarget("");
+    // Timed beside another build, the windows paint between the jobs as the
+    // program's loop paints them after a print.
+    if (std::getenv("DRAWING_CHECK_LOOP")) TApplication::PumpWaitingMessages();
     return pages;
   }
 
