@@ -400,21 +400,29 @@ bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, const st
       const double phi = theta * sheet::Pi / 180;
       if (s.nx * std::sin(phi) + s.ny * std::cos(phi) > 0) ways.push_back({s.p, theta});
     }
-  for (int over = 0; over <= 1; ++over) {
-    for (TWayOut& way : ways) way.open = true;
-    for (int L = first; L <= TGoodTextDC::kLongestLeader; L += TGoodTextDC::kLeaderStep)
-      for (TWayOut& way : ways) {
-        if (!way.open) continue;
-        const TPoint end = TGoodTextDC::LeaderEnd(way.p.x, way.p.y, way.theta, L);
-        if (!dc.LeaderEndInside(end, w, h, way.theta, moved) || !leaderOff(way.p, end) ||
-            !dc.LeaderOpen(way.p.x, way.p.y, way.theta, L, moved)) {
-          way.open = false;
-          continue;
-        }
-        const TPageBox box = boxAt(end, way.theta);
-        if (overAnother(box) == bool(over) && boxOff(box) && write(way.p, way.theta, L)) return true;
+  // The places over a frame still without its number are tried only when
+  // no other serves, in the order they came.
+  struct TOver {
+    const TWayOut* way;
+    int L;
+    TPageBox box;
+  };
+  std::vector<TOver> overs;
+  for (int L = first; L <= TGoodTextDC::kLongestLeader; L += TGoodTextDC::kLeaderStep)
+    for (TWayOut& way : ways) {
+      if (!way.open) continue;
+      const TPoint end = TGoodTextDC::LeaderEnd(way.p.x, way.p.y, way.theta, L);
+      if (!dc.LeaderEndInside(end, w, h, way.theta, moved) || !leaderOff(way.p, end) ||
+          !dc.LeaderOpen(way.p.x, way.p.y, way.theta, L, moved)) {
+        way.open = false;
+        continue;
       }
-  }
+      const TPageBox box = boxAt(end, way.theta);
+      if (overAnother(box)) overs.push_back({&way, L, box});
+      else if (boxOff(box) && write(way.p, way.theta, L)) return true;
+    }
+  for (const TOver& o : overs)
+    if (boxOff(o.box) && write(o.way->p, o.way->theta, o.L)) return true;
   return false;
 }
 
