@@ -376,12 +376,22 @@ bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, const st
   if (!fromOutline) {
     for (const TPoint p : {TPoint(f.r, f.t), TPoint(f.l, f.t), TPoint(f.l, f.b), TPoint(f.r, f.b)}) {
       const std::vector<int> open = dc.WaysOut(p.x, p.y, moved);
+      // A leader that comes near another frame does so at every greater
+      // length too.
+      std::vector<bool> byOther(open.size(), false);
       for (int L = first; L <= TGoodTextDC::kLongestLeader; L += TGoodTextDC::kLeaderStep)
-        for (int theta : open) {
+        for (size_t i = 0; i < open.size(); ++i) {
+          const int theta = open[i];
+          if (byOther[i]) continue;
           const TPoint end = TGoodTextDC::LeaderEnd(p.x, p.y, theta, L);
           if (!dc.LeaderEndInside(end, w, h, theta, moved)) continue;
           const TPageBox box = boxAt(end, theta);
-          if (boxOff(box) && leaderOff(p, end) && write(p, theta, L)) return true;
+          if (!boxOff(box)) continue;
+          if (!leaderOff(p, end)) {
+            byOther[i] = true;
+            continue;
+          }
+          if (write(p, theta, L)) return true;
         }
     }
     return false;
