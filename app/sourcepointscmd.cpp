@@ -55,7 +55,10 @@ void CmSourcePoints(TWindow* parent, TDataTable& base, const char* basicFileName
     std::string name, far;  // far: why the row's coordinates cannot be a point's
     double x = 0, y = 0;
     if (ParseSourceRow(row, name, x, y)) {
-      far = PointProblem(name.c_str(), x, y);
+      // A changed row keeps the number of the point it came from: the
+      // work's own, whatever an earlier version let into it.
+      const bool own = std::any_of(kept.begin(), kept.end(), [&](const TKept& k) { return name == k.Point.Name; });
+      far = PointProblem(name.c_str(), x, y, own ? name.c_str() : "");
       if (far.empty()) {
         wanted.push_back({name, x, y, false});
         continue;

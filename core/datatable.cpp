@@ -72,8 +72,8 @@ std::string CoordinatesProblem(const char* name, double x, double y) {
          " не может быть принята (допустимо не более " + FixedText(MaxCoordinate, 0) + " м по модулю).";
 }
 
-std::string PointProblem(const char* name, double x, double y) {
-  if (std::string problem = NameProblem(name ? name : ""); !problem.empty()) return problem;
+std::string PointProblem(const char* name, double x, double y, const char* held) {
+  if (std::string problem = NameProblem(name ? name : "", held ? held : ""); !problem.empty()) return problem;
   return CoordinatesProblem(name, x, y);
 }
 

@@ -450,7 +450,8 @@ int TPage::Rename(const char* text) {
   name.resize(std::strlen(name.c_str()));
   // The page's own name given back is no change, whatever it holds.
   if (name == StationName) return 1;
-  if (const std::string problem = NameProblem(name); !problem.empty()) {
+  // An edit of a name an earlier version let a tab into may keep the tab.
+  if (const std::string problem = NameProblem(name, StationName); !problem.empty()) {
     MessageBox(MessageOwner(Jurnal->Owner), problem.c_str(), "", MB_OK);
     return 0;
   }

@@ -291,5 +291,6 @@ std::string CoordinatesProblem(const char* name, double x, double y);
 // Why a point given from outside cannot have this name and these
 // coordinates (NameProblem of codepage.h, then CoordinatesProblem), or "":
 // every reader and dialog that brings points into the base asks this first
-// and takes none that it refuses.
-std::string PointProblem(const char* name, double x, double y);
+// and takes none that it refuses. `held`: the number the work holds for the
+// point, where it gives new coordinates to one of its own.
+std::string PointProblem(const char* name, double x, double y, const char* held = "");

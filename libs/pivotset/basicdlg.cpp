@@ -16,13 +16,14 @@ constexpr size_t NumberLimit = 20;
 
 std::string EditText(TEdit* edit) { return edit ? edit->GetText() : std::string(); }
 
-// OK of the add and change dialogs. An empty field keeps the dialog open
-// without a word; a coordinate that is no number is told, naming its field,
-// and takes the focus.
-bool EntryTaken(TDialog& d, TEdit* number, TEdit* x, TEdit* y) {
+// OK of the add and change dialogs; `held` is the number the change dialog
+// was given ("" when adding). An empty field keeps the dialog open without a
+// word; a number or a coordinate that cannot be taken is told and takes the
+// focus.
+bool EntryTaken(TDialog& d, TEdit* number, TEdit* x, TEdit* y, const std::string& held) {
   const std::string n = EditText(number), tx = EditText(x), ty = EditText(y);
   if (n.empty() || tx.empty() || ty.empty()) return false;
-  if (const std::string problem = NameProblem(n); !problem.empty()) {
+  if (const std::string problem = NameProblem(n, held); !problem.empty()) {
     d.MessageBox(problem.c_str(), "Orvena", MB_OK | MB_ICONEXCLAMATION);
     number->SetFocus();
     return false;
@@ -37,18 +38,19 @@ bool EntryTaken(TDialog& d, TEdit* number, TEdit* x, TEdit* y) {
     return false;
   }
   std::string name;
-  return ReadBasicEntry(n.c_str(), tx.c_str(), ty.c_str(), name, X, Y);
+  return ReadBasicEntry(n.c_str(), tx.c_str(), ty.c_str(), name, X, Y, held.c_str());
 }
 
 }  // namespace
 
-bool ReadBasicEntry(const char* number, const char* x, const char* y, std::string& name, double& X, double& Y) {
+bool ReadBasicEntry(const char* number, const char* x, const char* y, std::string& name, double& X, double& Y,
+                    const char* held) {
   std::string n = number ? number : "";
   std::vector<char> buf(n.begin(), n.end());
   buf.push_back('\0');
   SpacesNoPasaran(buf.data());
   n = buf.data();
-  if (n.empty() || n.size() > NumberLimit || FirstControl(n) != std::string_view::npos) return false;
+  if (n.empty() || n.size() > NumberLimit || NewControl(n, held ? held : "") != std::string_view::npos) return false;
   double vx = 0, vy = 0;
   if (!ReadPlainNumber(x, vx) || !ReadPlainNumber(y, vy)) return false;
   name = n;
@@ -98,7 +100,8 @@ void TBasicXYDialog::ToFile(const std::string& name, double X, double Y) {
   if (!TBasicXYArray::FitsName(name.c_str())) {
     std::string text = "Пункт " + name +
                        " записан только в работу: номер пункта в общей базе исходных пунктов может иметь не более "
-                       "19 символов и не может содержать знак \"#\".";
+                       "19 символов и не может содержать ни знака \"#\", ни управляющих символов (табуляции, "
+                       "перевода строки).";
     MessageBox(text.c_str(), "Orvena", MB_OK | MB_ICONEXCLAMATION);
     return;
   }
@@ -149,7 +152,7 @@ void TBasicXYDialog::BNChangeClicked() {
   if (dialog.Execute() != IDOK) return;
   double X = 0, Y = 0;
   std::string same;
-  if (!ReadBasicEntry(xfer.Number, xfer.X, xfer.Y, same, X, Y)) return;
+  if (!ReadBasicEntry(xfer.Number, xfer.X, xfer.Y, same, X, Y, name.c_str())) return;
   List->DeleteString(selected);
   int at = List->AddString(FormatSourceRow(name.c_str(), X, Y).c_str());
   List->SetSelIndex(at);
@@ -188,7 +191,7 @@ void TAddBasicXYDialog::SetupWindow() {
   List->SetWindowFont(rowFont_);
 }
 
-bool TAddBasicXYDialog::CanClose() { return TDialog::CanClose() && EntryTaken(*this, Number, X, Y); }
+bool TAddBasicXYDialog::CanClose() { return TDialog::CanClose() && EntryTaken(*this, Number, X, Y, ""); }
 
 void TAddBasicXYDialog::BNShowVariantsClicked() {
   TBasicXYArray store(BaseFile.c_str());
@@ -228,6 +231,11 @@ TModifyBasicXYDialog::TModifyBasicXYDialog(TWindow* parent, TResId resId, TModul
   Command(998, [this] { BNHelp(); });
 }
 
-bool TModifyBasicXYDialog::CanClose() { return TDialog::CanClose() && EntryTaken(*this, Number, X, Y); }
+void TModifyBasicXYDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  Given = EditText(Number);
+}
+
+bool TModifyBasicXYDialog::CanClose() { return TDialog::CanClose() && EntryTaken(*this, Number, X, Y, Given); }
 
 void TModifyBasicXYDialog::BNHelp() { WinHelp(this, "ovhelp.hlp", HELP_CONTEXT, 5020); }

@@ -25,12 +25,18 @@ std::string_view FirstLine(std::string_view text);
 // Where a text holds its first control character (a byte below 32, or 127),
 // or npos: no name or one-line field holds one.
 size_t FirstControl(std::string_view text);
-// Why a point number given from outside the work cannot be taken, or "" when
-// it can: a control character in it (a tab, a line break), which nobody sees
-// on the screen or on paper. The one rule of every door a number comes in by
-// (typed, pasted, replaced, imported, given in a dialog); a number the work
-// already holds is the work's, whatever an earlier version let into it.
-std::string NameProblem(std::string_view name);
+// Where `name` holds a control character that `held` did not hold (more of
+// one kind than `held` has), or npos. `held` is the number the work holds
+// where `name` is given, "" for a new one: a number an earlier version let a
+// tab into is the work's, and given back, or edited with its tab kept, it
+// passes; a control character the user would bring does not.
+size_t NewControl(std::string_view name, std::string_view held = {});
+// Why a point number given where the work holds `held` ("" for a new number)
+// cannot be taken, or "" when it can: a control character it brings (a tab, a
+// line break), which nobody sees on the screen or on paper (NewControl). The
+// one rule of every door a number comes in by (typed, pasted, replaced,
+// imported, given in a dialog).
+std::string NameProblem(std::string_view name, std::string_view held = {});
 
 // OEM code page 866 to Windows-1251, byte for byte (the length never changes);
 // pseudo-graphics become the nearest plain character.

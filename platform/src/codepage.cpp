@@ -147,14 +147,29 @@ size_t FirstControl(std::string_view text) {
   return std::string_view::npos;
 }
 
-std::string NameProblem(std::string_view name) {
-  const size_t at = FirstControl(name);
+size_t NewControl(std::string_view name, std::string_view held) {
+  const size_t first = FirstControl(name);
+  if (first == std::string_view::npos) return first;
+  // Of each control character (127 counted as 32), how many `held` has.
+  int count[33] = {};
+  const auto slot = [](unsigned char c) { return c == 127 ? 32 : int(c); };
+  for (unsigned char c : held)
+    if (c < 32 || c == 127) ++count[slot(c)];
+  for (size_t i = first; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if ((c < 32 || c == 127) && --count[slot(c)] < 0) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::string NameProblem(std::string_view name, std::string_view held) {
+  const size_t at = NewControl(name, held);
   if (at == std::string_view::npos) return std::string();
   // The name as far as it can be shown, and what stops it.
   const unsigned code = static_cast<unsigned char>(name[at]);
   const char* what = code == 9 ? "табуляция" : code == 10 || code == 13 ? "перевод строки" : "управляющий символ";
-  return "Номер точки \"" + std::string(name.substr(0, at)) + "...\" не принят: в нём " + what + " (код " +
-         std::to_string(code) + "). Номер точки пишется одной строкой видимых знаков.";
+  return "Номер точки \"" + std::string(name.substr(0, FirstControl(name))) + "...\" не принят: в нём " + what +
+         " (код " + std::to_string(code) + "). Номер точки пишется одной строкой видимых знаков.";
 }
 
 std::string Cp866ToCp1251(std::string_view text) {

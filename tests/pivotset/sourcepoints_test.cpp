@@ -17,6 +17,20 @@ TEST(SourceRows, FormatAndReadBack) {
   EXPECT_DOUBLE_EQ(y, -25.0);
 }
 
+// A number an earlier version let a tab into, wherever the tab stands, reads
+// back from its row as it was written, the tab kept.
+TEST(SourceRows, ANumberHoldingATabReadsBackWhole) {
+  for (const char* number : {"2\tA", "12\t", "\t5", "\t", "1234567890123456789\t"}) {
+    SCOPED_TRACE(number);
+    std::string name;
+    double x = 0, y = 0;
+    ASSERT_TRUE(ParseSourceRow(FormatSourceRow(number, 1.5, -2), name, x, y));
+    EXPECT_EQ(name, number);
+    EXPECT_EQ(x, 1.5);
+    EXPECT_EQ(y, -2);
+  }
+}
+
 TEST(SourceRows, RowsOfAnotherFormAreRefused) {
   const char* bad[] = {
       "",                                    // nothing

@@ -896,12 +896,14 @@ class Sequence : public SampleKeys {
         for (int n = 0; n < 8 && !refused; ++n) {
           size_t at = whole ? 0 : text.find(s.text);
           if (whole ? n > 0 || !SameCell(text, s.text) : at == std::string::npos) break;
+          const std::string held = text;
           text = whole ? s.with : text.substr(0, at) + s.with + text.substr(at + s.text.size());
           text = text.substr(0, model::TypedWidth(w, col));
           matched = true;
           // A text the cell refuses is refused aloud, and the replacement
-          // ends there.
-          refused = FirstControl(text) != std::string::npos ||
+          // ends there: one that brings a control character the cell did
+          // not hold (a tab an earlier version let in stays).
+          refused = NewControl(text, held) != std::string::npos ||
                     (col != 0 && model::Number(text, v) == model::Reading::NotRead);
           if (refused) break;
           const Snapshot was = Lines(e.want);

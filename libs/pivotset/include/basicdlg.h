@@ -56,11 +56,12 @@ struct TModifyBasicXYDialogXfer {
 };
 
 // What OK of the add and modify dialogs waits for: a number of 1 to 20
-// characters once its blanks are gone (no tab or other control character),
+// characters once its blanks are gone, bringing no control character that
+// `held`, the number being changed, did not hold (NameProblem of codepage.h),
 // and an X and a Y that are numbers ("12,5" is 12.5, "1.2e3" is 1200). True
 // with the values.
 bool ReadBasicEntry(const char* number, const char* x, const char* y, std::string& name, double& X,
-                    double& Y);
+                    double& Y, const char* held = nullptr);
 
 class TBasicXYDialog : public TDialog {
  public:
@@ -117,9 +118,13 @@ class TAddBasicXYDialog : public TDialog {
 class TModifyBasicXYDialog : public TDialog {
  public:
   TModifyBasicXYDialog(TWindow* parent, TResId resId = IDD_BASICMODIFY, TModule* module = nullptr);
+  void SetupWindow() override;
   bool CanClose() override;
   void BNHelp();
 
   TEdit *Number, *X, *Y;
   TCheckBox* ToFile;
+
+ private:
+  std::string Given;  // the number the dialog was given: the work's own
 };

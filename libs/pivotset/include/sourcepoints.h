@@ -6,8 +6,10 @@
 #include <string>
 
 std::string FormatSourceRow(const char* name, double x, double y);
-// Splits a row at tabs and blanks into number (1 to 20 characters), X and Y.
-// False for a row of any other form; the outputs are then unchanged.
+// Number (1 to 20 characters), X and Y of a row. A row as FormatSourceRow
+// writes it reads back exactly, a number an earlier version let a tab into
+// included; any other row is split at tabs and blanks. False for a row of
+// any other form; the outputs are then unchanged.
 bool ParseSourceRow(const std::string& row, std::string& name, double& x, double& y);
 // A coordinate with three decimals, right aligned in `width` places (0: none).
 std::string FormatMetres(double v, int width = 0);

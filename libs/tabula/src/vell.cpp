@@ -460,28 +460,11 @@ void TVellTable::BeginEdit(int col, int row, bool whole) {
   if (View) View->EditOpened();
 }
 
-namespace {
-
-// Whether every control character of `text` was in `held` already: a name an
-// earlier version let a tab into is the work's, and an edit of it or a
-// replacement in it keeps that tab; only one the user would bring is refused.
-bool NoNewControl(std::string_view text, std::string_view held) {
-  if (FirstControl(text) == std::string_view::npos) return true;
-  int count[32 + 1] = {};
-  const auto slot = [](unsigned char c) { return c == 127 ? 32 : int(c); };
-  for (unsigned char c : held)
-    if (c < 32 || c == 127) ++count[slot(c)];
-  for (unsigned char c : text)
-    if ((c < 32 || c == 127) && --count[slot(c)] < 0) return false;
-  return true;
-}
-
-}  // namespace
-
 bool TVellTable::Holds(int col, int row, std::string_view text, bool refill) {
   const bool fits = text.size() <= size_t(TypedWidth(col));
   const char* held = Cell(col, row);
-  if (fits && NoNewControl(text, held ? held : "")) return true;
+  // The control characters the cell held may stay; none may come (NewControl).
+  if (fits && NewControl(text, held ? held : "") == std::string_view::npos) return true;
   if (View) {
     if (refill) View->EditRefill();
     if (fits) View->ControlRefused(col);
