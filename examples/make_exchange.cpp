@@ -19,7 +19,6 @@
 #include "headless.h"
 #include "ovclient.h"
 #include "pstream.h"
-#include "syserror.h"
 #include "workinfo.h"
 
 namespace {
@@ -89,7 +88,7 @@ int main(int argc, char** argv) {
                                            {base + ".RWO", WriteOBJ(*w.Base, objects)},
                                            {base + ".ktx", kartex.data()}});
     if (!put) {
-      const std::string line = "Не могу записать файл " + Utf8ToCp1251(put.Failed) + ": " + SystemErrorText(put.Error);
+      const std::string line = NotWrittenText("Не могу записать файл", put);
       std::fprintf(stderr, "make_exchange: %s\n", Cp1251ToTerminal(line).c_str());
       return 1;
     }

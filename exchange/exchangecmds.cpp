@@ -85,11 +85,24 @@ void TellNothingWritten(TOvMDIClient& client, const std::string& why) {
   TellExchange(client, "Экспорт не выполнен, файлы не записаны: " + why);
 }
 
-// "<text> <file>: <the system's reason>" (`text` says that the file could not
-// be opened or made; one that could not be written, or what could not be
-// replaced, says so) in a message box and the closing line of an export that
-// wrote nothing.
+// The box that says a put failed, and the closing line of the export: one
+// that left none of its files under their names wrote nothing.
 void SayNotWritten(TOvMDIClient& client, const char* text, const TFilesPut& put) {
+  const std::string line = NotWrittenText(text, put);
+  MessageBox(Window(client), line.c_str(), nullptr, MB_OK);
+  if (put.NewStays())
+    TellExchange(client, "Экспорт не выполнен, записаны не все файлы: " + line);
+  else
+    TellNothingWritten(client, line);
+}
+
+}  // namespace
+
+bool TFilesPut::NewStays() const {
+  return std::any_of(NotPutBack.begin(), NotPutBack.end(), [](const TNotPutBack& name) { return name.NewStays; });
+}
+
+std::string NotWrittenText(const char* text, const TFilesPut& put) {
   // A file made and then not written whole is no file that failed to open.
   if (put.Opened) text = "Не могу записать файл";
   std::string why = SystemErrorText(put.Error);
@@ -105,11 +118,27 @@ void SayNotWritten(TOvMDIClient& client, const char* text, const TFilesPut& put)
   for (const std::string& beside : put.KeptBeside)
     line += ". Файл, что был под именем прежде, сохранён рядом как " + Utf8ToCp1251(beside) +
             ": имя заняла другая программа, пока шёл экспорт";
-  MessageBox(Window(client), line.c_str(), nullptr, MB_OK);
-  TellNothingWritten(client, line);
+  for (const TNotPutBack& name : put.NotPutBack) {
+    const std::string file = Utf8ToCp1251(name.Name), beside = Utf8ToCp1251(name.Beside), link = Utf8ToCp1251(name.Link);
+    const std::string reason = !name.NewStays && name.Error == EEXIST
+                                   ? std::string("имя заняла другая программа, пока шёл экспорт")
+                                   : SystemErrorText(name.Error);
+    if (name.NewStays) {
+      line += ". Файл " + file + ", уже записанный этим экспортом, убрать не удалось (" + reason +
+              "): под этим именем остался новый файл";
+      if (!beside.empty())
+        line += ", а файл, что был под именем прежде, сохранён рядом как " + beside;
+      else if (!link.empty())
+        line += ", а ссылка на " + link + ", что была под этим именем, не восстановлена";
+    } else if (!beside.empty()) {
+      line += ". Файл, что был под именем " + file + " прежде, вернуть не удалось (" + reason +
+              "): он сохранён рядом как " + beside;
+    } else {
+      line += ". Ссылку " + file + " на " + link + " вернуть не удалось (" + reason + ")";
+    }
+  }
+  return line;
 }
-
-}  // namespace
 
 TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files) {
   TFilesPut put;
@@ -170,24 +199,31 @@ TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>
       // held before, beside it under the program's mark.
       const TTakenBack back = fresh[j]->TakeBack(path);
       if (!back.Others.empty()) put.OthersKept.emplace_back(path, back.Others);
-      bool restored = false;
-      if (back.Free) {
-        if (seconds[j]) {
-          restored = seconds[j]->TakeFreeName(path) == 0;
-        } else if (kept[j]) {
-          restored = kept[j]->TakeFreeName(path) == 0;
-        } else {
-          restored = links[j].empty() || ::symlink(links[j].c_str(), path.c_str()) == 0;
-        }
+      int error = back.Error ? back.Error : back.Free ? 0 : EEXIST;
+      if (!error) {
+        if (seconds[j])
+          error = seconds[j]->TakeFreeName(path);
+        else if (kept[j])
+          error = kept[j]->TakeFreeName(path);
+        else if (!links[j].empty() && ::symlink(links[j].c_str(), path.c_str()) != 0)
+          error = errno;
       }
-      if (restored) continue;
+      if (!error) continue;
+      std::string beside;
       if (seconds[j]) {
-        put.KeptBeside.push_back(seconds[j]->Name());
+        beside = seconds[j]->Name();
         seconds[j]->Abandon();
       } else if (kept[j]) {
-        put.KeptBeside.push_back(kept[j]->Name());
+        beside = kept[j]->Name();
         kept[j]->Abandon();
       }
+      // Where another program took the name, what it held lies beside it;
+      // any other failure is named with the system's reason, and with the
+      // export's own file where that is under the name still.
+      if (!back.Error && error == EEXIST && !beside.empty())
+        put.KeptBeside.push_back(beside);
+      else if (back.Error || !beside.empty() || !links[j].empty())
+        put.NotPutBack.push_back({path, error, back.Error != 0, beside, links[j]});
     }
     return failed(files[i].first, fresh[i]->Error(), true);
   }

@@ -18,9 +18,25 @@ void InstallExchangeCommands(TOvMDIClient& client);
 // The open work of the client as the exchange sees it (Client null: none).
 TExchangeWork ExchangeWorkOf(TOvMDIClient& client);
 
+// A name of the files that did not get back what it held before the export:
+// the file system refused a step, or another program took the name where a
+// link was to be made again (a link has no copy beside it).
+struct TNotPutBack {
+  std::string Name;
+  int Error = 0;  // errno of the failure
+  // The file the export put under the name could not be taken back: the
+  // name holds it still.
+  bool NewStays = false;
+  // Where what the name held before lies, beside it ("" where it held
+  // nothing, or a link that could not be made again).
+  std::string Beside;
+  // Where a link that was the name led, when it was not made again.
+  std::string Link;
+};
+
 // What putting files in place came to: false, with the file that could not
-// be written or put in place and the errno of the failure, when the old
-// files are as they were.
+// be written or put in place and the errno of the failure; the old files are
+// then as they were, but for what the lists below name.
 struct TFilesPut {
   std::string Failed;
   int Error = 0;
@@ -36,17 +52,27 @@ struct TFilesPut {
   // in place, left as it is: the name, and where it lies (that name, or
   // beside it under the program's mark where the name was taken once more).
   std::vector<std::pair<std::string, std::string>> OthersKept;
+  // Names that were not given back what they held before, and why.
+  std::vector<TNotPutBack> NotPutBack;
   explicit operator bool() const { return Failed.empty(); }
+  // Whether a file the export put in place is under its name still.
+  bool NewStays() const;
 };
+// "<text> <file>: <the system's reason>" for a failed put (`text` says that
+// the file could not be opened or made; one that could not be written, or
+// what could not be replaced, says so), with every name the failure left
+// otherwise than it was, in Windows-1251.
+std::string NotWrittenText(const char* text, const TFilesPut& put);
 // Puts `bytes` at `path` through a temporary file beside it, renamed into
 // place once written whole (TNewFile, as the work is saved).
 TFilesPut WriteWholeFile(const std::string& path, const std::string& bytes);
 // Several files put in place together or not at all: all are written to
 // temporary files first, and when one cannot take its place those put in
-// place before it are put back as they were (a folder under any of the names
-// refuses them all first). Nothing but the files made here is ever removed:
-// what an export cut short left beside the names stays (newfile.h), and a
-// name that something else took after the file put there is left to it.
+// place before it are put back as they were, and what the file system
+// refuses to put back is named in the result (a folder under any of the
+// names refuses them all first). Nothing but the files made here is ever
+// removed: what an export cut short left beside the names stays (newfile.h),
+// and a name that something else took after the file put there is left to it.
 TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files);
 
 // The land objects of the open work as the exports see them.

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "angle.h"
 #include "basicxy.h"
@@ -1193,6 +1194,178 @@ TEST_F(ExchangeCommands, APairTakesBackOnlyWhatItPutUnderItsNames) {
           std::sort(beside.begin(), beside.end());
           EXPECT_EQ(LeftNewFiles(fo3), beside);
         }
+}
+
+// The folder of the files turns read-only for this process at Refuse(), as
+// a share may while it is written, until this goes: the superuser writes
+// into any folder, so it then acts as another user, keeping the right to
+// come back.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
+    std::filesystem::permissions(folder_, std::filesystem::perms(0755));
+  }
+  ~ReadOnlyFolder() {
+    if (::geteuid() != uid_) {
+      EXPECT_EQ(::seteuid(uid_), 0);
+    }
+    if (::getegid() != gid_) {
+      EXPECT_EQ(::setegid(gid_), 0);
+    }
+    std::filesystem::permissions(folder_, std::filesystem::perms(0700));
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  void Refuse() {
+    if (std::exchange(refused_, true)) return;
+    std::filesystem::permissions(folder_, std::filesystem::perms(0555));
+    if (uid_ == 0) {
+      EXPECT_TRUE(::setegid(65534) == 0 && ::seteuid(65534) == 0);
+    }
+  }
+
+ private:
+  std::filesystem::path folder_;
+  bool refused_ = false;
+  const uid_t uid_ = ::geteuid();
+  const gid_t gid_ = ::getegid();
+};
+
+// A pair whose second file cannot take its place, where the folder refuses
+// to give the first's name back: as the first is taken back, the export's
+// own file stays under it, and what the name held before lies beside it
+// (a link where no second name can be had is named); as what it held goes
+// back, that lies beside it. Either is named with the system's reason, and
+// nothing else is said. On a file system of each way of taking a name.
+TEST_F(ExchangeCommands, APairNamesWhatTheFolderRefusedToTakeBack) {
+  namespace fs = std::filesystem;
+  enum class When { TheTakeBack, TheOldGoingBack };
+  enum class Before { Nothing, File, Link };
+  const std::string fo3 = Path("r.fo3"), fo2 = Path("r.fo2"), users = Path("users.txt");
+  for (const orvtest::Taking taking : orvtest::Takings)
+    for (const When when : {When::TheTakeBack, When::TheOldGoingBack})
+      for (const Before before : {Before::Nothing, Before::File, Before::Link}) {
+        SCOPED_TRACE(testing::Message() << "taking " << int(taking) << ", when " << int(when) << ", before "
+                                        << int(before));
+        for (const std::string& name : {fo3, fo2, users}) fs::remove_all(name);
+        for (const std::string& name : {fo3, fo2})
+          for (const std::string& left : LeftNewFiles(name)) fs::remove_all(left);
+        if (before == Before::File) WriteAll(fo3, "old3");
+        if (before == Before::Link) orvtest::Plant(orvtest::Planted::LinkToUsersFile, fo3, users);
+        TFilesPut put;
+        {
+          ReadOnlyFolder folder(dir_);
+          int instants = 0;  // at the name of the first file
+          const orvtest::RacedNames race(taking, [&](const std::string& name) {
+            if (name == fo2 && when == When::TheTakeBack) folder.Refuse();
+            if (name == fo2 && when == When::TheOldGoingBack) fs::create_directory(fo2);
+            if (name == fo3 && ++instants == 3) folder.Refuse();
+          });
+          put = WriteWholeFiles({{fo3, "new3"}, {fo2, "new2"}});
+        }
+        fs::remove_all(fo2);
+        EXPECT_EQ(put.Failed, fo2);
+        EXPECT_EQ(put.Error, when == When::TheTakeBack ? EACCES : EISDIR);
+        EXPECT_TRUE(put.KeptBeside.empty());
+        EXPECT_TRUE(put.OthersKept.empty());
+        // A link made again, where no second name keeps it, is the one
+        // step of the undo that the folder is not asked for in turn.
+        const bool linkBack = when == When::TheOldGoingBack && before == Before::Link && taking == orvtest::Taking::Copy;
+        if (when == When::TheOldGoingBack && (before == Before::Nothing || linkBack)) {
+          EXPECT_TRUE(put.NotPutBack.empty());
+          if (linkBack) {
+            EXPECT_TRUE(orvtest::StaysPlanted(orvtest::Planted::LinkToUsersFile, fo3, users));
+          } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(fo3)));
+          }
+          EXPECT_TRUE(LeftNewFiles(fo3).empty());
+          continue;
+        }
+        ASSERT_EQ(put.NotPutBack.size(), 1u);
+        const TNotPutBack& back = put.NotPutBack[0];
+        EXPECT_EQ(back.Name, fo3);
+        // (Acting as another user, the test is refused a second name of the
+        // superuser's file before the folder is asked: the same words.)
+        EXPECT_EQ(SystemErrorText(back.Error), SystemErrorText(EACCES));
+        EXPECT_EQ(back.NewStays, when == When::TheTakeBack);
+        if (when == When::TheTakeBack) {
+          EXPECT_FALSE(fs::is_symlink(fo3));
+          EXPECT_EQ(ReadAll(fo3), "new3");
+        } else {
+          EXPECT_FALSE(fs::exists(fs::symlink_status(fo3)));
+        }
+        // What the name held, beside it; a link without a second name is named.
+        if (before == Before::Link && taking == orvtest::Taking::Copy) {
+          EXPECT_EQ(back.Beside, "");
+          EXPECT_EQ(back.Link, "users.txt");
+          EXPECT_EQ(ReadAll(users), "users");
+        } else if (before == Before::Link) {
+          EXPECT_TRUE(orvtest::StaysPlanted(orvtest::Planted::LinkToUsersFile, back.Beside, users));
+        } else if (before == Before::File) {
+          EXPECT_EQ(ReadAll(back.Beside), "old3");
+        } else {
+          EXPECT_EQ(back.Beside, "");
+        }
+        EXPECT_EQ(LeftNewFiles(fo3), back.Beside.empty() ? std::vector<std::string>{} : std::vector{back.Beside});
+      }
+}
+
+// A link under the first name of a pair, on a file system without second
+// names, is kept only as the place it leads to: where another program takes
+// the name before the link can be made again, what it put there stays and
+// the link is named with where it led.
+TEST_F(ExchangeCommands, ALinkThatCannotGoBackIsNamed) {
+  const std::string fo3 = Path("r.fo3"), fo2 = Path("r.fo2"), users = Path("users.txt");
+  orvtest::Plant(orvtest::Planted::LinkToUsersFile, fo3, users);
+  TFilesPut put;
+  {
+    int instants = 0;  // at the name of the first file
+    const orvtest::RacedNames race(orvtest::Taking::Copy, [&](const std::string& name) {
+      if (name == fo2) std::filesystem::create_directory(fo2);
+      if (name == fo3 && ++instants == 2) orvtest::Plant(orvtest::Planted::File, fo3, "");
+    });
+    put = WriteWholeFiles({{fo3, "new3"}, {fo2, "new2"}});
+  }
+  EXPECT_TRUE(orvtest::StaysPlanted(orvtest::Planted::File, fo3, ""));
+  EXPECT_EQ(ReadAll(users), "users");
+  EXPECT_TRUE(LeftNewFiles(fo3).empty());
+  EXPECT_EQ(NotWrittenText("Не могу открыть файл", put),
+            "Не могу записать файл " + fo2 + ": " + SystemErrorText(EISDIR) + ". То, что другая программа положила под имя " +
+                fo3 + ", пока шёл экспорт, не тронуто. Ссылку " + fo3 +
+                " на users.txt вернуть не удалось (имя заняла другая программа, пока шёл экспорт)");
+}
+
+// The ФОД export into a pair whose folder turns read-only as the journal
+// takes its place: the box and the closing line say that the register is
+// this export's, why it could not be taken back, and where the old one
+// lies; the journal is as it was.
+TEST_F(ExchangeCommands, TheExportSaysWhichOfItsFilesItCouldNotTakeBack) {
+  const std::string fo3 = Path("x.fo3"), fo2 = Path("x.fo2");
+  WriteAll(fo3, "old3");
+  WriteAll(fo2, "old2");
+  CopyField(WorkInfo.Firm, "Межа");
+  ChooseDistrict(0);
+  user.Answer(ModalKind::MessageBox, IDOK);
+  {
+    ReadOnlyFolder folder(dir_);
+    const orvtest::RacedNames race(orvtest::Taking::Rename, [&](const std::string& name) {
+      if (name == fo2) folder.Refuse();
+    });
+    EXPECT_FALSE(ExportFODTo(*client, Path("x"), 5, 9, 1997));
+  }
+  EXPECT_EQ(ReadAll(fo3).rfind("_FILE = 1251", 0), 0u);
+  EXPECT_EQ(ReadAll(fo2), "old2");
+  const std::vector<std::string> kept = LeftNewFiles(fo3);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadAll(kept[0]), "old3");
+  const std::string why = "Не могу записать файл " + fo2 + ": " + SystemErrorText(EACCES) + ". Файл " + fo3 +
+                          ", уже записанный этим экспортом, убрать не удалось (" + SystemErrorText(EACCES) +
+                          "): под этим именем остался новый файл, а файл, что был под именем прежде, сохранён "
+                          "рядом как " + kept[0];
+  EXPECT_EQ(user.Asked().back().text, why);
+  TWork& w = *kit->Work();
+  EXPECT_EQ(w.Log.Text(w.Log.Count() - 1), "Экспорт не выполнен, записаны не все файлы: " + why);
+  EXPECT_EQ(user.Pending(), 0u);
 }
 
 // The ФОД export into a pair whose journal's name a folder takes as the
