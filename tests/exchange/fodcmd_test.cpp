@@ -1229,6 +1229,19 @@ class ReadOnlyFolder {
   bool refused_ = false;
   const uid_t uid_ = ::geteuid();
   const gid_t gid_ = ::getegid();
+
+ public:
+  // Whether the folder can be made read-only for this process: the
+  // superuser must be let act as another user and come back.
+  static bool CanRefuse() {
+    if (::geteuid() != 0) return true;
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    const bool can = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    if (::geteuid() != uid && ::seteuid(uid) != 0) return false;
+    if (::getegid() != gid && ::setegid(gid) != 0) return false;
+    return can;
+  }
 };
 
 // A pair whose second file cannot take its place, where the folder refuses
@@ -1238,6 +1251,7 @@ class ReadOnlyFolder {
 // back, that lies beside it. Either is named with the system's reason, and
 // nothing else is said. On a file system of each way of taking a name.
 TEST_F(ExchangeCommands, APairNamesWhatTheFolderRefusedToTakeBack) {
+  if (!ReadOnlyFolder::CanRefuse()) GTEST_SKIP() << "the superuser may not act as another user here";
   namespace fs = std::filesystem;
   enum class When { TheTakeBack, TheOldGoingBack };
   enum class Before { Nothing, File, Link };
@@ -1340,6 +1354,7 @@ TEST_F(ExchangeCommands, ALinkThatCannotGoBackIsNamed) {
 // this export's, why it could not be taken back, and where the old one
 // lies; the journal is as it was.
 TEST_F(ExchangeCommands, TheExportSaysWhichOfItsFilesItCouldNotTakeBack) {
+  if (!ReadOnlyFolder::CanRefuse()) GTEST_SKIP() << "the superuser may not act as another user here";
   const std::string fo3 = Path("x.fo3"), fo2 = Path("x.fo2");
   WriteAll(fo3, "old3");
   WriteAll(fo2, "old2");
