@@ -30,28 +30,21 @@
 #include <string>
 #include <vector>
 
-#include "addressdlg.h"
-#include "basicdlg.h"
-#include "calcdialogs.h"
-#include "exchangecmds.h"
-#include "hoddlg.h"
-#include "infodialogs.h"
-#include "jurnalprint.h"
-#include "landusers.h"
+#include "everydialog.h"
 #include "modal.h"
-#include "netparam.h"
 #include "orvresources.h"
 #include "ovdialogs.h"
-#include "paintprint.h"
 #include "qtfixture.h"
 #include "resource.h"
-#include "selectdialog.h"
-#include "solver.h"
-#include "titlewizard.h"
-#include "viewobjects.h"
 #include "workkit.h"
 
 namespace {
+
+using orvtest::TMake;
+using orvtest::TNamedDialog;
+using orvtest::DialogClasses;
+using orvtest::DialogTemplates;
+using orvtest::WidgetOf;
 
 struct TInput {
   const char* name;
@@ -64,13 +57,6 @@ const TInput kInputs[] = {{"Return", Qt::Key_Return, Qt::NoModifier, "\r"},
                           {"Esc", Qt::Key_Escape, Qt::NoModifier, "\x1b"},
                           {"Alt+S", Qt::Key_S, Qt::AltModifier, "s"},
                           {"click", Qt::Key_unknown, Qt::NoModifier, ""}};
-
-// The widget that shows a window (the one that names it as its window).
-QWidget* WidgetOf(const TWindow* w) {
-  for (QWidget* q : QApplication::allWidgets())
-    if (q->property("orvwin").value<void*>() == w) return q;
-  return nullptr;
-}
 
 // The widgets of a window's controls, as they were made.
 std::vector<QPointer<QWidget>> ControlWidgets(TWindow& w) {
@@ -120,28 +106,12 @@ std::string State(const std::vector<QPointer<QWidget>>& widgets) {
   return s.str();
 }
 
-// A dialog of a template that counts what its controls tell it.
-class TCounting : public TDialog {
- public:
-  TCounting(int id, int& told) : TDialog(nullptr, id), told_(told) {}
-  bool EvCommand(int id) override {
-    ++told_;
-    return TDialog::EvCommand(id);
-  }
-  void EvChildNotify(int, uint, HWND) override { ++told_; }
-
- private:
-  int& told_;
-};
-
 // Lists and combo boxes get lines, so that a key or a click has one to choose.
 void FillLists(TWindow& w) {
   for (TWindow* c : w.Children())
     if (auto* list = dynamic_cast<TListBox*>(c); list && list->GetCount() == 0)
       for (const char* line : {"Первая", "Вторая", "Третья", "Четвёртая"}) list->AddString(line);
 }
-
-using TMake = std::function<std::unique_ptr<TDialog>(int& told)>;
 
 // One dialog, one input, one way of going: the failures name them.
 void GoWithInputQueued(const std::string& name, const TMake& make, const TInput& input, bool modal, bool keep) {
@@ -209,11 +179,6 @@ void Scan(const std::string& name, const TMake& make) {
       for (bool keep : {true, false}) GoWithInputQueued(name, make, input, modal, keep);
 }
 
-template <class D, class... A>
-TMake Real(A&&... args) {
-  return [=](int&) -> std::unique_ptr<TDialog> { return std::make_unique<D>(nullptr, args...); };
-}
-
 class GoneDialogs : public ::testing::Test {
  protected:
   // No script a test before left installed: a window that a key opens is
@@ -245,63 +210,12 @@ TEST_F(GoneDialogs, TheProgressBoxTakesNothingOnceItHasGone) {
 // goes; then every template the program has, kept and deleted, with each
 // control telling a dialog that counts.
 TEST_F(GoneDialogs, EveryDialogOfTheProgramTakesNothingOnceItHasGone) {
-  std::unique_ptr<TColor> gridColor;
-  int kind = 0, index = 0;
-  const std::pair<const char*, TMake> classes[] = {
-      {"TInputDialog",
-       [](int&) -> std::unique_ptr<TDialog> {
-         static char buffer[32] = "";
-         return std::make_unique<TInputDialog>(nullptr, "База", "Введите номер удаляемой точки", buffer,
-                                               int(sizeof buffer));
-       }},
-      {"OrvenaAboutDlg", Real<OrvenaAboutDlg>()},
-      {"TDopErrorsDialog", Real<TDopErrorsDialog>()},
-      {"TKTXUnitsDialog", Real<TKTXUnitsDialog>()},
-      {"TCoordinateEnterDiallog", Real<TCoordinateEnterDiallog>()},
-      {"TCatalogPrintDialog", Real<TCatalogPrintDialog>()},
-      {"THousePrintDialog", Real<THousePrintDialog>()},
-      {"TObjectPrintDialog", Real<TObjectPrintDialog>()},
-      {"TViewObjectsDialog", Real<TViewObjectsDialog>()},
-      {"TPaintPrintDialog", Real<TPaintPrintDialog>()},
-      {"TJurnalPrint", Real<TJurnalPrint>()},
-      {"TNetParamDlg",
-       [&gridColor](int&) -> std::unique_ptr<TDialog> { return std::make_unique<TNetParamDlg>(nullptr, gridColor); }},
-      {"TModifyBasicXYDialog", Real<TModifyBasicXYDialog>()},
-      {"TReversDialog", Real<TReversDialog>()},
-      {"TPolarnDillog", Real<TPolarnDillog>()},
-      {"TLineMarkDialog", Real<TLineMarkDialog>(0)},
-      {"TCrossPointDialog", Real<TCrossPointDialog>()},
-      {"TCircleArea2PR", Real<TCircleArea2PR>()},
-      {"TCircleArea3P", Real<TCircleArea3P>()},
-      {"TCoordSelectDialog", Real<TCoordSelectDialog>()},
-      {"TCatalogInfoDialog", Real<TCatalogInfoDialog>()},
-      {"THouseInfoDialog", Real<THouseInfoDialog>()},
-      {"TSelectDialog", Real<TSelectDialog>()},
-      {"TWorkRegDialog1", Real<TWorkRegDialog1>()},
-      {"TWorkRegDialog2", Real<TWorkRegDialog2>()},
-      {"TWorkRegDialog3", Real<TWorkRegDialog3>()},
-      {"TWorkRegDialog4", Real<TWorkRegDialog4>()},
-      {"TPhisucalSubjectDlg", Real<TPhisucalSubjectDlg>()},
-      {"TUridicalSubjectDlg", Real<TUridicalSubjectDlg>()},
-      {"TObjectIDDlg",
-       [&kind, &index](int&) -> std::unique_ptr<TDialog> {
-         return std::make_unique<TObjectIDDlg>(nullptr, kind, index);
-       }},
-      {"TComboboxInputExDialog", Real<TComboboxInputExDialog>()},
-      {"THodInfoDialog", Real<THodInfoDialog>()},
-  };
-  for (const auto& [name, make] : classes) Scan(name, make);
+  for (const TNamedDialog& d : DialogClasses()) Scan(d.name, d.make);
 
   // Made once, the classes have registered their templates too.
-  int templates = 0;
-  for (int id = 1; id < 0x10000; ++id) {
-    const TDlgTemplate* t = FindDialog(id);
-    if (!t || t->Items.empty()) continue;
-    ++templates;
-    Scan(std::to_string(id) + " \"" + (t->Caption ? t->Caption : "") + "\"",
-         [id](int& told) -> std::unique_ptr<TDialog> { return std::make_unique<TCounting>(id, told); });
-  }
-  EXPECT_GE(templates, 30);
+  const std::vector<TNamedDialog> templates = DialogTemplates();
+  for (const TNamedDialog& d : templates) Scan(d.name, d.make);
+  EXPECT_GE(templates.size(), 30u);
 }
 
 // A window with scroll bars of its own (the plan's, the grid's body) hears
@@ -378,8 +292,7 @@ TEST_F(GoneDialogs, AClickThatAMnemonicSetOffReachesNoDialogThatHasGone) {
     int told = 0, stop = 0, pressed = 0;
     std::vector<std::unique_ptr<TDialog>> dialogs;
     dialogs.push_back(std::make_unique<TCalcDialog>(nullptr, stop));
-    for (int id = 1; id < 0x10000; ++id)
-      if (const TDlgTemplate* t = FindDialog(id); t && !t->Items.empty()) dialogs.push_back(std::make_unique<TCounting>(id, told));
+    for (const TNamedDialog& t : DialogTemplates()) dialogs.push_back(t.make(told));
     ASSERT_GE(dialogs.size(), 20u);
     for (std::unique_ptr<TDialog>& d : dialogs) {
       ASSERT_TRUE(d->Create());

@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QDropEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -43,6 +44,7 @@
 #include <QFileInfo>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <qdrawutil.h>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -543,6 +545,32 @@ class TLineEditWidget : public QLineEdit {
     if (!text.isEmpty() || hasSelectedText()) insert(text);
   }
 };
+
+// A group box as the templates were laid out for: the frame's top line runs
+// through the middle of the caption, which stands a character in from the
+// left and breaks the line. A template's controls start below the caption,
+// so the frame crosses none of them.
+class TGroupFrame : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QFontMetrics m(font());
+    const QString caption = title();
+    const QRect frame = rect().adjusted(0, m.height() / 2, 0, 0);
+    const QRect text(m.averageCharWidth(), 0, m.horizontalAdvance(caption), m.height());
+    if (!caption.isEmpty()) {
+      const int gap = m.horizontalAdvance(QLatin1Char(' '));
+      p.setClipRegion(QRegion(rect()) - text.adjusted(-gap, 0, gap, 0));
+    }
+    qDrawShadeRect(&p, frame, palette(), true, 1);
+    p.setClipping(false);
+    style()->drawItemText(&p, text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, palette(), isEnabled(), caption,
+                          QPalette::WindowText);
+  }
+};
 }  // namespace
 
 static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
@@ -622,7 +650,7 @@ static QWidget* MakeControlNative(TWindow* w, QWidget* parent) {
   } else if (auto* g = dynamic_cast<TGroupBox*>(w)) {
     // A group box only frames its controls: a click goes through it to the
     // control beneath, whichever of them the template names first.
-    q = new QGroupBox(NoAmp(g->GetCaption()), parent);
+    q = new TGroupFrame(NoAmp(g->GetCaption()), parent);
     q->setAttribute(Qt::WA_TransparentForMouseEvents);
   } else if (auto* b = dynamic_cast<TButton*>(w)) {
     auto* pb = new QPushButton(Q(b->GetCaption()), parent);
