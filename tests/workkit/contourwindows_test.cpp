@@ -2275,3 +2275,81 @@ TEST_F(ContourWindows, AnUndoPutsAUsersPointBackExactlyAfterTheBasesQuestion) {
   SaveAndReopen();
   EXPECT_EQ(Point("К7-3")->X, 6050.004);
 }
+
+// While the base asks of a point, the parcel's row of that point shows the
+// coordinates the question names, however the points before it were
+// answered; afterwards every row shows what the base holds. So for a paste
+// from another program, for one of the program's own copy, and for their
+// undo and redo.
+TEST_F(ContourWindows, ARowShowsWhatTheBasesQuestionNames) {
+  // Answers `answer` after looking at the row, the box's own loop having
+  // run as it does while the user reads.
+  auto looking = [this](int answer) {
+    return [this, answer](ModalRequest& r) {
+      Pump();
+      static const std::string point = "изменение координат точки ", fresh = "новые координаты - X = ";
+      const size_t at = r.text.find(point), was = r.text.find(fresh);
+      EXPECT_NE(was, std::string::npos) << Cp1251ToUtf8(r.text);
+      if (at == std::string::npos || was == std::string::npos) return answer;
+      const size_t from = at + point.size();
+      const std::string name = r.text.substr(from, r.text.find(',', from) - from);
+      const size_t y = r.text.find(" Y = ", was);
+      const std::string named = r.text.substr(was + fresh.size(), y - was - fresh.size()) + " " +
+                                r.text.substr(y + 5);
+      TTabula& grid = GridOf(Parcel());
+      for (size_t row = 0; row < Parcel().Points.size(); ++row) {
+        if (Parcel().Points[row] != name) continue;
+        std::string shown = grid.GetData(4, int(row));
+        shown += std::string(" ") + grid.GetData(5, int(row));
+        EXPECT_EQ(shown, named) << "row " << row + 1 << " while asked: " << Cp1251ToUtf8(r.text);
+      }
+      return answer;
+    };
+  };
+  auto answer = [&](std::initializer_list<int> answers) {
+    for (int a : answers) user.Answer(ModalKind::MessageBox, looking(a));
+  };
+  ASSERT_EQ(Parcel().Points[0], "К7-1");
+  ASSERT_EQ(Parcel().Points[1], "К7-2");
+  const struct {
+    const char* name;
+    bool own;                      // the program's own copy of К7-3 and К7-4
+    std::initializer_list<int> paste;
+    int moved;                     // points the paste moved
+  } cases[] = {
+      {"Да, Да", false, {IDYES, IDYES}, 2},
+      {"Да, Нет", false, {IDYES, IDNO}, 1},
+      {"Нет, Да", false, {IDNO, IDYES}, 1},
+      {"Нет, Нет", false, {IDNO, IDNO}, 0},
+      {"own, Да", true, {IDYES, IDYES, IDYES, IDYES}, 2},
+      {"own, Да, Нет", true, {IDYES, IDNO, IDNO, IDYES}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reopen();
+    if (c.own) {
+      TTabula& grid = GridAt(Parcel(), 4, 2);
+      grid.SelectSomeCell(TPoint(4, 2), TPoint(5, 3));
+      Key(Qt::Key_Insert, Qt::ControlModifier);
+    } else {
+      ClipboardSetText("6051.00\t2121.00\r\n6052.00\t2122.00");
+    }
+    GridAt(Parcel(), 4, 0);
+    const size_t asked = Asked();
+    answer(c.paste);
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(user.Pending(), 0u);
+    EXPECT_EQ(Asked(), asked + c.paste.size());
+    ExpectCoordinatesOfTheBase(Parcel());
+    // A paste that moved nothing is no step to undo.
+    if (c.moved == 0) continue;
+    for (int i = 0; i < c.moved; ++i) answer({IDYES});
+    UndoIn(Parcel(), 4, 0);
+    EXPECT_EQ(user.Pending(), 0u);
+    ExpectCoordinatesOfTheBase(Parcel());
+    for (int i = 0; i < c.moved; ++i) answer({IDYES});
+    Redo();
+    EXPECT_EQ(user.Pending(), 0u);
+    ExpectCoordinatesOfTheBase(Parcel());
+  }
+}
