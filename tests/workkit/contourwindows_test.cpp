@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contour.h"
@@ -2276,6 +2278,25 @@ TEST_F(ContourWindows, AnUndoPutsAUsersPointBackExactlyAfterTheBasesQuestion) {
   EXPECT_EQ(Point("К7-3")->X, 6050.004);
 }
 
+// Whether the widget or one of its children was painted since the last
+// look, the window system's requests being what paints it.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QWidget* widget) : widget_(widget) { QApplication::instance()->installEventFilter(this); }
+  ~PaintWatch() override { QApplication::instance()->removeEventFilter(this); }
+  bool Painted() { return std::exchange(painted_, false); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint)
+      for (QObject* w = o; w; w = w->parent())
+        if (w == widget_) painted_ = true;
+    return false;
+  }
+
+ private:
+  QWidget* widget_;
+  bool painted_ = false;
+};
+
 // While the base asks of a point, the parcel's row of that point shows the
 // coordinates the question names, however the points before it were
 // answered; afterwards every row shows what the base holds. So for a paste
@@ -2284,9 +2305,12 @@ TEST_F(ContourWindows, AnUndoPutsAUsersPointBackExactlyAfterTheBasesQuestion) {
 TEST_F(ContourWindows, ARowShowsWhatTheBasesQuestionNames) {
   // Answers `answer` after looking at the row, the box's own loop having
   // run as it does while the user reads.
-  auto looking = [this](int answer) {
-    return [this, answer](ModalRequest& r) {
+  std::unique_ptr<PaintWatch> painting;
+  auto looking = [this, &painting](int answer) {
+    return [this, answer, &painting](ModalRequest& r) {
       Pump();
+      // What the row holds is on the screen too.
+      EXPECT_TRUE(painting && painting->Painted()) << "the table unpainted while asked: " << Cp1251ToUtf8(r.text);
       static const std::string point = "изменение координат точки ", fresh = "новые координаты - X = ";
       const size_t at = r.text.find(point), was = r.text.find(fresh);
       EXPECT_NE(was, std::string::npos) << Cp1251ToUtf8(r.text);
@@ -2334,8 +2358,9 @@ TEST_F(ContourWindows, ARowShowsWhatTheBasesQuestionNames) {
     } else {
       ClipboardSetText("6051.00\t2121.00\r\n6052.00\t2122.00");
     }
-    GridAt(Parcel(), 4, 0);
+    painting = std::make_unique<PaintWatch>(orvtest::Native(&GridAt(Parcel(), 4, 0)));
     const size_t asked = Asked();
+    painting->Painted();
     answer(c.paste);
     Key(Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(user.Pending(), 0u);
@@ -2344,10 +2369,13 @@ TEST_F(ContourWindows, ARowShowsWhatTheBasesQuestionNames) {
     // A paste that moved nothing is no step to undo.
     if (c.moved == 0) continue;
     for (int i = 0; i < c.moved; ++i) answer({IDYES});
-    UndoIn(Parcel(), 4, 0);
+    GridAt(Parcel(), 4, 0);
+    painting->Painted();
+    Undo();
     EXPECT_EQ(user.Pending(), 0u);
     ExpectCoordinatesOfTheBase(Parcel());
     for (int i = 0; i < c.moved; ++i) answer({IDYES});
+    painting->Painted();
     Redo();
     EXPECT_EQ(user.Pending(), 0u);
     ExpectCoordinatesOfTheBase(Parcel());
