@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "fieldbook.h"
 #include "landusers.h"
 #include "messages.h"
+#include "modal.h"
 #include "newfile.h"
 #include "ovapp.h"
 #include "paintparam.h"
@@ -200,7 +202,17 @@ void TOvMDIClient::SetWindowStatusText(const void* window, const char* text) {
 void TOvMDIClient::RefillItemWindowsLater() {
   if (refillPosted_) return;
   if (!herald_) {
-    herald_ = std::make_unique<TRefillHerald>([this] {
+    herald_ = std::make_shared<TRefillHerald>([this] {
+      // A question or dialog still open is the running command's own wait:
+      // the windows wait for its answer, so that no row changes under a
+      // question that names it (the next point of a paste, say).
+      if (WaitsOpen() > 0) {
+        AfterWaits([herald = std::weak_ptr<TWindow>(herald_)] {
+          if (const std::shared_ptr<TWindow> h = herald.lock(); h && h->IsWindow())
+            h->PostMessage(WM_REFILLITEMWINDOWS);
+        });
+        return;
+      }
       refillPosted_ = false;
       if (!kit_ || !session_.IsOpen()) return;
       // A computation or a print under way pumps the messages: the windows

@@ -558,7 +558,7 @@ TCHBase::TPutResult TCHBase::PutGivenBack(int column, int row, const TPointStep&
       back = StepPoint(step.Name).Back;
       leftAt = StepPoint(step.Name).LeftAt;
     } else {
-      back = TakeBack(step);
+      back = TakeBack(step, row);
       if (back == TBack::Gone || !self.Get()) return put;
       if (back == TBack::Left) leftAt = StateOf(Base(), step.Name);
       if (inStep_) {
@@ -617,7 +617,7 @@ std::string StateText(const TPointState& s, const TPointState& other) {
 
 }  // namespace
 
-TCHBase::TBack TCHBase::TakeBack(const TPointStep& step) {
+TCHBase::TBack TCHBase::TakeBack(const TPointStep& step, int row) {
   // An undo goes from the state the change left to the one it found; a redo
   // the other way.
   const TPointState& from = step.Undone ? step.Before : step.After;
@@ -670,8 +670,20 @@ TCHBase::TBack TCHBase::TakeBack(const TPointStep& step) {
   }
   // A user's point put over one the base holds asks the base's
   // confirmation; any other goes back as the step held it.
-  if (to.Kind == pkUser && from.Held) base->AddGivenPoint(step.Name.c_str(), to.X, to.Y);
-  else base->PutAsHeld(step.Name.c_str(), to.X, to.Y, to.Kind);
+  if (to.Kind == pkUser && from.Held) {
+    // While the base asks, the row shows the coordinates it names; then
+    // what the base holds.
+    if (Window) {
+      Window->SetData(4, row, TLinear(to.X).AsString());
+      Window->SetData(5, row, TLinear(to.Y).AsString());
+    }
+    base->AddGivenPoint(step.Name.c_str(), to.X, to.Y);
+    if (!self.Get()) return TBack::Gone;
+    ShowCoordinate(4, row);
+    ShowCoordinate(5, row);
+  } else {
+    base->PutAsHeld(step.Name.c_str(), to.X, to.Y, to.Kind);
+  }
   if (!self.Get()) return TBack::Gone;
   const TPointState got = StateOf(Base(), step.Name);
   if (got == from) return TBack::Declined;
@@ -711,6 +723,8 @@ std::string TCHBase::PutPasted(int column, int row, const TTabulaValue& value) {
       said = "Вы не можете изменить координаты точки " + name;
     } else {
       const double x = column == 4 ? value.Number : p->X, y = column == 5 ? value.Number : p->Y;
+      // While the base asks, the cell shows the coordinate it names.
+      if (Window) Window->SetData(column, row, TLinear(value.Number).AsString());
       base->AddPoint(name.c_str(), x, y, pkUser);
     }
   }

@@ -170,7 +170,7 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
 
   std::unique_ptr<TWorkKit> kit_;
   TWorkSession session_;
-  std::unique_ptr<TWindow> herald_;
+  std::shared_ptr<TWindow> herald_;
   bool refillPosted_ = false;
 };
 

@@ -280,9 +280,10 @@ class TCHBase : public TWindowsShell {
   // The point taken where the undo or redo of `step` takes it, by the rule
   // of PutCellValue. Gone when the contour went while the base asked;
   // Declined when the user kept the point at the base's question; Left
-  // when the user kept a point changed since.
+  // when the user kept a point changed since. While the base asks, `row`
+  // shows the coordinates it names.
   enum class TBack { Done, Declined, Left, Gone };
-  TBack TakeBack(const TPointStep& step);
+  TBack TakeBack(const TPointStep& step, int row);
   // The points the undo or redo under way left as they were, and whether
   // it is a redo; the status bar names them at its end (SayLeft).
   struct TLeft {

@@ -1,6 +1,8 @@
 #include "modal.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "process.h"
 
@@ -9,6 +11,8 @@ ModalAnswer& Backend() { static ModalAnswer b; return b; }
 ModalAnswer& Script() { static ModalAnswer s; return s; }
 ModalWatch& Watch() { static ModalWatch w; return w; }
 std::string& AppName() { static std::string n = "Orvena"; return n; }
+int& Open() { static int n = 0; return n; }
+std::vector<std::function<void()>>& Afterwards() { static std::vector<std::function<void()>> a; return a; }
 }  // namespace
 
 void SetModalBackend(ModalAnswer backend) { Backend() = std::move(backend); }
@@ -49,9 +53,26 @@ int RunModal(ModalRequest& request) {
   // A box may tell of a failure for want of descriptors.
   TReserveLetGo reserve;
   if (const ModalWatch watch = Watch()) watch(false);
-  const int answer = Answer(request);
+  int answer;
+  {
+    // The wait is open while it is being answered, however the answer ends.
+    struct TOpen {
+      TOpen() { ++Open(); }
+      ~TOpen() { --Open(); }
+    } open;
+    answer = Answer(request);
+  }
+  if (Open() == 0)
+    for (const std::function<void()>& then : std::exchange(Afterwards(), {})) then();
   if (const ModalWatch watch = Watch()) watch(true);
   return answer;
+}
+
+int WaitsOpen() { return Open(); }
+
+void AfterWaits(std::function<void()> then) {
+  if (Open() == 0) return then();
+  Afterwards().push_back(std::move(then));
 }
 
 bool ModalAnswered() { return Script() || Backend(); }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "modal.h"
 #include "scripted.h"
 
@@ -21,4 +24,29 @@ TEST(Modal, WithoutWindowsAMessageBoxTakesItsFirstButton) {
   ModalRequest r;
   r.kind = ModalKind::Dialog;
   EXPECT_EQ(RunModal(r), IDCANCEL);
+}
+
+// What waits for the answers runs once the outermost open wait is answered
+// (a box over a dialog), and at once when none is open.
+TEST(Modal, AfterWaitsRunsWhenTheLastOpenWaitIsAnswered) {
+  ScriptedAnswerer user;
+  std::vector<std::string> said;
+  user.Answer(ModalKind::Dialog, [&](ModalRequest&) {
+    AfterWaits([&] { said.push_back("after"); });
+    EXPECT_EQ(WaitsOpen(), 1);
+    MessageBox(nullptr, "inner", nullptr, MB_OK);
+    said.push_back("inner answered");
+    return IDOK;
+  });
+  user.Answer(ModalKind::MessageBox, [&](ModalRequest&) {
+    EXPECT_EQ(WaitsOpen(), 2);
+    return IDOK;
+  });
+  ModalRequest r;
+  r.kind = ModalKind::Dialog;
+  EXPECT_EQ(RunModal(r), IDOK);
+  EXPECT_EQ(said, (std::vector<std::string>{"inner answered", "after"}));
+  EXPECT_EQ(WaitsOpen(), 0);
+  AfterWaits([&] { said.push_back("now"); });
+  EXPECT_EQ(said.back(), "now");
 }

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contour.h"
@@ -2274,4 +2276,108 @@ TEST_F(ContourWindows, AnUndoPutsAUsersPointBackExactlyAfterTheBasesQuestion) {
   EXPECT_EQ(Point("К7-3")->Kind, pkUser);
   SaveAndReopen();
   EXPECT_EQ(Point("К7-3")->X, 6050.004);
+}
+
+// Whether the widget or one of its children was painted since the last
+// look, the window system's requests being what paints it.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QWidget* widget) : widget_(widget) { QApplication::instance()->installEventFilter(this); }
+  ~PaintWatch() override { QApplication::instance()->removeEventFilter(this); }
+  bool Painted() { return std::exchange(painted_, false); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint)
+      for (QObject* w = o; w; w = w->parent())
+        if (w == widget_) painted_ = true;
+    return false;
+  }
+
+ private:
+  QWidget* widget_;
+  bool painted_ = false;
+};
+
+// While the base asks of a point, the parcel's row of that point shows the
+// coordinates the question names, however the points before it were
+// answered; afterwards every row shows what the base holds. So for a paste
+// from another program, for one of the program's own copy, and for their
+// undo and redo.
+TEST_F(ContourWindows, ARowShowsWhatTheBasesQuestionNames) {
+  // Answers `answer` after looking at the row, the box's own loop having
+  // run as it does while the user reads.
+  std::unique_ptr<PaintWatch> painting;
+  auto looking = [this, &painting](int answer) {
+    return [this, answer, &painting](ModalRequest& r) {
+      Pump();
+      // What the row holds is on the screen too.
+      EXPECT_TRUE(painting && painting->Painted()) << "the table unpainted while asked: " << Cp1251ToUtf8(r.text);
+      static const std::string point = "изменение координат точки ", fresh = "новые координаты - X = ";
+      const size_t at = r.text.find(point), was = r.text.find(fresh);
+      EXPECT_NE(was, std::string::npos) << Cp1251ToUtf8(r.text);
+      if (at == std::string::npos || was == std::string::npos) return answer;
+      const size_t from = at + point.size();
+      const std::string name = r.text.substr(from, r.text.find(',', from) - from);
+      const size_t y = r.text.find(" Y = ", was);
+      const std::string named = r.text.substr(was + fresh.size(), y - was - fresh.size()) + " " +
+                                r.text.substr(y + 5);
+      TTabula& grid = GridOf(Parcel());
+      for (size_t row = 0; row < Parcel().Points.size(); ++row) {
+        if (Parcel().Points[row] != name) continue;
+        std::string shown = grid.GetData(4, int(row));
+        shown += std::string(" ") + grid.GetData(5, int(row));
+        EXPECT_EQ(shown, named) << "row " << row + 1 << " while asked: " << Cp1251ToUtf8(r.text);
+      }
+      return answer;
+    };
+  };
+  auto answer = [&](std::initializer_list<int> answers) {
+    for (int a : answers) user.Answer(ModalKind::MessageBox, looking(a));
+  };
+  ASSERT_EQ(Parcel().Points[0], "К7-1");
+  ASSERT_EQ(Parcel().Points[1], "К7-2");
+  const struct {
+    const char* name;
+    bool own;                      // the program's own copy of К7-3 and К7-4
+    std::initializer_list<int> paste;
+    int moved;                     // points the paste moved
+  } cases[] = {
+      {"Да, Да", false, {IDYES, IDYES}, 2},
+      {"Да, Нет", false, {IDYES, IDNO}, 1},
+      {"Нет, Да", false, {IDNO, IDYES}, 1},
+      {"Нет, Нет", false, {IDNO, IDNO}, 0},
+      {"own, Да", true, {IDYES, IDYES, IDYES, IDYES}, 2},
+      {"own, Да, Нет", true, {IDYES, IDNO, IDNO, IDYES}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reopen();
+    if (c.own) {
+      TTabula& grid = GridAt(Parcel(), 4, 2);
+      grid.SelectSomeCell(TPoint(4, 2), TPoint(5, 3));
+      Key(Qt::Key_Insert, Qt::ControlModifier);
+    } else {
+      ClipboardSetText("6051.00\t2121.00\r\n6052.00\t2122.00");
+    }
+    painting = std::make_unique<PaintWatch>(orvtest::Native(&GridAt(Parcel(), 4, 0)));
+    const size_t asked = Asked();
+    painting->Painted();
+    answer(c.paste);
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(user.Pending(), 0u);
+    EXPECT_EQ(Asked(), asked + c.paste.size());
+    ExpectCoordinatesOfTheBase(Parcel());
+    // A paste that moved nothing is no step to undo.
+    if (c.moved == 0) continue;
+    for (int i = 0; i < c.moved; ++i) answer({IDYES});
+    GridAt(Parcel(), 4, 0);
+    painting->Painted();
+    Undo();
+    EXPECT_EQ(user.Pending(), 0u);
+    ExpectCoordinatesOfTheBase(Parcel());
+    for (int i = 0; i < c.moved; ++i) answer({IDYES});
+    painting->Painted();
+    Redo();
+    EXPECT_EQ(user.Pending(), 0u);
+    ExpectCoordinatesOfTheBase(Parcel());
+  }
 }

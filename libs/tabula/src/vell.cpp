@@ -135,6 +135,10 @@ int TVellTable::SetData(int col, int row, std::string_view text) {
   if (RepaintOn && View) {
     ScrollToCursor();
     View->DrawCell(col, row);
+  } else if (StepDepth > 0 && View) {
+    // What the host writes during a step shows as soon as the loop turns:
+    // a question it asks meanwhile sees the table as it stands.
+    View->DrawCell(col, row);
   }
   return 1;
 }
