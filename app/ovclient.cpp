@@ -203,11 +203,11 @@ void TOvMDIClient::RefillItemWindowsLater() {
   if (refillPosted_) return;
   if (!herald_) {
     herald_ = std::make_shared<TRefillHerald>([this] {
-      // A question or dialog still open is the running command's own wait:
-      // the windows wait for its answer, so that no row changes under a
-      // question that names it (the next point of a paste, say).
-      if (WaitsOpen() > 0) {
-        AfterWaits([herald = std::weak_ptr<TWindow>(herald_)] {
+      // A question still open is the running command's own: the windows
+      // wait for its answer, so that no row changes under a question that
+      // names it (the next point of a paste, say).
+      if (QuestionsOpen() > 0) {
+        AfterQuestions([herald = std::weak_ptr<TWindow>(herald_)] {
           if (const std::shared_ptr<TWindow> h = herald.lock(); h && h->IsWindow())
             h->PostMessage(WM_REFILLITEMWINDOWS);
         });

@@ -65,12 +65,12 @@ int RunModal(ModalRequest& request);
 // set before.
 using ModalWatch = std::function<void(bool answered)>;
 ModalWatch SetModalWatch(ModalWatch watch);
-// How many waits for the user are open now (a wait may open inside another,
-// a box over a dialog).
-int WaitsOpen();
-// Runs `then` as the last of the waits now open is answered, or at once
-// when none is open.
-void AfterWaits(std::function<void()> then);
+// How many questions (message boxes) wait for the user's answer now: one
+// may open over another.
+int QuestionsOpen();
+// Runs `then` as the last of the questions now open is answered, or at
+// once when none is open.
+void AfterQuestions(std::function<void()> then);
 // True when a script or the window layer answers: a program without windows
 // has neither, and its dialogs are cancelled before they build anything.
 bool ModalAnswered();

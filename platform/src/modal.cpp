@@ -55,22 +55,24 @@ int RunModal(ModalRequest& request) {
   if (const ModalWatch watch = Watch()) watch(false);
   int answer;
   {
-    // The wait is open while it is being answered, however the answer ends.
+    // A question is open while it is being answered, however the answer
+    // ends; a dialog is no question: what its buttons do shows behind it.
     struct TOpen {
-      TOpen() { ++Open(); }
-      ~TOpen() { --Open(); }
-    } open;
+      explicit TOpen(bool question) : counts(question) { Open() += counts; }
+      ~TOpen() { Open() -= counts; }
+      const int counts;
+    } open(request.kind == ModalKind::MessageBox);
     answer = Answer(request);
   }
-  if (Open() == 0)
+  if (Open() == 0 && !Afterwards().empty())
     for (const std::function<void()>& then : std::exchange(Afterwards(), {})) then();
   if (const ModalWatch watch = Watch()) watch(true);
   return answer;
 }
 
-int WaitsOpen() { return Open(); }
+int QuestionsOpen() { return Open(); }
 
-void AfterWaits(std::function<void()> then) {
+void AfterQuestions(std::function<void()> then) {
   if (Open() == 0) return then();
   Afterwards().push_back(std::move(then));
 }

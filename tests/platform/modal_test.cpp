@@ -26,27 +26,35 @@ TEST(Modal, WithoutWindowsAMessageBoxTakesItsFirstButton) {
   EXPECT_EQ(RunModal(r), IDCANCEL);
 }
 
-// What waits for the answers runs once the outermost open wait is answered
-// (a box over a dialog), and at once when none is open.
-TEST(Modal, AfterWaitsRunsWhenTheLastOpenWaitIsAnswered) {
+// What waits for the answers runs once the outermost open question is
+// answered (a box over a box), and at once when none is open: a dialog is
+// no question.
+TEST(Modal, AfterQuestionsRunsWhenTheLastOpenQuestionIsAnswered) {
   ScriptedAnswerer user;
   std::vector<std::string> said;
   user.Answer(ModalKind::Dialog, [&](ModalRequest&) {
-    AfterWaits([&] { said.push_back("after"); });
-    EXPECT_EQ(WaitsOpen(), 1);
+    EXPECT_EQ(QuestionsOpen(), 0);
+    AfterQuestions([&] { said.push_back("in the dialog"); });
+    MessageBox(nullptr, "outer", nullptr, MB_OK);
+    said.push_back("outer answered");
+    return IDOK;
+  });
+  user.Answer(ModalKind::MessageBox, [&](ModalRequest&) {
+    AfterQuestions([&] { said.push_back("after"); });
+    EXPECT_EQ(QuestionsOpen(), 1);
     MessageBox(nullptr, "inner", nullptr, MB_OK);
     said.push_back("inner answered");
     return IDOK;
   });
   user.Answer(ModalKind::MessageBox, [&](ModalRequest&) {
-    EXPECT_EQ(WaitsOpen(), 2);
+    EXPECT_EQ(QuestionsOpen(), 2);
     return IDOK;
   });
   ModalRequest r;
   r.kind = ModalKind::Dialog;
   EXPECT_EQ(RunModal(r), IDOK);
-  EXPECT_EQ(said, (std::vector<std::string>{"inner answered", "after"}));
-  EXPECT_EQ(WaitsOpen(), 0);
-  AfterWaits([&] { said.push_back("now"); });
+  EXPECT_EQ(said, (std::vector<std::string>{"in the dialog", "inner answered", "after", "outer answered"}));
+  EXPECT_EQ(QuestionsOpen(), 0);
+  AfterQuestions([&] { said.push_back("now"); });
   EXPECT_EQ(said.back(), "now");
 }

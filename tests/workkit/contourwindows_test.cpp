@@ -2381,3 +2381,25 @@ TEST_F(ContourWindows, ARowShowsWhatTheBasesQuestionNames) {
     ExpectCoordinatesOfTheBase(Parcel());
   }
 }
+
+// A point a calculation dialog's "Перенести" gives the base shows in the
+// open windows behind the dialog, once its question is answered: a dialog
+// is no question that the windows wait for.
+TEST_F(ContourWindows, APointGivenFromADialogShowsBehindIt) {
+  GridAt(Parcel(), 4, 0);
+  bool looked = false;
+  user.Answer(ModalKind::Dialog, [&](ModalRequest&) {
+    user.Answer(ModalKind::MessageBox, IDYES);
+    EXPECT_TRUE(Work().Base.AddPoint("К7-1", 6051.0, 2121.0, pkUser));
+    Pump();
+    EXPECT_STREQ(GridOf(Parcel()).GetData(4, 0), "6051.00");
+    ExpectCoordinatesOfTheBase(Parcel());
+    looked = true;
+    return IDOK;
+  });
+  ModalRequest r;
+  r.kind = ModalKind::Dialog;
+  EXPECT_EQ(RunModal(r), IDOK);
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(user.Pending(), 0u);
+}
