@@ -724,7 +724,7 @@ std::string TCHBase::PutPasted(int column, int row, const TTabulaValue& value) {
     } else {
       const double x = column == 4 ? value.Number : p->X, y = column == 5 ? value.Number : p->Y;
       // While the base asks, the cell shows the coordinate it names.
-      if (Window) Window->SetData(column, row, TLinear(value.Number).AsString());
+      if (Window) Window->SetData(column, row, text.c_str());
       base->AddPoint(name.c_str(), x, y, pkUser);
     }
   }

@@ -272,7 +272,7 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
   // way 8 searches the lengths between frames at its end).
   std::optional<TLabelCount> eighth;
   PlaceTheBestWay(dc, 10, [&](int way, const std::vector<int>& first) {
-    if (way == 8 && first.empty() && dc.InTrial() && eighth && !anyBetween) return *eighth;
+    if (way == 8 && first.empty() && dc.InTrial() && eighth) return *eighth;
     named.assign(n, false);
     given.assign(n, false);
     numbered = 0;

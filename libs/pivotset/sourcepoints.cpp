@@ -26,7 +26,7 @@ bool ReadMetres(const std::string& text, double& v) {
 }
 
 // A row just as FormatSourceRow writes it: the number is what stands before
-// the last two tabs, less its padding (a number holds no blanks), tabs an
+// the last two tabs, less the blanks that pad it on the right, tabs an
 // earlier version let into it included.
 bool ParseWrittenRow(const std::string& row, std::string& name, double& x, double& y) {
   const size_t yTab = row.rfind('\t');
