@@ -423,7 +423,10 @@ void TDataTable::PutBack(const TState& state) {
                                });
   if (same) {
     // What was put meanwhile and is back as it was is no point put.
-    if (lines_ && changes_) put_ = state.Put;
+    if (lines_ && changes_) {
+      put_ = state.Put;
+      linesMoved_ = true;
+    }
     return;
   }
   // The lines follow once, against what the window last listed.
