@@ -51,7 +51,9 @@ bool KeptDespiteClashes(const TExchangeWork& work, const TImportClashes& c, cons
       work.Log->AddMessage(line.c_str());
       for (const std::string& l : c.PointLines) work.Log->AddMessage(l.c_str());
     }
-    for (const std::string& l : c.FieldLines) work.Log->AddMessage(("Внимание! " + import + " заменил " + l).c_str());
+    // A new title from the file is what an import into a new work brings:
+    // said, without a warning.
+    for (const std::string& l : c.FieldLines) work.Log->AddMessage((import + " заменил " + l).c_str());
   }
   if (!c.Asked()) return true;
   std::string text = names.Opening;

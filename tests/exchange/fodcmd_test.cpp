@@ -1934,7 +1934,7 @@ TEST_F(ExchangeCommands, TheWorksOwnPairReadBackNamesItsStationsPointsAndOrderCo
               "Оставить импорт в работе? \"Нет\" вернёт работу к виду до импорта.");
     std::vector<std::string> log;
     for (int i = logged; i < w.Log.Count(); ++i) log.push_back(w.Log.Text(i));
-    EXPECT_NE(std::find(log.begin(), log.end(), "Внимание! Импорт ФОДа заменил шифр заказа: был \"sample\", стал \"К7\"."),
+    EXPECT_NE(std::find(log.begin(), log.end(), "Импорт ФОДа заменил шифр заказа: был \"sample\", стал \"К7\"."),
               log.end());
     EXPECT_NE(std::find(log.begin(), log.end(),
                         "Точка 1: была X 6010.000, Y 2120.000 (точка планового обоснования), стала X 6010.000, Y "
