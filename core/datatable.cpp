@@ -410,7 +410,7 @@ void TDataTable::FlushChanges() {
 }
 
 TDataTable::TState TDataTable::State() const {
-  return TState{std::vector<TDataPoint>(Points, Points + Count), MaxX, MaxY, MinX, MinY};
+  return TState{std::vector<TDataPoint>(Points, Points + Count), MaxX, MaxY, MinX, MinY, put_};
 }
 
 void TDataTable::PutBack(const TState& state) {
@@ -421,13 +421,23 @@ void TDataTable::PutBack(const TState& state) {
                                [](const TDataPoint& a, const TDataPoint& b) {
                                  return Compare(a.Name, b.Name) == 0 && a.X == b.X && a.Y == b.Y && a.Kind == b.Kind;
                                });
-  if (same) return;
-  TellCleared();
+  if (same) {
+    // What was put meanwhile and is back as it was is no point put.
+    if (lines_ && changes_) {
+      put_ = state.Put;
+      linesMoved_ = true;
+    }
+    return;
+  }
+  // The lines follow once, against what the window last listed.
+  TChanges changes(*this);
   std::copy(state.Points.begin(), state.Points.end(), Points);
   Count = int(state.Points.size());
   MaxX = state.MaxX, MaxY = state.MaxY, MinX = state.MinX, MinY = state.MinY;
-  if (lines_ && !changes_)
-    for (int i = 0; i < Count; ++i) lines_->LineInserted(i, LineText(i));
+  if (lines_) {
+    linesMoved_ = true;
+    put_ = state.Put;
+  }
   TellChanged();
 }
 

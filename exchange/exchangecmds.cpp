@@ -22,6 +22,7 @@
 #include "codepage.h"
 #include "config.h"
 #include "fixedfield.h"
+#include "importclash.h"
 #include "ovclient.h"
 #include "resource.h"
 #include "syserror.h"
@@ -490,11 +491,25 @@ bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
     counts = AddKartexPages(*work.Book, work.Client, measure);
     why = client.Session().SaveProblem();
   }
-  if (!why.empty()) {
+  auto takeBack = [&] {
     while (work.Book->Pages.size() > pages) work.Book->DeletePage(int(work.Book->Pages.size()) - 1);
+  };
+  if (!why.empty()) {
+    takeBack();
     std::string text = "Файл " + shown + ": с этими измерениями работу нельзя было бы сохранить: " + why +
                        "\r\nИзмерения не добавлены.";
     MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    return false;
+  }
+  // Stations the work has pages of already are asked about, as the ФОД
+  // import asks: "Нет" leaves the work as it was.
+  TImportClashes clashes;
+  clashes.Stations = StationsMet(*work.Book, pages);
+  if (!KeptDespiteClashes(work, clashes,
+                          {"Импорт Kartex", "Импортированный файл Kartex " + shown +
+                                             " совпадает с работой по номерам точек стояния."})) {
+    takeBack();
+    TellExchange(client, "Импорт Kartex отменён: работа возвращена к виду до импорта, в неё ничего не добавлено.");
     return false;
   }
   if (work.Log && counts.SecondFace > 0) {
@@ -513,6 +528,12 @@ bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
                        std::to_string(counts.NegativeSlope) + ", они не приняты, направления на эти точки взяты.";
     work.Log->AddMessage(text.c_str());
   }
+  const size_t added = work.Book->Pages.size() - pages;
+  if (added == 0)
+    TellExchange(client, "Импорт Kartex: в файле " + shown + " нет точек стояния, в работу ничего не добавлено.");
+  else
+    TellExchange(client, "Импорт Kartex выполнен: из файла " + shown + " добавлены точки стояния (" +
+                             std::to_string(added) + ").");
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include "fixedfield.h"
 #include "fod.h"
 #include "hod.h"
+#include "importclash.h"
 #include "landusers.h"
 #include "messages.h"
 #include "modal.h"
@@ -978,16 +979,6 @@ std::string TakeBack(const TExchangeWork& work, TWork* open, const TFODStart& st
   return taken;
 }
 
-// What a pair changed of what the work held before it: the stations the
-// work already had a page of, and the points whose coordinates or kind it
-// replaced (each with a line for the log).
-struct TFODClashes {
-  std::vector<std::string> Stations;
-  std::vector<std::string> Points;
-  std::vector<std::string> PointLines;
-  bool Any() const { return !Stations.empty() || !Points.empty(); }
-};
-
 const char* KindWords(int kind) {
   switch (kind) {
     case pkSource: return "исходный пункт";
@@ -1002,20 +993,13 @@ std::string PointState(double x, double y, int kind) {
   return "X " + FixedText(x, 3) + ", Y " + FixedText(y, 3) + " (" + KindWords(kind) + ")";
 }
 
-TFODClashes ClashesOf(const TExchangeWork& work, const TFODStart& start, const TDataTable::TState& before) {
-  TFODClashes c;
-  if (const TFieldBook* book = work.Book) {
-    const size_t held = std::min(start.Pages, book->Pages.size());
-    for (size_t i = held; i < book->Pages.size(); ++i) {
-      const std::string& name = book->Pages[i]->StationName;
-      if (std::find(c.Stations.begin(), c.Stations.end(), name) != c.Stations.end()) continue;
-      for (size_t j = 0; j < held; ++j)
-        if (book->Pages[j]->StationName == name) {
-          c.Stations.push_back(name);
-          break;
-        }
-    }
-  }
+// What a pair changed of what the work held before it: the stations the
+// work already had a page of, the points whose coordinates or kind it
+// replaced, and the order code its header gave the work.
+TImportClashes ClashesOf(const TExchangeWork& work, const TFODStart& start, const TDataTable::TState& before,
+                         const std::string& orderCode) {
+  TImportClashes c;
+  if (const TFieldBook* book = work.Book) c.Stations = StationsMet(*book, start.Pages);
   if (const TDataTable* base = work.Base)
     for (const TDataPoint& was : before.Points) {
       const int k = base->FindPoint(was.Name);
@@ -1026,46 +1010,13 @@ TFODClashes ClashesOf(const TExchangeWork& work, const TFODStart& start, const T
       c.PointLines.push_back(std::string("Точка ") + was.Name + ": была " + PointState(was.X, was.Y, was.Kind) +
                              ", стала " + PointState(now.X, now.Y, now.Kind));
     }
-  return c;
-}
-
-// "a, b, c", the first `most` of them and how many more.
-std::string NamesText(const std::vector<std::string>& names, size_t most) {
-  std::string text;
-  for (size_t i = 0; i < names.size() && i < most; ++i) text += (i ? ", " : "") + names[i];
-  if (names.size() > most) text += " и ещё " + std::to_string(names.size() - most);
-  return text;
-}
-
-// A pair that met what the work already held asks whether the work keeps
-// it: a station of the work's number would be joined to the work's own in
-// the computation, and a replaced point loses what it held. The box names
-// them (the first twenty of each), the log every one. True: kept.
-bool KeptDespiteClashes(const TExchangeWork& work, const TFODClashes& c) {
-  if (!c.Any()) return true;
-  std::string text = "Импортированные файлы ФОДа совпадают с работой по номерам точек.";
-  if (!c.Stations.empty())
-    text += "\r\n\r\nТочки стояния, которые в работе уже были: " + NamesText(c.Stations, 20) +
-            ".\r\nСтраницы файла с этими номерами добавлены к страницам работы; при расчёте (F9) страницы с "
-            "одним номером считаются одной точкой стояния, и если это разные точки, сеть будет посчитана неверно.";
-  if (!c.Points.empty())
-    text += "\r\n\r\nТочки, координаты или вид которых импорт заменил: " + NamesText(c.Points, 20) +
-            " (прежние и новые координаты - в окне сообщений).";
-  text += "\r\n\r\nОставить импорт в работе? \"Нет\" вернёт работу к виду до импорта.";
-  if (work.Log) {
-    if (!c.Stations.empty()) {
-      const std::string line = "Внимание! Импорт ФОДа: точки стояния, которые в работе уже были: " +
-                               NamesText(c.Stations, c.Stations.size()) + ".";
-      work.Log->AddMessage(line.c_str());
-    }
-    if (!c.Points.empty()) {
-      const std::string line = "Внимание! Импорт ФОДа заменил координаты или вид точек (" +
-                               std::to_string(c.Points.size()) + "):";
-      work.Log->AddMessage(line.c_str());
-      for (const std::string& l : c.PointLines) work.Log->AddMessage(l.c_str());
-    }
+  const std::string code = FieldText(WorkInfo.OrderCode);
+  if (code != orderCode) {
+    const std::string change = "был \"" + orderCode + "\", стал \"" + code + "\"";
+    c.Fields.push_back("шифр заказа (" + change + ")");
+    c.FieldLines.push_back("шифр заказа: " + change + ".");
   }
-  return MessageBox(work.Owner, text.c_str(), "Импорт ФОДа", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+  return c;
 }
 
 }  // namespace
@@ -1142,13 +1093,14 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path) {
     if (work.Client) work.Client->SetStatusText(line);
   };
   if (read(path, 2, "файлом-журналом ФОДа") && read(FodPartnerName(path), 3, "файлом-топорегистром ФОДа")) {
-    const TFODClashes clashes = ClashesOf(work, start, points);
-    if (!KeptDespiteClashes(work, clashes)) {
+    const TImportClashes clashes = ClashesOf(work, start, points, orderCode);
+    if (!KeptDespiteClashes(work, clashes,
+                            {"Импорт ФОДа", "Импортированные файлы ФОДа совпадают с работой по номерам точек."})) {
       takeBack();
       say("Импорт ФОДа отменён: работа возвращена к виду до импорта, в неё ничего не добавлено.");
       return;
     }
-    if (clashes.Any() && work.Log) work.Log->AddMessage("Импорт ФОДа оставлен в работе.");
+    if (clashes.Asked() && work.Log) work.Log->AddMessage("Импорт ФОДа оставлен в работе.");
     // A file of the pair that could not be had: the other stands alone.
     if (notRead.empty()) return;
     std::string line = "Импорт ФОДа выполнен не полностью: ";

@@ -153,10 +153,12 @@ class TDataTable {
   void EndChanges();
 
   // The records and the box as they stand, and the table put back to them
-  // with its lines: what an import that fails takes back.
+  // with its lines: what an import that fails takes back. A line whose
+  // point comes back as the window last listed it stays as it was.
   struct TState {
     std::vector<TDataPoint> Points;
     double MaxX, MaxY, MinX, MinY;
+    std::vector<std::string> Put;  // points put since the window last listed them
   };
   TState State() const;
   void PutBack(const TState& state);

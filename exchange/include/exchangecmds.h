@@ -83,7 +83,8 @@ void AddFODObject(TOvMDIClient& client, TFODObject& object);
 
 // Command 218 after its dialog: the list at `path` into the base of points.
 // Command 193 with the Kartex file at `path`: the whole file is checked
-// before any page is made. False after a message.
+// before any page is made, and pages of stations the work has pages of
+// stay only when the user keeps them. False after a message or "Нет".
 bool ImportNXYFile(TOvMDIClient& client, const std::string& path);
 bool ImportKartexFile(TOvMDIClient& client, const std::string& path);
 

@@ -186,7 +186,8 @@ class TFODAnalyser {
 // Command 194 without its dialog: the journal file at `path`, then the
 // topo-register file of the same name with ".fo3". A file that fails takes
 // back all that the pair added or changed (the topo-register file is then
-// not read), and the log says that nothing was taken.
+// not read), and the log says that nothing was taken. A pair that met the
+// work's stations or points asks whether the work keeps it.
 void ImportFODPair(const TExchangeWork& work, const std::string& path);
 // The topo-register file's name: the extension of the file-name part
 // replaced by ".fo3", or ".fo3" appended.

@@ -252,6 +252,38 @@ TEST(DataTable, Deletion) {
   ExpectConsistent(t, lines);
 }
 
+// What an import takes back: within one change of many points the lines
+// whose points come back as the window listed them stay as they were drawn
+// (here, as read from a work file), whether the import changed the table or
+// only put its points again; a point put before the state was taken shows
+// as put.
+TEST(DataTable, APutBackStateLeavesTheLinesOfPointsThatCameBack) {
+  for (const bool changed : {true, false}) {
+    SCOPED_TRACE(changed ? "changed" : "put again");
+    TDataTable t;
+    for (const char* name : {"1", "2", "3"}) t.AddPoint(name, 10, 20, pkControl);
+    Lines lines;
+    t.SetLines(&lines);
+    for (int i = 0; i < t.Count; ++i) lines.v.push_back(t.LineText(i, true));
+    const std::vector<std::string> loaded = lines.v;
+    {
+      TDataTable::TChanges changes(t);
+      t.AddPoint("3", 10, 20, pkControl);
+      const TDataTable::TState state = t.State();
+      t.AddPoint("1", 10, 20, pkControl);
+      if (changed) {
+        t.AddPoint("2", 11, 20, pkCoordinated);
+        t.AddPoint("4", 12, 20, pkCoordinated);
+      }
+      t.PutBack(state);
+    }
+    EXPECT_EQ(lines.v[0], loaded[0]);
+    EXPECT_EQ(lines.v[1], loaded[1]);
+    EXPECT_EQ(lines.v[2], t.LineText(2));
+    ExpectConsistent(t, lines);
+  }
+}
+
 TEST(DataTableRecord, FullBaseRoundTripsByteForByte) {
   TDataTable t;
   t.Placement = {10, -20, -5, 640, 480, 1, fsMinimized};

@@ -893,12 +893,14 @@ TEST_F(ExchangeCommands, AKartexDistanceIsWhatTheWorkReadsBack) {
   const size_t page = w.Book.Pages.size();
   client->RouteCommand(193);
   ASSERT_EQ(w.Book.Pages.size(), page + 1);
-  ASSERT_GE(w.Log.Count(), 2);
-  EXPECT_EQ(w.Log.Text(w.Log.Count() - 2),
+  ASSERT_GE(w.Log.Count(), 3);
+  EXPECT_EQ(w.Log.Text(w.Log.Count() - 3),
             "Файл " + ktx + ": расстояний при втором круге 1, их горизонтальные проложения взяты по абсолютной величине.");
-  EXPECT_EQ(w.Log.Text(w.Log.Count() - 1), "Внимание! Файл " + ktx +
+  EXPECT_EQ(w.Log.Text(w.Log.Count() - 2), "Внимание! Файл " + ktx +
                                                ": расстояний, равных нулю (короче 0.005 м) или не являющихся числом, 2, они "
                                                "приняты как не измеренные.");
+  // A file that met none of the work's stations asks nothing and says what it added.
+  EXPECT_EQ(w.Log.Text(w.Log.Count() - 1), "Импорт Kartex выполнен: из файла " + ktx + " добавлены точки стояния (1).");
   auto distances = [](const TPage& p) {
     std::vector<std::string> d;
     for (const TJournalPagePoint& o : p.Points) d.push_back(IsSet(o.Distance) ? TLinear(o.Distance).AsString() : "-");
@@ -1889,4 +1891,110 @@ TEST_F(ExchangeCommands, APairMeetingTheWorksNumbersNamesThemAndAsksBeforeItStay
   hod->Hide();
   itemWindows.reset();
   TJurnalWindow::Calculate = calculate;
+}
+
+// The work's own pair read back: every station comes again, the first page's
+// among them, the computed points come back as pickets at the coordinates
+// they had, and the header's code (the boundary code) would become the order
+// code. The box names all three; "Нет" leaves the work, its "База" lines and
+// its file as they were, "Да" keeps the pair and its order code.
+TEST_F(ExchangeCommands, TheWorksOwnPairReadBackNamesItsStationsPointsAndOrderCode) {
+  TWork& w = *kit->Work();
+  ASSERT_NE(w.BaseWindow, nullptr);
+  TListBox& list = *w.BaseWindow->List;
+  auto lines = [&list] {
+    std::vector<std::string> l;
+    for (int i = 0; i < list.GetCount(); ++i) l.push_back(list.GetString(i));
+    return l;
+  };
+  const std::vector<std::string> loaded = lines();
+  ASSERT_FALSE(loaded.empty());
+  ASSERT_EQ(FieldText(WorkInfo.OrderCode), "sample");
+  ASSERT_TRUE(client->Session().Save());
+  const std::string saved = ReadAll(Path("site.jrn"));
+  for (const char* name : {"sample.fo2", "sample.fo3"})
+    std::filesystem::copy_file(std::string(ORVENA_EXAMPLES "/") + name, Path(name));
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "Да" : "Нет");
+    const int logged = w.Log.Count();
+    OpenFile("sample.fo2");
+    user.Answer(ModalKind::MessageBox, answer);
+    client->RouteCommand(194);
+    ASSERT_EQ(user.Pending(), 0u);
+    const ModalRequest& box = user.Asked().back();
+    EXPECT_EQ(box.caption, "Импорт ФОДа");
+    EXPECT_EQ(box.text,
+              "Импортированные файлы ФОДа совпадают с работой по номерам точек.\r\n\r\n"
+              "Точки стояния, которые в работе уже были: П2, 1, 2, 3, 4, П3.\r\nСтраницы файла с этими номерами "
+              "добавлены к страницам работы; при расчёте (F9) страницы с одним номером считаются одной точкой "
+              "стояния, и если это разные точки, сеть будет посчитана неверно.\r\n\r\n"
+              "Точки, координаты или вид которых импорт заменил: 1, 2, 3, 4 (прежние и новые координаты - в окне "
+              "сообщений).\r\n\r\n"
+              "Поле титульного листа, которое импорт заменил: шифр заказа (был \"sample\", стал \"К7\").\r\n\r\n"
+              "Оставить импорт в работе? \"Нет\" вернёт работу к виду до импорта.");
+    std::vector<std::string> log;
+    for (int i = logged; i < w.Log.Count(); ++i) log.push_back(w.Log.Text(i));
+    EXPECT_NE(std::find(log.begin(), log.end(), "Импорт ФОДа заменил шифр заказа: был \"sample\", стал \"К7\"."),
+              log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "Точка 1: была X 6010.000, Y 2120.000 (точка планового обоснования), стала X 6010.000, Y "
+                        "2120.000 (координированная точка)"),
+              log.end());
+    if (answer == IDNO) {
+      EXPECT_EQ(FieldText(WorkInfo.OrderCode), "sample");
+      EXPECT_EQ(lines(), loaded);
+      ASSERT_TRUE(client->Session().Save());
+      EXPECT_TRUE(ReadAll(Path("site.jrn")) == saved) << "the work's file changed";
+    } else {
+      EXPECT_EQ(log.back(), "Импорт ФОДа оставлен в работе.");
+      EXPECT_EQ(FieldText(WorkInfo.OrderCode), "К7");
+      EXPECT_EQ(w.Book.Pages.size(), 12u);
+    }
+  }
+}
+
+// The sample's own measurements read again: the box names the stations the
+// work has pages of; "Нет" leaves the work and its file as they were, "Да"
+// keeps the second pages and says what was added.
+TEST_F(ExchangeCommands, AKartexFileMeetingTheWorksStationsAsksBeforeItStays) {
+  TWork& w = *kit->Work();
+  std::filesystem::create_directories(dir_ / "config");
+  const std::string ktx = dir_.string() + "/config/orv.ktx";
+  std::filesystem::copy_file(ORVENA_EXAMPLES "/sample.ktx", ktx);
+  ASSERT_TRUE(client->Session().Save());
+  const std::string saved = ReadAll(Path("site.jrn"));
+  ASSERT_EQ(w.Book.Pages.size(), 6u);
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "Да" : "Нет");
+    const int logged = w.Log.Count();
+    user.Answer(ModalKind::MessageBox, answer);
+    client->RouteCommand(193);
+    ASSERT_EQ(user.Pending(), 0u);
+    const ModalRequest& box = user.Asked().back();
+    EXPECT_EQ(box.caption, "Импорт Kartex");
+    EXPECT_EQ(box.flags & MB_TYPEMASK, MB_YESNO);
+    EXPECT_EQ(box.flags & MB_DEFMASK, MB_DEFBUTTON2);
+    EXPECT_EQ(box.text.rfind("Импортированный файл Kartex " + ktx +
+                                 " совпадает с работой по номерам точек стояния.\r\n\r\nТочки стояния, которые в "
+                                 "работе уже были: П2, 1, 2, 3, 4, П3.\r\n",
+                             0),
+              0u)
+        << box.text;
+    EXPECT_NE(box.text.find("\r\n\r\nОставить импорт в работе? \"Нет\" вернёт работу к виду до импорта."),
+              std::string::npos);
+    EXPECT_EQ(w.Log.Text(logged), "Внимание! Импорт Kartex: точки стояния, которые в работе уже были: П2, 1, 2, 3, "
+                                   "4, П3.");
+    if (answer == IDNO) {
+      EXPECT_EQ(w.Log.Text(w.Log.Count() - 1),
+                "Импорт Kartex отменён: работа возвращена к виду до импорта, в неё ничего не добавлено.");
+      EXPECT_EQ(w.Book.Pages.size(), 6u);
+      ASSERT_TRUE(client->Session().Save());
+      EXPECT_TRUE(ReadAll(Path("site.jrn")) == saved) << "the work's file changed";
+    } else {
+      EXPECT_EQ(w.Log.Text(w.Log.Count() - 1),
+                "Импорт Kartex выполнен: из файла " + ktx + " добавлены точки стояния (6).");
+      ASSERT_EQ(w.Book.Pages.size(), 12u);
+      EXPECT_EQ(w.Book.Pages[6]->StationName, "П2");
+    }
+  }
 }
