@@ -242,10 +242,15 @@ int TOvMDIClient::ShowError(const char* text) {
 
 void TOvMDIClient::CmNew() {
   if (session_.IsOpen() || !kit_) return;
-  FileData.Flags = TOpenSaveData::HideReadOnly | TOpenSaveData::OverwritePrompt;
+  // The name of a work still to be made: asked as a save is. A name that is
+  // taken is refused below and nothing is replaced, so the dialog does not
+  // offer to replace it.
+  FileData.Flags = TOpenSaveData::HideReadOnly;
   FileData.SetFilter(NewFilter);
   FileData.FileName.clear();
-  if (TFileOpenDialog(this, FileData).Execute() != IDOK) return;
+  TFileSaveDialog dialog(this, FileData, 0, "Новый журнал");
+  dialog.SetAcceptText("Создать");
+  if (dialog.Execute() != IDOK) return;
   if (session_.New(Cp1251ToUtf8(FileData.FileName))) {
     RouteCommand(157);
     IfWindowsClosable = 0;

@@ -95,16 +95,33 @@ int TPage::RefreshWindow() {
 void TPage::FillComputedColumns(bool stationKnown) {
   if (!Window) return;
   Window->DisableRepaint();
-  for (size_t i = 0; i < Points.size(); ++i) FillComputedRow(static_cast<int>(i), stationKnown);
+  const double omega = stationKnown ? Orientation() : NoValue;
+  for (size_t i = 0; i < Points.size(); ++i) FillComputedRow(static_cast<int>(i), stationKnown, omega);
   Window->EnableRepaint();
 }
 
-void TPage::FillComputedRow(int row, bool stationKnown) {
+double TPage::Orientation() const {
+  const TDataPoint* s = Lookup(Jurnal->Base, StationName.c_str());
+  if (!s) return NoValue;
+  for (const TJournalPagePoint& p : Points) {
+    const TDataPoint* t = Lookup(Jurnal->Base, p.Name);
+    if (IsKnown(t) && IsSet(p.Direction)) return DirUgol(t->X, t->Y, s->X, s->Y) + Pi - p.Direction;
+  }
+  return NoValue;
+}
+
+double TPage::DirectionAngle(int row, const TDataPoint& t, double omega) const {
+  const TJournalPagePoint& p = Points[static_cast<size_t>(row)];
+  if (!IsKnown(&t) && IsSet(omega) && IsSet(p.Direction)) return NormUgolRad(p.Direction + omega);
+  return DirUgol(StationX, StationY, t.X, t.Y);
+}
+
+void TPage::FillComputedRow(int row, bool stationKnown, double omega) {
   if (!Window || row < 0 || row >= static_cast<int>(Points.size())) return;
   const TJournalPagePoint& p = Points[static_cast<size_t>(row)];
   const TDataPoint* t = p.Name[0] ? Lookup(Jurnal->Base, p.Name) : nullptr;
   if (t) {
-    Window->SetData(3, row, stationKnown ? TAngle(DirUgol(StationX, StationY, t->X, t->Y)).AsString() : "");
+    Window->SetData(3, row, stationKnown ? TAngle(DirectionAngle(row, *t, omega)).AsString() : "");
     Window->SetData(4, row, TLinear(t->X).AsString());
     Window->SetData(5, row, TLinear(t->Y).AsString());
   } else {
@@ -121,14 +138,14 @@ void TPage::ShowRowChanged(int row, bool givenBack) {
   // paste of what was cut) shows its target as a refill would. A name only
   // edited keeps what the columns showed until the next computation.
   if (!p.Name[0] && !IsSet(p.Direction) && !IsSet(p.Distance))
-    FillComputedRow(row, false);
+    FillComputedRow(row, false, NoValue);
   else if (givenBack) {
     const TDataPoint* s = Lookup(Jurnal->Base, StationName.c_str());
     if (s) {
       StationX = s->X;
       StationY = s->Y;
     }
-    FillComputedRow(row, s != nullptr);
+    FillComputedRow(row, s != nullptr, Orientation());
   }
 }
 
@@ -292,17 +309,8 @@ int TPage::ComputePickets(std::string* saying) {
     return 0;
   }
 
-  double omega = 0;
-  bool oriented = false;
-  for (const TJournalPagePoint& p : Points) {
-    const TDataPoint* t = Lookup(base, p.Name);
-    if (IsKnown(t) && IsSet(p.Direction)) {
-      omega = DirUgol(t->X, t->Y, xs, ys) + Pi - p.Direction;
-      oriented = true;
-      break;
-    }
-  }
-  if (!oriented) {
+  const double omega = Orientation();
+  if (!IsSet(omega)) {
     said = Formatted("Подсчет пикетов на точке стояния %s невозможен: нет ориентирного направления", station);
     Jurnal->Message(said, new TJournalMessageResponse(Jurnal, TJournalMessageResponse::Station, Index));
     return 0;

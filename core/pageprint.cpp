@@ -45,16 +45,16 @@ std::string TPage::Print(TDC& dc, int& y, bool* pageOpen) {
   const TDataPoint* s = FindBasePoint(base, StationName.c_str());
   if (!s) return failed(impossible + ": не определены координаты точки стояния", false);
   const TJournalPagePoint* orient = nullptr;
-  double omega = 0, r0 = 0;
+  double r0 = 0;
   for (const TJournalPagePoint& p : Points) {
     const TDataPoint* t = FindBasePoint(base, p.Name);
     if (t && (t->Kind == pkSource || t->Kind == pkControl) && IsSet(p.Direction)) {
       orient = &p;
       r0 = p.Direction;
-      omega = DirUgol(t->X, t->Y, s->X, s->Y) + M_PI - r0;
       break;
     }
   }
+  const double omega = Orientation();
   if (!orient) return failed(impossible + ": нет ориентирного направления", false);
   if (pageOpen && !*pageOpen) {
     dc.StartPage();
@@ -87,12 +87,14 @@ std::string TPage::Print(TDC& dc, int& y, bool* pageOpen) {
   table.AddColumn("Расстояние\r\n\r\nм", 220, 1);
   table.AddColumn("X\r\n\r\nм", 260, 1);
   table.AddColumn("Y\r\n\r\nм", 260, 1);
-  for (const TJournalPagePoint& p : Points) {
+  for (size_t i = 0; i < Points.size(); ++i) {
+    const TJournalPagePoint& p = Points[i];
     const TDataPoint* t = FindBasePoint(base, p.Name);
     if (!t || (t->Kind != pkCoordinated && t->Kind != pkUser) || !IsSet(p.Direction) || !IsSet(p.Distance)) continue;
     table.Columns[0].Cells.push_back(p.Name);
     table.Columns[1].Cells.push_back(TAngle(NormUgolRad(p.Direction - r0)).AsString());
-    table.Columns[2].Cells.push_back(TAngle(p.Direction + omega).AsString());
+    // As the page shows it.
+    table.Columns[2].Cells.push_back(TAngle(DirectionAngle(int(i), *t, omega)).AsString());
     table.Columns[3].Cells.push_back(p.Distance.AsString());
     table.Columns[4].Cells.push_back(TLinear(t->X).AsString());
     table.Columns[5].Cells.push_back(TLinear(t->Y).AsString());

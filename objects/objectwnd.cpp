@@ -19,7 +19,8 @@ void RegisterObjectMenus() {
     RegisterMenu({11003,
                   {{"Объект", -1,
                     {{"Новая экспликация...\tCtrl+D", 102},
-                     {"Новый участок...\tCtrl+C", 101},
+                     // No key: Ctrl+C stays the copy of the fields and grids.
+                     {"Новый участок...", 101},
                      {nullptr},
                      {"Титульный лист...", 103},
                      {"Адрес...", 223},

@@ -31,7 +31,7 @@ void RegisterProgramDialogs() {
 
   RegisterDialog({IDD_DOPERRORS, "Точность", 0, 0, 220, 170,
                   {{TCtlKind::GroupBox, -1, "Приборные ошибки", 6, 4, 208, 62},
-                   {TCtlKind::Static, -1, "Точность теодолита :", 12, 17, 132, 8},
+                   {TCtlKind::Static, 4117, "Точность теодолита :", 12, 17, 132, 8},
                    {TCtlKind::Edit, 4116, "", 146, 15, 62, 12},
                    {TCtlKind::Static, -1, "Постоянная составляющая (A) (м):", 12, 33, 132, 8},
                    {TCtlKind::Edit, 4114, "", 146, 31, 62, 12},

@@ -1,5 +1,6 @@
 #include "settingscmds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -18,11 +19,37 @@ void Retire(std::unique_ptr<TFont> font) {
   if (font) retired.push_back(std::move(font));
 }
 
+// The unit the angle format gives a typed angle, for a field's label.
+const char* AngleUnitWord(int mode) {
+  switch (mode) {
+    case 1: return "радианы";
+    case 2: return "грады";
+    case 3: return "ггг.гггг";
+    case 4: return "ггг.ммм";
+    default: return "ггг.ммсс";
+  }
+}
+
 // The tolerance dialog that keeps OK until every edited value is a number
-// the computations can use; the texts themselves are stored as typed.
+// the computations can use; the texts themselves are stored as typed. The
+// theodolite's error is kept in radians, as the adjustment reads it, and is
+// shown and typed in the angle format in force, its unit in its label: to a
+// thousandth of a second, and a text left as shown keeps the stored one.
 class TCheckedTolerances : public TDopErrorsDialog {
  public:
-  explicit TCheckedTolerances(TWindow* parent) : TDopErrorsDialog(parent, 10012) {}
+  TCheckedTolerances(TWindow* parent, TDopErrorsDialogXfer& record)
+      : TDopErrorsDialog(parent, 10012), record_(record) {}
+  void SetupWindow() override {
+    TDopErrorsDialog::SetupWindow();
+    if (auto* label = ControlAs<TStatic>(4117))
+      label->SetText((std::string("Точность теодолита (") + AngleUnitWord(TAngle::Mode) + "):").c_str());
+    stored_.assign(record_.TeodolitError, strnlen(record_.TeodolitError, sizeof record_.TeodolitError));
+    double radians = 0;
+    // A stored text that is no number is shown as it is, to be mended.
+    if (!ReadPlainNumber(stored_.c_str(), radians)) return;
+    shown_ = TAngle(radians).TextWithin(Pi / (180 * 3600) / 1000);
+    if (auto* edit = ControlAs<TEdit>(4116)) edit->SetText(shown_.c_str());
+  }
   bool CanClose() override {
     if (!TDopErrorsDialog::CanClose()) return false;
     static const struct {
@@ -37,7 +64,7 @@ class TCheckedTolerances : public TDopErrorsDialog {
       auto* edit = ControlAs<TEdit>(f.Id);
       if (!edit) continue;
       double value = 0;
-      if (ReadNumberField(this, edit->GetText().c_str(), f.Name, value)) {
+      if (f.Id == 4116 ? ReadTheodolite(edit->GetText(), value) : ReadNumberField(this, edit->GetText().c_str(), f.Name, value)) {
         if (value > 0 && std::isfinite(value)) continue;
         std::string text = std::string("Неверно задано значение \"") + f.Name +
                            "\": нужно положительное число.";
@@ -48,6 +75,38 @@ class TCheckedTolerances : public TDopErrorsDialog {
     }
     return true;
   }
+  void CmOk() override {
+    if (!CanClose()) return;
+    auto* edit = ControlAs<TEdit>(4116);
+    const std::string typed = edit ? edit->GetText() : shown_;
+    TransferData(tdGetData);
+    // Radians again, as written before; what was left as shown stays as stored.
+    std::string radians = stored_;
+    double value = 0;
+    if (typed != shown_ && ReadTheodolite(typed, value)) {
+      radians = FixedText(value, 14);
+      if (radians.size() >= sizeof record_.TeodolitError) radians = FormatText("%.15g", value);
+    }
+    std::memset(record_.TeodolitError, 0, sizeof record_.TeodolitError);
+    std::memcpy(record_.TeodolitError, radians.data(), std::min(radians.size(), sizeof record_.TeodolitError - 1));
+    EndDialog(IDOK);
+  }
+
+ private:
+  static constexpr double Pi = 3.14159265358979323846;
+  // The field's text as an angle of the format; a text that is no angle is
+  // refused as a number is.
+  bool ReadTheodolite(const std::string& text, double& value) {
+    TAngle angle(0.0);
+    if (text.find_first_not_of(" \t") != std::string::npos && angle.SetFromString(text.c_str())) {
+      value = angle;
+      return true;
+    }
+    RefuseNumberField(this, "Точность теодолита");
+    return false;
+  }
+  TDopErrorsDialogXfer& record_;
+  std::string stored_, shown_;
 };
 
 }  // namespace
@@ -63,7 +122,7 @@ void CmAngleFormat(TWindow* parent, TJurnalConfiguration& cfg) {
 void CmTolerances(TWindow* parent, TJurnalConfiguration& cfg) {
   if (!cfg.Tolerances) cfg.Tolerances = std::make_unique<TDopErrorsDialogXfer>();
   // The texts come back into the record on OK only.
-  TCheckedTolerances dialog(parent);
+  TCheckedTolerances dialog(parent, *cfg.Tolerances);
   dialog.SetTransferBuffer(cfg.Tolerances.get());
   dialog.Execute();
 }

@@ -13,6 +13,7 @@
 class TFieldBook;
 class TIntList;
 class TDC;
+struct TDataPoint;
 
 // One observation: a plain record, copied by value.
 struct TJournalPagePoint {
@@ -113,6 +114,16 @@ class TPage : public TWindowsShell {
   // once there is something to print on it, and `pageOpen` turns true.
   // "" when it printed, else why not: the computation's line.
   std::string Print(TDC& dc, int& y, bool* pageOpen = nullptr);
+  // The station's orientation, what turns its directions into direction
+  // angles: from the first observation of a known point with a direction;
+  // NoValue when there is none or the base lacks the station.
+  double Orientation() const;
+  // The direction angle of observation `row` to its target `t`, in [0, 2π),
+  // as the page shows it and its statement prints it: a picket's is its
+  // direction turned by `omega`, the angle its coordinates were computed
+  // along (their rounding to 0.01 m would turn it); a known point's, or any
+  // while `omega` is NoValue, the angle from the station to its coordinates.
+  double DirectionAngle(int row, const TDataPoint& t, double omega) const;
 
   std::string Caption() const;
 
@@ -124,7 +135,7 @@ class TPage : public TWindowsShell {
 
  private:
   void FillComputedColumns(bool stationKnown);
-  void FillComputedRow(int row, bool stationKnown);
+  void FillComputedRow(int row, bool stationKnown, double omega);
 };
 
 // The line and caption text of a station page.

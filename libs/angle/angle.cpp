@@ -305,6 +305,17 @@ std::string TAngle::WholeText() const {
                    WholeTextLimit);
 }
 
+std::string TAngle::TextWithin(double within) const {
+  if (!IsSet(Value_) || !std::isfinite(Value_)) return std::string();
+  const int mode = CurrentMode();
+  return EditStart([&](int extra) { return extra > 11 ? std::string() : AngleText(Value_, mode, extra); },
+                   [&](const std::string& text) {
+                     TAngle back;
+                     return back.SetFromString(text.c_str()) && std::fabs(double(back) - Value_) <= within;
+                   },
+                   WholeTextLimit);
+}
+
 int TAngle::SetFromString(const char* text) {
   double v = 0;
   switch (CurrentMode()) {

@@ -48,6 +48,7 @@ struct ModalRequest {
   unsigned flags = 0;
   void* object = nullptr;
   const void* owner = nullptr;  // the window it belongs to, or null
+  std::string accept;  // a file dialog's confirming button, when not its own
 };
 
 using ModalAnswer = std::function<int(ModalRequest&)>;

@@ -11,6 +11,7 @@
 #include "fixedpage.h"
 #include "fixture.h"
 #include "qtfixture.h"
+#include "trigon.h"
 
 namespace {
 
@@ -159,6 +160,31 @@ TEST(StationSheet, RowsOnlyForPicketsWithDirectionAndDistance) {
   k->Print(none, y);
   EXPECT_EQ(y, -100);
   EXPECT_TRUE(Drawn(none).empty());
+}
+
+// A picket's direction angle is the one its coordinates were computed along,
+// on the station page and in the station's statement alike, not the angle
+// between the coordinates as the base rounds them to 0.01 m.
+TEST(StationSheet, APicketsDirectionAngleIsTheOneThePageShows) {
+  FakeWindows windows;
+  Book b;
+  b.Point("S", 100, 200);
+  b.Point("O", 150, 200);  // direction angle 0, read at 0: no turn
+  TPage* p = b.Page("S", {{"O", 0, NoValue}, {"P", 0.7, 3}});
+  p->Show();
+  int saved = TAngle::Mode;
+  TAngle::Mode = 5;
+  TFixedPage page;
+  int y = -100;
+  p->Print(page, y);
+  const std::string along = TAngle(0.7).AsString();
+  const TDataPoint& picket = b.base.Points[size_t(b.base.FindPoint("P"))];
+  const std::string between = TAngle(DirUgol(100, 200, picket.X, picket.Y)).AsString();
+  TAngle::Mode = saved;
+  ASSERT_NE(between, along);  // the rounding turns it
+  ASSERT_EQ(windows.open.size(), 1u);
+  EXPECT_EQ(windows.open[0]->Cell(3, 1), along);
+  EXPECT_TRUE(Has(Texts(Drawn(page)), along));
 }
 
 TEST(StationSheet, LongTableRepeatsTheHeadingOnTheNextPage) {

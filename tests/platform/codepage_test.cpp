@@ -68,3 +68,33 @@ TEST(Codepage, Oem866ToAnsi) {
   OemToAnsi(inplace, inplace);
   EXPECT_STREQ(inplace, "Привет Ёё№-|");
 }
+
+// A point number may keep the control characters the work's number held
+// (an earlier version let them in), as many of each kind as it held, and
+// none more; DEL (127) is one of them like a tab or a line break.
+TEST(PointNames, AControlCharacterPassesOnlyAsTheHeldNumberHadIt) {
+  struct Case {
+    std::string name, held;
+    size_t refusedAt;
+  } cases[] = {
+      {"12", "", std::string::npos},
+      {"1\t2", "", 1},
+      {"1\t2", "1\t2", std::string::npos},
+      {"1\t2\t3", "1\t2", 3},
+      {"1\x7f" "2", "", 1},
+      {"1\x7f" "2", "1\x7f" "2", std::string::npos},
+      {"1\x7f" "2", "\x7f" "12", std::string::npos},
+      {"1\x7f\x7f", "1\x7f", 2},
+      {"1\x7f" "2", "1\t2", 1},
+      {"1\t2", "1\x7f" "2", 1},
+      {"1\x1f" "2", "1\x7f" "2", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.name) + " held " + ::testing::PrintToString(c.held));
+    EXPECT_EQ(NewControl(c.name, c.held), c.refusedAt);
+    EXPECT_EQ(NameProblem(c.name, c.held).empty(), c.refusedAt == std::string::npos);
+  }
+  EXPECT_EQ(NameProblem("1\x7f" "2"),
+            "Номер точки \"1...\" не принят: в нём управляющий символ (код 127). Номер точки пишется одной "
+            "строкой видимых знаков.");
+}

@@ -25,6 +25,7 @@
 #include "ovapp.h"
 #include "ovclient.h"
 #include "ovdialogs.h"
+#include "objectwnd.h"
 #include "ovhelp.h"
 #include "profile.h"
 #include "recent.h"
@@ -334,6 +335,24 @@ TEST_F(Client, ASaveThatIsRefusedKeepsTheWorkOnCloseAndOnLeaving) {
   EXPECT_TRUE(frame->CanClose());
 }
 
+// "Новый..." asks for the name of a work still to be made, as a save does,
+// under its own title and button; it offers no replacing of a taken name,
+// which it refuses itself.
+TEST_F(Client, NewAsksForANewWorksNameAndOpenForAnExistingOne) {
+  user.Answer(ModalKind::FileSave, IDCANCEL).Answer(ModalKind::FileOpen, IDCANCEL);
+  client->RouteCommand(24331);
+  client->RouteCommand(24332);
+  ASSERT_EQ(user.Asked().size(), 2u);
+  const ModalRequest& asked = user.Asked()[0];
+  EXPECT_EQ(asked.kind, ModalKind::FileSave);
+  EXPECT_EQ(Cp1251ToUtf8(asked.caption), Cp1251ToUtf8("Новый журнал"));
+  EXPECT_EQ(Cp1251ToUtf8(asked.accept), Cp1251ToUtf8("Создать"));
+  EXPECT_FALSE(asked.flags & TOpenSaveData::OverwritePrompt);
+  EXPECT_EQ(user.Asked()[1].kind, ModalKind::FileOpen);
+  EXPECT_EQ(user.Asked()[1].accept, "");
+  EXPECT_FALSE(client->IsWorkOpen());
+}
+
 TEST_F(Client, NewAndOpenOnlyWhileNoWorkIsOpen) {
   auto enabled = [this](int id) {
     TCommandEnabler ce(id);
@@ -473,6 +492,53 @@ TEST_F(Client, SettingsCommandsRunTheirDialogs) {
     ASSERT_FALSE(user.Asked().empty());
     EXPECT_EQ(user.Asked().back().resId, c.resId);
   }
+}
+
+// Every key a menu names beside a command does something: the program's key
+// table carries it, or it is one of the few that the grids (Del, F2,
+// Ctrl+A) and the window system (Alt+F4) answer themselves.
+TEST(Menus, EveryKeyAMenuNamesIsAnswered) {
+  RegisterProgramResources();
+  RegisterObjectMenus();
+  const TAccelTable* table = FindAccelerators(IDM_MAIN);
+  ASSERT_NE(table, nullptr);
+  const auto carried = [table](uint8 mods, uint key) {
+    for (const TAccelEntry& e : table->Entries)
+      if (e.Key == key && (e.Flags & (FSHIFT | FCONTROL | FALT)) == mods) return true;
+    return false;
+  };
+  int named = 0;
+  std::function<void(const std::vector<TMenuItemTemplate>&)> walk = [&](const std::vector<TMenuItemTemplate>& items) {
+    for (const TMenuItemTemplate& item : items) {
+      walk(item.Popup);
+      const std::string text = item.Text ? item.Text : "";
+      const size_t tab = text.find('\t');
+      if (tab == std::string::npos) continue;
+      ++named;
+      std::string key = text.substr(tab + 1);
+      SCOPED_TRACE(Cp1251ToUtf8(text));
+      if (key == "Del" || key == "F2" || key == "Ctrl+A" || key == "Alt+F4") continue;
+      uint8 mods = 0;
+      for (const auto& [word, flag] : {std::pair<std::string, uint8>{"Ctrl", FCONTROL}, {"Shift", FSHIFT}, {"Alt", FALT}})
+        for (size_t at; (at = key.find(word)) != std::string::npos;) {
+          mods |= flag;
+          key.erase(at, word.size() + (at + word.size() < key.size() && key[at + word.size()] == '+' ? 1 : 0));
+        }
+      uint vk = 0;
+      if (key.empty()) vk = VK_ADD;  // "Ctrl+": the numeric pad's plus
+      else if (key == "-") vk = VK_SUBTRACT;
+      else if (key == "Del") vk = VK_DELETE;
+      else if (key == "Ins") vk = VK_INSERT;
+      else if (key == "BkSp") vk = VK_BACK;
+      else if (key.size() > 1 && key[0] == 'F') vk = VK_F1 + uint(std::stoi(key.substr(1))) - 1;
+      else if (key.size() == 1) vk = uint(key[0]);
+      ASSERT_NE(vk, 0u) << "an unknown key";
+      EXPECT_TRUE(carried(mods, vk)) << "names a key that does nothing";
+    }
+  };
+  for (int id = 11000; id <= 11020; ++id)
+    if (const TMenuTemplate* menu = FindMenu(id)) walk(menu->Items);
+  EXPECT_GE(named, 20);
 }
 
 TEST(Help, ATopicWithoutItsPageIsSaidToHaveNoHelp) {

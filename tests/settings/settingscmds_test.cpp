@@ -29,12 +29,14 @@ class SettingsCommands : public SettingsTest {
 };
 
 // The user's answers in the four dialogs whose values are saved.
-void TypeTolerances(ScriptedAnswerer& user, int button) {
-  user.Answer(ModalKind::Dialog, [button](ModalRequest& r) {
+// The theodolite's error shows as `shown` (7.07" in the angle format) and
+// 10" is typed in "ггг.ммсс".
+void TypeTolerances(ScriptedAnswerer& user, int button, const char* shown) {
+  user.Answer(ModalKind::Dialog, [button, shown](ModalRequest& r) {
     TDialog* d = Live(r);
     EXPECT_EQ(r.resId, 10012);
-    EXPECT_EQ(d->ControlAs<TEdit>(4116)->GetText(), "0.00003427632667");
-    d->ControlAs<TEdit>(4116)->SetText("0.0000485");
+    EXPECT_EQ(d->ControlAs<TEdit>(4116)->GetText(), shown);
+    d->ControlAs<TEdit>(4116)->SetText("0.0010");
     d->ControlAs<TEdit>(4114)->SetText("0.005");
     d->ControlAs<TEdit>(4119)->SetText("123456789012345678901234567");  // 24 fit
     return button;
@@ -80,7 +82,8 @@ TEST_F(SettingsCommands, ValuesTypedInTheDialogsSurviveARestart) {
   TWindow base(nullptr), jurnal(nullptr);
   {
     ScriptedAnswerer user;
-    TypeTolerances(user, IDOK);
+    TAngle::Mode = 5;
+    TypeTolerances(user, IDOK, "0.000707");
     ChooseUnit(user, IDOK);
     TypeBaseFile(user, IDOK);
     ChooseFont(user, IDOK);
@@ -99,7 +102,7 @@ TEST_F(SettingsCommands, ValuesTypedInTheDialogsSurviveARestart) {
 
   TJurnalConfiguration restarted;
   restarted.LoadFromIni();
-  EXPECT_STREQ(restarted.Tolerances->TeodolitError, "0.0000485");
+  EXPECT_STREQ(restarted.Tolerances->TeodolitError, "0.00004848136811");  // 10" in radians
   EXPECT_STREQ(restarted.Tolerances->DalnomerErrorA, "0.005");
   EXPECT_STREQ(restarted.Tolerances->DalnomerErrorB, "0.000005");
   EXPECT_STREQ(restarted.Tolerances->LineErrorRelative, "123456789012345678901234");
@@ -120,7 +123,7 @@ TEST_F(SettingsCommands, CancelledDialogsAndANoChangeNothing) {
   const TFont* desktop = cfg.DesktopFont.get();
   {
     ScriptedAnswerer user;
-    TypeTolerances(user, IDCANCEL);
+    TypeTolerances(user, IDCANCEL, "0.001964");
     ChooseUnit(user, IDCANCEL);
     TypeBaseFile(user, IDCANCEL);
     ChooseFont(user, IDCANCEL);
@@ -158,6 +161,8 @@ TEST_F(SettingsCommands, ToleranceThatIsNoPositiveNumberKeepsTheDialogOpen) {
       {4115, "5e-", "В поле \"Дополнительная составляющая (B)\" должно быть число"},
       {4119, "2000x", "В поле \"Относительная\" должно быть число"},
       {4119, "2 000", "В поле \"Относительная\" должно быть число"},
+      {4116, "3.428e-5", "В поле \"Точность теодолита\" должно быть число"},  // an angle has no exponent
+      {4116, "-0.0007", "Неверно задано значение \"Точность теодолита\": нужно положительное число."},
       {4118, "-0.2", "Неверно задано значение \"Абсолютная\": нужно положительное число."},
       {4119, "0", "Неверно задано значение \"Относительная\": нужно положительное число."},
   };
@@ -179,11 +184,12 @@ TEST_F(SettingsCommands, ToleranceThatIsNoPositiveNumberKeepsTheDialogOpen) {
     EXPECT_STREQ(cfg.Tolerances->LineErrorRelative, "2000");
   }
   // Blanks around a number, a decimal comma and an exponent are no fault.
+  TAngle::Mode = 5;
   ScriptedAnswerer user;
   user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
     Live(r)->ControlAs<TEdit>(4118)->SetText(" 0.15 ");
     Live(r)->ControlAs<TEdit>(4114)->SetText("0,02");
-    Live(r)->ControlAs<TEdit>(4116)->SetText("3.428e-5");
+    Live(r)->ControlAs<TEdit>(4116)->SetText(" 0,0010 ");
     Live(r)->ControlAs<TEdit>(4115)->SetText("5E-6");
     Live(r)->ControlAs<TEdit>(4119)->SetText("2e+3");
     return IDOK;
@@ -191,9 +197,54 @@ TEST_F(SettingsCommands, ToleranceThatIsNoPositiveNumberKeepsTheDialogOpen) {
   CmTolerances(nullptr, cfg);
   EXPECT_STREQ(cfg.Tolerances->LineErrorAbsolute, " 0.15 ");
   EXPECT_STREQ(cfg.Tolerances->DalnomerErrorA, "0,02");
-  EXPECT_STREQ(cfg.Tolerances->TeodolitError, "3.428e-5");
+  EXPECT_STREQ(cfg.Tolerances->TeodolitError, "0.00004848136811");
   EXPECT_STREQ(cfg.Tolerances->DalnomerErrorB, "5E-6");
   EXPECT_STREQ(cfg.Tolerances->LineErrorRelative, "2e+3");
+}
+
+// The theodolite's error, kept in radians, is shown in the angle format with
+// its unit beside it, to a thousandth of a second; it is read back in that
+// format, and a text left as shown keeps the stored one to the last digit.
+TEST_F(SettingsCommands, TheodoliteErrorInTheAngleFormat) {
+  struct Case {
+    int mode;
+    const char* unit;
+    const char* shown;  // 7.07" as stored by default
+    const char* typed;  // 10"
+  } cases[] = {
+      {1, "радианы", "0.00003428", "0.0000484813681109536"},
+      {2, "грады", "0.002182", "0.00308641975308642"},
+      {3, "ггг.гггг", "0.001964", "0.0027777777777778"},
+      {4, "ггг.ммм", "0.0011783", "0.0016666666666667"},
+      {5, "ггг.ммсс", "0.000707", "0.0010"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    TAngle::Mode = c.mode;
+    for (bool typing : {false, true}) {
+      ScriptedAnswerer user;
+      user.Answer(ModalKind::Dialog, [&](ModalRequest& r) {
+        EXPECT_EQ(Live(r)->ControlAs<TEdit>(4116)->GetText(), c.shown);
+        char label[64] = {};
+        if (auto* s = Live(r)->ControlAs<TStatic>(4117)) s->GetText(label, sizeof label);
+        EXPECT_EQ(std::string(label), std::string("Точность теодолита (") + c.unit + "):");
+        if (typing) Live(r)->ControlAs<TEdit>(4116)->SetText(c.typed);
+        return IDOK;
+      });
+      CmTolerances(nullptr, cfg);
+      EXPECT_STREQ(cfg.Tolerances->TeodolitError, typing ? "0.00004848136811" : "0.00003427632667");
+      std::strcpy(cfg.Tolerances->TeodolitError, "0.00003427632667");
+    }
+  }
+  // A stored text that is no number is shown as it is, to be mended.
+  std::strcpy(cfg.Tolerances->TeodolitError, "abc");
+  ScriptedAnswerer user;
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    EXPECT_EQ(Live(r)->ControlAs<TEdit>(4116)->GetText(), "abc");
+    return IDCANCEL;
+  });
+  CmTolerances(nullptr, cfg);
+  EXPECT_STREQ(cfg.Tolerances->TeodolitError, "abc");
 }
 
 TEST_F(SettingsCommands, PrintFontTakesTheFaceOnlyAndIsNotSaved) {

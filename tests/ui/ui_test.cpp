@@ -1682,6 +1682,37 @@ TEST(FileDialog, StartsInTheWorksFolder) {
   fs::remove_all(other);
 }
 
+// A save dialog named for what it makes shows its title and its button's
+// text; one without them keeps the dialog's own.
+TEST(FileDialog, TitleAndButtonOfTheCaller) {
+  InstallWindowLayer();
+  auto shown = [](TOpenSaveDialog& dialog) {
+    QString title, button;
+    bool saves = false;
+    QTimer t;
+    t.setInterval(30);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+      auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!fd) return;
+      title = fd->windowTitle();
+      button = fd->labelText(QFileDialog::Accept);
+      saves = fd->acceptMode() == QFileDialog::AcceptSave;
+      fd->reject();
+    });
+    t.start();
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    EXPECT_TRUE(saves);
+    return std::make_pair(Utf8ToCp1251(title.toStdString()), Utf8ToCp1251(button.remove('&').toStdString()));
+  };
+  TOpenSaveData data;
+  data.SetFilter("Журналы (*.jrn)|*.jrn|");
+  TFileSaveDialog named(nullptr, data, 0, "Новый журнал");
+  named.SetAcceptText("Создать");
+  EXPECT_EQ(shown(named), std::make_pair(std::string("Новый журнал"), std::string("Создать")));
+  TFileSaveDialog plain(nullptr, data);
+  EXPECT_NE(shown(plain).second, "Создать");
+}
+
 // A message box is wide enough for its whole caption; a read-only field of a
 // dialog lies on the dialog's ground and the keyboard passes it by.
 TEST(DialogLook, CaptionsWholeAndReadOnlyFieldsLookIt) {

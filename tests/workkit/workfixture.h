@@ -54,9 +54,9 @@ class ProgramFrame : public ShellTest {
     client->RouteCommandEnable(ce);
     return ce.IsEnabled();
   }
-  // The next file dialog chooses `file` (a UTF-8 path).
-  void ChooseFile(const std::string& file) {
-    user.Answer(ModalKind::FileOpen, [file](ModalRequest& r) {
+  // The next file dialog of `kind` chooses `file` (a UTF-8 path).
+  void ChooseFile(const std::string& file, ModalKind kind = ModalKind::FileOpen) {
+    user.Answer(kind, [file](ModalRequest& r) {
       static_cast<TOpenSaveData*>(r.object)->FileName = Utf8ToCp1251(file);
       return int(IDOK);
     });
@@ -74,7 +74,7 @@ class ProgramFrame : public ShellTest {
   }
   // New as `file`, with the four title pages confirmed.
   void NewWork(const std::string& file) {
-    ChooseFile(file);
+    ChooseFile(file, ModalKind::FileSave);
     for (int page = 0; page < 4; ++page) user.Answer(ModalKind::Dialog, IDOK);
     client->RouteCommand(24331);
   }

@@ -91,6 +91,11 @@ class TAngle : public TDoubleValue<TAngle> {
 
   const char* AsString() const;
   std::string WholeText() const;
+  // The shortest of AsString's text and its texts with more digits that
+  // SetFromString reads back within `within` radians of the value, without
+  // the zeros that would end it: a small angle given to a fraction of a
+  // second ("0.000707" in mode 5 for 7.07" within 0.005"). NoValue gives "".
+  std::string TextWithin(double within) const;
   int SetFromString(const char* text);
 };
 

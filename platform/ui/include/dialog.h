@@ -290,11 +290,14 @@ class TOpenSaveDialog {
   // IDOK when a name was chosen (in Data().FileName), IDCANCEL otherwise.
   int Execute();
   TOpenSaveData& Data() { return data_; }
+  // The confirming button's text, where the dialog's own would mislead.
+  void SetAcceptText(const char* text) { accept_ = text ? text : ""; }
  protected:
   TOpenSaveDialog(TWindow* parent, TOpenSaveData& data, const char* title, bool save);
   TWindow* parent_;
   TOpenSaveData& data_;
   std::string title_;
+  std::string accept_;
   bool save_;
 };
 class TFileOpenDialog : public TOpenSaveDialog {

@@ -927,6 +927,7 @@ int TOpenSaveDialog::Execute() {
   ModalRequest r;
   r.kind = save_ ? ModalKind::FileSave : ModalKind::FileOpen;
   r.caption = title_;
+  r.accept = accept_;
   r.text = data_.Filter;
   r.flags = data_.Flags;
   r.object = &data_;
@@ -1360,6 +1361,7 @@ int QtModalBackend(ModalRequest& r) {
       fd.setAcceptMode(r.kind == ModalKind::FileSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
       if (r.kind == ModalKind::FileOpen) fd.setFileMode((data->Flags & TOpenSaveData::FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
       if (!(data->Flags & TOpenSaveData::OverwritePrompt)) fd.setOption(QFileDialog::DontConfirmOverwrite);
+      if (!r.accept.empty()) fd.setLabelText(QFileDialog::Accept, Q(r.accept));
       fd.setDirectory(StartFolder(*data));
       // The filter chosen names the extension a typed name gets (the dialog
       // adds it itself where it asks before replacing a file).
