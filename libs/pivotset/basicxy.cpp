@@ -186,6 +186,12 @@ void TBasicXYArray::Open() {
     // the first save tries again.
     if (file.outcome == TWholeFile::NotOpened && file.error == ENOENT) {
       const int error = MakeEmptyFile(LinkedFile(path));
+      // A store that another program put there meanwhile is read, once.
+      if (error == EEXIST && !reread_) {
+        reread_ = true;
+        Open();
+        return;
+      }
       if (error == 0) {
         // The name stands on a line of its own: a box breaks a long path
         // after its first slash.

@@ -12,6 +12,7 @@
 #include "process.h"
 #include "pivotsettest.h"
 #include "pstream.h"
+#include "racednames.h"
 #include "syserror.h"
 
 namespace {
@@ -632,6 +633,37 @@ TEST_F(Store, AFolderThatCannotBeWrittenGivesItsReason) {
   EXPECT_NE(user.Asked()[2].text.find("\r\nПрежний файл не изменён."), std::string::npos) << user.Asked()[2].text;
   EXPECT_FALSE(std::filesystem::exists(home + "/orvwork"));
   EXPECT_EQ(Read(old), "1#1.000#1.000\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Another program puts its store under the name at the instant the missing
+// store is being made: it is never replaced by the empty one but read, and
+// the added point joins its points. On a file system of each way of taking
+// a name.
+TEST_F(Store, AStorePutThereAsTheEmptyOneIsMadeIsReadNotReplaced) {
+  for (const orvtest::Taking taking : orvtest::Takings) {
+    SCOPED_TRACE(int(taking));
+    std::filesystem::remove(file_);
+    std::filesystem::remove(dir_.string() + "/points.old");
+    ScriptedAnswerer user;
+    {
+      const orvtest::RacedNames race(taking, [&](const std::string& name) {
+        if (name != file_ || std::filesystem::exists(file_)) return;
+        Write(file_ + ".theirs", "7#7.000#7.000\r\n");
+        std::filesystem::rename(file_ + ".theirs", file_);
+      });
+      TBasicXYArray store(file_.c_str());
+      ASSERT_EQ(store.Points.size(), 1u);
+      EXPECT_STREQ(store.Points[0].Name, "7");
+      store.Add("1", 10, 20);
+    }
+    EXPECT_TRUE(user.Asked().empty());
+    EXPECT_EQ(Read(file_), "7#7.000#7.000\r\n1#10.000#20.000\r\n");
+    EXPECT_TRUE(LeftNewFiles(file_).empty());
+  }
 }
 
 }  // namespace
