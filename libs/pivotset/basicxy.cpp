@@ -158,6 +158,7 @@ void TBasicXYArray::Open() {
                                "База не читается, и в неё ничего не записывается, пока ссылка не ведёт к файлу.";
       MessageBox(nullptr, text.c_str(), MissingCaption, MB_OK);
       Refuse("это ссылка на " + Utf8ToCp1251(nowhere) + ", а там ничего нет");
+      unreached_ = true;
       return;
     }
   }
@@ -307,6 +308,11 @@ bool TBasicXYArray::OpenStream(const std::string& bytes, int* unfit) {
 }
 
 bool TBasicXYArray::Save() {
+  if (unreached_) {
+    Tell("Изменения в базу исходных пунктов не записаны: файл " + std::string(FileName) + " недоступен (" + refused_ +
+         "), и там ничего не создано.");
+    return false;
+  }
   if (!whole_) {
     const std::string& name = longName_.empty() ? std::string(FileName) : longName_;
     Tell("Файл базы исходных пунктов " + name + " прочитан не полностью (" + refused_ +

@@ -593,7 +593,9 @@ TEST_F(Store, ALinkLeadingNowhereIsToldAndNothingIsMadeWhereItLeads) {
     EXPECT_EQ(user.Asked()[0].caption, "Не могу найти файл базы исходных пунктов");
     EXPECT_EQ(user.Asked()[0].text.rfind(file_ + "\r\nЭто ссылка на " + c.leads + ", а там ничего нет", 0), 0u)
         << user.Asked()[0].text;
-    EXPECT_NE(user.Asked()[1].text.find("Изменения в него не записаны"), std::string::npos) << user.Asked()[1].text;
+    EXPECT_EQ(user.Asked()[1].text, "Изменения в базу исходных пунктов не записаны: файл " + file_ +
+                                        " недоступен (это ссылка на " + c.leads +
+                                        ", а там ничего нет), и там ничего не создано.");
     EXPECT_EQ(fs::read_symlink(file_), c.link);
     EXPECT_FALSE(fs::exists(dir_ / "share"));
     EXPECT_FALSE(fs::exists(dir_ / "moved.dat"));

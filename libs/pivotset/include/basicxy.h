@@ -101,7 +101,8 @@ class TBasicXYArray {
  private:
   void Refuse(const std::string& why);
   bool whole_ = true;
-  bool reread_ = false;  // the file appeared as it was being made, and was read again
+  bool reread_ = false;     // the file appeared as it was being made, and was read again
+  bool unreached_ = false;  // a link that leads nowhere: nothing was there to read
   std::string refused_;  // why the file is not written over
   std::string longName_;  // a name that did not fit FileName
 };
