@@ -116,6 +116,14 @@ std::string NotWrittenText(const char* text, const TFilesPut& put) {
     line += ". То, что другая программа положила под имя " + Utf8ToCp1251(name) + ", пока шёл экспорт, ";
     line += lies == name ? std::string("не тронуто") : "не тронуто и лежит рядом как " + Utf8ToCp1251(lies) + ": имя заняли снова";
   }
+  for (const TLeftBeside& other : put.OthersNotBack)
+    line += ". То, что другая программа положила под имя " + Utf8ToCp1251(other.Name) +
+            ", пока шёл экспорт, не тронуто, но вернуть его под это имя не удалось (" + SystemErrorText(other.Error) +
+            "): оно лежит рядом как " + Utf8ToCp1251(other.Lies) + ", а под именем " + Utf8ToCp1251(other.Name) +
+            " сейчас ничего нет";
+  for (const TLeftBeside& own : put.OwnLeft)
+    line += ". Файл " + Utf8ToCp1251(own.Name) + ", уже записанный этим экспортом, убран из-под этого имени, но удалить его не удалось (" +
+            SystemErrorText(own.Error) + "): он лежит рядом как " + Utf8ToCp1251(own.Lies);
   for (const std::string& beside : put.KeptBeside)
     line += ". Файл, что был под именем прежде, сохранён рядом как " + Utf8ToCp1251(beside) +
             ": имя заняла другая программа, пока шёл экспорт";
@@ -191,7 +199,22 @@ TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>
     if (!kept[i]->CopyFrom(path) || !kept[i]->Finish()) return failed(path, kept[i]->Error(), kept[i]->Made());
   }
   for (size_t i = 0; i < files.size(); ++i) {
-    if (fresh[i]->PutInPlace(files[i].first)) continue;
+    // A file that may have to be taken back keeps what it replaces, as the
+    // name held it at that very step (it may be newer than what was kept
+    // above, and it is exactly what it was, whatever its kind): that goes
+    // back in place of what was kept above.
+    if (i + 1 < files.size()) {
+      if (fresh[i]->PutInPlaceKeeping(files[i].first)) {
+        if (!fresh[i]->Displaced().empty()) {
+          seconds[i].reset();
+          kept[i].reset();
+          links[i].clear();
+        }
+        continue;
+      }
+    } else if (fresh[i]->PutInPlace(files[i].first)) {
+      continue;
+    }
     for (size_t j = 0; j < i; ++j) {
       const std::string& path = files[j].first;
       // Only what this export put under the name is taken back, and what it
@@ -199,10 +222,16 @@ TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>
       // another program put there meanwhile stays, and so does what the name
       // held before, beside it under the program's mark.
       const TTakenBack back = fresh[j]->TakeBack(path);
-      if (!back.Others.empty()) put.OthersKept.emplace_back(path, back.Others);
+      if (!back.OwnLeft.empty()) put.OwnLeft.push_back({path, back.OwnLeft, back.OwnError});
+      if (back.OthersError)
+        put.OthersNotBack.push_back({path, back.Others, back.OthersError});
+      else if (!back.Others.empty())
+        put.OthersKept.emplace_back(path, back.Others);
       int error = back.Error ? back.Error : back.Free ? 0 : EEXIST;
       if (!error) {
-        if (seconds[j])
+        if (!fresh[j]->Displaced().empty())
+          error = fresh[j]->GiveBack(path);
+        else if (seconds[j])
           error = seconds[j]->TakeFreeName(path);
         else if (kept[j])
           error = kept[j]->TakeFreeName(path);
@@ -211,7 +240,10 @@ TFilesPut WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>
       }
       if (!error) continue;
       std::string beside;
-      if (seconds[j]) {
+      if (!fresh[j]->Displaced().empty()) {
+        beside = fresh[j]->Displaced();
+        fresh[j]->KeepDisplaced();
+      } else if (seconds[j]) {
         beside = seconds[j]->Name();
         seconds[j]->Abandon();
       } else if (kept[j]) {

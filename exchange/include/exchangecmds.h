@@ -34,6 +34,14 @@ struct TNotPutBack {
   std::string Link;
 };
 
+// An entry left beside a name of the files, under the program's mark, that
+// was to go, and why it did not.
+struct TLeftBeside {
+  std::string Name;  // the name it was under
+  std::string Lies;  // where it lies
+  int Error = 0;     // errno of the failure
+};
+
 // What putting files in place came to: false, with the file that could not
 // be written or put in place and the errno of the failure; the old files are
 // then as they were, but for what the lists below name.
@@ -52,6 +60,12 @@ struct TFilesPut {
   // in place, left as it is: the name, and where it lies (that name, or
   // beside it under the program's mark where the name was taken once more).
   std::vector<std::pair<std::string, std::string>> OthersKept;
+  // What another program put under a name that the file system refused to
+  // give back to it: it lies beside, and the name holds nothing.
+  std::vector<TLeftBeside> OthersNotBack;
+  // Files of the export taken from under their names that could not be
+  // removed: they lie beside the names.
+  std::vector<TLeftBeside> OwnLeft;
   // Names that were not given back what they held before, and why.
   std::vector<TNotPutBack> NotPutBack;
   explicit operator bool() const { return Failed.empty(); }

@@ -205,6 +205,12 @@ void TAddBasicXYDialog::BNShowVariantsClicked() {
     std::string name(p.Name, strnlen(p.Name, sizeof p.Name));
     if (name.find(part) != std::string::npos) List->AddString(FormatSourceRow(name.c_str(), p.X, p.Y).c_str());
   }
+  // An empty list says why; a store that could not be read has said so.
+  if (List->GetCount() > 0 || !store.ReadWhole()) return;
+  const std::string text = store.Points.empty()
+                               ? "В базе исходных пунктов " + BaseFile + " нет ни одного пункта."
+                               : "В базе исходных пунктов нет пунктов, в номере которых есть \"" + part + "\".";
+  MessageBox(text.c_str(), "Orvena", MB_OK | MB_ICONINFORMATION);
 }
 
 void TAddBasicXYDialog::LBNDblclk() {

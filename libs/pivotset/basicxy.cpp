@@ -37,17 +37,33 @@ void Tell(const std::string& text, unsigned icon = MB_ICONEXCLAMATION) {
   MessageBox(nullptr, text.c_str(), Caption, MB_OK | icon);
 }
 
-// Makes an empty file under the name that `path` leads to, with its folders,
-// only while nothing has that name; 0, or errno of the failure (EEXIST when
-// something took the name meanwhile).
-int MakeEmptyFile(const std::string& path) {
-  const std::string target = LinkedFile(path);
+// Makes the folders of `path` that are not there yet; 0, or errno of the
+// failure.
+int MakeFoldersOf(const std::string& path) {
   std::error_code ec;
-  const std::filesystem::path parent = std::filesystem::path(target).parent_path();
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  TNewFile file(target);
+  return ec ? ec.value() : 0;
+}
+
+// Makes an empty file under `path` (no link), with its folders, only while
+// nothing has that name; 0, or errno of the failure (EEXIST when something
+// took the name meanwhile).
+int MakeEmptyFile(const std::string& path) {
+  if (const int error = MakeFoldersOf(path)) return error;
+  TNewFile file(path);
   if (!file.Good() || !file.Finish()) return file.Error();
-  return file.TakeFreeName(target);
+  return file.TakeFreeName(path);
+}
+
+// Where the link `path` leads when it leads nowhere (the share it leads to
+// is not mounted, the file was moved): "" when `path` is no link, or one
+// that reaches something.
+std::string LinkLeadingNowhere(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::string();
+  if (::stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) return std::string();
+  return LinkedFile(path);
 }
 
 // Names in one box, once a run, what lies under the program's mark beside the
@@ -131,6 +147,21 @@ void TBasicXYArray::Open() {
     Refuse("файл слишком велик");
     return;
   }
+  if (file.outcome == TWholeFile::NotOpened && (file.error == ENOENT || file.error == ENOTDIR)) {
+    // A link that leads nowhere is a store that cannot be reached, not one
+    // to be made anew where the link leads: once that is reached again, the
+    // new one would hide it.
+    const std::string nowhere = LinkLeadingNowhere(path);
+    if (!nowhere.empty()) {
+      const std::string text = std::string(FileName) + "\r\nЭто ссылка на " + Utf8ToCp1251(nowhere) +
+                               ", а там ничего нет (не подключён диск или сетевая папка? файл перенесён?).\r\n"
+                               "База не читается, и в неё ничего не записывается, пока ссылка не ведёт к файлу.";
+      MessageBox(nullptr, text.c_str(), MissingCaption, MB_OK);
+      Refuse("это ссылка на " + Utf8ToCp1251(nowhere) + ", а там ничего нет");
+      unreached_ = true;
+      return;
+    }
+  }
   if (file.outcome == TWholeFile::NotOpened && file.error == ENOENT) {
     // A save cut short would have left the backup or the new file: the
     // store is then not empty but misplaced, and no save may start afresh.
@@ -155,7 +186,13 @@ void TBasicXYArray::Open() {
     // The firm's store is made, empty, at its first use; where it cannot be,
     // the first save tries again.
     if (file.outcome == TWholeFile::NotOpened && file.error == ENOENT) {
-      const int error = MakeEmptyFile(path);
+      const int error = MakeEmptyFile(LinkedFile(path));
+      // A store that another program put there meanwhile is read, once.
+      if (error == EEXIST && !reread_) {
+        reread_ = true;
+        Open();
+        return;
+      }
       if (error == 0) {
         // The name stands on a line of its own: a box breaks a long path
         // after its first slash.
@@ -271,6 +308,11 @@ bool TBasicXYArray::OpenStream(const std::string& bytes, int* unfit) {
 }
 
 bool TBasicXYArray::Save() {
+  if (unreached_) {
+    Tell("Изменения в базу исходных пунктов не записаны: файл " + std::string(FileName) + " недоступен (" + refused_ +
+         "), и там ничего не создано.");
+    return false;
+  }
   if (!whole_) {
     const std::string& name = longName_.empty() ? std::string(FileName) : longName_;
     Tell("Файл базы исходных пунктов " + name + " прочитан не полностью (" + refused_ +
@@ -283,14 +325,15 @@ bool TBasicXYArray::Save() {
             FormatMetres(p.Y) + "\r\n";
 
   const std::string path = Cp1251ToUtf8(FileName);
+  // "The previous file is unchanged" only where there was one.
+  struct stat st;
+  const bool before = ::stat(path.c_str(), &st) == 0;
   auto failed = [&](const std::string& why) {
     Tell("Не удалось записать файл базы исходных пунктов " + std::string(FileName) + ":\r\n" + why +
-         "\r\nПрежний файл не изменён.");
+         (before ? "\r\nПрежний файл не изменён." : ""));
     return false;
   };
-  std::error_code ec;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (const int error = MakeFoldersOf(path)) return failed(SystemErrorText(error));
 
   // Saved as the work is: the name holds the old or the new store at every
   // moment, and a link stays a link to the store it leads to.

@@ -8,7 +8,8 @@
 //
 // The program removes only what this run of it made: a new file that is not
 // put in place is removed by the object that made it, and only while its name
-// still leads to the file it made. Nothing else is ever removed, whatever its
+// still leads to the file it made, and what a file put in place replaced,
+// as a rename would have removed it. Nothing else is ever removed, whatever its
 // name, age, lock or kind: a file under the program's mark that this run did
 // not make (what a killed writer left, a file another program writes, a
 // person's note) is only found (LeftFilesOf) for the writers' owners to name.
@@ -42,6 +43,14 @@ struct TTakenBack {
   std::string Others;
   // errno of a failure to move what the name holds; it then holds it still.
   int Error = 0;
+  // errno of a failure to give what another program put under the name back
+  // to it: the name then holds nothing, and that lies at Others. 0 where it
+  // went back, or where the name was taken once more.
+  int OthersError = 0;
+  // Where the file made here lies when it was moved from under the name but
+  // could not be removed, and errno of that; "" when it went.
+  std::string OwnLeft;
+  int OwnError = 0;
 };
 
 class TNewFile {
@@ -69,6 +78,23 @@ class TNewFile {
   bool Finish(bool keepsNone = false);
   // Renames the finished file onto `name`, a file of the same folder.
   bool PutInPlace(const std::string& name);
+  // Puts the finished file under `name`, a file of the same folder, by
+  // exchanging the two names in one step: what the name held, whatever put
+  // it there and however late, then lies under the file's former name
+  // (Displaced), kept for GiveBack until this goes, which removes it as a
+  // rename onto it would have. A folder under the name stays there and the
+  // file is refused (EISDIR), as a rename refuses it. Where the file system
+  // exchanges no names, a plain rename.
+  bool PutInPlaceKeeping(const std::string& name);
+  // Where what PutInPlaceKeeping displaced lies; "" when nothing was, or it
+  // went back or was left.
+  const std::string& Displaced() const { return displaced_; }
+  // Gives what PutInPlaceKeeping displaced the name `name` back (once the
+  // file is taken back from it) only while nothing has it: 0, EEXIST with it
+  // still at Displaced(), or errno of the failure.
+  int GiveBack(const std::string& name);
+  // Leaves what was displaced where it lies, for the user.
+  void KeepDisplaced() { displaced_.clear(); }
   // Gives the finished file the name `name`, of the same folder, only while
   // nothing has that name (a symbolic link that leads nowhere has it too):
   // in one rename that never replaces, or where the file system has none, a
@@ -110,6 +136,9 @@ class TNewFile {
   unsigned mode_ = 0;
   bool exactMode_ = false;
   bool gone_ = false;  // put in place or left alone: not removed
+  std::string displaced_;  // what PutInPlaceKeeping displaced, kept there
+  dev_t displacedDevice_ = 0;
+  ino_t displacedInode_ = 0;
 };
 
 // A second name (a hard link) of the entry at `path` under a name a TNewFile

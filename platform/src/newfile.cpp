@@ -72,9 +72,11 @@ bool Leads(const std::string& path, dev_t device, ino_t inode) {
 }
 
 // Removes `path` while it leads to the entry `device`, `inode`: what this
-// process made and nothing that has taken its name since.
-void RemoveOwn(const std::string& path, dev_t device, ino_t inode) {
-  if (Leads(path, device, inode)) ::unlink(path.c_str());
+// process made and nothing that has taken its name since. 0, or errno of a
+// failure to remove it.
+int RemoveOwn(const std::string& path, dev_t device, ino_t inode) {
+  if (!Leads(path, device, inode)) return 0;
+  return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
 // The new name reaches the disk with its folder.
@@ -105,6 +107,22 @@ void AtInstant(const std::string& name) {
 int RenameNoReplace(const std::string& from, const std::string& to) {
   if (NameSeam().NoRenameNoReplace) return EINVAL;
   return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+// Exchanges the names `from` and `to` in one step; 0 or errno (ENOENT where
+// either has nothing).
+int RenameExchange(const std::string& from, const std::string& to) {
+  if (NameSeam().NoRenameExchange) return EINVAL;
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+}
+
+// A plain rename of `from` onto `to` while nothing has `to`, as near to one
+// step as a file system with no other way allows; 0, EEXIST, or errno.
+int RenameOntoFree(const std::string& from, const std::string& to) {
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 // Gives the entry at `from` the second name `to`, made only where there is
@@ -240,6 +258,8 @@ TNewFile::~TNewFile() {
   struct stat st;
   if (!gone_ && !name_.empty() && hold_ >= 0 && ::fstat(hold_, &st) == 0) RemoveOwn(name_, st.st_dev, st.st_ino);
   if (hold_ >= 0) ::close(hold_);
+  // What the file replaced goes, as a rename would have taken it.
+  if (!displaced_.empty()) RemoveOwn(displaced_, displacedDevice_, displacedInode_);
 }
 
 bool TNewFile::Fail(int error) {
@@ -311,6 +331,50 @@ bool TNewFile::PutInPlace(const std::string& name) {
   return true;
 }
 
+bool TNewFile::PutInPlaceKeeping(const std::string& name) {
+  if (!Good() || fd_ >= 0 || gone_) return Fail(EBADF);
+  int error = EEXIST;
+  bool exchanged = false;
+  for (unsigned attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    AtInstant(name);
+    error = RenameExchange(name_, name);
+    exchanged = error == 0;
+    // Nothing under the name: it is taken while nothing has it, and where
+    // something came meanwhile, exchanged with that.
+    if (error == ENOENT) error = RenameNoReplace(name_, name);
+  }
+  if (Unsupported(error)) error = ::rename(name_.c_str(), name.c_str()) == 0 ? 0 : errno;
+  if (error) return Fail(error);
+  // Exchanged: what the name held lies under the file's former name.
+  struct stat st;
+  if (exchanged && ::lstat(name_.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      // A folder is no file to replace: it goes back under its name.
+      error = RenameExchange(name_, name);
+      return Fail(error ? error : EISDIR);
+    }
+    displaced_ = name_;
+    displacedDevice_ = st.st_dev;
+    displacedInode_ = st.st_ino;
+  }
+  gone_ = true;
+  SyncFolderOf(name);
+  return true;
+}
+
+int TNewFile::GiveBack(const std::string& name) {
+  if (displaced_.empty()) return ENOENT;
+  AtInstant(name);
+  bool noWay = false;
+  int error = MoveToFreeName(displaced_, displacedDevice_, displacedInode_, name, &noWay);
+  if (noWay) error = RenameOntoFree(displaced_, name);
+  if (error == 0) {
+    displaced_.clear();
+    SyncFolderOf(name);
+  }
+  return error;
+}
+
 int TNewFile::TakeFreeName(const std::string& name) {
   if (!Good() || fd_ >= 0 || gone_) {
     Fail(EBADF);
@@ -370,7 +434,11 @@ TTakenBack TNewFile::TakeBack(const std::string& name) {
     return back;
   }
   if (st.st_dev == own.st_dev && st.st_ino == own.st_ino) {
-    RemoveOwn(aside, st.st_dev, st.st_ino);
+    AtInstant(aside);
+    if (const int removed = RemoveOwn(aside, st.st_dev, st.st_ino)) {
+      back.OwnLeft = aside;
+      back.OwnError = removed;
+    }
     back.Free = true;
     return back;
   }
@@ -379,10 +447,11 @@ TTakenBack TNewFile::TakeBack(const std::string& name) {
   AtInstant(name);
   bool noWay = false;
   error = MoveToFreeName(aside, st.st_dev, st.st_ino, name, &noWay);
-  // A file system with neither way: a plain rename while the name is free,
-  // as near to one step as it allows.
-  if (noWay) error = NameIsFree(name) && ::rename(aside.c_str(), name.c_str()) == 0 ? 0 : EEXIST;
+  // A file system with neither way (or an entry that takes no second name,
+  // as a folder): a plain rename while the name is free.
+  if (noWay) error = RenameOntoFree(aside, name);
   back.Others = error == 0 ? name : aside;
+  if (error != EEXIST) back.OthersError = error;
   return back;
 }
 

@@ -1251,83 +1251,88 @@ class ReadOnlyFolder {
 // own file stays under it, and what the name held before lies beside it
 // (a link where no second name can be had is named); as what it held goes
 // back, that lies beside it. Either is named with the system's reason, and
-// nothing else is said. On a file system of each way of taking a name.
+// nothing else is said. On a file system of each way of taking a name, with
+// and without the exchange of two names.
 TEST_F(ExchangeCommands, APairNamesWhatTheFolderRefusedToTakeBack) {
   if (!ReadOnlyFolder::CanRefuse()) GTEST_SKIP() << "the superuser may not act as another user here";
   namespace fs = std::filesystem;
   enum class When { TheTakeBack, TheOldGoingBack };
   enum class Before { Nothing, File, Link };
   const std::string fo3 = Path("r.fo3"), fo2 = Path("r.fo2"), users = Path("users.txt");
-  for (const orvtest::Taking taking : orvtest::Takings)
-    for (const When when : {When::TheTakeBack, When::TheOldGoingBack})
-      for (const Before before : {Before::Nothing, Before::File, Before::Link}) {
-        SCOPED_TRACE(testing::Message() << "taking " << int(taking) << ", when " << int(when) << ", before "
-                                        << int(before));
-        for (const std::string& name : {fo3, fo2, users}) fs::remove_all(name);
-        for (const std::string& name : {fo3, fo2})
-          for (const std::string& left : LeftNewFiles(name)) fs::remove_all(left);
-        if (before == Before::File) WriteAll(fo3, "old3");
-        if (before == Before::Link) orvtest::Plant(orvtest::Planted::LinkToUsersFile, fo3, users);
-        TFilesPut put;
-        {
-          ReadOnlyFolder folder(dir_);
-          int instants = 0;  // at the name of the first file
-          const orvtest::RacedNames race(taking, [&](const std::string& name) {
-            if (name == fo2 && when == When::TheTakeBack) folder.Refuse();
-            if (name == fo2 && when == When::TheOldGoingBack) fs::create_directory(fo2);
-            if (name == fo3 && ++instants == 3) folder.Refuse();
-          });
-          put = WriteWholeFiles({{fo3, "new3"}, {fo2, "new2"}});
-        }
-        fs::remove_all(fo2);
-        EXPECT_EQ(put.Failed, fo2);
-        EXPECT_EQ(put.Error, when == When::TheTakeBack ? EACCES : EISDIR);
-        EXPECT_TRUE(put.KeptBeside.empty());
-        EXPECT_TRUE(put.OthersKept.empty());
-        // A link made again, where no second name keeps it, is the one
-        // step of the undo that the folder is not asked for in turn.
-        const bool linkBack = when == When::TheOldGoingBack && before == Before::Link && taking == orvtest::Taking::Copy;
-        if (when == When::TheOldGoingBack && (before == Before::Nothing || linkBack)) {
-          EXPECT_TRUE(put.NotPutBack.empty());
-          if (linkBack) {
-            EXPECT_TRUE(orvtest::StaysPlanted(orvtest::Planted::LinkToUsersFile, fo3, users));
+  for (const bool exchanges : {true, false})
+    for (const orvtest::Taking taking : orvtest::Takings)
+      for (const When when : {When::TheTakeBack, When::TheOldGoingBack})
+        for (const Before before : {Before::Nothing, Before::File, Before::Link}) {
+          SCOPED_TRACE(testing::Message() << "taking " << int(taking) << ", when " << int(when) << ", before "
+                                          << int(before) << ", exchanges " << exchanges);
+          // Only a link neither exchanged nor given a second name is kept as
+          // the place it leads to.
+          const bool keptAsPlace = !exchanges && taking == orvtest::Taking::Copy;
+          for (const std::string& name : {fo3, fo2, users}) fs::remove_all(name);
+          for (const std::string& name : {fo3, fo2})
+            for (const std::string& left : LeftNewFiles(name)) fs::remove_all(left);
+          if (before == Before::File) WriteAll(fo3, "old3");
+          if (before == Before::Link) orvtest::Plant(orvtest::Planted::LinkToUsersFile, fo3, users);
+          TFilesPut put;
+          {
+            ReadOnlyFolder folder(dir_);
+            int instants = 0;  // at the name of the first file
+            const orvtest::RacedNames race(taking, [&](const std::string& name) {
+              if (name == fo2 && when == When::TheTakeBack) folder.Refuse();
+              if (name == fo2 && when == When::TheOldGoingBack) fs::create_directory(fo2);
+              if (name == fo3 && ++instants == 3) folder.Refuse();
+            }, exchanges);
+            put = WriteWholeFiles({{fo3, "new3"}, {fo2, "new2"}});
+          }
+          fs::remove_all(fo2);
+          EXPECT_EQ(put.Failed, fo2);
+          EXPECT_EQ(put.Error, when == When::TheTakeBack ? EACCES : EISDIR);
+          EXPECT_TRUE(put.KeptBeside.empty());
+          EXPECT_TRUE(put.OthersKept.empty());
+          // A link made again, where no second name keeps it, is the one
+          // step of the undo that the folder is not asked for in turn.
+          const bool linkBack = when == When::TheOldGoingBack && before == Before::Link && keptAsPlace;
+          if (when == When::TheOldGoingBack && (before == Before::Nothing || linkBack)) {
+            EXPECT_TRUE(put.NotPutBack.empty());
+            if (linkBack) {
+              EXPECT_TRUE(orvtest::StaysPlanted(orvtest::Planted::LinkToUsersFile, fo3, users));
+            } else {
+              EXPECT_FALSE(fs::exists(fs::symlink_status(fo3)));
+            }
+            EXPECT_TRUE(LeftNewFiles(fo3).empty());
+            continue;
+          }
+          ASSERT_EQ(put.NotPutBack.size(), 1u);
+          const TNotPutBack& back = put.NotPutBack[0];
+          EXPECT_EQ(back.Name, fo3);
+          // (Acting as another user, the test is refused a second name of the
+          // superuser's file before the folder is asked: the same words.)
+          EXPECT_EQ(SystemErrorText(back.Error), SystemErrorText(EACCES));
+          EXPECT_EQ(back.NewStays, when == When::TheTakeBack);
+          if (when == When::TheTakeBack) {
+            EXPECT_FALSE(fs::is_symlink(fo3));
+            EXPECT_EQ(ReadAll(fo3), "new3");
           } else {
             EXPECT_FALSE(fs::exists(fs::symlink_status(fo3)));
           }
-          EXPECT_TRUE(LeftNewFiles(fo3).empty());
-          continue;
+          // What the name held, beside it; a link without a second name is named.
+          if (before == Before::Link && keptAsPlace) {
+            EXPECT_EQ(back.Beside, "");
+            EXPECT_EQ(back.Link, "users.txt");
+            EXPECT_EQ(ReadAll(users), "users");
+          } else if (before == Before::Link) {
+            EXPECT_TRUE(orvtest::StaysPlanted(orvtest::Planted::LinkToUsersFile, back.Beside, users));
+          } else if (before == Before::File) {
+            EXPECT_EQ(ReadAll(back.Beside), "old3");
+          } else {
+            EXPECT_EQ(back.Beside, "");
+          }
+          EXPECT_EQ(LeftNewFiles(fo3), back.Beside.empty() ? std::vector<std::string>{} : std::vector{back.Beside});
         }
-        ASSERT_EQ(put.NotPutBack.size(), 1u);
-        const TNotPutBack& back = put.NotPutBack[0];
-        EXPECT_EQ(back.Name, fo3);
-        // (Acting as another user, the test is refused a second name of the
-        // superuser's file before the folder is asked: the same words.)
-        EXPECT_EQ(SystemErrorText(back.Error), SystemErrorText(EACCES));
-        EXPECT_EQ(back.NewStays, when == When::TheTakeBack);
-        if (when == When::TheTakeBack) {
-          EXPECT_FALSE(fs::is_symlink(fo3));
-          EXPECT_EQ(ReadAll(fo3), "new3");
-        } else {
-          EXPECT_FALSE(fs::exists(fs::symlink_status(fo3)));
-        }
-        // What the name held, beside it; a link without a second name is named.
-        if (before == Before::Link && taking == orvtest::Taking::Copy) {
-          EXPECT_EQ(back.Beside, "");
-          EXPECT_EQ(back.Link, "users.txt");
-          EXPECT_EQ(ReadAll(users), "users");
-        } else if (before == Before::Link) {
-          EXPECT_TRUE(orvtest::StaysPlanted(orvtest::Planted::LinkToUsersFile, back.Beside, users));
-        } else if (before == Before::File) {
-          EXPECT_EQ(ReadAll(back.Beside), "old3");
-        } else {
-          EXPECT_EQ(back.Beside, "");
-        }
-        EXPECT_EQ(LeftNewFiles(fo3), back.Beside.empty() ? std::vector<std::string>{} : std::vector{back.Beside});
-      }
 }
 
 // A link under the first name of a pair, on a file system without second
-// names, is kept only as the place it leads to: where another program takes
+// names or the exchange of two, is kept only as the place it leads to: where another program takes
 // the name before the link can be made again, what it put there stays and
 // the link is named with where it led.
 TEST_F(ExchangeCommands, ALinkThatCannotGoBackIsNamed) {
@@ -1339,7 +1344,7 @@ TEST_F(ExchangeCommands, ALinkThatCannotGoBackIsNamed) {
     const orvtest::RacedNames race(orvtest::Taking::Copy, [&](const std::string& name) {
       if (name == fo2) std::filesystem::create_directory(fo2);
       if (name == fo3 && ++instants == 2) orvtest::Plant(orvtest::Planted::File, fo3, "");
-    });
+    }, false);
     put = WriteWholeFiles({{fo3, "new3"}, {fo2, "new2"}});
   }
   EXPECT_TRUE(orvtest::StaysPlanted(orvtest::Planted::File, fo3, ""));
@@ -1349,6 +1354,174 @@ TEST_F(ExchangeCommands, ALinkThatCannotGoBackIsNamed) {
             "Не могу записать файл " + fo2 + ": " + SystemErrorText(EISDIR) + ". То, что другая программа положила под имя " +
                 fo3 + ", пока шёл экспорт, не тронуто. Ссылку " + fo3 +
                 " на users.txt вернуть не удалось (имя заняла другая программа, пока шёл экспорт)");
+}
+
+// What another program puts under the first name of a pair at the very step
+// the export's file takes it (over the file that was there, or where there
+// was none) is what goes back when the second cannot take its place, as it
+// was, whatever it is; the file that was there before it is the other
+// program's affair, and nothing is left beside. A folder is never replaced:
+// the pair is refused at it. When the second takes its place, what was
+// replaced is gone, as any file the export replaces. On a file system of
+// each way of taking a name.
+TEST_F(ExchangeCommands, WhatTheFirstNameHeldAtTheVeryStepGoesBackWhenThePairFails) {
+  namespace fs = std::filesystem;
+  const std::string fo3 = Path("r.fo3"), fo2 = Path("r.fo2"), users = Path("users.txt");
+  for (const orvtest::Taking taking : orvtest::Takings)
+    for (const orvtest::Planted kind : orvtest::Plants)
+      for (const bool before : {true, false})
+        for (const bool fails : {true, false}) {
+          SCOPED_TRACE(testing::Message() << "taking " << int(taking) << ", planted " << int(kind) << ", before "
+                                          << before << ", fails " << fails);
+          for (const std::string& name : {fo3, fo2, users}) fs::remove_all(name);
+          if (before) WriteAll(fo3, "old3");
+          TFilesPut put;
+          {
+            int instants = 0;  // at the name of the first file
+            const orvtest::RacedNames race(taking, [&](const std::string& name) {
+              if (name == fo3 && ++instants == 1) orvtest::Plant(kind, fo3, users);
+              if (name == fo2 && fails) fs::create_directory(fo2);
+            });
+            put = WriteWholeFiles({{fo3, "new3"}, {fo2, "new2"}});
+          }
+          const bool folder = kind == orvtest::Planted::Folder;
+          EXPECT_EQ(put.Failed, folder ? fo3 : fails ? fo2 : "");
+          EXPECT_EQ(put.Error, folder || fails ? EISDIR : 0);
+          if (folder || fails) {
+            EXPECT_TRUE(orvtest::StaysPlanted(kind, fo3, users));
+            EXPECT_EQ(NotWrittenText("Не могу открыть файл", put),
+                      "Не могу записать файл " + put.Failed + ": " + SystemErrorText(EISDIR));
+          } else {
+            EXPECT_EQ(ReadAll(fo3), "new3");
+          }
+          EXPECT_TRUE(LeftNewFiles(fo3).empty());
+          fs::remove_all(fo2);
+        }
+}
+
+// Where the file system exchanges no names, the pair is put in place by
+// plain renames: written whole, or, when the second cannot take its place,
+// the first taken back and what was there before put back.
+TEST_F(ExchangeCommands, WithoutTheExchangeOfNamesAPairIsPutInPlaceAndTakenBack) {
+  namespace fs = std::filesystem;
+  const std::string fo3 = Path("r.fo3"), fo2 = Path("r.fo2");
+  for (const orvtest::Taking taking : orvtest::Takings)
+    for (const bool fails : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "taking " << int(taking) << ", fails " << fails);
+      WriteAll(fo3, "old3");
+      WriteAll(fo2, "old2");
+      TFilesPut put;
+      {
+        const orvtest::RacedNames race(taking, [&](const std::string& name) {
+          if (name == fo2 && fails) {
+            fs::remove(fo2);
+            fs::create_directory(fo2);
+          }
+        }, false);
+        put = WriteWholeFiles({{fo3, "new3"}, {fo2, "new2"}});
+      }
+      EXPECT_EQ(bool(put), !fails);
+      EXPECT_EQ(ReadAll(fo3), fails ? "old3" : "new3");
+      if (!fails) {
+        EXPECT_EQ(ReadAll(fo2), "new2");
+      }
+      EXPECT_TRUE(LeftNewFiles(fo3).empty());
+      EXPECT_TRUE(LeftNewFiles(fo2).empty());
+      fs::remove_all(fo2);
+    }
+}
+
+// A name that another program emptied before the export takes its file back
+// is no failure of the take-back: what the name held before goes back, and
+// nothing but the second file's failure is said.
+TEST_F(ExchangeCommands, ANameEmptiedBeforeTheTakeBackIsNoFailure) {
+  namespace fs = std::filesystem;
+  const std::string fo3 = Path("r.fo3"), fo2 = Path("r.fo2");
+  for (const bool exchanges : {true, false})
+    for (const orvtest::Taking taking : orvtest::Takings)
+      for (const bool before : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "taking " << int(taking) << ", before " << before << ", exchanges "
+                                        << exchanges);
+        fs::remove_all(fo3);
+        if (before) WriteAll(fo3, "old3");
+        TFilesPut put;
+        {
+          const orvtest::RacedNames race(taking, [&](const std::string& name) {
+            if (name != fo2) return;
+            fs::remove(fo3);
+            fs::create_directory(fo2);
+          }, exchanges);
+          put = WriteWholeFiles({{fo3, "new3"}, {fo2, "new2"}});
+        }
+        fs::remove_all(fo2);
+        EXPECT_EQ(NotWrittenText("Не могу открыть файл", put),
+                  "Не могу записать файл " + fo2 + ": " + SystemErrorText(EISDIR));
+        EXPECT_FALSE(put.NewStays());
+        if (before) {
+          EXPECT_EQ(ReadAll(fo3), "old3");
+        } else {
+          EXPECT_FALSE(fs::exists(fs::symlink_status(fo3)));
+        }
+        EXPECT_TRUE(LeftNewFiles(fo3).empty());
+      }
+}
+
+// As the export takes its file back from under the first name of a pair,
+// the folder turns read-only: where another program's file was under the
+// name, it could not go back, and the name is empty; where the export's own
+// file was, it could not be removed. Either is said with the system's reason
+// and where it lies; no other program is blamed for what the folder refused.
+TEST_F(ExchangeCommands, WhatTheFolderRefusedAsTheFileWasTakenBackIsSaidWithItsReason) {
+  if (!ReadOnlyFolder::CanRefuse()) GTEST_SKIP() << "the superuser may not act as another user here";
+  namespace fs = std::filesystem;
+  const std::string fo3 = Path("r.fo3"), fo2 = Path("r.fo2");
+  const std::string why = SystemErrorText(EACCES);
+  for (const orvtest::Taking taking : orvtest::Takings)
+    for (const bool others : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "taking " << int(taking) << ", another's file " << others);
+      for (const std::string& name : {fo3, fo2}) fs::remove_all(name);
+      for (const std::string& left : LeftNewFiles(fo3)) fs::remove_all(left);
+      WriteAll(fo3, "old3");
+      TFilesPut put;
+      {
+        ReadOnlyFolder folder(dir_);
+        int instants = 0;  // at the name of the first file
+        const orvtest::RacedNames race(taking, [&](const std::string& name) {
+          if (name == fo2) {
+            if (others) orvtest::Plant(orvtest::Planted::File, fo3, "");
+            fs::create_directory(fo2);
+          }
+          // What the name held is moved aside: it is to go back, or to be removed.
+          if (name == fo3 && ++instants == 3 && others) folder.Refuse();
+          if (name.rfind(fo3 + ".~orv", 0) == 0 && !others) folder.Refuse();
+        });
+        put = WriteWholeFiles({{fo3, "new3"}, {fo2, "new2"}});
+      }
+      fs::remove_all(fo2);
+      const std::vector<std::string> left = LeftNewFiles(fo3);
+      ASSERT_EQ(left.size(), 2u);
+      // The old file, and the other's or the export's own.
+      const bool oldFirst = ReadAll(left[0]) == "old3";
+      const std::string old = left[oldFirst ? 0 : 1], moved = left[oldFirst ? 1 : 0];
+      EXPECT_EQ(ReadAll(old), "old3");
+      EXPECT_EQ(ReadAll(moved), others ? "theirs" : "new3");
+      EXPECT_FALSE(fs::exists(fs::symlink_status(fo3)));
+      const std::string head = "Не могу записать файл " + fo2 + ": " + SystemErrorText(EISDIR);
+      if (others) {
+        EXPECT_EQ(NotWrittenText("Не могу открыть файл", put),
+                  head + ". То, что другая программа положила под имя " + fo3 +
+                      ", пока шёл экспорт, не тронуто, но вернуть его под это имя не удалось (" + why +
+                      "): оно лежит рядом как " + moved + ", а под именем " + fo3 +
+                      " сейчас ничего нет. Файл, что был под именем прежде, сохранён рядом как " + old +
+                      ": имя заняла другая программа, пока шёл экспорт");
+      } else {
+        EXPECT_EQ(NotWrittenText("Не могу открыть файл", put),
+                  head + ". Файл " + fo3 + ", уже записанный этим экспортом, убран из-под этого имени, но удалить его "
+                  "не удалось (" + why + "): он лежит рядом как " + moved + ". Файл, что был под именем " + fo3 +
+                      " прежде, вернуть не удалось (" + why + "): он сохранён рядом как " + old);
+      }
+      for (const std::string& name : left) fs::remove(name);
+    }
 }
 
 // The ФОД export into a pair whose folder turns read-only as the journal

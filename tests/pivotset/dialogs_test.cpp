@@ -177,6 +177,40 @@ TEST_F(Dialogs, VariantsListEveryStoredNumberHoldingTheText) {
   EXPECT_EQ(Read(file_), "120#3#3\r\n12#1#1\r\n13#9#9\r\n112#2#2\r\n");
 }
 
+// "Варианты" that find nothing say so, and the list is empty.
+TEST_F(Dialogs, VariantsThatFindNothingSaySo) {
+  const struct {
+    const char* stored;
+    const char* typed;
+    std::string told;
+  } cases[] = {
+      {"12#1#1\r\n", "7", "В базе исходных пунктов нет пунктов, в номере которых есть \"7\"."},
+      {"", "", "В базе исходных пунктов " + file_ + " нет ни одного пункта."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Write(file_, c.stored);
+    ScriptedAnswerer user;
+    RunList(file_, {}, user, [&](TDialog& d) {
+      user.Answer(ModalKind::Dialog, [&](ModalRequest& r) {
+        TDialog* add = Live(r);
+        add->ControlAs<TListBox>(6501)->AddString(Row12.c_str());
+        add->ControlAs<TEdit>(4101)->SetText(c.typed);
+        user.Answer(ModalKind::MessageBox, IDOK);
+        add->PressButton(5001);
+        EXPECT_EQ(add->ControlAs<TListBox>(6501)->GetCount(), 0);
+        return IDCANCEL;
+      });
+      d.PressButton(5001);
+      return IDOK;
+    });
+    ASSERT_EQ(user.Asked().size(), 3u);
+    EXPECT_EQ(user.Asked()[2].kind, ModalKind::MessageBox);
+    EXPECT_EQ(user.Asked()[2].text, c.told);
+    EXPECT_EQ(user.Pending(), 0u);
+  }
+}
+
 TEST_F(Dialogs, DeletedRowLeavesTheListButNeverTheFile) {
   Write(file_, "12#100.5#200.25\r\n");
   ScriptedAnswerer user;

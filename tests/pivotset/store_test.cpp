@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <climits>
@@ -11,6 +12,8 @@
 #include "process.h"
 #include "pivotsettest.h"
 #include "pstream.h"
+#include "racednames.h"
+#include "syserror.h"
 
 namespace {
 
@@ -521,6 +524,148 @@ TEST_F(Store, AStoreReachedThroughALinkIsSavedIntoItsTarget) {
   EXPECT_EQ(Read(dir_.string() + "/shared/points.dat"), "1#1.000#1.000\r\n2#2.000#2.000\r\n");
   EXPECT_EQ(Read(dir_.string() + "/shared/points.old"), "1#1.000#1.000\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir_.string() + "/points.old"));
+}
+
+}  // namespace
+
+namespace {
+
+// The folders `dirs` (of one parent) as another user sees them while this
+// lives: folders of the superuser's that it may enter but not write. The
+// superuser writes into any folder, so the test then acts as another user.
+class NotWritable {
+ public:
+  explicit NotWritable(std::vector<std::filesystem::path> dirs) : dirs_(std::move(dirs)) {
+    for (const auto& dir : dirs_) std::filesystem::permissions(dir, std::filesystem::perms(0555));
+    std::filesystem::permissions(dirs_[0].parent_path(), std::filesystem::perms(0755));
+    if (uid_ == 0) acting_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+  }
+  ~NotWritable() {
+    if (::geteuid() != uid_) {
+      EXPECT_EQ(::seteuid(uid_), 0);
+    }
+    if (::getegid() != gid_) {
+      EXPECT_EQ(::setegid(gid_), 0);
+    }
+    for (const auto& dir : dirs_) std::filesystem::permissions(dir, std::filesystem::perms(0755));
+    std::filesystem::permissions(dirs_[0].parent_path(), std::filesystem::perms(0700));
+  }
+  NotWritable(const NotWritable&) = delete;
+  NotWritable& operator=(const NotWritable&) = delete;
+  bool Refuses() const { return uid_ != 0 || acting_; }
+
+ private:
+  std::vector<std::filesystem::path> dirs_;
+  const uid_t uid_ = ::geteuid();
+  const gid_t gid_ = ::getegid();
+  bool acting_ = false;
+};
+
+// A store whose name is a link that leads nowhere (a share that is not
+// mounted, a file moved away) is told with where the link leads; nothing is
+// made there, then or at the save, and the link stays as it was.
+TEST_F(Store, ALinkLeadingNowhereIsToldAndNothingIsMadeWhereItLeads) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    std::string link;  // what file_ leads to
+    std::string leads;  // where, in the end
+  } cases[] = {
+      {"a share not mounted", dir_.string() + "/share/orvwork/target.dat", dir_.string() + "/share/orvwork/target.dat"},
+      {"a file moved away", "moved.dat", dir_.string() + "/moved.dat"},
+      {"a link to such a link", "second.dat", dir_.string() + "/share/target.dat"},
+  };
+  fs::create_symlink(dir_ / "share/target.dat", dir_ / "second.dat");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file_);
+    fs::create_symlink(c.link, file_);
+    ScriptedAnswerer user;
+    user.Answer(ModalKind::MessageBox, IDOK);
+    user.Answer(ModalKind::MessageBox, IDOK);
+    {
+      TBasicXYArray store(file_.c_str());
+      EXPECT_TRUE(store.Points.empty());
+      EXPECT_FALSE(store.ReadWhole());
+      store.Add("1", 10, 20);
+    }
+    ASSERT_EQ(user.Asked().size(), 2u);
+    EXPECT_EQ(user.Asked()[0].caption, "Не могу найти файл базы исходных пунктов");
+    EXPECT_EQ(user.Asked()[0].text.rfind(file_ + "\r\nЭто ссылка на " + c.leads + ", а там ничего нет", 0), 0u)
+        << user.Asked()[0].text;
+    EXPECT_EQ(user.Asked()[1].text, "Изменения в базу исходных пунктов не записаны: файл " + file_ +
+                                        " недоступен (это ссылка на " + c.leads +
+                                        ", а там ничего нет), и там ничего не создано.");
+    EXPECT_EQ(fs::read_symlink(file_), c.link);
+    EXPECT_FALSE(fs::exists(dir_ / "share"));
+    EXPECT_FALSE(fs::exists(dir_ / "moved.dat"));
+  }
+}
+
+// A store in a folder that cannot be written: the box at its first use and
+// the save after an add give the system's reason for the folder that could
+// not be made, and the save says nothing of a previous file where there was
+// none; where there was one, it says that it is unchanged.
+TEST_F(Store, AFolderThatCannotBeWrittenGivesItsReason) {
+  const std::string home = dir_.string() + "/home", store = home + "/orvwork/basic.dat";
+  const std::string kept = dir_.string() + "/kept", old = kept + "/basic.dat";
+  std::filesystem::create_directory(home);
+  std::filesystem::create_directory(kept);
+  Write(old, "1#1.000#1.000\r\n");
+  ScriptedAnswerer user;
+  for (int i = 0; i < 3; ++i) user.Answer(ModalKind::MessageBox, IDOK);
+  {
+    const NotWritable refusing({home, kept});
+    if (!refusing.Refuses()) GTEST_SKIP() << "the superuser may not act as another user here";
+    {
+      TBasicXYArray made(store.c_str());
+      made.Add("1", 10, 20);
+    }
+    {
+      TBasicXYArray there(old.c_str());
+      there.Add("2", 10, 20);
+    }
+  }
+  ASSERT_EQ(user.Asked().size(), 3u);
+  EXPECT_EQ(user.Asked()[0].caption, "Не могу найти файл базы исходных пунктов");
+  EXPECT_EQ(user.Asked()[0].text, store + "\r\nСоздать его не удалось: " + SystemErrorText(EACCES));
+  EXPECT_EQ(user.Asked()[1].text,
+            "Не удалось записать файл базы исходных пунктов " + store + ":\r\n" + SystemErrorText(EACCES));
+  EXPECT_EQ(user.Asked()[2].text.rfind("Не удалось записать файл базы исходных пунктов " + old + ":\r\n", 0), 0u);
+  EXPECT_NE(user.Asked()[2].text.find("\r\nПрежний файл не изменён."), std::string::npos) << user.Asked()[2].text;
+  EXPECT_FALSE(std::filesystem::exists(home + "/orvwork"));
+  EXPECT_EQ(Read(old), "1#1.000#1.000\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Another program puts its store under the name at the instant the missing
+// store is being made: it is never replaced by the empty one but read, and
+// the added point joins its points. On a file system of each way of taking
+// a name.
+TEST_F(Store, AStorePutThereAsTheEmptyOneIsMadeIsReadNotReplaced) {
+  for (const orvtest::Taking taking : orvtest::Takings) {
+    SCOPED_TRACE(int(taking));
+    std::filesystem::remove(file_);
+    std::filesystem::remove(dir_.string() + "/points.old");
+    ScriptedAnswerer user;
+    {
+      const orvtest::RacedNames race(taking, [&](const std::string& name) {
+        if (name != file_ || std::filesystem::exists(file_)) return;
+        Write(file_ + ".theirs", "7#7.000#7.000\r\n");
+        std::filesystem::rename(file_ + ".theirs", file_);
+      });
+      TBasicXYArray store(file_.c_str());
+      ASSERT_EQ(store.Points.size(), 1u);
+      EXPECT_STREQ(store.Points[0].Name, "7");
+      store.Add("1", 10, 20);
+    }
+    EXPECT_TRUE(user.Asked().empty());
+    EXPECT_EQ(Read(file_), "7#7.000#7.000\r\n1#10.000#20.000\r\n");
+    EXPECT_TRUE(LeftNewFiles(file_).empty());
+  }
 }
 
 }  // namespace

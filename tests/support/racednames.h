@@ -1,7 +1,8 @@
 // Another program at the instant a name is taken: the file layer's seam set
 // for the life of the object, as a file system that takes a name in one of
 // its three ways, with an entry of another program put under a name at the
-// instant the layer is about to take it or give it back.
+// instant the layer is about to take it or give it back. Whether the file
+// system exchanges two names in one step is a choice of its own.
 #pragma once
 #include <filesystem>
 #include <fstream>
@@ -23,10 +24,11 @@ inline constexpr Taking Takings[] = {Taking::Rename, Taking::SecondName, Taking:
 class RacedNames {
  public:
   using Instant = std::function<void(const std::string& name)>;
-  RacedNames(Taking taking, Instant instant) {
+  RacedNames(Taking taking, Instant instant, bool exchanges = true) {
     TNameSeam& seam = NameSeam();
     seam.NoRenameNoReplace = taking != Taking::Rename;
     seam.NoSecondNames = taking == Taking::Copy;
+    seam.NoRenameExchange = !exchanges;
     seam.Instant = std::move(instant);
   }
   ~RacedNames() { NameSeam() = TNameSeam(); }

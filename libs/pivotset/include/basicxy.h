@@ -17,7 +17,9 @@
 // file is made empty at the store's first use, and that is said (where it
 // cannot be made, why; the first save tries again); but a missing file whose
 // backup or a new file of a save cut short lies beside it is told with those
-// files' names, and the store then neither reads nor writes anything. What
+// files' names, and the store then neither reads nor writes anything; so
+// does a link that leads nowhere (a share not mounted), told with where it
+// leads, and nothing is made there. What
 // lies under the program's mark beside the store and its backup is named once
 // a run, in one box, when the store opens; no save removes it.
 //
@@ -99,6 +101,8 @@ class TBasicXYArray {
  private:
   void Refuse(const std::string& why);
   bool whole_ = true;
+  bool reread_ = false;     // the file appeared as it was being made, and was read again
+  bool unreached_ = false;  // a link that leads nowhere: nothing was there to read
   std::string refused_;  // why the file is not written over
   std::string longName_;  // a name that did not fit FileName
 };
