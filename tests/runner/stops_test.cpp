@@ -1,10 +1,10 @@
 // A small program for the test of cmake/runcases. With ORVENA_RUNCASES_STOP
 // set, one case crashes, one fails, one never ends and leaves a child that
-// sleeps on, two spin for ever (in two threads, in three processes), one
-// suite never ends its set-up and another its tear-down. With
-// ORVENA_RUNCASES_EXIT set the program never ends after its last case (set
-// to "crash", it aborts there; to "zero", it ends there with status 0
-// whatever its cases did); with ORVENA_RUNCASES_BUSY set to some seconds,
+// sleeps on and others that ended unreaped, two spin for ever (in two
+// threads, in three processes), one suite never ends its set-up and another
+// its tear-down. With ORVENA_RUNCASES_EXIT set the program never ends after
+// its last case (set to "crash", it aborts there; to "zero", it ends there
+// with status 0 whatever its cases did); with ORVENA_RUNCASES_BUSY set to some seconds,
 // four cases keep a processor busy for that long: one in its own thread,
 // one in a run of short-lived threads, one in a run of short-lived
 // children, one in such children left unreaped until it ends; with
@@ -47,6 +47,8 @@ TEST(Stops, Hangs) {
     if (std::FILE* f = std::fopen(mark, "w")) std::fclose(f);
   if (::fork() == 0)
     for (;;) ::pause();
+  for (int i = 0; i < 20; ++i)
+    if (::vfork() == 0) ::_exit(0);
   for (;;) ::pause();
 }
 
