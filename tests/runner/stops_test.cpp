@@ -1,13 +1,13 @@
 // A small program for the test of cmake/runcases. With ORVENA_RUNCASES_STOP
 // set, one case crashes, one fails, one never ends and leaves a child that
-// sleeps on, two spin for ever (in two threads, in three processes), one
-// suite never ends its set-up and another its tear-down. With
-// ORVENA_RUNCASES_EXIT set the program never ends after its last case (set
-// to "crash", it aborts there; to "zero", it ends there with status 0
-// whatever its cases did); with ORVENA_RUNCASES_BUSY set to some seconds,
-// three cases keep a processor busy for that long: one in its own thread,
+// sleeps on and others that ended unreaped, two spin for ever (in two
+// threads, in three processes), one suite never ends its set-up and another
+// its tear-down. With ORVENA_RUNCASES_EXIT set the program never ends after
+// its last case (set to "crash", it aborts there; to "zero", it ends there
+// with status 0 whatever its cases did); with ORVENA_RUNCASES_BUSY set to some seconds,
+// four cases keep a processor busy for that long: one in its own thread,
 // one in a run of short-lived threads, one in a run of short-lived
-// children; with
+// children, one in such children left unreaped until it ends; with
 // ORVENA_RUNCASES_LEAVE set, the cases of Leaves start processes that sleep
 // on outside the program's process group and session, and pass. With
 // ORVENA_RUNCASES_MARK naming a file, the case that hangs makes it first.
@@ -47,6 +47,8 @@ TEST(Stops, Hangs) {
     if (std::FILE* f = std::fopen(mark, "w")) std::fclose(f);
   if (::fork() == 0)
     for (;;) ::pause();
+  for (int i = 0; i < 20; ++i)
+    if (::vfork() == 0) ::_exit(0);
   for (;;) ::pause();
 }
 
@@ -99,6 +101,29 @@ TEST(Stops, KeepsBusyInShortChildren) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_EQ(status, 0);
   }
+}
+
+// The same work in children of a fiftieth of a second each, after five
+// hundred that end at once, all of them left unreaped until the case ends:
+// many ended children make each look at the case's processes a long one.
+TEST(Stops, KeepsBusyInUnreapedChildren) {
+  const char* seconds = std::getenv("ORVENA_RUNCASES_BUSY");
+  if (!seconds) return;
+  for (int i = 0; i < 500; ++i)
+    if (::vfork() == 0) ::_exit(0);
+  constexpr double kSmall = 0.02;
+  for (int i = static_cast<int>(std::atof(seconds) / kSmall + 0.5); i > 0; --i) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SpinFor(RUSAGE_SELF, kSmall);
+      ::_exit(0);
+    }
+    siginfo_t ended{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT), 0);
+  }
+  int status = 0;
+  while (::wait(&status) > 0) EXPECT_EQ(status, 0);
 }
 
 TEST(Spins, InTwoThreads) {
