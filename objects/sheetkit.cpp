@@ -119,6 +119,16 @@ class TChoice {
     return c.names + c.lengths < b.names + b.lengths;
   }
 
+  // Whether the way that gave c goes before the one that gave b, of the
+  // ways tried: the better, and between two that weigh the same in a
+  // callout's cell, naming as many corners and giving as many lengths, the
+  // one that names more of the corners no other page names, which would
+  // be named on no page otherwise.
+  bool Before(const TLabelCount& c, const TLabelCount& b) const {
+    if (Worse(b, c)) return true;
+    return !keepNames_ && !Worse(c, b) && c.names == b.names && c.lengths == b.lengths && c.ownNames > b.ownNames;
+  }
+
   // Whether the result c is taken over `now`, which it would replace: a
   // better one that keeps the callout's names and its lengths that differ
   // from their row's, or one that gives more of those lengths for nothing
@@ -273,7 +283,7 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
   const TChoice choice(tried, keepNames);
   int best = 0;
   for (int i = 1; i < int(tried.size()); ++i)
-    if (choice.Worse(tried[size_t(best)], tried[size_t(i)])) best = i;
+    if (choice.Before(tried[size_t(i)], tried[size_t(best)])) best = i;
   // From the best way, and from the first when that is another (without
   // the names no way placed: they are the best way's to try) and numbers
   // as many frames as the best way now does: a result with fewer frames

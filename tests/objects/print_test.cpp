@@ -1052,6 +1052,22 @@ TEST(ContourPrint, LabelsGoByTheBestWayTriedFirst) {
         keep);
     EXPECT_EQ(chosen, keep ? 0 : 1) << keep;
   }
+  // Of ways that weigh the same, a callout's cell takes the one that names
+  // more of the corners no other page names, where it names as many and
+  // gives as many lengths; a plan keeps the earlier.
+  for (bool keep : {true, false}) {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    int chosen = -1;
+    sheet::PlaceTheBestWay(
+        dc, 3,
+        [&](int way, const std::vector<int>&) {
+          if (!dc.InTrial()) chosen = way;
+          return way == 2 ? count(0, 4, 4, 3, 4) : count(0, 4, 4, 2, 4);
+        },
+        keep);
+    EXPECT_EQ(chosen, keep ? 0 : 2) << keep;
+  }
   // A way that names more corners than the first keeps the names enough:
   // it names corners 3 and 4 in place of corner 2, and wins.
   {
