@@ -121,7 +121,10 @@ class TSheetLabels {
         anyBetween_(std::find(betweenFrames_.begin(), betweenFrames_.end(), true) != betweenFrames_.end()),
         named_(n_, false), given_(n_, false) {}
 
-  static constexpr int kWays = 10;
+  static constexpr int kWays = 11;
+  // The ways this sheet tries: the last only where sides between frames
+  // want their lengths.
+  int Ways() const { return anyBetween_ ? kWays : kWays - 1; }
   // Places the labels by `way`, those tagged in `first` before the others
   // (see PlaceTheBestWay), and counts what it gave.
   TLabelCount Place(int way, const std::vector<int>& first);
@@ -164,6 +167,11 @@ class TSheetLabels {
   // the names that find a place near their corners, the lengths along
   // their sides, and the names that had to wait.
   void BetweenFramesFirst(const std::vector<int>& first);
+  // The lengths between frames along their sides and then on leaders
+  // before all (the frames' numbers too): in a row of frames at the edge
+  // of the drawing the numbers would otherwise take the one room their
+  // leaders have. Then as the way before.
+  void BetweenFramesOnLeadersFirst(const std::vector<int>& first);
   // The lengths beside their sides (no leader), then the names.
   void LengthsThenNames(const std::vector<int>& first);
 
@@ -212,6 +220,7 @@ const TSheetLabels::TWay TSheetLabels::ways_[kWays] = {
     {&TSheetLabels::LengthThenNextName, true},  {&TSheetLabels::OwnLabelsFirst, true},
     {&TSheetLabels::NameThenSide, true},        {&TSheetLabels::BetweenFramesFirst, true},
     {&TSheetLabels::NamesThenMiddles, false},   {&TSheetLabels::LengthsThenNames, true},
+    {&TSheetLabels::BetweenFramesOnLeadersFirst, true},
 };
 
 TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
@@ -308,6 +317,12 @@ void TSheetLabels::BetweenFramesFirst(const std::vector<int>& first) {
   for (size_t k = 0; k < n_; ++k) Name(k);
   for (size_t k = 0; k < n_; ++k) Length(k, TAlong::Side);
   Waiting();
+}
+
+void TSheetLabels::BetweenFramesOnLeadersFirst(const std::vector<int>& first) {
+  GiveLengthsBetweenFrames(TAlong::Side);
+  GiveLengthsBetweenFrames(TAlong::SideLeader);
+  BetweenFramesFirst(first);
 }
 
 void TSheetLabels::LengthsThenNames(const std::vector<int>& first) {
@@ -589,7 +604,7 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
   std::vector<bool> between = BetweenFrames(dc, X, Y, lengthText, cornerInCallout, sideInCallout);
   TSheetLabels labels(dc, X, Y, notes.get(), NameTexts(c, X, Y, which), std::move(lengthText), cornerInCallout,
                       sideInCallout, std::move(between));
-  PlaceTheBestWay(dc, TSheetLabels::kWays,
+  PlaceTheBestWay(dc, labels.Ways(),
                   [&](int way, const std::vector<int>& first) { return labels.Place(way, first); });
   dc.LabelTag = 0;
   for (size_t k = 0; k < table.size(); ++k) {
