@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 #include "contourprint.h"
 #include "fixedfield.h"
@@ -102,6 +101,452 @@ void GridCrosses(TGoodTextDC& dc, const TBox& b, int scale) {
     }
 }
 
+// Where a side's length goes: at the side's middle (on a leader from there
+// when it has no room), along the whole side, or along it and else on a
+// leader from a point of it.
+enum class TAlong { Middle, Side, SideLeader };
+
+// The labels of one sheet: each corner's name, each side's length and the
+// callout frames' numbers. A way of placing them is a sequence of the steps
+// below; names carry the tag k + 1, lengths -(k + 1), as the device hands
+// back the waiting labels it placed.
+class TSheetLabels {
+ public:
+  TSheetLabels(TGoodTextDC& dc, const std::vector<double>& X, const std::vector<double>& Y, TMarginalNotes* notes,
+               std::vector<std::string> nameText, std::vector<std::string> lengthText,
+               std::vector<bool> cornerInCallout, std::vector<bool> sideInCallout, std::vector<bool> betweenFrames)
+      : dc_(dc), X_(X), Y_(Y), n_(X.size()), notes_(notes), nameText_(std::move(nameText)),
+        lengthText_(std::move(lengthText)), cornerInCallout_(std::move(cornerInCallout)),
+        sideInCallout_(std::move(sideInCallout)), betweenFrames_(std::move(betweenFrames)),
+        anyBetween_(std::find(betweenFrames_.begin(), betweenFrames_.end(), true) != betweenFrames_.end()),
+        named_(n_, false), given_(n_, false) {}
+
+  static constexpr int kWays = 11;
+  // The ways this sheet tries: the last only where sides between frames
+  // want their lengths.
+  int Ways() const { return anyBetween_ ? kWays : kWays - 1; }
+  // Places the labels by `way`, those tagged in `first` before the others
+  // (see PlaceTheBestWay), and counts what it gave.
+  TLabelCount Place(int way, const std::vector<int>& first);
+
+  bool Named(size_t k) const { return named_[k]; }
+  bool Given(size_t k) const { return given_[k]; }
+
+ private:
+  using TOpening = void (TSheetLabels::*)(const std::vector<int>&);
+  // A way: how it opens (the labels put first come in its opening), and
+  // whether a trial of it closes with the lengths left searching their
+  // whole sides; a trial that does not searches then only the lengths
+  // between frames, as the page gives them, for its count. The page closes
+  // every way with the lengths left.
+  struct TWay {
+    TOpening opening;
+    bool lengthsLeft;
+  };
+  static const TWay ways_[kWays];
+
+  // The ways' openings. The frames' numbers come first, as a frame without
+  // its number matches no callout; but in the first way after the names,
+  // and in one after the lengths between frames that have room along their
+  // sides.
+  // Names first, then the frames' numbers, then the lengths at their middles.
+  void NamesBeforeNumbers(const std::vector<int>& first);
+  // Every name, then every length at its middle.
+  void NamesThenMiddles(const std::vector<int>& first);
+  // A name, then its side's length at its middle.
+  void NameThenMiddle(const std::vector<int>& first);
+  // A name, then its side's length along the side.
+  void NameThenSide(const std::vector<int>& first);
+  // A length along its side, then the next corner's name.
+  void LengthThenNextName(const std::vector<int>& first);
+  // What only this page gives first: the names and lengths no callout
+  // shows, then those it shows again.
+  void OwnLabelsFirst(const std::vector<int>& first);
+  // The lengths between frames that have room along their sides before
+  // all, those that have not on a leader after the labels put first; then
+  // the names that find a place near their corners, the lengths along
+  // their sides, and the names that had to wait.
+  void BetweenFramesFirst(const std::vector<int>& first);
+  // The lengths between frames along their sides and then on leaders
+  // before all (the frames' numbers too): in a row of frames at the edge
+  // of the drawing the numbers would otherwise take the one room their
+  // leaders have. Then as the way before.
+  void BetweenFramesOnLeadersFirst(const std::vector<int>& first);
+  // The lengths beside their sides (no leader), then the names.
+  void LengthsThenNames(const std::vector<int>& first);
+
+  // The steps.
+  void Name(size_t k);
+  void Length(size_t k, TAlong along);
+  // The labels that had to wait search again further out.
+  void Waiting();
+  void NumberFrames();
+  void PutFirst(const std::vector<int>& first);
+  void NameCorners();
+  // The names of the corners that a callout shows again (`again`), or of
+  // those it does not.
+  void NameCorners(bool again);
+  void GiveLengths(TAlong along);
+  void GiveLengths(bool again, TAlong along);
+  void GiveLengthsBetweenFrames(TAlong along);
+  // The lengths left search their whole sides: this only adds lengths
+  // where there is room, and takes no label's place.
+  void LengthsLeft();
+  TLabelCount Count() const;
+
+  TGoodTextDC& dc_;
+  const std::vector<double>& X_;
+  const std::vector<double>& Y_;
+  const size_t n_;
+  TMarginalNotes* const notes_;
+  // Each corner's name and each side's length, the same in every way; the
+  // corners and sides that a callout shows again; the long sides between
+  // frames that only this page can give, with little room for them.
+  const std::vector<std::string> nameText_, lengthText_;
+  const std::vector<bool> cornerInCallout_, sideInCallout_, betweenFrames_;
+  const bool anyBetween_;
+  // What the way placed so far.
+  std::vector<bool> named_, given_;
+  int numbered_ = 0;
+  // What the trials with nothing put first gave at the end of each
+  // opening: a trial of a way with the same opening that adds nothing
+  // after it gives the same.
+  std::vector<std::pair<TOpening, TLabelCount>> opened_;
+};
+
+const TSheetLabels::TWay TSheetLabels::ways_[kWays] = {
+    {&TSheetLabels::NamesBeforeNumbers, false}, {&TSheetLabels::NameThenMiddle, false},
+    {&TSheetLabels::NamesThenMiddles, true},    {&TSheetLabels::NameThenMiddle, true},
+    {&TSheetLabels::LengthThenNextName, true},  {&TSheetLabels::OwnLabelsFirst, true},
+    {&TSheetLabels::NameThenSide, true},        {&TSheetLabels::BetweenFramesFirst, true},
+    {&TSheetLabels::NamesThenMiddles, false},   {&TSheetLabels::LengthsThenNames, true},
+    {&TSheetLabels::BetweenFramesOnLeadersFirst, true},
+};
+
+TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
+  const TWay& w = ways_[size_t(way)];
+  const bool trial = dc_.InTrial();
+  // A trial that searches nothing after its opening: from the start of
+  // every trial, with nothing put first, it gives what an earlier trial
+  // gave at the end of the same opening.
+  const bool endsAtOpening = trial && !w.lengthsLeft && !anyBetween_;
+  if (endsAtOpening && first.empty())
+    for (const auto& [opening, count] : opened_)
+      if (opening == w.opening) return count;
+  named_.assign(n_, false);
+  given_.assign(n_, false);
+  numbered_ = 0;
+  (this->*w.opening)(first);
+  if (trial && first.empty() && !anyBetween_) {
+    bool known = false;
+    for (const auto& o : opened_) known = known || o.first == w.opening;
+    if (!known) opened_.emplace_back(w.opening, Count());
+  }
+  if (!trial || w.lengthsLeft) {
+    LengthsLeft();
+    return Count();
+  }
+  // The lengths between frames as the page gives them: it searches them
+  // after this way's labels for those left.
+  TLabelCount count = Count();
+  GiveLengthsBetweenFrames(TAlong::Side);
+  GiveLengthsBetweenFrames(TAlong::SideLeader);
+  count.between = 0;
+  for (size_t k = 0; k < n_; ++k) count.between += given_[k] && betweenFrames_[k];
+  return count;
+}
+
+void TSheetLabels::NamesBeforeNumbers(const std::vector<int>& first) {
+  PutFirst(first);
+  NameCorners();
+  NumberFrames();
+  GiveLengths(TAlong::Middle);
+}
+
+void TSheetLabels::NamesThenMiddles(const std::vector<int>& first) {
+  NumberFrames();
+  PutFirst(first);
+  NameCorners();
+  GiveLengths(TAlong::Middle);
+}
+
+void TSheetLabels::NameThenMiddle(const std::vector<int>& first) {
+  NumberFrames();
+  PutFirst(first);
+  for (size_t k = 0; k < n_; ++k) {
+    Name(k);
+    Length(k, TAlong::Middle);
+  }
+  Waiting();
+}
+
+void TSheetLabels::NameThenSide(const std::vector<int>& first) {
+  NumberFrames();
+  PutFirst(first);
+  for (size_t k = 0; k < n_; ++k) {
+    Name(k);
+    Length(k, TAlong::Side);
+  }
+  Waiting();
+}
+
+void TSheetLabels::LengthThenNextName(const std::vector<int>& first) {
+  NumberFrames();
+  PutFirst(first);
+  for (size_t k = 0; k < n_; ++k) {
+    Length(k, TAlong::Side);
+    Name(k + 1 == n_ ? 0 : k + 1);
+  }
+  Waiting();
+}
+
+void TSheetLabels::OwnLabelsFirst(const std::vector<int>& first) {
+  NumberFrames();
+  PutFirst(first);
+  NameCorners(false);
+  GiveLengths(false, TAlong::Side);
+  NameCorners(true);
+  GiveLengths(true, TAlong::Side);
+}
+
+void TSheetLabels::BetweenFramesFirst(const std::vector<int>& first) {
+  GiveLengthsBetweenFrames(TAlong::Side);
+  NumberFrames();
+  PutFirst(first);
+  GiveLengthsBetweenFrames(TAlong::SideLeader);
+  for (size_t k = 0; k < n_; ++k) Name(k);
+  for (size_t k = 0; k < n_; ++k) Length(k, TAlong::Side);
+  Waiting();
+}
+
+void TSheetLabels::BetweenFramesOnLeadersFirst(const std::vector<int>& first) {
+  GiveLengthsBetweenFrames(TAlong::Side);
+  GiveLengthsBetweenFrames(TAlong::SideLeader);
+  BetweenFramesFirst(first);
+}
+
+void TSheetLabels::LengthsThenNames(const std::vector<int>& first) {
+  NumberFrames();
+  PutFirst(first);
+  GiveLengths(TAlong::Side);
+  NameCorners(false);
+  NameCorners(true);
+}
+
+void TSheetLabels::Name(size_t k) {
+  if (nameText_.empty() || named_[k]) return;
+  dc_.LabelTag = int(k) + 1;
+  named_[k] = dc_.TextNearPoint(X_[k], Y_[k], nameText_[k].c_str()) != 0;
+}
+
+void TSheetLabels::Length(size_t k, TAlong along) {
+  if (lengthText_.empty() || given_[k]) return;
+  const size_t next = k + 1 == n_ ? 0 : k + 1;
+  const char* d = lengthText_[k].c_str();
+  dc_.LabelTag = -int(k) - 1;
+  given_[k] = (along == TAlong::Middle
+                   ? dc_.TextBetweenPoint(X_[k], Y_[k], X_[next], Y_[next], d, 0)
+                   : dc_.TextAlongSide(X_[k], Y_[k], X_[next], Y_[next], d, along == TAlong::SideLeader)) != 0;
+}
+
+void TSheetLabels::Waiting() {
+  std::vector<int> placed;
+  dc_.PlaceWaitingLabels(&placed);
+  for (int t : placed) (t > 0 ? named_[size_t(t - 1)] : given_[size_t(-t - 1)]) = true;
+}
+
+// The frames' numbers never wait: each has its place, or none, at once.
+void TSheetLabels::NumberFrames() {
+  if (!notes_) return;
+  numbered_ += notes_->NumberFrames(dc_);
+  Waiting();
+}
+
+void TSheetLabels::PutFirst(const std::vector<int>& first) {
+  for (int t : first) {
+    if (t > 0) Name(size_t(t - 1));
+    else Length(size_t(-t - 1), TAlong::Side);
+  }
+}
+
+void TSheetLabels::NameCorners() {
+  for (size_t k = 0; k < n_; ++k) Name(k);
+  Waiting();
+}
+
+void TSheetLabels::NameCorners(bool again) {
+  for (size_t k = 0; k < n_; ++k)
+    if (cornerInCallout_[k] == again) Name(k);
+  Waiting();
+}
+
+void TSheetLabels::GiveLengths(TAlong along) {
+  for (size_t k = 0; k < n_; ++k) Length(k, along);
+  Waiting();
+}
+
+void TSheetLabels::GiveLengths(bool again, TAlong along) {
+  for (size_t k = 0; k < n_; ++k)
+    if (sideInCallout_[k] == again) Length(k, along);
+  Waiting();
+}
+
+void TSheetLabels::GiveLengthsBetweenFrames(TAlong along) {
+  if (!anyBetween_) return;
+  for (size_t k = 0; k < n_; ++k)
+    if (betweenFrames_[k]) Length(k, along);
+  Waiting();
+}
+
+void TSheetLabels::LengthsLeft() {
+  GiveLengths(TAlong::Side);
+  GiveLengths(TAlong::SideLeader);
+}
+
+TLabelCount TSheetLabels::Count() const {
+  TLabelCount count;
+  count.wanted = (notes_ ? notes_->GroupCount() : 0) + int(nameText_.size()) + int(lengthText_.size());
+  count.numbers = numbered_;
+  for (size_t k = 0; k < n_; ++k) {
+    count.names += named_[k];
+    count.lengths += given_[k];
+    count.ownNames += named_[k] && !cornerInCallout_[k];
+    count.ownLengths += given_[k] && !sideInCallout_[k];
+    count.between += given_[k] && betweenFrames_[k];
+    if (named_[k]) count.placed.push_back(int(k) + 1);
+    if (given_[k]) count.placed.push_back(-int(k) - 1);
+  }
+  return count;
+}
+
+// The sheet's frame, on a page set up for it: the scale, 0 for a contour
+// too large for any, and how far the header block pushes the drawing down.
+struct TSheetFrame {
+  int scale = 0, lower = 0;
+};
+
+// The corners and sides that a callout shows again.
+void InCallouts(TMarginalNotes* notes, const std::vector<THousePoint>& table, std::vector<bool>& corners,
+                std::vector<bool>& sides) {
+  const size_t n = corners.size();
+  for (int g = 1; notes && g <= notes->GroupCount(); ++g) {
+    const std::vector<THousePoint*>& e = notes->Group(g).Items;
+    for (size_t i = 0; i < e.size(); ++i) {
+      if (!e[i]) continue;
+      const size_t k = size_t(e[i] - table.data());
+      corners[k] = true;
+      if (i + 1 < e.size() && e[i + 1] && size_t(e[i + 1] - table.data()) == (k + 1) % n) sides[k] = true;
+    }
+  }
+}
+
+// The sides of 5 m or more from one callout's corner to another's that no
+// callout shows and whose length, as text, is wider than the room between
+// the two frames (each 1 mm off its corners): only this page can give their
+// lengths, and it has little room for them.
+std::vector<bool> BetweenFrames(TGoodTextDC& dc, const std::vector<double>& X, const std::vector<double>& Y,
+                                const std::vector<std::string>& lengthText, const std::vector<bool>& cornerInCallout,
+                                const std::vector<bool>& sideInCallout) {
+  const size_t n = X.size();
+  std::vector<bool> between(n, false);
+  for (size_t k = 0; !lengthText.empty() && k < n; ++k) {
+    const size_t next = k + 1 == n ? 0 : k + 1;
+    if (sideInCallout[k] || !cornerInCallout[k] || !cornerInCallout[next] ||
+        Rasst(X[k], Y[k], X[next], Y[next]) < 5)
+      continue;
+    const TPoint from = dc.ToDevice(X[k], Y[k]), to = dc.ToDevice(X[next], Y[next]);
+    between[k] = std::hypot(double(from.x) - to.x, double(from.y) - to.y) - 2 * 10 < dc.TextSize(lengthText[k].c_str()).cx;
+  }
+  return between;
+}
+
+// Each corner's name as the sheet writes it (none when it names no corner).
+std::vector<std::string> NameTexts(TCHBase& c, const std::vector<double>& X, const std::vector<double>& Y, int which) {
+  if (!which) return {};
+  std::vector<std::string> texts(X.size());
+  char text[256];
+  for (size_t k = 0; k < X.size(); ++k) {
+    const std::string number = PlainNumber(c.Points[k]);
+    const std::string angle = which & sfAngles ? TAngle(TurnAngle(X, Y, k)).AsString() : std::string();
+    if (which == sfNumbers)
+      std::snprintf(text, sizeof text, "%s", number.c_str());
+    else if (which == sfAngles)
+      std::snprintf(text, sizeof text, "%s", angle.c_str());
+    else
+      std::snprintf(text, sizeof text, "%s     %s", number.c_str(), angle.c_str());
+    texts[k] = text;
+  }
+  return texts;
+}
+
+// Each side's length as the sheet writes it.
+std::vector<std::string> LengthTexts(const std::vector<double>& X, const std::vector<double>& Y) {
+  std::vector<std::string> texts(X.size());
+  for (size_t k = 0; k < X.size(); ++k) {
+    const size_t next = k + 1 == X.size() ? 0 : k + 1;
+    texts[k] = TLinear(Rasst(X[k], Y[k], X[next], Y[next])).AsString();
+  }
+  return texts;
+}
+
+// The lines of the sheet round the drawing: the page's header, the title,
+// the object's header, the scale and area, the signatures.
+void SheetLines(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, int flags, TSheet kind,
+                const TSheetFrame& f) {
+  char text[256];
+  frame.PrintPageHeader(dc, 0);
+  const int step = LineStep();
+  int y = -100;
+  dc.SelectObject(TitleFont());
+  if (kind == TSheet::Scheme)
+    std::snprintf(text, sizeof text, "Схема границ земельного участка");
+  else
+    std::snprintf(text, sizeof text, kind == TSheet::Abris ? "Абрис здания № %d" : "План границ участка № %d",
+                  index + 1);
+  Centred(dc, text, y, 2 * step);
+  y -= 2 * step;
+  PrintObjectHeader(c, dc, y);
+  y = -2100 - f.lower;
+  dc.SelectObject(MainFont());
+  if (kind != TSheet::Scheme) {
+    std::snprintf(text, sizeof text, "Масштаб 1 : %d", f.scale);
+    Centred(dc, text, y, step);
+    y -= step;
+    if (flags & sfArea) {
+      std::snprintf(text, sizeof text,
+                    kind == TSheet::Abris ? "Площадь здания составляет %s кв.м." : "Площадь участка составляет %s кв.м.",
+                    SquareMetresText(c.Area).c_str());
+      Centred(dc, text, y, step);
+      y -= step;
+    }
+  }
+  frame.PrintSignatures(dc, y);
+}
+
+// The callouts' pages, after the sheet's.
+void CalloutPages(TMarginalNotes& notes, std::vector<THousePoint*>& pointers, int index, TPrintFrame& frame,
+                  TGoodTextDC& dc, int flags, TSheet kind) {
+  char text[256];
+  const int step = LineStep();
+  for (int page = 1; notes.GroupCount() > 0; ++page) {
+    dc.StartPage();
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.SelectObject(SmallFont());
+    const int done = notes.Paint(dc, flags, pointers.data(), int(pointers.size()));
+    frame.PrintPageHeader(dc, 0);
+    dc.SelectObject(BoldFont());
+    if (kind == TSheet::Abris) {
+      std::snprintf(text, sizeof text, "Приложение №     к абрису здания № %d", index + 1);
+      Centred(dc, text, -100, 2 * step);
+    } else {
+      std::snprintf(text, sizeof text, "Приложение № %d к плану границ участка %d", page, index + 1);
+      Centred(dc, text, -100, step);
+    }
+    dc.EndPage();
+    if (done != 0) break;
+  }
+}
+
 std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, int flags, TSheet kind) {
   const std::string caption = kind == TSheet::Abris ? HouseCaption(index) : CatalogCaption(index);
   if (!c.LoadCoordinates()) return CannotPrint(c, caption, frame);
@@ -109,22 +554,23 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
   Coordinates(c, X, Y);
   const size_t n = X.size();
   const TBox b = BoxOf(X, Y);
-  const int scale = SheetScale(std::max(b.maxX - b.minX, b.maxY - b.minY), kind != TSheet::Abris);
-  if (!scale) {
+  TSheetFrame f;
+  f.scale = SheetScale(std::max(b.maxX - b.minX, b.maxY - b.minY), kind != TSheet::Abris);
+  if (!f.scale) {
     c.ClearCoordinates();
     return CannotPrint(c, caption, "участок слишком велик", frame);
   }
   const int top = kind == TSheet::Abris ? 300 : 500;
-  if (!dc.Init(1600, 1600, 250, top, b.maxX, b.maxY, b.minX, b.minY, scale * 0.0001)) {
+  if (!dc.Init(1600, 1600, 250, top, b.maxX, b.maxY, b.minX, b.minY, f.scale * 0.0001)) {
     c.ClearCoordinates();
     return CannotPrint(c, caption, "контур не помещается на лист", frame);
   }
   dc.StartPage();
   dc.SetMapMode(MM_LOMETRIC);
-  const int lower = HeaderOverflow(c, dc);
-  if (lower > 0) dc.Init(1600, 1600, 250, top + lower, b.maxX, b.maxY, b.minX, b.minY, scale * 0.0001);
+  f.lower = HeaderOverflow(c, dc);
+  if (f.lower > 0) dc.Init(1600, 1600, 250, top + f.lower, b.maxX, b.maxY, b.minX, b.minY, f.scale * 0.0001);
   dc.SelectObject(SmallFont());
-  if (kind != TSheet::Scheme && (flags & sfGrid)) GridCrosses(dc, b, scale);
+  if (kind != TSheet::Scheme && (flags & sfGrid)) GridCrosses(dc, b, f.scale);
   dc.SelectObject(TPen(TColor(COLORREF(0x01000000)), 2, PS_SOLID));
   DrawContour(dc, c.Points, X, Y, kind == TSheet::Abris ? 3 : 0);
   dc.RestorePen();
@@ -147,260 +593,28 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
     notes = std::make_unique<TMarginalNotes>(pointers.data(), int(n), dc.Scale, minimum, margin);
     notes->DrawFrames(dc);
   }
-
-  // The corners and sides that a callout shows again.
   std::vector<bool> cornerInCallout(n, false), sideInCallout(n, false);
-  for (int g = 1; notes && g <= notes->GroupCount(); ++g) {
-    const std::vector<THousePoint*>& e = notes->Group(g).Items;
-    for (size_t i = 0; i < e.size(); ++i) {
-      if (!e[i]) continue;
-      const size_t k = size_t(e[i] - table.data());
-      cornerInCallout[k] = true;
-      if (i + 1 < e.size() && e[i + 1] && size_t(e[i + 1] - table.data()) == (k + 1) % n) sideInCallout[k] = true;
-    }
-  }
+  InCallouts(notes.get(), table, cornerInCallout, sideInCallout);
 
-  // The labels and the frames' numbers go by the best of several ways (see
-  // the cases below), each tried on the device first. Names carry the tag
-  // k + 1, lengths -(k + 1).
-  char text[256];
+  // The labels and the frames' numbers go by the best of the ways, each
+  // tried on the device first.
   const int which = kind == TSheet::Scheme ? sfNumbers : flags & (sfNumbers | sfAngles);
   const bool lengths = kind != TSheet::Scheme && (flags & sfDistances);
-  std::vector<bool> named(n, false), given(n, false);
-  // Each corner's name and each side's length, the same in every way.
-  std::vector<std::string> nameText(n), lengthText(n);
-  for (size_t k = 0; k < n; ++k) {
-    const std::string number = PlainNumber(c.Points[k]);
-    const std::string angle = which & sfAngles ? TAngle(TurnAngle(X, Y, k)).AsString() : std::string();
-    if (which == sfNumbers)
-      std::snprintf(text, sizeof text, "%s", number.c_str());
-    else if (which == sfAngles)
-      std::snprintf(text, sizeof text, "%s", angle.c_str());
-    else
-      std::snprintf(text, sizeof text, "%s     %s", number.c_str(), angle.c_str());
-    nameText[k] = text;
-    const size_t next = k + 1 == n ? 0 : k + 1;
-    if (lengths) lengthText[k] = TLinear(Rasst(X[k], Y[k], X[next], Y[next])).AsString();
-  }
-  // The sides of 5 m or more from one callout's corner to another's that
-  // no callout shows and whose length, as text, is wider than the room
-  // between the two frames (each 1 mm off its corners): only this page can
-  // give their lengths, and it has little room for them.
-  std::vector<bool> betweenFrames(n, false);
-  for (size_t k = 0; lengths && k < n; ++k) {
-    const size_t next = k + 1 == n ? 0 : k + 1;
-    if (sideInCallout[k] || !cornerInCallout[k] || !cornerInCallout[next] ||
-        Rasst(X[k], Y[k], X[next], Y[next]) < 5)
-      continue;
-    const TPoint from = dc.ToDevice(X[k], Y[k]), to = dc.ToDevice(X[next], Y[next]);
-    betweenFrames[k] =
-        std::hypot(double(from.x) - to.x, double(from.y) - to.y) - 2 * 10 < dc.TextSize(lengthText[k].c_str()).cx;
-  }
-  auto name = [&](size_t k) {
-    if (!which || named[k]) return;
-    dc.LabelTag = int(k) + 1;
-    named[k] = dc.TextNearPoint(X[k], Y[k], nameText[k].c_str()) != 0;
-  };
-  // At the side's middle (on a leader from there when it has no room), or
-  // along the whole side, with a leader only when `leader`.
-  enum TAlong { kMiddle, kSide, kSideLeader };
-  auto length = [&](size_t k, TAlong along) {
-    if (!lengths || given[k]) return;
-    const size_t next = k + 1 == n ? 0 : k + 1;
-    const std::string& d = lengthText[k];
-    dc.LabelTag = -int(k) - 1;
-    given[k] = (along == kMiddle ? dc.TextBetweenPoint(X[k], Y[k], X[next], Y[next], d.c_str(), 0)
-                                 : dc.TextAlongSide(X[k], Y[k], X[next], Y[next], d.c_str(), along == kSideLeader)) != 0;
-  };
-  // The frames' numbers never wait: each has its place, or none, at once.
-  int numbered = 0;
-  auto waiting = [&] {
-    std::vector<int> placed;
-    dc.PlaceWaitingLabels(&placed);
-    for (int t : placed) (t > 0 ? named[size_t(t - 1)] : given[size_t(-t - 1)]) = true;
-  };
-  auto numbers = [&] {
-    if (!notes) return;
-    numbered += notes->NumberFrames(dc);
-    waiting();
-  };
-  auto names = [&](bool again) {
-    for (size_t k = 0; k < n; ++k)
-      if (cornerInCallout[k] == again) name(k);
-    waiting();
-  };
-  auto sideLengths = [&](bool again, TAlong along) {
-    for (size_t k = 0; k < n; ++k)
-      if (sideInCallout[k] == again) length(k, along);
-    waiting();
-  };
-  const bool anyBetween = std::find(betweenFrames.begin(), betweenFrames.end(), true) != betweenFrames.end();
-  auto lengthsBetweenFrames = [&](TAlong along) {
-    if (!anyBetween) return;
-    for (size_t k = 0; k < n; ++k)
-      if (betweenFrames[k]) length(k, along);
-    waiting();
-  };
-  auto allLengths = [&](TAlong along) {
-    for (size_t k = 0; k < n; ++k) length(k, along);
-    waiting();
-  };
-  auto counted = [&](int way) {
-    TLabelCount count;
-    count.wanted = (notes ? notes->GroupCount() : 0) + (which ? int(n) : 0) + (lengths ? int(n) : 0);
-    count.numbers = numbered;
-    for (size_t k = 0; k < n; ++k) {
-      count.names += named[k];
-      count.lengths += given[k];
-      count.ownNames += named[k] && !cornerInCallout[k];
-      count.ownLengths += given[k] && !sideInCallout[k];
-      if (named[k]) count.placed.push_back(int(k) + 1);
-      if (given[k]) count.placed.push_back(-int(k) - 1);
-    }
-    // The lengths between frames as the page gives them: after the ways
-    // that search no whole sides in a trial, the page searches them for
-    // those left.
-    if ((way < 2 || way == 8) && dc.InTrial()) {
-      lengthsBetweenFrames(kSide);
-      lengthsBetweenFrames(kSideLeader);
-    }
-    for (size_t k = 0; k < n; ++k) count.between += given[k] && betweenFrames[k];
-    return count;
-  };
-  // A trial of way 8 with no label first is way 2's with nothing put first
-  // until its whole sides are searched: what that gave then (not where
-  // way 8 searches the lengths between frames at its end).
-  std::optional<TLabelCount> eighth;
-  PlaceTheBestWay(dc, 10, [&](int way, const std::vector<int>& first) {
-    if (way == 8 && first.empty() && dc.InTrial() && eighth) return *eighth;
-    named.assign(n, false);
-    given.assign(n, false);
-    numbered = 0;
-    // The frames' numbers come first, as a frame without its number matches
-    // no callout; but for the first way after the names, and for way 7
-    // after the lengths between frames that have room along their sides
-    // (those that have not take a leader after the labels put first).
-    if (way == 7) lengthsBetweenFrames(kSide);
-    if (way != 0) numbers();
-    for (int t : first) {
-      if (t > 0) name(size_t(t - 1));
-      else length(size_t(-t - 1), kSide);
-    }
-    if (way == 7) lengthsBetweenFrames(kSideLeader);
-    switch (way) {
-      case 0:  // names first, lengths at their middles; the other ways
-      case 2:  // number the frames before any label, and from way 2 on (but
-      case 8:  // way 8) search the lengths left along their whole sides after
-        for (size_t k = 0; k < n; ++k) name(k);
-        waiting();
-        if (way == 0) numbers();
-        allLengths(kMiddle);
-        if (way == 2 && first.empty() && dc.InTrial() && !anyBetween) eighth = counted(way);
-        break;
-      case 1:  // a name, then its side's length
-      case 3:
-        for (size_t k = 0; k < n; ++k) {
-          name(k);
-          length(k, kMiddle);
-        }
-        waiting();
-        break;
-      case 4:  // a length along its side, then the next corner's name
-        for (size_t k = 0; k < n; ++k) {
-          length(k, kSide);
-          name(k + 1 == n ? 0 : k + 1);
-        }
-        waiting();
-        break;
-      case 5:  // what only this page gives first
-        names(false);
-        sideLengths(false, kSide);
-        names(true);
-        sideLengths(true, kSide);
-        break;
-      case 6:  // a name, then its side's length along the side
-        for (size_t k = 0; k < n; ++k) {
-          name(k);
-          length(k, kSide);
-        }
-        waiting();
-        break;
-      case 7:  // the names that find a place near their corners, then the
-               // lengths along their sides, then the names that had to wait
-               // (the lengths between frames before all, see above)
-        for (size_t k = 0; k < n; ++k) name(k);
-        for (size_t k = 0; k < n; ++k) length(k, kSide);
-        waiting();
-        break;
-      case 9:  // the lengths beside their sides (no leader), then the names
-        allLengths(kSide);
-        names(false);
-        names(true);
-        break;
-      default:
-        break;
-    }
-    // From way 2 on (but way 8), and on the page after any way, the
-    // lengths left search their whole sides: on the page this only adds
-    // lengths where there is room, and takes no label's place.
-    if ((way >= 2 && way != 8) || !dc.InTrial()) {
-      allLengths(kSide);
-      allLengths(kSideLeader);
-    }
-    return counted(way);
-  });
+  std::vector<std::string> lengthText = lengths ? LengthTexts(X, Y) : std::vector<std::string>();
+  std::vector<bool> between = BetweenFrames(dc, X, Y, lengthText, cornerInCallout, sideInCallout);
+  TSheetLabels labels(dc, X, Y, notes.get(), NameTexts(c, X, Y, which), std::move(lengthText), cornerInCallout,
+                      sideInCallout, std::move(between));
+  PlaceTheBestWay(dc, labels.Ways(),
+                  [&](int way, const std::vector<int>& first) { return labels.Place(way, first); });
   dc.LabelTag = 0;
   for (size_t k = 0; k < table.size(); ++k) {
-    table[k].NameOnPlan = named[k];
-    table[k].LengthOnPlan = given[k];
+    table[k].NameOnPlan = labels.Named(k);
+    table[k].LengthOnPlan = labels.Given(k);
   }
 
-  frame.PrintPageHeader(dc, 0);
-  const int step = LineStep();
-  int y = -100;
-  dc.SelectObject(TitleFont());
-  if (kind == TSheet::Scheme)
-    std::snprintf(text, sizeof text, "Схема границ земельного участка");
-  else
-    std::snprintf(text, sizeof text, kind == TSheet::Abris ? "Абрис здания № %d" : "План границ участка № %d",
-                  index + 1);
-  Centred(dc, text, y, 2 * step);
-  y -= 2 * step;
-  PrintObjectHeader(c, dc, y);
-  y = -2100 - lower;
-  dc.SelectObject(MainFont());
-  if (kind != TSheet::Scheme) {
-    std::snprintf(text, sizeof text, "Масштаб 1 : %d", scale);
-    Centred(dc, text, y, step);
-    y -= step;
-    if (flags & sfArea) {
-      std::snprintf(text, sizeof text,
-                    kind == TSheet::Abris ? "Площадь здания составляет %s кв.м." : "Площадь участка составляет %s кв.м.",
-                    SquareMetresText(c.Area).c_str());
-      Centred(dc, text, y, step);
-      y -= step;
-    }
-  }
-  frame.PrintSignatures(dc, y);
-
+  SheetLines(c, index, frame, dc, flags, kind, f);
   dc.EndPage();
-  for (int page = 1; notes && notes->GroupCount() > 0; ++page) {
-    dc.StartPage();
-    dc.SetMapMode(MM_LOMETRIC);
-    dc.SelectObject(SmallFont());
-    const int done = notes->Paint(dc, flags, pointers.data(), int(n));
-    frame.PrintPageHeader(dc, 0);
-    dc.SelectObject(BoldFont());
-    if (kind == TSheet::Abris) {
-      std::snprintf(text, sizeof text, "Приложение №     к абрису здания № %d", index + 1);
-      Centred(dc, text, -100, 2 * step);
-    } else {
-      std::snprintf(text, sizeof text, "Приложение № %d к плану границ участка %d", page, index + 1);
-      Centred(dc, text, -100, step);
-    }
-    dc.EndPage();
-    if (done != 0) break;
-  }
+  if (notes) CalloutPages(*notes, pointers, index, frame, dc, flags, kind);
   c.ClearCoordinates();
   return std::string();
 }

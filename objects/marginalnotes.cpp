@@ -312,90 +312,114 @@ std::vector<TOutlineStart> OutlineStarts(const std::vector<TPageBox>& frames, si
   return starts;
 }
 
-// The number of frame k on a leader from its frame, as a label near a point
-// searches (its directions and lengths, and with `moved` as a waiting
+// The number of frame k on a leader from its frame, as a label near a
+// point searches (its directions and lengths, and with `moved` as a waiting
 // label's second search), but only where the leader and the number keep off
-// the sides of every other frame: from a corner (north-east, north-west,
-// south-west, south-east, every leader from one corner before the next,
-// the shortest first); with `fromOutline`, from the free stretches of the
-// frame's outline instead, each leader leaving the frame, the shortest
-// from any of them first, and first where the number stands over no frame
-// still without its number (`done` says which have theirs): in a row of
-// frames that touch, the numbers then go above and below by turns, each
-// over a neighbour already numbered. Whether it was written, and where.
-bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, const std::vector<bool>& done, size_t k,
-                  const char* text, bool moved, bool fromOutline, TMarginalNotes::TNumberPlace& place) {
-  const TPageBox& f = frames[k];
-  const TSize size = dc.TextSize(text);
-  const int w = size.cx, h = size.cy;
-  // The frames whose sides the leaders and the number may come near: those
-  // within the longest leader and the number's size of the frame.
-  const int far = TGoodTextDC::kLongestLeader + w + h + kOtherFrame;
-  const TPageBox around{f.l - far, f.b - far, f.r + far, f.t + far};
-  std::vector<size_t> near;
-  for (size_t j = 0; j < frames.size(); ++j)
-    if (j != k && Apart(around, frames[j]) == 0) near.push_back(j);
+// the sides of every other frame near: those within the longest leader and
+// the number's size of the frame. Each search says whether it wrote the
+// number, and where.
+class TNumberBeside {
+ public:
+  TNumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, const std::vector<bool>& done, size_t k,
+                const char* text, bool moved)
+      : dc_(dc), frames_(frames), done_(done), k_(k), text_(text), moved_(moved) {
+    const TPageBox& f = frames[k];
+    const TSize size = dc.TextSize(text);
+    w_ = size.cx;
+    h_ = size.cy;
+    const int far = TGoodTextDC::kLongestLeader + w_ + h_ + kOtherFrame;
+    const TPageBox around{f.l - far, f.b - far, f.r + far, f.t + far};
+    for (size_t j = 0; j < frames.size(); ++j)
+      if (j != k && Apart(around, frames[j]) == 0) near_.push_back(j);
+  }
+
+  // From a corner (north-east, north-west, south-west, south-east), every
+  // leader from one corner before the next, the shortest first.
+  bool FromCorners(TMarginalNotes::TNumberPlace& place) const;
+  // From the free stretches of the frame's outline, each leader leaving
+  // the frame, the shortest from any of them first, and first where the
+  // number stands over no frame still without its number: in a row of
+  // frames that touch, the numbers then go above and below by turns, each
+  // over a neighbour already numbered.
+  bool FromOutline(TMarginalNotes::TNumberPlace& place) const;
+
+ private:
+  // The number's box at the end of a leader in the direction theta.
+  TPageBox BoxAt(TPoint end, int theta) const {
+    const bool toRight = theta <= 180;
+    return TPageBox{toRight ? end.x : end.x - w_, end.y, toRight ? end.x + w_ : end.x, end.y + h_};
+  }
   // Whether the number's box stands over a frame without its number,
   // across from it and near.
-  auto overAnother = [&](const TPageBox& box) {
-    for (size_t j : near) {
-      const TPageBox& o = frames[j];
+  bool OverAnother(const TPageBox& box) const {
+    for (size_t j : near_) {
+      const TPageBox& o = frames_[j];
       const bool across = (box.l < o.r && o.l < box.r) || (box.b < o.t && o.b < box.t);
-      if (!done[j] && across && Apart(box, o) < h + 2 * kOtherFrame) return true;
-    }
-    return false;
-  };
-  const auto boxAt = [&](TPoint end, int theta) {
-    const bool toRight = theta <= 180;
-    return TPageBox{toRight ? end.x : end.x - w, end.y, toRight ? end.x + w : end.x, end.y + h};
-  };
-  // Whether the number keeps off the other frames; and its leader, from p.
-  const auto boxOff = [&](const TPageBox& box) {
-    for (size_t j : near) {
-      if (Apart(box, frames[j]) >= kOtherFrame) continue;
-      for (const TPageBox& side : Sides(frames[j]))
-        if (Apart(box, side) < kOtherFrame) return false;
-    }
-    return true;
-  };
-  const auto leaderOff = [&](TPoint p, TPoint end) {
-    const TPageBox reach{std::min(p.x, end.x), std::min(p.y, end.y), std::max(p.x, end.x), std::max(p.y, end.y)};
-    for (size_t j : near) {
-      if (Apart(reach, frames[j]) >= kOtherFrame) continue;
-      for (const TPageBox& side : Sides(frames[j]))
-        if (SegmentApart(p.x, p.y, end.x, end.y, side) < kOtherFrame) return false;
-    }
-    return true;
-  };
-  const auto write = [&](TPoint p, int theta, int L) {
-    if (!dc.TextOnLeader(p.x, p.y, theta, L, text, moved)) return false;
-    place = {k, p.x, p.y, theta, L, moved};
-    return true;
-  };
-  const int first = TGoodTextDC::FirstLeader(moved);
-  if (!fromOutline) {
-    for (const TPoint p : {TPoint(f.r, f.t), TPoint(f.l, f.t), TPoint(f.l, f.b), TPoint(f.r, f.b)}) {
-      const std::vector<int> open = dc.WaysOut(p.x, p.y, moved);
-      // A leader that comes near another frame does so at every greater
-      // length too.
-      std::vector<bool> byOther(open.size(), false);
-      for (int L = first; L <= TGoodTextDC::kLongestLeader; L += TGoodTextDC::kLeaderStep)
-        for (size_t i = 0; i < open.size(); ++i) {
-          const int theta = open[i];
-          if (byOther[i]) continue;
-          const TPoint end = TGoodTextDC::LeaderEnd(p.x, p.y, theta, L);
-          if (!dc.LeaderEndInside(end, w, h, theta, moved)) continue;
-          const TPageBox box = boxAt(end, theta);
-          if (!boxOff(box)) continue;
-          if (!leaderOff(p, end)) {
-            byOther[i] = true;
-            continue;
-          }
-          if (write(p, theta, L)) return true;
-        }
+      if (!done_[j] && across && Apart(box, o) < h_ + 2 * kOtherFrame) return true;
     }
     return false;
   }
+  // Whether the number keeps off the other frames.
+  bool BoxOff(const TPageBox& box) const {
+    for (size_t j : near_) {
+      if (Apart(box, frames_[j]) >= kOtherFrame) continue;
+      for (const TPageBox& side : Sides(frames_[j]))
+        if (Apart(box, side) < kOtherFrame) return false;
+    }
+    return true;
+  }
+  // Whether its leader from p keeps off them.
+  bool LeaderOff(TPoint p, TPoint end) const {
+    const TPageBox reach{std::min(p.x, end.x), std::min(p.y, end.y), std::max(p.x, end.x), std::max(p.y, end.y)};
+    for (size_t j : near_) {
+      if (Apart(reach, frames_[j]) >= kOtherFrame) continue;
+      for (const TPageBox& side : Sides(frames_[j]))
+        if (SegmentApart(p.x, p.y, end.x, end.y, side) < kOtherFrame) return false;
+    }
+    return true;
+  }
+  bool Write(TPoint p, int theta, int L, TMarginalNotes::TNumberPlace& place) const {
+    if (!dc_.TextOnLeader(p.x, p.y, theta, L, text_, moved_)) return false;
+    place = {k_, p.x, p.y, theta, L, moved_};
+    return true;
+  }
+
+  TGoodTextDC& dc_;
+  const std::vector<TPageBox>& frames_;
+  const std::vector<bool>& done_;
+  const size_t k_;
+  const char* const text_;
+  const bool moved_;
+  int w_ = 0, h_ = 0;
+  std::vector<size_t> near_;
+};
+
+bool TNumberBeside::FromCorners(TMarginalNotes::TNumberPlace& place) const {
+  const TPageBox& f = frames_[k_];
+  const int first = TGoodTextDC::FirstLeader(moved_);
+  for (const TPoint p : {TPoint(f.r, f.t), TPoint(f.l, f.t), TPoint(f.l, f.b), TPoint(f.r, f.b)}) {
+    const std::vector<int> open = dc_.WaysOut(p.x, p.y, moved_);
+    // A leader that comes near another frame does so at every greater
+    // length too.
+    std::vector<bool> byOther(open.size(), false);
+    for (int L = first; L <= TGoodTextDC::kLongestLeader; L += TGoodTextDC::kLeaderStep)
+      for (size_t i = 0; i < open.size(); ++i) {
+        const int theta = open[i];
+        if (byOther[i]) continue;
+        const TPoint end = TGoodTextDC::LeaderEnd(p.x, p.y, theta, L);
+        if (!dc_.LeaderEndInside(end, w_, h_, theta, moved_)) continue;
+        if (!BoxOff(BoxAt(end, theta))) continue;
+        if (!LeaderOff(p, end)) {
+          byOther[i] = true;
+          continue;
+        }
+        if (Write(p, theta, L, place)) return true;
+      }
+  }
+  return false;
+}
+
+bool TNumberBeside::FromOutline(TMarginalNotes::TNumberPlace& place) const {
   // Each leader from the outline, at each length; a leader that leaves the
   // drawing, comes near another frame or meets anything on its way does so
   // at every greater length too, and is weighed no more.
@@ -405,8 +429,8 @@ bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, const st
     bool open = true;
   };
   std::vector<TWayOut> ways;
-  for (const TOutlineStart& s : OutlineStarts(frames, k))
-    for (int theta : dc.WaysOut(s.p.x, s.p.y, moved)) {
+  for (const TOutlineStart& s : OutlineStarts(frames_, k_))
+    for (int theta : dc_.WaysOut(s.p.x, s.p.y, moved_)) {
       const double phi = theta * sheet::Pi / 180;
       if (s.nx * std::sin(phi) + s.ny * std::cos(phi) > 0) ways.push_back({s.p, theta});
     }
@@ -418,21 +442,22 @@ bool NumberBeside(TGoodTextDC& dc, const std::vector<TPageBox>& frames, const st
     TPageBox box;
   };
   std::vector<TOver> overs;
+  const int first = TGoodTextDC::FirstLeader(moved_);
   for (int L = first; L <= TGoodTextDC::kLongestLeader; L += TGoodTextDC::kLeaderStep)
     for (TWayOut& way : ways) {
       if (!way.open) continue;
       const TPoint end = TGoodTextDC::LeaderEnd(way.p.x, way.p.y, way.theta, L);
-      if (!dc.LeaderEndInside(end, w, h, way.theta, moved) || !leaderOff(way.p, end) ||
-          !dc.LeaderOpen(way.p.x, way.p.y, way.theta, L, moved)) {
+      if (!dc_.LeaderEndInside(end, w_, h_, way.theta, moved_) || !LeaderOff(way.p, end) ||
+          !dc_.LeaderOpen(way.p.x, way.p.y, way.theta, L, moved_)) {
         way.open = false;
         continue;
       }
-      const TPageBox box = boxAt(end, way.theta);
-      if (overAnother(box)) overs.push_back({&way, L, box});
-      else if (boxOff(box) && write(way.p, way.theta, L)) return true;
+      const TPageBox box = BoxAt(end, way.theta);
+      if (OverAnother(box)) overs.push_back({&way, L, box});
+      else if (BoxOff(box) && Write(way.p, way.theta, L, place)) return true;
     }
   for (const TOver& o : overs)
-    if (boxOff(o.box) && write(o.way->p, o.way->theta, o.L)) return true;
+    if (BoxOff(o.box) && Write(o.way->p, o.way->theta, o.L, place)) return true;
   return false;
 }
 
@@ -485,7 +510,9 @@ int TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
       for (size_t k = 0; k < frames.size(); ++k) {
         if (done[k]) continue;
         TNumberPlace place{};
-        done[k] = NumberBeside(dc, frames, done, k, numberText(k).c_str(), moved, fromOutline, place);
+        const std::string text = numberText(k);
+        const TNumberBeside beside(dc, frames, done, k, text.c_str(), moved);
+        done[k] = fromOutline ? beside.FromOutline(place) : beside.FromCorners(place);
         if (done[k]) found.push_back(place);
       }
   placed += int(found.size());

@@ -86,162 +86,216 @@ std::string PlainNumber(const std::string& entry) {
 
 }  // namespace sheet
 
-void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
-                            const std::function<TLabelCount(int way, const std::vector<int>& first)>& place,
-                            bool keepNames) {
-  // A trial, and whether it gave up on the label it needs (none: 0).
-  auto trial = [&](int way, const std::vector<int>& first, int needs = 0, bool* gaveUp = nullptr) {
-    dc.BeginTrial();
-    dc.TrialNeeds(needs);
-    TLabelCount c = place(way, first);
-    if (gaveUp) *gaveUp = dc.GaveUp();
-    dc.EndTrial();
-    return c;
-  };
-  // A way that places every label the drawing asks for ends the trials:
-  // none after it can do better, nor can one of its labels be put first.
-  std::vector<TLabelCount> tried;
-  for (int i = 0; i < ways; ++i) {
-    tried.push_back(trial(i, {}));
-    const TLabelCount& c = tried.back();
-    if (c.wanted > 0 && c.numbers + c.names + c.lengths >= c.wanted) break;
+namespace sheet {
+namespace {
+
+// How one result of a way compares with another, against the mark that the
+// two first ways set.
+class TChoice {
+ public:
+  TChoice(const std::vector<TLabelCount>& tried, bool keepNames) : keepNames_(keepNames), first_(tried[0]) {
+    for (size_t i = 0; i < std::min<size_t>(tried.size(), 2); ++i) {
+      mark_.names = std::max(mark_.names, tried[i].names);
+      mark_.lengths = std::max(mark_.lengths, tried[i].lengths);
+      mark_.ownNames = std::max(mark_.ownNames, tried[i].ownNames);
+      mark_.ownLengths = std::max(mark_.ownLengths, tried[i].ownLengths);
+    }
+    for (int t : first_.placed)
+      if (t > 0) firstNames_.push_back(t);
   }
-  ways = int(tried.size());
-  TLabelCount mark;
-  for (int i = 0; i < std::min(ways, 2); ++i) {
-    mark.names = std::max(mark.names, tried[size_t(i)].names);
-    mark.lengths = std::max(mark.lengths, tried[size_t(i)].lengths);
-    mark.ownNames = std::max(mark.ownNames, tried[size_t(i)].ownNames);
-    mark.ownLengths = std::max(mark.ownLengths, tried[size_t(i)].ownLengths);
-  }
-  // The names the first way places that another does not; none for a way
-  // that names more corners than the first.
-  std::vector<int> firstNames;
-  for (int t : tried[0].placed)
-    if (t > 0) firstNames.push_back(t);
-  auto lost = [&](const TLabelCount& c) {
-    if (c.names > tried[0].names) return 0;
-    int n = 0;
-    for (int t : firstNames) n += std::find(c.placed.begin(), c.placed.end(), t) == c.placed.end();
-    return n;
-  };
+
   // Fewer frames numbered is worse; then fewer lengths between frames,
   // which no other page gives, for no more of the names that no other page
   // gives (names that a callout gives again count for less); with
   // `keepNames`, then more of the first way's names left out; then the
   // labels short of the mark, a name counting twice a length; then the
   // fewer labels.
-  auto worse = [&](const TLabelCount& c, const TLabelCount& b) {
-    auto shortBy = [&](const TLabelCount& x) {
-      return 2 * (std::max(0, mark.names - x.names) + std::max(0, mark.ownNames - x.ownNames)) +
-             std::max(0, mark.lengths - x.lengths) + std::max(0, mark.ownLengths - x.ownLengths);
-    };
+  bool Worse(const TLabelCount& c, const TLabelCount& b) const {
     if (c.numbers != b.numbers) return c.numbers < b.numbers;
     if (c.between < b.between && c.ownNames <= b.ownNames) return true;
     if (c.between > b.between && c.ownNames >= b.ownNames) return false;
-    if (keepNames && lost(c) != lost(b)) return lost(c) > lost(b);
-    if (shortBy(c) != shortBy(b)) return shortBy(c) > shortBy(b);
+    if (keepNames_ && Lost(c) != Lost(b)) return Lost(c) > Lost(b);
+    if (ShortBy(c) != ShortBy(b)) return ShortBy(c) > ShortBy(b);
     return c.names + c.lengths < b.names + b.lengths;
-  };
-  int best = 0;
-  for (int i = 1; i < ways; ++i)
-    if (worse(tried[size_t(best)], tried[size_t(i)])) best = i;
+  }
+
+  // Whether the way that gave c goes before the one that gave b, of the
+  // ways tried: the better, and between two that weigh the same in a
+  // callout's cell, naming as many corners and giving as many lengths, the
+  // one that names more of the corners no other page names, which would
+  // be named on no page otherwise.
+  bool Before(const TLabelCount& c, const TLabelCount& b) const {
+    if (Worse(b, c)) return true;
+    return !keepNames_ && !Worse(c, b) && c.names == b.names && c.lengths == b.lengths && c.ownNames > b.ownNames;
+  }
+
+  // Whether the result c is taken over `now`, which it would replace: a
+  // better one that keeps the callout's names and its lengths that differ
+  // from their row's, or one that gives more of those lengths for nothing
+  // but repeats.
+  bool Better(const TLabelCount& c, const TLabelCount& now) const {
+    return (NamesKept(c, now) && UnequalKept(c, now) && Worse(now, c)) || UnequalGiven(c, now);
+  }
+
+ private:
+  // The names the first way places that c does not; none for a result
+  // that names more corners than the first.
+  int Lost(const TLabelCount& c) const {
+    if (c.names > first_.names) return 0;
+    int n = 0;
+    for (int t : firstNames_) n += std::find(c.placed.begin(), c.placed.end(), t) == c.placed.end();
+    return n;
+  }
+  int ShortBy(const TLabelCount& x) const {
+    return 2 * (std::max(0, mark_.names - x.names) + std::max(0, mark_.ownNames - x.ownNames)) +
+           std::max(0, mark_.lengths - x.lengths) + std::max(0, mark_.ownLengths - x.ownLengths);
+  }
   // A callout's names before the lengths that only repeat their row's: a
   // result that names fewer corners than another must give two more of the
   // other lengths for each name.
-  auto namesKept = [&](const TLabelCount& c, const TLabelCount& b) {
-    return keepNames || c.names >= b.names ||
+  bool NamesKept(const TLabelCount& c, const TLabelCount& b) const {
+    return keepNames_ || c.names >= b.names ||
            (c.lengths - c.repeats) - (b.lengths - b.repeats) >= 2 * (b.names - c.names);
-  };
+  }
   // A callout's lengths that differ from their row's before the row's
   // repeats: a result that gives more of them and gives up nothing but
   // repeats for them is better; one that gives fewer is not, unless it
   // names more corners or gives more of the other lengths.
-  auto plainLengths = [](const TLabelCount& c) { return c.lengths - c.repeats - c.unequal; };
-  auto unequalGiven = [&](const TLabelCount& c, const TLabelCount& b) {
-    return !keepNames && c.unequal > b.unequal && c.numbers >= b.numbers && c.names >= b.names &&
-           plainLengths(c) >= plainLengths(b);
-  };
-  auto unequalKept = [&](const TLabelCount& c, const TLabelCount& b) {
-    return keepNames || c.unequal >= b.unequal || c.names > b.names || plainLengths(c) > plainLengths(b);
-  };
+  static int PlainLengths(const TLabelCount& c) { return c.lengths - c.repeats - c.unequal; }
+  bool UnequalGiven(const TLabelCount& c, const TLabelCount& b) const {
+    return !keepNames_ && c.unequal > b.unequal && c.numbers >= b.numbers && c.names >= b.names &&
+           PlainLengths(c) >= PlainLengths(b);
+  }
+  bool UnequalKept(const TLabelCount& c, const TLabelCount& b) const {
+    return keepNames_ || c.unequal >= b.unequal || c.names > b.names || PlainLengths(c) > PlainLengths(b);
+  }
+
+  const bool keepNames_;
+  const TLabelCount first_;
+  TLabelCount mark_;
+  std::vector<int> firstNames_;
+};
+
+bool Placed(const std::vector<int>& tags, int tag) { return std::find(tags.begin(), tags.end(), tag) != tags.end(); }
+
+// The trials of the ways, and the search from the best of them for labels
+// to put first.
+class TBestWay {
+ public:
+  using TPlace = std::function<TLabelCount(int way, const std::vector<int>& first)>;
+  TBestWay(TGoodTextDC& dc, const TPlace& place) : dc_(dc), place_(place) {}
+
+  // Each way tried in turn: a way that places every label the drawing asks
+  // for ends the trials, as none after it can do better, nor can one of
+  // its labels be put first.
+  const std::vector<TLabelCount>& TryEach(int ways) {
+    for (int i = 0; i < ways; ++i) {
+      tried_.push_back(Trial(i, {}));
+      const TLabelCount& c = tried_.back();
+      if (c.wanted > 0 && c.numbers + c.names + c.lengths >= c.wanted) break;
+    }
+    return tried_;
+  }
+
   // From a way: the labels another way placed and this one did not, then
   // (with `unnamed`) the names it did not place, and the lengths that
   // differ from their row's that the result does not give, each tried
   // first, round after round while one betters the result, within a number
   // of tries; what it gives and the labels to place first.
-  auto improve = [&](int way, std::vector<int>& first, bool unnamed) {
-    TLabelCount now = tried[size_t(way)];
-    std::vector<int> others;
-    auto add = [&](int t) {
-      if (std::find(others.begin(), others.end(), t) == others.end()) others.push_back(t);
-    };
-    for (const TLabelCount& c : tried)
-      for (int t : c.placed)
-        if (std::find(now.placed.begin(), now.placed.end(), t) == now.placed.end()) add(t);
-    if (unnamed)
-      for (int t : now.unnamed) add(t);
-    for (int t : now.unequalLeft) add(t);
-    int tries = 60;
-    // For each label, how many gains there had been when it was last tried.
-    int gains = 0;
-    std::vector<int> triedWith(others.size(), -1);
-    for (bool gained = true; gained && tries > 0;) {
-      gained = false;
-      for (size_t i = 0; i < others.size() && tries > 0; ++i) {
-        if (std::find(first.begin(), first.end(), others[i]) != first.end() ||
-            std::find(now.placed.begin(), now.placed.end(), others[i]) != now.placed.end())
-          continue;
-        --tries;
-        // A trial gives what it gave before with the same labels first: a
-        // label tried in an earlier round, with no gain since, gains
-        // nothing now either.
-        if (triedWith[size_t(i)] == gains) continue;
-        triedWith[size_t(i)] = gains;
-        // A length that differs from its row's goes before the labels put
-        // first already, which would otherwise take its place.
-        std::vector<int> more = first;
-        if (std::find(now.unequalLeft.begin(), now.unequalLeft.end(), others[i]) != now.unequalLeft.end())
-          more.insert(more.begin(), others[i]);
-        else
-          more.push_back(others[i]);
-        // Put first, a label that leaves no trace (no place, and none for
-        // it later) leaves the trial as the one without it: no gain.
-        bool gaveUp = false;
-        TLabelCount c = trial(way, more, others[i], &gaveUp);
-        if (gaveUp) continue;
-        if ((namesKept(c, now) && unequalKept(c, now) && worse(now, c)) || unequalGiven(c, now)) {
-          first = std::move(more);
-          now = std::move(c);
-          gained = true;
-          ++gains;
-          // A length that differs from its row's that this result leaves
-          // out is tried next.
-          for (int t : now.unequalLeft)
-            if (std::find(others.begin(), others.end(), t) == others.end()) {
-              others.insert(others.begin() + std::ptrdiff_t(i) + 1, t);
-              triedWith.insert(triedWith.begin() + std::ptrdiff_t(i) + 1, -1);
-            }
-        }
-      }
-    }
-    return now;
+  TLabelCount Improve(const TChoice& choice, int way, std::vector<int>& first, bool unnamed);
+
+ private:
+  // A trial, and whether it gave up on the label it needs (none: 0).
+  TLabelCount Trial(int way, const std::vector<int>& first, int needs = 0, bool* gaveUp = nullptr) {
+    dc_.BeginTrial();
+    dc_.TrialNeeds(needs);
+    TLabelCount c = place_(way, first);
+    if (gaveUp) *gaveUp = dc_.GaveUp();
+    dc_.EndTrial();
+    return c;
+  }
+
+  TGoodTextDC& dc_;
+  const TPlace& place_;
+  std::vector<TLabelCount> tried_;
+};
+
+TLabelCount TBestWay::Improve(const TChoice& choice, int way, std::vector<int>& first, bool unnamed) {
+  TLabelCount now = tried_[size_t(way)];
+  std::vector<int> others;
+  auto add = [&](int t) {
+    if (!Placed(others, t)) others.push_back(t);
   };
+  for (const TLabelCount& c : tried_)
+    for (int t : c.placed)
+      if (!Placed(now.placed, t)) add(t);
+  if (unnamed)
+    for (int t : now.unnamed) add(t);
+  for (int t : now.unequalLeft) add(t);
+  int tries = 60;
+  // For each label, how many gains there had been when it was last tried.
+  int gains = 0;
+  std::vector<int> triedWith(others.size(), -1);
+  for (bool gained = true; gained && tries > 0;) {
+    gained = false;
+    for (size_t i = 0; i < others.size() && tries > 0; ++i) {
+      if (Placed(first, others[i]) || Placed(now.placed, others[i])) continue;
+      --tries;
+      // A trial gives what it gave before with the same labels first: a
+      // label tried in an earlier round, with no gain since, gains nothing
+      // now either.
+      if (triedWith[i] == gains) continue;
+      triedWith[i] = gains;
+      // A length that differs from its row's goes before the labels put
+      // first already, which would otherwise take its place.
+      std::vector<int> more = first;
+      if (Placed(now.unequalLeft, others[i])) more.insert(more.begin(), others[i]);
+      else more.push_back(others[i]);
+      // Put first, a label that leaves no trace (no place, and none for it
+      // later) leaves the trial as the one without it: no gain.
+      bool gaveUp = false;
+      TLabelCount c = Trial(way, more, others[i], &gaveUp);
+      if (gaveUp || !choice.Better(c, now)) continue;
+      first = std::move(more);
+      now = std::move(c);
+      gained = true;
+      ++gains;
+      // A length that differs from its row's that this result leaves out
+      // is tried next.
+      for (int t : now.unequalLeft)
+        if (!Placed(others, t)) {
+          others.insert(others.begin() + std::ptrdiff_t(i) + 1, t);
+          triedWith.insert(triedWith.begin() + std::ptrdiff_t(i) + 1, -1);
+        }
+    }
+  }
+  return now;
+}
+
+}  // namespace
+}  // namespace sheet
+
+void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
+                            const std::function<TLabelCount(int way, const std::vector<int>& first)>& place,
+                            bool keepNames) {
+  TBestWay weighed(dc, place);
+  const std::vector<TLabelCount>& tried = weighed.TryEach(ways);
+  const TChoice choice(tried, keepNames);
+  int best = 0;
+  for (int i = 1; i < int(tried.size()); ++i)
+    if (choice.Before(tried[size_t(i)], tried[size_t(best)])) best = i;
   // From the best way, and from the first when that is another (without
   // the names no way placed: they are the best way's to try) and numbers
   // as many frames as the best way now does: a result with fewer frames
   // numbered is never chosen, and the first way's frame numbers, which
   // come after its names, seldom gain from a label put before them, while
-  // every one of its trials searches for them afresh.
+  // every one of its trials searches for them afresh. The first way's
+  // result is weighed against the best way's as a label put first is.
   std::vector<int> first;
-  TLabelCount now = improve(best, first, true);
+  const TLabelCount now = weighed.Improve(choice, best, first, true);
   if (best != 0 && tried[0].numbers >= now.numbers) {
     std::vector<int> from;
-    TLabelCount c = improve(0, from, false);
-    // Weighed as a label put first is: a length that differs from its
-    // row's, given by one and not the other, comes before the row's
-    // repeats.
-    if ((worse(now, c) && unequalKept(c, now)) || unequalGiven(c, now)) {
+    if (choice.Better(weighed.Improve(choice, 0, from, false), now)) {
       best = 0;
       first = std::move(from);
     }

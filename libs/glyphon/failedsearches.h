@@ -1,6 +1,7 @@
 // What the trials from one start know of the label searches that found no
-// place. A search is named by its key (its label, font, points and which of
-// the two searches it is). For each, whether it finds no place at the start
+// place. A search is named by its key (which of the two searches it is, its
+// label and font, the side whose length it gives, and apart from that its
+// points). For each, whether it finds no place at the start
 // itself; and for each time it found none in a trial, what stood in the way
 // of every leader it weighed there: the cells the trial had taken and the
 // marks it had drawn since its start, since what the start holds stands in

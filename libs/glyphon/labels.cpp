@@ -170,18 +170,227 @@ int TGoodTextDC::FootNote(int x, int y, const char* text, int angFrom, int angTo
   return Leader({TPoint(x, y)}, text, angFrom, angTo, false);
 }
 
+namespace {
+
+// The key of a leader search, for what is known of it on a trial's start:
+// which search (its first character), the label's size and font, the side
+// it gives the length of (when it does), then after a semicolon its points,
+// and its text.
+std::string SearchKey(bool moved, bool shortestFirst, int angFrom, int angTo, TSize size, const LOGFONT& f,
+                      int mapMode, const TMarks::TSideOf* side, const std::vector<TPoint>& at, const char* text) {
+  std::string key = std::to_string(moved) + ',' + std::to_string(shortestFirst) + ',' + std::to_string(angFrom) +
+                    ',' + std::to_string(angTo) + ',' + std::to_string(size.cx) + ',' + std::to_string(size.cy) +
+                    ',' + std::to_string(f.lfHeight) + ',' + std::to_string(f.lfWidth) + ',' +
+                    std::to_string(f.lfWeight) + ',' + std::to_string(f.lfItalic) + ',' +
+                    std::to_string(f.lfUnderline) + ',' + std::to_string(f.lfStrikeOut) + ',' +
+                    std::to_string(f.lfCharSet) + ',' + std::to_string(f.lfEscapement) + ',' +
+                    std::to_string(mapMode) + ',' + std::string(f.lfFaceName, strnlen(f.lfFaceName, LF_FACESIZE)) +
+                    ',';
+  if (side)
+    key += std::to_string(side->x1) + ',' + std::to_string(side->y1) + ',' + std::to_string(side->x2) + ',' +
+           std::to_string(side->y2) + ',';
+  key += ';';
+  for (const TPoint& p : at) key += std::to_string(p.x) + ',' + std::to_string(p.y) + ',';
+  key += '\n';
+  key += text;
+  return key;
+}
+
+}  // namespace
+
+// One search for a label's leader from its points: the first search, or
+// (`second`) the search of a waiting label. The first wants the leader free
+// from just outside the point's sign. The second, for a point boxed in by
+// its sides, an arc's marks or a grid cross on it, goes further out: the
+// leader may cross those lines near the point, never a word, a sign or
+// another leader, and is free of everything past the point's sign and a
+// grid cross's arm; the text stays on the drawing by the side it stands on.
+//
+// Nothing is drawn while the search goes on but the label it finds, so what
+// does not depend on the leader's length is settled once for each point and
+// direction: a leader whose first cell is taken, or (in the second search)
+// whose way past the point's sign is not free, is no leader at any length.
+class TGoodTextDC::TLeaderSearch {
+ public:
+  // `size` is the text's size in the caller's font, `box` its box in the
+  // underlined font selected for the search. `side`: the side whose length
+  // the label gives. `way`, when given, notes what stood in the way of each
+  // leader weighed.
+  TLeaderSearch(TGoodTextDC& dc, const std::vector<TPoint>& at, const std::vector<TWay>& ways, const char* text,
+                TSize size, TSize box, const TMarks::TSideOf* side, bool second, TFailedSearches::TWay* way);
+
+  // Whether a place is found; unless `dry`, the label and its leader are
+  // drawn there. With `shortestFirst`, the shortest leader from any of the
+  // points first; else every leader from the first point before the
+  // second.
+  bool Run(bool dry, bool shortestFirst);
+
+ private:
+  // What the search knows of one point's leaders in one direction, kept
+  // from one length to the next as the lengths grow.
+  struct TDirection {
+    // Where its leaders are tested from (past the sign, or in the second
+    // search past the lines near the point), and that place's cell. Set
+    // once.
+    int fx = 0, fy = 0;
+    int64_t col = 0, row = 0;
+    // The marks in the way of its last leader, which likely stand in the
+    // way of the next one too.
+    TMarks::TInTheWay marks;
+    // The pass of the walk from (fx, fy) on which its last leader met a
+    // taken cell (see Free); -1 while none has.
+    int64_t pass = -1;
+    // The taken cell noted last: a leader that meets it again adds nothing
+    // to what stood in the way.
+    int64_t cell = -1;
+    // 0 until a leader's end is on the drawing; then the longest leader
+    // whose end is. The lengths whose ends are on the drawing run without
+    // a gap from the first such to this one (see LeaderEndInside), so no
+    // longer leader is weighed.
+    int longest = 0;
+  };
+
+  // Whether the leader from point i in direction j of length L places the
+  // label (drawn unless `dry`).
+  bool Places(size_t i, size_t j, int L, bool dry);
+  // Whether the end of a leader from p of length L in the direction stays
+  // on the drawing.
+  bool Inside(TPoint p, const TWay& way, int L) const;
+  // The longest leader from p in the direction whose end is on the drawing,
+  // that of length L being so: the lengths from L to past the longest are
+  // halved between one on it and one past it.
+  int Longest(TPoint p, const TWay& way, int L) const;
+  void CellInTheWay(int64_t cell, int32_t allowed) {
+    if (way_) way_->Cell(cell, allowed);
+  }
+  void MarkInTheWay(uint32_t mark) {
+    if (way_) way_->Mark(mark);
+  }
+
+  TGoodTextDC& dc_;
+  const std::vector<TPoint>& at_;
+  const std::vector<TWay>& ways_;
+  const char* const text_;
+  const TSize size_, box_;
+  const TMarks::TSideOf* const side_;
+  const bool second_;
+  TFailedSearches::TWay* const way_;
+  // The open directions of each point, in their order (indices into
+  // ways_), and what is known of each point's leaders in each direction
+  // (point i, direction j at i * ways_.size() + j).
+  std::vector<std::vector<size_t>> open_;
+  std::vector<TDirection> directions_;
+};
+
+TGoodTextDC::TLeaderSearch::TLeaderSearch(TGoodTextDC& dc, const std::vector<TPoint>& at,
+                                          const std::vector<TWay>& ways, const char* text, TSize size, TSize box,
+                                          const TMarks::TSideOf* side, bool second, TFailedSearches::TWay* way)
+    : dc_(dc), at_(at), ways_(ways), text_(text), size_(size), box_(box), side_(side), second_(second), way_(way),
+      open_(at.size()), directions_(at.size() * ways.size()) {
+  for (size_t i = 0; i < at.size(); ++i)
+    for (size_t j = 0; j < ways.size(); ++j) {
+      int64_t cell = -1;
+      int32_t allowed = 0;
+      if (dc.WayOut(at[i].x, at[i].y, ways[j].s, ways[j].c, second, &cell, &allowed)) open_[i].push_back(j);
+      else CellInTheWay(cell, allowed);
+    }
+  const int from = second ? kPastSign : kNear;
+  for (size_t i = 0; i < at.size(); ++i)
+    for (size_t j = 0; j < ways.size(); ++j) {
+      TDirection& d = directions_[i * ways.size() + j];
+      d.fx = at[i].x + Trunc(from * ways[j].s);
+      d.fy = at[i].y + Trunc(from * ways[j].c);
+      d.col = (int64_t(d.fx) - dc.OrgX) / 10;
+      d.row = (int64_t(d.fy) + dc.OrgY) / 10;
+    }
+}
+
+bool TGoodTextDC::TLeaderSearch::Run(bool dry, bool shortestFirst) {
+  const int first = FirstLeader(second_);
+  if (shortestFirst) {
+    for (int L = first; L <= kLongestLeader; L += kLeaderStep)
+      for (size_t i = 0; i < at_.size(); ++i)
+        for (size_t j : open_[i])
+          if (Places(i, j, L, dry)) return true;
+  } else {
+    for (size_t i = 0; i < at_.size(); ++i)
+      for (int L = first; L <= kLongestLeader; L += kLeaderStep)
+        for (size_t j : open_[i])
+          if (Places(i, j, L, dry)) return true;
+  }
+  return false;
+}
+
+bool TGoodTextDC::TLeaderSearch::Inside(TPoint p, const TWay& way, int L) const {
+  return dc_.LeaderEndInside({p.x + Trunc(L * way.s), p.y + Trunc(L * way.c)}, size_.cx, size_.cy, way.theta,
+                             second_);
+}
+
+int TGoodTextDC::TLeaderSearch::Longest(TPoint p, const TWay& way, int L) const {
+  // The ends on the drawing being one unbroken run of lengths, the halving
+  // keeps `in` on the drawing and `out` past it (or past the longest
+  // leader) until they are one step apart.
+  int in = L, out = kLongestLeader - (kLongestLeader - L) % kLeaderStep + kLeaderStep;
+  while (out - in > kLeaderStep) {
+    const int mid = in + (out - in) / kLeaderStep / 2 * kLeaderStep;
+    (Inside(p, way, mid) ? in : out) = mid;
+  }
+  return in;
+}
+
+bool TGoodTextDC::TLeaderSearch::Places(size_t i, size_t j, int L, bool dry) {
+  const TPoint p = at_[i];
+  const TWay& way = ways_[j];
+  TDirection& d = directions_[i * ways_.size() + j];
+  if (d.longest > 0 && L > d.longest) return false;
+  if (d.longest == 0) {
+    if (!Inside(p, way, L)) return false;
+    d.longest = Longest(p, way, L);
+  }
+  const int ex = p.x + Trunc(L * way.s), ey = p.y + Trunc(L * way.c);
+  int64_t cell = -1;
+  uint32_t mark = UINT32_MAX;
+  if (dc_.marks_->StillInTheWay(p.x, p.y, ex, ey, side_, d.marks, &mark)) return MarkInTheWay(mark), false;
+  const auto taken = [&](int64_t blocked) {
+    if (blocked != d.cell) CellInTheWay(blocked, 0);
+    d.cell = blocked;
+    return false;
+  };
+  // The cell on which the walk of the last leader met a taken one is looked
+  // at first, as Free does, without working out the walk's start again:
+  // most leaders stop there.
+  if (dc_.Grid && d.pass >= 0) {
+    const int64_t dcol = (int64_t(ex) - d.fx) / 10, drow = (int64_t(ey) - d.fy) / 10;
+    if (d.pass <= std::max(std::llabs(dcol), std::llabs(drow)) + 1) {
+      int64_t col = d.col, row = d.row;
+      CellOnPass(col, row, dcol, drow, d.pass);
+      if (dc_.Usable(col, row) && dc_.Grid[dc_.Index(col, row)] > 0) return taken(dc_.Index(col, row));
+    }
+  }
+  if (!dc_.Free(d.fx, d.fy, ex, ey, 0, &d.pass, &cell)) return taken(cell);
+  // The label's cells are the cheaper test, and the one that a crowded
+  // drawing fails most; the exact shapes come after.
+  const int tx = way.theta <= 180 ? ex : ex - size_.cx;
+  if (!dc_.RectangleFree(tx, ey + size_.cy, box_.cx, box_.cy, 0, &cell)) return CellInTheWay(cell, 0), false;
+  if (!dc_.marks_->LeaderClear(p.x, p.y, ex, ey, side_, &d.marks, &mark)) return MarkInTheWay(mark), false;
+  if (!dc_.Fits(tx, ey + size_.cy, text_, &cell, &mark)) {
+    CellInTheWay(cell, 0);
+    MarkInTheWay(mark);
+    return false;
+  }
+  if (dry) return true;
+  if (!dc_.TextOut(tx, ey + size_.cy, text_, -1)) return false;
+  dc_.RestoreFont();
+  dc_.DrawLeader(p.x, p.y, ex, ey);
+  return true;
+}
+
 int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int angFrom, int angTo, bool moved,
                         const TOfSide* side, bool shortestFirst) {
   if (gaveUp_) return 0;
   const TMarks::TSideOf of = side ? TMarks::TSideOf{side->x1, side->y1, side->x2, side->y2} : TMarks::TSideOf{};
-  TSize e = Extent(text);
-  int w = e.cx, h = e.cy;
-  // The first search wants the leader free from just outside the point's
-  // sign. The second, for a point boxed in by its sides, an arc's marks or
-  // a grid cross on it, goes further out: the leader may cross those lines
-  // near the point, never a word, a sign or another leader, and is free of
-  // everything past the point's sign and a grid cross's arm; the text stays
-  // on the drawing by the side it stands on.
+  const TMarks::TSideOf* const ofSide = side ? &of : nullptr;
+  const TSize size = Extent(text);
   // The directions of the search, each with its sine and cosine, worked
   // out once: the search weighs every length in every direction. Those of
   // the whole turn, which nearly every search takes, once for all.
@@ -189,153 +398,14 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
   std::vector<TWay> own;
   if (angFrom != 0 || angTo != 360) own = Directions(angFrom, angTo);
   const std::vector<TWay>& ways = angFrom == 0 && angTo == 360 ? wholeTurn : own;
-  // The key of this search, for what is known of it on a trial's start.
-  const LOGFONT& f = CurrentFont();
-  std::string key;
-  if (trial_) {
-    key = std::to_string(moved) + ',' + std::to_string(shortestFirst) + ',' + std::to_string(angFrom) + ',' +
-          std::to_string(angTo) + ',' + std::to_string(w) + ',' + std::to_string(h) + ',' +
-          std::to_string(f.lfHeight) + ',' + std::to_string(f.lfWidth) + ',' + std::to_string(f.lfWeight) + ',' +
-          std::to_string(f.lfItalic) + ',' + std::to_string(f.lfUnderline) + ',' +
-          std::to_string(f.lfStrikeOut) + ',' + std::to_string(f.lfCharSet) + ',' +
-          std::to_string(f.lfEscapement) + ',' + std::to_string(GetMapMode()) + ',' +
-          std::string(f.lfFaceName, strnlen(f.lfFaceName, LF_FACESIZE)) + ',';
-    if (side) key += std::to_string(side->x1) + ',' + std::to_string(side->y1) + ',' + std::to_string(side->x2) + ',' +
-                     std::to_string(side->y2) + ',';
-    for (const TPoint& p : at) key += std::to_string(p.x) + ',' + std::to_string(p.y) + ',';
-    key += '\n';
-    key += text;
-  }
+  const std::string key =
+      trial_ ? SearchKey(moved, shortestFirst, angFrom, angTo, size, CurrentFont(), GetMapMode(), ofSide, at, text)
+             : std::string();
   SelectObject(Turned(0, true));
   // The label's box as the text output measures it, in the underlined font.
   const TSize box = Extent(text);
-  // Nothing is drawn while the search goes on but the label it finds, so
-  // what does not depend on the leader's length is settled once for each
-  // point and direction: a leader whose first cell is taken, or (in the
-  // second search) whose way past the point's sign is not free, is no
-  // leader at any length. With `dry`, the search only says whether it
-  // would find a place; `way`, when given, notes what stood in the way of
-  // each leader it weighed.
-  // Which search it makes: the first, or (`second`) the search of a
-  // waiting label.
-  bool second = moved;
-  auto search = [&](bool dry, TFailedSearches::TWay* way) {
-    const auto cellInTheWay = [&](int64_t cell, int32_t allowed) {
-      if (way) way->Cell(cell, allowed);
-    };
-    const auto markInTheWay = [&](uint32_t mark) {
-      if (way) way->Mark(mark);
-    };
-    // The open directions of each point, in their order.
-    std::vector<std::vector<size_t>> open(at.size());
-    for (size_t i = 0; i < at.size(); ++i)
-      for (size_t j = 0; j < ways.size(); ++j) {
-        int64_t cell = -1;
-        int32_t allowed = 0;
-        if (WayOut(at[i].x, at[i].y, ways[j].s, ways[j].c, second, &cell, &allowed)) open[i].push_back(j);
-        else cellInTheWay(cell, allowed);
-      }
-    // For each point and direction, the marks in the way of its last
-    // leader, which likely stand in the way of the next one too, and
-    // where its leaders are tested from (past the sign, or in the second
-    // search past the lines near the point).
-    struct TInTheWay {
-      TMarks::TInTheWay marks;
-      int64_t pass = -1;
-      // The taken cell noted last: a leader that meets it again adds
-      // nothing to what stood in the way.
-      int64_t cell = -1;
-      int fx = 0, fy = 0;
-      int64_t col = 0, row = 0;  // the cell of (fx, fy)
-      // The longest leader whose end is on the drawing, once one's end
-      // is (0 till then). Each edge is passed once as the end moves out
-      // along its direction: the lengths whose ends are on the drawing
-      // run from the first such to this one without a gap.
-      int longest = 0;
-    };
-    std::vector<TInTheWay> inTheWay(at.size() * ways.size());
-    for (size_t i = 0; i < at.size(); ++i)
-      for (size_t j = 0; j < ways.size(); ++j) {
-        const int from = second ? kPastSign : kNear;
-        TInTheWay& known = inTheWay[i * ways.size() + j];
-        known.fx = at[i].x + Trunc(from * ways[j].s);
-        known.fy = at[i].y + Trunc(from * ways[j].c);
-        known.col = (int64_t(known.fx) - OrgX) / 10;
-        known.row = (int64_t(known.fy) + OrgY) / 10;
-      }
-    const auto placed = [&](size_t i, size_t j, int L) {
-      const TPoint& p = at[i];
-      const int x = p.x, y = p.y, theta = ways[j].theta;
-      const double s = ways[j].s, c = ways[j].c;
-      TInTheWay& last = inTheWay[i * ways.size() + j];
-      if (L > last.longest && last.longest > 0) return false;
-      const auto inside = [&](int length) {
-        return LeaderEndInside({x + Trunc(length * s), y + Trunc(length * c)}, w, h, theta, second);
-      };
-      if (last.longest == 0) {
-        if (!inside(L)) return false;
-        // The first on the drawing: the longest, halving the lengths
-        // between one on it and one past it.
-        int in = L, out = kLongestLeader - (kLongestLeader - L) % kLeaderStep + kLeaderStep;
-        while (out - in > kLeaderStep) {
-          const int mid = in + (out - in) / kLeaderStep / 2 * kLeaderStep;
-          (inside(mid) ? in : out) = mid;
-        }
-        last.longest = in;
-      }
-      const int ex = x + Trunc(L * s), ey = y + Trunc(L * c);
-      int64_t cell = -1;
-      uint32_t mark = UINT32_MAX;
-      if (marks_->StillInTheWay(x, y, ex, ey, side ? &of : nullptr, last.marks, &mark))
-        return markInTheWay(mark), false;
-      const auto taken = [&](int64_t blocked) {
-        if (blocked != last.cell) cellInTheWay(blocked, 0);
-        last.cell = blocked;
-        return false;
-      };
-      // The cell on which the walk of the last leader met a taken one is
-      // looked at first, as Free does, without working out the walk's
-      // start again: most leaders stop there.
-      if (Grid && last.pass >= 0) {
-        const int64_t dc = (int64_t(ex) - last.fx) / 10, dr = (int64_t(ey) - last.fy) / 10;
-        if (last.pass <= std::max(std::llabs(dc), std::llabs(dr)) + 1) {
-          int64_t col = last.col, row = last.row;
-          CellOnPass(col, row, dc, dr, last.pass);
-          if (Usable(col, row) && Grid[Index(col, row)] > 0) return taken(Index(col, row));
-        }
-      }
-      if (!Free(last.fx, last.fy, ex, ey, 0, &last.pass, &cell)) return taken(cell);
-      // The label's cells are the cheaper test, and the one that a crowded
-      // drawing fails most; the exact shapes come after.
-      const int tx = theta <= 180 ? ex : ex - w;
-      if (!RectangleFree(tx, ey + h, box.cx, box.cy, 0, &cell)) return cellInTheWay(cell, 0), false;
-      if (!marks_->LeaderClear(x, y, ex, ey, side ? &of : nullptr, &last.marks, &mark))
-        return markInTheWay(mark), false;
-      if (!Fits(tx, ey + h, text, &cell, &mark)) {
-        cellInTheWay(cell, 0);
-        markInTheWay(mark);
-        return false;
-      }
-      if (dry) return true;
-      if (!TextOut(tx, ey + h, text, -1)) return false;
-      RestoreFont();
-      DrawLeader(x, y, ex, ey);
-      return true;
-    };
-    const int first = FirstLeader(second);
-    if (shortestFirst) {
-      // The shortest leader from any of the points first.
-      for (int L = first; L <= kLongestLeader; L += kLeaderStep)
-        for (size_t i = 0; i < at.size(); ++i)
-          for (size_t j : open[i])
-            if (placed(i, j, L)) return true;
-    } else {
-      for (size_t i = 0; i < at.size(); ++i)
-        for (int L = first; L <= kLongestLeader; L += kLeaderStep)
-          for (size_t j : open[i])
-            if (placed(i, j, L)) return true;
-    }
-    return false;
+  const auto search = [&](bool second, bool dry, TFailedSearches::TWay* way) {
+    return TLeaderSearch(*this, at, ways, text, size, box, ofSide, second, way).Run(dry, shortestFirst);
   };
   // In a trial whose points' signs are those of its start, what is known
   // of the searches that found no place (see TFailedSearches) holds. The
@@ -348,36 +418,35 @@ int TGoodTextDC::Leader(const std::vector<TPoint>& at, const char* text, int ang
     std::swap(cells_, startCells_);
     std::swap(*marks_, *startMarks_);
     Grid = cells_.empty() ? nullptr : cells_.data();
-    const bool fails = !search(true, nullptr);
+    const bool fails = !search(moved, true, nullptr);
     std::swap(cells_, startCells_);
     std::swap(*marks_, *startMarks_);
     Grid = cells_.empty() ? nullptr : cells_.data();
     return fails;
   };
-  const auto searchKey = [&] { return std::string(second ? "2" : "1") + key.substr(1); };
-  const auto knownToFail = [&] {
-    return failed_->KnownToFail(searchKey(), Grid, [this]() -> const std::vector<uint64_t>& { return TrialState(); });
+  const auto searchKey = [&](bool second) { return std::string(second ? "2" : "1") + key.substr(1); };
+  const auto knownToFail = [&](bool second) {
+    return failed_->KnownToFail(searchKey(second), Grid,
+                                [this]() -> const std::vector<uint64_t>& { return TrialState(); });
   };
   // The search; in a trial, what stood in its way is kept when it found no
   // place.
-  const auto searchKept = [&](bool dry) {
-    if (!tracked) return search(dry, nullptr);
+  const auto searchKept = [&](bool second, bool dry) {
+    if (!tracked) return search(second, dry, nullptr);
     TFailedSearches::TWay way(startCells_, startMarks_->Count());
-    if (search(dry, &way)) return true;
-    failed_->Keep(searchKey(), way, *marks_);
+    if (search(second, dry, &way)) return true;
+    failed_->Keep(searchKey(second), way, *marks_);
     return false;
   };
-  const bool hopeless = tracked && (failed_->FailsAtStart(key, atStart) || knownToFail());
-  if (!hopeless && searchKept(false)) return 1;
+  const bool hopeless = tracked && (failed_->FailsAtStart(key, atStart) || knownToFail(moved));
+  if (!hopeless && searchKept(moved, false)) return 1;
   // The label a trial needs gives the trial up when its second search,
   // made later on a drawing that has only gained, could not place it
   // either: this ask leaves no trace, and the trial draws what it would
   // have drawn without it. Else the trial goes on, needing nothing more.
   if (!moved && trial_ && needed_ != 0 && LabelTag == needed_) {
-    second = true;
-    if ((tracked && knownToFail()) || !searchKept(true)) Missed();
+    if ((tracked && knownToFail(true)) || !searchKept(true, true)) Missed();
     else needed_ = 0;
-    second = false;
   }
   RestoreFont();
   if (!moved && Grid)

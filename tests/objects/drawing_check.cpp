@@ -20,7 +20,16 @@
 // each a callout, printed with "B:" 20, the frames 4.5 mm and 5 mm apart,
 // a building of 1 : 100 whose fifteen callouts touch, and a parcel of
 // 1 : 2000 whose row of five notches, each a callout, leaves four sides of
-// 10.6 m between their frames; and the plan at
+// 10.6 m between their frames; rows of 0.3 m notches or teeth 0.6 m wide
+// with one 0.61 m wide or apart (five notches at 1 : 2000, seven teeth and
+// ten notches at 1 : 500) and a saw whose sides repeat every third with
+// one 0.61 m; twelve jogs of 0.1 m in a column, their frames 3 mm apart;
+// fifteen touching frames along a north wall; a row of nine touching
+// frames that ends beside a column of six; four notches in a column at
+// 1 : 2000 with sides of 10.90, 12.10 and 13.70 m between them, and the
+// same with 3 m notches in a row; a plan of 1 : 1000 with a 7.50 m side
+// between two callouts (some of these turned, their rows facing west,
+// south or east); and the plan at
 // 1:500 of the whole base with them (not when DRAWING_CHECK_ONLY names some
 // of the crowded works). One line a page: work, page kind, page, named corners,
 // lines through words, legs off the sheets ("-" but on the plan's line
@@ -991,8 +1000,17 @@ struct TCrowd {
   int next = 1;
 
   TCrowd(TWork& w, const char* p) : work(w), prefix(p) { object = w.Objects.NewObject(lkUridical, 0, 0); }
+  // The work turned a quarter clockwise `turn` times about (ox, oy): its
+  // north side then faces east, south or west.
+  int turn = 0;
+  double ox = 0, oy = 0;
   // A new point at (x, y); `arc` marks it as an arc's middle in a contour.
   std::string Point(double x, double y, bool arc = false) {
+    for (int t = 0; t < turn; ++t) {
+      const double dx = x - ox, dy = y - oy;
+      x = ox - dy;
+      y = oy + dx;
+    }
     const std::string name = prefix + std::to_string(next++);
     work.Base.AddPoint(name.c_str(), x, y, pkUser);
     return arc ? "@" + name : name;
@@ -1307,6 +1325,166 @@ void NotchRow(TCrowd& c, double X, double Y) {
   c.Parcel(ring);
 }
 
+// From (X, y), the ring's last point, east along a north boundary:
+// `count` notches (depth < 0) or teeth (depth > 0) 0.6 m wide and 0.6 m
+// apart, the `odd`-th of them (k from 0) `oddWidth` wide and followed by a
+// gap `oddGap` wide.
+void OddRow(TCrowd& c, std::vector<std::string>& ring, double X, double y, int count, double depth, int odd,
+            double oddWidth, double oddGap) {
+  for (int k = 0; k < count; ++k) {
+    const double w = k == odd ? oddWidth : 0.6, gap = k == odd ? oddGap : 0.6;
+    for (auto [x, at] : {std::pair{X, y}, {X + depth, y}, {X + depth, y + w}, {X, y + w}})
+      ring.push_back(c.Point(x, at));
+    y += w + gap;
+  }
+}
+
+// A parcel of 250 m by 150 m (1 : 2000) whose north side has a row of five
+// notches 0.3 m deep, 0.6 m wide and 0.6 m apart, one callout: the third
+// notch 0.61 m wide, or the gap after the second 0.61 m.
+void OddNotchRow(TCrowd& c, double X, double Y, int odd, double width, double gap) {
+  const double W = 250, H = 150;
+  std::vector<std::string> ring{c.Point(X, Y), c.Point(X + H, Y)};
+  OddRow(c, ring, X + H, Y + 100, 5, -0.3, odd, width, gap);
+  ring.push_back(c.Point(X + H, Y + W));
+  ring.push_back(c.Point(X, Y + W));
+  c.Parcel(ring);
+}
+void NotchWider(TCrowd& c, double X, double Y) { OddNotchRow(c, X, Y, 2, 0.61, 0.6); }
+void NotchGapWider(TCrowd& c, double X, double Y) { OddNotchRow(c, X, Y, 1, 0.6, 0.61); }
+
+// A building of 40 m by 12 m (1 : 500) whose north side, from 10 m on, has
+// a row of 0.6 m teeth or notches, one of them 0.61 m wide: one callout.
+void OddBuildingRow(TCrowd& c, double X, double Y, int count, double depth, int odd) {
+  std::vector<std::string> ring{c.Point(X, Y), c.Point(X + 12, Y)};
+  OddRow(c, ring, X + 12, Y + 10, count, depth, odd, 0.61, 0.6);
+  ring.push_back(c.Point(X + 12, Y + 40));
+  ring.push_back(c.Point(X, Y + 40));
+  c.House(ring);
+}
+// Seven teeth 0.3 m high, the fifth 0.61 m wide.
+void TeethWider(TCrowd& c, double X, double Y) { OddBuildingRow(c, X, Y, 7, 0.3, 4); }
+// Ten notches 0.3 m deep, the sixth 0.61 m wide.
+void TenNotchesWider(TCrowd& c, double X, double Y) { OddBuildingRow(c, X, Y, 10, -0.3, 5); }
+
+// A building of 40 m by 12 m (1 : 500) whose north side, from 10 m on, is a
+// saw of ten teeth whose sides repeat every third: 0.30 m out, 0.60 m along
+// and 0.54 m back aslant, the sixth tooth 0.61 m along.
+void SawWider(TCrowd& c, double X, double Y) {
+  std::vector<std::string> ring{c.Point(X, Y), c.Point(X + 12, Y)};
+  const double back = 0.449;  // 0.54 m aslant
+  double y = Y + 10;
+  for (int k = 0; k < 10; ++k) {
+    ring.push_back(c.Point(X + 12, y));
+    ring.push_back(c.Point(X + 12.3, y));
+    y += k == 5 ? 0.61 : 0.6;
+    ring.push_back(c.Point(X + 12.3, y));
+    y += back;
+  }
+  ring.push_back(c.Point(X + 12, Y + 40));
+  ring.push_back(c.Point(X, Y + 40));
+  c.House(ring);
+}
+
+// A parcel of 20 m by 28 m (1 : 200) whose east side has twelve jogs of
+// 0.1 m, west and east by turns, 1 m apart: each a callout (printed with
+// "B:" 20), the frames 2 mm high, 5 mm apart from one to the next.
+void Jogs(TCrowd& c, double X, double Y) {
+  const double W = 20, H = 28;
+  std::vector<std::string> ring{c.Point(X, Y), c.Point(X + H, Y), c.Point(X + H, Y + W)};
+  double east = Y + W;
+  for (int k = 0; k < 12; ++k) {
+    const double x = X + H - 4 - k;
+    ring.push_back(c.Point(x, east));
+    east += k % 2 ? 0.1 : -0.1;
+    ring.push_back(c.Point(x, east));
+  }
+  ring.push_back(c.Point(X, east));
+  c.Parcel(ring);
+}
+
+// A building of 10 m by 12 m (1 : 100) whose north wall has fifteen teeth
+// of 0.15 m, 0.21 m apart: each a callout, the frames touching.
+void TouchingNorth(TCrowd& c, double X, double Y) {
+  std::vector<std::string> ring{c.Point(X, Y), c.Point(X + 10, Y)};
+  double y = Y + 2;
+  for (int k = 0; k < 15; ++k) {
+    ring.push_back(c.Point(X + 10, y));
+    ring.push_back(c.Point(X + 10.15, y));
+    ring.push_back(c.Point(X + 10.15, y + 0.15));
+    ring.push_back(c.Point(X + 10, y + 0.15));
+    y += 0.36;
+  }
+  ring.push_back(c.Point(X + 10, Y + 12));
+  ring.push_back(c.Point(X, Y + 12));
+  c.House(ring);
+}
+
+// A building of 10 m by 12 m (1 : 100) whose south wall has a row of nine
+// teeth of 0.15 m, 0.21 m apart (the frames touching), ending at its
+// south-west corner, and whose west wall has a column of six such teeth
+// 0.85 m apart (the frames 5 mm apart).
+void RowBesideColumn(TCrowd& c, double X, double Y) {
+  std::vector<std::string> ring{c.Point(X, Y)};
+  for (int k = 0; k < 6; ++k) {
+    const double x = X + 1 + 0.85 * k;
+    ring.push_back(c.Point(x, Y));
+    ring.push_back(c.Point(x, Y - 0.15));
+    ring.push_back(c.Point(x + 0.15, Y - 0.15));
+    ring.push_back(c.Point(x + 0.15, Y));
+  }
+  ring.push_back(c.Point(X + 10, Y));
+  ring.push_back(c.Point(X + 10, Y + 12));
+  ring.push_back(c.Point(X, Y + 12));
+  double y = Y + 1 + 9 * 0.36;
+  for (int k = 0; k < 9; ++k) {
+    ring.push_back(c.Point(X, y));
+    ring.push_back(c.Point(X - 0.15, y));
+    ring.push_back(c.Point(X - 0.15, y - 0.15));
+    ring.push_back(c.Point(X, y - 0.15));
+    y -= 0.36;
+  }
+  c.House(ring);
+}
+
+// A parcel of 250 m by 150 m (1 : 2000) whose east side has four square
+// notches of `size` m in a column, each a callout, with sides of 10.90,
+// 12.10 and 13.70 m between them that only the plan can give.
+void NotchColumnSides(TCrowd& c, double X, double Y, double size) {
+  const double W = 250, H = 150;
+  std::vector<std::string> ring{c.Point(X, Y), c.Point(X + H, Y), c.Point(X + H, Y + W)};
+  double x = X + H - 60;
+  for (double apart : {10.9, 12.1, 13.7, 0.0}) {
+    ring.push_back(c.Point(x, Y + W));
+    ring.push_back(c.Point(x, Y + W - size));
+    ring.push_back(c.Point(x - size, Y + W - size));
+    ring.push_back(c.Point(x - size, Y + W));
+    x -= size + apart;
+  }
+  ring.push_back(c.Point(X, Y + W));
+  c.Parcel(ring);
+}
+void NotchColumnFar(TCrowd& c, double X, double Y) { NotchColumnSides(c, X, Y, 1); }
+// Notches of 3 m, the frames 3.5 mm high; turned, a row along a side.
+void NotchRowFar(TCrowd& c, double X, double Y) { NotchColumnSides(c, X, Y, 3); }
+
+// A parcel of 150 m by 100 m (1 : 1000) whose north side has notches of
+// 1 m, each a callout, the third and fourth with a side of 7.50 m between
+// them.
+void SevenFifty(TCrowd& c, double X, double Y) {
+  const double W = 150, H = 100;
+  std::vector<std::string> ring{c.Point(X, Y), c.Point(X + H, Y)};
+  for (double y : {20.0, 45.0, 70.0, 78.5, 105.0}) {
+    ring.push_back(c.Point(X + H, Y + y));
+    ring.push_back(c.Point(X + H - 1, Y + y));
+    ring.push_back(c.Point(X + H - 1, Y + y + 1));
+    ring.push_back(c.Point(X + H, Y + y + 1));
+  }
+  ring.push_back(c.Point(X + H, Y + W));
+  ring.push_back(c.Point(X, Y + W));
+  c.Parcel(ring);
+}
+
 // A parcel of 300 boundary marks on a circle of 40 m: every side is short
 // and the whole ring is one callout inside one frame.
 void Circle(TCrowd& c, double X, double Y) {
@@ -1492,17 +1670,27 @@ int main(int argc, char** argv) {
       const char* prefix;
       void (*make)(TCrowd&, double, double);
       int margin = 50;
+      int turn = 0;
     } crowds[] = {{"comb", "Г", Comb},          {"staircase", "Л", Staircase}, {"arcs", "Д", InwardArcs},
                   {"buildings", "З", Buildings}, {"marks", "М", Marks},     {"zigzag", "Ж", ZigZag},
                   {"teeth", "Т", Teeth},        {"boundary", "Н", LongSides}, {"sides", "С", SidesBesideTeeth},
                   {"saw", "Ю", Saw},            {"cell", "Я", CalloutTeeth}, {"frames", "Ф", ThirteenFrames},
                   {"row", "Ш", RowInACallout}, {"circle", "Ц", Circle},     {"column", "Щ", NotchColumn, 20},
                   {"column5", "Э", NotchColumnApart, 20}, {"touching", "Ъ", TouchingFrames},
-                  {"notches", "Ь", NotchRow}};
+                  {"notches", "Ь", NotchRow},       {"notch61", "А", NotchWider},
+                  {"notchgap61", "Б", NotchGapWider}, {"teeth61", "В", TeethWider},
+                  {"jogs", "Е", Jogs, 20},          {"touching15", "И", TouchingNorth},
+                  {"rowcolumn", "К", RowBesideColumn, 50, 2}, {"column2000", "О", NotchColumnFar},
+                  {"notches61", "Ч", TenNotchesWider, 50, 3}, {"saw61", "Р", SawWider, 50, 3},
+                  {"side750", "У", SevenFifty, 50, 1},
+                  {"row2000", "Х", NotchRowFar, 50, 3}};
     double X = 20000;
     for (const auto& w : crowds) {
       if (!only.empty() && !only.count(w.work)) continue;
       TCrowd c(*work, w.prefix);
+      c.turn = w.turn;
+      c.ox = X + 100;
+      c.oy = 20100;
       w.make(c, X, 20000);
       X += 2000;
       c.object->Compute();

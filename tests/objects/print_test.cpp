@@ -877,6 +877,35 @@ TEST(BoundaryPlan, SidesBetweenCalloutFramesKeepTheirLengths) {
   }
 }
 
+// A parcel of 1 : 2000 taller than wide whose north side, at the top of the
+// drawing, has four notches of 3 m, each a callout, with sides of 10.90,
+// 12.10 and 13.70 m between them: the room their lengths have is above
+// the row, where the frames' numbers would go first.
+TEST(BoundaryPlan, SidesBetweenFramesAtTheDrawingsEdgeKeepTheirLengths) {
+  MarginalNotesMinimum = 20;
+  MarginalNotesMargin = 50;
+  Owner owner;
+  TPrintFrame frame;
+  std::vector<std::pair<double, double>> ring{{0, 0}, {250, 0}};
+  double y = 40;
+  for (double apart : {10.9, 12.1, 13.7, 0.0}) {
+    ring.insert(ring.end(), {{250, y}, {247, y}, {247, y + 3}, {250, y + 3}});
+    y += 3 + apart;
+  }
+  ring.insert(ring.end(), {{250, 150}, {0, 150}});
+  TCatalog* parcel = owner.Parcel(0, owner.Ring(ring));
+  ASSERT_TRUE(parcel->Compute());
+  TFixedPage page;
+  page.CharWidth = 10;
+  page.Height = 20;
+  TGoodTextDC dc(page);
+  PrintPlan(*parcel, frame, dc, sfNumbers | sfAngles | sfDistances | sfGrid | sfCallouts);
+  const auto pages = PageTexts(page);
+  ASSERT_EQ(pages.size(), 2u);
+  for (const char* length : {"10.90", "12.10", "13.70"}) EXPECT_TRUE(Has(pages[0], length)) << length;
+  EXPECT_EQ(FramesAndNumbers(page).second.size(), 4u);
+}
+
 // Plans and outlines with many callouts: every frame has its number beside
 // it (touching it, or on a leader from its own frame that, with the number,
 // keeps off every other frame), off every label and line, where the frames
@@ -1051,6 +1080,22 @@ TEST(ContourPrint, LabelsGoByTheBestWayTriedFirst) {
         },
         keep);
     EXPECT_EQ(chosen, keep ? 0 : 1) << keep;
+  }
+  // Of ways that weigh the same, a callout's cell takes the one that names
+  // more of the corners no other page names, where it names as many and
+  // gives as many lengths; a plan keeps the earlier.
+  for (bool keep : {true, false}) {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    int chosen = -1;
+    sheet::PlaceTheBestWay(
+        dc, 3,
+        [&](int way, const std::vector<int>&) {
+          if (!dc.InTrial()) chosen = way;
+          return way == 2 ? count(0, 4, 4, 3, 4) : count(0, 4, 4, 2, 4);
+        },
+        keep);
+    EXPECT_EQ(chosen, keep ? 0 : 2) << keep;
   }
   // A way that names more corners than the first keeps the names enough:
   // it names corners 3 and 4 in place of corner 2, and wins.

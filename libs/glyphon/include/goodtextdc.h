@@ -125,7 +125,10 @@ class TGoodTextDC : public TSharedDC {
   // Whether a label w by h at the end of a leader in the direction theta
   // stays on the drawing as the search keeps it: the first search leaves
   // room for its width either side of the end, the second by the side the
-  // label stands on.
+  // label stands on. Each bound is one of the end's coordinates against a
+  // fixed line, which an end moving out along its direction crosses at
+  // most once: the lengths whose ends stay on the drawing are one unbroken
+  // run, which a search may halve.
   bool LeaderEndInside(TPoint end, int w, int h, int theta, bool moved) const;
   // The size of the text in the selected font, as the labels measure it.
   TSize TextSize(const char* text) { return Extent(text); }
@@ -204,6 +207,7 @@ class TGoodTextDC : public TSharedDC {
     bool shortestFirst;
     int tag;
   };
+  class TLeaderSearch;
   // The leader search from the points in turn; with `moved`, the second
   // search. Draws the label and its leader when found.
   // With `shortestFirst`, the shortest leader from any of the points first;
