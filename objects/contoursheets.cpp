@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "contourprint.h"
 #include "fixedfield.h"
@@ -212,6 +213,9 @@ class TSheetLabels {
   // opening: a trial of a way with the same opening that adds nothing
   // after it gives the same.
   std::vector<std::pair<TOpening, TLabelCount>> opened_;
+  // What the trial of the way with the lengths between frames first and
+  // nothing put first gave, when it gave them all.
+  std::optional<TLabelCount> allBetween_;
 };
 
 const TSheetLabels::TWay TSheetLabels::ways_[kWays] = {
@@ -233,6 +237,11 @@ TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
   if (endsAtOpening && first.empty())
     for (const auto& [opening, count] : opened_)
       if (opening == w.opening) return count;
+  // Where the way that puts the lengths between frames first gave them
+  // all, putting their leaders before the numbers too gives no more of
+  // them: its trial is not made, and weighs as that way's.
+  const bool onLeadersFirst = w.opening == &TSheetLabels::BetweenFramesOnLeadersFirst;
+  if (onLeadersFirst && trial && first.empty() && allBetween_) return *allBetween_;
   named_.assign(n_, false);
   given_.assign(n_, false);
   numbered_ = 0;
@@ -244,7 +253,11 @@ TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
   }
   if (!trial || w.lengthsLeft) {
     LengthsLeft();
-    return Count();
+    const TLabelCount count = Count();
+    if (w.opening == &TSheetLabels::BetweenFramesFirst && trial && first.empty() &&
+        count.between == int(std::count(betweenFrames_.begin(), betweenFrames_.end(), true)))
+      allBetween_ = count;
+    return count;
   }
   // The lengths between frames as the page gives them: it searches them
   // after this way's labels for those left.
