@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "contourprint.h"
 #include "fixedfield.h"
@@ -172,6 +173,8 @@ class TSheetLabels {
   // of the drawing the numbers would otherwise take the one room their
   // leaders have. Then as the way before.
   void BetweenFramesOnLeadersFirst(const std::vector<int>& first);
+  // The way with the lengths between frames first, after the numbers.
+  void AfterNumbersBetweenFirst(const std::vector<int>& first);
   // The lengths beside their sides (no leader), then the names.
   void LengthsThenNames(const std::vector<int>& first);
 
@@ -212,6 +215,9 @@ class TSheetLabels {
   // opening: a trial of a way with the same opening that adds nothing
   // after it gives the same.
   std::vector<std::pair<TOpening, TLabelCount>> opened_;
+  // What the trial of the way with the lengths between frames first and
+  // nothing put first gave.
+  std::optional<TLabelCount> betweenFirst_;
 };
 
 const TSheetLabels::TWay TSheetLabels::ways_[kWays] = {
@@ -236,7 +242,22 @@ TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
   named_.assign(n_, false);
   given_.assign(n_, false);
   numbered_ = 0;
-  (this->*w.opening)(first);
+  // Putting the leaders of the lengths between frames before the numbers
+  // too is worth a trial only where it gives more of them than the way
+  // that puts them first along their sides gave: else it weighs as that
+  // way's, and the trial ends there.
+  // Nor where it numbers fewer frames, which no other label makes up for.
+  if (w.opening == &TSheetLabels::BetweenFramesOnLeadersFirst && trial && first.empty() && betweenFirst_) {
+    GiveLengthsBetweenFrames(TAlong::Side);
+    GiveLengthsBetweenFrames(TAlong::SideLeader);
+    if (Count().between <= betweenFirst_->between) return *betweenFirst_;
+    GiveLengthsBetweenFrames(TAlong::Side);
+    NumberFrames();
+    if (numbered_ < betweenFirst_->numbers) return *betweenFirst_;
+    AfterNumbersBetweenFirst(first);
+  } else {
+    (this->*w.opening)(first);
+  }
   if (trial && first.empty() && !anyBetween_) {
     bool known = false;
     for (const auto& o : opened_) known = known || o.first == w.opening;
@@ -244,7 +265,9 @@ TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
   }
   if (!trial || w.lengthsLeft) {
     LengthsLeft();
-    return Count();
+    const TLabelCount count = Count();
+    if (w.opening == &TSheetLabels::BetweenFramesFirst && trial && first.empty()) betweenFirst_ = count;
+    return count;
   }
   // The lengths between frames as the page gives them: it searches them
   // after this way's labels for those left.
@@ -312,6 +335,10 @@ void TSheetLabels::OwnLabelsFirst(const std::vector<int>& first) {
 void TSheetLabels::BetweenFramesFirst(const std::vector<int>& first) {
   GiveLengthsBetweenFrames(TAlong::Side);
   NumberFrames();
+  AfterNumbersBetweenFirst(first);
+}
+
+void TSheetLabels::AfterNumbersBetweenFirst(const std::vector<int>& first) {
   PutFirst(first);
   GiveLengthsBetweenFrames(TAlong::SideLeader);
   for (size_t k = 0; k < n_; ++k) Name(k);
