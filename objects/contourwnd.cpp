@@ -67,7 +67,20 @@ bool TCHBaseWnd::CellChanged(int column, int row) {
     Contour->PointTyped(row, cell(0).c_str());
   } else if (column == 4 || column == 5) {
     std::string x = cell(4), y = cell(5);
-    said = Contour->CoordinateTyped(column, row, x.c_str(), y.c_str());
+    // What the step did to the row's other coordinate decides whether the
+    // point takes the two together; the step's own texts then.
+    const TTabulaChange* mine = Grid->StepChange(column, row);
+    const TTabulaChange* other = Grid->StepChange(column == 4 ? 5 : 4, row);
+    auto pairing = TCHBase::TPairing::Alone;
+    if (mine && other) {
+      if (!other->Heard) pairing = TCHBase::TPairing::WithTheOther;
+      else if (mine->Added < other->Heard) pairing = TCHBase::TPairing::PutWithTheOther;
+      if (pairing != TCHBase::TPairing::Alone) {
+        x = (column == 4 ? mine : other)->After;
+        y = (column == 5 ? mine : other)->After;
+      }
+    }
+    said = Contour->CoordinateTyped(column, row, x.c_str(), y.c_str(), pairing);
     // A coordinate refused, or a replacement the user declined, leaves the
     // row and the base as they were: no step to undo.
     took = !Contour || Contour->StepDone(column, row);

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -2402,4 +2403,99 @@ TEST_F(ContourWindows, APointGivenFromADialogShowsBehindIt) {
   EXPECT_EQ(RunModal(r), IDOK);
   EXPECT_TRUE(looked);
   EXPECT_EQ(user.Pending(), 0u);
+}
+
+// A cell only opened (F2, Esc) or given its own text again changes nothing:
+// an unconfirmed replacement of "0.00" afterwards replaces every coordinate
+// of the parcel that ends so, each with the base's question, in the rows,
+// the base and the saved work.
+class OpenedCells : public ContourWindows {
+ protected:
+  void ReplaceAfterK73sYWasOpened(bool retyped) {
+    ASSERT_EQ(Parcel().Points[2], "К7-3");
+    std::vector<std::pair<std::string, std::array<double, 2>>> want;
+    for (const std::string& name : Parcel().Points) {
+      const TDataPoint* p = name.empty() || name[0] == '@' ? nullptr : Point(name.c_str());
+      if (!p) continue;
+      auto moved = [](double v) { return FixedText(v, 2).ends_with("0.00") ? v + 5.25 : v; };
+      want.push_back({name, {moved(p->X), moved(p->Y)}});
+    }
+    TTabula& grid = GridAt(Parcel(), 5, 2);
+    if (retyped) {
+      const std::string own = grid.GetData(5, 2);
+      Retype(own.c_str());
+      Key(Qt::Key_Return);
+    } else {
+      Key(Qt::Key_F2);
+      Key(Qt::Key_Escape);
+    }
+    ASSERT_FALSE(Editing());
+    grid.SetCurPos(0, 0);
+    ScriptReplace(user, "0.00", "5.25", false);
+    for (int i = 0; i < 8; ++i) user.Answer(ModalKind::MessageBox, IDYES);
+    QTest::mouseClick(Target(), Qt::RightButton);
+    Pump();
+    EXPECT_EQ(user.Pending(), 0u);
+    for (const auto& [name, xy] : want) {
+      EXPECT_EQ(Point(name.c_str())->X, xy[0]) << name;
+      EXPECT_EQ(Point(name.c_str())->Y, xy[1]) << name;
+    }
+    ExpectCoordinatesOfTheBase(Parcel());
+    SaveAndReopen();
+    for (const auto& [name, xy] : want) {
+      EXPECT_EQ(Point(name.c_str())->X, xy[0]) << name;
+      EXPECT_EQ(Point(name.c_str())->Y, xy[1]) << name;
+    }
+  }
+};
+
+TEST_F(OpenedCells, AReplacementAfterF2AndEscReplacesEveryCoordinate) { ReplaceAfterK73sYWasOpened(false); }
+TEST_F(OpenedCells, AReplacementAfterARetypeOfTheOwnTextReplacesEveryCoordinate) { ReplaceAfterK73sYWasOpened(true); }
+
+namespace {
+
+TPage& StationPage(TWork& work) {
+  for (TPage* p : work.Book.Pages)
+    if (p->StationName == "1") return *p;
+  throw std::runtime_error("no station 1");
+}
+
+}  // namespace
+
+// A station page's row pasted on a new row of the parcel names its point and
+// gives it where it lies: the computed point becomes the user's, and the
+// undo of the paste gives it its kind back; the redo makes it the user's
+// again.
+TEST_F(ContourWindows, APagesRowPastedIntoAParcelIsUndoneWithThePointsKind) {
+  const TDataPoint corner = *Point("Угол2");
+  ASSERT_TRUE(corner.Kind == pkControl || corner.Kind == pkCoordinated);
+  TPage& page = StationPage(Work());
+  int row = 0;
+  while (row < int(page.Points.size()) && page.Points[size_t(row)].Name != std::string("Угол2")) ++row;
+  ASSERT_LT(row, int(page.Points.size()));
+  TTabula& pageGrid = GridAt(page, 0, row);
+  pageGrid.SelectSomeCell(TPoint(0, row), TPoint(pageGrid.GetColNum() - 1, row));
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  const std::vector<std::string> before = Parcel().Points;
+  GridAt(Parcel(), 0, 0);
+  Key(Qt::Key_Insert);
+  GridAt(Parcel(), 0, 0);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  ASSERT_EQ(Parcel().Points[0], "Угол2");
+  EXPECT_EQ(Point("Угол2")->Kind, pkUser);
+  EXPECT_EQ(Point("Угол2")->X, corner.X);
+  EXPECT_EQ(Point("Угол2")->Y, corner.Y);
+  EXPECT_EQ(user.Pending(), 0u);
+  Undo();
+  EXPECT_EQ(Parcel().Points[0], "");
+  EXPECT_EQ(Point("Угол2")->Kind, corner.Kind);
+  EXPECT_EQ(Point("Угол2")->X, corner.X);
+  Redo();
+  EXPECT_EQ(Point("Угол2")->Kind, pkUser);
+  Undo();
+  Undo();  // the inserted row
+  EXPECT_EQ(Parcel().Points, before);
+  EXPECT_EQ(Point("Угол2")->Kind, corner.Kind);
+  SaveAndReopen();
+  EXPECT_EQ(Point("Угол2")->Kind, corner.Kind);
 }

@@ -354,6 +354,11 @@ class TVellTable {
   bool WriteAsTyped(int col, int row, std::string_view text);
   void NotifyLineInserted(int row);
   void NotifyLineDeleted(int row);
+  // The step's changes (TTabula::StepChange): a change is taken into the
+  // step when the cell gets its new text, before the host hears of it. A
+  // report outside a step is a step of its own.
+  const TTabulaChange* StepChange(int col, int row) const;
+  void AddChange(int col, int row, std::string_view before, std::string_view after);
 
  private:
   void FreeTable();
@@ -365,7 +370,9 @@ class TVellTable {
   // for an edit begun whole, the host's whole text of its value, which the
   // cell then holds.
   void TakeEditStart(int col, int row);
-  const TTabulaValue& EditStartBack();
+  // The record of a change of the cell under edit: what it held when the
+  // edit began.
+  TTabulaValue EditStartBack();
   void Cancel(bool takeBackSaid);
   // A read-only cell was typed on or opened.
   void ReadOnlyTried(int col, int row, unsigned typed);
@@ -397,6 +404,8 @@ class TVellTable {
   TVellListener* Listener;
   TVellView* View;
   int StepDepth = 0;
+  std::vector<TTabulaChange> Changes;  // of the step under way
+  int ChangeSeq = 0;
   TTBTableInfo Info;
   int ColNum = 0;
   int RowNum = 0;
