@@ -89,9 +89,15 @@ bool TCHBaseWnd::CellChanged(int column, int row) {
   }
   // A message box of the edit may have closed the window with its item.
   if (Contour) Contour->ComputeAsTyped();
-  // A refused coordinate is what the user must read, not the table's state.
-  if (Contour && !said.empty()) Contour->Host().SetWindowStatusText(OwnerWindow(), said.c_str());
+  SayRefused(said);
   return took;
+}
+
+void TCHBaseWnd::SayRefused(const std::string& said) {
+  // A refused coordinate is what the user must read, not the table's state.
+  if (inStep_ && !said.empty()) refused_ = said;
+  const std::string& text = said.empty() ? refused_ : said;
+  if (Contour && !text.empty()) Contour->Host().SetWindowStatusText(OwnerWindow(), text.c_str());
 }
 
 bool TCHBaseWnd::CellValue(int column, int row, TTabulaValue& value) {
@@ -120,17 +126,20 @@ bool TCHBaseWnd::PutValue(int column, int row, const TTabulaValue& value) {
   // A message box of the base may have closed the window with its item.
   if (!Contour) return true;
   Contour->ComputeAsTyped();
-  // A refused coordinate is what the user must read, not the table's state.
-  if (Contour && !put.Refusal.empty()) Contour->Host().SetWindowStatusText(OwnerWindow(), put.Refusal.c_str());
+  SayRefused(put.Refusal);
   return put.Took;
 }
 
 void TCHBaseWnd::StepBegins() {
+  inStep_ = true;
+  refused_.clear();
   if (Contour) Contour->StepBegins();
 }
 
 void TCHBaseWnd::StepEnds() {
   if (Contour) Contour->StepEnds();
+  inStep_ = false;
+  refused_.clear();
 }
 
 // A coordinate the cell cannot read is refused aloud; the value stays.

@@ -2499,3 +2499,37 @@ TEST_F(ContourWindows, APagesRowPastedIntoAParcelIsUndoneWithThePointsKind) {
   SaveAndReopen();
   EXPECT_EQ(Point("Угол2")->Kind, corner.Kind);
 }
+
+// A refusal of a pasted line is what the status bar says when the paste is
+// over, not the area: a line of X and Y from another program on a computed
+// point's row, as a single coordinate is refused; a field its cell cannot
+// read, the other field taken.
+TEST_F(ContourWindows, APastedLinesRefusalIsNotSaidOverByTheArea) {
+  struct Case {
+    TCHBase* item;
+    const char* name;
+    const char* line;
+    const char* said;
+  } cases[] = {
+      {&Building(), "Угол1", "6036.00\t2132.00", "Вы не можете изменить координаты точки Угол1"},
+      {&Parcel(), "К7-1", "abc\t2132", "Столбец \"X\" принимает"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TDataPoint before = *Point(c.name);
+    const auto& points = c.item->Points;
+    const int row = int(std::find(points.begin(), points.end(), c.name) - points.begin());
+    ASSERT_LT(row, int(points.size()));
+    ClipboardSetText(c.line);
+    GridAt(*c.item, 4, row);
+    // К7-1 takes the pasted Y: the base asks.
+    if (before.Kind == pkUser) user.Answer(ModalKind::MessageBox, IDYES);
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    Pump();
+    EXPECT_EQ(user.Pending(), 0u);
+    EXPECT_EQ(Status().rfind(c.said, 0), 0u) << Cp1251ToUtf8(Status());
+    EXPECT_EQ(Point(c.name)->X, before.X);
+    EXPECT_EQ(Point(c.name)->Kind, before.Kind);
+    ExpectCoordinatesOfTheBase(*c.item);
+  }
+}
