@@ -608,7 +608,8 @@ std::string CoordinateBeside(double v, double other) {
 std::string StateText(const TPointState& s, const TPointState& other) {
   if (!s.Held) return "точки нет в базе";
   const TPointState& o = other.Held ? other : s;
-  std::string text = "X " + CoordinateBeside(s.X, o.X) + ", Y " + CoordinateBeside(s.Y, o.Y);
+  // The pair is one unit of the question: a box wraps its lines elsewhere.
+  std::string text = "X\u00A0" + CoordinateBeside(s.X, o.X) + ",\u00A0Y\u00A0" + CoordinateBeside(s.Y, o.Y);
   if (s.Kind != pkUser) text += s.Kind == pkSource ? " (исходная)" : " (вычисленная)";
   return text;
 }

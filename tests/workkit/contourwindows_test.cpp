@@ -1844,8 +1844,8 @@ TEST_F(ContourWindows, ARedoThatLeavesAPointSaysSo) {
     const std::string& q = user.Asked().back().text;
     // A point the undo left where it is was not changed after the undo.
     const std::string why = undoDeclined ? " оставлена отменой этого шага" : " изменена после отмены этого шага";
-    EXPECT_EQ(q.rfind("Точка К7-3" + why + ": сейчас X 6170.00", 0), 0u) << q;
-    EXPECT_NE(q.find("Вернуть X " + x), std::string::npos) << q;
+    EXPECT_EQ(q.rfind("Точка К7-3" + why + ": сейчас X\u00A06170.00", 0), 0u) << q;
+    EXPECT_NE(q.find("Вернуть X\u00A0" + x), std::string::npos) << q;
     EXPECT_EQ(user.Pending(), 0u);
     EXPECT_EQ(Point("К7-3")->X, 6170.0);
     EXPECT_EQ(Status(), undoDeclined ? "Точка К7-3 оставлена как есть, как и при отмене этого шага" : leftAloneByRedo);
@@ -2070,9 +2070,9 @@ TEST_F(ContourWindows, AfterNoTheNextUndoTakesTheStepBeforeAndTheRedoAsks) {
   EXPECT_EQ(Asked(), asked + 2);
   EXPECT_EQ(user.Pending(), 0u);
   const std::string& question = user.Asked().back().text;
-  EXPECT_NE(question.find("Точка К7-3 оставлена отменой этого шага: сейчас X 6070.00"), std::string::npos)
+  EXPECT_NE(question.find("Точка К7-3 оставлена отменой этого шага: сейчас X\u00A06070.00"), std::string::npos)
       << question;
-  EXPECT_NE(question.find("X 6060.00"), std::string::npos) << question;
+  EXPECT_NE(question.find("X\u00A06060.00"), std::string::npos) << question;
   EXPECT_EQ(Point("К7-3")->X, 6060.0);
   EXPECT_EQ(Point("К7-3")->Y, k73.Y);
   ExpectCoordinatesOfTheBase(Parcel());
@@ -2239,7 +2239,9 @@ TEST_F(ContourWindows, TheRedoTellsAPointTheUndoLeftFromOneChangedSince) {
   std::string question;
   for (size_t q = asked; q < Asked(); ++q)
     if (user.Asked()[q].text.rfind("Точка К7-2", 0) == 0) question = user.Asked()[q].text;
-  EXPECT_EQ(question.rfind("Точка К7-2 оставлена отменой этого шага: сейчас X 6070.00", 0), 0u) << question;
+  // The coordinates the question names are never broken over two lines.
+  EXPECT_EQ(question.rfind(FormatText("Точка К7-2 оставлена отменой этого шага: сейчас X\u00A06070.00,\u00A0Y\u00A0%.2f", y2), 0), 0u)
+      << Cp1251ToUtf8(question);
   EXPECT_EQ(Status(), "Точка К7-2 оставлена как есть, как и при отмене этого шага");
   EXPECT_EQ(Point("К7-1")->X, x3);
   EXPECT_EQ(Point("К7-2")->X, 6070.0);
@@ -2532,4 +2534,15 @@ TEST_F(ContourWindows, APastedLinesRefusalIsNotSaidOverByTheArea) {
     EXPECT_EQ(Point(c.name)->Kind, before.Kind);
     ExpectCoordinatesOfTheBase(*c.item);
   }
+}
+
+// Shift+Del with no selection empties the cursor cell and leaves the
+// clipboard as it was: the status bar says so.
+TEST_F(ContourWindows, ACutWithoutASelectionSaysItOnlyEmptiedTheCell) {
+  ClipboardSetText("keep");
+  TTabula& grid = GridAt(Parcel(), 0, 1);
+  Key(Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_STREQ(grid.GetData(0, 1), "");
+  EXPECT_EQ(ClipboardGetText(), "keep");
+  EXPECT_EQ(Status(), "Ничего не выделено: ячейка очищена, буфер обмена не изменён");
 }

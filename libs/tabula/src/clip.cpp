@@ -32,7 +32,10 @@ bool TVellTable::CmCut(std::string& clipText, TVellClip* clip) {
   if (!SelActive) {
     if (IsReadOnly(HPos)) return false;
     if (WriteAsTyped(HPos, VPos, "")) Modified = 1;
-    if (View) View->DrawCursor();
+    if (View) {
+      View->DrawCursor();
+      View->CutCellOnly();
+    }
     return false;
   }
   if (SelColFirst >= 0) {

@@ -74,6 +74,9 @@ class TVellView {
   // A read-only column, which the program fills, was typed on or opened and
   // its host did not answer: the user is told where typing goes.
   virtual void ReadOnlyRefused(int col) {}
+  // A cut with no selection emptied the cursor cell and left the clipboard
+  // as it was.
+  virtual void CutCellOnly() {}
   // What the three above said belongs to the typing: it goes once an edit
   // has ended well or was cancelled.
   virtual void TakeBackSaid() {}

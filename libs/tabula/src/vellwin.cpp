@@ -465,6 +465,8 @@ void TVellWindow::TakeBackSaid() {
   Said.clear();
 }
 
+void TVellWindow::CutCellOnly() { Say("Ничего не выделено: ячейка очищена, буфер обмена не изменён"); }
+
 void TVellWindow::Refused(int col) {
   const int n = Model->TypedWidth(col);
   const char* signs = n % 10 == 1 && n % 100 != 11 ? " знака" : " знаков";
