@@ -2546,3 +2546,27 @@ TEST_F(ContourWindows, ACutWithoutASelectionSaysItOnlyEmptiedTheCell) {
   EXPECT_EQ(ClipboardGetText(), "keep");
   EXPECT_EQ(Status(), "Ничего не выделено: ячейка очищена, буфер обмена не изменён");
 }
+
+// A change of the base while a question waits for its answer shows in the
+// windows once the last open question is answered, not before.
+TEST_F(ContourWindows, TheWindowsRefillHeldDuringAQuestionComesAfterItsAnswer) {
+  TTabula& grid = GridAt(Parcel(), 4, 0);
+  const std::string x = grid.GetData(4, 0);
+  user.Answer(ModalKind::MessageBox, [&](ModalRequest&) {
+    user.Answer(ModalKind::MessageBox, [&](ModalRequest&) {
+      user.Answer(ModalKind::MessageBox, IDYES);  // the base's own question
+      EXPECT_TRUE(Work().Base.AddPoint("К7-1", 6011.0, 2111.0, pkUser));
+      Pump();
+      return IDOK;
+    });
+    MessageBox(nullptr, "inner", nullptr, MB_OK);
+    Pump();
+    EXPECT_EQ(grid.GetData(4, 0), x);  // the outer question still waits
+    return IDOK;
+  });
+  MessageBox(nullptr, "outer", nullptr, MB_OK);
+  Pump();
+  EXPECT_EQ(user.Pending(), 0u);
+  EXPECT_STREQ(grid.GetData(4, 0), "6011.00");
+  ExpectCoordinatesOfTheBase(Parcel());
+}
