@@ -2240,6 +2240,11 @@ TEST_F(KnownSequences, OneWindow) {
       {"an X refused in a row without a number, then undone", 4,
        {At(kClick, C, 4, 4), At(kEnter, C), At(kRetype, C, 0, 0, "6060"), At(kEnter, C), At(kUndo, C),
         At(kUndo, C)}},
+      // The edit ends as Esc ends it: nothing of it reaches the base.
+      {"an undo while a Y is typed, answered no", 3,
+       {At(kClick, C, 3, 5), At(kRetype, C, 0, 0, "12342120.07"), Answered(At(kUndo, C), 1), At(kUndo, C)}},
+      {"an undo while a Y is typed, answered cancel", 5,
+       {At(kClick, C, 3, 5), At(kRetype, C, 0, 0, "12342120.07"), Answered(At(kUndo, C), 2), At(kRedo, C)}},
       {"a replacement declined, then undone", 1,
        {At(kClick, C, 3, 5), At(kRetype, C, 0, 0, "2177"), At(kEnter, C), At(kClick, C, 2, 4),
         At(kRetype, C, 0, 0, "6061"), Answered(At(kEnter, C), 1), At(kUndo, C)}},
