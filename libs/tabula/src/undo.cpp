@@ -266,6 +266,8 @@ static void RunStack(TVellTable& t, int undo) {
     t.CancelEdit();
     if (typed && undo) return;
   }
+  // What the grid said of a refused text no longer applies.
+  t.TakeBackSaid();
   t.ClearSelection();
   auto& stack = t.Stack(undo);
   if (stack.empty()) {

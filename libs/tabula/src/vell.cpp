@@ -323,6 +323,8 @@ void TVellTable::NotifyLineDeleted(int row) {
 void TVellTable::CmInsertLine() {
   if (Info.Flags & TBL_NOINSERTROW) return;
   if (Editing) EndEdit();
+  // A refusal said of an earlier text no longer applies.
+  if (View) View->TakeBackSaid();
   ClearSelection();
   int row = VPos;
   if (!InsertLine(row)) return;
@@ -568,6 +570,10 @@ void TVellTable::CloseEdit() {
 }
 
 void TVellTable::CancelEdit() { Cancel(true); }
+
+void TVellTable::TakeBackSaid() {
+  if (View) View->TakeBackSaid();
+}
 
 void TVellTable::Cancel(bool takeBackSaid) {
   if (!Editing) return;

@@ -242,6 +242,8 @@ class TVellTable {
   void CloseEdit();
   // Esc: the cell shows what it showed before the edit; no report.
   void CancelEdit();
+  // What the grid said of a refused text no longer applies.
+  void TakeBackSaid();
   // The same, keeping what the grid said about the edit.
   void CancelKeepingSaid() { Cancel(false); }
   bool IsModifyCurrentCell() const;
