@@ -2434,10 +2434,28 @@ class OpenedCells : public ContourWindows {
     ASSERT_FALSE(Editing());
     grid.SetCurPos(0, 0);
     ScriptReplace(user, "0.00", "5.25", false);
-    for (int i = 0; i < 8; ++i) user.Answer(ModalKind::MessageBox, IDYES);
+    // One question a point, naming its new X and Y together.
+    std::vector<std::string> named;
+    for (const auto& [name, xy] : want)
+      if (xy[0] != Point(name.c_str())->X || xy[1] != Point(name.c_str())->Y)
+        named.push_back(name);
+    ASSERT_EQ(named.size(), 4u);
+    const size_t asked = Asked();
+    for (size_t i = 0; i < named.size(); ++i) user.Answer(ModalKind::MessageBox, IDYES);
     QTest::mouseClick(Target(), Qt::RightButton);
     Pump();
     EXPECT_EQ(user.Pending(), 0u);
+    std::vector<std::string> questions;
+    for (size_t q = asked; q < Asked(); ++q)
+      if (user.Asked()[q].kind == ModalKind::MessageBox) questions.push_back(user.Asked()[q].text);
+    ASSERT_EQ(questions.size(), named.size());
+    for (size_t i = 0; i < named.size(); ++i) {
+      const std::string& q = questions[i];
+      const auto& xy = want[i].second;
+      EXPECT_NE(q.find(want[i].first), std::string::npos) << Cp1251ToUtf8(q);
+      EXPECT_NE(q.find(FormatText("новые координаты - X = %.2f Y = %.2f", xy[0], xy[1])), std::string::npos)
+          << Cp1251ToUtf8(q);
+    }
     for (const auto& [name, xy] : want) {
       EXPECT_EQ(Point(name.c_str())->X, xy[0]) << name;
       EXPECT_EQ(Point(name.c_str())->Y, xy[1]) << name;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -405,6 +406,12 @@ class TVellTable {
   void Search(const TVellSearchDialogXfer& s, bool findNext);
   // False when the cell refused the text (said aloud): nothing changed.
   bool ReplaceOne(int col, int row, const std::string& newText, int& counter, bool confirmed);
+  // An unasked replacement of cell order[at] by `first`, with the cells of
+  // its row after it that the scan replaces too, as one set; `written` gets
+  // the cells reported.
+  void ReplaceRow(size_t at, const std::vector<std::pair<int, int>>& order, const std::string& find,
+                  const std::string& with, bool whole, const std::string& first, int& counter,
+                  std::set<std::pair<int, int>>& written);
 
   TVellListener* Listener;
   TVellView* View;
