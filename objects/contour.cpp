@@ -286,21 +286,18 @@ void TCHBase::PointTyped(int row, const char* text, bool arcRule) {
   if (Window) Window->SetData(0, row, plain.c_str());
 }
 
-std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, const char* yText) {
-  if (pairedRows_.erase(row)) {
+std::string TCHBase::CoordinateTyped(int column, int row, const char* xText, const char* yText, TPairing pairing) {
+  // X and Y of the row both changed in the step: the point takes both at
+  // once, with one question, when both are coordinates; the second of the
+  // two reported only shows what the point holds then.
+  TLinear x, y;
+  const bool both = pairing != TPairing::Alone && x.SetFromString(xText ? xText : "") &&
+                    y.SetFromString(yText ? yText : "") && IsSet(x) && IsSet(y);
+  if (both && pairing == TPairing::PutWithTheOther) {
     ShowCoordinate(column, row);
     return std::string();
   }
-  // The other coordinate of the row changes in the same step of the grid,
-  // its cell already showing it: the point takes both at once. A line that
-  // gives only one of them goes as a typed coordinate.
-  const auto other = steps_.find({column == 4 ? 5 : 4, row});
-  TLinear x, y;
-  const bool together = inStep_ && other != steps_.end() && !other->second->Done &&
-                        x.SetFromString(xText ? xText : "") && y.SetFromString(yText ? yText : "") && IsSet(x) &&
-                        IsSet(y);
-  if (together) pairedRows_.insert(row);
-  return PutCoordinates(column, row, xText, yText, together);
+  return PutCoordinates(column, row, xText, yText, both);
 }
 
 std::string TCHBase::PutCoordinates(int column, int row, const char* xText, const char* yText, bool together) {
@@ -421,8 +418,9 @@ TCHBase::TStepPoint& TCHBase::StepPoint(const std::string& name) {
 
 void TCHBase::StepBegins() {
   inStep_ = true;
+  // Records are made for the changes of one step and end with it.
+  steps_.clear();
   stepPoints_.clear();
-  pairedRows_.clear();
   left_.clear();
   already_.clear();
   movedInStep_ = false;
@@ -432,7 +430,7 @@ void TCHBase::StepBegins() {
 void TCHBase::StepEnds() {
   if (!inStep_) return;
   inStep_ = false;
-  pairedRows_.clear();
+  steps_.clear();
   // Every record of a point made in the step leaves it as the whole step
   // left it; a row's deletion left the base alone, and the records of an
   // undo or redo are their change's.
@@ -610,7 +608,8 @@ std::string CoordinateBeside(double v, double other) {
 std::string StateText(const TPointState& s, const TPointState& other) {
   if (!s.Held) return "точки нет в базе";
   const TPointState& o = other.Held ? other : s;
-  std::string text = "X " + CoordinateBeside(s.X, o.X) + ", Y " + CoordinateBeside(s.Y, o.Y);
+  // The pair is one unit of the question: a box wraps its lines elsewhere.
+  std::string text = "X\u00A0" + CoordinateBeside(s.X, o.X) + ",\u00A0Y\u00A0" + CoordinateBeside(s.Y, o.Y);
   if (s.Kind != pkUser) text += s.Kind == pkSource ? " (исходная)" : " (вычисленная)";
   return text;
 }

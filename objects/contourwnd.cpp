@@ -67,7 +67,20 @@ bool TCHBaseWnd::CellChanged(int column, int row) {
     Contour->PointTyped(row, cell(0).c_str());
   } else if (column == 4 || column == 5) {
     std::string x = cell(4), y = cell(5);
-    said = Contour->CoordinateTyped(column, row, x.c_str(), y.c_str());
+    // What the step did to the row's other coordinate decides whether the
+    // point takes the two together; the step's own texts then.
+    const TTabulaChange* mine = Grid->StepChange(column, row);
+    const TTabulaChange* other = Grid->StepChange(column == 4 ? 5 : 4, row);
+    auto pairing = TCHBase::TPairing::Alone;
+    if (mine && other) {
+      if (!other->Heard) pairing = TCHBase::TPairing::WithTheOther;
+      else if (mine->Added < other->Heard) pairing = TCHBase::TPairing::PutWithTheOther;
+      if (pairing != TCHBase::TPairing::Alone) {
+        x = (column == 4 ? mine : other)->After;
+        y = (column == 5 ? mine : other)->After;
+      }
+    }
+    said = Contour->CoordinateTyped(column, row, x.c_str(), y.c_str(), pairing);
     // A coordinate refused, or a replacement the user declined, leaves the
     // row and the base as they were: no step to undo.
     took = !Contour || Contour->StepDone(column, row);
@@ -76,9 +89,15 @@ bool TCHBaseWnd::CellChanged(int column, int row) {
   }
   // A message box of the edit may have closed the window with its item.
   if (Contour) Contour->ComputeAsTyped();
-  // A refused coordinate is what the user must read, not the table's state.
-  if (Contour && !said.empty()) Contour->Host().SetWindowStatusText(OwnerWindow(), said.c_str());
+  SayRefused(said);
   return took;
+}
+
+void TCHBaseWnd::SayRefused(const std::string& said) {
+  // A refused coordinate is what the user must read, not the table's state.
+  if (inStep_ && !said.empty()) refused_ = said;
+  const std::string& text = said.empty() ? refused_ : said;
+  if (Contour && !text.empty()) Contour->Host().SetWindowStatusText(OwnerWindow(), text.c_str());
 }
 
 bool TCHBaseWnd::CellValue(int column, int row, TTabulaValue& value) {
@@ -107,17 +126,20 @@ bool TCHBaseWnd::PutValue(int column, int row, const TTabulaValue& value) {
   // A message box of the base may have closed the window with its item.
   if (!Contour) return true;
   Contour->ComputeAsTyped();
-  // A refused coordinate is what the user must read, not the table's state.
-  if (Contour && !put.Refusal.empty()) Contour->Host().SetWindowStatusText(OwnerWindow(), put.Refusal.c_str());
+  SayRefused(put.Refusal);
   return put.Took;
 }
 
 void TCHBaseWnd::StepBegins() {
+  inStep_ = true;
+  refused_.clear();
   if (Contour) Contour->StepBegins();
 }
 
 void TCHBaseWnd::StepEnds() {
   if (Contour) Contour->StepEnds();
+  inStep_ = false;
+  refused_.clear();
 }
 
 // A coordinate the cell cannot read is refused aloud; the value stays.

@@ -161,8 +161,14 @@ class TCHBase : public TWindowsShell {
   // both coordinate cells of the row. A point of the user's is added or
   // replaced in the base when both are set; a point of the network keeps
   // its coordinates and the edited cell is set back; the status bar says
-  // so, and that text is returned ("" when nothing was said).
-  std::string CoordinateTyped(int column, int row, const char* xText, const char* yText);
+  // so, and that text is returned ("" when nothing was said). `pairing`
+  // says what the step did to the row's other coordinate: nothing; changed
+  // it too, not yet reported (the point takes both texts, one question);
+  // or changed it and reported it first, this one pending (the point took
+  // both then, and this cell only shows it).
+  enum class TPairing { Alone, WithTheOther, PutWithTheOther };
+  std::string CoordinateTyped(int column, int row, const char* xText, const char* yText,
+                              TPairing pairing = TPairing::Alone);
   // What the contour holds behind cell (column, row) of columns 0, 4 and 5,
   // exactly, for the grid's undo: the point number; the coordinate the base
   // holds for the point, or, for a point the base lacks, `cellText`, the
@@ -311,10 +317,6 @@ class TCHBase : public TWindowsShell {
   // texts are the user's (a line pasted into X and Y), else the one not in
   // `column` is the base's coordinate of a point it holds.
   std::string PutCoordinates(int column, int row, const char* xText, const char* yText, bool together = false);
-  // The rows whose X and Y one step of the grid gives together (a pasted
-  // line): the first of the two cells reported puts both, with one
-  // question, and the second only shows what the point holds.
-  std::set<int> pairedRows_;
 };
 
 // "%.2f" of a value into a field of `size` bytes, never past it.

@@ -40,6 +40,13 @@ class TCHBaseWnd : public TGridItemWindow {
   bool TakesText(int column, int row, const char* text, std::string& takes) override;
   void StepBegins() override;
   void StepEnds() override;
+
+ private:
+  // What a step of the grid refused aloud: the status bar says it, not the
+  // area, whatever the step's later cells compute.
+  bool inStep_ = false;
+  std::string refused_;
+  void SayRefused(const std::string& said);
 };
 
 // What the windows of parcels and buildings share: the item's commands and

@@ -18,9 +18,20 @@ TEST(Modal, MessageBoxGoesToTheScriptWithItsCaptionRule) {
   EXPECT_EQ(user.Asked()[1].text, "Такого пункта нет");
 }
 
-TEST(Modal, WithoutWindowsAMessageBoxTakesItsFirstButton) {
-  EXPECT_EQ(MessageBox(nullptr, "x", nullptr, MB_YESNO), IDYES);
-  EXPECT_EQ(MessageBox(nullptr, "x", nullptr, MB_OKCANCEL), IDOK);
+// Without windows a box takes its default button: the first, or the second
+// where the box names it.
+TEST(Modal, WithoutWindowsAMessageBoxTakesItsDefaultButton) {
+  const struct {
+    unsigned type;
+    int answer;
+  } cases[] = {{MB_OK, IDOK},
+               {MB_YESNO, IDYES},
+               {MB_OKCANCEL, IDOK},
+               {MB_YESNOCANCEL | MB_ICONQUESTION, IDYES},
+               {MB_YESNO | MB_DEFBUTTON2, IDNO},
+               {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+               {MB_YESNOCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION, IDNO}};
+  for (const auto& c : cases) EXPECT_EQ(MessageBox(nullptr, "x", nullptr, c.type), c.answer) << c.type;
   ModalRequest r;
   r.kind = ModalKind::Dialog;
   EXPECT_EQ(RunModal(r), IDCANCEL);

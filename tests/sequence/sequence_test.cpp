@@ -1601,7 +1601,12 @@ class Sequence : public SampleKeys {
       std::vector<model::State> chain = {now};
       // A replacement asked of cell by cell made a step of each cell.
       const bool replaced = s.code == kReplace && expected && replaceSteps_;
-      const size_t longest = replaced ? size_t(*replaceSteps_) + 1 : 3;
+      // One the model does not foretell (a number in two rows) made at most
+      // a step of each replacement the user confirmed.
+      size_t confirmed = 0;
+      if (s.code == kReplace && !replaced)
+        for (size_t q = questions; q < asked.size(); ++q) confirmed += asked[q].rfind("Заменить '", 0) == 0;
+      const size_t longest = replaced ? size_t(*replaceSteps_) + 1 : std::max<size_t>(3, confirmed + 1);
       while (chain.size() < longest && Lines(chain.back()) != before) {
         UndoKey();
         chain.push_back(Take());
@@ -2235,6 +2240,11 @@ TEST_F(KnownSequences, OneWindow) {
       {"an X refused in a row without a number, then undone", 4,
        {At(kClick, C, 4, 4), At(kEnter, C), At(kRetype, C, 0, 0, "6060"), At(kEnter, C), At(kUndo, C),
         At(kUndo, C)}},
+      // The edit ends as Esc ends it: nothing of it reaches the base.
+      {"an undo while a Y is typed, answered no", 3,
+       {At(kClick, C, 3, 5), At(kRetype, C, 0, 0, "12342120.07"), Answered(At(kUndo, C), 1), At(kUndo, C)}},
+      {"an undo while a Y is typed, answered cancel", 5,
+       {At(kClick, C, 3, 5), At(kRetype, C, 0, 0, "12342120.07"), Answered(At(kUndo, C), 2), At(kRedo, C)}},
       {"a replacement declined, then undone", 1,
        {At(kClick, C, 3, 5), At(kRetype, C, 0, 0, "2177"), At(kEnter, C), At(kClick, C, 2, 4),
         At(kRetype, C, 0, 0, "6061"), Answered(At(kEnter, C), 1), At(kUndo, C)}},
@@ -2377,6 +2387,22 @@ TEST_F(KnownSequences, ReplacementsAndPastesFromAnotherProgram) {
        true},
       {"two points' X and Y pasted, no", 5,
        {Answered(At(kPasteText, C, 0, 4, "6021.00\t2121.00\r\n6051.00\t2121.00"), 1)}, true},
+      {"a confirmed replacement after a number was given its own text", 4,
+       {At(kRetype, C, 0, 0, "К7-3"), At(kEnter, C), [&] {
+          Step s = replace(C, "0.00", "5.25", true, false);
+          s.a = 2;
+          return s;
+        }()},
+       true},
+      {"a confirmed replacement after a base command took a retyped number", 1,
+       {At(kRetype, C, 0, 0, "N1"), At(kEnter, C), At(kClick, C, 139, 0), At(kRetype, C, 0, 0, "N1"),
+        Answered(Base(kAddPoint, "N1", 6070, 2180), 1), [&] {
+          Step s = replace(C, "0.00", "5.25", true, false);
+          s.a = 2;
+          s.b = 4;
+          return s;
+        }()},
+       true},
       // The undo's one question draws Нет, the redo's Да.
       {"a point the undo left, asked of by the redo", 1,
        Join({Typed(C, 2, "К7-3", "6060", ""), Typed(B, 0, "К7-3", "6070", ""),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "grid_fixture.h"
 #include "scripted.h"
 
@@ -157,6 +159,27 @@ TEST(Edit, WhatTheGridSaidGoesWithTheEdit) {
   g.t.KeyDown(TVellKey::Enter, false, false);
   EXPECT_EQ(g.Row(1), "3|45");
   EXPECT_EQ(g.input.said, (Events{"unread 0 1x", "back"}));
+}
+
+// A refusal left said by an edit ended elsewhere goes at Ins, undo and
+// redo: it no longer applies.
+TEST(Edit, InsUndoAndRedoTakeBackWhatTheGridSaid) {
+  const std::function<void(TVellTable&)> keys[] = {[](TVellTable& t) { t.CmInsertLine(); },
+                                                   [](TVellTable& t) { t.CmUndo(); },
+                                                   [](TVellTable& t) { t.CmRedo(); }};
+  for (const auto& key : keys) {
+    Grid g({5, 5}, {"1|2", "3|4"});
+    g.t.CmInsertLine();
+    g.t.CmUndo();
+    g.input.said.clear();
+    g.log.unreadable = "1x";
+    g.Type("x");
+    g.t.PressCell(1, 1);
+    g.t.Release();
+    ASSERT_EQ(g.input.said, (Events{"unread 0 1x"}));
+    key(g.t);
+    EXPECT_EQ(g.input.said, (Events{"unread 0 1x", "back"}));
+  }
 }
 
 TEST(Edit, UndoKeepsAThousandSteps) {

@@ -186,6 +186,7 @@ TEST(Replace, ATextTheCellRefusesIsRefusedAloudAndChangesNothing) {
     g.t.WriteAsTyped(1, 0, "r");
     g.t.CmUndo();
     g.Take();
+    g.input.said.clear();
     ScriptedAnswerer user;
     if (c.confirm) user.Answer(ModalKind::MessageBox, IDYES);
     g.t.CmReplace(Replace("o", c.with, false, c.confirm));

@@ -263,7 +263,7 @@ TEST(UndoValues, AChangeTheHostRefusesMakesNoStepAndKeepsRedo) {
 
 // Undo or redo with an edit open: a changed text is committed in its own
 // cell first, as a step of its own, and the edit is closed.
-TEST(UndoValues, UndoDuringAnEditCommitsItInItsCellFirst) {
+TEST(UndoValues, UndoOrRedoDuringAnEditEndsItAsEscDoes) {
   Grid g({5}, {"a", "b", "c"});
   g.t.SetCurPos(0, 0);
   g.t.CmDeleteLine();
@@ -271,20 +271,28 @@ TEST(UndoValues, UndoDuringAnEditCommitsItInItsCellFirst) {
   g.Type("Q");
   ASSERT_TRUE(g.t.IsEditing());
   g.Take();
+  // The typing is what the undo takes back: the host hears nothing.
   g.t.CmUndo();
   EXPECT_FALSE(g.t.IsEditing());
   EXPECT_EQ(g.Column(0), (std::vector<std::string>{"b", "c"}));
-  EXPECT_EQ(g.Take(), (Events{"cell 0,1", "cell 0,1"}));
+  EXPECT_EQ(g.Take(), Events{});
   g.t.CmUndo();
   EXPECT_EQ(g.Column(0), (std::vector<std::string>{"a", "b", "c"}));
-  // An edit that changed nothing commits nothing: redo goes on.
+  // An edit that changed nothing ends, and the redo goes on.
   g.t.SetCurPos(0, 2);
   g.t.StartEditKey();
   g.t.CmRedo();
   EXPECT_FALSE(g.t.IsEditing());
   EXPECT_EQ(g.Column(0), (std::vector<std::string>{"b", "c"}));
+  // A redo drops what is being typed and redoes.
+  g.t.CmUndo();
+  g.t.SetCurPos(0, 2);
+  g.Type("Z");
+  g.Take();
   g.t.CmRedo();
-  EXPECT_EQ(g.Column(0), (std::vector<std::string>{"b", "cQ"}));
+  EXPECT_FALSE(g.t.IsEditing());
+  EXPECT_EQ(g.Column(0), (std::vector<std::string>{"b", "c"}));
+  for (const std::string& e : g.Take()) EXPECT_EQ(e.find("cell"), std::string::npos) << e;
 }
 
 // A key typed on a cell goes on after the text the cell shows; F2 begins

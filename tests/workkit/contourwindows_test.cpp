@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -1843,8 +1844,8 @@ TEST_F(ContourWindows, ARedoThatLeavesAPointSaysSo) {
     const std::string& q = user.Asked().back().text;
     // A point the undo left where it is was not changed after the undo.
     const std::string why = undoDeclined ? " оставлена отменой этого шага" : " изменена после отмены этого шага";
-    EXPECT_EQ(q.rfind("Точка К7-3" + why + ": сейчас X 6170.00", 0), 0u) << q;
-    EXPECT_NE(q.find("Вернуть X " + x), std::string::npos) << q;
+    EXPECT_EQ(q.rfind("Точка К7-3" + why + ": сейчас X\u00A06170.00", 0), 0u) << q;
+    EXPECT_NE(q.find("Вернуть X\u00A0" + x), std::string::npos) << q;
     EXPECT_EQ(user.Pending(), 0u);
     EXPECT_EQ(Point("К7-3")->X, 6170.0);
     EXPECT_EQ(Status(), undoDeclined ? "Точка К7-3 оставлена как есть, как и при отмене этого шага" : leftAloneByRedo);
@@ -2069,9 +2070,9 @@ TEST_F(ContourWindows, AfterNoTheNextUndoTakesTheStepBeforeAndTheRedoAsks) {
   EXPECT_EQ(Asked(), asked + 2);
   EXPECT_EQ(user.Pending(), 0u);
   const std::string& question = user.Asked().back().text;
-  EXPECT_NE(question.find("Точка К7-3 оставлена отменой этого шага: сейчас X 6070.00"), std::string::npos)
+  EXPECT_NE(question.find("Точка К7-3 оставлена отменой этого шага: сейчас X\u00A06070.00"), std::string::npos)
       << question;
-  EXPECT_NE(question.find("X 6060.00"), std::string::npos) << question;
+  EXPECT_NE(question.find("X\u00A06060.00"), std::string::npos) << question;
   EXPECT_EQ(Point("К7-3")->X, 6060.0);
   EXPECT_EQ(Point("К7-3")->Y, k73.Y);
   ExpectCoordinatesOfTheBase(Parcel());
@@ -2238,7 +2239,9 @@ TEST_F(ContourWindows, TheRedoTellsAPointTheUndoLeftFromOneChangedSince) {
   std::string question;
   for (size_t q = asked; q < Asked(); ++q)
     if (user.Asked()[q].text.rfind("Точка К7-2", 0) == 0) question = user.Asked()[q].text;
-  EXPECT_EQ(question.rfind("Точка К7-2 оставлена отменой этого шага: сейчас X 6070.00", 0), 0u) << question;
+  // The coordinates the question names are never broken over two lines.
+  EXPECT_EQ(question.rfind(FormatText("Точка К7-2 оставлена отменой этого шага: сейчас X\u00A06070.00,\u00A0Y\u00A0%.2f", y2), 0), 0u)
+      << Cp1251ToUtf8(question);
   EXPECT_EQ(Status(), "Точка К7-2 оставлена как есть, как и при отмене этого шага");
   EXPECT_EQ(Point("К7-1")->X, x3);
   EXPECT_EQ(Point("К7-2")->X, 6070.0);
@@ -2402,4 +2405,186 @@ TEST_F(ContourWindows, APointGivenFromADialogShowsBehindIt) {
   EXPECT_EQ(RunModal(r), IDOK);
   EXPECT_TRUE(looked);
   EXPECT_EQ(user.Pending(), 0u);
+}
+
+// A cell only opened (F2, Esc) or given its own text again changes nothing:
+// an unconfirmed replacement of "0.00" afterwards replaces every coordinate
+// of the parcel that ends so, each with the base's question, in the rows,
+// the base and the saved work.
+class OpenedCells : public ContourWindows {
+ protected:
+  void ReplaceAfterK73sYWasOpened(bool retyped) {
+    ASSERT_EQ(Parcel().Points[2], "К7-3");
+    std::vector<std::pair<std::string, std::array<double, 2>>> want;
+    for (const std::string& name : Parcel().Points) {
+      const TDataPoint* p = name.empty() || name[0] == '@' ? nullptr : Point(name.c_str());
+      if (!p) continue;
+      auto moved = [](double v) { return FixedText(v, 2).ends_with("0.00") ? v + 5.25 : v; };
+      want.push_back({name, {moved(p->X), moved(p->Y)}});
+    }
+    TTabula& grid = GridAt(Parcel(), 5, 2);
+    if (retyped) {
+      const std::string own = grid.GetData(5, 2);
+      Retype(own.c_str());
+      Key(Qt::Key_Return);
+    } else {
+      Key(Qt::Key_F2);
+      Key(Qt::Key_Escape);
+    }
+    ASSERT_FALSE(Editing());
+    grid.SetCurPos(0, 0);
+    ScriptReplace(user, "0.00", "5.25", false);
+    // One question a point, naming its new X and Y together.
+    std::vector<std::string> named;
+    for (const auto& [name, xy] : want)
+      if (xy[0] != Point(name.c_str())->X || xy[1] != Point(name.c_str())->Y)
+        named.push_back(name);
+    ASSERT_EQ(named.size(), 4u);
+    const size_t asked = Asked();
+    for (size_t i = 0; i < named.size(); ++i) user.Answer(ModalKind::MessageBox, IDYES);
+    QTest::mouseClick(Target(), Qt::RightButton);
+    Pump();
+    EXPECT_EQ(user.Pending(), 0u);
+    std::vector<std::string> questions;
+    for (size_t q = asked; q < Asked(); ++q)
+      if (user.Asked()[q].kind == ModalKind::MessageBox) questions.push_back(user.Asked()[q].text);
+    ASSERT_EQ(questions.size(), named.size());
+    for (size_t i = 0; i < named.size(); ++i) {
+      const std::string& q = questions[i];
+      const auto& xy = want[i].second;
+      EXPECT_NE(q.find(want[i].first), std::string::npos) << Cp1251ToUtf8(q);
+      EXPECT_NE(q.find(FormatText("новые координаты - X = %.2f Y = %.2f", xy[0], xy[1])), std::string::npos)
+          << Cp1251ToUtf8(q);
+    }
+    for (const auto& [name, xy] : want) {
+      EXPECT_EQ(Point(name.c_str())->X, xy[0]) << name;
+      EXPECT_EQ(Point(name.c_str())->Y, xy[1]) << name;
+    }
+    ExpectCoordinatesOfTheBase(Parcel());
+    SaveAndReopen();
+    for (const auto& [name, xy] : want) {
+      EXPECT_EQ(Point(name.c_str())->X, xy[0]) << name;
+      EXPECT_EQ(Point(name.c_str())->Y, xy[1]) << name;
+    }
+  }
+};
+
+TEST_F(OpenedCells, AReplacementAfterF2AndEscReplacesEveryCoordinate) { ReplaceAfterK73sYWasOpened(false); }
+TEST_F(OpenedCells, AReplacementAfterARetypeOfTheOwnTextReplacesEveryCoordinate) { ReplaceAfterK73sYWasOpened(true); }
+
+namespace {
+
+TPage& StationPage(TWork& work) {
+  for (TPage* p : work.Book.Pages)
+    if (p->StationName == "1") return *p;
+  throw std::runtime_error("no station 1");
+}
+
+}  // namespace
+
+// A station page's row pasted on a new row of the parcel names its point and
+// gives it where it lies: the computed point becomes the user's, and the
+// undo of the paste gives it its kind back; the redo makes it the user's
+// again.
+TEST_F(ContourWindows, APagesRowPastedIntoAParcelIsUndoneWithThePointsKind) {
+  const TDataPoint corner = *Point("Угол2");
+  ASSERT_TRUE(corner.Kind == pkControl || corner.Kind == pkCoordinated);
+  TPage& page = StationPage(Work());
+  int row = 0;
+  while (row < int(page.Points.size()) && page.Points[size_t(row)].Name != std::string("Угол2")) ++row;
+  ASSERT_LT(row, int(page.Points.size()));
+  TTabula& pageGrid = GridAt(page, 0, row);
+  pageGrid.SelectSomeCell(TPoint(0, row), TPoint(pageGrid.GetColNum() - 1, row));
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  const std::vector<std::string> before = Parcel().Points;
+  GridAt(Parcel(), 0, 0);
+  Key(Qt::Key_Insert);
+  GridAt(Parcel(), 0, 0);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  ASSERT_EQ(Parcel().Points[0], "Угол2");
+  EXPECT_EQ(Point("Угол2")->Kind, pkUser);
+  EXPECT_EQ(Point("Угол2")->X, corner.X);
+  EXPECT_EQ(Point("Угол2")->Y, corner.Y);
+  EXPECT_EQ(user.Pending(), 0u);
+  Undo();
+  EXPECT_EQ(Parcel().Points[0], "");
+  EXPECT_EQ(Point("Угол2")->Kind, corner.Kind);
+  EXPECT_EQ(Point("Угол2")->X, corner.X);
+  Redo();
+  EXPECT_EQ(Point("Угол2")->Kind, pkUser);
+  Undo();
+  Undo();  // the inserted row
+  EXPECT_EQ(Parcel().Points, before);
+  EXPECT_EQ(Point("Угол2")->Kind, corner.Kind);
+  SaveAndReopen();
+  EXPECT_EQ(Point("Угол2")->Kind, corner.Kind);
+}
+
+// A refusal of a pasted line is what the status bar says when the paste is
+// over, not the area: a line of X and Y from another program on a computed
+// point's row, as a single coordinate is refused; a field its cell cannot
+// read, the other field taken.
+TEST_F(ContourWindows, APastedLinesRefusalIsNotSaidOverByTheArea) {
+  struct Case {
+    TCHBase* item;
+    const char* name;
+    const char* line;
+    const char* said;
+  } cases[] = {
+      {&Building(), "Угол1", "6036.00\t2132.00", "Вы не можете изменить координаты точки Угол1"},
+      {&Parcel(), "К7-1", "abc\t2132", "Столбец \"X\" принимает"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TDataPoint before = *Point(c.name);
+    const auto& points = c.item->Points;
+    const int row = int(std::find(points.begin(), points.end(), c.name) - points.begin());
+    ASSERT_LT(row, int(points.size()));
+    ClipboardSetText(c.line);
+    GridAt(*c.item, 4, row);
+    // К7-1 takes the pasted Y: the base asks.
+    if (before.Kind == pkUser) user.Answer(ModalKind::MessageBox, IDYES);
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    Pump();
+    EXPECT_EQ(user.Pending(), 0u);
+    EXPECT_EQ(Status().rfind(c.said, 0), 0u) << Cp1251ToUtf8(Status());
+    EXPECT_EQ(Point(c.name)->X, before.X);
+    EXPECT_EQ(Point(c.name)->Kind, before.Kind);
+    ExpectCoordinatesOfTheBase(*c.item);
+  }
+}
+
+// Shift+Del with no selection empties the cursor cell and leaves the
+// clipboard as it was: the status bar says so.
+TEST_F(ContourWindows, ACutWithoutASelectionSaysItOnlyEmptiedTheCell) {
+  ClipboardSetText("keep");
+  TTabula& grid = GridAt(Parcel(), 0, 1);
+  Key(Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_STREQ(grid.GetData(0, 1), "");
+  EXPECT_EQ(ClipboardGetText(), "keep");
+  EXPECT_EQ(Status(), "Ничего не выделено: ячейка очищена, буфер обмена не изменён");
+}
+
+// A change of the base while a question waits for its answer shows in the
+// windows once the last open question is answered, not before.
+TEST_F(ContourWindows, TheWindowsRefillHeldDuringAQuestionComesAfterItsAnswer) {
+  TTabula& grid = GridAt(Parcel(), 4, 0);
+  const std::string x = grid.GetData(4, 0);
+  user.Answer(ModalKind::MessageBox, [&](ModalRequest&) {
+    user.Answer(ModalKind::MessageBox, [&](ModalRequest&) {
+      user.Answer(ModalKind::MessageBox, IDYES);  // the base's own question
+      EXPECT_TRUE(Work().Base.AddPoint("К7-1", 6011.0, 2111.0, pkUser));
+      Pump();
+      return IDOK;
+    });
+    MessageBox(nullptr, "inner", nullptr, MB_OK);
+    Pump();
+    EXPECT_EQ(grid.GetData(4, 0), x);  // the outer question still waits
+    return IDOK;
+  });
+  MessageBox(nullptr, "outer", nullptr, MB_OK);
+  Pump();
+  EXPECT_EQ(user.Pending(), 0u);
+  EXPECT_STREQ(grid.GetData(4, 0), "6011.00");
+  ExpectCoordinatesOfTheBase(Parcel());
 }

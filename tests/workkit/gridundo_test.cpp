@@ -80,10 +80,9 @@ class GridUndo : public SampleKeys {
 
 const std::vector<std::string> kStation1 = {"П2", "2", "Угол1", "Угол2"};
 
-// Undo with a name being typed in the row below a deleted one: the typing
-// is a step of its own and undone in its own row; the next undo brings the
-// deleted row back, redo takes it away again. Redo with a changed text
-// committs it first, after which there is nothing to redo.
+// Undo with a name being typed in the row below a deleted one takes back
+// the typing alone, as Esc does; the next undo brings the deleted row back.
+// Redo with a changed text drops it, as Esc does, and redoes.
 TEST_F(GridUndo, UndoAndRedoDuringAnEditInAStationPage) {
   ASSERT_EQ(PageNames(), kStation1);
   TTabula& grid = GridAt(Page(), 0, 0);
@@ -101,24 +100,24 @@ TEST_F(GridUndo, UndoAndRedoDuringAnEditInAStationPage) {
   ExpectPageShown(grid);
   Type("Z");  // on the cursor cell, the row undo brought back
   ASSERT_EQ(grid.GetY(), 0);
-  user.Answer(ModalKind::MessageBox, IDOK);
-  Redo();  // the typed text is a new step: nothing is left to redo
+  Redo();  // the Z goes, and the deletion is redone
   EXPECT_FALSE(Editing());
-  ASSERT_GE(user.Asked().size(), 1u);
-  EXPECT_EQ(user.Asked().back().text, "Вы не можете повторить действие");
-  EXPECT_EQ(PageNames(), (std::vector<std::string>{"П2Z", "2", "Угол1", "Угол2"}));
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"2", "Угол1", "Угол2"}));
   ExpectPageShown(grid);
-  // Redo with an edit open that changed nothing redoes.
-  Undo();
-  grid.SetCurPos(0, 2);
+  // Undo and redo with an edit open that changed nothing: each goes on.
+  grid.SetCurPos(0, 1);
   Key(Qt::Key_F2);
   ASSERT_TRUE(Editing());
+  Undo();
+  EXPECT_FALSE(Editing());
+  EXPECT_EQ(PageNames(), kStation1);
+  Key(Qt::Key_F2);
   Redo();
   EXPECT_FALSE(Editing());
-  EXPECT_EQ(PageNames(), (std::vector<std::string>{"П2Z", "2", "Угол1", "Угол2"}));
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"2", "Угол1", "Угол2"}));
   ExpectPageShown(grid);
   SaveAndReopen();
-  EXPECT_EQ(PageNames(), (std::vector<std::string>{"П2Z", "2", "Угол1", "Угол2"}));
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"2", "Угол1", "Угол2"}));
   ExpectPageShown(GridAt(Page(), 0, 0));
 }
 
@@ -145,9 +144,10 @@ TEST_F(GridUndo, UndoAndRedoDuringAnEditInAParcel) {
   grid.SetCurPos(0, 2);
   Type("Z");
   user.Answer(ModalKind::MessageBox, IDOK);
-  Redo();  // the Z is taken; the Q is not redone into another row
-  std::vector<std::string> want = less;
-  want[2] += "Z";
+  Redo();  // the Z goes as Esc takes it; the Q is not redone into another row
+  EXPECT_FALSE(Editing());
+  EXPECT_EQ(user.Asked().back().text, "Вы не можете повторить действие");
+  const std::vector<std::string> want = less;
   EXPECT_EQ(Parcel().Points, want);
   EXPECT_EQ(Column(grid, 0), want);
   SaveAndReopen();

@@ -65,6 +65,16 @@ class TTBTableInfo {
   void DestroyTableInfo();
 };
 
+// A cell one step of the grid changes (a typing, a paste, a replacement, a
+// cut): its text before the step and the text the step gives it. `Added`
+// and `Heard` order the step's events: when the grid took the change into
+// the step, and when it reported it to the host (0: not yet).
+struct TTabulaChange {
+  int Col = 0, Row = 0;
+  std::string Before, After;
+  int Added = 0, Heard = 0;
+};
+
 // What a host holds behind a cell, whole where the cell shows it rounded or
 // in a form of the day (45.149 shown as 45.15, an angle in the chosen
 // format): a number or a text, beside the text the cell showed. The grid's

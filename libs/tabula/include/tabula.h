@@ -88,6 +88,13 @@ class TTabula : public TWindow {
   // Whether an undo or redo is putting back what the cells held (a host's
   // PutValue then restores; otherwise it takes a paste).
   bool GivingBack() const;
+  // While the host hears of a change: the change of cell (col, row) in the
+  // step being reported, or null when the step leaves that cell as it was.
+  // A step's changes are all of its cells the user's input changes: a
+  // typing its one cell, a pasted line all its fields, written before the
+  // first of them is reported; a cell only opened, or given its own text,
+  // is none.
+  const TTabulaChange* StepChange(int col, int row) const;
   // A changed text of the running edit goes to the host as Enter sends it
   // (WM_GRIDCELLCHANGED, an undo step), and the edit stays open, going on
   // from the text the host then holds. A text the host cannot read is

@@ -32,7 +32,10 @@ bool TVellTable::CmCut(std::string& clipText, TVellClip* clip) {
   if (!SelActive) {
     if (IsReadOnly(HPos)) return false;
     if (WriteAsTyped(HPos, VPos, "")) Modified = 1;
-    if (View) View->DrawCursor();
+    if (View) {
+      View->DrawCursor();
+      View->CutCellOnly();
+    }
     return false;
   }
   if (SelColFirst >= 0) {
@@ -154,7 +157,18 @@ void TVellTable::CmPaste(std::string_view clipText, const TVellClip* carried) {
         if (tab == std::string_view::npos || ++col >= ColNum) break;
         from = tab + 1;
       }
+      // The line's fields are one set of changes of the step before the
+      // host hears of the first.
+      for (const TTyped& t : typed) AddChange(t.Col, row, Cell(t.Col, row), t.Text.substr(0, size_t(TypedWidth(t.Col))));
       for (size_t k = 0; k < typed.size(); ++k) {
+        // What the host holds behind a cell is taken as the line's earlier
+        // fields left it (a number pasted before its coordinates names the
+        // point they belong to), the cell showing what it showed.
+        if (k > 0) {
+          const std::string shown = typed[k].Back.Shown;
+          SetCell(typed[k].Col, row, shown);
+          typed[k].Back = CellBack(typed[k].Col, row, shown);
+        }
         // The row shows the line while the host asks of it.
         for (size_t j = k; j < typed.size(); ++j) {
           SetCell(typed[j].Col, row, typed[j].Text);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "codepage.h"
 #include "modal.h"
 #include "vell.h"
 
@@ -171,6 +172,57 @@ std::vector<std::string> ReplaceSteps(std::string text, const std::string& find,
 
 }  // namespace
 
+void TVellTable::ReplaceRow(size_t at, const std::vector<std::pair<int, int>>& order, const std::string& find,
+                            const std::string& with, bool whole, const std::string& first, int& counter,
+                            std::set<std::pair<int, int>>& written) {
+  struct TCell {
+    int Col;
+    std::string Text;
+  };
+  const int row = order[at].second;
+  std::vector<TCell> cells = {{order[at].first, first}};
+  // The cells after it in the row that take their one replacement without
+  // a word; one that would be refused is left to the scan, which says so.
+  for (size_t j = at + 1; j < order.size() && order[j].second == row; ++j) {
+    const int col = order[j].first;
+    if (!Matches(col, row, find, whole)) continue;
+    std::string text = with;
+    if (!whole) {
+      std::vector<std::string> steps = ReplaceSteps(Cell(col, row), find, with, size_t(TypedWidth(col)));
+      if (steps.size() != 1) break;
+      text = steps[0];
+    }
+    std::string takes;
+    if (text.size() > size_t(TypedWidth(col)) || NewControl(text, Cell(col, row)) != std::string::npos ||
+        (Listener && !Listener->TakesText(col, row, text.c_str(), takes)))
+      break;
+    cells.push_back({col, text});
+  }
+  std::vector<TTabulaValue> backs;
+  for (const TCell& c : cells) {
+    backs.push_back(CellBack(c.Col, row, Cell(c.Col, row)));
+    AddChange(c.Col, row, Cell(c.Col, row), c.Text);
+  }
+  for (const TCell& c : cells) SetCell(c.Col, row, c.Text);
+  for (size_t k = 0; k < cells.size(); ++k) {
+    const int col = cells[k].Col;
+    // A cell the host rewrote while it took an earlier one (a number that
+    // names another point) is read again by the scan as it shows now.
+    if (k > 0 && Cell(col, row) != cells[k].Text) {
+      std::erase_if(Changes, [&](const TTabulaChange& c) { return c.Col == col && c.Row == row; });
+      continue;
+    }
+    written.insert({col, row});
+    HPos = col;
+    VPos = row;
+    if (ReportChange(std::move(backs[k]), col, row)) {
+      Modified = 1;
+      ++counter;
+    }
+    if (View) View->DrawCursor();
+  }
+}
+
 void TVellTable::CmReplace(const TVellReplaceDialogXfer& settings) {
   LastReplace = settings;
   const TVellReplaceDialogXfer& s = LastReplace;
@@ -200,8 +252,12 @@ void TVellTable::CmReplace(const TVellReplaceDialogXfer& settings) {
   // Unconfirmed replacements are one step; each confirmed one its own.
   std::optional<TStep> step;
   if (!confirm) step.emplace(*this);
-  for (auto [col, row] : order) {
-    if (!Matches(col, row, find, whole)) continue;
+  // The cells an unconfirmed replacement wrote together with an earlier one
+  // of their row, and reported with it.
+  std::set<std::pair<int, int>> written;
+  for (size_t at = 0; at < order.size(); ++at) {
+    const auto [col, row] = order[at];
+    if (written.count({col, row}) || !Matches(col, row, find, whole)) continue;
     matched = true;
     HPos = col;
     VPos = row;
@@ -212,6 +268,14 @@ void TVellTable::CmReplace(const TVellReplaceDialogXfer& settings) {
     } else {
       steps = ReplaceSteps(Cell(col, row), find, with, size_t(TypedWidth(col)));
       if (!all) steps.resize(std::min<size_t>(steps.size(), 1));
+    }
+    // Unasked, a cell replaced once takes the cells of its row that follow
+    // it in the scan and are replaced once too: the row's changes are one
+    // set before the host hears of the first (the X and Y of a point).
+    if (!confirm && all && steps.size() == 1) {
+      if (!Accepts(col, row, steps[0])) break;
+      ReplaceRow(at, order, find, with, whole, steps[0], counter, written);
+      continue;
     }
     bool cancelled = false;
     for (const std::string& next : steps) {

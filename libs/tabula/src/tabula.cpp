@@ -48,6 +48,7 @@ int TTabula::IsModifyCurrentCell() const { return Grid->Table().IsModifyCurrentC
 std::string TTabula::EditStartText() const {
   return Grid->Table().IsEditing() ? Grid->Table().EditStartText() : std::string();
 }
+const TTabulaChange* TTabula::StepChange(int col, int row) const { return Grid->Table().StepChange(col, row); }
 bool TTabula::GivingBack() const { return Grid->Table().GivingBack; }
 void TTabula::CommitEdit() { Grid->HostCommit(); }
 void TTabula::EndEdit() { Grid->Table().EndEdit(); }

@@ -135,11 +135,33 @@ class TVellUndoCount : public TVellUndoObject {
 }  // namespace
 
 TVellTable::TStep::TStep(TVellTable& t) : Table(t) {
-  if (Table.StepDepth++ == 0 && Table.Listener) Table.Listener->StepBegins();
+  if (Table.StepDepth++ > 0) return;
+  Table.Changes.clear();
+  if (Table.Listener) Table.Listener->StepBegins();
 }
 
 TVellTable::TStep::~TStep() {
-  if (--Table.StepDepth == 0 && Table.Listener) Table.Listener->StepEnds();
+  if (--Table.StepDepth > 0) return;
+  if (Table.Listener) Table.Listener->StepEnds();
+  // Nothing of a step decides what the next one does.
+  Table.Changes.clear();
+}
+
+void TVellTable::AddChange(int col, int row, std::string_view before, std::string_view after) {
+  if (StepDepth == 0) Changes.clear();
+  if (before == after) return;
+  for (TTabulaChange& c : Changes)
+    if (c.Col == col && c.Row == row) {
+      c.After = std::string(after);
+      return;
+    }
+  Changes.push_back({col, row, std::string(before), std::string(after), ++ChangeSeq, 0});
+}
+
+const TTabulaChange* TVellTable::StepChange(int col, int row) const {
+  for (const TTabulaChange& c : Changes)
+    if (c.Col == col && c.Row == row) return &c;
+  return nullptr;
 }
 
 void TVellTable::ClearUndo() {
@@ -196,7 +218,11 @@ bool TVellTable::ReportChange(TTabulaValue back, int col, int row) {
   RedoStack.clear();
   SaveChangeCell(1, std::move(back), col, row);
   const TVellUndoObject* const step = UndoStack.front().get();
-  if (NotifyCellChanged(col, row)) return true;
+  for (TTabulaChange& c : Changes)
+    if (c.Col == col && c.Row == row) c.Heard = ++ChangeSeq;
+  const bool taken = NotifyCellChanged(col, row);
+  if (StepDepth == 0) Changes.clear();
+  if (taken) return true;
   // Only the step's own record goes: the host may have recorded others
   // meanwhile, or cleared the records (the step is only compared).
   if (!UndoStack.empty() && UndoStack.front().get() == step) {
@@ -208,6 +234,7 @@ bool TVellTable::ReportChange(TTabulaValue back, int col, int row) {
 
 bool TVellTable::WriteAsTyped(int col, int row, std::string_view text) {
   TTabulaValue back = CellBack(col, row, Cell(col, row));
+  AddChange(col, row, Cell(col, row), text.substr(0, size_t(TypedWidth(col))));
   SetCell(col, row, text);
   return ReportChange(std::move(back), col, row);
 }
@@ -231,21 +258,16 @@ void TVellTable::SaveDeleteLineToRedo(int row, std::vector<TTabulaValue> cells) 
 void TVellTable::SaveCountKeepRedo(int count) { PushUndo(std::make_unique<TVellUndoCount>(this, count), true); }
 
 static void RunStack(TVellTable& t, int undo) {
-  // What is being typed belongs to the cell it is typed in: it is committed
-  // there (a step of its own) before a record moves rows or cells under it.
-  // A text the cell cannot read is what the user takes back first: the
-  // edit is cancelled, and that is the whole step.
+  // An edit under way ends as Esc ends it: what is being typed reaches the
+  // host only when the user commits it. Typing is what an undo takes back
+  // first: an edit that changed its cell is the whole step then.
   if (t.IsEditing()) {
-    const TVellTable::TCommit typed = t.CommitEdit();
-    if (typed == TVellTable::TCommit::Unreadable) {
-      t.CancelEdit();
-      return;
-    }
-    t.EndEdit();
-    // A typed text the host refused took nothing with it, and that was the
-    // step: the one before it stays.
-    if (typed == TVellTable::TCommit::Refused) return;
+    const bool typed = t.IsModifyCurrentCell();
+    t.CancelEdit();
+    if (typed && undo) return;
   }
+  // What the grid said of a refused text no longer applies.
+  t.TakeBackSaid();
   t.ClearSelection();
   auto& stack = t.Stack(undo);
   if (stack.empty()) {

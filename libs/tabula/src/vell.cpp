@@ -323,6 +323,8 @@ void TVellTable::NotifyLineDeleted(int row) {
 void TVellTable::CmInsertLine() {
   if (Info.Flags & TBL_NOINSERTROW) return;
   if (Editing) EndEdit();
+  // A refusal said of an earlier text no longer applies.
+  if (View) View->TakeBackSaid();
   ClearSelection();
   int row = VPos;
   if (!InsertLine(row)) return;
@@ -432,8 +434,10 @@ void TVellTable::CmEditAutoNumbers() {
 
 void TVellTable::TakeEditStart(int col, int row) {
   StartShown = Cell(col, row);
-  // What the cell holds is taken as it shows, before the whole text is in it.
-  StartBack = CellBack(col, row, StartShown);
+  // What the cell holds is taken as it shows, before the whole text is in
+  // it, as a copy takes it: no change follows yet, and an edit that changes
+  // nothing leaves nothing behind with the host (EditStartBack).
+  StartBack = CellBack(col, row, StartShown, true);
   StartBackTaken = true;
   std::string whole;
   if (StartWhole && Listener && Listener->EditText(col, row, whole) && whole.size() <= size_t(TypedWidth(col)) &&
@@ -442,12 +446,15 @@ void TVellTable::TakeEditStart(int col, int row) {
   StartText = Cell(col, row);
 }
 
-const TTabulaValue& TVellTable::EditStartBack() {
-  if (!StartBackTaken) {
-    StartBack = CellBack(HPos, VPos, StartShown);
-    StartBackTaken = true;
+TTabulaValue TVellTable::EditStartBack() {
+  // The change is recorded now: the host's value as the cell held it when
+  // the edit began, with what the host records of the change that follows.
+  TTabulaValue back = CellBack(HPos, VPos, StartShown);
+  if (StartBackTaken && StartBack.HasValue()) {
+    StartBack.Step = back.Step;
+    back = StartBack;
   }
-  return StartBack;
+  return back;
 }
 
 void TVellTable::BeginEdit(int col, int row, bool whole) {
@@ -516,12 +523,11 @@ TVellTable::TCommit TVellTable::CommitEdit() {
   // from the committed text; the owner may rewrite the cell while it takes
   // the change (SetData above).
   TTabulaValue back = EditStartBack();
+  AddChange(HPos, VPos, StartShown, Cell(HPos, VPos));
   StartText = StartShown = Cell(HPos, VPos);
   StartBackTaken = false;
   const bool taken = ReportChange(std::move(back), HPos, VPos);
   if (taken) Modified = 1;
-  // What the host holds now is where a further change of this edit starts.
-  if (Editing) EditStartBack();
   return taken ? TCommit::Taken : TCommit::Refused;
 }
 
@@ -564,6 +570,10 @@ void TVellTable::CloseEdit() {
 }
 
 void TVellTable::CancelEdit() { Cancel(true); }
+
+void TVellTable::TakeBackSaid() {
+  if (View) View->TakeBackSaid();
+}
 
 void TVellTable::Cancel(bool takeBackSaid) {
   if (!Editing) return;

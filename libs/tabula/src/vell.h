@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,6 +75,9 @@ class TVellView {
   // A read-only column, which the program fills, was typed on or opened and
   // its host did not answer: the user is told where typing goes.
   virtual void ReadOnlyRefused(int col) {}
+  // A cut with no selection emptied the cursor cell and left the clipboard
+  // as it was.
+  virtual void CutCellOnly() {}
   // What the three above said belongs to the typing: it goes once an edit
   // has ended well or was cancelled.
   virtual void TakeBackSaid() {}
@@ -239,6 +243,8 @@ class TVellTable {
   void CloseEdit();
   // Esc: the cell shows what it showed before the edit; no report.
   void CancelEdit();
+  // What the grid said of a refused text no longer applies.
+  void TakeBackSaid();
   // The same, keeping what the grid said about the edit.
   void CancelKeepingSaid() { Cancel(false); }
   bool IsModifyCurrentCell() const;
@@ -354,6 +360,11 @@ class TVellTable {
   bool WriteAsTyped(int col, int row, std::string_view text);
   void NotifyLineInserted(int row);
   void NotifyLineDeleted(int row);
+  // The step's changes (TTabula::StepChange): a change is taken into the
+  // step when the cell gets its new text, before the host hears of it. A
+  // report outside a step is a step of its own.
+  const TTabulaChange* StepChange(int col, int row) const;
+  void AddChange(int col, int row, std::string_view before, std::string_view after);
 
  private:
   void FreeTable();
@@ -365,7 +376,9 @@ class TVellTable {
   // for an edit begun whole, the host's whole text of its value, which the
   // cell then holds.
   void TakeEditStart(int col, int row);
-  const TTabulaValue& EditStartBack();
+  // The record of a change of the cell under edit: what it held when the
+  // edit began.
+  TTabulaValue EditStartBack();
   void Cancel(bool takeBackSaid);
   // A read-only cell was typed on or opened.
   void ReadOnlyTried(int col, int row, unsigned typed);
@@ -393,10 +406,18 @@ class TVellTable {
   void Search(const TVellSearchDialogXfer& s, bool findNext);
   // False when the cell refused the text (said aloud): nothing changed.
   bool ReplaceOne(int col, int row, const std::string& newText, int& counter, bool confirmed);
+  // An unasked replacement of cell order[at] by `first`, with the cells of
+  // its row after it that the scan replaces too, as one set; `written` gets
+  // the cells reported.
+  void ReplaceRow(size_t at, const std::vector<std::pair<int, int>>& order, const std::string& find,
+                  const std::string& with, bool whole, const std::string& first, int& counter,
+                  std::set<std::pair<int, int>>& written);
 
   TVellListener* Listener;
   TVellView* View;
   int StepDepth = 0;
+  std::vector<TTabulaChange> Changes;  // of the step under way
+  int ChangeSeq = 0;
   TTBTableInfo Info;
   int ColNum = 0;
   int RowNum = 0;

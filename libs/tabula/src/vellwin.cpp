@@ -438,6 +438,7 @@ void TVellWindow::Say(const std::string& text) {
   if (!bar) return;
   bar->SetText(text.c_str());
   Said = text;
+  if (InStep) SaidInStep = text;
 }
 
 void TVellWindow::HostCommit() {
@@ -463,6 +464,8 @@ void TVellWindow::TakeBackSaid() {
   if (TStatusBar* bar = MainStatusBar(); bar && bar->GetText() == Said) bar->SetText("");
   Said.clear();
 }
+
+void TVellWindow::CutCellOnly() { Say("Ничего не выделено: ячейка очищена, буфер обмена не изменён"); }
 
 void TVellWindow::Refused(int col) {
   const int n = Model->TypedWidth(col);
@@ -547,11 +550,21 @@ bool TVellWindow::EditText(int col, int row, std::string& text) {
 }
 
 void TVellWindow::StepBegins() {
+  InStep = true;
+  SaidInStep.clear();
   if (TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr) values->StepBegins();
 }
 
 void TVellWindow::StepEnds() {
   if (TTabulaValues* values = HeaderWnd ? HeaderWnd->GetValues() : nullptr) values->StepEnds();
+  InStep = false;
+  const std::string refused = std::exchange(SaidInStep, std::string());
+  if (refused.empty()) return;
+  Say(refused);
+  // The refill that a change of the base brings comes once the command has
+  // returned: the refusal is said after it too.
+  SayAfterRefill = true;
+  if (IsWindow()) PostMessage(WM_GRIDSAYAGAIN, SayAgainAfterCommit);
 }
 
 bool TVellWindow::PutValue(int col, int row, const TTabulaValue& value) {

@@ -136,6 +136,7 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   void RefusedText(int col, const std::string& text, const std::string& takes) override;
   void ReadOnlyRefused(int col) override;
   void TakeBackSaid() override;
+  void CutCellOnly() override;
   void Refilled() override;
   bool InputText(const char* caption, const char* prompt, std::string& text, int maxLen) override;
 
@@ -166,6 +167,10 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   int LastWidth = 0, LastHeight = 0;
   int WheelRest = 0;  // part of a notch not yet scrolled (fine-grained wheels)
   std::string Said;   // the grid's last line in the status bar
+  // A step under way, and what the grid refused aloud in it: said again at
+  // its end, over what the host said of the step's other cells.
+  bool InStep = false;
+  std::string SaidInStep;
   // A refusal of the host's commit, said again after the refill that
   // follows it within the command that took the text, unless an edit began
   // before that refill.
