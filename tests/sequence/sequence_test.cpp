@@ -1029,8 +1029,12 @@ class Sequence : public SampleKeys {
         client->RouteCommand(194);
         Pump();
         const int lines = Work().Log.Count();
-        if (answer_ != 2 && (lines == 0 || Work().Log.Text(lines - 1) != std::string("Импорт ФОДа не выполнен: в работу ничего не добавлено.")))
-          fault = "the spoilt pair did not fail: \"" + Utf8(lines ? Work().Log.Text(lines - 1) : "") + "\"";
+        if (answer_ != 2 && (lines == 0 || Work().Log.Text(lines - 1) != std::string("Импорт ФОДа не выполнен: в работу ничего не добавлено."))) {
+          // The fault's first line ends with a colon and the log's last
+          // lines follow, as every fault of several lines is printed.
+          fault = "the spoilt pair did not fail, the log ending in:";
+          for (int k = std::max(0, lines - 3); k < lines; ++k) fault += "\n    \"" + Utf8(Work().Log.Text(k)) + "\"";
+        }
         Reactivate();
         break;
       }
