@@ -45,9 +45,10 @@
 // temporary folder removed at the end. With --against, the lines of an
 // earlier run: the run fails when a page has more lines through words than
 // that run's page or the plan leaves more legs off its sheets; when a work
-// prints fewer names or lengths, or leaves more corners or sides on no page,
-// or more frames without their number; and whenever a leader crosses
-// anything or ends nearer another corner.
+// leaves more corners or sides on no page, or more frames without their
+// number, or gives fewer names, lengths and numbers together (a page may
+// give up a label that another page gives, for another label); and whenever
+// a leader crosses anything or ends nearer another corner.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -1600,16 +1601,17 @@ int Report(const std::vector<TRow>& rows, const std::string& against) {
                    r.crossed, b.crossed, r.legsOff, b.legsOff);
     }
   }
-  // A work gives no fewer names or lengths than before, leaves no more
-  // corners unnamed or sides without their length, and no more callouts
-  // without their number.
+  // A work leaves no more corners unnamed, sides without their length or
+  // callouts without their number than before. A page may give up a name or
+  // a length that another page of the work gives, but only for another label:
+  // the names, lengths and numbered frames of the work together are no fewer.
   const std::map<std::string, TWorkSums> was = SumsByWork(earlier);
   for (const auto& [w, s] : works) {
     auto it = was.find(w);
     if (it == was.end()) continue;
     const TWorkSums& b = it->second;
-    if (s.names < b.names || s.lengths < b.lengths || s.unnamed > b.unnamed || s.unlengthed > b.unlengthed ||
-        s.unnumbered > b.unnumbered) {
+    if (s.names + s.lengths - s.unnumbered < b.names + b.lengths - b.unnumbered || s.unnamed > b.unnamed ||
+        s.unlengthed > b.unlengthed || s.unnumbered > b.unnumbered) {
       ++worse;
       std::fprintf(stderr,
                    "worse: %s: names %d (was %d), lengths %d (was %d), corners on no page %d (was %d), sides on no "
