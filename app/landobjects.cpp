@@ -127,6 +127,9 @@ void TLandObjects::SetStatusText(const char* text) { client_.SetStatusText(text)
 void TLandObjects::SetWindowStatusText(const void* window, const char* text) {
   client_.SetWindowStatusText(window, text);
 }
+void TLandObjects::SetWindowStandingText(const void* window, const char* text) {
+  client_.SetWindowStandingText(window, text);
+}
 
 std::string TLandObjects::BoundaryCode() {
   return FieldText(WorkInfo.BoundaryCode);

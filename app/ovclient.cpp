@@ -132,8 +132,10 @@ TOvMDIClient::TOvMDIClient() : session_(*this, CreateConfig(), WorkInfo, static_
   Command(186, [this] { ::CmBaseFileName(this, *JurnalConfig); });
   Command(203, [this] { ::CmWindowFont(this, *JurnalConfig, ContentWindows()); });
   Command(183, [this] { ::CmPrintFont(this, *JurnalConfig); });
-  Command(182, [this] { ::RunTitleWizard(this); });
-  Enabler(182, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
+  WorkCommand(182, [this] {
+    StatusMovedOn();
+    ::RunTitleWizard(this);
+  });
   Command(181, [this] {
     if (kit_ && session_.IsOpen()) kit_->SourcePoints();
   });
@@ -197,6 +199,16 @@ void TOvMDIClient::SetWindowStatusText(const void* window, const char* text) {
   if (!window) return SetStatusText(text);
   if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(GetFrame()))
     if (TStatusBar* sb = f->GetStatusBar()) sb->SetText(text, static_cast<const TWindow*>(window));
+}
+
+void TOvMDIClient::SetWindowStandingText(const void* window, const char* text) {
+  if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(GetFrame()))
+    if (TStatusBar* sb = f->GetStatusBar()) sb->SetStandingText(text, static_cast<const TWindow*>(window));
+}
+
+void TOvMDIClient::StatusMovedOn() {
+  if (auto* f = dynamic_cast<TDecoratedMDIFrame*>(GetFrame()))
+    if (TStatusBar* sb = f->GetStatusBar()) sb->MovedOn();
 }
 
 void TOvMDIClient::RefillItemWindowsLater() {

@@ -61,15 +61,14 @@ void ZoomWorkPlan(TOvMDIClient& client, double x1, double y1, double x2, double 
 
 void TWorkBookHost::ZoomPlan(double x1, double y1, double x2, double y2) { ZoomWorkPlan(client_, x1, y1, x2, y2); }
 
-// The plan's texts are its own: they show only while the plan is active.
+// The plan's texts are its own, and say where the cursor stands: they show
+// only while the plan is active.
 void TWorkPlanHost::SetStatusText(const char* text) {
-  if (TPaintWindow* plan = WorkPlan(client_)) client_.SetWindowStatusText(static_cast<const TWindow*>(plan), text);
+  if (TPaintWindow* plan = WorkPlan(client_)) client_.SetWindowStandingText(static_cast<const TWindow*>(plan), text);
 }
 
-void TWorkPlanHost::TakeBackStatusText(const char* text) {
-  auto* frame = dynamic_cast<TDecoratedMDIFrame*>(client_.GetFrame());
-  TStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
-  if (bar && bar->GetText() == text) bar->SetText("");
+void TWorkPlanHost::TakeBackStatusText(const char*) {
+  if (TPaintWindow* plan = WorkPlan(client_)) client_.SetWindowStandingText(static_cast<const TWindow*>(plan), "");
 }
 
 int TWorkPlanHost::ObjectCount() { return Objects ? Objects->Count() : 0; }

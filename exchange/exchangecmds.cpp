@@ -448,6 +448,8 @@ class TImportWindows {
  public:
   explicit TImportWindows(TOvMDIClient& client) : kit_(client.Kit()), keysBack_(client.HoldKeys()) {
     if (kit_) kit_->CommitItemWindows();
+    // What the status bar said of earlier events no longer applies.
+    client.StatusMovedOn();
   }
   ~TImportWindows() {
     if (kit_) kit_->RefillItemWindows();

@@ -865,7 +865,7 @@ int TCHBase::Compute() {
     // The window says why, in place of an area the contour no longer has.
     if (Window) {
       ShowCoordinates();
-      Host().SetWindowStatusText(Window->OwnerWindow(), Sentence(ComputeProblem()).c_str());
+      Host().SetWindowStandingText(Window->OwnerWindow(), Sentence(ComputeProblem()).c_str());
     }
     return 0;
   }
@@ -879,8 +879,8 @@ int TCHBase::Compute() {
         // Every row shows what the base holds: a point it lacks (deleted
         // since, say) shows no coordinates.
         ShowCoordinates();
-        Host().SetWindowStatusText(Window->OwnerWindow(),
-                                   Sentence(MissingText(Points[static_cast<size_t>(k)], size_t(k))).c_str());
+        Host().SetWindowStandingText(Window->OwnerWindow(),
+                                     Sentence(MissingText(Points[static_cast<size_t>(k)], size_t(k))).c_str());
         if (Window) Window->SetCurPos(0, k);
       }
       ClearCoordinates();
@@ -956,7 +956,7 @@ int TCHBase::Compute() {
   if (Window) {
     char text[128];
     std::snprintf(text, sizeof text, "Площадь контура составляет %.2f кв.м.", Area);
-    Host().SetWindowStatusText(Window->OwnerWindow(), text);
+    Host().SetWindowStandingText(Window->OwnerWindow(), text);
   }
   return 1;
 }
@@ -981,7 +981,7 @@ void TCHBase::ComputeAsTyped() {
   for (int row = 0; row < static_cast<int>(Points.size()); ++row)
     for (int col = 1; col <= 3; ++col) Window->SetData(col, row, "");
   ShowCoordinates();
-  Host().SetWindowStatusText(Window->OwnerWindow(), Sentence(problem).c_str());
+  Host().SetWindowStandingText(Window->OwnerWindow(), Sentence(problem).c_str());
 }
 
 // ------------------------------------------------------------ DXF labels

@@ -47,6 +47,7 @@ class TLandObjects : public TWorkObjects, public TObjectHost {
   TDataTable* Base() override { return &base_; }
   void SetStatusText(const char* text) override;
   void SetWindowStatusText(const void* window, const char* text) override;
+  void SetWindowStandingText(const void* window, const char* text) override;
   std::string BoundaryCode() override;
   std::string ClassifierDir() override;
   unsigned long ActiveColor() override;

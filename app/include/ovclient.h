@@ -72,6 +72,11 @@ class TOvMDIClient : public TMDIClient, public TWorkWindows, public TCalcHost {
   // A window's own text (`window` a TWindow; null: the program's text): it
   // shows only while that window is the active one.
   void SetWindowStatusText(const void* window, const char* text);
+  // A window's standing line: what it states of its current state.
+  void SetWindowStandingText(const void* window, const char* text);
+  // The user moved on (an import, the title page): what the status bar said
+  // of earlier events gives way to the windows' standing lines.
+  void StatusMovedOn();
   // The item windows of the open work are filled again from it (what is
   // being typed in them taken first), and the plan is drawn again, once the
   // running command has returned and no computation holds the main window:

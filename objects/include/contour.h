@@ -40,6 +40,9 @@ class TContourHost {
   // A text of the contour's window (the layer's TWindow; null: the text is
   // the program's): it shows only while that window is the active one.
   virtual void SetWindowStatusText(const void* window, const char* text) { SetStatusText(text); }
+  // The contour window's standing line: its area, or why it has none. It
+  // shows whenever no text of an event (a refusal) stands in its place.
+  virtual void SetWindowStandingText(const void* window, const char* text) { SetWindowStatusText(window, text); }
   // The work's boundary code.
   virtual std::string BoundaryCode() { return std::string(); }
   // The directory of the classifier files, ending with its separator.

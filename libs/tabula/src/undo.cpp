@@ -135,6 +135,7 @@ class TVellUndoCount : public TVellUndoObject {
 }  // namespace
 
 TVellTable::TStep::TStep(TVellTable& t) : Table(t) {
+  Table.MovedOn();
   if (Table.StepDepth++ > 0) return;
   Table.Changes.clear();
   if (Table.Listener) Table.Listener->StepBegins();
@@ -220,6 +221,7 @@ bool TVellTable::ReportChange(TTabulaValue back, int col, int row) {
   const TVellUndoObject* const step = UndoStack.front().get();
   for (TTabulaChange& c : Changes)
     if (c.Col == col && c.Row == row) c.Heard = ++ChangeSeq;
+  MovedOn();
   const bool taken = NotifyCellChanged(col, row);
   if (StepDepth == 0) Changes.clear();
   if (taken) return true;
@@ -258,6 +260,7 @@ void TVellTable::SaveDeleteLineToRedo(int row, std::vector<TTabulaValue> cells) 
 void TVellTable::SaveCountKeepRedo(int count) { PushUndo(std::make_unique<TVellUndoCount>(this, count), true); }
 
 static void RunStack(TVellTable& t, int undo) {
+  t.MovedOn();
   // An edit under way ends as Esc ends it: what is being typed reaches the
   // host only when the user commits it. Typing is what an undo takes back
   // first: an edit that changed its cell is the whole step then.

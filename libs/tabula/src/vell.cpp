@@ -317,6 +317,11 @@ void TVellTable::NotifyLineInserted(int row) {
 void TVellTable::NotifyLineDeleted(int row) {
   if (Listener) Listener->LineDeleted(row);
 }
+// A step tells it once, as it begins: what its host says while it runs
+// belongs to it.
+void TVellTable::MovedOn() {
+  if (StepDepth == 0 && View) View->MovedOn();
+}
 
 // ---------------------------------------------------------------- commands
 
@@ -328,6 +333,7 @@ void TVellTable::CmInsertLine() {
   ClearSelection();
   int row = VPos;
   if (!InsertLine(row)) return;
+  MovedOn();
   SaveInsertLine(1, row);
   NotifyLineInserted(row);
   Modified = 1;
@@ -342,6 +348,7 @@ void TVellTable::CmDeleteLine() {
   // The row as it is before it goes: its texts and what the host holds.
   std::vector<TTabulaValue> back = RowBack(row, RowTexts(row));
   if (!DeleteLine(row)) return;
+  MovedOn();
   SaveDeletedLine(row, std::move(back));
   NotifyLineDeleted(row);
   Modified = 1;

@@ -81,6 +81,11 @@ class TVellView {
   // What the three above said belongs to the typing: it goes once an edit
   // has ended well or was cancelled.
   virtual void TakeBackSaid() {}
+  // The user changed the cells (an edit, a paste, a cut, an undo or redo, a
+  // row put in or taken out; not the empty row Enter leaves below the
+  // last): what the status bar said of earlier events
+  // no longer applies. Told before the host hears of the change.
+  virtual void MovedOn() {}
   // The host refilled the rows (SetRowNum).
   virtual void Refilled() {}
   // The one-line input dialog; false when cancelled.
@@ -245,6 +250,9 @@ class TVellTable {
   void CancelEdit();
   // What the grid said of a refused text no longer applies.
   void TakeBackSaid();
+  // The user changed the cells: the view hears of it (outside a step, or as
+  // one begins).
+  void MovedOn();
   // The same, keeping what the grid said about the edit.
   void CancelKeepingSaid() { Cancel(false); }
   bool IsModifyCurrentCell() const;

@@ -465,6 +465,10 @@ void TVellWindow::TakeBackSaid() {
   Said.clear();
 }
 
+void TVellWindow::MovedOn() {
+  if (TStatusBar* bar = MainStatusBar()) bar->MovedOn();
+}
+
 void TVellWindow::CutCellOnly() { Say("Ничего не выделено: ячейка очищена, буфер обмена не изменён"); }
 
 void TVellWindow::Refused(int col) {

@@ -136,6 +136,7 @@ class TVellWindow : public TWindow, public TVellListener, public TVellView {
   void RefusedText(int col, const std::string& text, const std::string& takes) override;
   void ReadOnlyRefused(int col) override;
   void TakeBackSaid() override;
+  void MovedOn() override;
   void CutCellOnly() override;
   void Refilled() override;
   bool InputText(const char* caption, const char* prompt, std::string& text, int maxLen) override;

@@ -258,15 +258,30 @@ class TStatusBar : public TGadgetWindow {
   enum TModeIndicator { ExtendSelection = 1, CapsLock = 2, NumLock = 4, ScrollLock = 8, Overtype = 16 };
   TStatusBar(TWindow* parent = nullptr, TGadget::TBorderStyle style = TGadget::Recessed,
              uint modeIndicators = 0, TFont* font = nullptr, TModule* module = nullptr);
-  // The message area's text. It belongs to the child frame of the MDI
-  // client that is active when it is set (or to none): it goes when another
-  // child becomes active, or when that child goes.
+  // The message area tells of events and states. A text that reports an
+  // event (a computation's result, a refusal, a question's outcome) stands
+  // until the user moves on (MovedOn); a window's standing line states what
+  // the window shows now (a parcel's area) and shows whenever no event of
+  // that window stands.
+  //
+  // An event's text. It belongs to the child frame of the MDI client that is
+  // active when it is set (or to none): it goes when another child becomes
+  // active, or when that child goes. An empty text takes it away.
   void SetText(const char* text);
-  // A window's own text (`owner` or a window inside it): it is kept with
-  // that window's child frame and shows whenever that child is the active
-  // one, coming back when it is activated again; it goes with the child. An
-  // empty text takes the kept one away.
+  // An event's text of a window (`owner` or a window inside it): it is kept
+  // with that window's child frame and shows whenever that child is the
+  // active one, coming back when it is activated again; it goes with the
+  // child. An empty text takes it away.
   void SetText(const char* text, const TWindow* owner);
+  // The standing line of a window (`owner` or a window inside it); empty for
+  // none.
+  void SetStandingText(const char* text, const TWindow* owner);
+  // The user moved on: Esc, Ins, or a change of the work (an edit, an undo,
+  // a redo, a paste, an import). What was said of earlier events no longer
+  // applies: every window's event goes, and the active window's standing
+  // line shows.
+  void MovedOn();
+  // The line shown, a hint aside.
   std::string GetText() const;
   // The layer tells the bar when the active child changed and when a child
   // went.
@@ -275,14 +290,18 @@ class TStatusBar : public TGadgetWindow {
   // A hint (of the menu item or button under the pointer) is shown in place
   // of the text until it is taken away (nullptr) or a new text is set.
   void SetHintText(const char* hint);
-  std::string GetShownText() const { return hinting_ ? hint_ : text_; }
+  std::string GetShownText() const { return hinting_ ? hint_ : GetText(); }
   uint ModeIndicators() const { return modes_; }
  private:
+  struct TLine {
+    std::string event, standing;
+    bool kept = false;  // the event comes back with its window
+  };
+  const TWindow* ActiveChild() const;
+  const TWindow* ChildOf(const TWindow* owner) const;
   void Show();
   uint modes_;
-  std::string text_;
-  const TWindow* textOwner_ = nullptr;
-  std::map<const TWindow*, std::string> kept_;  // by child frame
+  std::map<const TWindow*, TLine> lines_;  // by child frame; null: no child
   std::string hint_;
   bool hinting_ = false;
 };

@@ -142,42 +142,56 @@ TControlBar::TControlBar(TWindow* parent, TTileDirection, TFont* font, TModule* 
     : TGadgetWindow(parent, font, module) {}
 TStatusBar::TStatusBar(TWindow* parent, TGadget::TBorderStyle, uint modes, TFont* font, TModule* module)
     : TGadgetWindow(parent, font, module), modes_(modes) {}
-void TStatusBar::SetText(const char* t) {
-  text_ = t ? t : "";
-  hinting_ = false;
+const TWindow* TStatusBar::ActiveChild() const {
   auto* frame = dynamic_cast<TDecoratedMDIFrame*>(GetParent());
-  textOwner_ = frame && frame->GetMDIClient() ? frame->GetMDIClient()->GetActiveMDIChild() : nullptr;
-  Show();
+  return frame && frame->GetMDIClient() ? frame->GetMDIClient()->GetActiveMDIChild() : nullptr;
 }
-void TStatusBar::SetText(const char* t, const TWindow* owner) {
+const TWindow* TStatusBar::ChildOf(const TWindow* owner) const {
   auto* frame = dynamic_cast<TDecoratedMDIFrame*>(GetParent());
   TMDIClient* client = frame ? frame->GetMDIClient() : nullptr;
   const TWindow* child = owner;
   while (child && child->GetParent() != client) child = child->GetParent();
-  if (!client || !child) return;
-  if (t && *t) kept_[child] = t;
-  else kept_.erase(child);
-  if (child != client->GetActiveMDIChild()) return;
-  SetText(t);
+  return client ? child : nullptr;
+}
+void TStatusBar::SetText(const char* t) {
+  hinting_ = false;
+  // The newest event is the one that stands.
+  lines_[nullptr].event.clear();
+  TLine& line = lines_[ActiveChild()];
+  line.event = t ? t : "";
+  line.kept = false;
+  Show();
+}
+void TStatusBar::SetText(const char* t, const TWindow* owner) {
+  const TWindow* child = ChildOf(owner);
+  if (!child) return;
+  TLine& line = lines_[child];
+  line.event = t ? t : "";
+  line.kept = true;
+  if (child != ActiveChild()) return;
+  hinting_ = false;
+  lines_[nullptr].event.clear();
+  Show();
+}
+void TStatusBar::SetStandingText(const char* t, const TWindow* owner) {
+  const TWindow* child = ChildOf(owner);
+  if (!child) return;
+  lines_[child].standing = t ? t : "";
+  if (child == ActiveChild()) Show();
+}
+void TStatusBar::MovedOn() {
+  for (auto& [child, line] : lines_) line.event.clear();
+  Show();
 }
 void TStatusBar::ActiveChildChanged(const TWindow* active) {
-  auto kept = kept_.find(active);
-  if (kept != kept_.end()) {
-    text_ = kept->second;
-    textOwner_ = active;
-    Show();
-    return;
-  }
-  if (!textOwner_ || active == textOwner_) return;
-  text_.clear();
-  textOwner_ = nullptr;
+  // An event said while no child was active stays; one said in another
+  // child goes unless that child keeps it.
+  for (auto& [child, line] : lines_)
+    if (child && child != active && !line.kept) line.event.clear();
   Show();
 }
 void TStatusBar::ChildGone(const TWindow* child) {
-  kept_.erase(child);
-  if (child != textOwner_) return;
-  text_.clear();
-  textOwner_ = nullptr;
+  lines_.erase(child);
   Show();
 }
 void TStatusBar::SetHintText(const char* hint) {
@@ -191,7 +205,15 @@ void TStatusBar::Show() {
       if (auto* l = sb->findChild<QLabel*>("message")) l->setText(Q(GetShownText()));
     }
 }
-std::string TStatusBar::GetText() const { return text_; }
+std::string TStatusBar::GetText() const {
+  const TWindow* active = ActiveChild();
+  if (auto own = lines_.find(active); own != lines_.end()) {
+    if (!own->second.event.empty()) return own->second.event;
+    if (!own->second.standing.empty()) return own->second.standing;
+  }
+  auto none = lines_.find(nullptr);
+  return none != lines_.end() ? none->second.event : std::string();
+}
 
 static QPixmap ButtonPixmap(int id) {
   TBitmap b(id);

@@ -1474,7 +1474,12 @@ class TAccelFilter : public QObject {
     auto* k = static_cast<QKeyEvent*>(e);
     uint vk = VirtualKey(k);
     if (!vk) return false;
-    return frame->TranslateAccelerator(vk, KeyModifiers(k->modifiers()));
+    // Esc and Ins move on from what the status bar said of earlier events,
+    // before the key does what it does (and may say something new).
+    const uint mods = KeyModifiers(k->modifiers());
+    if ((vk == VK_ESCAPE || vk == VK_INSERT) && !(mods & (FSHIFT | FCONTROL | FALT)))
+      if (TStatusBar* bar = frame->GetStatusBar()) bar->MovedOn();
+    return frame->TranslateAccelerator(vk, mods);
   }
 };
 }  // namespace

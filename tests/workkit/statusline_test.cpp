@@ -1,0 +1,149 @@
+// The status bar of the sample work, with real keys: a line that tells of an
+// event (F9's pickets, a refusal, a cut that only emptied its cell) stands
+// until the user moves on (Esc, Ins, an edit, an undo, a redo, a paste), and
+// then the window's standing line shows: the building's area, or nothing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "contour.h"
+#include "contouritems.h"
+#include "landobject.h"
+#include "page.h"
+#include "samplekeys.h"
+
+namespace {
+
+class StatusLines : public SampleKeys {
+ protected:
+  void Prepare() override { PrepareMainWindow(); }
+  THouse& Building() { return *Work().Objects.Items.at(0)->Houses.at(0); }
+  TPage& Station(const char* name) {
+    for (TPage* p : Work().Book.Pages)
+      if (p->StationName == name) return *p;
+    throw std::runtime_error(name);
+  }
+  std::string Status() { return statusBar->GetText(); }
+  void Reopen() {
+    user.Answer(ModalKind::MessageBox, IDNO);
+    client->RouteCommand(24339);
+    ASSERT_FALSE(client->IsWorkOpen());
+    Open();
+  }
+  // `text` typed over cell (col, row), committed by leaving the cell upwards.
+  void TypeOver(TTabula& grid, int col, int row, const char* text) {
+    grid.SetCurPos(col, row);
+    Key(Qt::Key_F2);
+    Key(Qt::Key_Home);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    Type(text);
+    Key(Qt::Key_Up);
+  }
+  static int LastRow(TTabula& grid) { return grid.GetLineNum() - 1; }
+};
+
+// For each window and each kind of line it says of an event, every way of
+// moving on brings back the line the window stands on now.
+TEST_F(StatusLines, AnEventsLineGivesWayToTheStandingLineWhenTheUserMovesOn) {
+  struct Window {
+    const char* name;
+    std::function<TTabula&()> open;
+    // Two texts the name column takes (the second an undo takes back), and
+    // one a paste brings.
+    const char *first, *second, *pasted;
+    std::function<void(TTabula&)> say;
+    std::function<std::string()> standing;
+    bool redoLeft = true;  // a cut is a change: nothing is left to redo
+    // What the window's refill after an import says of its item anew (a
+    // traverse computes again), when not its standing line.
+    const char* refillSays = nullptr;
+  };
+  auto f9 = [this](TTabula&) { Key(Qt::Key_F9); };
+  auto cutOnly = [this](TTabula& grid) {
+    grid.SetCurPos(0, LastRow(grid));
+    Key(Qt::Key_Delete, Qt::ShiftModifier);
+  };
+  auto refused = [this](TTabula& grid) {
+    grid.SetCurPos(4, 0);  // Угол1, a source point
+    Key(Qt::Key_F2);
+    Key(Qt::Key_Home);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    Type("6000");
+    Key(Qt::Key_Return);
+  };
+  auto nothing = [] { return std::string(); };
+  auto area = [this] {
+    EXPECT_EQ(Building().Computed, 1);
+    return FormatText("Площадь контура составляет %.2f кв.м.", Building().Area);
+  };
+  auto station = [this]() -> TTabula& { return GridAt(Station("1"), 0, 0); };
+  auto building = [this]() -> TTabula& { return GridAt(Building(), 0, 0); };
+  auto traverse = [this]() -> TTabula& { return GridAt(*Work().Book.Hods.at(0), 0, 0); };
+  const Window windows[] = {
+      {"F9 on a station page", station, "П50", "П51", "П52", f9, nothing},
+      {"a cut with no selection", station, "П50", "П51", "П52", cutOnly, nothing, false},
+      {"F9's failure on a traverse", traverse, "П50", "П51", "П52", f9, nothing, true,
+       "Точка П50 не является точкой системы ходов"},
+      {"a building's refusal", building, "К7-3", "К7-4", "К7-5", refused, area},
+  };
+  const struct {
+    const char* name;
+    std::function<void(TTabula&, const Window&)> move;
+  } moves[] = {
+      {"Esc", [this](TTabula&, const Window&) { Key(Qt::Key_Escape); }},
+      {"Ins", [this](TTabula& grid, const Window&) {
+         grid.SetCurPos(0, LastRow(grid));
+         Key(Qt::Key_Insert);
+       }},
+      {"edit", [this](TTabula& grid, const Window& w) { TypeOver(grid, 0, LastRow(grid) - 1, w.second); }},
+      {"undo", [this](TTabula&, const Window&) { Key(Qt::Key_Backspace, Qt::AltModifier); }},
+      {"redo", [this](TTabula&, const Window&) { Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier); }},
+      {"paste", [this](TTabula& grid, const Window& w) {
+         ClipboardSetText(w.pasted);
+         grid.SetCurPos(0, LastRow(grid) - 1);
+         Key(Qt::Key_Insert, Qt::ShiftModifier);
+       }},
+      {"import", [this](TTabula&, const Window&) {
+         // П50 found where it was not: a traverse that names it no longer
+         // fails for that.
+         const std::string list = Path("new.nxy");
+         FILE* f = std::fopen(list.c_str(), "wb");
+         ASSERT_NE(f, nullptr);
+         std::fputs("П50 6100.00 2100.00\r\n", f);
+         std::fclose(f);
+         ChooseFile(list);
+         client->RouteCommand(218);
+         orvtest::Pump();
+       }},
+  };
+  for (const Window& w : windows)
+    for (const auto& m : moves) {
+      if (!w.redoLeft && std::string(m.name) == "redo") continue;
+      SCOPED_TRACE(std::string(w.name) + ", then " + m.name);
+      Reopen();
+      TTabula& grid = w.open();
+      // An undo and a redo to be had: a row below the last holds the first
+      // text, its second undone; an empty row below it.
+      grid.SetCurPos(0, LastRow(grid));
+      if (*grid.GetData(0, LastRow(grid))) Key(Qt::Key_Return);
+      const int row = LastRow(grid);
+      ASSERT_STREQ(grid.GetData(0, row), "");
+      Key(Qt::Key_Return);
+      ASSERT_EQ(LastRow(grid), row + 1);
+      TypeOver(grid, 0, row, w.first);
+      TypeOver(grid, 0, row, w.second);
+      Key(Qt::Key_Backspace, Qt::AltModifier);
+      ASSERT_STREQ(grid.GetData(0, row), w.first);
+      w.say(grid);
+      const std::string said = Status();
+      ASSERT_NE(said, w.standing()) << "the event is said";
+      m.move(grid, w);
+      const bool import = std::string(m.name) == "import";
+      EXPECT_EQ(Status(), import && w.refillSays ? w.refillSays : w.standing()) << "said: " << Cp1251ToUtf8(said);
+      EXPECT_EQ(user.Pending(), 0u);
+    }
+}
+
+}  // namespace
