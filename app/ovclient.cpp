@@ -186,7 +186,11 @@ void TOvMDIClient::CeNoWorkOpen(TCommandEnabler& ce) { ce.Enable(!session_.IsOpe
 void TOvMDIClient::CeWorkOpen(TCommandEnabler& ce) { ce.Enable(session_.IsOpen()); }
 
 void TOvMDIClient::WorkCommand(int id, std::function<void()> fn) {
-  Command(id, std::move(fn));
+  // The caption follows what a command made of the work's title.
+  Command(id, [this, fn = std::move(fn)] {
+    fn();
+    session_.FollowTitle();
+  });
   Enabler(id, [this](TCommandEnabler& ce) { CeWorkOpen(ce); });
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "backupname.h"
@@ -45,6 +46,10 @@ namespace {
 // extension, cut to 10 characters.
 std::string OrderCodeFromName(const std::string& path) { return Utf8ToCp1251(OrderCodeOf(path)).substr(0, 10); }
 
+std::string ShownOrderCode(const TWorkInfo& info) {
+  return std::string(info.OrderCode, strnlen(info.OrderCode, sizeof info.OrderCode));
+}
+
 }  // namespace
 
 bool TWorkSession::New(const std::string& given) {
@@ -64,6 +69,7 @@ bool TWorkSession::New(const std::string& given) {
   // A new work is named by its whole path, whatever order code its title
   // took; a work read back, by its order code.
   windows_.SetCaption("Orvena - " + Utf8ToCp1251(path));
+  captionCode_ = ShownOrderCode(info_);
   recent_.Add(Utf8ToCp1251(path).c_str());
   return true;
 }
@@ -100,7 +106,14 @@ bool TWorkSession::Open(const std::string& given, TOpenedFrom from) {
   // An old work's title data are checked at once.
   if (read.OldTitle) windows_.RunTitleWizard();
   windows_.SetCaption(WorkCaption(info_, path));
+  captionCode_ = ShownOrderCode(info_);
   return true;
+}
+
+void TWorkSession::FollowTitle() {
+  if (!open_ || ShownOrderCode(info_) == captionCode_) return;
+  captionCode_ = ShownOrderCode(info_);
+  windows_.SetCaption(WorkCaption(info_, fileName_));
 }
 
 void TWorkSession::TellLeftFiles() {

@@ -84,6 +84,10 @@ class TWorkSession {
   bool CanClose();
   // Reloads the recent files and hands them to the menu.
   void RefreshRecentMenu();
+  // The main window's caption follows the order code of the work's title
+  // data: when an import or the title page changed it, the caption names
+  // the new one.
+  void FollowTitle();
 
  private:
   TWorkFileHost Host();
@@ -106,5 +110,6 @@ class TWorkSession {
   const void* owner_;
   TRecentFiles recent_;
   std::string fileName_;
+  std::string captionCode_;  // the order code when the caption was made
   bool open_ = false;
 };
