@@ -2115,26 +2115,15 @@ TEST_F(ExchangeCommands, TheWorksOwnPairReadBackNamesItsStationsPointsAndOrderCo
               log.end());
     if (answer == IDNO) {
       EXPECT_EQ(FieldText(WorkInfo.OrderCode), "sample");
-      EXPECT_EQ(frame->GetCaption(), "Orvena - sample");
       EXPECT_EQ(lines(), loaded);
       ASSERT_TRUE(client->Session().Save());
       EXPECT_TRUE(ReadAll(Path("site.jrn")) == saved) << "the work's file changed";
     } else {
       EXPECT_EQ(log.back(), "Импорт ФОДа оставлен в работе.");
       EXPECT_EQ(FieldText(WorkInfo.OrderCode), "К7");
-      EXPECT_EQ(frame->GetCaption(), "Orvena - К7");
       EXPECT_EQ(w.Book.Pages.size(), 12u);
     }
   }
-  // The order code changed on the title page is the caption's at once.
-  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
-    static_cast<TDialog*>(r.object)->ControlAs<TEdit>(4101)->SetText("К7-2");
-    return int(IDOK);
-  });
-  for (int page = 1; page < 4; ++page) user.Answer(ModalKind::Dialog, IDOK);
-  client->RouteCommand(182);
-  ASSERT_EQ(user.Pending(), 0u);
-  EXPECT_EQ(frame->GetCaption(), "Orvena - К7-2");
 }
 
 // The sample's own measurements read again: the box names the stations the
@@ -2181,4 +2170,28 @@ TEST_F(ExchangeCommands, AKartexFileMeetingTheWorksStationsAsksBeforeItStays) {
       EXPECT_EQ(w.Book.Pages[6]->StationName, "П2");
     }
   }
+}
+
+// The caption names the work's order code as it changes: not after a ФОД
+// import answered "Нет", at once after one kept with "Да" and after the
+// title page.
+TEST_F(ExchangeCommands, TheCaptionFollowsTheOrderCode) {
+  ASSERT_EQ(frame->GetCaption(), "Orvena - sample");
+  for (const char* name : {"sample.fo2", "sample.fo3"})
+    std::filesystem::copy_file(std::string(ORVENA_EXAMPLES "/") + name, Path(name));
+  for (int answer : {IDNO, IDYES}) {
+    OpenFile("sample.fo2");
+    user.Answer(ModalKind::MessageBox, answer);
+    client->RouteCommand(194);
+    ASSERT_EQ(user.Pending(), 0u);
+    EXPECT_EQ(frame->GetCaption(), answer == IDYES ? "Orvena - К7" : "Orvena - sample");
+  }
+  user.Answer(ModalKind::Dialog, [](ModalRequest& r) {
+    static_cast<TDialog*>(r.object)->ControlAs<TEdit>(4101)->SetText("К7-2");
+    return int(IDOK);
+  });
+  for (int page = 1; page < 4; ++page) user.Answer(ModalKind::Dialog, IDOK);
+  client->RouteCommand(182);
+  ASSERT_EQ(user.Pending(), 0u);
+  EXPECT_EQ(frame->GetCaption(), "Orvena - К7-2");
 }
