@@ -195,6 +195,8 @@ TOvWorkKit::TOvWorkKit(TOvMDIClient& client) : client_(client) {
     ForEachAngleWindow([](TWindowsShell& item) {
       if (item.Window) item.Window->EndEdit();
     });
+    // A point added to the base or taken out of it is a change of the work.
+    client_.StatusMovedOn();
   };
 }
 

@@ -138,7 +138,10 @@ TEST_F(StatusLines, AnEventsLineGivesWayToTheStandingLineWhenTheUserMovesOn) {
       ASSERT_STREQ(grid.GetData(0, row), w.first);
       w.say(grid);
       const std::string said = Status();
-      ASSERT_NE(said, w.standing()) << "the event is said";
+      if (said == w.standing()) {
+        ADD_FAILURE() << "the event is not said";
+        continue;
+      }
       m.move(grid, w);
       const bool import = std::string(m.name) == "import";
       EXPECT_EQ(Status(), import && w.refillSays ? w.refillSays : w.standing()) << "said: " << Cp1251ToUtf8(said);

@@ -83,8 +83,8 @@ class TVellView {
   virtual void TakeBackSaid() {}
   // The user changed the cells (an edit, a paste, a cut, an undo or redo, a
   // row put in or taken out; not the empty row Enter leaves below the
-  // last): what the status bar said of earlier events
-  // no longer applies. Told before the host hears of the change.
+  // last): what the status bar said of earlier events no longer applies.
+  // Told before the host hears of the change.
   virtual void MovedOn() {}
   // The host refilled the rows (SetRowNum).
   virtual void Refilled() {}
