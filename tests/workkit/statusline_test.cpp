@@ -150,3 +150,29 @@ TEST_F(StatusLines, AnEventsLineGivesWayToTheStandingLineWhenTheUserMovesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A point taken out of the base from its window is a change of the work
+// too: the building's refusal, kept with its window while the base's window
+// was active, does not come back with it.
+TEST_F(StatusLines, APointDeletedFromTheBaseMovesOnFromARefusal) {
+  GridAt(Building(), 4, 0);  // Угол1, a source point
+  Key(Qt::Key_F2);
+  Key(Qt::Key_Home);
+  Key(Qt::Key_End, Qt::ShiftModifier);
+  Type("6000");
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Status(), "Вы не можете изменить координаты точки Угол1");
+  user.Answer(ModalKind::InputDialog, [](ModalRequest& r) {
+    static_cast<TDialog*>(r.object)->ControlAs<TEdit>(4090)->SetText("Столб");
+    return IDOK;
+  });
+  Work().BaseWindow->RouteCommand(112);
+  orvtest::Pump();
+  ASSERT_LT(Work().Base.FindPoint("Столб"), 0);
+  GridAt(Building(), 0, 0);
+  EXPECT_EQ(Status(), FormatText("Площадь контура составляет %.2f кв.м.", Building().Area));
+}
+
+}  // namespace
