@@ -461,6 +461,33 @@ bool TNumberBeside::FromOutline(TMarginalNotes::TNumberPlace& place) const {
   return false;
 }
 
+std::string NumberText(size_t k) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%3u", unsigned(k + 1));
+  return std::string(text);
+}
+
+// The numbers of the frames not done, the frames in `order`: first from a
+// corner, then further out (as a waiting label searches); then, for a
+// frame that no corner serves, as between frames that touch, from a free
+// stretch of its outline, near and further out. Where each went, in the
+// order they were written.
+std::vector<TMarginalNotes::TNumberPlace> SearchNumbers(TGoodTextDC& dc, const std::vector<TPageBox>& frames,
+                                                        std::vector<bool>& done, const std::vector<size_t>& order) {
+  std::vector<TMarginalNotes::TNumberPlace> found;
+  for (bool fromOutline : {false, true})
+    for (bool moved : {false, true})
+      for (size_t k : order) {
+        if (done[k]) continue;
+        TMarginalNotes::TNumberPlace place{};
+        const std::string text = NumberText(k);
+        const TNumberBeside beside(dc, frames, done, k, text.c_str(), moved);
+        done[k] = fromOutline ? beside.FromOutline(place) : beside.FromCorners(place);
+        if (done[k]) found.push_back(place);
+      }
+  return found;
+}
+
 }  // namespace
 
 int TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
@@ -475,10 +502,16 @@ int TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
     const TPoint sw = dc.ToDevice(corners[2].first, corners[2].second);
     frames.push_back({std::min(sw.x, ne.x), std::min(sw.y, ne.y), std::max(sw.x, ne.x), std::max(sw.y, ne.y)});
   }
-  auto numberText = [](size_t k) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%3u", unsigned(k + 1));
-    return std::string(text);
+  // Written again where they went: each goes, as nothing else has been
+  // written since, or the first that does not ends it.
+  auto writeAgain = [&](const std::vector<TNumberPlace>& places, std::vector<bool>& done) {
+    int placed = 0;
+    for (const TNumberPlace& n : places) {
+      if (!dc.TextOnLeader(n.x, n.y, n.theta, n.L, NumberText(n.frame).c_str(), n.moved)) break;
+      done[n.frame] = true;
+      ++placed;
+    }
+    return placed;
   };
   // From the start of the device's trials the numbers go where they went
   // from there before: every trial of a plan begins with them.
@@ -486,11 +519,7 @@ int TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
   std::vector<bool> done(frames.size(), false);
   int placed = 0;
   if (start != 0 && start == numbersStart) {
-    for (const TNumberPlace& n : numbersFound) {
-      if (!dc.TextOnLeader(n.x, n.y, n.theta, n.L, numberText(n.frame).c_str(), n.moved)) break;
-      done[n.frame] = true;
-      ++placed;
-    }
+    placed = writeAgain(numbersFound, done);
     if (placed == int(numbersFound.size())) {
       dc.RestoreFont();
       dc.RestorePen();
@@ -499,22 +528,30 @@ int TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
     // Never so; but should a number not go where it went, the others
     // search from what is written.
   }
-  // The numbers that find no place near their frames search further out
-  // once every number has had its first search.
   const bool fromStart = start != 0 && placed == 0;
-  std::vector<TNumberPlace> found;
-  // A frame that no corner serves, as between frames that touch, numbers
-  // itself from a free stretch of its outline last.
-  for (bool fromOutline : {false, true})
-    for (bool moved : {false, true})
-      for (size_t k = 0; k < frames.size(); ++k) {
-        if (done[k]) continue;
-        TNumberPlace place{};
-        const std::string text = numberText(k);
-        const TNumberBeside beside(dc, frames, done, k, text.c_str(), moved);
-        done[k] = fromOutline ? beside.FromOutline(place) : beside.FromCorners(place);
-        if (done[k]) found.push_back(place);
-      }
+  std::vector<size_t> order(frames.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::vector<TNumberPlace> found = SearchNumbers(dc, frames, done, order);
+  // From the start of a trial, a frame left without its number searches
+  // again just before the frame ahead of it, while that numbers more: in a
+  // row of frames that touch, the number of a neighbour may take the one
+  // room such a frame has, and the neighbour then finds room elsewhere.
+  while (fromStart && dc.InTrial() && found.size() < frames.size()) {
+    for (size_t i = 1; i < order.size(); ++i)
+      if (!done[order[i]] && done[order[i - 1]]) std::swap(order[i], order[i - 1]);
+    std::vector<bool> again(frames.size(), false);
+    dc.RewindTrial();
+    std::vector<TNumberPlace> more = SearchNumbers(dc, frames, again, order);
+    if (more.size() > found.size()) {
+      found = std::move(more);
+      done = std::move(again);
+      continue;
+    }
+    dc.RewindTrial();
+    std::fill(done.begin(), done.end(), false);
+    writeAgain(found, done);
+    break;
+  }
   placed += int(found.size());
   if (fromStart) {
     numbersStart = start;
