@@ -509,9 +509,14 @@ std::vector<int> TGoodTextDC::WaysOut(int x, int y, bool moved) const {
   return open;
 }
 
-TPoint TGoodTextDC::LeaderEnd(int x, int y, int theta, int L) {
-  const double phi = theta * M_PI / 180;
-  return TPoint(x + Trunc(L * std::sin(phi)), y + Trunc(L * std::cos(phi)));
+TPoint TGoodTextDC::LeaderEnd(int x, int y, int theta, int L) { return LeaderEnd(x, y, Sine(theta), Cosine(theta), L); }
+
+double TGoodTextDC::Sine(int theta) { return std::sin(theta * M_PI / 180); }
+
+double TGoodTextDC::Cosine(int theta) { return std::cos(theta * M_PI / 180); }
+
+TPoint TGoodTextDC::LeaderEnd(int x, int y, double sine, double cosine, int L) {
+  return TPoint(x + Trunc(L * sine), y + Trunc(L * cosine));
 }
 
 bool TGoodTextDC::LeaderEndInside(TPoint end, int w, int h, int theta, bool moved) const {

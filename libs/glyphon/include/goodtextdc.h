@@ -119,6 +119,11 @@ class TGoodTextDC : public TSharedDC {
   std::vector<int> WaysOut(int x, int y, bool moved) const;
   // The end of a leader of length L from (x, y) in the direction theta.
   static TPoint LeaderEnd(int x, int y, int theta, int L);
+  // The same, for a caller that turns each direction into its sine and
+  // cosine once.
+  static TPoint LeaderEnd(int x, int y, double sine, double cosine, int L);
+  static double Sine(int theta);
+  static double Cosine(int theta);
   // Whether that leader is free, as TextOnLeader wants it: a leader that
   // is not is, in nearly every case, none at any greater length.
   bool LeaderOpen(int x, int y, int theta, int L, bool moved) const;
