@@ -590,8 +590,13 @@ int TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
   // row of frames that touch, the number of a neighbour may take the one
   // room such a frame has, and the neighbour then finds room elsewhere.
   while (fromStart && dc.InTrial() && found.size() < frames.size()) {
+    bool moved = false;
     for (size_t i = 1; i < order.size(); ++i)
-      if (!done[order[i]] && done[order[i - 1]]) std::swap(order[i], order[i - 1]);
+      if (!done[order[i]] && done[order[i - 1]]) {
+        std::swap(order[i], order[i - 1]);
+        moved = true;
+      }
+    if (!moved) break;
     std::vector<bool> again(frames.size(), false);
     dc.RewindTrial();
     std::vector<TNumberPlace> more = search.Run(order, again);
