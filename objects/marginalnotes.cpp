@@ -328,7 +328,11 @@ struct TDirection {
 std::vector<TDirection> Directions(const std::vector<int>& thetas) {
   std::vector<TDirection> directions;
   directions.reserve(thetas.size());
-  for (int theta : thetas) directions.push_back({theta, TGoodTextDC::Sine(theta), TGoodTextDC::Cosine(theta)});
+  for (int theta : thetas) {
+    TDirection d{theta, 0, 0};
+    TGoodTextDC::SineCosine(theta, d.sine, d.cosine);
+    directions.push_back(d);
+  }
   return directions;
 }
 

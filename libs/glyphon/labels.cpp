@@ -509,11 +509,16 @@ std::vector<int> TGoodTextDC::WaysOut(int x, int y, bool moved) const {
   return open;
 }
 
-TPoint TGoodTextDC::LeaderEnd(int x, int y, int theta, int L) { return LeaderEnd(x, y, Sine(theta), Cosine(theta), L); }
+TPoint TGoodTextDC::LeaderEnd(int x, int y, int theta, int L) {
+  const double phi = theta * M_PI / 180;
+  return TPoint(x + Trunc(L * std::sin(phi)), y + Trunc(L * std::cos(phi)));
+}
 
-double TGoodTextDC::Sine(int theta) { return std::sin(theta * M_PI / 180); }
-
-double TGoodTextDC::Cosine(int theta) { return std::cos(theta * M_PI / 180); }
+void TGoodTextDC::SineCosine(int theta, double& sine, double& cosine) {
+  const double phi = theta * M_PI / 180;
+  sine = std::sin(phi);
+  cosine = std::cos(phi);
+}
 
 TPoint TGoodTextDC::LeaderEnd(int x, int y, double sine, double cosine, int L) {
   return TPoint(x + Trunc(L * sine), y + Trunc(L * cosine));

@@ -122,8 +122,7 @@ class TGoodTextDC : public TSharedDC {
   // The same, for a caller that turns each direction into its sine and
   // cosine once.
   static TPoint LeaderEnd(int x, int y, double sine, double cosine, int L);
-  static double Sine(int theta);
-  static double Cosine(int theta);
+  static void SineCosine(int theta, double& sine, double& cosine);
   // Whether that leader is free, as TextOnLeader wants it: a leader that
   // is not is, in nearly every case, none at any greater length.
   bool LeaderOpen(int x, int y, int theta, int L, bool moved) const;
