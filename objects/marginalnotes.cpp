@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "angle.h"
 #include "config.h"
@@ -219,6 +220,12 @@ double Apart(const TPageBox& a, const TPageBox& b) {
   return std::sqrt(double(dx) * dx + double(dy) * dy);
 }
 
+// Whether two boxes come nearer than d: Apart(a, b) < d, in whole units.
+inline bool Within(const TPageBox& a, const TPageBox& b, int d) {
+  const int64_t dx = std::max({b.l - a.r, 0, a.l - b.r}), dy = std::max({b.b - a.t, 0, a.b - b.t});
+  return dx * dx + dy * dy < int64_t(d) * d;
+}
+
 double PointToSegment(double px, double py, double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1, dy = y2 - y1, len2 = dx * dx + dy * dy;
   const double t = len2 > 0 ? std::clamp(((px - x1) * dx + (py - y1) * dy) / len2, 0.0, 1.0) : 0;
@@ -260,9 +267,9 @@ constexpr int kOtherFrame = 15;
 bool ClearOfOthers(const std::vector<TPageBox>& frames, size_t k, TPoint p) {
   const TPageBox at{p.x, p.y, p.x, p.y};
   for (size_t j = 0; j < frames.size(); ++j) {
-    if (j == k || Apart(at, frames[j]) >= kOtherFrame) continue;
+    if (j == k || !Within(at, frames[j], kOtherFrame)) continue;
     for (const TPageBox& side : Sides(frames[j]))
-      if (Apart(at, side) < kOtherFrame) return false;
+      if (Within(at, side, kOtherFrame)) return false;
   }
   return true;
 }
@@ -312,6 +319,23 @@ std::vector<TOutlineStart> OutlineStarts(const std::vector<TPageBox>& frames, si
   return starts;
 }
 
+// A leader's direction, its sine and cosine reckoned once.
+struct TDirection {
+  int theta;
+  double sine, cosine;
+};
+
+std::vector<TDirection> Directions(const std::vector<int>& thetas) {
+  std::vector<TDirection> directions;
+  directions.reserve(thetas.size());
+  for (int theta : thetas) {
+    TDirection d{theta, 0, 0};
+    TGoodTextDC::SineCosine(theta, d.sine, d.cosine);
+    directions.push_back(d);
+  }
+  return directions;
+}
+
 // The number of frame k on a leader from its frame, as a label near a
 // point searches (its directions and lengths, and with `moved` as a waiting
 // label's second search), but only where the leader and the number keep off
@@ -355,16 +379,16 @@ class TNumberBeside {
     for (size_t j : near_) {
       const TPageBox& o = frames_[j];
       const bool across = (box.l < o.r && o.l < box.r) || (box.b < o.t && o.b < box.t);
-      if (!done_[j] && across && Apart(box, o) < h_ + 2 * kOtherFrame) return true;
+      if (!done_[j] && across && Within(box, o, h_ + 2 * kOtherFrame)) return true;
     }
     return false;
   }
   // Whether the number keeps off the other frames.
   bool BoxOff(const TPageBox& box) const {
     for (size_t j : near_) {
-      if (Apart(box, frames_[j]) >= kOtherFrame) continue;
+      if (!Within(box, frames_[j], kOtherFrame)) continue;
       for (const TPageBox& side : Sides(frames_[j]))
-        if (Apart(box, side) < kOtherFrame) return false;
+        if (Within(box, side, kOtherFrame)) return false;
     }
     return true;
   }
@@ -372,9 +396,12 @@ class TNumberBeside {
   bool LeaderOff(TPoint p, TPoint end) const {
     const TPageBox reach{std::min(p.x, end.x), std::min(p.y, end.y), std::max(p.x, end.x), std::max(p.y, end.y)};
     for (size_t j : near_) {
-      if (Apart(reach, frames_[j]) >= kOtherFrame) continue;
+      if (!Within(reach, frames_[j], kOtherFrame)) continue;
+      // The leader lies in `reach`: a side that keeps off it keeps off
+      // the leader.
       for (const TPageBox& side : Sides(frames_[j]))
-        if (SegmentApart(p.x, p.y, end.x, end.y, side) < kOtherFrame) return false;
+        if (Within(reach, side, kOtherFrame) && SegmentApart(p.x, p.y, end.x, end.y, side) < kOtherFrame)
+          return false;
     }
     return true;
   }
@@ -398,15 +425,15 @@ bool TNumberBeside::FromCorners(TMarginalNotes::TNumberPlace& place) const {
   const TPageBox& f = frames_[k_];
   const int first = TGoodTextDC::FirstLeader(moved_);
   for (const TPoint p : {TPoint(f.r, f.t), TPoint(f.l, f.t), TPoint(f.l, f.b), TPoint(f.r, f.b)}) {
-    const std::vector<int> open = dc_.WaysOut(p.x, p.y, moved_);
+    const std::vector<TDirection> open = Directions(dc_.WaysOut(p.x, p.y, moved_));
     // A leader that comes near another frame does so at every greater
     // length too.
     std::vector<bool> byOther(open.size(), false);
     for (int L = first; L <= TGoodTextDC::kLongestLeader; L += TGoodTextDC::kLeaderStep)
       for (size_t i = 0; i < open.size(); ++i) {
-        const int theta = open[i];
+        const int theta = open[i].theta;
         if (byOther[i]) continue;
-        const TPoint end = TGoodTextDC::LeaderEnd(p.x, p.y, theta, L);
+        const TPoint end = TGoodTextDC::LeaderEnd(p.x, p.y, open[i].sine, open[i].cosine, L);
         if (!dc_.LeaderEndInside(end, w_, h_, theta, moved_)) continue;
         if (!BoxOff(BoxAt(end, theta))) continue;
         if (!LeaderOff(p, end)) {
@@ -425,14 +452,14 @@ bool TNumberBeside::FromOutline(TMarginalNotes::TNumberPlace& place) const {
   // at every greater length too, and is weighed no more.
   struct TWayOut {
     TPoint p;
-    int theta;
+    TDirection d;
     bool open = true;
   };
   std::vector<TWayOut> ways;
   for (const TOutlineStart& s : OutlineStarts(frames_, k_))
-    for (int theta : dc_.WaysOut(s.p.x, s.p.y, moved_)) {
-      const double phi = theta * sheet::Pi / 180;
-      if (s.nx * std::sin(phi) + s.ny * std::cos(phi) > 0) ways.push_back({s.p, theta});
+    for (const TDirection& d : Directions(dc_.WaysOut(s.p.x, s.p.y, moved_))) {
+      const double phi = d.theta * sheet::Pi / 180;
+      if (s.nx * std::sin(phi) + s.ny * std::cos(phi) > 0) ways.push_back({s.p, d});
     }
   // The places over a frame still without its number are tried only when
   // no other serves, in the order they came.
@@ -446,20 +473,76 @@ bool TNumberBeside::FromOutline(TMarginalNotes::TNumberPlace& place) const {
   for (int L = first; L <= TGoodTextDC::kLongestLeader; L += TGoodTextDC::kLeaderStep)
     for (TWayOut& way : ways) {
       if (!way.open) continue;
-      const TPoint end = TGoodTextDC::LeaderEnd(way.p.x, way.p.y, way.theta, L);
-      if (!dc_.LeaderEndInside(end, w_, h_, way.theta, moved_) || !LeaderOff(way.p, end) ||
-          !dc_.LeaderOpen(way.p.x, way.p.y, way.theta, L, moved_)) {
+      const int theta = way.d.theta;
+      const TPoint end = TGoodTextDC::LeaderEnd(way.p.x, way.p.y, way.d.sine, way.d.cosine, L);
+      if (!dc_.LeaderEndInside(end, w_, h_, theta, moved_) || !LeaderOff(way.p, end) ||
+          !dc_.LeaderOpen(way.p.x, way.p.y, theta, L, moved_)) {
         way.open = false;
         continue;
       }
-      const TPageBox box = BoxAt(end, way.theta);
+      const TPageBox box = BoxAt(end, theta);
       if (OverAnother(box)) overs.push_back({&way, L, box});
-      else if (BoxOff(box) && Write(way.p, way.theta, L, place)) return true;
+      else if (BoxOff(box) && Write(way.p, theta, L, place)) return true;
     }
   for (const TOver& o : overs)
-    if (BoxOff(o.box) && Write(o.way->p, o.way->theta, o.L, place)) return true;
+    if (BoxOff(o.box) && Write(o.way->p, o.way->d.theta, o.L, place)) return true;
   return false;
 }
+
+std::string NumberText(size_t k) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%3u", unsigned(k + 1));
+  return std::string(text);
+}
+
+// The search for the numbers of the frames not done, the frames in a given
+// order: first from a corner, then further out (as a waiting label
+// searches); then, for a frame that no corner serves, as between frames
+// that touch, from a free stretch of its outline, near and further out.
+// Each search knows where the first numbers from a corner went in the one
+// before it, from the same start: as far as the two orders are the same,
+// they go there again without a search.
+class TNumberSearch {
+ public:
+  using TPlace = TMarginalNotes::TNumberPlace;
+  TNumberSearch(TGoodTextDC& dc, const std::vector<TPageBox>& frames) : dc_(dc), frames_(frames) {}
+
+  // Where each went, in the order they were written.
+  std::vector<TPlace> Run(const std::vector<size_t>& order, std::vector<bool>& done) {
+    size_t same = 0;
+    while (same < order.size() && same < lastOrder_.size() && order[same] == lastOrder_[same]) ++same;
+    std::vector<std::optional<TPlace>> firstRound(order.size());
+    std::vector<TPlace> found;
+    for (bool fromOutline : {false, true})
+      for (bool moved : {false, true})
+        for (size_t i = 0; i < order.size(); ++i) {
+          const size_t k = order[i];
+          if (done[k]) continue;
+          const std::string text = NumberText(k);
+          TPlace place{};
+          if (!fromOutline && !moved && i < same) {
+            const std::optional<TPlace>& before = lastFirstRound_[i];
+            done[k] = before && dc_.TextOnLeader(before->x, before->y, before->theta, before->L, text.c_str(), false);
+            if (done[k]) place = *before;
+          } else {
+            const TNumberBeside beside(dc_, frames_, done, k, text.c_str(), moved);
+            done[k] = fromOutline ? beside.FromOutline(place) : beside.FromCorners(place);
+          }
+          if (!done[k]) continue;
+          found.push_back(place);
+          if (!fromOutline && !moved) firstRound[i] = place;
+        }
+    lastOrder_ = order;
+    lastFirstRound_ = std::move(firstRound);
+    return found;
+  }
+
+ private:
+  TGoodTextDC& dc_;
+  const std::vector<TPageBox>& frames_;
+  std::vector<size_t> lastOrder_;
+  std::vector<std::optional<TPlace>> lastFirstRound_;
+};
 
 }  // namespace
 
@@ -475,10 +558,16 @@ int TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
     const TPoint sw = dc.ToDevice(corners[2].first, corners[2].second);
     frames.push_back({std::min(sw.x, ne.x), std::min(sw.y, ne.y), std::max(sw.x, ne.x), std::max(sw.y, ne.y)});
   }
-  auto numberText = [](size_t k) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%3u", unsigned(k + 1));
-    return std::string(text);
+  // Written again where they went: each goes, as nothing else has been
+  // written since, or the first that does not ends it.
+  auto writeAgain = [&](const std::vector<TNumberPlace>& places, std::vector<bool>& done) {
+    int placed = 0;
+    for (const TNumberPlace& n : places) {
+      if (!dc.TextOnLeader(n.x, n.y, n.theta, n.L, NumberText(n.frame).c_str(), n.moved)) break;
+      done[n.frame] = true;
+      ++placed;
+    }
+    return placed;
   };
   // From the start of the device's trials the numbers go where they went
   // from there before: every trial of a plan begins with them.
@@ -486,11 +575,7 @@ int TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
   std::vector<bool> done(frames.size(), false);
   int placed = 0;
   if (start != 0 && start == numbersStart) {
-    for (const TNumberPlace& n : numbersFound) {
-      if (!dc.TextOnLeader(n.x, n.y, n.theta, n.L, numberText(n.frame).c_str(), n.moved)) break;
-      done[n.frame] = true;
-      ++placed;
-    }
+    placed = writeAgain(numbersFound, done);
     if (placed == int(numbersFound.size())) {
       dc.RestoreFont();
       dc.RestorePen();
@@ -499,22 +584,36 @@ int TMarginalNotes::NumberFrames(TGoodTextDC& dc) {
     // Never so; but should a number not go where it went, the others
     // search from what is written.
   }
-  // The numbers that find no place near their frames search further out
-  // once every number has had its first search.
   const bool fromStart = start != 0 && placed == 0;
-  std::vector<TNumberPlace> found;
-  // A frame that no corner serves, as between frames that touch, numbers
-  // itself from a free stretch of its outline last.
-  for (bool fromOutline : {false, true})
-    for (bool moved : {false, true})
-      for (size_t k = 0; k < frames.size(); ++k) {
-        if (done[k]) continue;
-        TNumberPlace place{};
-        const std::string text = numberText(k);
-        const TNumberBeside beside(dc, frames, done, k, text.c_str(), moved);
-        done[k] = fromOutline ? beside.FromOutline(place) : beside.FromCorners(place);
-        if (done[k]) found.push_back(place);
+  std::vector<size_t> order(frames.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  TNumberSearch search(dc, frames);
+  std::vector<TNumberPlace> found = search.Run(order, done);
+  // From the start of a trial, a frame left without its number searches
+  // again just before the frame ahead of it, while that numbers more: in a
+  // row of frames that touch, the number of a neighbour may take the one
+  // room such a frame has, and the neighbour then finds room elsewhere.
+  while (fromStart && dc.InTrial() && found.size() < frames.size()) {
+    bool moved = false;
+    for (size_t i = 1; i < order.size(); ++i)
+      if (!done[order[i]] && done[order[i - 1]]) {
+        std::swap(order[i], order[i - 1]);
+        moved = true;
       }
+    if (!moved) break;
+    std::vector<bool> again(frames.size(), false);
+    dc.RewindTrial();
+    std::vector<TNumberPlace> more = search.Run(order, again);
+    if (more.size() > found.size()) {
+      found = std::move(more);
+      done = std::move(again);
+      continue;
+    }
+    dc.RewindTrial();
+    std::fill(done.begin(), done.end(), false);
+    writeAgain(found, done);
+    break;
+  }
   placed += int(found.size());
   if (fromStart) {
     numbersStart = start;

@@ -103,18 +103,26 @@ void TGoodTextDC::EndTrial() {
     Target().SelectObject(TFont(lf));
   }
   for (; trialPens_ > 0; --trialPens_) Target().SelectObject(TPen(CurrentPen()));
-  cells_ = startCells_;
-  Grid = cells_.empty() ? nullptr : cells_.data();
-  if (marks_->Clears() != t->clears || !marks_->Truncate(t->marks)) *marks_ = *startMarks_;
+  Rewind(*t);
   waiting_ = std::move(t->waiting);
   TSharedDC::MoveTo(t->pen.x, t->pen.y);
   GridCol = t->col;
   GridRow = t->row;
+  needed_ = 0;
+  gaveUp_ = false;
+}
+
+void TGoodTextDC::RewindTrial() {
+  if (trial_) Rewind(*trial_);
+}
+
+void TGoodTextDC::Rewind(const TTrial& t) {
+  cells_ = startCells_;
+  Grid = cells_.empty() ? nullptr : cells_.data();
+  if (marks_->Clears() != t.clears || !marks_->Truncate(t.marks)) *marks_ = *startMarks_;
   trialLog_.clear();
   state_.clear();
   stateLog_ = stateMarks_ = 0;
-  needed_ = 0;
-  gaveUp_ = false;
 }
 
 int TGoodTextDC::EndPage() {

@@ -514,6 +514,16 @@ TPoint TGoodTextDC::LeaderEnd(int x, int y, int theta, int L) {
   return TPoint(x + Trunc(L * std::sin(phi)), y + Trunc(L * std::cos(phi)));
 }
 
+void TGoodTextDC::SineCosine(int theta, double& sine, double& cosine) {
+  const double phi = theta * M_PI / 180;
+  sine = std::sin(phi);
+  cosine = std::cos(phi);
+}
+
+TPoint TGoodTextDC::LeaderEnd(int x, int y, double sine, double cosine, int L) {
+  return TPoint(x + Trunc(L * sine), y + Trunc(L * cosine));
+}
+
 bool TGoodTextDC::LeaderEndInside(TPoint end, int w, int h, int theta, bool moved) const {
   const int64_t top = -int64_t(OrgY), bottom = -int64_t(OrgY) - 10 * int64_t(GridRows);
   const int64_t left = OrgX, right = int64_t(OrgX) + 10 * int64_t(GridCols);

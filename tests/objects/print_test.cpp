@@ -958,6 +958,28 @@ TEST(BoundaryPlan, EveryCalloutFrameHasItsNumberBesideIt) {
     return r;
   };
   const Ring eight = wall(8, true), fifteen = wall(15, false);
+  // 1 : 100 again: fifteen such teeth, 0.21 m apart, along the north wall,
+  // numbered from below the row and from above it; and a row of nine
+  // along one wall that ends beside a column of six 0.85 m apart (frames
+  // 5 mm apart) along the next, the drawing turned half round. In both a
+  // frame between two others once gave up its room to their numbers.
+  Ring north{{0, 0}, {10, 0}};
+  for (int k = 0; k < 15; ++k) {
+    const double y = 2 + 0.36 * k;
+    north.insert(north.end(), {{10, y}, {10.15, y}, {10.15, y + 0.15}, {10, y + 0.15}});
+  }
+  north.insert(north.end(), {{10, 12}, {0, 12}});
+  Ring rowColumn{{0, 0}};
+  for (int k = 0; k < 6; ++k) {
+    const double x = 1 + 0.85 * k;
+    rowColumn.insert(rowColumn.end(), {{x, 0}, {x, -0.15}, {x + 0.15, -0.15}, {x + 0.15, 0}});
+  }
+  rowColumn.insert(rowColumn.end(), {{10, 0}, {10, 12}, {0, 12}});
+  for (int k = 0; k < 9; ++k) {
+    const double y = 1 + 9 * 0.36 - 0.36 * k;
+    rowColumn.insert(rowColumn.end(), {{0, y}, {-0.15, y}, {-0.15, y - 0.15}, {0, y - 0.15}});
+  }
+  for (auto& [x, y] : rowColumn) x = -x, y = -y;
   const struct {
     const char* what;
     const Ring& ring;
@@ -968,7 +990,9 @@ TEST(BoundaryPlan, EveryCalloutFrameHasItsNumberBesideIt) {
                {"12 frames in a column", column, 20, 12, false},
                {"12 frames 5 mm apart in a column", column5, 20, 12, false},
                {"7 touching frames in a row", eight, 50, 7, true},
-               {"15 touching frames in a row", fifteen, 50, 15, true}};
+               {"15 touching frames in a row", fifteen, 50, 15, true},
+               {"15 touching frames along a north wall", north, 50, 15, true},
+               {"9 touching frames in a row beside a column of 6", rowColumn, 50, 15, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MarginalNotesMargin = c.margin;

@@ -119,6 +119,10 @@ class TGoodTextDC : public TSharedDC {
   std::vector<int> WaysOut(int x, int y, bool moved) const;
   // The end of a leader of length L from (x, y) in the direction theta.
   static TPoint LeaderEnd(int x, int y, int theta, int L);
+  // The same, for a caller that turns each direction into its sine and
+  // cosine once.
+  static TPoint LeaderEnd(int x, int y, double sine, double cosine, int L);
+  static void SineCosine(int theta, double& sine, double& cosine);
   // Whether that leader is free, as TextOnLeader wants it: a leader that
   // is not is, in nearly every case, none at any greater length.
   bool LeaderOpen(int x, int y, int theta, int L, bool moved) const;
@@ -145,6 +149,11 @@ class TGoodTextDC : public TSharedDC {
   // labels this way before it places them. Trials do not nest.
   void BeginTrial();
   void EndTrial();
+  // The cells and the marks back as BeginTrial found them, the trial going
+  // on (the waiting labels, the pen and the label it needs as they are):
+  // for a caller that weighs two ways of writing its labels from the
+  // trials' start, with nothing else written since.
+  void RewindTrial();
   bool InTrial() const { return trial_ != nullptr; }
   // In this trial the label tagged `tag` is looked at when it is first
   // asked for. When it finds no place then and leaves nothing that could
@@ -270,6 +279,8 @@ class TGoodTextDC : public TSharedDC {
   int trialFonts_ = 0, trialPens_ = 0;
   struct TTrial;
   std::unique_ptr<TTrial> trial_;
+  // The cells and the marks back as the trial began.
+  void Rewind(const TTrial& t);
   // What the trials began with, and what they know of the leader searches
   // that found no place (see Leader).
   std::vector<int> startGeometry_;
