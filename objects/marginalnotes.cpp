@@ -399,18 +399,18 @@ bool TNumberBeside::FromCorners(TMarginalNotes::TNumberPlace& place) const {
   const int first = TGoodTextDC::FirstLeader(moved_);
   for (const TPoint p : {TPoint(f.r, f.t), TPoint(f.l, f.t), TPoint(f.l, f.b), TPoint(f.r, f.b)}) {
     const std::vector<int> open = dc_.WaysOut(p.x, p.y, moved_);
-    // A leader that comes near another frame does so at every greater
-    // length too.
-    std::vector<bool> byOther(open.size(), false);
+    // A leader that comes near another frame, or meets anything on its
+    // way, does so at every greater length too, and is weighed no more.
+    std::vector<bool> closed(open.size(), false);
     for (int L = first; L <= TGoodTextDC::kLongestLeader; L += TGoodTextDC::kLeaderStep)
       for (size_t i = 0; i < open.size(); ++i) {
         const int theta = open[i];
-        if (byOther[i]) continue;
+        if (closed[i]) continue;
         const TPoint end = TGoodTextDC::LeaderEnd(p.x, p.y, theta, L);
         if (!dc_.LeaderEndInside(end, w_, h_, theta, moved_)) continue;
         if (!BoxOff(BoxAt(end, theta))) continue;
-        if (!LeaderOff(p, end)) {
-          byOther[i] = true;
+        if (!LeaderOff(p, end) || !dc_.LeaderOpen(p.x, p.y, theta, L, moved_)) {
+          closed[i] = true;
           continue;
         }
         if (Write(p, theta, L, place)) return true;
