@@ -378,8 +378,8 @@ class TNumberBeside {
     }
     return true;
   }
-  bool Write(TPoint p, int theta, int L, TMarginalNotes::TNumberPlace& place) const {
-    if (!dc_.TextOnLeader(p.x, p.y, theta, L, text_, moved_)) return false;
+  bool Write(TPoint p, int theta, int L, TMarginalNotes::TNumberPlace& place, bool* blocked = nullptr) const {
+    if (!dc_.TextOnLeader(p.x, p.y, theta, L, text_, moved_, blocked)) return false;
     place = {k_, p.x, p.y, theta, L, moved_};
     return true;
   }
@@ -409,11 +409,13 @@ bool TNumberBeside::FromCorners(TMarginalNotes::TNumberPlace& place) const {
         const TPoint end = TGoodTextDC::LeaderEnd(p.x, p.y, theta, L);
         if (!dc_.LeaderEndInside(end, w_, h_, theta, moved_)) continue;
         if (!BoxOff(BoxAt(end, theta))) continue;
-        if (!LeaderOff(p, end) || !dc_.LeaderOpen(p.x, p.y, theta, L, moved_)) {
+        if (!LeaderOff(p, end)) {
           closed[i] = true;
           continue;
         }
-        if (Write(p, theta, L, place)) return true;
+        bool blocked = false;
+        if (Write(p, theta, L, place, &blocked)) return true;
+        closed[i] = blocked;
       }
   }
   return false;
