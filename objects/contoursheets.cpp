@@ -237,10 +237,13 @@ const TSheetLabels::TWay TSheetLabels::ways_[kWays] = {
 TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
   const TWay& w = ways_[size_t(way)];
   const bool trial = dc_.InTrial();
-  // A trial that searches nothing after its opening: from the start of
-  // every trial, with nothing put first, it gives what an earlier trial
-  // gave at the end of the same opening.
-  const bool endsAtOpening = trial && !w.lengthsLeft && !anyLong_;
+  // A trial that searches nothing after its opening but the lengths of
+  // long sides between frames that have room along their sides: from the
+  // start of every trial, with nothing put first, it weighs as what an
+  // earlier trial gave at the end of the same opening (the way after the
+  // names and the lengths at their middles, as the way that goes on from
+  // there gave them).
+  const bool endsAtOpening = trial && !w.lengthsLeft && !anyBetween_;
   if (endsAtOpening && first.empty())
     for (const auto& [opening, count] : opened_)
       if (opening == w.opening) return count;
@@ -263,7 +266,7 @@ TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
   } else {
     (this->*w.opening)(first);
   }
-  if (trial && first.empty() && !anyLong_) {
+  if (trial && first.empty() && !anyBetween_) {
     bool known = false;
     for (const auto& o : opened_) known = known || o.first == w.opening;
     if (!known) opened_.emplace_back(w.opening, Count());
