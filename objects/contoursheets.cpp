@@ -237,12 +237,11 @@ const TSheetLabels::TWay TSheetLabels::ways_[kWays] = {
 TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
   const TWay& w = ways_[size_t(way)];
   const bool trial = dc_.InTrial();
-  // A trial that searches nothing after its opening but the lengths of
-  // long sides between frames that have room along their sides: from the
-  // start of every trial, with nothing put first, it weighs as what an
-  // earlier trial gave at the end of the same opening (the way after the
-  // names and the lengths at their middles, as the way that goes on from
-  // there gave them).
+  // A trial that searches after its opening only the lengths of the long
+  // sides between frames: from the start of every trial, with nothing put
+  // first, it weighs as an earlier trial of the same opening stood at the
+  // opening's end. Where those sides have room, that leaves out only what
+  // their search after the opening would add.
   const bool endsAtOpening = trial && !w.lengthsLeft && !anyBetween_;
   if (endsAtOpening && first.empty())
     for (const auto& [opening, count] : opened_)
@@ -497,7 +496,8 @@ std::vector<bool> BetweenFrames(TGoodTextDC& dc, const std::vector<double>& X, c
         Rasst(X[k], Y[k], X[next], Y[next]) < 5)
       continue;
     const TPoint from = dc.ToDevice(X[k], Y[k]), to = dc.ToDevice(X[next], Y[next]);
-    between[k] = !tight || std::hypot(double(from.x) - to.x, double(from.y) - to.y) - 2 * 10 < dc.TextSize(lengthText[k].c_str()).cx;
+    between[k] =
+        !tight || std::hypot(double(from.x) - to.x, double(from.y) - to.y) - 2 * 10 < dc.TextSize(lengthText[k].c_str()).cx;
   }
   return between;
 }
