@@ -405,8 +405,8 @@ class TNumberBeside {
     }
     return true;
   }
-  bool Write(TPoint p, int theta, int L, TMarginalNotes::TNumberPlace& place) const {
-    if (!dc_.TextOnLeader(p.x, p.y, theta, L, text_, moved_)) return false;
+  bool Write(TPoint p, int theta, int L, TMarginalNotes::TNumberPlace& place, bool* blocked = nullptr) const {
+    if (!dc_.TextOnLeader(p.x, p.y, theta, L, text_, moved_, blocked)) return false;
     place = {k_, p.x, p.y, theta, L, moved_};
     return true;
   }
@@ -426,21 +426,23 @@ bool TNumberBeside::FromCorners(TMarginalNotes::TNumberPlace& place) const {
   const int first = TGoodTextDC::FirstLeader(moved_);
   for (const TPoint p : {TPoint(f.r, f.t), TPoint(f.l, f.t), TPoint(f.l, f.b), TPoint(f.r, f.b)}) {
     const std::vector<TDirection> open = Directions(dc_.WaysOut(p.x, p.y, moved_));
-    // A leader that comes near another frame does so at every greater
-    // length too.
-    std::vector<bool> byOther(open.size(), false);
+    // A leader that comes near another frame, or meets anything on its
+    // way, does so at every greater length too, and is weighed no more.
+    std::vector<bool> closed(open.size(), false);
     for (int L = first; L <= TGoodTextDC::kLongestLeader; L += TGoodTextDC::kLeaderStep)
       for (size_t i = 0; i < open.size(); ++i) {
         const int theta = open[i].theta;
-        if (byOther[i]) continue;
+        if (closed[i]) continue;
         const TPoint end = TGoodTextDC::LeaderEnd(p.x, p.y, open[i].sine, open[i].cosine, L);
         if (!dc_.LeaderEndInside(end, w_, h_, theta, moved_)) continue;
         if (!BoxOff(BoxAt(end, theta))) continue;
         if (!LeaderOff(p, end)) {
-          byOther[i] = true;
+          closed[i] = true;
           continue;
         }
-        if (Write(p, theta, L, place)) return true;
+        bool blocked = false;
+        if (Write(p, theta, L, place, &blocked)) return true;
+        closed[i] = blocked;
       }
   }
   return false;

@@ -555,8 +555,10 @@ bool TGoodTextDC::LeaderOpen(int x, int y, int theta, int L, bool moved) const {
          marks_->LeaderClear(x, y, end.x, end.y);
 }
 
-int TGoodTextDC::TextOnLeader(int x, int y, int theta, int L, const char* text, bool moved) {
-  if (!LeaderOpen(x, y, theta, L, moved)) return 0;
+int TGoodTextDC::TextOnLeader(int x, int y, int theta, int L, const char* text, bool moved, bool* blocked) {
+  const bool open = LeaderOpen(x, y, theta, L, moved);
+  if (blocked) *blocked = !open;
+  if (!open) return 0;
   const TPoint end = LeaderEnd(x, y, theta, L);
   const int ex = end.x, ey = end.y;
   const bool left = theta > 180;

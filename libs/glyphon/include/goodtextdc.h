@@ -104,8 +104,9 @@ class TGoodTextDC : public TSharedDC {
   // after; written only when the leader, past the point's sign, meets
   // nothing on its way and the label's box is free. With `moved`, as a
   // waiting label's second search: the leader may cross lines near the
-  // point. 1 written, 0 not (nothing changes, nothing waits).
-  int TextOnLeader(int x, int y, int theta, int L, const char* text, bool moved = false);
+  // point. 1 written, 0 not (nothing changes, nothing waits); `blocked`
+  // then says whether the leader itself was not free (see LeaderOpen).
+  int TextOnLeader(int x, int y, int theta, int L, const char* text, bool moved = false, bool* blocked = nullptr);
   // The steps of a label's search near a point, for a caller that weighs
   // leaders as it does: a leader is tested from kNear units out, past the
   // point's sign (from kPastSign in the second search, where it may cross
