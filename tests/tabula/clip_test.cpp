@@ -155,6 +155,26 @@ TEST(Clipboard, CutEmptiesEditableCellsAndOneUndoRestores) {
   EXPECT_EQ(g.Take(), (Events{"cell 2,1"}));
 }
 
+// A cut of cells already empty changes nothing: it is no step, tells the
+// host nothing and leaves what redo holds, with a selection or without.
+TEST(Clipboard, ACutOfEmptyCellsIsNoStepAndKeepsTheRedo) {
+  Grid g({4, 4}, {"a|"});
+  std::string text;
+  EXPECT_FALSE(g.t.CmCut(text));  // the cursor's "a"
+  g.t.CmUndo();
+  EXPECT_EQ(g.Row(0), "a|");
+  g.Take();
+  for (const bool selected : {false, true}) {
+    g.t.SetCurPos(1, 0);
+    if (selected) g.t.SelectSomeCell(1, 0, 1, 0);
+    g.t.CmCut(text);
+    EXPECT_EQ(g.Take(), Events{}) << selected;
+    EXPECT_EQ(g.t.RedoCount(), 1u) << selected;
+  }
+  g.t.CmRedo();
+  EXPECT_EQ(g.Row(0), "|");
+}
+
 TEST(Clipboard, DeleteSelectedRows) {
   std::vector<std::string> ten;
   for (int i = 0; i < 10; ++i) ten.push_back(std::to_string(i) + "|" + std::to_string(i));

@@ -235,6 +235,10 @@ bool TVellTable::ReportChange(TTabulaValue back, int col, int row) {
 }
 
 bool TVellTable::WriteAsTyped(int col, int row, std::string_view text) {
+  // A cell given its own text again changes nothing: no step, and what
+  // redo holds stays.
+  text = text.substr(0, size_t(TypedWidth(col)));
+  if (text == std::string_view(Cell(col, row))) return false;
   TTabulaValue back = CellBack(col, row, Cell(col, row));
   AddChange(col, row, Cell(col, row), text.substr(0, size_t(TypedWidth(col))));
   SetCell(col, row, text);
