@@ -2213,8 +2213,13 @@ class KnownSequences : public Sequence {
 // base's window then gave and a typed X moved (nothing waits for it when it
 // is deleted) or a typed Y left as it was (the X still waits), coordinates
 // refused or declined after the grid took them (no undo step), half
-// centimetres rounded as the base rounds them.
+// centimetres rounded as the base rounds them, an arc's middle point that
+// a cut left the only number of its contour, pasted back (it keeps its
+// marker).
 TEST_F(KnownSequences, OneWindow) {
+  Step cut = At(kCutPasteBack, C, 432, 1);
+  cut.c = 594;
+  cut.d = 2;
   RunCases({
       {"a digit on a direction in radians", 1, {At(kClick, P, 3, 1), At(kType, P, 0, 0, "5"), At(kEnter, P)}},
       {"a digit on a direction in ггг.ммсс", 5, {At(kClick, P, 2, 1), At(kType, P, 0, 0, "7"), At(kEnter, P)}},
@@ -2252,6 +2257,11 @@ TEST_F(KnownSequences, OneWindow) {
       {"a replacement declined, then undone", 1,
        {At(kClick, C, 3, 5), At(kRetype, C, 0, 0, "2177"), At(kEnter, C), At(kClick, C, 2, 4),
         At(kRetype, C, 0, 0, "6061"), Answered(At(kEnter, C), 1), At(kUndo, C)}},
+      {"an arc's middle point cut and pasted back alone", 4,
+       {At(kClick, C, 923, 0), At(kAltDel, C), At(kEnter, C), At(kClick, C, 716, 5), Answered(At(kAltDel, C), 2),
+        At(kAltDel, C), At(kClick, C, 664, 0), At(kRetype, C, 0, 0, "К7-3"), At(kEnter, C),
+        At(kPasteText, C, 219, 396, "@К7-5\tN2\r\n@К7-5\t@К7-5\r\n"), At(kRetype, C, 0, 0, "2170"), At(kEnter, B),
+        At(kRetype, B, 0, 0, "6070"), Answered(At(kUndo, C), 1), At(kUndo, C), cut}},
   });
 }
 
@@ -2332,7 +2342,9 @@ TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
 // both coordinates of a point undone, its one question cancelled, redone
 // and undone again. A paste that moved a point and added a row below it,
 // its undo answered no at the point's question: the row goes all the same,
-// and the redo brings it back.
+// and the redo brings it back. A spoilt ФОД pair after a station page's
+// names were pasted from another program (the traverse is out of its
+// tolerances, uncomputed): the import's failure is the log's last line.
 TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
   Step run = At(kRun, P);
   Step copy = At(kCopy, B, 3);
@@ -2359,6 +2371,9 @@ TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
        true},
       {"a paste that added a row and moved a point, its undo answered no", 4,
        {copy2, At(kPaste, C, 4, 4), Answered(At(kUndo, C), 1), At(kRedo, C), At(kUndo, C)},
+       true},
+      {"a spoilt ФОД pair after a station page's names were pasted", 3,
+       {At(kPasteText, P, 545, 36, "abc\r\n2\r\n"), At(kFodPair, B)},
        true},
   });
 }
