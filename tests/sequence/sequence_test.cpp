@@ -1273,6 +1273,12 @@ class Sequence : public SampleKeys {
       baseline.waiting[size_t(w)] = now.waiting[size_t(w)];
       loose.insert(touched[size_t(w)].begin(), touched[size_t(w)].end());
       touched[size_t(w)].clear();
+      // What its rows hold for a point the base holds is hidden behind the
+      // base's coordinates, and shows again should the point leave the base:
+      // typed before the window lost its steps, it is not told.
+      if (w == model::Parcel || w == model::Building)
+        for (const std::string& number : now.points[size_t(w)])
+          if (now.base.count(model::Plain(number))) loose.insert(model::Plain(number));
       // Its pastes are a giver's to every window.
       for (auto& [name, g] : given)
         if (g.by == w) g.by = -1;
@@ -2302,7 +2308,10 @@ TEST_F(KnownSequences, TwoContours) {
 // the base's window holds the point, waits in its row again as typed once
 // the point is deleted. An X waiting in a window that lost its steps, for a
 // point the base's window then gave: with every step undone the row shows
-// the base's coordinates, and nothing waits in it to be seen.
+// the base's coordinates, and nothing waits in it to be seen. An X typed
+// for a point the base's window then gave, the window closed and opened and
+// the point deleted: the X waits in its row again, and once the Y typed
+// after it is undone, the row shows it.
 TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
   const std::vector<Step> n1 = Typed(C, 2, "N1", "6060", "2170");
   const std::vector<Step> moved = Join({Typed(C, 2, "N1", "6060", "2172"), Typed(B, 1, "N1", "", "2180")});
@@ -2323,6 +2332,12 @@ TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
        {At(kRetype, C, 0, 0, "N2"), At(kEnter, C), At(kClick, C, 0, 4), At(kRetype, C, 0, 0, "6070"), At(kEnter, C),
         At(kRetype, C, 0, 0, "2170"), At(kEnter, C), At(kUndo, C), Base(kAddPoint, "N2", 6070, 2170), At(kUndo, C),
         At(kRedo, C), Base(kDeletePoint, "N2", 0, 0)}},
+      {"an X waiting for a point the base's window gave, the window closed and opened, the point deleted, its Y typed",
+       4,
+       Join({Typed(C, 0, "N2", "6060", ""),
+             {Base(kAddPoint, "N2", 6070, 2170), At(kReopen, C), Base(kDeletePoint, "N2", 0, 0), At(kClick, C, 0, 5),
+              At(kRetype, C, 0, 0, "2180"), At(kEnter, C)}}),
+       true},
       {"an X waiting in a window that lost its steps, then the base's window gave its point and the building moved it",
        5,
        Join({Typed(C, 2, "N2", "6070", ""),
