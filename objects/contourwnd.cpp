@@ -169,11 +169,12 @@ void TCHBaseWnd::LineDeleted(int row) {
   Recompute();
 }
 
-// An undo or redo gives a whole step back, cell by cell and row by row: the
-// table is computed once, when the step has been given back.
+// A step of many cells and rows (a paste, a cut, a replacement, an undo or
+// redo) reaches the contour cell by cell and row by row: the table is
+// computed once, when the whole step has been taken.
 void TCHBaseWnd::Recompute() {
   if (!Contour) return;
-  if (inStep_ && Grid->GivingBack()) {
+  if (inStep_) {
     computeDue_ = true;
     return;
   }

@@ -47,8 +47,8 @@ class TCHBaseWnd : public TGridItemWindow {
   bool inStep_ = false;
   std::string refused_;
   void SayRefused(const std::string& said);
-  // The table computed as typed, or at the end of the undo or redo under
-  // way (computeDue_).
+  // The table computed as typed, or at the end of the step under way
+  // (computeDue_).
   void Recompute();
   bool computeDue_ = false;
 };
