@@ -368,6 +368,8 @@ void TDataTable::BeginChanges() {
   replaced_.clear();
   put_.clear();
   if (lines_) shown_ = Copy();
+  begun_ = Copy();
+  begunBox_[0] = MaxX, begunBox_[1] = MaxY, begunBox_[2] = MinX, begunBox_[3] = MinY;
 }
 
 void TDataTable::EndChanges() {
@@ -375,7 +377,14 @@ void TDataTable::EndChanges() {
   FlushChanges();
   std::vector<TDataPoint>().swap(shown_);
   std::vector<std::string>().swap(put_);
-  if (std::exchange(changed_, false) && Changed) Changed();
+  // Changes that end where they began change nothing the followers show.
+  const bool back = begun_.size() == size_t(Count) && begunBox_[0] == MaxX && begunBox_[1] == MaxY &&
+                    begunBox_[2] == MinX && begunBox_[3] == MinY &&
+                    std::equal(begun_.begin(), begun_.end(), Points, [](const TDataPoint& a, const TDataPoint& b) {
+                      return std::strcmp(a.Name, b.Name) == 0 && a.X == b.X && a.Y == b.Y && a.Kind == b.Kind;
+                    });
+  std::vector<TDataPoint>().swap(begun_);
+  if (std::exchange(changed_, false) && !back && Changed) Changed();
 }
 
 // A line stays as it is when its point is the same record as when the

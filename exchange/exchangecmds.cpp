@@ -443,7 +443,10 @@ std::string OwnFile(const char* name) {
 // first, in the angle format it was typed in, and afterwards the windows show
 // what the work holds, in the angle format then in force. Its lines bring
 // the message window forward; at its end the keys, and the window on top,
-// are where the import was asked from again, as after a print.
+// are where the import was asked from again, as after a print. An import
+// that left the work as it was refills nothing: a traverse computed again
+// would tell the log of findings that nobody asked for, after the import's
+// own last line.
 class TImportWindows {
  public:
   explicit TImportWindows(TOvMDIClient& client) : kit_(client.Kit()), keysBack_(client.HoldKeys()) {
@@ -452,15 +455,17 @@ class TImportWindows {
     client.StatusMovedOn();
   }
   ~TImportWindows() {
-    if (kit_) kit_->RefillItemWindows();
+    if (kit_ && refill_) kit_->RefillItemWindows();
     if (keysBack_) keysBack_();
   }
   TImportWindows(const TImportWindows&) = delete;
   TImportWindows& operator=(const TImportWindows&) = delete;
+  void LeftAsItWas() { refill_ = false; }
 
  private:
   TWorkKit* kit_;
   std::function<void()> keysBack_;
+  bool refill_ = true;
 };
 
 // An import file read whole within its limit; false after the message when
@@ -578,7 +583,7 @@ void InstallExchangeCommands(TOvMDIClient& client) {
     std::string path;
     if (!work.Client || !ChooseOpenFile(client, fodOpen, "ФОД|*.fo2|", path)) return;
     TImportWindows windows(client);
-    ImportFODPair(work, path);
+    if (!ImportFODPair(work, path)) windows.LeftAsItWas();
   });
 
   static TOpenSaveData dxf, nxyOpen, nxy, xyn, marks, rk1, obj;

@@ -1021,7 +1021,7 @@ TImportClashes ClashesOf(const TExchangeWork& work, const TFODStart& start, cons
 
 }  // namespace
 
-void ImportFODPair(const TExchangeWork& work, const std::string& path) {
+bool ImportFODPair(const TExchangeWork& work, const std::string& path) {
   TWork* open = work.Client && work.Client->IsWorkOpen() ? WorkOf(*work.Client) : nullptr;
   // What the pair may change besides what it adds: the points it replaces,
   // the angle unit and the order code of its headers.
@@ -1098,11 +1098,11 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path) {
                             {"Импорт ФОДа", "Импортированные файлы ФОДа совпадают с работой по номерам точек."})) {
       takeBack();
       say("Импорт ФОДа отменён: работа возвращена к виду до импорта, в неё ничего не добавлено.");
-      return;
+      return false;
     }
     if (clashes.Asked() && work.Log) work.Log->AddMessage("Импорт ФОДа оставлен в работе.");
     // A file of the pair that could not be had: the other stands alone.
-    if (notRead.empty()) return;
+    if (notRead.empty()) return true;
     std::string line = "Импорт ФОДа выполнен не полностью: ";
     for (size_t i = 0; i < notRead.size(); ++i) {
       const bool journal = notRead[i] == path;
@@ -1111,10 +1111,11 @@ void ImportFODPair(const TExchangeWork& work, const std::string& path) {
     }
     line += notRead.size() == 2 ? ", в работу ничего не добавлено." : ".";
     say(line.c_str());
-    return;
+    return notRead.size() < 2;
   }
 
   // A file that failed: the work is as it was before the pair.
   takeBack();
   say("Импорт ФОДа не выполнен: в работу ничего не добавлено.");
+  return false;
 }

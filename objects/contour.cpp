@@ -274,12 +274,13 @@ void TCHBase::PointTyped(int row, const char* text, bool arcRule) {
   }
   if (!arcRule || !IsArc(stored.c_str())) return;
   // An arc's middle point never stands beside another one: its neighbours
-  // are those of the ring of corners, not the empty rows kept below it.
+  // are those of the ring of corners, not the empty rows kept below it. The
+  // only corner of a ring is beside none, itself not included.
   const int n = static_cast<int>(CornerCount());
   const int prev = row == 0 ? n - 1 : row - 1;
   const int next = row == n - 1 ? 0 : row + 1;
-  if (!IsArc(Points[static_cast<size_t>(prev)].c_str()) && !IsArc(Points[static_cast<size_t>(next)].c_str()))
-    return;
+  auto arc = [&](int k) { return k != row && k >= 0 && k < n && IsArc(Points[static_cast<size_t>(k)].c_str()); };
+  if (!arc(prev) && !arc(next)) return;
   if (!Say("Точка уже принадлежит дуге")) return;
   std::string plain = PlainNumber(stored);
   Points[static_cast<size_t>(row)] = plain;

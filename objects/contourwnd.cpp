@@ -1,6 +1,7 @@
 #include "contourwnd.h"
 
 #include <string>
+#include <utility>
 
 #include "contour.h"
 #include "contouritems.h"
@@ -88,7 +89,7 @@ bool TCHBaseWnd::CellChanged(int column, int row) {
     return true;
   }
   // A message box of the edit may have closed the window with its item.
-  if (Contour) Contour->ComputeAsTyped();
+  Recompute();
   SayRefused(said);
   return took;
 }
@@ -125,7 +126,7 @@ bool TCHBaseWnd::PutValue(int column, int row, const TTabulaValue& value) {
   if (!put.Own) return false;
   // A message box of the base may have closed the window with its item.
   if (!Contour) return true;
-  Contour->ComputeAsTyped();
+  Recompute();
   SayRefused(put.Refusal);
   return put.Took;
 }
@@ -137,6 +138,11 @@ void TCHBaseWnd::StepBegins() {
 }
 
 void TCHBaseWnd::StepEnds() {
+  if (Contour && std::exchange(computeDue_, false)) {
+    Contour->ComputeAsTyped();
+    SayRefused(std::string());
+  }
+  computeDue_ = false;
   if (Contour) Contour->StepEnds();
   inStep_ = false;
   refused_.clear();
@@ -154,12 +160,24 @@ void TCHBaseWnd::LineInserted(int row) {
   // coordinate that Enter took among it.
   const bool belowCorners = row >= static_cast<int>(Contour->CornerCount());
   Contour->InsertRow(row);
-  if (!belowCorners) Contour->ComputeAsTyped();
+  if (!belowCorners) Recompute();
 }
 
 void TCHBaseWnd::LineDeleted(int row) {
   if (!Contour) return;
   Contour->DeleteRow(row);
+  Recompute();
+}
+
+// A step of many cells and rows (a paste, a cut, a replacement, an undo or
+// redo) reaches the contour cell by cell and row by row: the table is
+// computed once, when the whole step has been taken.
+void TCHBaseWnd::Recompute() {
+  if (!Contour) return;
+  if (inStep_) {
+    computeDue_ = true;
+    return;
+  }
   Contour->ComputeAsTyped();
 }
 

@@ -137,8 +137,10 @@ class TDataTable {
   // of many): while one is open the window and the followers are told
   // nothing; when the last one closes the window's lines follow the base in
   // one go (lines replaced in place one by one, anything else in one
-  // rebuild) and the followers are told once. A question asked meanwhile
-  // (the replacement of a user point) finds the window up to date.
+  // rebuild) and the followers are told once, unless the points and the box
+  // are then as the first one found them (an import that failed and put
+  // back what it read). A question asked meanwhile (the replacement of a
+  // user point) finds the window up to date.
   class TChanges {
    public:
     explicit TChanges(TDataTable& table) : table_(table) { table_.BeginChanges(); }
@@ -251,6 +253,9 @@ class TDataTable {
   std::vector<TDataPoint> shown_;
   std::vector<int> replaced_;
   std::vector<std::string> put_;
+  // The points and the box as the changes under way found them.
+  std::vector<TDataPoint> begun_;
+  double begunBox_[4] = {};
   std::vector<TDataPoint> deferred_;
 };
 

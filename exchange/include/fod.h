@@ -187,8 +187,10 @@ class TFODAnalyser {
 // topo-register file of the same name with ".fo3". A file that fails takes
 // back all that the pair added or changed (the topo-register file is then
 // not read), and the log says that nothing was taken. A pair that met the
-// work's stations or points asks whether the work keeps it.
-void ImportFODPair(const TExchangeWork& work, const std::string& path);
+// work's stations or points asks whether the work keeps it. False when
+// the work is left as it was: the pair failed, was declined, or neither
+// file could be had.
+bool ImportFODPair(const TExchangeWork& work, const std::string& path);
 // The topo-register file's name: the extension of the file-name part
 // replaced by ".fo3", or ".fo3" appended.
 std::string FodPartnerName(const std::string& path);

@@ -47,6 +47,10 @@ class TCHBaseWnd : public TGridItemWindow {
   bool inStep_ = false;
   std::string refused_;
   void SayRefused(const std::string& said);
+  // The table computed as typed, or at the end of the step under way
+  // (computeDue_).
+  void Recompute();
+  bool computeDue_ = false;
 };
 
 // What the windows of parcels and buildings share: the item's commands and

@@ -284,6 +284,29 @@ TEST(DataTable, APutBackStateLeavesTheLinesOfPointsThatCameBack) {
   }
 }
 
+// The followers hear of a change of many points once, and not at all when
+// the base ends as the change found it: an import that failed and put back
+// what it read changed nothing that a window shows.
+TEST(DataTable, ChangesThatEndWhereTheyBeganTellTheFollowersNothing) {
+  TDataTable t;
+  for (const char* name : {"1", "2"}) t.AddPoint(name, 10, 20, pkControl);
+  int told = 0;
+  t.Changed = [&] { ++told; };
+  for (const bool back : {true, false}) {
+    SCOPED_TRACE(back ? "put back" : "kept");
+    told = 0;
+    {
+      TDataTable::TChanges changes(t);
+      const TDataTable::TState state = t.State();
+      t.AddPoint("3", 11, 21, pkControl);
+      t.AddPoint("1", 12, 22, pkCoordinated);
+      t.DeletePoint("2");
+      if (back) t.PutBack(state);
+    }
+    EXPECT_EQ(told, back ? 0 : 1);
+  }
+}
+
 TEST(DataTableRecord, FullBaseRoundTripsByteForByte) {
   TDataTable t;
   t.Placement = {10, -20, -5, 640, 480, 1, fsMinimized};

@@ -169,6 +169,14 @@ TEST(ContourWindow, PointNumbersLoseBlanksAndArcMiddlesNeverMeet) {
   c->RefreshWindow();
   w.Enter(wnd, 0, 1, "@2");
   EXPECT_EQ(c->Points, (std::vector<std::string>{"1", "@2", "3"}));
+  // The only number of the contour (the rows around it emptied, as a cut
+  // leaves them before a paste) is beside no other: it keeps its marker.
+  c->Points = {"", "", ""};
+  c->RefreshWindow();
+  const size_t asked = user.Asked().size();
+  w.Enter(wnd, 0, 0, "@1");
+  EXPECT_EQ(c->Points[0], "@1");
+  EXPECT_EQ(user.Asked().size(), asked);
 }
 
 TEST(ContourWindow, TypedCoordinatesGoIntoTheBaseOnlyForUserPoints) {

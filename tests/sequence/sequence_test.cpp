@@ -1273,6 +1273,12 @@ class Sequence : public SampleKeys {
       baseline.waiting[size_t(w)] = now.waiting[size_t(w)];
       loose.insert(touched[size_t(w)].begin(), touched[size_t(w)].end());
       touched[size_t(w)].clear();
+      // What its rows hold for a point the base holds is hidden behind the
+      // base's coordinates, and shows again should the point leave the base:
+      // typed before the window lost its steps, it is not told.
+      if (w == model::Parcel || w == model::Building)
+        for (const std::string& number : now.points[size_t(w)])
+          if (now.base.count(model::Plain(number))) loose.insert(model::Plain(number));
       // Its pastes are a giver's to every window.
       for (auto& [name, g] : given)
         if (g.by == w) g.by = -1;
@@ -2213,8 +2219,13 @@ class KnownSequences : public Sequence {
 // base's window then gave and a typed X moved (nothing waits for it when it
 // is deleted) or a typed Y left as it was (the X still waits), coordinates
 // refused or declined after the grid took them (no undo step), half
-// centimetres rounded as the base rounds them.
+// centimetres rounded as the base rounds them, an arc's middle point that
+// a cut left the only number of its contour, pasted back (it keeps its
+// marker).
 TEST_F(KnownSequences, OneWindow) {
+  Step cut = At(kCutPasteBack, C, 432, 1);
+  cut.c = 594;
+  cut.d = 2;
   RunCases({
       {"a digit on a direction in radians", 1, {At(kClick, P, 3, 1), At(kType, P, 0, 0, "5"), At(kEnter, P)}},
       {"a digit on a direction in ггг.ммсс", 5, {At(kClick, P, 2, 1), At(kType, P, 0, 0, "7"), At(kEnter, P)}},
@@ -2252,6 +2263,11 @@ TEST_F(KnownSequences, OneWindow) {
       {"a replacement declined, then undone", 1,
        {At(kClick, C, 3, 5), At(kRetype, C, 0, 0, "2177"), At(kEnter, C), At(kClick, C, 2, 4),
         At(kRetype, C, 0, 0, "6061"), Answered(At(kEnter, C), 1), At(kUndo, C)}},
+      {"an arc's middle point cut and pasted back alone", 4,
+       {At(kClick, C, 923, 0), At(kAltDel, C), At(kEnter, C), At(kClick, C, 716, 5), Answered(At(kAltDel, C), 2),
+        At(kAltDel, C), At(kClick, C, 664, 0), At(kRetype, C, 0, 0, "К7-3"), At(kEnter, C),
+        At(kPasteText, C, 219, 396, "@К7-5\tN2\r\n@К7-5\t@К7-5\r\n"), At(kRetype, C, 0, 0, "2170"), At(kEnter, B),
+        At(kRetype, B, 0, 0, "6070"), Answered(At(kUndo, C), 1), At(kUndo, C), cut}},
   });
 }
 
@@ -2292,7 +2308,10 @@ TEST_F(KnownSequences, TwoContours) {
 // the base's window holds the point, waits in its row again as typed once
 // the point is deleted. An X waiting in a window that lost its steps, for a
 // point the base's window then gave: with every step undone the row shows
-// the base's coordinates, and nothing waits in it to be seen.
+// the base's coordinates, and nothing waits in it to be seen. An X typed
+// for a point the base's window then gave, the window closed and opened and
+// the point deleted: the X waits in its row again, and once the Y typed
+// after it is undone, the row shows it.
 TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
   const std::vector<Step> n1 = Typed(C, 2, "N1", "6060", "2170");
   const std::vector<Step> moved = Join({Typed(C, 2, "N1", "6060", "2172"), Typed(B, 1, "N1", "", "2180")});
@@ -2313,6 +2332,12 @@ TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
        {At(kRetype, C, 0, 0, "N2"), At(kEnter, C), At(kClick, C, 0, 4), At(kRetype, C, 0, 0, "6070"), At(kEnter, C),
         At(kRetype, C, 0, 0, "2170"), At(kEnter, C), At(kUndo, C), Base(kAddPoint, "N2", 6070, 2170), At(kUndo, C),
         At(kRedo, C), Base(kDeletePoint, "N2", 0, 0)}},
+      {"an X waiting for a point the base's window gave, the window closed and opened, the point deleted, its Y typed",
+       4,
+       Join({Typed(C, 0, "N2", "6060", ""),
+             {Base(kAddPoint, "N2", 6070, 2170), At(kReopen, C), Base(kDeletePoint, "N2", 0, 0), At(kClick, C, 0, 5),
+              At(kRetype, C, 0, 0, "2180"), At(kEnter, C)}}),
+       true},
       {"an X waiting in a window that lost its steps, then the base's window gave its point and the building moved it",
        5,
        Join({Typed(C, 2, "N2", "6070", ""),
@@ -2332,7 +2357,9 @@ TEST_F(KnownSequences, TheBaseKeepsWhatItsCommandsSet) {
 // both coordinates of a point undone, its one question cancelled, redone
 // and undone again. A paste that moved a point and added a row below it,
 // its undo answered no at the point's question: the row goes all the same,
-// and the redo brings it back.
+// and the redo brings it back. A spoilt ФОД pair after a station page's
+// names were pasted from another program (the traverse is out of its
+// tolerances, uncomputed): the import's failure is the log's last line.
 TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
   Step run = At(kRun, P);
   Step copy = At(kCopy, B, 3);
@@ -2359,6 +2386,9 @@ TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
        true},
       {"a paste that added a row and moved a point, its undo answered no", 4,
        {copy2, At(kPaste, C, 4, 4), Answered(At(kUndo, C), 1), At(kRedo, C), At(kUndo, C)},
+       true},
+      {"a spoilt ФОД pair after a station page's names were pasted", 3,
+       {At(kPasteText, P, 545, 36, "abc\r\n2\r\n"), At(kFodPair, B)},
        true},
   });
 }
