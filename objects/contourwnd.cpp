@@ -74,8 +74,21 @@ bool TCHBaseWnd::CellChanged(int column, int row) {
     const TTabulaChange* other = Grid->StepChange(column == 4 ? 5 : 4, row);
     auto pairing = TCHBase::TPairing::Alone;
     if (mine && other) {
-      if (!other->Heard) pairing = TCHBase::TPairing::WithTheOther;
-      else if (mine->Added < other->Heard) pairing = TCHBase::TPairing::PutWithTheOther;
+      if (!other->Heard) {
+        // A coordinate that waited in the row for a point the base lacks
+        // was typed by the user: the point enters the base with it and the
+        // first coordinate of the step, and the second then replaces it as
+        // a typing does, after the base's question.
+        TLinear waited;
+        if (!Contour->HasCoordinates(row) && waited.SetFromString(other->Before.c_str()) && IsSet(double(waited))) {
+          apart_.insert(row);
+          (column == 4 ? y : x) = other->Before;
+        } else {
+          pairing = TCHBase::TPairing::WithTheOther;
+        }
+      } else if (mine->Added < other->Heard && !apart_.count(row)) {
+        pairing = TCHBase::TPairing::PutWithTheOther;
+      }
       if (pairing != TCHBase::TPairing::Alone) {
         x = (column == 4 ? mine : other)->After;
         y = (column == 5 ? mine : other)->After;
@@ -134,6 +147,7 @@ bool TCHBaseWnd::PutValue(int column, int row, const TTabulaValue& value) {
 void TCHBaseWnd::StepBegins() {
   inStep_ = true;
   refused_.clear();
+  apart_.clear();
   if (Contour) Contour->StepBegins();
 }
 
@@ -146,6 +160,7 @@ void TCHBaseWnd::StepEnds() {
   if (Contour) Contour->StepEnds();
   inStep_ = false;
   refused_.clear();
+  apart_.clear();
 }
 
 // A coordinate the cell cannot read is refused aloud; the value stays.

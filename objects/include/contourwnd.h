@@ -7,6 +7,7 @@
 // and runs the item's commands: characteristics, deletion, hiding, help.
 #pragma once
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "griditemwnd.h"
@@ -51,6 +52,10 @@ class TCHBaseWnd : public TGridItemWindow {
   // (computeDue_).
   void Recompute();
   bool computeDue_ = false;
+  // Rows of the step under way whose X and Y the point takes one by one:
+  // the point entered the base with one of them and a coordinate that
+  // waited beside it.
+  std::set<int> apart_;
 };
 
 // What the windows of parcels and buildings share: the item's commands and

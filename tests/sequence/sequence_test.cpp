@@ -2396,7 +2396,9 @@ TEST_F(KnownSequences, WhatLeavesAPointAsItWasGivesNothing) {
 // "Заменить..." asked and unasked, of parts of cells (both coordinates of
 // one point) and of whole cells, with a text the cells refuse (a control
 // character in a number, a coordinate that is no number), pastes of two
-// points' X and Y from another program answered yes and no, and a redo
+// points' X and Y from another program answered yes and no, a point's X
+// and Y pasted beside the Y typed for it before the base held it (the
+// point enters with the typed Y, and the pasted one asks), and a redo
 // asking of a point its undo left.
 TEST_F(KnownSequences, ReplacementsAndPastesFromAnotherProgram) {
   auto replace = [](int w, const char* find, const char* with, bool ask, bool whole, int answer = 0) {
@@ -2436,6 +2438,12 @@ TEST_F(KnownSequences, ReplacementsAndPastesFromAnotherProgram) {
           s.b = 4;
           return s;
         }()},
+       true},
+      {"a point's X and Y pasted after its Y was typed, cancelled", 3,
+       {At(kClick, C, 864, 4), At(kEnter, C), At(kClick, C, 255, 0), At(kRetype, C, 0, 0, "N1"),
+        Answered(At(kAltDel, C), 2), At(kRetype, C, 0, 0, "2170"), At(kUndo, C), At(kUndo, C), At(kClick, C, 146, 0),
+        At(kAltDel, C), At(kClick, C, 202, 5), At(kRetype, C, 0, 0, "2180"), At(kEnter, B),
+        Answered(At(kPasteText, C, 607, 574, "6070.1\t2175.25\r\n"), 2)},
        true},
       // The undo's one question draws Нет, the redo's Да.
       {"a point the undo left, asked of by the redo", 1,
