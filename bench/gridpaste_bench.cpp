@@ -32,11 +32,8 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+// The processor's time of the whole process, all its threads.
+double CpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 // `rows` lines "N<i>\t\t\t\t<X>\t<Y>", points the base lacks.
 std::string Lines(int rows) {
