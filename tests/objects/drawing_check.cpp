@@ -1686,15 +1686,18 @@ int main(int argc, char** argv) {
                   {"notches61", "Ч", TenNotchesWider, 50, 3}, {"saw61", "Р", SawWider, 50, 3},
                   {"side750", "У", SevenFifty, 50, 1},
                   {"row2000", "Х", NotchRowFar, 50, 3}};
+    // Each work stands where it stands in the whole list, also when only
+    // some are drawn: a turned work's corners are rounded to the centimetre
+    // where they fall, and so its sides and angles depend on the place.
     double X = 20000;
     for (const auto& w : crowds) {
+      X += 2000;
       if (!only.empty() && !only.count(w.work)) continue;
       TCrowd c(*work, w.prefix);
       c.turn = w.turn;
-      c.ox = X + 100;
+      c.ox = X - 2000 + 100;
       c.oy = 20100;
-      w.make(c, X, 20000);
-      X += 2000;
+      w.make(c, X - 2000, 20000);
       c.object->Compute();
       check.margin = w.margin;
       check.Object(w.work, *c.object);
