@@ -10,6 +10,8 @@
 
 #include "contour.h"
 #include "contouritems.h"
+#include "hod.h"
+#include "messages.h"
 #include "landobject.h"
 #include "page.h"
 #include "samplekeys.h"
@@ -173,6 +175,62 @@ TEST_F(StatusLines, APointDeletedFromTheBaseMovesOnFromARefusal) {
   ASSERT_LT(Work().Base.FindPoint("Столб"), 0);
   GridAt(Building(), 0, 0);
   EXPECT_EQ(Status(), FormatText("Площадь контура составляет %.2f кв.м.", Building().Area));
+}
+
+}  // namespace
+
+namespace {
+
+// An import that fails leaves the work as it was and refills no window: the
+// open traverse, whose failure the user has moved on from, is not computed
+// again to say it anew over the import's own line, nor to add its findings
+// after that line.
+TEST_F(StatusLines, AnImportThatFailsRefillsNoWindow) {
+  THod& hod = *Work().Book.Hods.at(0);
+  TTabula& grid = GridAt(hod, 0, 0);
+  grid.SetCurPos(0, LastRow(grid));
+  if (*grid.GetData(0, LastRow(grid))) Key(Qt::Key_Return);
+  TypeOver(grid, 0, LastRow(grid), "П50");
+  const std::string list = Path("list.nxy"), ktx = ResolveDataPath("c:\\orv.ktx");
+  const struct {
+    const char* name;
+    std::string file;  // what the file holds; none: it is not there
+    bool nxy;
+  } imports[] = {
+      {"an NXY list that is not there", "", true},
+      {"a damaged NXY list", "П51 100.00 200.00\r\nП52 1 z\r\n", true},
+      {"a Kartex file that is not there", "", false},
+      {"a damaged Kartex file", "\x05", false},
+  };
+  for (const auto& import : imports) {
+    SCOPED_TRACE(import.name);
+    const std::string path = import.nxy ? list : ktx;
+    std::filesystem::remove(path);
+    if (!import.file.empty()) {
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      FILE* f = std::fopen(path.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fputs(import.file.c_str(), f);
+      std::fclose(f);
+    }
+    grid.SetCurPos(0, 0);
+    Key(Qt::Key_F9);
+    ASSERT_EQ(Status(), "Точка П50 не найдена");
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(Status(), "");
+    const int points = Work().Base.Count;
+    const size_t pages = Work().Book.Pages.size();
+    if (import.nxy) ChooseFile(list);
+    user.Answer(ModalKind::MessageBox, IDOK);
+    client->RouteCommand(import.nxy ? 218 : 193);
+    orvtest::Pump();
+    EXPECT_EQ(user.Pending(), 0u);
+    EXPECT_EQ(Work().Base.Count, points);
+    EXPECT_EQ(Work().Book.Pages.size(), pages);
+    const std::string last = Work().Log.Text(Work().Log.Count() - 1);
+    EXPECT_EQ(last.rfind("Импорт", 0), 0u) << Cp1251ToUtf8(last);
+    EXPECT_EQ(Status(), "") << Cp1251ToUtf8(Status());
+  }
 }
 
 }  // namespace
