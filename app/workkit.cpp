@@ -41,6 +41,7 @@ void TWorkBookHost::SetStatusText(const char* text) { client_.SetStatusText(text
 void TWorkBookHost::SetWindowStatusText(const void* window, const char* text) {
   client_.SetWindowStatusText(window, text);
 }
+void TWorkBookHost::MovedOn() { client_.StatusMovedOn(); }
 
 TWork* WorkOf(TOvMDIClient& client) {
   auto* kit = dynamic_cast<TOvWorkKit*>(client.Kit());
