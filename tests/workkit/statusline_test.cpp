@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "basicdlg.h"
 #include "contour.h"
 #include "gdi.h"
 #include "contouritems.h"
@@ -387,6 +388,32 @@ TEST_F(WorkChanges, ChangesMadeThroughWindowsAndDialogsMoveOn) {
          Work().JurnalWindow->RouteCommand(116);
        }},
       {"a new traverse", book, [&] { Work().JurnalWindow->RouteCommand(115); }},
+      {"a source point moved", book,
+       [&] {
+         // The store of reference points is there, empty.
+         std::filesystem::create_directories(dir_ / "config" / "orvwork");
+         std::fclose(std::fopen((dir_ / "config" / "orvwork" / "basic.dat").c_str(), "ab"));
+         user.Answer(ModalKind::Dialog, [this](ModalRequest& r) {
+           auto* list = static_cast<TDialog*>(r.object);
+           list->ControlAs<TListBox>(IDC_BASICLIST)->SetSelIndex(0);
+           user.Answer(ModalKind::Dialog, [](ModalRequest& m) {
+             static_cast<TDialog*>(m.object)->ControlAs<TEdit>(IDC_BASICX)->SetText("6101.00");
+             return int(IDOK);
+           });
+           list->PressButton(IDC_BASICCHANGE);
+           return int(IDOK);
+         });
+         client->RouteCommand(181);
+       }},
+      {"the classifier keys recoded", book,
+       [&] {
+         user.Answer(ModalKind::InputDialog, [](ModalRequest& r) {
+           static_cast<TDialog*>(r.object)->ControlAs<TEdit>(4090)->SetText("mop_lanyard");
+           return int(IDOK);
+         });
+         user.Answer(ModalKind::MessageBox, IDOK);
+         client->RouteCommand(226);
+       }},
       {"the traverses split anew", book, [&] { Work().JurnalWindow->RouteCommand(233); }},
       {"a station renamed", in(station),
        [&] {
