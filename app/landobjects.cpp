@@ -41,6 +41,7 @@ TSaveable* TLandObjects::Append(int index) {
 }
 
 TObject* TLandObjects::NewObject(int kind, int landUserIndex, int openWindow) {
+  MovedOn();
   auto* o = new TObject(&client_, Count(), kind, landUserIndex, openWindow, this);
   Items.push_back(o);
   records_.push_back(std::make_unique<TRecord>(*o));
@@ -117,6 +118,7 @@ std::vector<std::string> TLandObjects::PointUsers(const std::string& name) const
 void TLandObjects::DeleteObject(TObject& object) {
   const int k = object.Index;
   if (k < 0 || k >= Count() || Items[static_cast<size_t>(k)] != &object) return;
+  MovedOn();
   for (int i = k + 1; i < Count(); ++i) Items[static_cast<size_t>(i)]->ShiftDown();
   Items.erase(Items.begin() + k);
   records_.erase(records_.begin() + k);
@@ -130,6 +132,7 @@ void TLandObjects::SetWindowStatusText(const void* window, const char* text) {
 void TLandObjects::SetWindowStandingText(const void* window, const char* text) {
   client_.SetWindowStandingText(window, text);
 }
+void TLandObjects::MovedOn() { client_.StatusMovedOn(); }
 
 std::string TLandObjects::BoundaryCode() {
   return FieldText(WorkInfo.BoundaryCode);

@@ -12,6 +12,7 @@
 #include "landobjects.h"
 #include "modal.h"
 #include "ovclient.h"
+#include "pstream.h"
 #include "registers.h"
 #include "resource.h"
 #include "workkit.h"
@@ -95,6 +96,12 @@ std::vector<std::pair<int*, int*>> LiveReferences;
 TWork* WorkOf(TWindow* client) {
   auto* c = dynamic_cast<TOvMDIClient*>(client);
   return c ? ::WorkOf(*c) : nullptr;
+}
+
+// A register changed by the list dialog of `client`: what the status bar
+// said of earlier events no longer applies.
+void MovedOn(TWindow* client) {
+  if (auto* c = dynamic_cast<TOvMDIClient*>(client)) c->StatusMovedOn();
 }
 
 }  // namespace
@@ -222,6 +229,7 @@ void TSubjectListDlg::BNAddPhisicalClicked() {
   TPhisucalSubjectDlg dialog(this);
   dialog.SetTransferBuffer(&xfer);
   if (dialog.Execute() != IDOK) return;
+  MovedOn(GetParent());
   Phisical->AddString(xfer.ShortName);
   auto* p = new TPhisicalSubject;
   phisical_->Add(p);
@@ -234,6 +242,7 @@ void TSubjectListDlg::BNAddUridicalClicked() {
   TUridicalSubjectDlg dialog(this);
   dialog.SetTransferBuffer(&xfer);
   if (dialog.Execute() != IDOK) return;
+  MovedOn(GetParent());
   Uridical->AddString(xfer.ShortName);
   auto* p = new TUridicalSubject;
   uridical_->Add(p);
@@ -250,6 +259,7 @@ void TSubjectListDlg::BNEditClicked() {
     TPhisucalSubjectDlg dialog(this);
     dialog.SetTransferBuffer(&xfer);
     if (dialog.Execute() == IDOK) {
+      MovedOn(GetParent());
       Phisical->DeleteString(a);
       Phisical->InsertString(xfer.ShortName, a);
       Phisical->SetSelIndex(-1);
@@ -264,6 +274,7 @@ void TSubjectListDlg::BNEditClicked() {
     TUridicalSubjectDlg dialog(this);
     dialog.SetTransferBuffer(&xfer);
     if (dialog.Execute() == IDOK) {
+      MovedOn(GetParent());
       Uridical->DeleteString(b);
       Uridical->InsertString(xfer.ShortName, b);
       Uridical->SetSelIndex(-1);
@@ -374,6 +385,7 @@ int TOvMDIClient::DeletePhisicalSubject(int index) {
   TWork* work = WorkOf(this);
   if (!work || index < 0 || index >= work->PhisicalSubjects.Count()) return 0;
   if (!RepairLandUserReferences(this, work->Objects.Items, 2, index)) return 0;
+  StatusMovedOn();
   work->PhisicalSubjects.Destroy(index);
   return 1;
 }
@@ -382,6 +394,7 @@ int TOvMDIClient::DeleteUridicalSubject(int index) {
   TWork* work = WorkOf(this);
   if (!work || index < 0 || index >= work->UridicalSubjects.Count()) return 0;
   if (!RepairLandUserReferences(this, work->Objects.Items, 1, index)) return 0;
+  StatusMovedOn();
   work->UridicalSubjects.Destroy(index);
   return 1;
 }
@@ -482,12 +495,23 @@ void CmNewObject(TOvMDIClient* client) {
 
 int TLandObjects::Identify(int& kind, int& index) {
   TObjectIDDlg dialog(&client_, kind, index);
-  return dialog.Execute();
+  const int result = dialog.Execute();
+  if (result == IDOK) MovedOn();
+  return result;
 }
 
 void TLandObjects::AgreementProtocol(TObject& object) {
   auto* window = dynamic_cast<TWindow*>(object.Window);
   if (!window) return;
+  // The dialog changes the protocol as the user goes, whichever way it
+  // closes: what it changed is found by the protocol's record.
+  auto record = [&object] {
+    opstream os;
+    object.AgreementProt.Write(os);
+    return os.data();
+  };
+  const std::string before = record();
   TAgreementProtDialog dialog(window, &client_);
   dialog.Execute();
+  if (record() != before) MovedOn();
 }

@@ -126,6 +126,8 @@ std::string BatchRecodePassword() { return Setting("batchpassword", "mass_mop_la
 void CmRecodeClassifiers(TOvMDIClient* client) {
   if (!client || !client->IsWorkOpen()) return;
   if (!PasswordGiven(client, "Введите пароль перекодировки", RecodePassword())) return;
+  // The keys of the work change.
+  client->StatusMovedOn();
   RecodeClassifiers(client);
   TApplication* app = client->GetApplication();
   client->MessageBox("Перекодировка завершена", app ? app->GetName() : "Orvena", MB_OK);

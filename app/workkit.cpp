@@ -1,7 +1,9 @@
 #include "workkit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "angle.h"
 #include "codepage.h"
@@ -41,6 +43,7 @@ void TWorkBookHost::SetStatusText(const char* text) { client_.SetStatusText(text
 void TWorkBookHost::SetWindowStatusText(const void* window, const char* text) {
   client_.SetWindowStatusText(window, text);
 }
+void TWorkBookHost::MovedOn() { client_.StatusMovedOn(); }
 
 TWork* WorkOf(TOvMDIClient& client) {
   auto* kit = dynamic_cast<TOvWorkKit*>(client.Kit());
@@ -337,9 +340,18 @@ std::vector<TWindow*> TOvWorkKit::ObjectWindows() {
 void TOvWorkKit::SourcePoints() {
   if (!work_ || !JurnalConfig) return;
   CommitItemWindows();
+  const std::vector<TDataPoint> before = work_->Base.Copy();
   std::function<void()> follow = std::exchange(work_->Base.Changed, nullptr);
   CmSourcePoints(&client_, work_->Base, JurnalConfig->BasicFileName);
   work_->Base.Changed = std::move(follow);
+  // Source points put in, taken out or moved are a change of the work.
+  const std::vector<TDataPoint> after = work_->Base.Copy();
+  const bool same = std::equal(before.begin(), before.end(), after.begin(), after.end(),
+                               [](const TDataPoint& a, const TDataPoint& b) {
+                                 return std::strcmp(a.Name, b.Name) == 0 && a.X == b.X && a.Y == b.Y &&
+                                        a.Kind == b.Kind;
+                               });
+  if (!same) client_.StatusMovedOn();
   RefillItemWindows();
 }
 

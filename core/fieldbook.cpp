@@ -180,12 +180,14 @@ TPage* TFieldBook::NewStation(const char* text) {
     MessageBox(Owner, "Такая точка уже существует", "", MB_OK);
     return nullptr;
   }
+  Host->MovedOn();
   TPage* page = new TPage(Client, static_cast<int>(Pages.size()), this, 1, name.c_str());
   Pages.push_back(page);
   return page;
 }
 
 THod* TFieldBook::CmNewHod() {
+  Host->MovedOn();
   THod* hod = new THod(Client, static_cast<int>(Hods.size()), this, 1);
   Hods.push_back(hod);
   return hod;

@@ -319,6 +319,7 @@ int THod::CmDelete() {
   if (MessageBox(MessageOwner(Jurnal->Owner), "Вы дйествительно хотите удалить это окно ?", Caption().c_str(),
                  MB_YESNO | MB_ICONQUESTION) != IDYES)
     return 0;
+  Jurnal->Host->MovedOn();
   Jurnal->DeleteHod(Index);
   return 1;
 }
@@ -356,7 +357,9 @@ int THod::CmInfo() {
   THodInfoDialogXfer xfer;
   FillInfo(xfer);
   int result = Window->ExecuteDialog(10045, &xfer);
-  if (result == IDOK) Hanging = xfer.Hanging ? 1 : 0;
+  if (result != IDOK) return result;
+  Jurnal->Host->MovedOn();
+  Hanging = xfer.Hanging ? 1 : 0;
   return result;
 }
 

@@ -469,6 +469,7 @@ int TPage::Rename(const char* text) {
       return 0;
     }
   }
+  Jurnal->Host->MovedOn();
   StationName = name;
   if (Window) Window->SetCaption(Caption().c_str());
   Jurnal->ReplaceStationLine(Index, Caption());
@@ -490,6 +491,7 @@ int TPage::CmDelete() {
   if (MessageBox(MessageOwner(Jurnal->Owner), "Вы дйествительно хотите удалить это окно", Caption().c_str(),
                  MB_YESNO | MB_ICONQUESTION) != IDYES)
     return 0;
+  Jurnal->Host->MovedOn();
   Jurnal->DeletePage(Index);
   return 1;
 }

@@ -250,6 +250,8 @@ int THodBuilder::FixHodEnds() {
 }
 
 void TFieldBook::CmSplitIntoHods() {
+  // The traverses are made anew.
+  Host->MovedOn();
   // Running out of memory anywhere in the walk ends the command here, with
   // a line in the log; the traverses built so far stay.
   auto report = [this](const char* text) {

@@ -443,10 +443,11 @@ std::string OwnFile(const char* name) {
 // first, in the angle format it was typed in, and afterwards the windows show
 // what the work holds, in the angle format then in force. Its lines bring
 // the message window forward; at its end the keys, and the window on top,
-// are where the import was asked from again, as after a print. An import
-// that left the work as it was refills nothing: a traverse computed again
-// would tell the log of findings that nobody asked for, after the import's
-// own last line.
+// are where the import was asked from again, as after a print. Only an
+// import that kept what it read refills the windows: one that failed left
+// the work as it was, and a traverse computed again would tell the log, and
+// the status bar, of findings that nobody asked for, after the import's own
+// last line.
 class TImportWindows {
  public:
   explicit TImportWindows(TOvMDIClient& client) : kit_(client.Kit()), keysBack_(client.HoldKeys()) {
@@ -455,17 +456,18 @@ class TImportWindows {
     client.StatusMovedOn();
   }
   ~TImportWindows() {
-    if (kit_ && refill_) kit_->RefillItemWindows();
+    if (kit_ && kept_) kit_->RefillItemWindows();
     if (keysBack_) keysBack_();
   }
   TImportWindows(const TImportWindows&) = delete;
   TImportWindows& operator=(const TImportWindows&) = delete;
-  void LeftAsItWas() { refill_ = false; }
+  // The import kept what it read.
+  void Kept() { kept_ = true; }
 
  private:
   TWorkKit* kit_;
   std::function<void()> keysBack_;
-  bool refill_ = true;
+  bool kept_ = false;
 };
 
 // An import file read whole within its limit; false after the message when
@@ -489,14 +491,18 @@ bool ImportNXYFile(TOvMDIClient& client, const std::string& path) {
     return false;
   }
   TNXYCounts counts;
-  std::string problem = ImportNXY(*work.Base, bytes, &counts);
-  std::string text;
-  if (!problem.empty()) text = problem + "\r\nФайл " + Utf8ToCp1251(path) + " прочитан до этой строки.";
+  const std::string problem = ImportNXY(*work.Base, bytes, &counts);
+  if (!problem.empty()) {
+    const std::string text = problem + "\r\nФайл " + Utf8ToCp1251(path) + " поврежден: точки не добавлены.";
+    MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+    TellExchange(client, "Импорт не выполнен: файл " + Utf8ToCp1251(path) + " поврежден, в работу ничего не добавлено.");
+    return false;
+  }
+  windows.Kept();
   // The box names what it can show; the closing line, every point.
-  if (!counts.NoRoom.empty()) text += (text.empty() ? "" : "\r\n") + PointsNotTakenText(counts.NoRoom, 20);
-  if (!text.empty()) MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
+  if (!counts.NoRoom.empty()) MessageBox(Window(client), PointsNotTakenText(counts.NoRoom, 20).c_str(), nullptr, MB_OK);
   TellExchange(client, NXYImportedText(Utf8ToCp1251(path), counts));
-  return problem.empty() && counts.NoRoom.empty();
+  return counts.NoRoom.empty();
 }
 
 bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
@@ -504,21 +510,26 @@ bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
   if (!work.Client) return false;
   TImportWindows windows(client);
   std::string bytes;
-  if (!ReadImport(client, path, KartexMaxBytes, bytes)) return false;
+  const std::string shown = Utf8ToCp1251(path);
+  // A file that fails is named in the closing line, as the box said why.
+  auto failed = [&](const std::string& why) {
+    TellExchange(client, "Импорт Kartex не выполнен: файл " + shown + " " + why + ", в работу ничего не добавлено.");
+    return false;
+  };
+  if (!ReadImport(client, path, KartexMaxBytes, bytes)) return failed("не прочитан");
   ipstream in(std::move(bytes));
   TKTXMeasure measure;
   if (!measure.Read(in)) {
-    std::string text = "Файл " + Utf8ToCp1251(path) + " поврежден: измерения не добавлены";
+    std::string text = "Файл " + shown + " поврежден: измерения не добавлены";
     MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
-    return false;
+    return failed("поврежден");
   }
-  const std::string shown = Utf8ToCp1251(path);
   // A point number the work would not take from a user is not taken from a
   // file either: the first one is named, and nothing is added.
   if (const std::string bad = KartexNameProblem(measure); !bad.empty()) {
     std::string text = "Файл " + shown + ": " + bad + "\r\nИзмерения не добавлены.";
     MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
-    return false;
+    return failed("не принят");
   }
   // Nothing stays that the work could not save and open again: the same
   // rule as every import's.
@@ -538,7 +549,7 @@ bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
     std::string text = "Файл " + shown + ": с этими измерениями работу нельзя было бы сохранить: " + why +
                        "\r\nИзмерения не добавлены.";
     MessageBox(Window(client), text.c_str(), nullptr, MB_OK);
-    return false;
+    return failed("не принят");
   }
   // Stations the work has pages of already are asked about, as the ФОД
   // import asks: "Нет" leaves the work as it was.
@@ -551,6 +562,7 @@ bool ImportKartexFile(TOvMDIClient& client, const std::string& path) {
     TellExchange(client, "Импорт Kartex отменён: работа возвращена к виду до импорта, в неё ничего не добавлено.");
     return false;
   }
+  windows.Kept();
   if (work.Log && counts.SecondFace > 0) {
     std::string text = "Файл " + shown + ": расстояний при втором круге " + std::to_string(counts.SecondFace) +
                        ", их горизонтальные проложения взяты по абсолютной величине.";
@@ -583,7 +595,7 @@ void InstallExchangeCommands(TOvMDIClient& client) {
     std::string path;
     if (!work.Client || !ChooseOpenFile(client, fodOpen, "ФОД|*.fo2|", path)) return;
     TImportWindows windows(client);
-    if (!ImportFODPair(work, path)) windows.LeftAsItWas();
+    if (ImportFODPair(work, path)) windows.Kept();
   });
 
   static TOpenSaveData dxf, nxyOpen, nxy, xyn, marks, rk1, obj;

@@ -306,7 +306,13 @@ std::string PointsNotTakenText(const std::vector<std::string>& names, size_t nam
 std::string ImportNXY(TDataTable& base, const std::string& bytes, TNXYCounts* counts) {
   TNXYCounts none;
   TNXYCounts& n = counts ? *counts : none;
-  TDataTable::TChanges changes(base);
+  // The whole list is read first: a damaged line leaves the base as it was,
+  // and no point of the list is asked about.
+  struct TLine {
+    std::string name;
+    double x, y;
+  };
+  std::vector<TLine> lines;
   size_t at = 0;
   for (int line = 1; at < bytes.size(); ++line) {
     size_t end = bytes.find('\n', at);
@@ -323,25 +329,24 @@ std::string ImportNXY(TDataTable& base, const std::string& bytes, TNXYCounts* co
     }
     if (fields.size() < 3) break;
     double x = 0, y = 0;
-    if (!Coordinate(fields[1], x) || !Coordinate(fields[2], y)) {
-      ++n.Refused;
+    if (!Coordinate(fields[1], x) || !Coordinate(fields[2], y))
       return "В строке " + std::to_string(line) + " нет координат точки " + fields[0] + ": " + fields[1] + " " +
              fields[2];
-    }
     const std::string far = PointProblem(fields[0].c_str(), x, y);
-    if (!far.empty()) {
-      ++n.Refused;
-      return "В строке " + std::to_string(line) + ": " + far;
-    }
-    const char* name = fields[0].c_str();
+    if (!far.empty()) return "В строке " + std::to_string(line) + ": " + far;
+    lines.push_back({std::move(fields[0]), x, y});
+  }
+  TDataTable::TChanges changes(base);
+  for (const TLine& l : lines) {
+    const char* name = l.name.c_str();
     if (NoRoomFor(base, name)) {
-      n.NoRoom.push_back(fields[0]);
+      n.NoRoom.push_back(l.name);
       ++n.Refused;
       continue;
     }
-    const int held = name[0] && fields[0].size() < sizeof(TDataPoint::Name) ? base.FindPoint(name) : -1;
+    const int held = name[0] && l.name.size() < sizeof(TDataPoint::Name) ? base.FindPoint(name) : -1;
     const TDataPoint before = held >= 0 ? base.Points[held] : TDataPoint{};
-    if (!base.AddPoint(name, x, y, pkUser)) {
+    if (!base.AddPoint(name, l.x, l.y, pkUser)) {
       ++n.Refused;
     } else if (held < 0) {
       ++n.Added;

@@ -49,6 +49,7 @@ template <class Item>
 bool Unlist(std::vector<Item*>& items, int& count, Item& item, TContourOwner& owner, int listId) {
   if (item.Index < 0 || item.Index >= count || static_cast<int>(items.size()) < count || items[item.Index] != &item)
     return false;
+  owner.Host->MovedOn();
   for (int i = item.Index + 1; i < count; ++i) items[static_cast<size_t>(i)]->ShiftDown();
   owner.RemoveLastListLine(listId);
   --count;
@@ -176,6 +177,7 @@ int THouse::CmCharacteristics() {
   xfer.Floors.SelectString(Floors.c_str());
   int result = Window->ExecuteDialog(10043, &xfer);
   if (result != IDOK) return result;
+  Host().MovedOn();
   Material = ChosenKey(xfer.Material, Material);
   Purpose = ChosenKey(xfer.Purpose, Purpose);
   std::string floors = xfer.Floors.Selection;
@@ -248,6 +250,8 @@ int TCatalog::CmCharacteristics() {
   FillFigures(xfer, *this);
   FillList(xfer.Regime, Host().ClassifierDir() + "qlf_07.qlf", Regime);
   int result = Window->ExecuteDialog(10042, &xfer);
-  if (result == IDOK) Regime = ChosenKey(xfer.Regime, Regime);
+  if (result != IDOK) return result;
+  Host().MovedOn();
+  Regime = ChosenKey(xfer.Regime, Regime);
   return result;
 }

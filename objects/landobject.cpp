@@ -72,6 +72,15 @@ std::string TAddress::Compose(const std::string& prefix, const std::string& geon
 
 TObjectDocument::TObjectDocument(TOvMDIClient* client, TObject* owner) : TWindowsShell(client, 0), Owner(owner) {}
 
+namespace {
+
+// A document filled or chosen into by a command, not through its grid.
+void MovedOn(const TObjectDocument& document) {
+  if (document.Owner) document.Owner->Host->MovedOn();
+}
+
+}  // namespace
+
 int TObjectDocument::Show() {
   OpenWindow(Caption());
   return 0;
@@ -117,6 +126,12 @@ void TObjectDocument::ShowRow(int row, TClassificator& classifier) {
   char text[256];
   if (classifier.GetValue(Codes[static_cast<size_t>(row)], text, sizeof text) < 0) text[0] = 0;
   Window->SetData(KeyColumn(), row, text);
+}
+
+void TObjectDocument::ChooseKey(int row, int key) {
+  if (row < 0 || row >= RowCount()) return;
+  MovedOn(*this);
+  SetKey(row, key);
 }
 
 void TObjectDocument::SetKey(int row, int key) {
@@ -262,6 +277,7 @@ bool TAreaDescription::PutCellValue(int column, int row, const TTabulaValue& val
 
 void TAreaDescription::FillStandard() {
   UpdateFromWindow();
+  MovedOn(*this);
   ClearRows();
   Codes = {5, 6, 4};
   int32_t built = 0;
@@ -315,6 +331,7 @@ int TDocumentList::UpdateFromWindow() {
 
 void TDocumentList::FillStandard() {
   UpdateFromWindow();
+  MovedOn(*this);
   ClearRows();
   TClassificator classifier(ClassifierPath().c_str());
   Codes.push_back(classifier.GetFirstKey());
@@ -411,6 +428,7 @@ void TMZDescription::AddCode(int row, const char* cellText) {
 
 void TMZDescription::FillAuto() {
   UpdateFromWindow();
+  MovedOn(*this);
   ClearRows();
   TObjectHost* host = Owner ? Owner->ObjectHost : nullptr;
   const TDataTable* base = host ? host->Base() : nullptr;
@@ -761,6 +779,7 @@ int TObject::CmNewHouse() {
   for (const char* text : FloorsList) xfer.Floors.AddStringItem(text, 0);
   int result = Window->ExecuteDialog(10043, &xfer);
   if (result != IDOK) return result;
+  Host->MovedOn();
   auto* h = new THouse(Client, HouseCount, this, 1);
   Houses.push_back(h);
   ++HouseCount;
@@ -783,6 +802,7 @@ int TObject::CmNewCatalog() {
   }
   int result = Window->ExecuteDialog(10042, &xfer);
   if (result != IDOK) return result;
+  Host->MovedOn();
   auto* c = new TCatalog(Client, CatalogCount, this, 1);
   Catalogs.push_back(c);
   ++CatalogCount;
@@ -820,6 +840,7 @@ int TObject::CmAddress() {
     if (static_cast<int32_t>(xfer.GeonymData.ItemDatas[i]) == Address->Geonym) xfer.GeonymData.Select(int(i));
   int result = Window->ExecuteDialog(10053, &xfer);
   if (result != IDOK) return result;
+  Host->MovedOn();
   CopyField(Address->House, sizeof Address->House, FieldText(xfer.House, sizeof xfer.House));
   CopyField(Address->Index, sizeof Address->Index, FieldText(xfer.Index, sizeof xfer.Index));
   Address->Prefix = ChosenKey(xfer.PrefixData, -1);

@@ -434,7 +434,7 @@ void TDocumentWnd::CmValue(unsigned typed) {
   uint32 item;
   if (!SelectedItem(xfer, item)) return;
   const int key = static_cast<int>(static_cast<int32_t>(item));
-  Document->SetKey(TakeRow(Grid->GetY()), key);
+  Document->ChooseKey(TakeRow(Grid->GetY()), key);
   if (marks) LastMarkKind = Document->KeyText(key);
 }
 

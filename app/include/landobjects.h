@@ -48,6 +48,7 @@ class TLandObjects : public TWorkObjects, public TObjectHost {
   void SetStatusText(const char* text) override;
   void SetWindowStatusText(const void* window, const char* text) override;
   void SetWindowStandingText(const void* window, const char* text) override;
+  void MovedOn() override;
   std::string BoundaryCode() override;
   std::string ClassifierDir() override;
   unsigned long ActiveColor() override;

@@ -50,6 +50,7 @@ class TWorkBookHost : public TFieldBookHost {
   std::string BoundaryCode() override;
   void SetStatusText(const char* text) override;
   void SetWindowStatusText(const void* window, const char* text) override;
+  void MovedOn() override;
   // The client's command 160.
   void HideHods(TFieldBook& book) override;
   // "Показать на плане": the plan shows the rectangle and comes to the front.

@@ -39,6 +39,11 @@ class TFieldBookHost {
   // A text of an item's window (the layer's TWindow; null: the text is the
   // program's): it shows only while that window is the active one.
   virtual void SetWindowStatusText(const void* window, const char* text) { SetStatusText(text); }
+  // The user changed the field book outside the steps of a grid (a station
+  // or traverse added, renamed or deleted, the traverses split anew, a
+  // traverse's characteristics kept): what the status bar said of earlier
+  // events no longer applies.
+  virtual void MovedOn() {}
   // Closes the windows of all traverses (the client's command 160); the
   // default hides them one by one.
   virtual void HideHods(TFieldBook& book);

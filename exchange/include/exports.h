@@ -93,14 +93,14 @@ struct TNXYCounts {
   int Added = 0;    // new points
   int Changed = 0;  // points the base held, given other coordinates
   int Same = 0;     // points the base held where the list gives them
-  int Refused = 0;  // not taken: by the base, by the user's No, or on the line that stopped the import
+  int Refused = 0;  // not taken: by the base or by the user's No
   std::vector<std::string> NoRoom;  // of those, the new points a full base could not take
 };
 // Reads an NXY list into the base as user points, line by line, up to the
 // first line of fewer than three fields. A line whose X or Y is no number,
-// or a coordinate no point may have (PointProblem), stops the import:
-// the text of the problem, naming the line and the point, is returned (""
-// when none); the points before it stay, that line's point is not taken.
+// or a coordinate no point may have (PointProblem), makes the list a damaged
+// one: nothing of it is taken and nothing asked, and the text of the
+// problem, naming the line and the point, is returned ("" when none).
 std::string ImportNXY(TDataTable& base, const std::string& bytes, TNXYCounts* counts = nullptr);
 // The line that ends an NXY import: the points added, changed and not taken,
 // and the numbers of those a full base had no room for.

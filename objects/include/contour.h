@@ -56,6 +56,10 @@ class TContourHost {
   virtual void ZoomPlan(double x1, double y1, double x2, double y2) {}
   // The plan repaints everything (a contour changed).
   virtual void RepaintPlan() {}
+  // The user changed the work outside the steps of a grid (a dialog's
+  // choice kept, a part added or deleted, a document filled): what the
+  // status bar said of earlier events no longer applies.
+  virtual void MovedOn() {}
 };
 
 // The land object that owns buildings and parcels: their two lists in index

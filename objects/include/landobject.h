@@ -106,8 +106,11 @@ class TObjectDocument : public TWindowsShell {
   // when not.
   virtual bool TakesText(int column, const char* text, std::string& takes) const { return true; }
 
-  // The key chosen for `row` in the value choice: stored, its text shown.
+  // The key of `row` stored, its text shown.
   void SetKey(int row, int key);
+  // The key the user chose for `row` in the value choice: a change of the
+  // work made outside the grid's steps.
+  void ChooseKey(int row, int key);
   // The text of a key in the document's classifier, "" when it is missing.
   std::string KeyText(int key) const;
   std::string ClassifierPath() const;

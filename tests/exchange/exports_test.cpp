@@ -228,12 +228,15 @@ TEST_F(Exports, NXYImportAddsUserPointsUpToTheFirstShortLine) {
   EXPECT_NEAR(base.Points[1].X, 1.5, 1e-9);
 
   // A number too long for the base is left out; a line without coordinates
-  // stops the import at that line.
+  // makes the list a damaged one, of which nothing is taken.
   std::string problem = ImportNXY(base, std::string(30, '9') + " 1 2\n8 1 2\n9 x 2\n10 1 2\n");
   EXPECT_EQ(problem, "В строке 3 нет координат точки 9: x 2");
+  EXPECT_EQ(base.Count, 2);
+  EXPECT_LT(base.FindPoint("8"), 0);
+  problem = ImportNXY(base, std::string(30, '9') + " 1 2\n8 1 2\n");
+  EXPECT_EQ(problem, "");
   EXPECT_EQ(base.Count, 3);
   EXPECT_GE(base.FindPoint("8"), 0);
-  EXPECT_LT(base.FindPoint("10"), 0);
 }
 
 TEST_F(Exports, NXYImportTakesNoPointThatNoSurveyHolds) {

@@ -451,9 +451,13 @@ TEST_F(ExchangeCommands, ImportsReportAMissingOrDamagedFileAndAddNothing) {
   const size_t pages = w.Book.Pages.size();
   const int points = w.Base.Count;
   const std::string ktx = dir_.string() + "/config/orv.ktx";
+  // Each import that fails ends on its line in the messages, as one that
+  // is kept does.
+  auto lastLine = [&w] { return w.Log.Text(w.Log.Count() - 1); };
   user.Answer(ModalKind::MessageBox, IDOK);
   client->RouteCommand(193);
   EXPECT_EQ(user.Asked().back().text, "Не могу открыть файл " + ktx + ": нет такого файла или папки");
+  EXPECT_EQ(lastLine(), "Импорт Kartex не выполнен: файл " + ktx + " не прочитан, в работу ничего не добавлено.");
 
   TKTXMeasure m;
   m.Stations.resize(2);
@@ -466,6 +470,7 @@ TEST_F(ExchangeCommands, ImportsReportAMissingOrDamagedFileAndAddNothing) {
   user.Answer(ModalKind::MessageBox, IDOK);
   client->RouteCommand(193);
   EXPECT_EQ(user.Asked().back().text, "Файл " + ktx + " поврежден: измерения не добавлены");
+  EXPECT_EQ(lastLine(), "Импорт Kartex не выполнен: файл " + ktx + " поврежден, в работу ничего не добавлено.");
   EXPECT_EQ(w.Book.Pages.size(), pages);
 
   WriteAll(ktx, out.data());
@@ -473,15 +478,25 @@ TEST_F(ExchangeCommands, ImportsReportAMissingOrDamagedFileAndAddNothing) {
   ASSERT_EQ(w.Book.Pages.size(), pages + 2);
   EXPECT_EQ(w.Book.Pages[pages]->StationName, "K1");
 
-  WriteAll(Path("list.nxy"), "N1 1 2\r\nN2 1 z\r\n");
+  // A list damaged at its third line: nothing of it is taken, and the point
+  // of its first line, which the base holds elsewhere, is not asked about.
+  const int n0 = w.Base.AddPoint("N0", 5, 6, pkUser);
+  ASSERT_GE(n0, 0);
+  WriteAll(Path("list.nxy"), "N0 7 8\r\nN1 1 2\r\nN2 1 z\r\n");
   user.Answer(ModalKind::FileOpen, [this](ModalRequest& r) {
     static_cast<TOpenSaveData*>(r.object)->FileName = Path("list.nxy");
     return int(IDOK);
   });
+  const size_t asked = user.Asked().size();
   user.Answer(ModalKind::MessageBox, IDOK);
   client->RouteCommand(218);
-  EXPECT_EQ(user.Asked().back().text, "В строке 2 нет координат точки N2: 1 z\r\nФайл " + Path("list.nxy") + " прочитан до этой строки.");
+  EXPECT_EQ(user.Asked().size(), asked + 2);  // the file and the one box
+  EXPECT_EQ(user.Asked().back().text,
+            "В строке 3 нет координат точки N2: 1 z\r\nФайл " + Path("list.nxy") + " поврежден: точки не добавлены.");
+  EXPECT_EQ(lastLine(), "Импорт не выполнен: файл " + Path("list.nxy") + " поврежден, в работу ничего не добавлено.");
   EXPECT_EQ(w.Base.Count, points + 1);
+  EXPECT_LT(w.Base.FindPoint("N1"), 0);
+  EXPECT_EQ(w.Base.Points[w.Base.FindPoint("N0")].X, 5);
 
   // A full base: the points it could not take are named, in the box as many
   // as it can show, in the closing line every one.

@@ -114,7 +114,8 @@ class TTabula : public TWindow {
   void Retype(int col, int row, const char* text);
   // A command of the host is about to write cell (col, row) for the user:
   // what the cell holds, or what its running edit began with, becomes one
-  // undo step, and the grid counts as modified. The host then writes it.
+  // undo step, the grid counts as modified, and what the status bar said of
+  // earlier events no longer applies. The host then writes it.
   void RecordChange(int col, int row);
   void DeleteLine(int row);
   void AddLineToEnd();

@@ -565,6 +565,8 @@ bool TVellTable::LeaveEdit() {
 void TVellTable::RecordChange(int col, int row) {
   const char* text = Cell(col, row);
   if (!text) return;
+  // The host changes the cell as the user asked: a change of the cells.
+  MovedOn();
   const bool edited = Editing && col == HPos && row == VPos;
   SaveChangeCell(1, edited ? EditStartBack() : CellBack(col, row, text), col, row);
   Modified = 1;
