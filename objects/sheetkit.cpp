@@ -109,24 +109,17 @@ class TChoice {
   // gives (names that a callout gives again count for less); with
   // `keepNames`, then more of the first way's names left out; then the
   // labels short of the mark, a name counting twice a length; then the
-  // fewer labels.
+  // fewer labels; and in a callout's cell, of two that name as many
+  // corners and give as many lengths, the one that names fewer of the
+  // corners no other page names, which would be named on no page.
   bool Worse(const TLabelCount& c, const TLabelCount& b) const {
     if (c.numbers != b.numbers) return c.numbers < b.numbers;
     if (c.between < b.between && c.ownNames <= b.ownNames) return true;
     if (c.between > b.between && c.ownNames >= b.ownNames) return false;
     if (keepNames_ && Lost(c) != Lost(b)) return Lost(c) > Lost(b);
     if (ShortBy(c) != ShortBy(b)) return ShortBy(c) > ShortBy(b);
-    return c.names + c.lengths < b.names + b.lengths;
-  }
-
-  // Whether the way that gave c goes before the one that gave b, of the
-  // ways tried: the better, and between two that weigh the same in a
-  // callout's cell, naming as many corners and giving as many lengths, the
-  // one that names more of the corners no other page names, which would
-  // be named on no page otherwise.
-  bool Before(const TLabelCount& c, const TLabelCount& b) const {
-    if (Worse(b, c)) return true;
-    return !keepNames_ && !Worse(c, b) && c.names == b.names && c.lengths == b.lengths && c.ownNames > b.ownNames;
+    if (c.names + c.lengths != b.names + b.lengths) return c.names + c.lengths < b.names + b.lengths;
+    return !keepNames_ && c.names == b.names && c.ownNames < b.ownNames;
   }
 
   // Whether the result c is taken over `now`, which it would replace: a
@@ -197,11 +190,13 @@ class TBestWay {
     return tried_;
   }
 
-  // From a way: the labels another way placed and this one did not, then
-  // (with `unnamed`) the names it did not place, and the lengths that
-  // differ from their row's that the result does not give, each tried
-  // first, round after round while one betters the result, within a number
-  // of tries; what it gives and the labels to place first.
+  // From a way: the lengths that differ from their row's that the result
+  // does not give, the labels another way placed and this one did not,
+  // then (with `unnamed`) the names it did not place, each tried first,
+  // round after round while one betters the result, within a number of
+  // tries; what it gives and the labels to place first. The lengths that
+  // differ from their row's come first: each goes before every label put
+  // first, and a label put first before it would be tried again behind it.
   TLabelCount Improve(const TChoice& choice, int way, std::vector<int>& first, bool unnamed);
 
  private:
@@ -226,12 +221,12 @@ TLabelCount TBestWay::Improve(const TChoice& choice, int way, std::vector<int>& 
   auto add = [&](int t) {
     if (!Placed(others, t)) others.push_back(t);
   };
+  for (int t : now.unequalLeft) add(t);
   for (const TLabelCount& c : tried_)
     for (int t : c.placed)
       if (!Placed(now.placed, t)) add(t);
   if (unnamed)
     for (int t : now.unnamed) add(t);
-  for (int t : now.unequalLeft) add(t);
   int tries = 60;
   // For each label, how many gains there had been when it was last tried.
   int gains = 0;
@@ -283,7 +278,7 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
   const TChoice choice(tried, keepNames);
   int best = 0;
   for (int i = 1; i < int(tried.size()); ++i)
-    if (choice.Before(tried[size_t(i)], tried[size_t(best)])) best = i;
+    if (choice.Worse(tried[size_t(best)], tried[size_t(i)])) best = i;
   // From the best way, and from the first when that is another (without
   // the names no way placed: they are the best way's to try) and numbers
   // as many frames as the best way now does: a result with fewer frames

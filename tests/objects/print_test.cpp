@@ -1121,6 +1121,26 @@ TEST(ContourPrint, LabelsGoByTheBestWayTriedFirst) {
         keep);
     EXPECT_EQ(chosen, keep ? 0 : 2) << keep;
   }
+  // So with a label put first: in a cell, corner 5's name, which no other
+  // page gives, in place of corner 4's, which the plan gives too, names as
+  // many corners for as many lengths, and is taken; a plan has no reason.
+  for (bool keep : {true, false}) {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    std::vector<int> placedFirst{99};
+    sheet::PlaceTheBestWay(
+        dc, 2,
+        [&](int way, const std::vector<int>& first) {
+          TLabelCount r = count(0, 4, 4, 2, 4);
+          r.placed = {1, 2, 3, 4, -1, -2, -3, -4};
+          if (way == 1) r = count(0, 1, 1, 1, 1), r.placed = {5, -1};
+          if (first == std::vector<int>{5}) r.ownNames = 3, r.placed = {1, 2, 3, 5, -1, -2, -3, -4};
+          if (!dc.InTrial()) placedFirst = first;
+          return r;
+        },
+        keep);
+    EXPECT_EQ(placedFirst, keep ? std::vector<int>{} : std::vector<int>{5}) << keep;
+  }
   // A way that names more corners than the first keeps the names enough:
   // it names corners 3 and 4 in place of corner 2, and wins.
   {
