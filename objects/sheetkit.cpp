@@ -197,6 +197,8 @@ class TBestWay {
   // tries; what it gives and the labels to place first. The lengths that
   // differ from their row's come first: each goes before every label put
   // first, and a label put first before it would be tried again behind it.
+  // Last, each name no way placed that found no place behind the labels
+  // put first is tried before them.
   TLabelCount Improve(const TChoice& choice, int way, std::vector<int>& first, bool unnamed);
 
  private:
@@ -228,6 +230,9 @@ TLabelCount TBestWay::Improve(const TChoice& choice, int way, std::vector<int>& 
   if (unnamed)
     for (int t : now.unnamed) add(t);
   int tries = 60;
+  // The names no way placed that found no place when put first behind
+  // other labels.
+  std::vector<int> noRoom;
   // For each label, how many gains there had been when it was last tried.
   int gains = 0;
   std::vector<int> triedWith(others.size(), -1);
@@ -250,6 +255,8 @@ TLabelCount TBestWay::Improve(const TChoice& choice, int way, std::vector<int>& 
       // later) leaves the trial as the one without it: no gain.
       bool gaveUp = false;
       TLabelCount c = Trial(way, more, others[i], &gaveUp);
+      if (gaveUp && unnamed && more.size() > 1 && Placed(now.unnamed, others[i]) && !Placed(noRoom, others[i]))
+        noRoom.push_back(others[i]);
       if (gaveUp || !choice.Better(c, now)) continue;
       first = std::move(more);
       now = std::move(c);
@@ -263,6 +270,19 @@ TLabelCount TBestWay::Improve(const TChoice& choice, int way, std::vector<int>& 
           triedWith.insert(triedWith.begin() + std::ptrdiff_t(i) + 1, -1);
         }
     }
+  }
+  // A name no way placed that found no place behind the labels put first
+  // may find one before them, where they in turn may still find theirs:
+  // each is tried there once, from the result the rounds came to.
+  for (int t : noRoom) {
+    if (Placed(now.placed, t)) continue;
+    std::vector<int> more = first;
+    more.insert(more.begin(), t);
+    bool gaveUp = false;
+    TLabelCount c = Trial(way, more, t, &gaveUp);
+    if (gaveUp || !choice.Better(c, now)) continue;
+    first = std::move(more);
+    now = std::move(c);
   }
   return now;
 }

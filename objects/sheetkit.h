@@ -75,7 +75,8 @@ struct TLabelCount {
 // whose labels first are those of an earlier one is not made again, and one
 // whose label put first finds no place gives up at once. From the best way
 // the names no way placed are put first too, after the other ways' labels
-// (when `place` tells them). Without `keepNames` (a callout's cell), of
+// (when `place` tells them), and one that finds no place behind the labels
+// put first is tried once more before them. Without `keepNames` (a callout's cell), of
 // two results that weigh the same, naming as many corners and giving as
 // many lengths, the better is the one that names more of the corners no
 // other page names, of the ways tried as of the labels put first; and a
