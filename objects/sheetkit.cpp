@@ -197,8 +197,8 @@ class TBestWay {
   // tries; what it gives and the labels to place first. The lengths that
   // differ from their row's come first: each goes before every label put
   // first, and a label put first before it would be tried again behind it.
-  // Last, each name no way placed that found no place behind the labels
-  // put first is tried before them.
+  // Last, each name of a corner no other page names that found no place
+  // behind the labels put first is tried before them.
   TLabelCount Improve(const TChoice& choice, int way, std::vector<int>& first, bool unnamed);
 
  private:
@@ -230,8 +230,8 @@ TLabelCount TBestWay::Improve(const TChoice& choice, int way, std::vector<int>& 
   if (unnamed)
     for (int t : now.unnamed) add(t);
   int tries = 60;
-  // The names no way placed that found no place when put first behind
-  // other labels.
+  // The names of corners no other page names that found no place when
+  // put first behind other labels.
   std::vector<int> noRoom;
   // For each label, how many gains there had been when it was last tried.
   int gains = 0;
@@ -255,11 +255,15 @@ TLabelCount TBestWay::Improve(const TChoice& choice, int way, std::vector<int>& 
       // later) leaves the trial as the one without it: no gain.
       bool gaveUp = false;
       TLabelCount c = Trial(way, more, others[i], &gaveUp);
-      if (gaveUp && unnamed && more.size() > 1 && Placed(now.unnamed, others[i]) && !Placed(noRoom, others[i]))
+      if (gaveUp && unnamed && more.size() > 1 && Placed(now.ownUnnamed, others[i]) && !Placed(noRoom, others[i]))
         noRoom.push_back(others[i]);
       if (gaveUp || !choice.Better(c, now)) continue;
+      // A result that only names other corners, as many labels as before,
+      // is taken but opens no further round.
+      const bool aside = c.numbers == now.numbers && c.names == now.names && c.lengths == now.lengths;
       first = std::move(more);
       now = std::move(c);
+      if (aside) continue;
       gained = true;
       ++gains;
       // A length that differs from its row's that this result leaves out
@@ -271,10 +275,11 @@ TLabelCount TBestWay::Improve(const TChoice& choice, int way, std::vector<int>& 
         }
     }
   }
-  // A name no way placed that found no place behind the labels put first
-  // may find one before them, where they in turn may still find theirs:
-  // each is tried there once, from the result the rounds came to.
+  // Such a name may find a place before the labels put first, where they
+  // in turn may still find theirs: each is tried there once, from the
+  // result the rounds came to, within the tries the rounds left.
   for (int t : noRoom) {
+    if (tries-- <= 0) break;
     if (Placed(now.placed, t)) continue;
     std::vector<int> more = first;
     more.insert(more.begin(), t);

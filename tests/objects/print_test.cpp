@@ -1233,11 +1233,12 @@ TEST(ContourPrint, LabelsGoByTheBestWayTriedFirst) {
     EXPECT_EQ(firsts, expected) << gaveUp;
     EXPECT_EQ(placedFirst, gaveUp ? std::vector<int>{} : std::vector<int>{-3}) << gaveUp;
   }
-  // A name no way placed that finds no place behind the labels put first
-  // is tried once more before them: corner 4's, behind side 3's length,
-  // which the second way gives, has no room; before it, it has, and side
-  // 3's length keeps its place.
-  {
+  // The name of a corner no other page names that finds no place behind
+  // the labels put first is tried once more before them: corner 4's,
+  // behind side 3's length, which the second way gives, has no room;
+  // before it, it has, and side 3's length keeps its place. A corner the
+  // plan names is not tried so.
+  for (bool own : {true, false}) {
     TFixedPage page;
     TGoodTextDC dc(page);
     ASSERT_EQ(dc.Init(1600, 1600, 250, 300, 1000, 600, 950, 500, 0), 1);
@@ -1247,6 +1248,7 @@ TEST(ContourPrint, LabelsGoByTheBestWayTriedFirst) {
       r.placed = {1, 2, 3, -1, -2};
       r.unnamed = {4};
       if (way == 1) r = count(0, 2, 3, 2, 3), r.placed = {1, 2, -1, -2, -3}, r.unnamed = {3, 4};
+      if (own) r.ownUnnamed = r.unnamed;
       if (!dc.InTrial()) placedFirst = first;
       if (way != 0 || first.empty() || (first[0] != -3 && first[0] != 4)) return r;
       if (first == std::vector<int>{-3, 4}) {
@@ -1255,10 +1257,11 @@ TEST(ContourPrint, LabelsGoByTheBestWayTriedFirst) {
         dc.LabelTag = 0;
       }
       ++r.lengths, ++r.ownLengths, r.placed.push_back(-3);
-      if (first == std::vector<int>{4, -3}) ++r.names, ++r.ownNames, r.placed.push_back(4), r.unnamed.clear();
+      if (first == std::vector<int>{4, -3})
+        ++r.names, ++r.ownNames, r.placed.push_back(4), r.unnamed.clear(), r.ownUnnamed.clear();
       return r;
     });
-    EXPECT_EQ(placedFirst, (std::vector<int>{4, -3}));
+    EXPECT_EQ(placedFirst, (own ? std::vector<int>{4, -3} : std::vector<int>{-3})) << own;
   }
   // A name no way placed goes first too: corner 4, which both ways leave
   // out, finds a place when put first, and costs nothing.
