@@ -217,6 +217,9 @@ class TSheetLabels {
   std::vector<std::pair<TOpening, TLabelCount>> opened_;
   // What such a trial gave when it went on to search the lengths left.
   std::vector<std::pair<TOpening, TLabelCount>> openedThenLeft_;
+  // What the first way's trial gave where every way only names the
+  // corners in their order.
+  std::optional<TLabelCount> namesInOrder_;
   // What the trial of the way with the lengths between frames first and
   // nothing put first gave.
   std::optional<TLabelCount> betweenFirst_;
@@ -245,6 +248,13 @@ TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
   if (trial && w.lengthsLeft && !anyBetween_ && first.empty())
     for (const auto& [opening, count] : openedThenLeft_)
       if (opening == w.opening) return count;
+  // Without lengths and frames' numbers every way but the one that names
+  // each corner after its side's length names the corners in their order
+  // and nothing else: each gives what the first gave.
+  const bool namesOnly = lengthText_.empty() && (!notes_ || notes_->GroupCount() == 0);
+  if (trial && namesOnly && first.empty() && way > 0 && w.opening != &TSheetLabels::LengthThenNextName &&
+      namesInOrder_)
+    return *namesInOrder_;
   named_.assign(n_, false);
   given_.assign(n_, false);
   numbered_ = 0;
@@ -274,6 +284,7 @@ TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
     // label, which ends the trials.
     if (endsAtOpening) {
       const TLabelCount count = Count();
+      if (namesOnly && way == 0) namesInOrder_ = count;
       bool later = false;
       for (int j = way + 1; j < Ways(); ++j)
         later = later || (ways_[size_t(j)].opening == w.opening && ways_[size_t(j)].lengthsLeft);
