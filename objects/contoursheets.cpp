@@ -204,7 +204,7 @@ class TSheetLabels {
   TMarginalNotes* const notes_;
   // Each corner's name and each side's length, the same in every way; the
   // corners and sides that a callout shows again; the long sides between
-  // frames that only this page can give, with little room for them.
+  // frames that only this page can give.
   const std::vector<std::string> nameText_, lengthText_;
   const std::vector<bool> cornerInCallout_, sideInCallout_, betweenFrames_;
   const bool anyBetween_;
@@ -500,21 +500,17 @@ void InCallouts(TMarginalNotes* notes, const std::vector<THousePoint>& table, st
 }
 
 // The sides of 5 m or more from one callout's corner to another's that no
-// callout shows and whose length, as text, is wider than the room between
-// the two frames (each 1 mm off its corners): only this page can give their
-// lengths, and it has little room for them.
-std::vector<bool> BetweenFrames(TGoodTextDC& dc, const std::vector<double>& X, const std::vector<double>& Y,
+// callout shows: only this page can give their lengths, and the frames'
+// numbers and the callouts' names crowd round their ends.
+std::vector<bool> BetweenFrames(const std::vector<double>& X, const std::vector<double>& Y,
                                 const std::vector<std::string>& lengthText, const std::vector<bool>& cornerInCallout,
                                 const std::vector<bool>& sideInCallout) {
   const size_t n = X.size();
   std::vector<bool> between(n, false);
   for (size_t k = 0; !lengthText.empty() && k < n; ++k) {
     const size_t next = k + 1 == n ? 0 : k + 1;
-    if (sideInCallout[k] || !cornerInCallout[k] || !cornerInCallout[next] ||
-        Rasst(X[k], Y[k], X[next], Y[next]) < 5)
-      continue;
-    const TPoint from = dc.ToDevice(X[k], Y[k]), to = dc.ToDevice(X[next], Y[next]);
-    between[k] = std::hypot(double(from.x) - to.x, double(from.y) - to.y) - 2 * 10 < dc.TextSize(lengthText[k].c_str()).cx;
+    between[k] = !sideInCallout[k] && cornerInCallout[k] && cornerInCallout[next] &&
+                 Rasst(X[k], Y[k], X[next], Y[next]) >= 5;
   }
   return between;
 }
@@ -660,7 +656,7 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
   const int which = kind == TSheet::Scheme ? sfNumbers : flags & (sfNumbers | sfAngles);
   const bool lengths = kind != TSheet::Scheme && (flags & sfDistances);
   std::vector<std::string> lengthText = lengths ? LengthTexts(X, Y) : std::vector<std::string>();
-  std::vector<bool> between = BetweenFrames(dc, X, Y, lengthText, cornerInCallout, sideInCallout);
+  std::vector<bool> between = BetweenFrames(X, Y, lengthText, cornerInCallout, sideInCallout);
   TSheetLabels labels(dc, X, Y, notes.get(), NameTexts(c, X, Y, which), std::move(lengthText), cornerInCallout,
                       sideInCallout, std::move(between));
   PlaceTheBestWay(dc, labels.Ways(),
