@@ -115,10 +115,12 @@ class TSheetLabels {
  public:
   TSheetLabels(TGoodTextDC& dc, const std::vector<double>& X, const std::vector<double>& Y, TMarginalNotes* notes,
                std::vector<std::string> nameText, std::vector<std::string> lengthText,
-               std::vector<bool> cornerInCallout, std::vector<bool> sideInCallout, std::vector<bool> betweenFrames)
+               std::vector<bool> cornerInCallout, std::vector<bool> sideInCallout, std::vector<bool> longBetween,
+               std::vector<bool> betweenFrames)
       : dc_(dc), X_(X), Y_(Y), n_(X.size()), notes_(notes), nameText_(std::move(nameText)),
         lengthText_(std::move(lengthText)), cornerInCallout_(std::move(cornerInCallout)),
-        sideInCallout_(std::move(sideInCallout)), betweenFrames_(std::move(betweenFrames)),
+        sideInCallout_(std::move(sideInCallout)), longBetween_(std::move(longBetween)),
+        betweenFrames_(std::move(betweenFrames)),
         anyBetween_(std::find(betweenFrames_.begin(), betweenFrames_.end(), true) != betweenFrames_.end()),
         named_(n_, false), given_(n_, false) {}
 
@@ -204,9 +206,10 @@ class TSheetLabels {
   TMarginalNotes* const notes_;
   // Each corner's name and each side's length, the same in every way; the
   // corners and sides that a callout shows again; the long sides between
-  // frames that only this page can give.
+  // frames, whose lengths only this page can give, and those of them with
+  // little room for their lengths.
   const std::vector<std::string> nameText_, lengthText_;
-  const std::vector<bool> cornerInCallout_, sideInCallout_, betweenFrames_;
+  const std::vector<bool> cornerInCallout_, sideInCallout_, longBetween_, betweenFrames_;
   const bool anyBetween_;
   // What the way placed so far.
   std::vector<bool> named_, given_;
@@ -307,7 +310,7 @@ TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
   GiveLengthsBetweenFrames(TAlong::Side);
   GiveLengthsBetweenFrames(TAlong::SideLeader);
   count.between = 0;
-  for (size_t k = 0; k < n_; ++k) count.between += given_[k] && betweenFrames_[k];
+  for (size_t k = 0; k < n_; ++k) count.between += given_[k] && longBetween_[k];
   return count;
 }
 
@@ -471,7 +474,7 @@ TLabelCount TSheetLabels::Count() const {
     count.lengths += given_[k];
     count.ownNames += named_[k] && !cornerInCallout_[k];
     count.ownLengths += given_[k] && !sideInCallout_[k];
-    count.between += given_[k] && betweenFrames_[k];
+    count.between += given_[k] && longBetween_[k];
     if (named_[k]) count.placed.push_back(int(k) + 1);
     if (given_[k]) count.placed.push_back(-int(k) - 1);
   }
@@ -500,17 +503,32 @@ void InCallouts(TMarginalNotes* notes, const std::vector<THousePoint>& table, st
 }
 
 // The sides of 5 m or more from one callout's corner to another's that no
-// callout shows: only this page can give their lengths, and the frames'
-// numbers and the callouts' names crowd round their ends.
-std::vector<bool> BetweenFrames(const std::vector<double>& X, const std::vector<double>& Y,
-                                const std::vector<std::string>& lengthText, const std::vector<bool>& cornerInCallout,
-                                const std::vector<bool>& sideInCallout) {
+// callout shows: only this page can give their lengths.
+std::vector<bool> LongBetween(const std::vector<double>& X, const std::vector<double>& Y,
+                              const std::vector<std::string>& lengthText, const std::vector<bool>& cornerInCallout,
+                              const std::vector<bool>& sideInCallout) {
   const size_t n = X.size();
   std::vector<bool> between(n, false);
   for (size_t k = 0; !lengthText.empty() && k < n; ++k) {
     const size_t next = k + 1 == n ? 0 : k + 1;
     between[k] = !sideInCallout[k] && cornerInCallout[k] && cornerInCallout[next] &&
                  Rasst(X[k], Y[k], X[next], Y[next]) >= 5;
+  }
+  return between;
+}
+
+// Of those, the ones whose length, as text, is wider than the room between
+// the two frames (each 1 mm off its corners): the page has little room for
+// them.
+std::vector<bool> BetweenFrames(TGoodTextDC& dc, const std::vector<double>& X, const std::vector<double>& Y,
+                                const std::vector<std::string>& lengthText, const std::vector<bool>& longBetween) {
+  const size_t n = X.size();
+  std::vector<bool> between(n, false);
+  for (size_t k = 0; !lengthText.empty() && k < n; ++k) {
+    const size_t next = k + 1 == n ? 0 : k + 1;
+    if (!longBetween[k]) continue;
+    const TPoint from = dc.ToDevice(X[k], Y[k]), to = dc.ToDevice(X[next], Y[next]);
+    between[k] = std::hypot(double(from.x) - to.x, double(from.y) - to.y) - 2 * 10 < dc.TextSize(lengthText[k].c_str()).cx;
   }
   return between;
 }
@@ -656,9 +674,10 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
   const int which = kind == TSheet::Scheme ? sfNumbers : flags & (sfNumbers | sfAngles);
   const bool lengths = kind != TSheet::Scheme && (flags & sfDistances);
   std::vector<std::string> lengthText = lengths ? LengthTexts(X, Y) : std::vector<std::string>();
-  std::vector<bool> between = BetweenFrames(X, Y, lengthText, cornerInCallout, sideInCallout);
+  std::vector<bool> longBetween = LongBetween(X, Y, lengthText, cornerInCallout, sideInCallout);
+  std::vector<bool> between = BetweenFrames(dc, X, Y, lengthText, longBetween);
   TSheetLabels labels(dc, X, Y, notes.get(), NameTexts(c, X, Y, which), std::move(lengthText), cornerInCallout,
-                      sideInCallout, std::move(between));
+                      sideInCallout, std::move(longBetween), std::move(between));
   PlaceTheBestWay(dc, labels.Ways(),
                   [&](int way, const std::vector<int>& first) { return labels.Place(way, first); });
   dc.LabelTag = 0;
