@@ -115,12 +115,10 @@ class TSheetLabels {
  public:
   TSheetLabels(TGoodTextDC& dc, const std::vector<double>& X, const std::vector<double>& Y, TMarginalNotes* notes,
                std::vector<std::string> nameText, std::vector<std::string> lengthText,
-               std::vector<bool> cornerInCallout, std::vector<bool> sideInCallout, std::vector<bool> longBetween,
-               std::vector<bool> betweenFrames)
+               std::vector<bool> cornerInCallout, std::vector<bool> sideInCallout, std::vector<bool> betweenFrames)
       : dc_(dc), X_(X), Y_(Y), n_(X.size()), notes_(notes), nameText_(std::move(nameText)),
         lengthText_(std::move(lengthText)), cornerInCallout_(std::move(cornerInCallout)),
-        sideInCallout_(std::move(sideInCallout)), longBetween_(std::move(longBetween)),
-        betweenFrames_(std::move(betweenFrames)),
+        sideInCallout_(std::move(sideInCallout)), betweenFrames_(std::move(betweenFrames)),
         anyBetween_(std::find(betweenFrames_.begin(), betweenFrames_.end(), true) != betweenFrames_.end()),
         named_(n_, false), given_(n_, false) {}
 
@@ -206,10 +204,9 @@ class TSheetLabels {
   TMarginalNotes* const notes_;
   // Each corner's name and each side's length, the same in every way; the
   // corners and sides that a callout shows again; the long sides between
-  // frames, whose lengths only this page can give, and those of them with
-  // little room for their lengths.
+  // frames that only this page can give, with little room for them.
   const std::vector<std::string> nameText_, lengthText_;
-  const std::vector<bool> cornerInCallout_, sideInCallout_, longBetween_, betweenFrames_;
+  const std::vector<bool> cornerInCallout_, sideInCallout_, betweenFrames_;
   const bool anyBetween_;
   // What the way placed so far.
   std::vector<bool> named_, given_;
@@ -310,7 +307,7 @@ TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
   GiveLengthsBetweenFrames(TAlong::Side);
   GiveLengthsBetweenFrames(TAlong::SideLeader);
   count.between = 0;
-  for (size_t k = 0; k < n_; ++k) count.between += given_[k] && longBetween_[k];
+  for (size_t k = 0; k < n_; ++k) count.between += given_[k] && betweenFrames_[k];
   return count;
 }
 
@@ -474,7 +471,7 @@ TLabelCount TSheetLabels::Count() const {
     count.lengths += given_[k];
     count.ownNames += named_[k] && !cornerInCallout_[k];
     count.ownLengths += given_[k] && !sideInCallout_[k];
-    count.between += given_[k] && longBetween_[k];
+    count.between += given_[k] && betweenFrames_[k];
     if (named_[k]) count.placed.push_back(int(k) + 1);
     if (given_[k]) count.placed.push_back(-int(k) - 1);
   }
@@ -503,30 +500,19 @@ void InCallouts(TMarginalNotes* notes, const std::vector<THousePoint>& table, st
 }
 
 // The sides of 5 m or more from one callout's corner to another's that no
-// callout shows: only this page can give their lengths.
-std::vector<bool> LongBetween(const std::vector<double>& X, const std::vector<double>& Y,
-                              const std::vector<std::string>& lengthText, const std::vector<bool>& cornerInCallout,
-                              const std::vector<bool>& sideInCallout) {
-  const size_t n = X.size();
-  std::vector<bool> between(n, false);
-  for (size_t k = 0; !lengthText.empty() && k < n; ++k) {
-    const size_t next = k + 1 == n ? 0 : k + 1;
-    between[k] = !sideInCallout[k] && cornerInCallout[k] && cornerInCallout[next] &&
-                 Rasst(X[k], Y[k], X[next], Y[next]) >= 5;
-  }
-  return between;
-}
-
-// Of those, the ones whose length, as text, is wider than the room between
-// the two frames (each 1 mm off its corners): the page has little room for
-// them.
+// callout shows and whose length, as text, is wider than the room between
+// the two frames (each 1 mm off its corners): only this page can give their
+// lengths, and it has little room for them.
 std::vector<bool> BetweenFrames(TGoodTextDC& dc, const std::vector<double>& X, const std::vector<double>& Y,
-                                const std::vector<std::string>& lengthText, const std::vector<bool>& longBetween) {
+                                const std::vector<std::string>& lengthText, const std::vector<bool>& cornerInCallout,
+                                const std::vector<bool>& sideInCallout) {
   const size_t n = X.size();
   std::vector<bool> between(n, false);
   for (size_t k = 0; !lengthText.empty() && k < n; ++k) {
     const size_t next = k + 1 == n ? 0 : k + 1;
-    if (!longBetween[k]) continue;
+    if (sideInCallout[k] || !cornerInCallout[k] || !cornerInCallout[next] ||
+        Rasst(X[k], Y[k], X[next], Y[next]) < 5)
+      continue;
     const TPoint from = dc.ToDevice(X[k], Y[k]), to = dc.ToDevice(X[next], Y[next]);
     between[k] = std::hypot(double(from.x) - to.x, double(from.y) - to.y) - 2 * 10 < dc.TextSize(lengthText[k].c_str()).cx;
   }
@@ -674,10 +660,9 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
   const int which = kind == TSheet::Scheme ? sfNumbers : flags & (sfNumbers | sfAngles);
   const bool lengths = kind != TSheet::Scheme && (flags & sfDistances);
   std::vector<std::string> lengthText = lengths ? LengthTexts(X, Y) : std::vector<std::string>();
-  std::vector<bool> longBetween = LongBetween(X, Y, lengthText, cornerInCallout, sideInCallout);
-  std::vector<bool> between = BetweenFrames(dc, X, Y, lengthText, longBetween);
+  std::vector<bool> between = BetweenFrames(dc, X, Y, lengthText, cornerInCallout, sideInCallout);
   TSheetLabels labels(dc, X, Y, notes.get(), NameTexts(c, X, Y, which), std::move(lengthText), cornerInCallout,
-                      sideInCallout, std::move(longBetween), std::move(between));
+                      sideInCallout, std::move(between));
   PlaceTheBestWay(dc, labels.Ways(),
                   [&](int way, const std::vector<int>& first) { return labels.Place(way, first); });
   dc.LabelTag = 0;
