@@ -190,15 +190,13 @@ class TBestWay {
     return tried_;
   }
 
-  // From a way: the lengths that differ from their row's that the result
-  // does not give, the labels another way placed and this one did not,
-  // then (with `unnamed`) the names it did not place, each tried first,
-  // round after round while one betters the result, within a number of
-  // tries; what it gives and the labels to place first. The lengths that
-  // differ from their row's come first: each goes before every label put
-  // first, and a label put first before it would be tried again behind it.
-  // Last, each name of a corner no other page names that found no place
-  // behind the labels put first is tried before them.
+  // From a way: the labels another way placed and this one did not, then
+  // (with `unnamed`) the names it did not place, and the lengths that
+  // differ from their row's that the result does not give, each tried
+  // first, round after round while one betters the result, within a number
+  // of tries; what it gives and the labels to place first. Last, each name
+  // of a corner no other page names that found no place behind the labels
+  // put first is tried before them.
   TLabelCount Improve(const TChoice& choice, int way, std::vector<int>& first, bool unnamed);
 
  private:
@@ -223,12 +221,12 @@ TLabelCount TBestWay::Improve(const TChoice& choice, int way, std::vector<int>& 
   auto add = [&](int t) {
     if (!Placed(others, t)) others.push_back(t);
   };
-  for (int t : now.unequalLeft) add(t);
   for (const TLabelCount& c : tried_)
     for (int t : c.placed)
       if (!Placed(now.placed, t)) add(t);
   if (unnamed)
     for (int t : now.unnamed) add(t);
+  for (int t : now.unequalLeft) add(t);
   int tries = 60;
   // The names of corners no other page names that found no place when
   // put first behind other labels.
