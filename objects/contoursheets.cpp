@@ -215,6 +215,11 @@ class TSheetLabels {
   // opening: a trial of a way with the same opening that adds nothing
   // after it gives the same.
   std::vector<std::pair<TOpening, TLabelCount>> opened_;
+  // What such a trial gave when it went on to search the lengths left.
+  std::vector<std::pair<TOpening, TLabelCount>> openedThenLeft_;
+  // What the first way's trial gave where every way only names the
+  // corners in their order.
+  std::optional<TLabelCount> namesInOrder_;
   // What the trial of the way with the lengths between frames first and
   // nothing put first gave.
   std::optional<TLabelCount> betweenFirst_;
@@ -239,6 +244,17 @@ TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
   if (endsAtOpening && first.empty())
     for (const auto& [opening, count] : opened_)
       if (opening == w.opening) return count;
+  // A trial of a way whose opening a way that ends there went on from.
+  if (trial && w.lengthsLeft && !anyBetween_ && first.empty())
+    for (const auto& [opening, count] : openedThenLeft_)
+      if (opening == w.opening) return count;
+  // Without lengths and frames' numbers every way but the one that names
+  // each corner after its side's length names the corners in their order
+  // and nothing else: each gives what the first gave.
+  const bool namesOnly = lengthText_.empty() && (!notes_ || notes_->GroupCount() == 0);
+  if (trial && namesOnly && first.empty() && way > 0 && w.opening != &TSheetLabels::LengthThenNextName &&
+      namesInOrder_)
+    return *namesInOrder_;
   named_.assign(n_, false);
   given_.assign(n_, false);
   numbered_ = 0;
@@ -262,6 +278,22 @@ TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
     bool known = false;
     for (const auto& o : opened_) known = known || o.first == w.opening;
     if (!known) opened_.emplace_back(w.opening, Count());
+    // A trial that ends at its opening goes on with the lengths left, for
+    // a later way of the same opening that searches them: that way's trial
+    // gives what this one gives then. Not when the opening placed every
+    // label, which ends the trials.
+    if (endsAtOpening) {
+      const TLabelCount count = Count();
+      if (namesOnly && way == 0) namesInOrder_ = count;
+      bool later = false;
+      for (int j = way + 1; j < Ways(); ++j)
+        later = later || (ways_[size_t(j)].opening == w.opening && ways_[size_t(j)].lengthsLeft);
+      if (later && count.numbers + count.names + count.lengths < count.wanted) {
+        LengthsLeft();
+        openedThenLeft_.emplace_back(w.opening, Count());
+      }
+      return count;
+    }
   }
   if (!trial || w.lengthsLeft) {
     LengthsLeft();

@@ -834,7 +834,47 @@ void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THouse
     while (inRow(j - p) && rowOf[size_t(j)] < 0) j -= p;
     rowOf[size_t(k)] = rowOf[size_t(j)] >= 0 ? rowOf[size_t(j)] : j;
   }
+  // What the placed labels give.
+  auto tally = [&] {
+    sheet::TLabelCount count;
+    for (size_t i = 0; i + 1 < E; ++i) count.wanted += (flags & sfDistances) && e[i] && e[i + 1];
+    for (size_t i = 0; i < E; ++i) {
+      count.wanted += (flags & (sfNumbers | sfAngles)) && first[i];
+      count.names += named[i];
+      count.lengths += given[i];
+      count.ownNames += named[i] && !e[i]->NameOnPlan;
+      count.ownLengths += given[i] && !e[i]->LengthOnPlan;
+      if (named[i]) count.placed.push_back(int(i) + 1);
+      if (given[i]) count.placed.push_back(-int(i) - 1);
+      if (!backwards && !named[i] && first[i] && (flags & (sfNumbers | sfAngles))) {
+        count.unnamed.push_back(int(i) + 1);
+        if (!e[i]->NameOnPlan) count.ownUnnamed.push_back(int(i) + 1);
+      }
+    }
+    // A side whose length differs from its row's, left out where a length
+    // of its row is given, is to be tried first.
+    auto rowGiven = [&](const std::string& row) {
+      for (size_t i = 0; i < E; ++i)
+        if (given[i] && sideText[i] == row) return true;
+      return false;
+    };
+    // In each row of equal sides the first length given is the row's; the
+    // others repeat it.
+    std::vector<int> inRow(E, 0);
+    for (size_t i = 0; i < E; ++i) {
+      if (!unequal[i].empty()) {
+        count.unequal += given[i];
+        if (!given[i] && rowGiven(unequal[i])) count.unequalLeft.push_back(-int(i) - 1);
+        continue;
+      }
+      if (rowOf[i] >= 0 && given[i]) count.repeats += inRow[size_t(rowOf[i])]++ > 0;
+    }
+    return count;
+  };
+  std::optional<sheet::TLabelCount> thenLengthsLeft[2];
   sheet::PlaceTheBestWay(dc, 7, [&](int way, const std::vector<int>& firstOnes) {
+    if (dc.InTrial() && firstOnes.empty() && (way == 2 || way == 3) && thenLengthsLeft[way - 2])
+      return *thenLengthsLeft[way - 2];
     named.assign(E, false);
     given.assign(E, false);
     // A length put first goes beside its side; one that differs from its
@@ -881,37 +921,18 @@ void TMarginalNotes::Labels(TGoodTextDC& dc, int flags, const std::vector<THouse
       lengths(-1, 2);
     }
     if (way == 5) names(1);
-    sheet::TLabelCount count;
-    for (size_t i = 0; i + 1 < E; ++i) count.wanted += (flags & sfDistances) && e[i] && e[i + 1];
-    for (size_t i = 0; i < E; ++i) {
-      count.wanted += (flags & (sfNumbers | sfAngles)) && first[i];
-      count.names += named[i];
-      count.lengths += given[i];
-      count.ownNames += named[i] && !e[i]->NameOnPlan;
-      count.ownLengths += given[i] && !e[i]->LengthOnPlan;
-      if (named[i]) count.placed.push_back(int(i) + 1);
-      if (given[i]) count.placed.push_back(-int(i) - 1);
-      if (!backwards && !named[i] && first[i] && (flags & (sfNumbers | sfAngles))) count.unnamed.push_back(int(i) + 1);
+    // The ways 2 and 3 are the ways 0 and 1 with the lengths left searched
+    // on: a trial of 0 or 1 with nothing put first goes on to give theirs.
+    if (dc.InTrial() && firstOnes.empty() && way < 2) {
+      const sheet::TLabelCount count = tally();
+      // A way that places every label ends the trials.
+      if (count.names + count.lengths >= count.wanted) return count;
+      lengths(-1, 1);
+      lengths(-1, 2);
+      thenLengthsLeft[size_t(way)] = tally();
+      return count;
     }
-    // A side whose length differs from its row's, left out where a length
-    // of its row is given, is to be tried first.
-    auto rowGiven = [&](const std::string& row) {
-      for (size_t i = 0; i < E; ++i)
-        if (given[i] && sideText[i] == row) return true;
-      return false;
-    };
-    // In each row of equal sides the first length given is the row's; the
-    // others repeat it.
-    std::vector<int> inRow(E, 0);
-    for (size_t i = 0; i < E; ++i) {
-      if (!unequal[i].empty()) {
-        count.unequal += given[i];
-        if (!given[i] && rowGiven(unequal[i])) count.unequalLeft.push_back(-int(i) - 1);
-        continue;
-      }
-      if (rowOf[i] >= 0 && given[i]) count.repeats += inRow[size_t(rowOf[i])]++ > 0;
-    }
-    return count;
+    return tally();
   }, false);
   dc.LabelTag = 0;
 }

@@ -109,24 +109,17 @@ class TChoice {
   // gives (names that a callout gives again count for less); with
   // `keepNames`, then more of the first way's names left out; then the
   // labels short of the mark, a name counting twice a length; then the
-  // fewer labels.
+  // fewer labels; and in a callout's cell, of two that name as many
+  // corners and give as many lengths, the one that names fewer of the
+  // corners no other page names, which would be named on no page.
   bool Worse(const TLabelCount& c, const TLabelCount& b) const {
     if (c.numbers != b.numbers) return c.numbers < b.numbers;
     if (c.between < b.between && c.ownNames <= b.ownNames) return true;
     if (c.between > b.between && c.ownNames >= b.ownNames) return false;
     if (keepNames_ && Lost(c) != Lost(b)) return Lost(c) > Lost(b);
     if (ShortBy(c) != ShortBy(b)) return ShortBy(c) > ShortBy(b);
-    return c.names + c.lengths < b.names + b.lengths;
-  }
-
-  // Whether the way that gave c goes before the one that gave b, of the
-  // ways tried: the better, and between two that weigh the same in a
-  // callout's cell, naming as many corners and giving as many lengths, the
-  // one that names more of the corners no other page names, which would
-  // be named on no page otherwise.
-  bool Before(const TLabelCount& c, const TLabelCount& b) const {
-    if (Worse(b, c)) return true;
-    return !keepNames_ && !Worse(c, b) && c.names == b.names && c.lengths == b.lengths && c.ownNames > b.ownNames;
+    if (c.names + c.lengths != b.names + b.lengths) return c.names + c.lengths < b.names + b.lengths;
+    return !keepNames_ && c.names == b.names && c.ownNames < b.ownNames;
   }
 
   // Whether the result c is taken over `now`, which it would replace: a
@@ -201,7 +194,9 @@ class TBestWay {
   // (with `unnamed`) the names it did not place, and the lengths that
   // differ from their row's that the result does not give, each tried
   // first, round after round while one betters the result, within a number
-  // of tries; what it gives and the labels to place first.
+  // of tries; what it gives and the labels to place first. Last, each name
+  // of a corner no other page names that found no place behind the labels
+  // put first is tried before them.
   TLabelCount Improve(const TChoice& choice, int way, std::vector<int>& first, bool unnamed);
 
  private:
@@ -233,6 +228,9 @@ TLabelCount TBestWay::Improve(const TChoice& choice, int way, std::vector<int>& 
     for (int t : now.unnamed) add(t);
   for (int t : now.unequalLeft) add(t);
   int tries = 60;
+  // The names of corners no other page names that found no place when
+  // put first behind other labels.
+  std::vector<int> noRoom;
   // For each label, how many gains there had been when it was last tried.
   int gains = 0;
   std::vector<int> triedWith(others.size(), -1);
@@ -255,9 +253,15 @@ TLabelCount TBestWay::Improve(const TChoice& choice, int way, std::vector<int>& 
       // later) leaves the trial as the one without it: no gain.
       bool gaveUp = false;
       TLabelCount c = Trial(way, more, others[i], &gaveUp);
+      if (gaveUp && unnamed && more.size() > 1 && Placed(now.ownUnnamed, others[i]) && !Placed(noRoom, others[i]))
+        noRoom.push_back(others[i]);
       if (gaveUp || !choice.Better(c, now)) continue;
+      // A result that only names other corners, as many labels as before,
+      // is taken but opens no further round.
+      const bool aside = c.numbers == now.numbers && c.names == now.names && c.lengths == now.lengths;
       first = std::move(more);
       now = std::move(c);
+      if (aside) continue;
       gained = true;
       ++gains;
       // A length that differs from its row's that this result leaves out
@@ -268,6 +272,20 @@ TLabelCount TBestWay::Improve(const TChoice& choice, int way, std::vector<int>& 
           triedWith.insert(triedWith.begin() + std::ptrdiff_t(i) + 1, -1);
         }
     }
+  }
+  // Such a name may find a place before the labels put first, where they
+  // in turn may still find theirs: each is tried there once, from the
+  // result the rounds came to, within the tries the rounds left.
+  for (int t : noRoom) {
+    if (tries-- <= 0) break;
+    if (Placed(now.placed, t)) continue;
+    std::vector<int> more = first;
+    more.insert(more.begin(), t);
+    bool gaveUp = false;
+    TLabelCount c = Trial(way, more, t, &gaveUp);
+    if (gaveUp || !choice.Better(c, now)) continue;
+    first = std::move(more);
+    now = std::move(c);
   }
   return now;
 }
@@ -283,7 +301,7 @@ void sheet::PlaceTheBestWay(TGoodTextDC& dc, int ways,
   const TChoice choice(tried, keepNames);
   int best = 0;
   for (int i = 1; i < int(tried.size()); ++i)
-    if (choice.Before(tried[size_t(i)], tried[size_t(best)])) best = i;
+    if (choice.Worse(tried[size_t(best)], tried[size_t(i)])) best = i;
   // From the best way, and from the first when that is another (without
   // the names no way placed: they are the best way's to try) and numbers
   // as many frames as the best way now does: a result with fewer frames

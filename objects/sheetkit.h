@@ -55,6 +55,8 @@ struct TLabelCount {
   std::vector<int> placed;
   int wanted = 0;
   std::vector<int> unnamed, unequalLeft;
+  // Of the names not placed, those of the corners no other page names.
+  std::vector<int> ownUnnamed;
 };
 
 // Places a drawing's labels by the best of `ways` ways: place(i, first)
@@ -75,10 +77,13 @@ struct TLabelCount {
 // whose labels first are those of an earlier one is not made again, and one
 // whose label put first finds no place gives up at once. From the best way
 // the names no way placed are put first too, after the other ways' labels
-// (when `place` tells them). Without `keepNames` (a callout's cell), of
-// the ways tried that weigh the same, naming as many corners and giving as
-// many lengths, the best is the one that names more of the corners no
-// other page names; and a name comes before a row of equal lengths: a label put first that costs names
+// (when `place` tells them), and one of a corner no other page names that
+// finds no place behind the labels put first is tried once more before
+// them. Without `keepNames` (a callout's cell), of
+// two results that weigh the same, naming as many corners and giving as
+// many lengths, the better is the one that names more of the corners no
+// other page names, of the ways tried as of the labels put first; and a
+// name comes before a row of equal lengths: a label put first that costs names
 // is kept only when it gives two more lengths for each name it costs, not
 // counting the lengths that repeat their row's; and a length that differs
 // from its row's comes before the row's repeats: put before the labels put

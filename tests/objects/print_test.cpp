@@ -1121,6 +1121,26 @@ TEST(ContourPrint, LabelsGoByTheBestWayTriedFirst) {
         keep);
     EXPECT_EQ(chosen, keep ? 0 : 2) << keep;
   }
+  // So with a label put first: in a cell, corner 5's name, which no other
+  // page gives, in place of corner 4's, which the plan gives too, names as
+  // many corners for as many lengths, and is taken; a plan has no reason.
+  for (bool keep : {true, false}) {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    std::vector<int> placedFirst{99};
+    sheet::PlaceTheBestWay(
+        dc, 2,
+        [&](int way, const std::vector<int>& first) {
+          TLabelCount r = count(0, 4, 4, 2, 4);
+          r.placed = {1, 2, 3, 4, -1, -2, -3, -4};
+          if (way == 1) r = count(0, 1, 1, 1, 1), r.placed = {5, -1};
+          if (first == std::vector<int>{5}) r.ownNames = 3, r.placed = {1, 2, 3, 5, -1, -2, -3, -4};
+          if (!dc.InTrial()) placedFirst = first;
+          return r;
+        },
+        keep);
+    EXPECT_EQ(placedFirst, keep ? std::vector<int>{} : std::vector<int>{5}) << keep;
+  }
   // A way that names more corners than the first keeps the names enough:
   // it names corners 3 and 4 in place of corner 2, and wins.
   {
@@ -1212,6 +1232,36 @@ TEST(ContourPrint, LabelsGoByTheBestWayTriedFirst) {
     const F expected = gaveUp ? F{{}, {-2}, {-3}, {-4}} : F{{}, {-2}, {-3}, {-3, -4}, {-3, -2}};
     EXPECT_EQ(firsts, expected) << gaveUp;
     EXPECT_EQ(placedFirst, gaveUp ? std::vector<int>{} : std::vector<int>{-3}) << gaveUp;
+  }
+  // The name of a corner no other page names that finds no place behind
+  // the labels put first is tried once more before them: corner 4's,
+  // behind side 3's length, which the second way gives, has no room;
+  // before it, it has, and side 3's length keeps its place. A corner the
+  // plan names is not tried so.
+  for (bool own : {true, false}) {
+    TFixedPage page;
+    TGoodTextDC dc(page);
+    ASSERT_EQ(dc.Init(1600, 1600, 250, 300, 1000, 600, 950, 500, 0), 1);
+    std::vector<int> placedFirst{99};
+    sheet::PlaceTheBestWay(dc, 2, [&](int way, const std::vector<int>& first) {
+      TLabelCount r = count(0, 3, 2, 3, 2);
+      r.placed = {1, 2, 3, -1, -2};
+      r.unnamed = {4};
+      if (way == 1) r = count(0, 2, 3, 2, 3), r.placed = {1, 2, -1, -2, -3}, r.unnamed = {3, 4};
+      if (own) r.ownUnnamed = r.unnamed;
+      if (!dc.InTrial()) placedFirst = first;
+      if (way != 0 || first.empty() || (first[0] != -3 && first[0] != 4)) return r;
+      if (first == std::vector<int>{-3, 4}) {
+        dc.LabelTag = 4;
+        dc.TextAlongSide(980.0, 550.0, 979.0, 550.0, "a name that finds no place", false);
+        dc.LabelTag = 0;
+      }
+      ++r.lengths, ++r.ownLengths, r.placed.push_back(-3);
+      if (first == std::vector<int>{4, -3})
+        ++r.names, ++r.ownNames, r.placed.push_back(4), r.unnamed.clear(), r.ownUnnamed.clear();
+      return r;
+    });
+    EXPECT_EQ(placedFirst, (own ? std::vector<int>{4, -3} : std::vector<int>{-3})) << own;
   }
   // A name no way placed goes first too: corner 4, which both ways leave
   // out, finds a place when put first, and costs nothing.
