@@ -1,10 +1,29 @@
 #include "qtfixture.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QMainWindow>
+#include <QThread>
+#include <QThreadPool>
 #include <QWidget>
 
 #include "window.h"
+
+// Qt's raster engine hands a fill of more than a hundred lines or so (a
+// scroll bar, the picture of a window) to the threads of the global pool, in
+// pieces, unless the thread that paints is one of the pool's own. The fills
+// of the tests' windows are small, and handing them over costs more than
+// doing them: on two cores a window test spent a fifth of its processor time
+// waking the pool's threads and waiting for them. So the tests paint on the
+// thread that paints, as if it were one of the pool's; what is painted is
+// the same. Any other thread is asked of the pool itself.
+bool QThreadPool::contains(const QThread* thread) const {
+  if (QCoreApplication* app = QCoreApplication::instance(); app && thread == app->thread()) return true;
+  using Contains = bool (*)(const QThreadPool*, const QThread*);
+  static const auto pools = reinterpret_cast<Contains>(dlsym(RTLD_NEXT, "_ZNK11QThreadPool8containsEPK7QThread"));
+  return pools && pools(this, thread);
+}
 
 namespace orvtest {
 
