@@ -1,5 +1,7 @@
 // The plan of a large work painted into a 1000 x 1000 picture: 10,000
-// labelled points, 100 traverses and 500 contours (goal: under 100 ms).
+// labelled points, 100 traverses and 500 contours (goal: under 100 ms);
+// and painted in its window, as the user sees it: the picture drawn on the
+// window's surface and kept in the back buffer.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,7 +31,7 @@ struct Layers : TPlanHost {
   }
 };
 
-void BM_PaintLargePlan(benchmark::State& state) {
+void PaintLargePlan(benchmark::State& state, bool inWindow) {
   static TQtApplication* qt = new TQtApplication("plan_bench");
   (void)qt;
   InstallWindowLayer();
@@ -69,13 +71,23 @@ void BM_PaintLargePlan(benchmark::State& state) {
   TBitmap picture(1000, 1000);
   TMemoryDC dc;
   dc.SelectObject(picture);
-  for (auto _ : state) plan->PaintPlan(dc, TRect(0, 0, 1000, 1000), 1000, 1000);
+  if (inWindow) {
+    for (auto _ : state) {
+      plan->Invalidate(true);
+      plan->UpdateWindow();
+    }
+  } else {
+    for (auto _ : state) plan->PaintPlan(dc, TRect(0, 0, 1000, 1000), 1000, 1000);
+  }
   IfWindowsClosable = 1;
   delete plan;
   delete frame;
   JurnalConfig = nullptr;
 }
+void BM_PaintLargePlan(benchmark::State& state) { PaintLargePlan(state, false); }
+void BM_PaintLargePlanWindow(benchmark::State& state) { PaintLargePlan(state, true); }
 BENCHMARK(BM_PaintLargePlan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintLargePlanWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

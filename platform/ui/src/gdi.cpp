@@ -578,8 +578,22 @@ bool TDC::StretchBlt(const TRect& dst, const TDC& src, const TRect& s, uint32 ro
   const QImage* img = src.impl_->image;
   if (!img || img->isNull()) return false;
   QRectF sd = DevRect(*src.impl_, s.left, s.top, s.right, s.bottom);
-  QImage copy = img->copy(sd.toRect().translated(-src.impl_->imageAt));  // the source may be this very surface
+  const QRect from = sd.toRect().translated(-src.impl_->imageAt);
   bool printer = impl_->painter != nullptr;
+  // A picture of another image drawn as large as it is (a window's painting
+  // kept in a bitmap, a bitmap shown in a window) goes over from where it
+  // lies; what of it falls outside its image is black, as a copy has it. Any
+  // other is copied first: the source may be this very surface, or scaled.
+  if (!printer && img != impl_->image && from.size() == dd.size().toSize() && dd.topLeft().toPoint() == dd.topLeft() &&
+      (rop == SRCCOPY || img->rect().contains(from))) {
+    const QRect inside = from & img->rect();
+    return impl_->Draw([&](QPainter& p) {
+      p.setCompositionMode(RopMode(rop));
+      if (inside != from) p.fillRect(QRectF(dd.topLeft(), QSizeF(from.size())), Qt::black);
+      if (!inside.isEmpty()) p.drawImage(dd.topLeft() + QPointF(inside.topLeft() - from.topLeft()), *img, QRectF(inside));
+    }, false, false);
+  }
+  QImage copy = img->copy(from);
   return impl_->Draw([&](QPainter& p) {
     if (!printer) p.setCompositionMode(RopMode(rop));
     p.drawImage(dd, copy);
