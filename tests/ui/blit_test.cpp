@@ -1,7 +1,8 @@
 // A picture drawn from one device onto another with a raster operation: each
 // pixel is the operation of what the target had and what the source has
 // there, black where the source rectangle leaves its picture, and the same
-// whatever part of the picture is taken or where it lands.
+// whatever part of the picture is taken or where it lands. A new bitmap is
+// white, whatever bitmaps came and went before it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -84,3 +85,15 @@ TEST(DeviceBlits, APictureMovedWithinItselfTakesWhatWasThereBefore) {
     for (int y = 2; y < 17; ++y) ASSERT_EQ(d.dc.GetPixel(x, y), SourceAt(x + 3, y + 3)) << x << "," << y;
 }
 
+TEST(DeviceBlits, ANewBitmapIsWhiteWhateverWentBefore) {
+  for (int round = 0; round < 3; ++round) {
+    TBitmap picture(1000, 1000);
+    TMemoryDC dc;
+    dc.SelectObject(picture);
+    for (int at : {0, 1, 500, 998, 999}) ASSERT_EQ(dc.GetPixel(at, 999 - at), TColor(255, 255, 255)) << round << ", " << at;
+    dc.FillRect(TRect(0, 0, 1000, 1000), TBrush(TColor(0, 0, 0)));
+    ASSERT_EQ(dc.GetPixel(500, 500), TColor(0, 0, 0));
+  }
+  TBitmap other(1000, 999);
+  EXPECT_EQ(other.Height(), 999);
+}

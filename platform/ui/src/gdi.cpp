@@ -619,8 +619,22 @@ int TDC::AbortDoc() { return PrintEndDoc(*impl_); }
 
 // ---------------------------------------------------------------- bitmaps and memory
 
+// The pixels of the last large bitmap that went, kept for the next one of
+// its size: a plan window opened after another closed takes over its
+// megabytes rather than having fresh ones mapped and cleared.
+static QImage& SparePixels() {
+  thread_local QImage spare;
+  return spare;
+}
+
 TBitmap::TBitmap(int w, int h) : impl_(std::make_unique<Impl>()) {
-  impl_->image = QImage(std::max(0, w), std::max(0, h), QImage::Format_RGB32);
+  QImage& spare = SparePixels();
+  if (!spare.isNull() && spare.width() == w && spare.height() == h) {
+    impl_->image = std::move(spare);
+    spare = QImage();
+  } else {
+    impl_->image = QImage(std::max(0, w), std::max(0, h), QImage::Format_RGB32);
+  }
   impl_->image.fill(Qt::white);
 }
 TBitmap::TBitmap(TResId id) : impl_(std::make_unique<Impl>()) {
@@ -634,7 +648,11 @@ TBitmap::TBitmap(TResId id) : impl_(std::make_unique<Impl>()) {
     r->Draw(dc);
   }
 }
-TBitmap::~TBitmap() = default;
+TBitmap::~TBitmap() {
+  QImage& pixels = impl_->image;
+  if (pixels.sizeInBytes() >= (1 << 20) && pixels.format() == QImage::Format_RGB32 && pixels.isDetached())
+    SparePixels() = std::move(pixels);
+}
 int TBitmap::Width() const { return impl_->image.isNull() ? 0 : impl_->image.width(); }
 int TBitmap::Height() const { return impl_->image.isNull() ? 0 : impl_->image.height(); }
 
