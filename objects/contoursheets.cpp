@@ -115,10 +115,13 @@ class TSheetLabels {
  public:
   TSheetLabels(TGoodTextDC& dc, const std::vector<double>& X, const std::vector<double>& Y, TMarginalNotes* notes,
                std::vector<std::string> nameText, std::vector<std::string> lengthText,
-               std::vector<bool> cornerInCallout, std::vector<bool> sideInCallout, std::vector<bool> betweenFrames)
+               std::vector<bool> cornerInCallout, std::vector<bool> sideInCallout, std::vector<bool> crowded,
+               std::vector<bool> betweenFrames)
       : dc_(dc), X_(X), Y_(Y), n_(X.size()), notes_(notes), nameText_(std::move(nameText)),
         lengthText_(std::move(lengthText)), cornerInCallout_(std::move(cornerInCallout)),
-        sideInCallout_(std::move(sideInCallout)), betweenFrames_(std::move(betweenFrames)),
+        sideInCallout_(std::move(sideInCallout)), crowded_(std::move(crowded)),
+        betweenFrames_(std::move(betweenFrames)),
+        anyCrowded_(std::find(crowded_.begin(), crowded_.end(), true) != crowded_.end()),
         anyBetween_(std::find(betweenFrames_.begin(), betweenFrames_.end(), true) != betweenFrames_.end()),
         named_(n_, false), given_(n_, false) {}
 
@@ -196,6 +199,8 @@ class TSheetLabels {
   // where there is room, and takes no label's place.
   void LengthsLeft();
   TLabelCount Count() const;
+  // The crowded lengths between frames given.
+  int Crowded() const;
 
   TGoodTextDC& dc_;
   const std::vector<double>& X_;
@@ -204,10 +209,11 @@ class TSheetLabels {
   TMarginalNotes* const notes_;
   // Each corner's name and each side's length, the same in every way; the
   // corners and sides that a callout shows again; the long sides between
-  // frames that only this page can give, with little room for them.
+  // frames that only this page can give, those with room but crowded and
+  // those with little room (see BetweenFrames).
   const std::vector<std::string> nameText_, lengthText_;
-  const std::vector<bool> cornerInCallout_, sideInCallout_, betweenFrames_;
-  const bool anyBetween_;
+  const std::vector<bool> cornerInCallout_, sideInCallout_, crowded_, betweenFrames_;
+  const bool anyCrowded_, anyBetween_;
   // What the way placed so far.
   std::vector<bool> named_, given_;
   int numbered_ = 0;
@@ -308,6 +314,7 @@ TLabelCount TSheetLabels::Place(int way, const std::vector<int>& first) {
   GiveLengthsBetweenFrames(TAlong::SideLeader);
   count.between = 0;
   for (size_t k = 0; k < n_; ++k) count.between += given_[k] && betweenFrames_[k];
+  count.crowded = Crowded();
   return count;
 }
 
@@ -475,7 +482,14 @@ TLabelCount TSheetLabels::Count() const {
     if (named_[k]) count.placed.push_back(int(k) + 1);
     if (given_[k]) count.placed.push_back(-int(k) - 1);
   }
+  count.crowded = Crowded();
   return count;
+}
+
+int TSheetLabels::Crowded() const {
+  int crowded = 0;
+  for (size_t k = 0; anyCrowded_ && k < n_; ++k) crowded += given_[k] && crowded_[k];
+  return crowded;
 }
 
 // The sheet's frame, on a page set up for it: the scale, 0 for a contour
@@ -500,21 +514,34 @@ void InCallouts(TMarginalNotes* notes, const std::vector<THousePoint>& table, st
 }
 
 // The sides of 5 m or more from one callout's corner to another's that no
-// callout shows and whose length, as text, is wider than the room between
-// the two frames (each 1 mm off its corners): only this page can give their
-// lengths, and it has little room for them.
-std::vector<bool> BetweenFrames(TGoodTextDC& dc, const std::vector<double>& X, const std::vector<double>& Y,
-                                const std::vector<std::string>& lengthText, const std::vector<bool>& cornerInCallout,
-                                const std::vector<bool>& sideInCallout) {
+// callout shows: only this page can give their lengths. Those whose length
+// is wider than the room between the two frames (each 1 mm off its corners)
+// have little room for it: the ways search them on their own, and a way is
+// weighed by how many of them it gives before all else but the frames'
+// numbers. Those with room, but less than twice the length's width, are
+// crowded: the names beside the frames can take the room the length needs,
+// and a way that gives the length in place of a name that a callout also
+// gives is the better. A side with more room gets its length in every way,
+// when the lengths left search it.
+struct TBetweenFrames {
+  std::vector<bool> crowded, little;
+};
+
+TBetweenFrames BetweenFrames(TGoodTextDC& dc, const std::vector<double>& X, const std::vector<double>& Y,
+                             const std::vector<std::string>& lengthText, const std::vector<bool>& cornerInCallout,
+                             const std::vector<bool>& sideInCallout) {
   const size_t n = X.size();
-  std::vector<bool> between(n, false);
+  TBetweenFrames between{std::vector<bool>(n, false), std::vector<bool>(n, false)};
   for (size_t k = 0; !lengthText.empty() && k < n; ++k) {
     const size_t next = k + 1 == n ? 0 : k + 1;
     if (sideInCallout[k] || !cornerInCallout[k] || !cornerInCallout[next] ||
         Rasst(X[k], Y[k], X[next], Y[next]) < 5)
       continue;
     const TPoint from = dc.ToDevice(X[k], Y[k]), to = dc.ToDevice(X[next], Y[next]);
-    between[k] = std::hypot(double(from.x) - to.x, double(from.y) - to.y) - 2 * 10 < dc.TextSize(lengthText[k].c_str()).cx;
+    const double room = std::hypot(double(from.x) - to.x, double(from.y) - to.y) - 2 * 10;
+    const int width = dc.TextSize(lengthText[k].c_str()).cx;
+    between.crowded[k] = room >= width && room < 2 * width;
+    between.little[k] = room < width;
   }
   return between;
 }
@@ -660,9 +687,9 @@ std::string Sheet(TCHBase& c, int index, TPrintFrame& frame, TGoodTextDC& dc, in
   const int which = kind == TSheet::Scheme ? sfNumbers : flags & (sfNumbers | sfAngles);
   const bool lengths = kind != TSheet::Scheme && (flags & sfDistances);
   std::vector<std::string> lengthText = lengths ? LengthTexts(X, Y) : std::vector<std::string>();
-  std::vector<bool> between = BetweenFrames(dc, X, Y, lengthText, cornerInCallout, sideInCallout);
+  TBetweenFrames between = BetweenFrames(dc, X, Y, lengthText, cornerInCallout, sideInCallout);
   TSheetLabels labels(dc, X, Y, notes.get(), NameTexts(c, X, Y, which), std::move(lengthText), cornerInCallout,
-                      sideInCallout, std::move(between));
+                      sideInCallout, std::move(between.crowded), std::move(between.little));
   PlaceTheBestWay(dc, labels.Ways(),
                   [&](int way, const std::vector<int>& first) { return labels.Place(way, first); });
   dc.LabelTag = 0;

@@ -104,9 +104,12 @@ class TChoice {
       if (t > 0) firstNames_.push_back(t);
   }
 
-  // Fewer frames numbered is worse; then fewer lengths between frames,
-  // which no other page gives, for no more of the names that no other page
-  // gives (names that a callout gives again count for less); with
+  // Fewer frames numbered is worse; then fewer lengths between frames with
+  // little room, which no other page gives, for no more of the names that
+  // no other page gives (names that a callout gives again count for less);
+  // then, of two that give as many names and lengths, fewer of the crowded
+  // lengths between frames for no more of those names: such a length goes
+  // in place of a name that a callout gives, one for one; with
   // `keepNames`, then more of the first way's names left out; then the
   // labels short of the mark, a name counting twice a length; then the
   // fewer labels; and in a callout's cell, of two that name as many
@@ -116,6 +119,10 @@ class TChoice {
     if (c.numbers != b.numbers) return c.numbers < b.numbers;
     if (c.between < b.between && c.ownNames <= b.ownNames) return true;
     if (c.between > b.between && c.ownNames >= b.ownNames) return false;
+    if (c.crowded != b.crowded && c.names + c.lengths == b.names + b.lengths) {
+      if (c.crowded < b.crowded && c.ownNames <= b.ownNames) return true;
+      if (c.crowded > b.crowded && c.ownNames >= b.ownNames) return false;
+    }
     if (keepNames_ && Lost(c) != Lost(b)) return Lost(c) > Lost(b);
     if (ShortBy(c) != ShortBy(b)) return ShortBy(c) > ShortBy(b);
     if (c.names + c.lengths != b.names + b.lengths) return c.names + c.lengths < b.names + b.lengths;

@@ -45,13 +45,15 @@ std::string PlainNumber(const std::string& entry);
 // page shows, of the lengths those that repeat a length given before them
 // in their row of equal sides, those of the one side of a row whose
 // length differs from the row's, the lengths of the long sides between
-// callout frames as the page gives them, and the tags of the labels
-// placed; how many labels (frame numbers, names and lengths) the drawing
-// asks for, 0 when not told, the tags of the names asked for that it did
-// not place and of the lengths that differ from their row's that it did
-// not give (when told).
+// callout frames with little room for them (as the page gives them) and of
+// those with room but crowded, and the tags of the labels placed; how many
+// labels (frame numbers, names and lengths) the drawing asks for, 0 when
+// not told, the tags of the names asked for that it did not place and of
+// the lengths that differ from their row's that it did not give (when
+// told).
 struct TLabelCount {
-  int numbers = 0, names = 0, lengths = 0, ownNames = 0, ownLengths = 0, repeats = 0, unequal = 0, between = 0;
+  int numbers = 0, names = 0, lengths = 0, ownNames = 0, ownLengths = 0, repeats = 0, unequal = 0, between = 0,
+      crowded = 0;
   std::vector<int> placed;
   int wanted = 0;
   std::vector<int> unnamed, unequalLeft;
@@ -63,14 +65,16 @@ struct TLabelCount {
 // places by way i, the labels tagged in `first` before all others, and says
 // what it gave. Each way is tried first on the device without reaching the
 // page, until one places every label asked for. A way that numbers fewer
-// frames is worse; then one that gives fewer lengths between frames (as
-// the page gives them) and names no more of the corners no other page
-// names, and one that gives more of them and names no fewer is better;
-// with `keepNames`, then a way that names no more corners
-// than the first and leaves out more of the names the first way places
-// (the corners a callout then need not name). The two first ways set the
-// mark for the rest: the best falls short of the better of them by the
-// fewest labels (a name counting twice a length), then gives the most. From
+// frames is worse; then one that gives fewer lengths between frames with
+// little room (as the page gives them) and names no more of the corners no
+// other page names, and one that gives more of them and names no fewer is
+// better; of two that give as many names and lengths, likewise with the
+// crowded lengths between frames; with `keepNames`, then a way that names
+// no more corners than the first and leaves out more of the names the
+// first way places (the corners a callout then need not name). The two
+// first ways set the mark for the rest: the best falls short of the better
+// of them by the fewest labels (a name counting twice a length), then
+// gives the most. From
 // the best way, and from the first when it numbers as many frames as the
 // best way does after that, a label that another way placed and this one
 // did not is put first when that betters the result; a trial
